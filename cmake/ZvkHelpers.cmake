@@ -1,0 +1,62 @@
+# Small helpers shared by every area so that warnings, the language level and the
+# sanitizer set are stated once.
+
+# zvk_target_defaults(<target>): C++20, warnings, and the sanitizers when enabled.
+function(zvk_target_defaults target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZVK_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC $<BUILD_INTERFACE:-fsanitize=address,undefined>)
+  endif()
+endfunction()
+
+# zvk_add_library(<area> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Creates target zvk_<area>, exported and aliased as zvk::<area>, with public headers
+# under include/.
+function(zvk_add_library area)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  set(target zvk_${area})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  add_library(zvk::${area} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${area} OUTPUT_NAME zvk${area})
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  zvk_target_defaults(${target})
+  install(TARGETS ${target} EXPORT zvkTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(DIRECTORY include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  set_property(GLOBAL APPEND PROPERTY ZVK_AREAS ${area})
+endfunction()
+
+# zvk_add_test(<name> SOURCES ... [LIBS ...])
+# One GoogleTest program; every test in it is registered with ctest on its own.
+# Tests know the source tree, the test data folder and Debian's python3 (which has
+# numpy, PIL and the other modules the cross-checks use) through compile definitions.
+function(zvk_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+  target_compile_definitions(${name} PRIVATE
+    ZVK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ZVK_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
+    ZVK_PYTHON3="${ZVK_TEST_PYTHON3}")
+  zvk_target_defaults(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+endfunction()
+
+# zvk_add_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, built, not run by CI.
+function(zvk_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  zvk_target_defaults(${name})
+endfunction()
