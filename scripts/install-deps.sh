@@ -18,7 +18,7 @@ packages=(
   libfmt-dev libfast-float-dev libglm-dev libcminpack-dev libicu-dev libicu72
   fonts-font-awesome
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth tzdata
   # outside tools the tests use to check what the system writes
   imagemagick libtiff-tools libimage-exiftool-perl libxml2-utils zip unzip
   ffmpeg x264 vpx-tools

@@ -1,0 +1,160 @@
+#include "SettingsServices.h"
+
+#include <QSettings>
+#include <QtQml>
+
+namespace {
+
+constexpr const char* kUri = "com.vyra";
+
+QVariant readSetting(const char* key, const QVariant& fallback)
+{
+    return QSettings().value(QLatin1String(key), fallback);
+}
+
+void writeSetting(const char* key, const QVariant& value)
+{
+    QSettings().setValue(QLatin1String(key), value);
+}
+
+} // namespace
+
+const QString PluginManager::dylibPrefix = QStringLiteral("lib");
+const QString PluginManager::dylibSuffix = QStringLiteral(".so");
+
+AppSettingsModel::AppSettingsModel(QObject* parent) : QObject(parent) {}
+
+int AppSettingsModel::loadWhichWorkspaceWhenOpeningApp() const
+{
+    return readSetting("loadWhichWorkspaceWhenOpeningApp", int(LOAD_PREVIOUS_WORKSPACE)).toInt();
+}
+
+int AppSettingsModel::saveWorkspaceWhenClosing() const
+{
+    return readSetting("saveWorkspaceWhenClosing", int(ALWAYS_SAVE_WORKSPACE)).toInt();
+}
+
+QString AppSettingsModel::workspaceFilename() const
+{
+    return readSetting("workspaceFilename", QString()).toString();
+}
+
+void AppSettingsModel::setWorkspaceFilename(const QString& url)
+{
+    writeSetting("workspaceFilename", url);
+    emit workspaceFilenameChanged();
+}
+
+bool AppSettingsModel::drawRoiNames() const
+{
+    return readSetting("drawRoiNames", 1).toBool();
+}
+
+void AppSettingsModel::setDrawRoiNames(bool draw)
+{
+    writeSetting("drawRoiNames", draw);
+    emit drawRoiNamesChanged();
+}
+
+bool AppSettingsModel::drawRoiMaxMin() const
+{
+    return readSetting("drawRoiMaxMin", 0).toBool();
+}
+
+void AppSettingsModel::setDrawRoiMaxMin(bool draw)
+{
+    writeSetting("drawRoiMaxMin", draw);
+    emit drawRoiMaxMinChanged();
+}
+
+bool AppSettingsModel::drawOnImageStat() const
+{
+    return readSetting("drawOnImageStat", 1).toBool();
+}
+
+void AppSettingsModel::setDrawOnImageStat(bool draw)
+{
+    writeSetting("drawOnImageStat", draw);
+    emit drawOnImageStatChanged();
+}
+
+int AppSettingsModel::saveSettingsToFiles() const
+{
+    return readSetting("saveSettingsToFiles", int(ASK_TO_SAVE_SETTINGS_TO_FILES)).toInt();
+}
+
+int AppSettingsModel::saveSettingsToCamerasLocally() const
+{
+    return readSetting("saveSettingsToCamerasLocally", int(ALWAYS_SAVE_SETTINGS_TO_CAMERAS_LOCALLY)).toInt();
+}
+
+AppSettingsModel::QSettingPlaybackSliderDisplayUnit AppSettingsModel::sliderDisplayUnitDefault() const
+{
+    const int unit = readSetting("ivmPlaybackSliderDisplayUnit", int(SLIDER_DISPLAY_FRAME)).toInt();
+    return unit == SLIDER_DISPLAY_REL_TIME || unit == SLIDER_DISPLAY_ABS_TIME
+        ? static_cast<QSettingPlaybackSliderDisplayUnit>(unit)
+        : SLIDER_DISPLAY_FRAME;
+}
+
+void AppSettingsModel::setRecInfoShowWhenRecBegins(bool show)
+{
+    writeSetting("ivmRecInfoShowWhenRecBegins", show);
+    emit recInfoShowWhenRecBeginsChanged();
+}
+
+void AppSettingsModel::setRecInfoHideWhenRecEnds(bool hide)
+{
+    writeSetting("ivmRecInfoHideWhenRecEnds", hide);
+    emit recInfoHideWhenRecEndsChanged();
+}
+
+unsigned AppSettingsModel::getPrecisionForUnitTypeAndField(unsigned, unsigned) const
+{
+    return 2;
+}
+
+void AppSettingsModel::declareQML()
+{
+    qmlRegisterType<AppSettingsModel>(kUri, 1, 0, "AppSettingsModel");
+}
+
+void AppSettingsPrecisionModel::declareQML()
+{
+    qmlRegisterType<AppSettingsPrecisionModel>(kUri, 1, 0, "AppSettingsPrecisionModel");
+}
+
+void AppSettingsFunctionPrecisionModel::declareQMLForContainedClasses()
+{
+    qmlRegisterType<AppSettingsFunctionPrecisionModel>(kUri, 1, 0, "AppSettingsFunctionPrecisionModel");
+    qmlRegisterUncreatableType<FunctionResultPrecisionModel>(kUri, 1, 0, "FunctionResultPrecisionModel", QString());
+}
+
+void AppUpdateModel::declareQML()
+{
+    qmlRegisterType<AppUpdateModel>(kUri, 1, 0, "AppUpdateModel");
+}
+
+void AppVersionInfoModel::declareQML()
+{
+    qmlRegisterType<AppVersionInfoModel>(kUri, 1, 0, "AppVersionInfoModel");
+}
+
+void HotkeyModel::declareQML()
+{
+    qmlRegisterType<HotkeyModel>(kUri, 1, 0, "HotkeyModel");
+}
+
+bool HotkeyMediatorModel::handleHotkey(unsigned, unsigned)
+{
+    return false;
+}
+
+void HotkeyMediatorModel::declareQML()
+{
+    qmlRegisterType<HotkeyMediatorModel>(kUri, 1, 0, "HotkeyMediatorModel");
+}
+
+void CindraSyncModel::declareQML()
+{
+    qmlRegisterType<CindraSyncModel>(kUri, 1, 0, "CindraSyncModel");
+}

@@ -1,0 +1,18 @@
+#include "ToolServices.h"
+
+#include <QtQml>
+
+void SpatialCalibrationModel::declareQML()
+{
+    qmlRegisterType<SpatialCalibrationModel>("com.vyra", 1, 0, "SpatialCalibrationModel");
+}
+
+void UserCalibrationWindowModel::declareQML()
+{
+    qmlRegisterType<UserCalibrationWindowModel>("com.vyra", 1, 0, "UserCalibrationWindowModel");
+}
+
+void UserCorrectionWindowModel::declareQML()
+{
+    qmlRegisterType<UserCorrectionWindowModel>("com.vyra", 1, 0, "UserCorrectionWindowModel");
+}

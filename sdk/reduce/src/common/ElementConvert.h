@@ -1,0 +1,41 @@
+#pragma once
+// Floating-to-integer steps shared by the typed-pixel families, written so that every
+// input, NaN and out-of-range values included, has a defined result.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace zvk::reduce {
+
+/// True when x truncated toward zero fits a signed 32-bit integer (false for NaN).
+template <typename F>
+constexpr bool TruncationFitsInt32(F x) {
+  if constexpr (std::is_same_v<F, float>)
+    return x >= -2147483648.0f && x < 2147483648.0f;
+  else
+    return x > -2147483649.0 && x < 2147483648.0;
+}
+
+/// True when x truncated toward zero fits a signed 64-bit integer (false for NaN).
+template <typename F>
+constexpr bool TruncationFitsInt64(F x) {
+  return x >= static_cast<F>(-0x1p63) && x < static_cast<F>(0x1p63);
+}
+
+/// A double bound truncated toward zero into the integer type K, saturating to K's range;
+/// a NaN bound becomes the value that never limits (K's lowest for a lower bound, its
+/// highest for an upper one).
+template <typename K>
+K SaturatedIntegerBound(double b, bool lower) {
+  using L = std::numeric_limits<K>;
+  if (std::isnan(b)) return lower ? L::lowest() : L::max();
+  const double t = std::trunc(b);
+  if (t <= static_cast<double>(L::lowest())) return L::lowest();
+  // For int64 the highest value rounds up to 2^63 as a double, so >= also catches 2^63.
+  if (t >= static_cast<double>(L::max())) return L::max();
+  return static_cast<K>(t);
+}
+
+}  // namespace zvk::reduce
