@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <type_traits>
 
 using namespace std::string_view_literals;
 
@@ -229,6 +232,53 @@ TEST(AsciiInt, DigitTableAndWideCodes) {
   EXPECT_EQ(uint32_from_ascii(std::wstring_view(negative), 16), 0u);
   // Bytes from 0x80 up are no digit either.
   EXPECT_EQ(int32_from_ascii("1\xB2", 10), 1);
+}
+
+// Away from the base prefixes and overflow, the rules are those of std::from_chars; on
+// overflow the value saturates where std::from_chars leaves it alone.
+template <typename T>
+void compareWithStdFromChars(std::mt19937& rng) {
+  static constexpr char kAlphabet[] = "-0123456789abcdefxXbBoOzZ +";
+  std::uniform_int_distribution<int> length(0, 24), pick(0, sizeof(kAlphabet) - 2);
+  const int bases[] = {2, 8, 10, 16, 36};
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    for (int n = length(rng); n > 0; --n) text.push_back(kAlphabet[pick(rng)]);
+    const int base = bases[round % 5];
+    const size_t signLength = (std::is_signed_v<T> && !text.empty() && text[0] == '-') ? 1 : 0;
+    if (text.size() >= signLength + 2 && text[signLength] == '0') continue;  // prefix territory
+    const char* first = text.data();
+    const char* last = first + text.size();
+    T expected = 0;
+    const auto ref = std::from_chars(first, last, expected, base);
+    T value = 99;
+    const auto got = from_chars_int::from_chars<7>(first, last, value, base);
+    if (ref.ec == std::errc()) {
+      EXPECT_EQ(value, expected) << text << " base " << base;
+      EXPECT_EQ(got.ptr, ref.ptr) << text;
+      EXPECT_EQ(got.ec, std::errc()) << text;
+    } else if (ref.ec == std::errc::result_out_of_range) {
+      const bool negative = std::is_signed_v<T> && text[0] == '-';
+      EXPECT_EQ(value, negative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max()) << text;
+      EXPECT_EQ(got.ptr, ref.ptr) << text;
+      EXPECT_EQ(got.ec, std::errc::value_too_large) << text;
+    } else {
+      EXPECT_EQ(value, T(0)) << text;
+      EXPECT_EQ(got.ptr, first) << text;
+      EXPECT_EQ(got.ec, std::errc::invalid_argument) << text;
+    }
+  }
+}
+
+TEST(AsciiInt, AgreesWithStdFromCharsOnRandomText) {
+  std::mt19937 rng(20240711);
+  compareWithStdFromChars<int8_t>(rng);
+  compareWithStdFromChars<uint8_t>(rng);
+  compareWithStdFromChars<int16_t>(rng);
+  compareWithStdFromChars<int32_t>(rng);
+  compareWithStdFromChars<uint32_t>(rng);
+  compareWithStdFromChars<int64_t>(rng);
+  compareWithStdFromChars<uint64_t>(rng);
 }
 
 TEST(AsciiFloat, ReadsLeadingNumber) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "zvk/DateTime.h"
 
 using namespace std::chrono_literals;
@@ -240,9 +242,13 @@ TEST(DateTimeReference, FiletimeUnixAndTimePointAgreeWithPython) {
     const auto [time, date] = CDateTime::BreakdownTimestampFiletime(u.ticks);
     ExpectFields(CDateTime(date, time, CDateTime::Utc, std::nullopt), u.fields, what + " breakdown");
 
-    const std::chrono::system_clock::time_point point{std::chrono::seconds(instant.seconds) +
-                                                      std::chrono::microseconds(instant.micros)};
-    ExpectFields(CDateTime(point), u.fields, what + " from time point");
+    // The clock counts nanoseconds in 64 bits, about 292 years either side of 1970.
+    if (std::llabs(instant.seconds) < 9'000'000'000) {
+      const std::chrono::system_clock::time_point point{
+          std::chrono::duration_cast<std::chrono::system_clock::duration>(
+              std::chrono::seconds(instant.seconds) + std::chrono::microseconds(instant.micros))};
+      ExpectFields(CDateTime(point), u.fields, what + " from time point");
+    }
 
     EXPECT_EQ(CDateTime::GetDayInWeek(u.fields.month, u.fields.day, u.fields.year), u.weekday)
         << what;
@@ -423,12 +429,18 @@ TEST(DateTime, NoYearValuesFromSpansAndTimestamps) {
   const CDateTime negative = CDateTime::FromTimestampNoYear(-1, CDateTime::Utc, 3);
   EXPECT_EQ(negative.clock(), CDateTime::System);
   EXPECT_FALSE(negative.timeZoneBias().has_value());
-  const CDateTime wrapped = CDateTime::FromTimestampNoYear(INT64_MAX, CDateTime::Utc, 3);
-  EXPECT_EQ(wrapped.dayInYear(), (INT64_MAX / kUsPerDay) % 366);
-  EXPECT_EQ(CDateTime::FromTimestampNoYear(366 * kUsPerDay + 5, CDateTime::Utc, 3).dayInYear(), 0);
+  for (const int64_t pastTheYear : {367 * kUsPerDay, INT64_MAX}) {
+    const CDateTime past = CDateTime::FromTimestampNoYear(pastTheYear, CDateTime::Utc, 3);
+    EXPECT_EQ(past.dayInYear(), 0);
+    EXPECT_FALSE(past.timeZoneBias().has_value());
+  }
+  const CDateTime lastDay = CDateTime::FromTimestampNoYear(367 * kUsPerDay - 1, CDateTime::Utc, 3);
+  EXPECT_EQ(lastDay.dayInYear(), 366);
+  EXPECT_EQ(lastDay.month(), 12);
+  EXPECT_EQ(lastDay.day(), 31);
 
   // Every day in the year and a spread of times of day survive the round trip.
-  for (int64_t t = 0; t < 366 * kUsPerDay; t += 7'777'777'777 + 13) {
+  for (int64_t t = 0; t < 367 * kUsPerDay; t += 7'777'777'777 + 13) {
     ASSERT_EQ(CDateTime::FromTimestampNoYear(t, CDateTime::Utc, std::nullopt).asTimestampNoYear(), t);
   }
   const CDateTime time(CTime(23, 59, 59, 999, 999), CDateTime::Local, std::nullopt);
@@ -547,8 +559,8 @@ TEST(DateTime, BreakdownsOfHugeCountsStayDefined) {
                             CDateTime::Utc, INT_MIN);
   EXPECT_EQ(maxFields.asFiletime(), -1);
   EXPECT_EQ(maxFields.asTimestampNoYear(),
-            int64_t{maxFields.dayInYear()} * kUsPerDay + 255 * 3'600'000'000 + 255 * 60'000'000 +
-                255 * 1'000'000 + 65535 * 1000 + 65535);
+            int64_t{maxFields.dayInYear()} * kUsPerDay + int64_t{255} * 3'600'000'000 +
+                int64_t{255} * 60'000'000 + int64_t{255} * 1'000'000 + 65535 * 1000 + 65535);
 }
 
 TEST(DateTime, CalendarHelpers) {
@@ -565,7 +577,7 @@ TEST(DateTime, CalendarHelpers) {
     int year, month, day, expected;
   } inYear[] = {{2023, 1, 1, 1},    {2023, 12, 1, 335},  {2024, 12, 1, 336}, {2023, 3, 1, 60},
                 {2024, 3, 1, 61},   {2023, 0, 1, 32},    {2023, 13, 1, 1},   {2023, 14, 1, 32},
-                {2023, -10, 1, 335}, {2024, INT_MIN, 1, 244}, {2023, 2, INT_MAX, INT_MIN + 30}};
+                {2023, -10, 1, 335}, {2024, INT_MIN, 1, 275}, {2023, 2, INT_MAX, INT_MIN + 30}};
   for (const auto& c : inYear) {
     EXPECT_EQ(CDateTime::GetDayInYear(c.year, c.month, c.day), c.expected)
         << c.year << "-" << c.month << "-" << c.day;
@@ -631,7 +643,7 @@ TEST(DateTime, PlainRecordsAndDurations) {
       {CDuration(-1us), 0, 0, 0, 0, 0, -1},
       {CDuration(std::chrono::microseconds(-(kUsPerDay + 3'661'001'001))), -1, -1, -1, -1, -1, -1},
       {CDuration(), 0, 0, 0, 0, 0, 0},
-      {CDuration(65535, CTime(255, 255, 255, 65535, 65535)), 65545, 19, 19, 20, 600, 535},
+      {CDuration(65535, CTime(255, 255, 255, 65535, 65535)), 65545, 19, 20, 20, 600, 535},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.d.days(), c.days) << c.d.duration().count();

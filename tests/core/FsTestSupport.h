@@ -18,9 +18,7 @@ namespace zvk::test {
 /// A fresh folder under the temporary directory, removed with everything in it.
 class CScratchDir {
  public:
-  CScratchDir() : m_path(fileSystem()->CreateTempDirectory()) {
-    EXPECT_FALSE(m_path.empty());
-  }
+  CScratchDir() : m_path(fileSystem()->CreateTempDirectory()) { EXPECT_FALSE(m_path.empty()); }
   ~CScratchDir() { fileSystem()->RemoveDir(m_path, true); }
   CScratchDir(const CScratchDir&) = delete;
   CScratchDir& operator=(const CScratchDir&) = delete;

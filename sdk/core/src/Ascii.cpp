@@ -171,8 +171,8 @@ std::string ascii_case_replace(std::string_view s, std::string_view from, std::s
 bool bool_from_ascii(std::string_view s) noexcept { return boolFromAscii(s); }
 bool bool_from_ascii(std::wstring_view s) noexcept { return boolFromAscii(s); }
 
-#define ZVK_INT_FROM_ASCII(name, T)                                                                 \
-  T name(std::string_view s, int base) noexcept { return intFromAscii<T>(s, base); }  \
+#define ZVK_INT_FROM_ASCII(name, T)                                                  \
+  T name(std::string_view s, int base) noexcept { return intFromAscii<T>(s, base); } \
   T name(std::wstring_view s, int base) noexcept { return intFromAscii<T>(s, base); }
 ZVK_INT_FROM_ASCII(int8_from_ascii, int8_t)
 ZVK_INT_FROM_ASCII(int16_from_ascii, int16_t)

@@ -32,7 +32,10 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
+int64_t FloorMod(int64_t a, int64_t b) {
+  const int64_t r = a % b;
+  return (r != 0 && (r < 0) != (b < 0)) ? r + b : r;
+}
 
 // Calendar parts of a broken-down time, or nothing when its year does not fit the 16-bit field.
 std::optional<Parts> PartsOf(const std::tm& tm, int64_t subSecondUs) {
@@ -214,12 +217,13 @@ CDateTime CDateTime::FromTimestampFiletime(int64_t ticks, ETimeZoneType tz,
 
 CDateTime CDateTime::FromTimestampNoYear(int64_t microseconds, ETimeZoneType tz,
                                          std::optional<int> bias) {
-  // Our own no-year timestamps are never negative; a negative one has no day in any year.
-  if (microseconds < 0) return CDateTime();
+  // Day 366 is the last day of the placeholder year and must survive the round trip with
+  // asTimestampNoYear; a count before day 0 or past day 366 has no day in that year.
   const CDuration span{std::chrono::microseconds(microseconds)};
+  if (microseconds < 0 || span.days() > NumDaysInYear(kNoYearPlaceholder)) return CDateTime();
   CDateTime result;
   result.year_ = kNoYearPlaceholder;
-  result.dayInYear_ = static_cast<uint16_t>(span.days() % 366);
+  result.dayInYear_ = static_cast<uint16_t>(span.days());
   std::tie(result.month_, result.day_) = NoYearMonthDay(result.dayInYear_);
   result.hour_ = static_cast<uint8_t>(span.hours());
   result.minute_ = static_cast<uint8_t>(span.minutes());

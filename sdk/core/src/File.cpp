@@ -41,6 +41,29 @@ SOpenMode ModeFor(uint32_t flags) {
   return {O_RDONLY, "r"};
 }
 
+// Opens `path` as a stdio stream through open(2), refusing directories: null with `error`
+// set on failure. Non-blocking while opening so that a FIFO without a peer cannot hang.
+std::FILE* OpenStream(const std::string& path, const SOpenMode& mode, int& error) {
+  const int fd = ::open(path.c_str(), mode.flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    error = errno;
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* stream = ::fdopen(fd, mode.mode);
+  if (!stream) {
+    error = errno;
+    ::close(fd);
+  }
+  return stream;
+}
+
 }  // namespace
 
 CFile::~CFile() { Close(); }
@@ -79,24 +102,9 @@ bool CFile::Open(const std::string& path, uint32_t flags) {
     }
     mode.flags = (mode.flags & ~O_TRUNC) | O_EXCL;
   }
-  // Non-blocking so that a FIFO without a peer cannot hang the open; cleared below.
-  const int fd = ::open(path.c_str(), mode.flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    LogOpenFailure(path, std::strerror(errno));
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    LogOpenFailure(path, std::strerror(error));
-    return false;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  m_stream = ::fdopen(fd, mode.mode);
+  int error = 0;
+  m_stream = OpenStream(path, mode, error);
   if (!m_stream) {
-    const int error = errno;
-    ::close(fd);
     LogOpenFailure(path, std::strerror(error));
     return false;
   }
@@ -177,26 +185,26 @@ void CFile::Close() {
 
 bool CFile::Reopen(uint32_t flags) {
   if (!m_stream) return false;
-  const char* mode = nullptr;
+  SOpenMode mode;
   if (flags & IFileSystem::kWrite)
-    mode = "r+e";
+    mode = {O_RDWR, "r+"};
   else if (flags & IFileSystem::kRead)
-    mode = "re";
+    mode = {O_RDONLY, "r"};
   else
     return false;
-  // A temporary file has no name of its own; the null path reopens the open file.
-  m_stream = std::freopen(m_temporary ? nullptr : m_path.c_str(), mode, m_stream);
-  m_lastOp = ELastOp::None;
-  if (!m_stream) {
-    logger().WriteLine("CFile::Reopen: cannot reopen \"" + m_path + "\": " + std::strerror(errno));
+  // The new stream is opened before the old one goes, so that pending output reaches the
+  // file first. A temporary file has no name of its own and is reached via its descriptor.
+  std::fflush(m_stream);
+  const std::string target =
+      m_temporary ? "/proc/self/fd/" + std::to_string(::fileno(m_stream)) : m_path;
+  int error = 0;
+  std::FILE* reopened = OpenStream(target, mode, error);
+  Close();
+  if (!reopened) {
+    logger().WriteLine("CFile::Reopen: cannot reopen \"" + m_path + "\": " + std::strerror(error));
     return false;
   }
-  struct stat st {};
-  if (::fstat(::fileno(m_stream), &st) != 0 || S_ISDIR(st.st_mode)) {
-    Close();
-    logger().WriteLine("CFile::Reopen: \"" + m_path + "\" is a directory");
-    return false;
-  }
+  m_stream = reopened;
   m_read = flags & IFileSystem::kRead;
   m_write = flags & IFileSystem::kWrite;
   return true;

@@ -152,11 +152,14 @@ bool CFileSystem::MakeDir(const std::string& path, bool recursive) {
 
 bool CFileSystem::RemoveDir(const std::string& path, bool recursive) {
   if (!recursive) return ::rmdir(path.c_str()) == 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // A trailing separator would make the platform resolve a link named as the folder.
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   const bool emptied = RemoveContents(fd);
   ::close(fd);
-  return emptied && ::rmdir(path.c_str()) == 0;
+  return emptied && ::rmdir(folder.c_str()) == 0;
 }
 
 bool CFileSystem::SetCurrentWorkingDirectory(const std::string& path) {

@@ -172,7 +172,8 @@ class CDateTime {
   /// UTC breakdown of a FILETIME count; `tz` and `bias` are only labels. Fields 0 on failure.
   static CDateTime FromTimestampFiletime(int64_t ticks, ETimeZoneType tz, std::optional<int> bias);
   /// `IrigNoYear` value of microseconds counted from the start of day 0 (day 1 begins at
-  /// 86 400 000 000); the day wraps modulo 366. A negative count gives the empty value.
+  /// 86 400 000 000), the inverse of `asTimestampNoYear`. A count before day 0 or past the end
+  /// of day 366 gives the empty value.
   static CDateTime FromTimestampNoYear(int64_t microseconds, ETimeZoneType tz,
                                        std::optional<int> bias);
 

@@ -11,9 +11,15 @@ namespace zvk {
 namespace detail {
 // Geometry wraps on overflow instead of invoking undefined behaviour; in range it is
 // ordinary int arithmetic.
-constexpr int wrapAdd(int a, int b) noexcept { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
-constexpr int wrapSub(int a, int b) noexcept { return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); }
-constexpr int wrapMul(int a, int b) noexcept { return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); }
+constexpr int wrapAdd(int a, int b) noexcept {
+  return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+}
+constexpr int wrapSub(int a, int b) noexcept {
+  return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
+}
+constexpr int wrapMul(int a, int b) noexcept {
+  return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b));
+}
 }  // namespace detail
 
 /// Wrappers: `Parse` reads decimal text up to its terminating zero, `ParseHex` (integer
@@ -83,7 +89,9 @@ struct SPoint {
     return {detail::wrapMul(a.x, b.x), detail::wrapMul(a.y, b.y)};
   }
   friend constexpr SPoint operator/(SPoint a, SPoint b) noexcept { return {a.x / b.x, a.y / b.y}; }
-  friend constexpr SPoint operator*(SPoint a, int k) noexcept { return {detail::wrapMul(a.x, k), detail::wrapMul(a.y, k)}; }
+  friend constexpr SPoint operator*(SPoint a, int k) noexcept {
+    return {detail::wrapMul(a.x, k), detail::wrapMul(a.y, k)};
+  }
   friend constexpr SPoint operator/(SPoint a, int k) noexcept { return {a.x / k, a.y / k}; }
 };
 
@@ -127,7 +135,9 @@ struct SRect {
     top = detail::wrapAdd(top, dy), bottom = detail::wrapAdd(bottom, dy);
   }
   /// left <= p.x < right and top <= p.y < bottom.
-  constexpr bool Contains(SPoint p) const noexcept { return left <= p.x && p.x < right && top <= p.y && p.y < bottom; }
+  constexpr bool Contains(SPoint p) const noexcept {
+    return left <= p.x && p.x < right && top <= p.y && p.y < bottom;
+  }
   constexpr SPoint origin() const noexcept { return {left, top}; }
   constexpr SSize size() const noexcept { return {width(), height()}; }
   constexpr int width() const noexcept { return detail::wrapSub(right, left); }

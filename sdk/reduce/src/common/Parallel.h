@@ -1,17 +1,22 @@
 #pragma once
-// How the typed-pixel families spread one call over the task scheduler.
+// How the typed-pixel families spread one call over the task scheduler. The scheduler is
+// reached through one untyped entry, so the families' many loops share one instantiation
+// of it and the units that hold the loops need not see its headers.
 
 #include <cstddef>
 #include <cstdint>
-
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 
 namespace zvk::reduce {
 
 /// Pixels per task: large enough that scheduling costs little against the work, small
 /// enough that a 640 x 512 frame still spreads over eight cores.
 inline constexpr size_t kPixelGrain = 16384;
+
+using TRangeBody = void (*)(const void* context, size_t begin, size_t end);
+
+/// Calls body(context, begin, end) over [0, n) in ranges of about kPixelGrain elements on
+/// the task scheduler's threads, and returns when all have run.
+void ForEachRangeParallel(size_t n, TRangeBody body, const void* context);
 
 /// Calls body(begin, end) over [0, n) in ranges of about kPixelGrain elements, on the
 /// caller's thread alone when one range covers it.
@@ -21,8 +26,12 @@ void ForEachRange(size_t n, const Body& body) {
     if (n > 0) body(size_t{0}, n);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, n, kPixelGrain),
-                    [&body](const tbb::blocked_range<size_t>& r) { body(r.begin(), r.end()); });
+  ForEachRangeParallel(
+      n,
+      [](const void* context, size_t begin, size_t end) {
+        (*static_cast<const Body*>(context))(begin, end);
+      },
+      &body);
 }
 
 /// True when the byte ranges [a, a + aBytes) and [b, b + bBytes) share memory.

@@ -1,0 +1,319 @@
+#pragma once
+/// \file
+/// The root object of the user interface: documents, settings, the workspace with its
+/// tabs, window geometry, start-up and the placement and moving of modules.
+
+#include "layout/ModuleKind.h"
+#include "layout/ModuleNamingUtility.h"
+#include "layout/ModuleOptions.h"
+#include "services/ImageViewServices.h"
+#include "services/RegistryServices.h"
+#include "services/SettingsServices.h"
+#include "services/WorkspaceServices.h"
+#include "toolkit/ObjectListModel.h"
+
+#include <QObject>
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class DocumentModel;
+class Frame;
+class MeasurementFunctionModel;
+class Module;
+class RoiModel;
+class Tab;
+
+/// The root object the main window creates (QML type "Backend" of "com.vyra" 1.0).
+///
+/// Every object it hands to QML stays owned by the native side. Setters store and
+/// signal only on a change unless said otherwise. Runs invoke events (types 1000..2000)
+/// posted to it. GUI thread only.
+class Backend : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("layout/Frame.h")
+    Q_MOC_INCLUDE("layout/Module.h")
+    Q_MOC_INCLUDE("layout/Tab.h")
+    Q_MOC_INCLUDE("services/DocumentServices.h")
+    Q_MOC_INCLUDE("services/FunctionServices.h")
+    Q_PROPERTY(OstrixModel* ostrixModel READ ostrixModel CONSTANT)
+    Q_PROPERTY(AppSettingsModel* appSettingsModel READ appSettingsModel CONSTANT)
+    Q_PROPERTY(AppUpdateModel* appUpdateModel READ appUpdateModel CONSTANT)
+    Q_PROPERTY(AppIntegrationModel* appIntegrationModel READ appIntegrationModel CONSTANT)
+    Q_PROPERTY(HotkeyMediatorModel* hotkeyMediatorModel READ hotkeyMediatorModel CONSTANT)
+    Q_PROPERTY(QString messageBoxTextToShowImmediately READ messageBoxTextToShowImmediately WRITE setMessageBoxTextToShowImmediately NOTIFY messageBoxTextToShowImmediatelyChanged)
+    Q_PROPERTY(Workspace* workspace READ workspace CONSTANT)
+    Q_PROPERTY(bool workspaceUntitled READ workspaceUntitled WRITE setWorkspaceUntitled NOTIFY workspaceUntitledChanged)
+    Q_PROPERTY(bool workspaceDirty READ workspaceDirty WRITE setWorkspaceDirty NOTIFY workspaceDirtyChanged)
+    Q_PROPERTY(int windowWidth READ windowWidth WRITE setWindowWidth NOTIFY windowWidthChanged)
+    Q_PROPERTY(int windowHeight READ windowHeight WRITE setWindowHeight NOTIFY windowHeightChanged)
+    Q_PROPERTY(bool isMaximized READ isMaximized WRITE setIsMaximized NOTIFY isMaximizedChanged)
+    Q_PROPERTY(bool isFullScreen READ isFullScreen WRITE setIsFullScreen NOTIFY isFullScreenChanged)
+    Q_PROPERTY(bool initialWindowSizingDone READ initialWindowSizingDone WRITE setInitialWindowSizingDone NOTIFY initialWindowSizingDoneChanged)
+    Q_PROPERTY(int minimumWindowWidth READ minimumWindowWidth CONSTANT)
+    Q_PROPERTY(int minimumWindowHeight READ minimumWindowHeight CONSTANT)
+    Q_PROPERTY(ObjectListModel* paletteCategories READ paletteCategories CONSTANT)
+    Q_PROPERTY(QStringList paletteCategoryStrings READ paletteCategoryStrings NOTIFY paletteCategoriesChanged)
+    Q_PROPERTY(PaletteRecentlyUsedModel* paletteRecentlyUsedModel READ paletteRecentlyUsedModel CONSTANT)
+    Q_PROPERTY(bool isPrerelease READ isPrerelease CONSTANT)
+    Q_PROPERTY(QString prerelease READ prerelease CONSTANT)
+    Q_PROPERTY(bool prereleaseNoticeAccepted READ prereleaseNoticeAccepted WRITE setPrereleaseNoticeAccepted NOTIFY prereleaseNoticeAcceptedChanged)
+    Q_PROPERTY(bool showPrereleaseNotice READ showPrereleaseNotice NOTIFY showPrereleasedNoticeChanged)
+    Q_PROPERTY(QString licenseText READ licenseText CONSTANT)
+    Q_PROPERTY(bool showLicense READ showLicense NOTIFY showLicenseChanged)
+    Q_PROPERTY(bool licenseAccepted READ licenseAccepted WRITE setLicenseAccepted NOTIFY licenseAcceptedChanged)
+    Q_PROPERTY(bool fileDropAreaVisible READ fileDropAreaVisible WRITE setFileDropAreaVisible NOTIFY fileDropAreaVisibleChanged)
+    Q_PROPERTY(bool isWindows READ isWindows CONSTANT)
+    Q_PROPERTY(bool isMacOS READ isMacOS CONSTANT)
+    Q_PROPERTY(bool isLinux READ isLinux CONSTANT)
+    Q_PROPERTY(ObjectListModel* tabs READ tabs CONSTANT)
+    Q_PROPERTY(int numberOfTabsOpen READ numberOfTabsOpen NOTIFY numberOfTabsOpenChanged)
+    Q_PROPERTY(int selectedTabIndex READ selectedTabIndex WRITE setSelectedTabIndex NOTIFY selectedTabIndexChanged)
+    Q_PROPERTY(int selectedTabLayoutType READ selectedTabLayoutType WRITE setSelectedTabLayoutType NOTIFY selectedTabLayoutTypeChanged)
+    Q_PROPERTY(QString selectedTabTitle READ selectedTabTitle WRITE setSelectedTabTitle NOTIFY selectedTabTitleChanged)
+    Q_PROPERTY(QString selectedTabDefaultTitle READ selectedTabDefaultTitle NOTIFY selectedTabTitleChanged)
+    Q_PROPERTY(Module* newModuleWaitingToBeFramedByUser READ newModuleWaitingToBeFramedByUser WRITE setNewModuleWaitingToBeFramedByUser NOTIFY newModuleWaitingToBeFramedByUserChanged)
+    Q_PROPERTY(Module* moduleToBeMovedByUser READ moduleToBeMovedByUser WRITE setModuleToBeMovedByUser NOTIFY moduleToBeMovedByUserChanged)
+    Q_PROPERTY(bool originatingTabIsSameAsSelectedTab READ originatingTabIsSameAsSelectedTab NOTIFY originatingTabIsSameAsSelectedTabChanged)
+    Q_PROPERTY(ModuleOptions* newModuleOptions READ newModuleOptions CONSTANT)
+    Q_PROPERTY(bool moduleIsMoving READ moduleIsMoving NOTIFY moduleIsMovingChanged)
+    Q_PROPERTY(bool newModuleFramingInProgress READ newModuleFramingInProgress NOTIFY newModuleFramingInProgressChanged)
+    Q_PROPERTY(int tabIndexToHighlight READ tabIndexToHighlight NOTIFY tabIndexToHighlightChanged)
+    Q_PROPERTY(RoiFamilySelectorsModel* roiFamilySelectorsModel READ roiFamilySelectorsModel CONSTANT)
+    Q_PROPERTY(bool moduleWasClosedByDynamicFrame READ moduleWasClosedByDynamicFrame WRITE setModuleWasClosedByDynamicFrame NOTIFY moduleWasClosedByDynamicFrameChanged)
+
+public:
+    /// The application version the acceptance settings compare with.
+    static constexpr const char* applicationVersion = "2024.7.1+11";
+
+    explicit Backend(QObject* parent = nullptr);
+    ~Backend() override;
+
+    OstrixModel* ostrixModel() { return &m_ostrixModel; }
+    AppSettingsModel* appSettingsModel() { return &m_appSettingsModel; }
+    AppUpdateModel* appUpdateModel() { return &m_appUpdateModel; }
+    AppIntegrationModel* appIntegrationModel() { return &m_appIntegrationModel; }
+    HotkeyMediatorModel* hotkeyMediatorModel() const { return m_hotkeyMediatorModel; }
+    Workspace* workspace() { return &m_workspace; }
+    ModuleNamingUtility* moduleNamingUtility() { return &m_moduleNamingUtility; }
+    RoiFamilySelectorsModel* roiFamilySelectorsModel() { return &m_roiFamilySelectorsModel; }
+    ObjectListModel* paletteCategories() { return &m_paletteCategories; }
+    QStringList paletteCategoryStrings() const { return m_paletteCategoryStrings; }
+    PaletteRecentlyUsedModel* paletteRecentlyUsedModel() const { return m_paletteRecentlyUsedModel; }
+    ObjectListModel* cameraOverviewListModel() { return &m_cameraOverviewListModel; }
+    ObjectListModel* openFilesOverviewListModel() { return &m_openFilesOverviewListModel; }
+
+    QString messageBoxTextToShowImmediately() const { return m_messageBoxTextToShowImmediately; }
+    void setMessageBoxTextToShowImmediately(const QString& text);
+    bool workspaceUntitled() const { return m_workspaceUntitled; }
+    void setWorkspaceUntitled(bool untitled);
+    bool workspaceDirty() const { return m_workspaceDirty; }
+    void setWorkspaceDirty(bool dirty);
+    int windowWidth() const { return m_windowWidth; }
+    /// Ignored while maximised or full screen, so the last normal size is kept.
+    void setWindowWidth(int width);
+    int windowHeight() const { return m_windowHeight; }
+    void setWindowHeight(int height);
+    bool isMaximized() const { return m_isMaximized; }
+    void setIsMaximized(bool maximized);
+    bool isFullScreen() const { return m_isFullScreen; }
+    void setIsFullScreen(bool fullScreen);
+    bool initialWindowSizingDone() const { return m_initialWindowSizingDone; }
+    void setInitialWindowSizingDone(bool done);
+    bool fileDropAreaVisible() const { return m_fileDropAreaVisible; }
+    void setFileDropAreaVisible(bool visible);
+    static constexpr int minimumWindowWidth() { return 1200; }
+    static constexpr int minimumWindowHeight() { return 800; }
+    static constexpr bool isPrerelease() { return false; }
+    static QString prerelease() { return {}; }
+    static QString licenseText() { return {}; }
+    static constexpr bool showLicense() { return false; }
+    static constexpr bool isWindows() { return false; }
+    static constexpr bool isMacOS() { return false; }
+    static constexpr bool isLinux() { return true; }
+
+    /// Whether start-up opens a workspace (so the main window shows the progress first).
+    Q_INVOKABLE bool defaultOrPreviousWorkspaceShouldBeOpened() const;
+    /// Opens the default or previous workspace, or a one-file workspace for the file named
+    /// on the command line; leaves the workspace clean.
+    Q_INVOKABLE void setupWorkspaceAccordingToAppSettings();
+    Q_INVOKABLE bool workspaceNeedsConfirmationToSave() const;
+    Q_INVOKABLE bool workspaceShouldSaveWhenClosing() const;
+    Q_INVOKABLE void stopMovieExports();
+    Q_INVOKABLE void closeAllOpenFiles();
+    /// Opens the user manual of the interface language (or the English one).
+    Q_INVOKABLE void openUsersManual();
+    /// Starts the calibration tool beside the program, detached; nothing when it is missing.
+    Q_INVOKABLE void openKeloTool();
+    Q_INVOKABLE void triggerWindowIsNoLongerMaximized(int width, int height);
+    Q_INVOKABLE bool prereleaseNoticeAccepted() const;
+    Q_INVOKABLE void setPrereleaseNoticeAccepted(bool accepted);
+    Q_INVOKABLE bool showPrereleaseNotice() const;
+    Q_INVOKABLE bool licenseAccepted() const;
+    Q_INVOKABLE void setLicenseAccepted(bool accepted);
+    /// The application object's file to open; null when there is none.
+    QString fileToOpen() const;
+    void configureOstrixModelWithAppSettings();
+
+    // Tabs.
+    ObjectListModel* tabs() { return &m_tabs; }
+    int numberOfTabsOpen() const { return m_tabs.size(); }
+    Tab* tabAt(int index) const;
+    Q_INVOKABLE int findTabIndex(Tab* tab) const;
+    Q_INVOKABLE void addTab();
+    Q_INVOKABLE void removeTab(int index);
+    /// The selected tab; each read also emits `selectedTabLayoutTypeChanged`.
+    int selectedTabIndex();
+    void setSelectedTabIndex(int index);
+    int selectedTabLayoutType() const;
+    void setSelectedTabLayoutType(int type);
+    QString selectedTabTitle() const;
+    QString selectedTabDefaultTitle() const;
+    void setSelectedTabTitle(const QString& title);
+    Q_INVOKABLE void addFirstTabWithFirstFile(DocumentModel* document, const QString& fileName);
+    Q_INVOKABLE bool thereAreChangesInTheWorkspaceFilesOrCameras() const;
+    Q_INVOKABLE bool atLeastOneTabHasAModuleThatNeedsConfirmationToSave() const;
+    Q_INVOKABLE bool atLeastOneTabHasFileOperationInProgress();
+
+    // Placement of a new module.
+    Q_INVOKABLE void beginNewModuleInsertOnAllTabs(int kind, DocumentModel* document, const QString& name,
+        RoiModel* roi, MeasurementFunctionModel* function, bool useAllRois = true);
+    Q_INVOKABLE void insertNewModuleOnTab(Tab* tab, int frameIndex);
+    Q_INVOKABLE void mergeNewModuleAndRoi(Tab* tab, int frameIndex);
+    Q_INVOKABLE void splitFrameAndPlaceModule(Tab* tab, Frame* frame, int direction, bool isNew);
+    Q_INVOKABLE void completeNewModuleInsertOnAllTabs();
+    Q_INVOKABLE void cancelNewModuleInsertOnAllTabs();
+    Q_INVOKABLE bool newModuleIsWaiting() const { return m_newModuleWaitingToBeFramedByUser != nullptr; }
+    bool newModuleFramingInProgress() const { return newModuleIsWaiting(); }
+    ModuleOptions* newModuleOptions() { return &m_newModuleOptions; }
+    Module* newModuleWaitingToBeFramedByUser() const { return m_newModuleWaitingToBeFramedByUser; }
+    void setNewModuleWaitingToBeFramedByUser(Module* module);
+    Module* moduleToBeMovedByUser() const { return m_moduleToBeMovedByUser; }
+    void setModuleToBeMovedByUser(Module* module);
+    bool originatingTabIsSameAsSelectedTab() const { return m_originatingTabIndex == m_selectedTabIndex; }
+
+    // Moving a module.
+    Q_INVOKABLE void beginModuleMoveOnAllTabs(int tabIndex, int frameIndex, Module* module);
+    Q_INVOKABLE void completeModuleMoveOnAllTabs(int tabIndex, int frameIndex);
+    Q_INVOKABLE void cancelModuleMoveOnAllTabs();
+    Q_INVOKABLE void completeFrameSplit();
+    Q_INVOKABLE bool moduleIsMoving() const { return m_moduleIsMoving; }
+
+    // Removal and queries over all modules.
+    Q_INVOKABLE void removeImageryViewModule(DocumentModel* document);
+    Q_INVOKABLE void removeAllRecordInfoModules();
+    Q_INVOKABLE void removeAllMeasurementFunctionsModules();
+    Q_INVOKABLE void reuniteRecordInfoModulesWithNewlyConnectedCameras() {}
+    Q_INVOKABLE void setAllImageryViewModuleDocModelsAutoSaveWorkspaceDefaults();
+    Q_INVOKABLE int numMeasFuncModules() const;
+    Q_INVOKABLE bool recInfoModuleExists(const QString& text) const;
+    Q_INVOKABLE void highlightImageryViewModule(DocumentModel* document);
+
+    // Active frame.
+    Q_INVOKABLE void setActiveFrame(int tabIndex, int frameIndex);
+    Q_INVOKABLE void setTheBestChoiceForTheActiveFrame();
+
+    int tabIndexToHighlight() const { return m_tabIndexToHighlight; }
+    bool moduleWasClosedByDynamicFrame() const { return m_moduleWasClosedByDynamicFrame; }
+    void setModuleWasClosedByDynamicFrame(bool closed);
+
+    // Module names.
+    Q_INVOKABLE QString getNextModuleName(int kind) const;
+    Q_INVOKABLE void incrementModuleNameSuffix(int kind);
+    Q_INVOKABLE void resetModuleNumbering();
+
+    Q_INVOKABLE void dumpCameraOverviewListModel() const;
+    void dumpVisualFrameworkTree() const;
+
+    bool event(QEvent* event) override;
+
+signals:
+    void messageBoxTextToShowImmediatelyChanged();
+    void workspaceUntitledChanged();
+    void workspaceDirtyChanged();
+    void windowWidthChanged();
+    void windowHeightChanged();
+    void isMaximizedChanged();
+    void isFullScreenChanged();
+    void initialWindowSizingDoneChanged();
+    void paletteCategoriesChanged();
+    void prereleaseNoticeAcceptedChanged();
+    void showPrereleasedNoticeChanged();
+    void showLicenseChanged();
+    void licenseAcceptedChanged();
+    void fileDropAreaVisibleChanged();
+    void showAllRoisChanged();
+    void windowIsNoLongerMaximized(int unmaxedWidth, int unmaxedHeight);
+    void viewCreated(QQuickItem* view);
+    void destroyView(QQuickItem* view);
+    void selectedTabIndexChanged();
+    void numberOfTabsOpenChanged();
+    void selectedTabLayoutTypeChanged();
+    void selectedTabTitleChanged();
+    void newModuleWaitingToBeFramedByUserChanged();
+    void newModuleFramingInProgressChanged();
+    void moduleToBeMovedByUserChanged();
+    void moduleIsMovingChanged();
+    void originatingTabIsSameAsSelectedTabChanged();
+    void tabIndexToHighlightChanged();
+    void moduleWasClosedByDynamicFrameChanged();
+    void numConnectedCamerasChanged();
+
+private:
+    /// Every attached module in tab, frame and module order.
+    struct ModuleRef {
+        int tab;
+        int frameIndex;
+        int moduleIndex;
+        Frame* frame;
+        Module* module;
+    };
+    std::vector<ModuleRef> allModules() const;
+    void openWorkspaceFrom(const QString& url);
+    void openOneFileWorkspace(const QString& fileToOpen);
+    void finishPlacementCleanUp();
+    void endModuleMove(bool markDirty);
+    Module* createWaitingModule(int kind, DocumentModel* document, const QString& name, RoiModel* roi,
+        MeasurementFunctionModel* function, bool useAllRois);
+
+    OstrixModel m_ostrixModel;
+    AppSettingsModel m_appSettingsModel;
+    AppUpdateModel m_appUpdateModel;
+    AppIntegrationModel m_appIntegrationModel;
+    QString m_messageBoxTextToShowImmediately;
+    Workspace m_workspace;
+    bool m_workspaceUntitled = true;
+    bool m_workspaceDirty = false;
+    int m_windowWidth = minimumWindowWidth();
+    int m_windowHeight = minimumWindowHeight();
+    bool m_isMaximized = false;
+    bool m_isFullScreen = false;
+    ObjectListModel m_tabs;
+    int m_selectedTabIndex = -1;
+    Module* m_newModuleWaitingToBeFramedByUser = nullptr;
+    Module* m_moduleToBeMovedByUser = nullptr;
+    ModuleOptions m_newModuleOptions;
+    bool m_moduleIsMoving = false;
+    QString m_movingModuleName;
+    int m_movingSourceFrameIndex = -1;
+    int m_movingSourceTabIndex = -1;
+    int m_originatingTabIndex = -1;
+    int m_tabIndexToHighlight = -1;
+    ModuleKind::ModuleKindEnum m_placedModuleKind = ModuleKind::IMAGERY_VIEW;
+    bool m_newModulePlaced = false;
+    ObjectListModel m_globalRoiListModel;
+    ObjectListModel m_cameraOverviewListModel;
+    ObjectListModel m_openFilesOverviewListModel;
+    ObjectListModel m_gatherInfoListModel;
+    ObjectListModel m_paletteCategories;
+    QStringList m_paletteCategoryStrings;
+    RoiFamilySelectorsModel m_roiFamilySelectorsModel;
+    ModuleNamingUtility m_moduleNamingUtility;
+    HotkeyMediatorModel* m_hotkeyMediatorModel = nullptr;
+    PaletteRecentlyUsedModel* m_paletteRecentlyUsedModel = nullptr;
+    bool m_initialWindowSizingDone = false;
+    bool m_fileDropAreaVisible = true;
+    bool m_moduleWasClosedByDynamicFrame = false;
+};

@@ -1,0 +1,254 @@
+#include "Frame.h"
+
+#include "Backend.h"
+#include "Module.h"
+#include "Tab.h"
+#include "services/DocumentServices.h"
+#include "services/ModuleServices.h"
+
+namespace {
+
+template <typename T, typename Signal>
+void storeAndSignal(Frame* self, T& field, const T& value, Signal signal)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(self->*signal)();
+}
+
+} // namespace
+
+Frame::Frame(Tab* tab) : QObject(tab), m_backend(tab ? tab->backend() : nullptr), m_modules(true, nullptr) {}
+
+Frame::~Frame() = default;
+
+Tab* Frame::tab() const
+{
+    return qobject_cast<Tab*>(parent());
+}
+
+Module* Frame::moduleAt(int index) const
+{
+    return static_cast<Module*>(m_modules.at(index));
+}
+
+Module* Frame::selectedModule() const
+{
+    return moduleAt(m_selectedModuleIndex);
+}
+
+void Frame::setSelectedModuleIndexEx(int index, bool force)
+{
+    if (!force && index == m_selectedModuleIndex)
+        return;
+    m_selectedModuleIndex = index;
+    emit selectedModuleIndexChanged();
+    emit selectedModuleChanged();
+}
+
+void Frame::attachModule(Module* module, bool select)
+{
+    if (!module)
+        return;
+    module->setFrame(this);
+    m_modules.append(module);
+    if (select)
+        setSelectedModuleIndex(moduleCount() - 1);
+}
+
+void Frame::detachModule(Module* module)
+{
+    if (!module || !m_modules.contains(module))
+        return;
+    module->setFrame(nullptr);
+    m_modules.detach(module);
+    setSelectedModuleIndexEx(moduleCount() - 1, true);
+}
+
+int Frame::findModuleIndex(Module* module) const
+{
+    return m_modules.indexOf(module);
+}
+
+void Frame::deleteModule(Module* module)
+{
+    const int index = findModuleIndex(module);
+    if (index < 0)
+        return;
+    module->destroyView();
+    m_modules.removeAt(index);
+    const int remaining = moduleCount();
+    if (remaining == 0)
+        setSelectedModuleIndexEx(-1, true);
+    else
+        setSelectedModuleIndexEx(index < remaining ? index : remaining - 1, true);
+}
+
+Module* Frame::createModule(int kind, const QString& name, DocumentModel* document, const QString& fileName,
+    RoiModel* roi, bool useAllRois)
+{
+    ModuleOptions* options = m_backend ? m_backend->newModuleOptions() : nullptr;
+    switch (kind) {
+    case ModuleKind::IMAGERY_VIEW:
+        if (options && m_backend) {
+            options->setHasAppSettingsModel(true);
+            options->setAppSettingsModel(m_backend->appSettingsModel());
+        }
+        return new ImageryViewModule(document, fileName, options);
+    case ModuleKind::METADATA:
+        return new MetadataModule(name, document);
+    case ModuleKind::STATS:
+        return new StatsModule(name, document, roi, useAllRois);
+    case ModuleKind::TEMPORAL_PLOT:
+        return new TemporalPlotModule(name, document, roi, options);
+    case ModuleKind::LINE_PROFILE_PLOT:
+        return new LineProfilePlotModule(name, document, roi, options);
+    case ModuleKind::SOURCE_INFO:
+        return new SourceInfoModule(name, document);
+    case ModuleKind::RECORD_INFO:
+        return new RecordInfoModule(document, name, options);
+    case ModuleKind::MEASUREMENT_FUNCTIONS:
+        return new MeasurementFunctionsModule(name, options);
+    default:
+        return nullptr;
+    }
+}
+
+void Frame::addModule(int kind, const QString& name, DocumentModel* document, const QString& fileName,
+    RoiModel* roi, bool useAllRois)
+{
+    if (Module* module = createModule(kind, name, document, fileName, roi, useAllRois))
+        attachModule(module, true);
+    if (m_backend)
+        m_backend->newModuleOptions()->clear();
+}
+
+DocumentModel* Frame::imageryDocumentAt(int index) const
+{
+    Module* module = moduleAt(index);
+    if (!module || module->kind() != ModuleKind::IMAGERY_VIEW)
+        return nullptr;
+    return static_cast<ImageryViewModule*>(module)->document();
+}
+
+bool Frame::moduleIsExporting(int index) const
+{
+    DocumentModel* document = imageryDocumentAt(index);
+    return document && document->isExporting();
+}
+
+bool Frame::moduleIsDirtyFile(int index) const
+{
+    DocumentModel* document = imageryDocumentAt(index);
+    return document && document->isFile() && document->workspaceDirty();
+}
+
+bool Frame::moduleNeedsConfirmationToSave(int index) const
+{
+    DocumentModel* document = imageryDocumentAt(index);
+    return document && document->workspaceDirty() && document->isFile() && m_backend
+        && m_backend->appSettingsModel()->saveSettingsToFiles() == AppSettingsModel::ASK_TO_SAVE_SETTINGS_TO_FILES;
+}
+
+bool Frame::moduleIsRecording(int) const
+{
+    return false;
+}
+
+bool Frame::moduleIsConnectedCamera(int) const
+{
+    return false;
+}
+
+bool Frame::moduleIsDisconnectedCamera(int) const
+{
+    return false;
+}
+
+bool Frame::moduleIsDirtyCamera(int) const
+{
+    return false;
+}
+
+int Frame::atLeastOneModuleIsExporting() const
+{
+    for (int i = 0; i < moduleCount(); ++i) {
+        if (moduleIsExporting(i))
+            return i;
+    }
+    return -1;
+}
+
+int Frame::atLeastOneModuleNeedsConfirmationToSave() const
+{
+    if (!m_backend
+        || m_backend->appSettingsModel()->saveSettingsToFiles() != AppSettingsModel::ASK_TO_SAVE_SETTINGS_TO_FILES)
+        return -1;
+    for (int i = 0; i < moduleCount(); ++i) {
+        DocumentModel* document = imageryDocumentAt(i);
+        if (document && document->isFile() && document->workspaceDirty() && document->filePlayer()
+            && document->filePlayer()->opened())
+            return i;
+    }
+    return -1;
+}
+
+int Frame::atLeastOneModuleIsRecording() const
+{
+    return -1;
+}
+
+int Frame::atLeastOneModuleIsConnectedCamera() const
+{
+    return -1;
+}
+
+void Frame::setContainer(QQuickItem* container)
+{
+    if (m_container.data() == container)
+        return;
+    m_container = container;
+    emit containerChanged();
+}
+
+#define ZVK_FRAME_SETTER(Type, Setter, field, signal) \
+    void Frame::Setter(Type value) { storeAndSignal(this, field, value, &Frame::signal); }
+
+ZVK_FRAME_SETTER(bool, setMayReceiveModule, m_mayReceiveModule, mayReceiveModuleChanged)
+ZVK_FRAME_SETTER(bool, setIsSendingModule, m_isSendingModule, isSendingModuleChanged)
+ZVK_FRAME_SETTER(const QString&, setNameOfModuleBeingMovedOrInserted, m_nameOfModuleBeingMovedOrInserted,
+    nameOfModuleBeingMovedOrInsertedChanged)
+ZVK_FRAME_SETTER(int, setKindOfModuleBeingMovedOrInserted, m_kindOfModuleBeingMovedOrInserted,
+    kindOfModuleBeingMovedOrInsertedChanged)
+ZVK_FRAME_SETTER(bool, setHighlightFrame, m_highlightFrame, highlightFrameChanged)
+ZVK_FRAME_SETTER(double, setPercentageLayoutWidth, m_percentageLayoutWidth, percentageLayoutWidthChanged)
+ZVK_FRAME_SETTER(double, setPercentageLayoutHeight, m_percentageLayoutHeight, percentageLayoutHeightChanged)
+ZVK_FRAME_SETTER(bool, setCanMergeUp, m_canMergeUp, canMergeUpChanged)
+ZVK_FRAME_SETTER(bool, setCanMergeDown, m_canMergeDown, canMergeDownChanged)
+ZVK_FRAME_SETTER(bool, setCanMergeLeft, m_canMergeLeft, canMergeLeftChanged)
+ZVK_FRAME_SETTER(bool, setCanMergeRight, m_canMergeRight, canMergeRightChanged)
+ZVK_FRAME_SETTER(int, setMergeUpDestinationLayoutType, m_mergeUpDestination, mergeUpDestinationLayoutTypeChanged)
+ZVK_FRAME_SETTER(int, setMergeDownDestinationLayoutType, m_mergeDownDestination, mergeDownDestinationLayoutTypeChanged)
+ZVK_FRAME_SETTER(int, setMergeLeftDestinationLayoutType, m_mergeLeftDestination, mergeLeftDestinationLayoutTypeChanged)
+ZVK_FRAME_SETTER(int, setMergeRightDestinationLayoutType, m_mergeRightDestination, mergeRightDestinationLayoutTypeChanged)
+ZVK_FRAME_SETTER(bool, setCanCollapseUp, m_canCollapseUp, canCollapseUpChanged)
+ZVK_FRAME_SETTER(bool, setCanCollapseDown, m_canCollapseDown, canCollapseDownChanged)
+ZVK_FRAME_SETTER(bool, setCanCollapseLeft, m_canCollapseLeft, canCollapseLeftChanged)
+ZVK_FRAME_SETTER(bool, setCanCollapseRight, m_canCollapseRight, canCollapseRightChanged)
+ZVK_FRAME_SETTER(int, setCollapseUpDestinationLayoutType, m_collapseUpDestination, collapseUpDestinationLayoutTypeChanged)
+ZVK_FRAME_SETTER(int, setCollapseDownDestinationLayoutType, m_collapseDownDestination,
+    collapseDownDestinationLayoutTypeChanged)
+ZVK_FRAME_SETTER(int, setCollapseLeftDestinationLayoutType, m_collapseLeftDestination,
+    collapseLeftDestinationLayoutTypeChanged)
+ZVK_FRAME_SETTER(int, setCollapseRightDestinationLayoutType, m_collapseRightDestination,
+    collapseRightDestinationLayoutTypeChanged)
+ZVK_FRAME_SETTER(bool, setDimmed, m_dimmed, dimmedChanged)
+ZVK_FRAME_SETTER(bool, setCanDisplayPopupAboveFrame, m_popupAbove, canDisplayPopupAboveFrameChanged)
+ZVK_FRAME_SETTER(bool, setCanDisplayPopupBelowFrame, m_popupBelow, canDisplayPopupBelowFrameChanged)
+ZVK_FRAME_SETTER(bool, setCanDisplayPopupToLeftOfFrame, m_popupLeft, canDisplayPopupToLeftOfFrameChanged)
+ZVK_FRAME_SETTER(bool, setCanDisplayPopupToRightOfFrame, m_popupRight, canDisplayPopupToRightOfFrameChanged)
+ZVK_FRAME_SETTER(bool, setIsActive, m_isActive, isActiveChanged)
+ZVK_FRAME_SETTER(bool, setActionBarEnabled, m_actionBarEnabled, actionBarEnabledChanged)
+
+#undef ZVK_FRAME_SETTER

@@ -1,0 +1,288 @@
+#include "Module.h"
+
+#include "Backend.h"
+#include "Frame.h"
+
+#include <QDebug>
+#include <QJSEngine>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace {
+
+QString lastPathSegment(const QString& text)
+{
+    return QUrl(text, QUrl::TolerantMode).fileName(QUrl::FullyDecoded);
+}
+
+} // namespace
+
+void ViewIncubator::statusChanged(Status status)
+{
+    if (status != QQmlIncubator::Ready)
+        return;
+    QObject* created = object();
+    auto* item = qobject_cast<QQuickItem*>(created);
+    if (!item) {
+        // Not something a frame can show; let the engine collect it.
+        QJSEngine::setObjectOwnership(created, QJSEngine::JavaScriptOwnership);
+        return;
+    }
+    m_module->viewIncubated(item);
+}
+
+Module::Module(ModuleKind::ModuleKindEnum kind, const QString& name)
+    : m_kind(kind), m_name(lastPathSegment(name)), m_defaultName(m_name), m_incubator(this)
+{
+}
+
+Module::~Module()
+{
+    // A module deleted with its frame (a tab going away) never had destroyView called;
+    // its view must not outlive it showing a dead model.
+    if (m_view)
+        m_view->deleteLater();
+}
+
+Frame* Module::frame() const
+{
+    return qobject_cast<Frame*>(parent());
+}
+
+void Module::setFrame(Frame* frame)
+{
+    if (parent() == frame)
+        return;
+    setParent(frame);
+    emit frameChanged();
+}
+
+Backend* Module::frameBackend() const
+{
+    Frame* f = frame();
+    return f ? f->backend() : nullptr;
+}
+
+void Module::setName(const QString& name)
+{
+    m_name = name;
+    emit nameChanged();
+}
+
+void Module::setDefaultName(const QString& name)
+{
+    m_defaultName = name;
+    emit defaultNameChanged();
+}
+
+void Module::setSourceCameraIdentity(const QString& identity)
+{
+    const QString segment = lastPathSegment(identity);
+    if (segment == sourceCameraIdentity())
+        return;
+    m_sourceCameraIdentity = segment;
+    emit sourceCameraIdentityChanged();
+}
+
+#define ZVK_STORE_AND_SIGNAL(field, value, signal) \
+    do {                                           \
+        if ((field) == (value))                    \
+            return;                                \
+        (field) = (value);                         \
+        emit signal();                             \
+    } while (false)
+
+void Module::setDocumentModelToBeAdded(DocumentModel* document)
+{
+    ZVK_STORE_AND_SIGNAL(m_documentModelToBeAdded, document, documentModelToBeAddedChanged);
+}
+
+void Module::setRoiModelToBeAdded(RoiModel* roi)
+{
+    ZVK_STORE_AND_SIGNAL(m_roiModelToBeAdded, roi, roiModelToBeAddedChanged);
+}
+
+void Module::setFunctionModelToBeAdded(MeasurementFunctionModel* function)
+{
+    ZVK_STORE_AND_SIGNAL(m_functionModelToBeAdded, function, functionModelToBeAddedChanged);
+}
+
+void Module::setAnalysisOnlyAcceptsDocsAndNoRois(bool value)
+{
+    ZVK_STORE_AND_SIGNAL(m_analysisOnlyAcceptsDocsAndNoRois, value, analysisOnlyAcceptsDocsAndNoRoisChanged);
+}
+
+void Module::setRoiAnalysisCanBeAdded(bool value)
+{
+    ZVK_STORE_AND_SIGNAL(m_roiAnalysisCanBeAdded, value, roiAnalysisCanBeAddedChanged);
+}
+
+void Module::setFunctionAnalysisCanBeAdded(bool value)
+{
+    ZVK_STORE_AND_SIGNAL(m_functionAnalysisCanBeAdded, value, functionAnalysisCanBeAddedChanged);
+}
+
+void Module::setAcceptsNothing(bool value)
+{
+    ZVK_STORE_AND_SIGNAL(m_acceptsNothing, value, acceptsNothingChanged);
+}
+
+void Module::setDisplayMessage(const QString& message)
+{
+    if (message == displayMessage())
+        return;
+    m_displayMessage = message;
+    emit displayMessageChanged();
+}
+
+void Module::setNotifyUserThatModuleWasAddedOrMoved(bool value)
+{
+    ZVK_STORE_AND_SIGNAL(m_notifyUserThatModuleWasAddedOrMoved, value, notifyUserThatModuleWasAddedOrMovedChanged);
+}
+
+void Module::setQmlLoaderDone(bool value)
+{
+    ZVK_STORE_AND_SIGNAL(m_qmlLoaderDone, value, qmlLoaderDoneChanged);
+}
+
+void Module::setAttemptToCloseMe(bool value)
+{
+    ZVK_STORE_AND_SIGNAL(m_attemptToCloseMe, value, attemptToCloseMeChanged);
+}
+
+void Module::setCanRespondToHotkeys(bool value)
+{
+    ZVK_STORE_AND_SIGNAL(m_canRespondToHotkeys, value, canRespondToHotkeysChanged);
+}
+
+void Module::setTextSize(TextSize::TextSizeEnum size)
+{
+    ZVK_STORE_AND_SIGNAL(m_textSize, size, textSizeChanged);
+}
+
+void Module::setViewLoading(bool loading)
+{
+    ZVK_STORE_AND_SIGNAL(m_viewLoading, loading, viewLoadingChanged);
+}
+
+void Module::setView(QQuickItem* view)
+{
+    if (m_view.data() == view)
+        return;
+    m_view = view;
+    emit viewChanged();
+}
+
+void Module::setPixelSize(unsigned size)
+{
+    if (size == m_pixelSize)
+        return;
+    m_pixelSize = size;
+    emit pixelSizeChanged();
+    updateTextSizeFromPixelSize();
+}
+
+#undef ZVK_STORE_AND_SIGNAL
+
+void Module::updateTextSizeFromPixelSize()
+{
+    switch (m_pixelSize) {
+    case mediumPixelSize():
+        m_textSize = TextSize::MEDIUM;
+        break;
+    case largePixelSize():
+        m_textSize = TextSize::LARGE;
+        break;
+    default:
+        m_textSize = TextSize::SMALL;
+        break;
+    }
+    emit textSizeChanged();
+}
+
+void Module::updatePixelSizeFromTextSize()
+{
+    switch (m_textSize) {
+    case TextSize::MEDIUM:
+        m_pixelSize = mediumPixelSize();
+        break;
+    case TextSize::LARGE:
+        m_pixelSize = largePixelSize();
+        break;
+    default:
+        m_pixelSize = smallPixelSize();
+        break;
+    }
+    emit pixelSizeChanged();
+}
+
+QQuickItem* Module::view()
+{
+    if (!m_view && !m_viewLoading)
+        createView();
+    return m_view;
+}
+
+void Module::createView()
+{
+    setViewLoading(true);
+    Frame* owner = frame();
+    QQuickItem* container = owner ? owner->container() : nullptr;
+    QQmlEngine* engine = container ? qmlEngine(container) : nullptr;
+    if (!engine) {
+        // Nowhere to show it yet; the frame's view asks again once it has registered.
+        setViewLoading(false);
+        return;
+    }
+    QQmlComponent component(engine, QUrl(qmlSourceFile()));
+    if (!component.isReady()) {
+        qDebug() << "Failed to load component: " << qmlSourceFile();
+        for (const QQmlError& error : component.errors())
+            qDebug() << error;
+        return;
+    }
+    Backend* backend = owner->backend();
+    QVariantMap initial;
+    initial.insert(QStringLiteral("model"), QVariant::fromValue<QObject*>(this));
+    initial.insert(QStringLiteral("moduleModel"), QVariant::fromValue<QObject*>(this));
+    initial.insert(QStringLiteral("backend"), QVariant::fromValue<QObject*>(backend));
+    initial.insert(QStringLiteral("ostrixModel"),
+        QVariant::fromValue<QObject*>(backend ? backend->ostrixModel() : nullptr));
+    m_incubator.setInitialProperties(initial);
+    QQmlContext* context = container->window() ? qmlContext(container->window()) : nullptr;
+    if (!context)
+        context = qmlContext(container);
+    component.create(m_incubator, context);
+}
+
+void Module::viewIncubated(QQuickItem* view)
+{
+    setView(view);
+    setViewLoading(false);
+    setQmlLoaderDone(true);
+    emit viewLoaded();
+    if (Backend* backend = frameBackend())
+        emit backend->viewCreated(view);
+    QJSEngine::setObjectOwnership(view, QJSEngine::JavaScriptOwnership);
+}
+
+void Module::destroyView()
+{
+    if (!m_view)
+        return;
+    QQuickItem* view = m_view;
+    m_view = nullptr;
+    if (Backend* backend = frameBackend())
+        emit backend->destroyView(view);
+    else
+        view->deleteLater();
+}
+
+void Module::sendSignalToFocusOnMe()
+{
+    if (m_view)
+        emit focusOnMe();
+}

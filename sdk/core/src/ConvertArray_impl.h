@@ -1,0 +1,127 @@
+#pragma once
+// The arithmetic of array conversion: one template over (destination, source) element
+// types. No validation happens here; the dispatcher in ConvertArray.cpp has done it.
+//
+// Each member runs the bulk of the elements in fixed blocks whose inner loops have a
+// constant trip count, so the compiler turns them into SIMD code even under the cheap
+// vectoriser cost model of -O2, and the remainder one element at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "ConvertArrayMembers.h"
+#include "zvk/TypedData.h"
+
+namespace zvk::convert {
+
+// Elements per block: two 16-byte registers of the narrowest types, more of wider ones.
+inline constexpr size_t kBlock = 32;
+
+template <typename T>
+inline T Load(const unsigned char* p) noexcept {
+  // memcpy keeps views into packed file buffers well-defined; it compiles to plain loads.
+  T v;
+  std::memcpy(&v, p, sizeof(T));
+  return v;
+}
+
+template <typename T>
+inline void Store(unsigned char* p, T v) noexcept {
+  std::memcpy(p, &v, sizeof(T));
+}
+
+template <typename D, typename S>
+inline constexpr bool kTruncates = std::is_floating_point_v<S> && std::is_integral_v<D>;
+
+// Destinations up to 32 bits, other than UInt32, keep the low bits of a 32-bit truncation;
+// UInt32 and Int64 those of a 64-bit one. Both give the same bits wherever the narrower
+// truncation is defined, which is what lets the fast path use the narrower one.
+template <typename D>
+using TTruncation =
+    std::conditional_t<sizeof(D) < 4 || std::is_same_v<D, int32_t>, int32_t, int64_t>;
+
+// True when `v` truncated toward zero fits I, so the plain cast is defined (false for NaN).
+template <typename I, typename S>
+inline bool TruncationFits(S v) noexcept {
+  // Bitwise & rather than && keeps both comparisons branch-free, so the loop vectorises.
+  if constexpr (sizeof(I) == 8) {
+    return (v >= static_cast<S>(-0x1p63)) & (v < static_cast<S>(0x1p63));
+  } else if constexpr (std::is_same_v<S, float>) {
+    return (v >= -0x1p31f) & (v < 0x1p31f);
+  } else {
+    return (v > -2147483649.0) & (v < 0x1p31);
+  }
+}
+
+// One element, exactly as the whole family defines it.
+template <typename D, typename S>
+inline D ConvertElement(S v) noexcept {
+  if constexpr (kTruncates<D, S>) {
+    // The typed-buffer writers' rule, so every typed store agrees on every input.
+    return DoubleToInteger<D>(static_cast<double>(v));
+  } else {
+    // Integer narrowing is modular, widening extends, int to float rounds to nearest, and
+    // double to float rounds to nearest with infinities past the range (IEC 559).
+    return static_cast<D>(v);
+  }
+}
+
+// Blocks run only on arrays that do not overlap; saying so lets the compiler vectorise
+// without a run-time alias test, which the -O2 cost model would not pay for.
+template <typename D, typename S>
+inline void ConvertBlock(unsigned char* __restrict d, const unsigned char* __restrict s) noexcept {
+  if constexpr (kTruncates<D, S>) {
+    using I = TTruncation<D>;
+    // Out-of-range lanes convert a harmless 0 first, which keeps the loop branch-free and
+    // defined; the rare block that had one is then redone element by element.
+    unsigned outside = 0;
+    for (size_t j = 0; j < kBlock; ++j) {
+      const S v = Load<S>(s + j * sizeof(S));
+      const bool fits = TruncationFits<I>(v);
+      outside |= fits ? 0u : 1u;
+      Store(d + j * sizeof(D), static_cast<D>(static_cast<I>(fits ? v : S(0))));
+    }
+    if (outside != 0) {
+      for (size_t j = 0; j < kBlock; ++j)
+        Store(d + j * sizeof(D), ConvertElement<D>(Load<S>(s + j * sizeof(S))));
+    }
+  } else {
+    for (size_t j = 0; j < kBlock; ++j)
+      Store(d + j * sizeof(D), static_cast<D>(Load<S>(s + j * sizeof(S))));
+  }
+}
+
+// In increasing order with every load before the store of the same element, which is the
+// element-wise result also when the destination is the source itself.
+template <typename D, typename S>
+inline void ConvertOneByOne(unsigned char* d, const unsigned char* s, size_t count) noexcept {
+  for (size_t i = 0; i < count; ++i)
+    Store(d + i * sizeof(D), ConvertElement<D>(Load<S>(s + i * sizeof(S))));
+}
+
+inline bool Overlaps(const void* a, size_t aBytes, const void* b, size_t bBytes) noexcept {
+  const auto x = reinterpret_cast<uintptr_t>(a);
+  const auto y = reinterpret_cast<uintptr_t>(b);
+  return x < y + bBytes && y < x + aBytes;
+}
+
+template <typename D, typename S>
+void ConvertRun(void* dst, const void* src, size_t count) noexcept {
+  auto* d = static_cast<unsigned char*>(dst);
+  const auto* s = static_cast<const unsigned char*>(src);
+  if (Overlaps(d, count * sizeof(D), s, count * sizeof(S))) {
+    ConvertOneByOne<D, S>(d, s, count);
+    return;
+  }
+  if constexpr (std::is_same_v<D, S>) {
+    std::memcpy(d, s, count * sizeof(S));
+  } else {
+    const size_t bulk = count - count % kBlock;
+    for (size_t i = 0; i < bulk; i += kBlock) ConvertBlock<D, S>(d + i * sizeof(D), s + i * sizeof(S));
+    ConvertOneByOne<D, S>(d + bulk * sizeof(D), s + bulk * sizeof(S), count - bulk);
+  }
+}
+
+}  // namespace zvk::convert

@@ -1,0 +1,115 @@
+#pragma once
+// Definitions of the table-mapping members, included only by the generated per-source units:
+// the count rule, the one-time choice of the loop with or without status, the preset check
+// of the per-preset forms, and the spread of one call over the task scheduler.
+
+#include <atomic>
+#include <cstddef>
+
+#include "common/Parallel.h"
+#include "lut/ApplyLUT_impl.h"
+#include "zvk/reduce/ApplyLUT.h"
+
+namespace zvk::reduce::lut {
+
+// True when every preset number that elements 0 .. n-1 read is below presetCount.
+template <bool kIndexed>
+bool PresetsWithin(const unsigned char* presetMap, const unsigned int* index, unsigned int n,
+                   unsigned int presetCount) {
+  if (presetCount > 255) return true;  // a byte cannot name a preset beyond the tables
+  std::atomic<bool> beyond{false};
+  ForEachRange(n, [&](size_t begin, size_t end) {
+    if (HighestPreset<kIndexed>(presetMap, index, begin, end) >= presetCount)
+      beyond.store(true, std::memory_order_relaxed);
+  });
+  return !beyond.load(std::memory_order_relaxed);
+}
+
+template <typename TIn, typename TOut, bool kIndexed>
+void Map(const TIn* src, TOut* dst, unsigned char* status, const unsigned int* index,
+         unsigned int n, const float* table, const unsigned char* statusTable, unsigned short lo,
+         unsigned short hi) {
+  if (CountProcessesNothing(n)) return;
+  const SIndexRange range = MakeIndexRange(lo, hi);
+  ForEachRange(n, [&](size_t begin, size_t end) {
+    if (status)
+      MapRange<TIn, TOut, true, kIndexed>(src, dst, status, index, begin, end, table,
+                                          statusTable, range);
+    else
+      MapRange<TIn, TOut, false, kIndexed>(src, dst, status, index, begin, end, table,
+                                           statusTable, range);
+  });
+}
+
+template <typename TIn, typename TOut, bool kIndexed>
+bool MapPerPreset(const TIn* src, const unsigned char* presetMap, TOut* dst,
+                  unsigned char* status, const unsigned int* index, unsigned int n,
+                  const float* const* tables, const unsigned char* const* statusTables,
+                  unsigned short lo, unsigned short hi, unsigned int presetCount) {
+  if (CountProcessesNothing(n)) return true;
+  if (!PresetsWithin<kIndexed>(presetMap, index, n, presetCount)) return false;
+  const SIndexRange range = MakeIndexRange(lo, hi);
+  ForEachRange(n, [&](size_t begin, size_t end) {
+    if (status)
+      MapPresetRange<TIn, TOut, true, kIndexed>(src, presetMap, dst, status, index, begin, end,
+                                                tables, statusTables, range);
+    else
+      MapPresetRange<TIn, TOut, false, kIndexed>(src, presetMap, dst, status, index, begin,
+                                                 end, tables, statusTables, range);
+  });
+  return true;
+}
+
+}  // namespace zvk::reduce::lut
+
+template <typename TIn, typename TOut>
+void ApplyLUT(const TIn* src, TOut* dst, unsigned char* status, unsigned int n,
+              const float* table, const unsigned char* statusTable, unsigned short lo,
+              unsigned short hi) {
+  zvk::reduce::lut::Map<TIn, TOut, false>(src, dst, status, nullptr, n, table, statusTable, lo,
+                                          hi);
+}
+
+template <typename TIn, typename TOut>
+void ApplyLUTIdx(const TIn* src, TOut* dst, unsigned char* status, const unsigned int* index,
+                 unsigned int n, const float* table, const unsigned char* statusTable,
+                 unsigned short lo, unsigned short hi) {
+  zvk::reduce::lut::Map<TIn, TOut, true>(src, dst, status, index, n, table, statusTable, lo, hi);
+}
+
+template <typename TIn, typename TOut>
+bool ApplyLUTPS(const TIn* src, const unsigned char* presetMap, TOut* dst, unsigned char* status,
+                unsigned int n, const float* const* tables, const unsigned char* const* statusTables,
+                unsigned short lo, unsigned short hi, unsigned int presetCount) {
+  return zvk::reduce::lut::MapPerPreset<TIn, TOut, false>(src, presetMap, dst, status, nullptr, n,
+                                                          tables, statusTables, lo, hi,
+                                                          presetCount);
+}
+
+template <typename TIn, typename TOut>
+bool ApplyLUTPSIdx(const TIn* src, const unsigned char* presetMap, TOut* dst,
+                   unsigned char* status, const unsigned int* index, unsigned int n,
+                   const float* const* tables, const unsigned char* const* statusTables,
+                   unsigned short lo, unsigned short hi, unsigned int presetCount) {
+  return zvk::reduce::lut::MapPerPreset<TIn, TOut, true>(src, presetMap, dst, status, index, n,
+                                                         tables, statusTables, lo, hi,
+                                                         presetCount);
+}
+
+// Explicit instantiation of the four members of the pair (TSource, TOut); a generated unit
+// defines TSource and applies this to every element type of the list.
+#define ZVK_LUT_INSTANTIATE_INTO(code, name, TOut)                                                 \
+  template void ApplyLUT<TSource, TOut>(const TSource*, TOut*, unsigned char*, unsigned int,       \
+                                        const float*, const unsigned char*, unsigned short,        \
+                                        unsigned short);                                           \
+  template void ApplyLUTIdx<TSource, TOut>(const TSource*, TOut*, unsigned char*,                  \
+                                           const unsigned int*, unsigned int, const float*,        \
+                                           const unsigned char*, unsigned short, unsigned short);  \
+  template bool ApplyLUTPS<TSource, TOut>(const TSource*, const unsigned char*, TOut*,             \
+                                          unsigned char*, unsigned int, const float* const*,       \
+                                          const unsigned char* const*, unsigned short,             \
+                                          unsigned short, unsigned int);                           \
+  template bool ApplyLUTPSIdx<TSource, TOut>(                                                      \
+      const TSource*, const unsigned char*, TOut*, unsigned char*, const unsigned int*,            \
+      unsigned int, const float* const*, const unsigned char* const*, unsigned short,              \
+      unsigned short, unsigned int);

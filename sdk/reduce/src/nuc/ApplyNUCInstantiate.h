@@ -1,0 +1,128 @@
+#pragma once
+// Definitions of the correction members, included only by the generated per-source units:
+// the count rule, the bounds conversion, the choice of loop, and the spread of one call
+// over the task scheduler.
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <utility>
+
+#include "common/Parallel.h"
+#include "nuc/ApplyNUCMembers.h"
+#include "nuc/ApplyNUC_impl.h"
+#include "zvk/reduce/ElementTypes.h"
+
+namespace zvk::reduce::nuc {
+
+template <typename TOut, typename TIn>
+inline constexpr bool kServed = Serves(kElementCode<TOut>, kElementCode<TIn>);
+
+// Runs body over [0, n) and adds up the counts it returns; on the caller's thread in one
+// piece when the pixels must be produced in increasing order.
+template <typename Body>
+unsigned int SumOverRanges(size_t n, bool inOrder, const Body& body) {
+  if (inOrder) return body(size_t{0}, n);
+  std::atomic<unsigned int> total{0};
+  ForEachRange(n, [&](size_t begin, size_t end) {
+    const unsigned int count = body(begin, end);
+    if (count != 0) total.fetch_add(count, std::memory_order_relaxed);
+  });
+  return total.load(std::memory_order_relaxed);
+}
+
+// Overlapping arrays give the results of processing the pixels one by one in increasing
+// order. Exactly in place without a map every pixel reads only itself, so ranges may run
+// side by side; any other overlap makes one pixel's result another's input.
+template <typename TOut, typename TIn>
+bool NeedsInOrder(const TOut* dst, const TIn* src, unsigned int n, bool anyMap) {
+  if (!Overlaps(dst, size_t{n} * sizeof(TOut), src, size_t{n} * sizeof(TIn))) return false;
+  const bool inPlace = static_cast<const void*>(dst) == static_cast<const void*>(src) &&
+                       sizeof(TOut) == sizeof(TIn);
+  return anyMap || !inPlace;
+}
+
+template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap, bool kClamp>
+unsigned int RunPlain(TOut* dst, const TIn* src, unsigned int n, const float* gain,
+                      const short* offset, const unsigned int* map, double minValue,
+                      double maxValue) {
+  using K = TClamp<TOut, TIn, FormOf(kGain, kOffset)>;
+  TBounds<K> bounds{};
+  if constexpr (kClamp) bounds = MakeBounds<K>(minValue, maxValue);
+  return SumOverRanges(n, NeedsInOrder(dst, src, n, kMap), [&](size_t begin, size_t end) {
+    return CorrectRange<TOut, TIn, kGain, kOffset, kMap, kClamp>(dst, src, begin, end, n, gain,
+                                                                  offset, map, bounds);
+  });
+}
+
+template <typename TOut, typename TIn>
+using TPlainRun = unsigned int (*)(TOut*, const TIn*, unsigned int, const float*, const short*,
+                                   const unsigned int*, double, double);
+
+// One loop per combination of gain, offset, map and clamp, indexed by those four bits, so
+// that no pixel loop tests an option.
+template <typename TOut, typename TIn, size_t... I>
+constexpr std::array<TPlainRun<TOut, TIn>, sizeof...(I)> MakePlainRuns(std::index_sequence<I...>) {
+  return {&RunPlain<TOut, TIn, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
+}
+
+template <typename TOut, typename TIn, bool kClamp>
+unsigned int RunPreset(TOut* dst, const TIn* src, unsigned int n, const SPresetTables& tables,
+                       double minValue, double maxValue) {
+  TPresetBounds<TOut, TIn> bounds{};
+  if constexpr (kClamp) bounds = MakePresetBounds<TOut, TIn>(minValue, maxValue);
+  bool anyMap = false;
+  const unsigned int readable = tables.presetCount < 256 ? tables.presetCount : 256;
+  for (unsigned int p = 0; p < readable && !anyMap; ++p) anyMap = tables.maps[p] != nullptr;
+  return SumOverRanges(n, NeedsInOrder(dst, src, n, anyMap), [&](size_t begin, size_t end) {
+    return CorrectPresetRange<TOut, TIn, kClamp>(dst, src, begin, end, n, tables, bounds);
+  });
+}
+
+}  // namespace zvk::reduce::nuc
+
+template <typename TOut, typename TIn>
+unsigned int ApplyNUC([[maybe_unused]] TOut* dst, [[maybe_unused]] const TIn* src,
+                      [[maybe_unused]] unsigned int n, [[maybe_unused]] const float* gain,
+                      [[maybe_unused]] const short* offset, [[maybe_unused]] const unsigned int* map,
+                      [[maybe_unused]] bool clamp, [[maybe_unused]] double minValue,
+                      [[maybe_unused]] double maxValue) {
+  using namespace zvk::reduce;
+  if constexpr (!nuc::kServed<TOut, TIn>) {
+    return 0;  // a pair without a member: the dispatchers never call it
+  } else {
+    if (CountProcessesNothing(n)) return 0;
+    static constexpr auto kRuns = nuc::MakePlainRuns<TOut, TIn>(std::make_index_sequence<16>{});
+    const size_t variant = (gain ? 8u : 0u) | (offset ? 4u : 0u) | (map ? 2u : 0u) | (clamp ? 1u : 0u);
+    return kRuns[variant](dst, src, n, gain, offset, map, minValue, maxValue);
+  }
+}
+
+template <typename TOut, typename TIn>
+unsigned int ApplyNUC([[maybe_unused]] TOut* dst, [[maybe_unused]] const TIn* src,
+                      [[maybe_unused]] const unsigned char* presetMap,
+                      [[maybe_unused]] unsigned int n, [[maybe_unused]] const float* const* gains,
+                      [[maybe_unused]] const short* const* offsets,
+                      [[maybe_unused]] const unsigned int* const* maps, [[maybe_unused]] bool clamp,
+                      [[maybe_unused]] double minValue, [[maybe_unused]] double maxValue,
+                      [[maybe_unused]] unsigned int presetCount) {
+  using namespace zvk::reduce;
+  if constexpr (!nuc::kServed<TOut, TIn>) {
+    return 0;
+  } else {
+    if (CountProcessesNothing(n)) return 0;
+    const nuc::SPresetTables tables{presetMap, gains, offsets, maps, presetCount};
+    return clamp ? nuc::RunPreset<TOut, TIn, true>(dst, src, n, tables, minValue, maxValue)
+                 : nuc::RunPreset<TOut, TIn, false>(dst, src, n, tables, minValue, maxValue);
+  }
+}
+
+// Explicit instantiation of both members of the pair (TOut, TSource); a generated unit
+// defines TSource and applies this to every element type of the list.
+#define ZVK_NUC_INSTANTIATE_INTO(code, name, TOut)                                              \
+  template unsigned int ApplyNUC<TOut, TSource>(TOut*, const TSource*, unsigned int,            \
+                                                const float*, const short*, const unsigned int*, \
+                                                bool, double, double);                           \
+  template unsigned int ApplyNUC<TOut, TSource>(                                                 \
+      TOut*, const TSource*, const unsigned char*, unsigned int, const float* const*,            \
+      const short* const*, const unsigned int* const*, bool, double, double, unsigned int);

@@ -1,0 +1,255 @@
+#pragma once
+// Arithmetic of the correction family: the working types that follow from a pair of
+// element types and the arrays given, the value of one pixel, the clamp and the store,
+// and the loops over a range of pixels. No validation, allocation or threading here.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "common/ElementConvert.h"
+
+namespace zvk::reduce::nuc {
+
+template <typename T>
+inline constexpr bool kFloating = std::is_floating_point_v<T>;
+
+// The common type of two element types: the type itself when both are the same;
+// otherwise double, float, int64, uint32 in that order of precedence, else int32 (the 8-
+// and 16-bit integers count as int32).
+template <typename A, typename B>
+using TCommon = std::conditional_t<
+    std::is_same_v<A, B>, A,
+    std::conditional_t<
+        std::is_same_v<A, double> || std::is_same_v<B, double>, double,
+        std::conditional_t<
+            std::is_same_v<A, float> || std::is_same_v<B, float>, float,
+            std::conditional_t<std::is_same_v<A, long> || std::is_same_v<B, long>, long,
+                               std::conditional_t<std::is_same_v<A, unsigned int> ||
+                                                      std::is_same_v<B, unsigned int>,
+                                                  unsigned int, int>>>>>;
+
+// Type of the product with a gain: double for a double source, float for all others.
+template <typename TIn>
+using TGain = std::conditional_t<std::is_same_v<TIn, double>, double, float>;
+
+// Type in which an offset is added without a gain. The 32- and 64-bit integers add in their
+// own type modulo 2^32 or 2^64; int16 into int16 adds modulo 2^16; the other narrow integers
+// add exactly in int32.
+template <typename TOut, typename TIn>
+using TSum = std::conditional_t<
+    kFloating<TIn> || sizeof(TIn) >= 4, TIn,
+    std::conditional_t<std::is_same_v<TIn, short> && std::is_same_v<TOut, short>, short, int>>;
+
+// The three arithmetic forms; a gain with or without an offset shares one working type.
+enum class EForm { Gain, Offset, Plain };
+
+template <typename TOut, typename TIn, EForm Form>
+using TValue = std::conditional_t<Form == EForm::Gain, TGain<TIn>,
+                                  std::conditional_t<Form == EForm::Offset, TSum<TOut, TIn>, TIn>>;
+
+// Type in which a form compares with the clamp bounds and from which it stores.
+template <typename TOut, typename TIn, EForm Form>
+using TClamp = TCommon<TOut, TValue<TOut, TIn, Form>>;
+
+constexpr EForm FormOf(bool gain, bool offset) {
+  return gain ? EForm::Gain : (offset ? EForm::Offset : EForm::Plain);
+}
+
+template <typename TIn>
+inline TGain<TIn> Product(TIn s, float g) {
+  using G = TGain<TIn>;
+  return static_cast<G>(s) * static_cast<G>(g);
+}
+
+template <typename TIn>
+inline TGain<TIn> ProductPlusOffset(TIn s, float g, short o) {
+  using G = TGain<TIn>;
+  // Two roundings on purpose: the product is rounded to G before the offset is added.
+  const G product = static_cast<G>(s) * static_cast<G>(g);
+  return product + static_cast<G>(o);
+}
+
+template <typename TOut, typename TIn>
+inline TSum<TOut, TIn> SumWithOffset(TIn s, short o) {
+  using P = TSum<TOut, TIn>;
+  if constexpr (kFloating<P>) {
+    return s + static_cast<P>(o);
+  } else if constexpr (sizeof(P) == 8) {
+    return static_cast<P>(static_cast<uint64_t>(s) + static_cast<uint64_t>(static_cast<int64_t>(o)));
+  } else if constexpr (sizeof(P) == 4) {
+    return static_cast<P>(static_cast<uint32_t>(s) + static_cast<uint32_t>(static_cast<int32_t>(o)));
+  } else {
+    return static_cast<P>(static_cast<uint16_t>(static_cast<uint16_t>(s) + static_cast<uint16_t>(o)));
+  }
+}
+
+template <typename K>
+struct TBounds {
+  K lo{};
+  K hi{};
+};
+
+// min and max in the clamp type. Floating types round the bounds to nearest (a NaN bound then
+// never limits); integer types truncate toward zero and saturate to their own range.
+template <typename K>
+TBounds<K> MakeBounds(double minValue, double maxValue) {
+  if constexpr (kFloating<K>)
+    return {static_cast<K>(minValue), static_cast<K>(maxValue)};
+  else
+    return {SaturatedIntegerBound<K>(minValue, true), SaturatedIntegerBound<K>(maxValue, false)};
+}
+
+// The lower bound is tested first, both strictly; a NaN value passes.
+template <typename K>
+inline K Clamp(K v, const TBounds<K>& b) {
+  return v < b.lo ? b.lo : (b.hi < v ? b.hi : v);
+}
+
+// A floating value into an integer destination: truncated toward zero, keeping the low bits of
+// the 32-bit intermediate (64-bit for uint32 and int64) while it fits; beyond it the value
+// saturates to the destination's range, and NaN stores 0.
+template <typename TOut, typename F>
+inline TOut StoreFloating(F x) {
+  using L = std::numeric_limits<TOut>;
+  if constexpr (std::is_same_v<TOut, long>) {
+    if (TruncationFitsInt64(x)) return static_cast<long>(x);
+  } else if constexpr (std::is_same_v<TOut, unsigned int>) {
+    // Truncations from -2^31 to 2^32 - 1 keep their low 32 bits, so -1.5 stores 2^32 - 1.
+    const bool fits = std::is_same_v<F, float> ? (x >= F(-0x1p31) && x < F(0x1p32))
+                                               : (x > F(-2147483649.0) && x < F(0x1p32));
+    if (fits) return static_cast<unsigned int>(static_cast<int64_t>(x));
+  } else {
+    if (TruncationFitsInt32(x)) return static_cast<TOut>(static_cast<int32_t>(x));
+  }
+  if (x != x) return TOut(0);
+  return x > F(0) ? L::max() : L::lowest();
+}
+
+template <typename TOut, typename K>
+inline TOut Store(K v) {
+  if constexpr (kFloating<TOut>)
+    return static_cast<TOut>(v);
+  else if constexpr (kFloating<K>)
+    return StoreFloating<TOut>(v);
+  else
+    return static_cast<TOut>(v);  // integers keep their low bits
+}
+
+// One pixel of a form from source position j, in the form's clamp type.
+template <typename TOut, typename TIn, EForm Form, bool kOffset>
+inline TClamp<TOut, TIn, Form> Value(const TIn* src, const float* gain, const short* offset,
+                                     size_t j) {
+  using K = TClamp<TOut, TIn, Form>;
+  if constexpr (Form == EForm::Gain) {
+    if constexpr (kOffset)
+      return static_cast<K>(ProductPlusOffset(src[j], gain[j], offset[j]));
+    else
+      return static_cast<K>(Product(src[j], gain[j]));
+  } else if constexpr (Form == EForm::Offset) {
+    return static_cast<K>(SumWithOffset<TOut>(src[j], offset[j]));
+  } else {
+    return static_cast<K>(src[j]);
+  }
+}
+
+template <typename TOut, typename TIn, EForm Form, bool kClamp>
+inline TOut Finish(TClamp<TOut, TIn, Form> v, const TBounds<TClamp<TOut, TIn, Form>>& bounds) {
+  if constexpr (kClamp)
+    return Store<TOut>(Clamp(v, bounds));
+  else
+    return Store<TOut>(v);
+}
+
+// Pixels [begin, end) of the plain form with the arrays that the flags say are given. A map
+// entry of n or more is replaced by the pixel's own position and counted.
+template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap, bool kClamp>
+unsigned int CorrectRange(TOut* dst, const TIn* src, size_t begin, size_t end, unsigned int n,
+                          const float* gain, const short* offset, const unsigned int* map,
+                          const TBounds<TClamp<TOut, TIn, FormOf(kGain, kOffset)>>& bounds) {
+  constexpr EForm kForm = FormOf(kGain, kOffset);
+  unsigned int outside = 0;
+  for (size_t i = begin; i < end; ++i) {
+    size_t j = i;
+    if constexpr (kMap) {
+      const unsigned int entry = map[i];
+      const bool inside = entry < n;
+      j = inside ? entry : i;
+      outside += inside ? 0u : 1u;
+    }
+    dst[i] = Finish<TOut, TIn, kForm, kClamp>(
+        Value<TOut, TIn, kForm, kOffset>(src, gain, offset, j), bounds);
+  }
+  return outside;
+}
+
+// The bounds of the three forms, since one per-preset call mixes them pixel by pixel.
+template <typename TOut, typename TIn>
+struct TPresetBounds {
+  TBounds<TClamp<TOut, TIn, EForm::Gain>> gain;
+  TBounds<TClamp<TOut, TIn, EForm::Offset>> offset;
+  TBounds<TClamp<TOut, TIn, EForm::Plain>> plain;
+};
+
+template <typename TOut, typename TIn>
+TPresetBounds<TOut, TIn> MakePresetBounds(double minValue, double maxValue) {
+  return {MakeBounds<TClamp<TOut, TIn, EForm::Gain>>(minValue, maxValue),
+          MakeBounds<TClamp<TOut, TIn, EForm::Offset>>(minValue, maxValue),
+          MakeBounds<TClamp<TOut, TIn, EForm::Plain>>(minValue, maxValue)};
+}
+
+// The tables of the preset arrays that one per-preset call reads.
+struct SPresetTables {
+  const unsigned char* presetMap;
+  const float* const* gains;
+  const short* const* offsets;
+  const unsigned int* const* maps;
+  unsigned int presetCount;
+};
+
+// Pixels [begin, end) of the per-preset form: each pixel takes the form that its preset's
+// entries give. A preset number beyond the tables reads no table (the pixel is its own plain
+// value) and is counted, as is a map entry of n or more.
+template <typename TOut, typename TIn, bool kClamp>
+unsigned int CorrectPresetRange(TOut* dst, const TIn* src, size_t begin, size_t end,
+                                unsigned int n, const SPresetTables& t,
+                                const TPresetBounds<TOut, TIn>& bounds) {
+  unsigned int outside = 0;
+  for (size_t i = begin; i < end; ++i) {
+    const unsigned int p = t.presetMap[i];
+    const float* g = nullptr;
+    const short* o = nullptr;
+    const unsigned int* m = nullptr;
+    if (p < t.presetCount) {
+      g = t.gains[p];
+      o = t.offsets[p];
+      m = t.maps[p];
+    } else {
+      ++outside;
+    }
+    size_t j = i;
+    if (m) {
+      const unsigned int entry = m[i];
+      if (entry < n)
+        j = entry;
+      else
+        ++outside;
+    }
+    if (g) {
+      dst[i] = o ? Finish<TOut, TIn, EForm::Gain, kClamp>(
+                       Value<TOut, TIn, EForm::Gain, true>(src, g, o, j), bounds.gain)
+                 : Finish<TOut, TIn, EForm::Gain, kClamp>(
+                       Value<TOut, TIn, EForm::Gain, false>(src, g, o, j), bounds.gain);
+    } else if (o) {
+      dst[i] = Finish<TOut, TIn, EForm::Offset, kClamp>(
+          Value<TOut, TIn, EForm::Offset, true>(src, g, o, j), bounds.offset);
+    } else {
+      dst[i] = Finish<TOut, TIn, EForm::Plain, kClamp>(
+          Value<TOut, TIn, EForm::Plain, false>(src, g, o, j), bounds.plain);
+    }
+  }
+  return outside;
+}
+
+}  // namespace zvk::reduce::nuc
