@@ -22,8 +22,8 @@ class Tab;
 class Frame : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("Backend.h")
-    Q_MOC_INCLUDE("Module.h")
-    Q_MOC_INCLUDE("Tab.h")
+    Q_MOC_INCLUDE("layout/Module.h")
+    Q_MOC_INCLUDE("layout/Tab.h")
     Q_MOC_INCLUDE("services/DocumentServices.h")
     Q_MOC_INCLUDE("services/ImageViewServices.h")
     Q_PROPERTY(QQuickItem* container READ container WRITE setContainer NOTIFY containerChanged)

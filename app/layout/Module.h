@@ -39,7 +39,7 @@ private:
 /// GUI thread only.
 class Module : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("Frame.h")
+    Q_MOC_INCLUDE("layout/Frame.h")
     Q_MOC_INCLUDE("services/DocumentServices.h")
     Q_MOC_INCLUDE("services/FunctionServices.h")
     Q_MOC_INCLUDE("services/ImageViewServices.h")

@@ -275,6 +275,11 @@ void Tab::splitFrameAndPlaceModule(int direction, Frame* frame, bool isNew, Modu
     frameAt(rule->targetFrame)->attachModule(module, true);
 }
 
+bool Tab::splitOffered(int frameIndex, int direction) const
+{
+    return Layout::splitRule(m_layoutType, frameIndex, direction).has_value();
+}
+
 bool Tab::atLeastOneFrameHasFileOperationInProgress()
 {
     for (int f = 0; f < usedFrameCount(); ++f) {

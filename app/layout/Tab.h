@@ -82,6 +82,8 @@ public:
     /// places `module` in the new frame; a split the layout does not offer changes nothing.
     /// A module that is not new is first taken out of the frame that holds it.
     Q_INVOKABLE void splitFrameAndPlaceModule(int direction, Frame* frame, bool isNew, Module* module);
+    /// Whether the current layout lets frame `frameIndex` split towards `direction`.
+    Q_INVOKABLE bool splitOffered(int frameIndex, int direction) const;
 
     /// Records (frameIndexToHighlight, moduleIndexToHighlight) of the first used frame
     /// with a recording or exporting module and answers true.

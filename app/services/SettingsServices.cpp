@@ -83,6 +83,12 @@ int AppSettingsModel::saveSettingsToFiles() const
     return readSetting("saveSettingsToFiles", int(ASK_TO_SAVE_SETTINGS_TO_FILES)).toInt();
 }
 
+void AppSettingsModel::setSaveSettingsToFiles(int choice)
+{
+    writeSetting("saveSettingsToFiles", choice);
+    emit saveSettingsToFilesChanged();
+}
+
 int AppSettingsModel::saveSettingsToCamerasLocally() const
 {
     return readSetting("saveSettingsToCamerasLocally", int(ALWAYS_SAVE_SETTINGS_TO_CAMERAS_LOCALLY)).toInt();

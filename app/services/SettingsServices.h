@@ -21,7 +21,7 @@ class AppSettingsModel : public QObject {
     Q_PROPERTY(bool drawRoiNames READ drawRoiNames WRITE setDrawRoiNames NOTIFY drawRoiNamesChanged)
     Q_PROPERTY(bool drawRoiMaxMin READ drawRoiMaxMin WRITE setDrawRoiMaxMin NOTIFY drawRoiMaxMinChanged)
     Q_PROPERTY(bool drawOnImageStat READ drawOnImageStat WRITE setDrawOnImageStat NOTIFY drawOnImageStatChanged)
-    Q_PROPERTY(int saveSettingsToFiles READ saveSettingsToFiles NOTIFY saveSettingsToFilesChanged)
+    Q_PROPERTY(int saveSettingsToFiles READ saveSettingsToFiles WRITE setSaveSettingsToFiles NOTIFY saveSettingsToFilesChanged)
     Q_PROPERTY(int saveSettingsToCamerasLocally READ saveSettingsToCamerasLocally NOTIFY saveSettingsToCamerasLocallyChanged)
     Q_PROPERTY(QSettingPlaybackSliderDisplayUnit sliderDisplayUnitDefault READ sliderDisplayUnitDefault NOTIFY sliderDisplayUnitDefaultChanged)
     Q_PROPERTY(double recordMemoryLimit READ recordMemoryLimit NOTIFY recordMemoryLimitChanged)
@@ -75,6 +75,7 @@ public:
     void setDrawOnImageStat(bool draw);
     /// "saveSettingsToFiles", default `ASK_TO_SAVE_SETTINGS_TO_FILES`.
     int saveSettingsToFiles() const;
+    void setSaveSettingsToFiles(int choice);
     /// "saveSettingsToCamerasLocally", default `ALWAYS_SAVE_SETTINGS_TO_CAMERAS_LOCALLY`.
     int saveSettingsToCamerasLocally() const;
     /// "ivmPlaybackSliderDisplayUnit", default `SLIDER_DISPLAY_FRAME`.

@@ -119,8 +119,11 @@ TEST(DateTimeFormat, PatternsTheSystemUses) {
   const std::string prefix = CDateTime::Now().Format("[%m-%D-%Y %H:%M:%S.%T%U]: ");
   ASSERT_EQ(prefix.size(), shape.size()) << prefix;
   for (size_t i = 0; i < shape.size(); ++i) {
-    if (shape[i] == '#') EXPECT_TRUE(prefix[i] >= '0' && prefix[i] <= '9') << prefix;
-    else EXPECT_EQ(prefix[i], shape[i]) << prefix;
+    if (shape[i] == '#') {
+      EXPECT_TRUE(prefix[i] >= '0' && prefix[i] <= '9') << prefix;
+    } else {
+      EXPECT_EQ(prefix[i], shape[i]) << prefix;
+    }
   }
 
   // Longer than the inline buffer.

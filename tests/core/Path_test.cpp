@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <random>
 #include <string>
 #include <vector>
@@ -262,9 +263,25 @@ TEST(PathItems, ContainmentAndSameness) {
       EXPECT_EQ(path::IsSamePath(W(d), W(p)), c.same) << d << " / " << p;
     }
   }
-  // Only ASCII letters fold.
+  // In the C locale only ASCII letters fold; narrow bytes from 0x80 up never do.
   EXPECT_FALSE(path::IsSamePath(L"/\x00C4"s, L"/\x00E4"s));
   EXPECT_FALSE(path::IsSamePath("/\xC3\x84"s, "/\xC3\xA4"s));
+}
+
+TEST(PathItems, WideTextFoldsByTheCharacterLocale) {
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+  const bool sameWide = path::IsSamePath(L"/D\x00C4TEN/x"s, L"/d\x00E4ten/X"s);
+  const bool childWide = path::IsChildOfDirectory(L"/\x00C9t\x00E9"s, L"/\x00E9T\x00C9/a"s);
+  const bool matchWide = path::WildcardMatch(L"\x00C4*.SEQ"s, L"\x00E4x.seq"s);
+  const bool sameNarrow = path::IsSamePath("/\xC3\x84"s, "/\xC3\xA4"s);
+  const bool matchNarrow = path::WildcardMatch("\xC3\x84*"s, "\xC3\xA4x"s);
+  std::setlocale(LC_CTYPE, previous.c_str());
+  EXPECT_TRUE(sameWide);
+  EXPECT_TRUE(childWide);
+  EXPECT_TRUE(matchWide);
+  EXPECT_FALSE(sameNarrow) << "UTF-8 bytes are no letters of their own";
+  EXPECT_FALSE(matchNarrow);
 }
 
 TEST(PathItems, RelativePath) {
@@ -363,7 +380,7 @@ TEST(PathWildcard, Table) {
   // Both texts end at a NUL.
   EXPECT_TRUE(path::WildcardMatch("*.seq\0junk|x"s, "run.seq"s));
   EXPECT_TRUE(path::WildcardMatch("*.seq"s, "run.seq\0.x"s));
-  // Only ASCII letters fold; other wide characters compare exactly.
+  // In the C locale only ASCII letters fold; other wide characters compare exactly.
   EXPECT_FALSE(path::WildcardMatch(L"\x00C4*"s, L"\x00E4x"s));
   EXPECT_TRUE(path::WildcardMatch(L"*\x4E2D?"s, L"ab\x4E2D\x1F600"s));
 }

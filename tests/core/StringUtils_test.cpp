@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -85,11 +86,22 @@ TEST(StrCompare, ThreeWayAndCaseFolding) {
   EXPECT_LT(zvk::StrICmp("abc", "ABD"), 0);
   EXPECT_GT(zvk::StrICmp("abcd", "ABC"), 0);
   EXPECT_GT(zvk::StrICmp("\xE9", "a"), 0);             // bytes compare unsigned
-  EXPECT_NE(zvk::StrICmp(L"\x00C4", L"\x00E4"), 0);    // only A to Z fold
+  EXPECT_NE(zvk::StrICmp(L"\x00C4", L"\x00E4"), 0);    // in the C locale only A to Z fold
   EXPECT_NE(zvk::StrICmp("[", "{"), 0);                // no folding outside the letters
   EXPECT_EQ(zvk::StrNCmp("SEQ-VFF", "SEQ-IDG", 4), 0);
   EXPECT_NE(zvk::StrNCmp("SEQ-VFF", "SEQ-IDG", 5), 0);
   EXPECT_EQ(zvk::StrNCmp(L"abX", L"abY", 2), 0);
+
+  // Wide text folds as wcscasecmp does under the character-type locale; narrow UTF-8 bytes
+  // are no letters there and still compare exactly.
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
+    const int wide = zvk::StrICmp(L"\x00C4rger", L"\x00E4RGER");
+    const int narrow = zvk::StrICmp("\xC3\x84", "\xC3\xA4");
+    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_EQ(wide, 0);
+    EXPECT_NE(narrow, 0);
+  }
 }
 
 TEST(ConvertToUTF8, WideEncodingTable) {
@@ -183,7 +195,8 @@ TEST(ConvertToWide, DecodingTable) {
       {"a\x80z", L"a\0"s},       // stray continuation byte
       {"a\xFEz", L"a\0"s},
       {"a\xFFz", L"a\0"s},
-      {"a\xC3z", L"a\0"s},       // lead byte without its continuation byte
+      {"a\xC3z", L"a\x00FA"},     // the byte behind a lead byte is taken as it comes
+      {"\xE2\x82z!", L"\x20BA!"},
       {"a\0b"s, L"a\0"s},        // a decoded 0 ends the text
   };
   for (const auto& c : cases) {
@@ -211,6 +224,8 @@ TEST(ConvertToWide, NeverReadsPastTheCount) {
   EXPECT_EQ(std::wstring(buf, 3), L"ab\0"s);
   EXPECT_EQ(ConvertToWide("a\xE2", -1, buf, 8), 2);
   EXPECT_EQ(std::wstring(buf, 2), L"a\0"s);
+  EXPECT_EQ(ConvertToWide("a\xC3", -1, buf, 8), 2) << "the terminator completes the pair";
+  EXPECT_EQ(std::wstring(buf, 2), L"a\x00C0");
   // Room: characters stop at bufLen, the count goes on.
   wchar_t small[2] = {L'#', L'#'};
   EXPECT_EQ(ConvertToWide("abcd", 4, small, 2), 4);

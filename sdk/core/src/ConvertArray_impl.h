@@ -4,12 +4,18 @@
 //
 // Each member runs the bulk of the elements in fixed blocks whose inner loops have a
 // constant trip count, so the compiler turns them into SIMD code even under the cheap
-// vectoriser cost model of -O2, and the remainder one element at a time.
+// vectoriser cost model of -O2, and the remainder one element at a time. Truncation to
+// 32 bits goes through the SSE2 conversions where there are any: their result for values
+// out of range is defined, which a plain C++ cast's is not.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ConvertArrayMembers.h"
 #include "zvk/TypedData.h"
@@ -68,19 +74,59 @@ inline D ConvertElement(S v) noexcept {
   }
 }
 
+#if defined(__SSE2__)
+// Truncates one block of floating-point elements to int32 with the SSE2 instructions,
+// whose result for a value without an int32 truncation (NaN, infinities, out of range) is
+// the defined pattern 0x80000000 instead of the undefined behaviour of a C++ cast. False
+// when any lane holds that pattern, so the caller redoes the block by the exact rule; the
+// rare element that truly is -2^31 just takes that slower way.
+template <typename S>
+inline bool TruncateBlockToInt32(const unsigned char* s, int32_t* out) noexcept {
+  const __m128i indefinite = _mm_set1_epi32(INT32_MIN);
+  __m128i seen = _mm_setzero_si128();
+  if constexpr (std::is_same_v<S, float>) {
+    for (size_t j = 0; j < kBlock; j += 4) {
+      const __m128i r = _mm_cvttps_epi32(_mm_loadu_ps(reinterpret_cast<const float*>(s + j * 4)));
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi32(r, indefinite));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), r);
+    }
+  } else {
+    for (size_t j = 0; j < kBlock; j += 2) {
+      // Two doubles give two int32 lanes; the upper two lanes are 0.
+      const __m128i r = _mm_cvttpd_epi32(_mm_loadu_pd(reinterpret_cast<const double*>(s + j * 8)));
+      seen = _mm_or_si128(seen, _mm_cmpeq_epi32(r, indefinite));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), r);
+    }
+  }
+  return _mm_movemask_epi8(seen) == 0;
+}
+#endif
+
 // Blocks run only on arrays that do not overlap; saying so lets the compiler vectorise
 // without a run-time alias test, which the -O2 cost model would not pay for.
 template <typename D, typename S>
 inline void ConvertBlock(unsigned char* __restrict d, const unsigned char* __restrict s) noexcept {
   if constexpr (kTruncates<D, S>) {
     using I = TTruncation<D>;
+#if defined(__SSE2__)
+    if constexpr (sizeof(I) == 4) {
+      int32_t truncated[kBlock];
+      if (TruncateBlockToInt32<S>(s, truncated)) {
+        for (size_t j = 0; j < kBlock; ++j) Store(d + j * sizeof(D), static_cast<D>(truncated[j]));
+      } else {
+        for (size_t j = 0; j < kBlock; ++j)
+          Store(d + j * sizeof(D), ConvertElement<D>(Load<S>(s + j * sizeof(S))));
+      }
+      return;
+    }
+#endif
     // Out-of-range lanes convert a harmless 0 first, which keeps the loop branch-free and
     // defined; the rare block that had one is then redone element by element.
     unsigned outside = 0;
     for (size_t j = 0; j < kBlock; ++j) {
       const S v = Load<S>(s + j * sizeof(S));
       const bool fits = TruncationFits<I>(v);
-      outside |= fits ? 0u : 1u;
+      outside |= !fits;
       Store(d + j * sizeof(D), static_cast<D>(static_cast<I>(fits ? v : S(0))));
     }
     if (outside != 0) {
@@ -91,6 +137,14 @@ inline void ConvertBlock(unsigned char* __restrict d, const unsigned char* __res
     for (size_t j = 0; j < kBlock; ++j)
       Store(d + j * sizeof(D), static_cast<D>(Load<S>(s + j * sizeof(S))));
   }
+}
+
+// Kept out of line: the no-alias promise of `__restrict` survives only as far as the
+// function that states it, and inlined into the caller it would be lost.
+template <typename D, typename S>
+[[gnu::noinline]] void ConvertBlocks(unsigned char* __restrict d, const unsigned char* __restrict s,
+                                     size_t bulk) noexcept {
+  for (size_t i = 0; i < bulk; i += kBlock) ConvertBlock<D, S>(d + i * sizeof(D), s + i * sizeof(S));
 }
 
 // In increasing order with every load before the store of the same element, which is the
@@ -119,7 +173,7 @@ void ConvertRun(void* dst, const void* src, size_t count) noexcept {
     std::memcpy(d, s, count * sizeof(S));
   } else {
     const size_t bulk = count - count % kBlock;
-    for (size_t i = 0; i < bulk; i += kBlock) ConvertBlock<D, S>(d + i * sizeof(D), s + i * sizeof(S));
+    ConvertBlocks<D, S>(d, s, bulk);
     ConvertOneByOne<D, S>(d + bulk * sizeof(D), s + bulk * sizeof(S), count - bulk);
   }
 }

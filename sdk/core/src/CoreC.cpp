@@ -102,7 +102,8 @@ void zvkDelegate_Destroy(zvkDelegate d) {
 
 zvkDelegate zvkDelegate_Clone(zvkDelegate d) {
   zvkDelegate copy = d;
-  if (d.contextFns != nullptr && d.contextFns->clone != nullptr) copy.context = d.contextFns->clone(d.context);
+  if (d.contextFns != nullptr && d.contextFns->clone != nullptr)
+    copy.context = d.contextFns->clone(d.context);
   return copy;
 }
 

@@ -1,7 +1,7 @@
 #include "zvk/Path.h"
 
+#include <cwctype>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #include "zvk/Ascii.h"
@@ -116,9 +116,16 @@ std::vector<S> Items(const S& path) {
   return items;
 }
 
-template <typename S>
-bool SameItem(const S& a, const S& b) {
-  return ascii_case_equals(std::basic_string_view<CharOf<S>>(a), std::basic_string_view<CharOf<S>>(b));
+// Narrow items compare as strcasecmp does in the C and UTF-8 locales, where only A-Z fold
+// (a byte from 0x80 up is no character of its own); wide items as wcscasecmp, whose
+// folding follows the process's character-type locale.
+bool SameItem(const std::string& a, const std::string& b) { return ascii_case_equals(a, b); }
+
+bool SameItem(const std::wstring& a, const std::wstring& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) return false;
+  return true;
 }
 
 // Number of leading positions at which both lists hold equal items.
@@ -178,10 +185,14 @@ S Common(const std::vector<S>& paths) {
   return JoinPath(working, '/');
 }
 
-template <typename C>
-bool SameLetter(C a, C b) {
-  using Code = std::conditional_t<sizeof(C) == 1, unsigned char, C>;
-  return ascii_tolower(static_cast<int>(static_cast<Code>(a))) == ascii_tolower(static_cast<int>(static_cast<Code>(b)));
+// Pattern letters fold as tolower does in the C and UTF-8 locales (only A-Z) for narrow
+// text, and with towlower for wide text.
+bool SameLetter(char a, char b) {
+  return ascii_tolower(static_cast<unsigned char>(a)) == ascii_tolower(static_cast<unsigned char>(b));
+}
+
+bool SameLetter(wchar_t a, wchar_t b) {
+  return std::towlower(static_cast<wint_t>(a)) == std::towlower(static_cast<wint_t>(b));
 }
 
 // Glob matching that resumes only from the most recent star: a later star makes every
@@ -309,21 +320,24 @@ static S WithTrailingSlash(S path, char sep) {
 std::string AppendTrailingSlash(std::string path, char sep) { return WithTrailingSlash(std::move(path), sep); }
 std::wstring AppendTrailingSlash(std::wstring path, char sep) { return WithTrailingSlash(std::move(path), sep); }
 
+// Built as new strings rather than edited in place: editing the front of a moved-from
+// parameter trips a false -Wmaybe-uninitialized in GCC 12's inlined string code.
 template <typename S>
-static S WithoutLeadingSlash(S path) {
-  if (!path.empty() && IsSlash(path.front())) path.erase(0, 1);
-  return path;
+static S WithoutLeadingSlash(const S& path) {
+  return (!path.empty() && IsSlash(path[0])) ? path.substr(1) : path;
 }
-std::string RemoveLeadingSlash(std::string path) { return WithoutLeadingSlash(std::move(path)); }
-std::wstring RemoveLeadingSlash(std::wstring path) { return WithoutLeadingSlash(std::move(path)); }
+std::string RemoveLeadingSlash(std::string path) { return WithoutLeadingSlash(path); }
+std::wstring RemoveLeadingSlash(std::wstring path) { return WithoutLeadingSlash(path); }
 
 template <typename S>
-static S WithLeadingSlash(S path, char sep) {
-  if (!path.empty() && !IsSlash(path.front())) path.insert(path.begin(), ToChar<CharOf<S>>(sep));
-  return path;
+static S WithLeadingSlash(const S& path, char sep) {
+  if (path.empty() || IsSlash(path[0])) return path;
+  S result(1, ToChar<CharOf<S>>(sep));
+  result += path;
+  return result;
 }
-std::string AppendLeadingSlash(std::string path, char sep) { return WithLeadingSlash(std::move(path), sep); }
-std::wstring AppendLeadingSlash(std::wstring path, char sep) { return WithLeadingSlash(std::move(path), sep); }
+std::string AppendLeadingSlash(std::string path, char sep) { return WithLeadingSlash(path, sep); }
+std::wstring AppendLeadingSlash(std::wstring path, char sep) { return WithLeadingSlash(path, sep); }
 
 template <typename S>
 static S SafeFilename(S name) {

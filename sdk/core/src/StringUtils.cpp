@@ -126,15 +126,12 @@ int64_t Utf8ToWide(const char* src, size_t count, wchar_t* buf, int bufLen) {
   while (pos < count) {
     unsigned char mask = 0;
     const size_t length = static_cast<size_t>(Utf8SequenceLength(static_cast<unsigned char>(src[pos]), mask));
-    bool valid = length != 0 && length <= count - pos;
+    const bool valid = length != 0 && length <= count - pos;
     uint32_t value = valid ? (static_cast<unsigned char>(src[pos]) & mask) : 0;
-    // A following byte that is no continuation byte (a terminator among them) ends the
-    // text rather than being swallowed into a wrong character.
-    for (size_t k = 1; valid && k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(src[pos + k]);
-      valid = (next & 0xC0) == 0x80;
-      value = (value << 6) | (next & 0x3F);
-    }
+    // The following bytes are taken as they come; the length check above keeps every one
+    // of them inside `count`.
+    for (size_t k = 1; valid && k < length; ++k)
+      value = (value << 6) | (static_cast<unsigned char>(src[pos + k]) & 0x3F);
     if (!valid) {
       put(0);
       break;
@@ -167,19 +164,14 @@ CharT* BoundedAppend(CharT* dst, const CharT* src, int size) {
   return dst;
 }
 
-// Bytes compare unsigned, as strcasecmp does; wide characters by their 32-bit value.
-int CodeOf(char c) { return static_cast<unsigned char>(c); }
-int CodeOf(wchar_t c) { return static_cast<int>(c); }
-
-template <typename CharT>
-int CaseCompare(const CharT* a, const CharT* b) {
+// strcasecmp in the C and UTF-8 locales: bytes compare unsigned and only A-Z fold, since a
+// byte from 0x80 up is no character of its own there. Written out so that a single-byte
+// locale cannot make the result depend on the process's settings.
+int CaseCompare(const char* a, const char* b) {
   for (;; ++a, ++b) {
-    const int64_t ca = zvk::ascii_tolower(CodeOf(*a));
-    const int64_t cb = zvk::ascii_tolower(CodeOf(*b));
-    if (ca != cb || ca == 0) {
-      const int64_t difference = ca - cb;
-      return difference > INT_MAX ? INT_MAX : difference < INT_MIN ? INT_MIN : static_cast<int>(difference);
-    }
+    const int ca = zvk::ascii_tolower(static_cast<unsigned char>(*a));
+    const int cb = zvk::ascii_tolower(static_cast<unsigned char>(*b));
+    if (ca != cb || ca == 0) return ca - cb;
   }
 }
 
@@ -253,7 +245,7 @@ wchar_t* StrCat(wchar_t* dst, const wchar_t* src, int size) { return BoundedAppe
 int StrCmp(const char* a, const char* b) { return std::strcmp(a, b); }
 int StrCmp(const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b); }
 int StrICmp(const char* a, const char* b) { return CaseCompare(a, b); }
-int StrICmp(const wchar_t* a, const wchar_t* b) { return CaseCompare(a, b); }
+int StrICmp(const wchar_t* a, const wchar_t* b) { return ::wcscasecmp(a, b); }
 int StrNCmp(const char* a, const char* b, size_t n) { return std::strncmp(a, b, n); }
 int StrNCmp(const wchar_t* a, const wchar_t* b, size_t n) { return std::wcsncmp(a, b, n); }
 

@@ -210,22 +210,23 @@ bool Fill(SState& s) {
   if (s.atEnd || !s.file) return false;
   const size_t keep = s.mark != kNoMark ? s.mark : s.inputPos;
   if (keep > 0) {
-    s.input.erase(s.input.begin(), s.input.begin() + static_cast<std::ptrdiff_t>(keep));
+    std::copy(s.input.begin() + static_cast<std::ptrdiff_t>(keep),
+              s.input.begin() + static_cast<std::ptrdiff_t>(s.inputEnd), s.input.begin());
+    s.inputEnd -= keep;
     s.inputPos -= keep;
     if (s.mark != kNoMark) s.mark -= keep;
     s.inputOffset += static_cast<int64_t>(keep);
   }
-  const size_t old = s.input.size();
-  s.input.resize(old + kReadAhead);
-  const uint32_t n = s.file->Read(s.input.data() + old, kReadAhead);
-  s.input.resize(old + n);
+  if (s.input.size() < s.inputEnd + kReadAhead) s.input.resize(s.inputEnd + kReadAhead);
+  const uint32_t n = s.file->Read(s.input.data() + s.inputEnd, kReadAhead);
+  s.inputEnd += n;
   s.atEnd = n == 0;
   return n > 0;
 }
 
 // The byte `ahead` places after the next unread one, or kEnd.
 int PeekAt(SState& s, size_t ahead) {
-  while (s.input.size() - s.inputPos <= ahead) {
+  while (s.inputEnd - s.inputPos <= ahead) {
     if (!Fill(s)) return kEnd;
   }
   return static_cast<unsigned char>(s.input[s.inputPos + ahead]);
@@ -445,10 +446,10 @@ bool ReadTree(SState& s, CNode& top) {
 
 // Hands the bytes read ahead back to the stream.
 void ReturnReadAhead(SState& s) {
-  const size_t unread = s.input.size() - s.inputPos;
+  const size_t unread = s.inputEnd - s.inputPos;
   if (unread > 0) s.file->Seek(-static_cast<int64_t>(unread), 2);
   s.inputOffset += static_cast<int64_t>(s.inputPos);
-  s.input.clear();
+  s.inputEnd = 0;
   s.inputPos = 0;
   s.mark = kNoMark;
   s.atEnd = false;

@@ -34,13 +34,14 @@ CNode& SharedEmptyNode() {
   return empty;
 }
 
-bool NameIs(const CNode* node, const char* name) { return node->name == name; }
+bool NameIs(const CNode* node, const char* name) { return name && node->name == name; }
 
 }  // namespace
 
 // ---- Attributes ---------------------------------------------------------------------
 
 std::string& CXMLFile::CAttribArray::operator[](const char* name) {
+  if (!name) name = "";
   for (ATTRIB& item : m_items) {
     if (item.name == name) return item.value;
   }

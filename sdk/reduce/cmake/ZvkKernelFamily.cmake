@@ -1,34 +1,66 @@
-# zvk_add_kernel_family(<target> <template>)
+# zvk_add_kernel_family(<target> <template> [PER_PAIR])
 #
-# Generates one translation unit per scalar element type from <template> (a .cpp.in file
-# relative to the current source folder, whose @ZVK_ELEMENT_CODE@ and @ZVK_ELEMENT_NAME@
-# name the source type of that unit) and adds the units to <target>. The element types are
-# read from the one list, ZVK_SCALAR_ELEMENT_TYPES in include/zvk/reduce/ElementTypes.h,
-# so a type added there gets its units without touching the build.
+# Generates the translation units that instantiate one typed-pixel family and adds them to
+# <target>. <template> is a .cpp.in file relative to the current source folder. Without
+# PER_PAIR there is one unit per source element type, named <stem>_<source>.cpp, with
+# @ZVK_SOURCE_CODE@ and @ZVK_SOURCE_NAME@ set; with PER_PAIR one unit per pair of
+# destination and source types, named <stem>_<destination>_from_<source>.cpp, with
+# @ZVK_DEST_CODE@ and @ZVK_DEST_NAME@ as well (for families whose members are heavy enough
+# that a whole source row would compile slowly). <stem> is the template's name without
+# "_source.cpp.in" or "_pair.cpp.in"; the units go to generated/<template's folder>/ in the
+# build folder.
 #
-# A unit is named after the template and its element, e.g. src/nuc/ApplyNUC_source.cpp.in
-# gives generated/nuc/ApplyNUC_uint16.cpp. The units are compiled with -ffp-contract=off:
-# the families' results depend on the multiply and the add being rounded apart.
+# The element types come from the one list, ZVK_SCALAR_ELEMENT_TYPES in
+# include/zvk/reduce/ElementTypes.h, read one entry a line, so a type added there gets its
+# units without touching the build. The units are compiled with -ffp-contract=off, since the
+# families' results depend on each multiply and add being rounded on its own, and with
+# -fno-trapping-math, which changes no value (nothing reads the floating-point exception
+# flags) but lets loops whose conversions and comparisons sit in selects vectorise, and with
+# the dynamic vectoriser cost model, which -O2 builds would otherwise not apply to loops that
+# need a run-time overlap check of their arrays.
 set(ZVK_ELEMENT_LIST_HEADER ${CMAKE_CURRENT_LIST_DIR}/../include/zvk/reduce/ElementTypes.h)
 
 function(zvk_add_kernel_family target template)
+  cmake_parse_arguments(ARG "PER_PAIR" "" "" ${ARGN})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZVK_ELEMENT_LIST_HEADER})
-  file(STRINGS ${ZVK_ELEMENT_LIST_HEADER} entries REGEX "^  X\\([0-9]+, [a-z0-9]+, ")
+  file(READ ${ZVK_ELEMENT_LIST_HEADER} header)
+  string(REGEX MATCHALL "\n  X\\([0-9]+, [a-z0-9]+, " entries "${header}")
   if(NOT entries)
     message(FATAL_ERROR "zvk_add_kernel_family: no element types in ${ZVK_ELEMENT_LIST_HEADER}")
   endif()
+  set(codes "")
+  set(names "")
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "X\\(([0-9]+), ([a-z0-9]+), " _ "${entry}")
+    list(APPEND codes ${CMAKE_MATCH_1})
+    list(APPEND names ${CMAKE_MATCH_2})
+  endforeach()
+  list(LENGTH codes count)
+  math(EXPR last "${count} - 1")
+
   get_filename_component(folder ${template} DIRECTORY)
   get_filename_component(stem ${template} NAME)
-  string(REGEX REPLACE "_source\\.cpp\\.in$" "" stem ${stem})
+  string(REGEX REPLACE "_(source|pair)\\.cpp\\.in$" "" stem ${stem})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/generated/${folder})
   set(units "")
-  foreach(entry IN LISTS entries)
-    string(REGEX MATCH "X\\(([0-9]+), ([a-z0-9]+), " _ ${entry})
-    set(ZVK_ELEMENT_CODE ${CMAKE_MATCH_1})
-    set(ZVK_ELEMENT_NAME ${CMAKE_MATCH_2})
-    set(unit ${CMAKE_CURRENT_BINARY_DIR}/generated/${folder}/${stem}_${ZVK_ELEMENT_NAME}.cpp)
-    configure_file(${template} ${unit} @ONLY)
-    list(APPEND units ${unit})
+  foreach(s RANGE ${last})
+    list(GET codes ${s} ZVK_SOURCE_CODE)
+    list(GET names ${s} ZVK_SOURCE_NAME)
+    if(NOT ARG_PER_PAIR)
+      set(unit ${out}/${stem}_${ZVK_SOURCE_NAME}.cpp)
+      configure_file(${template} ${unit} @ONLY)
+      list(APPEND units ${unit})
+      continue()
+    endif()
+    foreach(d RANGE ${last})
+      list(GET codes ${d} ZVK_DEST_CODE)
+      list(GET names ${d} ZVK_DEST_NAME)
+      set(unit ${out}/${stem}_${ZVK_DEST_NAME}_from_${ZVK_SOURCE_NAME}.cpp)
+      configure_file(${template} ${unit} @ONLY)
+      list(APPEND units ${unit})
+    endforeach()
   endforeach()
   target_sources(${target} PRIVATE ${units})
-  set_source_files_properties(${units} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
+  set_source_files_properties(${units} PROPERTIES COMPILE_OPTIONS
+    "-ffp-contract=off;-fno-trapping-math;$<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic>")
 endfunction()

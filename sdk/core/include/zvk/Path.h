@@ -8,9 +8,11 @@
 /// are taken apart the same way. Nothing here touches a file system or the current
 /// directory. Every operation has a narrow form (bytes, UTF-8) and a wide form (one 32-bit
 /// character per code point) with identical rules; where a separator is inserted, the caller
-/// passes it as `sep` (the system passes `/`). Case-insensitive comparisons fold only the
-/// ASCII letters, whatever the process locale. No operation reports an error; empty text is
-/// valid input everywhere. All functions may be called from any thread.
+/// passes it as `sep` (the system passes `/`). Case-insensitive comparisons of narrow text
+/// fold only the ASCII letters (as strcasecmp and tolower do in the C and UTF-8 locales);
+/// wide text folds with towlower, so in a UTF-8 locale non-ASCII letters fold too. No
+/// operation reports an error; empty text is valid input everywhere. All functions may be
+/// called from any thread.
 
 #include <string>
 #include <vector>
@@ -126,7 +128,7 @@ std::wstring GetFirstPathItem(std::wstring path);
 std::string ExpandRelativePath(std::string base, std::string rel, char sep);
 std::wstring ExpandRelativePath(std::wstring base, std::wstring rel, char sep);
 
-/// `path` names an entry directly inside `dir` (items compared ignoring ASCII case).
+/// `path` names an entry directly inside `dir` (items compared ignoring case).
 bool InDirectory(std::string dir, std::string path);
 bool InDirectory(std::wstring dir, std::wstring path);
 
@@ -151,7 +153,7 @@ std::string CommonParent(const std::vector<std::string>& paths);
 std::wstring CommonParent(const std::vector<std::wstring>& paths);
 
 /// `name` matches one of the `|`-separated alternatives of `patterns`: `*` is any run of
-/// characters (none included), `?` exactly one, everything else itself ignoring ASCII case;
+/// characters (none included), `?` exactly one, everything else itself ignoring case;
 /// no escapes, no classes, separators and dots are ordinary. Both texts end at a first NUL.
 /// An empty pattern list matches only the empty name. Time is bounded by the product of
 /// pattern and name lengths, whatever the pattern.

@@ -5,8 +5,9 @@
 /// and suffix tests, replacement and printf-style formatting.
 ///
 /// Narrow text holds bytes (UTF-8 where it is text); wide text holds one 32-bit character
-/// per code point. Case-insensitive comparison folds only 'A'..'Z', whatever the process
-/// locale. Every function may be called from any thread; none reports an error.
+/// per code point. Case-insensitive comparison of narrow text folds only 'A'..'Z'; that of
+/// wide text follows the character-type locale (see StrICmp). Every function may be called
+/// from any thread; none reports an error.
 
 #include <cstdarg>
 #include <cstddef>
@@ -31,8 +32,9 @@ int ConvertToUTF8(const char16_t* src, int count, char* buf, int bufLen);
 
 /// UTF-8 (31-bit form, up to six bytes) to wide text. A negative `count` converts the
 /// NUL-terminated text with its terminator; `count` is in bytes and is never read past.
-/// Invalid input (a stray continuation byte, 0xFE, 0xFF, a lead byte not followed by
-/// enough continuation bytes) ends the conversion and yields one 0 character in its place.
+/// The bytes behind a lead byte are taken as continuation bytes without a test of their
+/// top bits. Invalid input (a stray continuation byte, 0xFE, 0xFF, a sequence needing more
+/// bytes than remain) ends the conversion and yields one 0 character in its place.
 /// A decoded 0 character ends the conversion too. At most `bufLen` characters are written;
 /// a terminator is added when the total is below `bufLen`. Returns the character count.
 int ConvertToWide(const char* src, int count, wchar_t* buf, int bufLen);
@@ -58,8 +60,10 @@ wchar_t* StrCat(wchar_t* dst, const wchar_t* src, int size);
 int StrCmp(const char* a, const char* b);
 int StrCmp(const wchar_t* a, const wchar_t* b);
 
-/// Case-insensitive three-way comparison folding only 'A'..'Z': the difference of the
-/// first folded characters that differ (bytes taken unsigned, as strcasecmp does).
+/// Case-insensitive three-way comparison: the difference of the first folded characters
+/// that differ. Narrow text folds only 'A'..'Z' with bytes taken unsigned (strcasecmp in
+/// the C and UTF-8 locales); wide text is compared by wcscasecmp, whose folding follows
+/// the process's character-type locale.
 int StrICmp(const char* a, const char* b);
 int StrICmp(const wchar_t* a, const wchar_t* b);
 

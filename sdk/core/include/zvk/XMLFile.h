@@ -176,8 +176,12 @@ class CXMLFile {
     /// leaving the stream just after it. False on a syntax error or nesting deeper than
     /// `kMaxDepth`; this node may then hold part of what was read.
     bool Load(IFile* file, SImportant& state);
-    /// Writes this node and its subtree at indentation `depth`. False when the stream
-    /// did not take every byte.
+    /// Writes this node and its subtree at indentation `depth` (tabs, one node per line,
+    /// CR LF): an element without content as `<name ... />`, with text only as
+    /// `<name>text</name>`, with children as its start tag, the children one tab deeper
+    /// and the end tag at its own indentation; text it has besides children stands last,
+    /// just before the end tag, so that it reads back unchanged. Text nodes write nothing.
+    /// False, logged, when the stream did not take every byte. `scratch` is working space.
     bool Save(IFile* file, std::vector<char>& scratch, int depth) const;
   };
 
@@ -190,7 +194,8 @@ class CXMLFile {
     bool textNodes = false;
 
     IFile* file = nullptr;
-    std::vector<char> input;       ///< bytes read ahead from `file`
+    std::vector<char> input;       ///< storage for the bytes read ahead from `file`
+    size_t inputEnd = 0;           ///< count of valid bytes in `input`
     size_t inputPos = 0;           ///< next unread byte of `input`
     size_t mark = SIZE_MAX;        ///< bytes kept from here for a step back (none: SIZE_MAX)
     int64_t inputOffset = 0;       ///< bytes of `file` dropped before `input[0]`

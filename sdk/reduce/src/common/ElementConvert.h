@@ -12,16 +12,17 @@ namespace zvk::reduce {
 /// True when x truncated toward zero fits a signed 32-bit integer (false for NaN).
 template <typename F>
 constexpr bool TruncationFitsInt32(F x) {
+  // '&' rather than '&&': both tests always run, which keeps loops over them branch-free.
   if constexpr (std::is_same_v<F, float>)
-    return x >= -2147483648.0f && x < 2147483648.0f;
+    return (x >= -2147483648.0f) & (x < 2147483648.0f);
   else
-    return x > -2147483649.0 && x < 2147483648.0;
+    return (x > -2147483649.0) & (x < 2147483648.0);
 }
 
 /// True when x truncated toward zero fits a signed 64-bit integer (false for NaN).
 template <typename F>
 constexpr bool TruncationFitsInt64(F x) {
-  return x >= static_cast<F>(-0x1p63) && x < static_cast<F>(0x1p63);
+  return (x >= static_cast<F>(-0x1p63)) & (x < static_cast<F>(0x1p63));
 }
 
 /// A double bound truncated toward zero into the integer type K, saturating to K's range;

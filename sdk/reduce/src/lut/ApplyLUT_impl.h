@@ -77,10 +77,12 @@ template <typename TIn, typename TOut, bool kStatus, bool kIndexed>
 void MapRange(const TIn* src, TOut* dst, unsigned char* status, const unsigned int* index,
               size_t begin, size_t end, const float* table, const unsigned char* statusTable,
               const SIndexRange& range) {
+  // A local copy: the byte stores of the status could alias the caller's range.
+  const SIndexRange r = range;
   for (size_t i = begin; i < end; ++i) {
     size_t j = i;
     if constexpr (kIndexed) j = index[i];
-    const unsigned short k = TableIndex(src[j], range);
+    const unsigned short k = TableIndex(src[j], r);
     dst[i] = StoreTableValue<TOut>(table[k]);
     if constexpr (kStatus) status[i] = statusTable[k];
   }
@@ -92,10 +94,11 @@ void MapPresetRange(const TIn* src, const unsigned char* presetMap, TOut* dst,
                     unsigned char* status, const unsigned int* index, size_t begin, size_t end,
                     const float* const* tables, const unsigned char* const* statusTables,
                     const SIndexRange& range) {
+  const SIndexRange r = range;
   for (size_t i = begin; i < end; ++i) {
     size_t j = i;
     if constexpr (kIndexed) j = index[i];
-    const unsigned short k = TableIndex(src[j], range);
+    const unsigned short k = TableIndex(src[j], r);
     const unsigned int p = presetMap[j];
     dst[i] = StoreTableValue<TOut>(tables[p][k]);
     if constexpr (kStatus) status[i] = statusTables[p][k];

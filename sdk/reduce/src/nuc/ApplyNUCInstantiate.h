@@ -1,5 +1,5 @@
 #pragma once
-// Definitions of the correction members, included only by the generated per-source units:
+// Definitions of the correction members, included only by the generated per-pair units:
 // the count rule, the bounds conversion, the choice of loop, and the spread of one call
 // over the task scheduler.
 
@@ -42,40 +42,49 @@ bool NeedsInOrder(const TOut* dst, const TIn* src, unsigned int n, bool anyMap) 
   return anyMap || !inPlace;
 }
 
-template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap, bool kClamp>
+template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap>
 unsigned int RunPlain(TOut* dst, const TIn* src, unsigned int n, const float* gain,
-                      const short* offset, const unsigned int* map, double minValue,
+                      const short* offset, const unsigned int* map, bool clamp, double minValue,
                       double maxValue) {
   using K = TClamp<TOut, TIn, FormOf(kGain, kOffset)>;
-  TBounds<K> bounds{};
-  if constexpr (kClamp) bounds = MakeBounds<K>(minValue, maxValue);
-  return SumOverRanges(n, NeedsInOrder(dst, src, n, kMap), [&](size_t begin, size_t end) {
-    return CorrectRange<TOut, TIn, kGain, kOffset, kMap, kClamp>(dst, src, begin, end, n, gain,
-                                                                  offset, map, bounds);
+  const TBounds<K> bounds = ClampBounds<K>(clamp, minValue, maxValue);
+  const bool inOrder = NeedsInOrder(dst, src, n, kMap);
+  // Contiguous floating forms with ordinary bounds take the cheaper loop; map forms are
+  // bound by their scattered reads and keep the one loop.
+  if constexpr (kFloating<K> && !kMap) {
+    if (clamp && FastPathApplies<TOut>(bounds)) {
+      return SumOverRanges(n, inOrder, [&](size_t begin, size_t end) {
+        return CorrectRange<TOut, TIn, kGain, kOffset, kMap, true>(dst, src, begin, end, n, gain,
+                                                                   offset, map, bounds);
+      });
+    }
+  }
+  return SumOverRanges(n, inOrder, [&](size_t begin, size_t end) {
+    return CorrectRange<TOut, TIn, kGain, kOffset, kMap>(dst, src, begin, end, n, gain, offset,
+                                                         map, bounds);
   });
 }
 
 template <typename TOut, typename TIn>
 using TPlainRun = unsigned int (*)(TOut*, const TIn*, unsigned int, const float*, const short*,
-                                   const unsigned int*, double, double);
+                                   const unsigned int*, bool, double, double);
 
-// One loop per combination of gain, offset, map and clamp, indexed by those four bits, so
-// that no pixel loop tests an option.
+// One loop per combination of gain, offset and map, indexed by those three bits, so that no
+// pixel loop tests an option; the clamp flag only chooses the bounds.
 template <typename TOut, typename TIn, size_t... I>
 constexpr std::array<TPlainRun<TOut, TIn>, sizeof...(I)> MakePlainRuns(std::index_sequence<I...>) {
-  return {&RunPlain<TOut, TIn, (I & 8) != 0, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
+  return {&RunPlain<TOut, TIn, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
 }
 
-template <typename TOut, typename TIn, bool kClamp>
+template <typename TOut, typename TIn>
 unsigned int RunPreset(TOut* dst, const TIn* src, unsigned int n, const SPresetTables& tables,
-                       double minValue, double maxValue) {
-  TPresetBounds<TOut, TIn> bounds{};
-  if constexpr (kClamp) bounds = MakePresetBounds<TOut, TIn>(minValue, maxValue);
+                       bool clamp, double minValue, double maxValue) {
+  const TPresetBounds<TOut, TIn> bounds = MakePresetBounds<TOut, TIn>(clamp, minValue, maxValue);
   bool anyMap = false;
   const unsigned int readable = tables.presetCount < 256 ? tables.presetCount : 256;
   for (unsigned int p = 0; p < readable && !anyMap; ++p) anyMap = tables.maps[p] != nullptr;
   return SumOverRanges(n, NeedsInOrder(dst, src, n, anyMap), [&](size_t begin, size_t end) {
-    return CorrectPresetRange<TOut, TIn, kClamp>(dst, src, begin, end, n, tables, bounds);
+    return CorrectPresetRange<TOut, TIn>(dst, src, begin, end, n, tables, bounds);
   });
 }
 
@@ -92,9 +101,9 @@ unsigned int ApplyNUC([[maybe_unused]] TOut* dst, [[maybe_unused]] const TIn* sr
     return 0;  // a pair without a member: the dispatchers never call it
   } else {
     if (CountProcessesNothing(n)) return 0;
-    static constexpr auto kRuns = nuc::MakePlainRuns<TOut, TIn>(std::make_index_sequence<16>{});
-    const size_t variant = (gain ? 8u : 0u) | (offset ? 4u : 0u) | (map ? 2u : 0u) | (clamp ? 1u : 0u);
-    return kRuns[variant](dst, src, n, gain, offset, map, minValue, maxValue);
+    static constexpr auto kRuns = nuc::MakePlainRuns<TOut, TIn>(std::make_index_sequence<8>{});
+    const size_t variant = (gain ? 4u : 0u) | (offset ? 2u : 0u) | (map ? 1u : 0u);
+    return kRuns[variant](dst, src, n, gain, offset, map, clamp, minValue, maxValue);
   }
 }
 
@@ -112,17 +121,16 @@ unsigned int ApplyNUC([[maybe_unused]] TOut* dst, [[maybe_unused]] const TIn* sr
   } else {
     if (CountProcessesNothing(n)) return 0;
     const nuc::SPresetTables tables{presetMap, gains, offsets, maps, presetCount};
-    return clamp ? nuc::RunPreset<TOut, TIn, true>(dst, src, n, tables, minValue, maxValue)
-                 : nuc::RunPreset<TOut, TIn, false>(dst, src, n, tables, minValue, maxValue);
+    return nuc::RunPreset<TOut, TIn>(dst, src, n, tables, clamp, minValue, maxValue);
   }
 }
 
-// Explicit instantiation of both members of the pair (TOut, TSource); a generated unit
-// defines TSource and applies this to every element type of the list.
-#define ZVK_NUC_INSTANTIATE_INTO(code, name, TOut)                                              \
-  template unsigned int ApplyNUC<TOut, TSource>(TOut*, const TSource*, unsigned int,            \
-                                                const float*, const short*, const unsigned int*, \
-                                                bool, double, double);                           \
-  template unsigned int ApplyNUC<TOut, TSource>(                                                 \
-      TOut*, const TSource*, const unsigned char*, unsigned int, const float* const*,            \
+// Explicit instantiation of both members of the pair (TOut, TIn); a generated unit applies
+// it to its pair. A pair without a member gets the empty members, which nothing calls.
+#define ZVK_NUC_INSTANTIATE(TOut, TIn)                                                          \
+  template unsigned int ApplyNUC<TOut, TIn>(TOut*, const TIn*, unsigned int, const float*,      \
+                                            const short*, const unsigned int*, bool, double,     \
+                                            double);                                             \
+  template unsigned int ApplyNUC<TOut, TIn>(                                                     \
+      TOut*, const TIn*, const unsigned char*, unsigned int, const float* const*,                \
       const short* const*, const unsigned int* const*, bool, double, double, unsigned int);

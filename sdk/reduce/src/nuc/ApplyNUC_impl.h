@@ -101,30 +101,65 @@ TBounds<K> MakeBounds(double minValue, double maxValue) {
     return {SaturatedIntegerBound<K>(minValue, true), SaturatedIntegerBound<K>(maxValue, false)};
 }
 
-// The lower bound is tested first, both strictly; a NaN value passes.
+// Bounds that limit no value: without the clamp flag the same loops run with these, which
+// leave every value (NaN included) as it is.
+template <typename K>
+TBounds<K> OpenBounds() {
+  if constexpr (kFloating<K>)
+    return {-std::numeric_limits<K>::infinity(), std::numeric_limits<K>::infinity()};
+  else
+    return {std::numeric_limits<K>::lowest(), std::numeric_limits<K>::max()};
+}
+
+template <typename K>
+TBounds<K> ClampBounds(bool clamp, double minValue, double maxValue) {
+  return clamp ? MakeBounds<K>(minValue, maxValue) : OpenBounds<K>();
+}
+
+// The lower bound is tested first, both strictly; a NaN value passes. Both comparisons are
+// made for every value (floating comparisons that only some values reach would keep the
+// compiler from turning the loop into selects).
 template <typename K>
 inline K Clamp(K v, const TBounds<K>& b) {
-  return v < b.lo ? b.lo : (b.hi < v ? b.hi : v);
+  const bool below = v < b.lo;
+  const bool above = b.hi < v;
+  return below ? b.lo : (above ? b.hi : v);
 }
 
 // A floating value into an integer destination: truncated toward zero, keeping the low bits of
 // the 32-bit intermediate (64-bit for uint32 and int64) while it fits; beyond it the value
-// saturates to the destination's range, and NaN stores 0.
+// saturates to the destination's range, and NaN stores 0. Written as selects over values that
+// are always computed, so that loops over it vectorise; the conversion only ever sees values
+// that fit.
 template <typename TOut, typename F>
 inline TOut StoreFloating(F x) {
   using L = std::numeric_limits<TOut>;
+  // The selects are made at the intermediate's width: selects between 8- or 16-bit values
+  // that hang on floating comparisons keep the loop from vectorising.
+  using W = std::conditional_t<std::is_same_v<TOut, long>, int64_t,
+                               std::conditional_t<std::is_same_v<TOut, unsigned int>, uint32_t,
+                                                  int32_t>>;
+  const bool nan = x != x;
+  const bool positive = x > F(0);
+  const W outside = nan ? W(0) : (positive ? W(L::max()) : W(L::lowest()));
   if constexpr (std::is_same_v<TOut, long>) {
-    if (TruncationFitsInt64(x)) return static_cast<long>(x);
+    const bool fits = TruncationFitsInt64(x);
+    const W t = static_cast<W>(fits ? x : F(0));
+    return fits ? t : outside;
   } else if constexpr (std::is_same_v<TOut, unsigned int>) {
-    // Truncations from -2^31 to 2^32 - 1 keep their low 32 bits, so -1.5 stores 2^32 - 1.
-    const bool fits = std::is_same_v<F, float> ? (x >= F(-0x1p31) && x < F(0x1p32))
-                                               : (x > F(-2147483649.0) && x < F(0x1p32));
-    if (fits) return static_cast<unsigned int>(static_cast<int64_t>(x));
+    // Truncations from -2^31 to 2^32 - 1 keep their low 32 bits (-1.5 stores 2^32 - 1). The
+    // upper half is taken relative to 2^31, which is exact, so one 32-bit conversion serves.
+    const bool fits = std::is_same_v<F, float> ? (x >= F(-0x1p31)) & (x < F(0x1p32))
+                                               : (x > F(-2147483649.0)) & (x < F(0x1p32));
+    const bool high = x >= F(0x1p31);
+    const F y = high ? x - F(0x1p31) : x;
+    const W t = static_cast<W>(static_cast<int32_t>(fits ? y : F(0)));
+    return fits ? t + (high ? 0x80000000u : 0u) : outside;
   } else {
-    if (TruncationFitsInt32(x)) return static_cast<TOut>(static_cast<int32_t>(x));
+    const bool fits = TruncationFitsInt32(x);
+    const W t = static_cast<W>(fits ? x : F(0));
+    return static_cast<TOut>(fits ? t : outside);
   }
-  if (x != x) return TOut(0);
-  return x > F(0) ? L::max() : L::lowest();
 }
 
 template <typename TOut, typename K>
@@ -154,21 +189,60 @@ inline TClamp<TOut, TIn, Form> Value(const TIn* src, const float* gain, const sh
   }
 }
 
-template <typename TOut, typename TIn, EForm Form, bool kClamp>
+template <typename TOut, typename TIn, EForm Form>
 inline TOut Finish(TClamp<TOut, TIn, Form> v, const TBounds<TClamp<TOut, TIn, Form>>& bounds) {
-  if constexpr (kClamp)
-    return Store<TOut>(Clamp(v, bounds));
-  else
-    return Store<TOut>(v);
+  return Store<TOut>(Clamp(v, bounds));
 }
 
-// Pixels [begin, end) of the plain form with the arrays that the flags say are given. A map
-// entry of n or more is replaced by the pixel's own position and counted.
-template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap, bool kClamp>
+// The fast path of a floating clamp type, for bounds that are ordered (min <= max), not NaN
+// and, for an integer destination, inside the store's intermediate. Then the clamp is a
+// minimum and a maximum (each lets a NaN pass, as the general clamp does), and a clamped value
+// is NaN or fits the intermediate, so the store needs no saturation.
+template <typename TOut, typename K>
+bool FastPathApplies(const TBounds<K>& b) {
+  if (!(b.lo <= b.hi)) return false;  // inverted or NaN
+  if constexpr (kFloating<TOut>) {
+    return true;
+  } else if constexpr (std::is_same_v<TOut, long>) {
+    return TruncationFitsInt64(b.lo) && TruncationFitsInt64(b.hi);
+  } else if constexpr (std::is_same_v<TOut, unsigned int>) {
+    return b.lo >= K(-0x1p31) && b.hi < K(0x1p32);
+  } else {
+    return TruncationFitsInt32(b.lo) && TruncationFitsInt32(b.hi);
+  }
+}
+
+template <typename TOut, typename K>
+inline TOut FinishFast(K v, const TBounds<K>& b) {
+  v = b.hi < v ? b.hi : v;
+  v = v < b.lo ? b.lo : v;
+  if constexpr (kFloating<TOut>) {
+    return static_cast<TOut>(v);
+  } else {
+    const K x = v == v ? v : K(0);  // NaN stores 0
+    if constexpr (std::is_same_v<TOut, long>) {
+      return static_cast<long>(x);
+    } else if constexpr (std::is_same_v<TOut, unsigned int>) {
+      const bool high = x >= K(0x1p31);
+      const K y = x - (high ? K(0x1p31) : K(0));  // exact
+      return static_cast<uint32_t>(static_cast<int32_t>(y)) + (high ? 0x80000000u : 0u);
+    } else {
+      return static_cast<TOut>(static_cast<int32_t>(x));
+    }
+  }
+}
+
+// Pixels [begin, end) of the plain form with the arrays that the flags say are given, clamped
+// to the bounds (open bounds when the clamp is off; kFast when FastPathApplies). A map entry of
+// n or more is replaced by the pixel's own position and counted.
+template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap, bool kFast = false>
 unsigned int CorrectRange(TOut* dst, const TIn* src, size_t begin, size_t end, unsigned int n,
                           const float* gain, const short* offset, const unsigned int* map,
                           const TBounds<TClamp<TOut, TIn, FormOf(kGain, kOffset)>>& bounds) {
   constexpr EForm kForm = FormOf(kGain, kOffset);
+  // A local copy: stores into 8-bit destinations could alias the caller's bounds and force a
+  // reload per pixel.
+  const TBounds<TClamp<TOut, TIn, kForm>> b = bounds;
   unsigned int outside = 0;
   for (size_t i = begin; i < end; ++i) {
     size_t j = i;
@@ -178,8 +252,11 @@ unsigned int CorrectRange(TOut* dst, const TIn* src, size_t begin, size_t end, u
       j = inside ? entry : i;
       outside += inside ? 0u : 1u;
     }
-    dst[i] = Finish<TOut, TIn, kForm, kClamp>(
-        Value<TOut, TIn, kForm, kOffset>(src, gain, offset, j), bounds);
+    const auto v = Value<TOut, TIn, kForm, kOffset>(src, gain, offset, j);
+    if constexpr (kFast)
+      dst[i] = FinishFast<TOut>(v, b);
+    else
+      dst[i] = Finish<TOut, TIn, kForm>(v, b);
   }
   return outside;
 }
@@ -193,10 +270,10 @@ struct TPresetBounds {
 };
 
 template <typename TOut, typename TIn>
-TPresetBounds<TOut, TIn> MakePresetBounds(double minValue, double maxValue) {
-  return {MakeBounds<TClamp<TOut, TIn, EForm::Gain>>(minValue, maxValue),
-          MakeBounds<TClamp<TOut, TIn, EForm::Offset>>(minValue, maxValue),
-          MakeBounds<TClamp<TOut, TIn, EForm::Plain>>(minValue, maxValue)};
+TPresetBounds<TOut, TIn> MakePresetBounds(bool clamp, double minValue, double maxValue) {
+  return {ClampBounds<TClamp<TOut, TIn, EForm::Gain>>(clamp, minValue, maxValue),
+          ClampBounds<TClamp<TOut, TIn, EForm::Offset>>(clamp, minValue, maxValue),
+          ClampBounds<TClamp<TOut, TIn, EForm::Plain>>(clamp, minValue, maxValue)};
 }
 
 // The tables of the preset arrays that one per-preset call reads.
@@ -211,7 +288,7 @@ struct SPresetTables {
 // Pixels [begin, end) of the per-preset form: each pixel takes the form that its preset's
 // entries give. A preset number beyond the tables reads no table (the pixel is its own plain
 // value) and is counted, as is a map entry of n or more.
-template <typename TOut, typename TIn, bool kClamp>
+template <typename TOut, typename TIn>
 unsigned int CorrectPresetRange(TOut* dst, const TIn* src, size_t begin, size_t end,
                                 unsigned int n, const SPresetTables& t,
                                 const TPresetBounds<TOut, TIn>& bounds) {
@@ -237,15 +314,15 @@ unsigned int CorrectPresetRange(TOut* dst, const TIn* src, size_t begin, size_t 
         ++outside;
     }
     if (g) {
-      dst[i] = o ? Finish<TOut, TIn, EForm::Gain, kClamp>(
+      dst[i] = o ? Finish<TOut, TIn, EForm::Gain>(
                        Value<TOut, TIn, EForm::Gain, true>(src, g, o, j), bounds.gain)
-                 : Finish<TOut, TIn, EForm::Gain, kClamp>(
+                 : Finish<TOut, TIn, EForm::Gain>(
                        Value<TOut, TIn, EForm::Gain, false>(src, g, o, j), bounds.gain);
     } else if (o) {
-      dst[i] = Finish<TOut, TIn, EForm::Offset, kClamp>(
+      dst[i] = Finish<TOut, TIn, EForm::Offset>(
           Value<TOut, TIn, EForm::Offset, true>(src, g, o, j), bounds.offset);
     } else {
-      dst[i] = Finish<TOut, TIn, EForm::Plain, kClamp>(
+      dst[i] = Finish<TOut, TIn, EForm::Plain>(
           Value<TOut, TIn, EForm::Plain, false>(src, g, o, j), bounds.plain);
     }
   }

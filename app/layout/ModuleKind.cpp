@@ -1,0 +1,18 @@
+#include "ModuleKind.h"
+
+#include <QtQml>
+
+void ModuleKind::declareQML()
+{
+    qmlRegisterType<ModuleKind>("com.vyra", 1, 0, "ModuleKind");
+}
+
+void TextSize::declareQML()
+{
+    qmlRegisterType<TextSize>("com.vyra", 1, 0, "TextSize");
+}
+
+void PlacementDirection::declareQML()
+{
+    qmlRegisterType<PlacementDirection>("com.vyra", 1, 0, "PlacementDirection");
+}

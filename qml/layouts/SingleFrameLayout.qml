@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import "../visualFramework"
+
+// F0 fills the tab.
+Item {
+    id: layout
+    property var tabModel: null
+    property var container: null
+    readonly property int tabIndex: container ? container.tabIndex : -1
+    readonly property int minimumFrameWidth: typeof app !== "undefined" ? app.minimumFrameWidth : 240
+    readonly property int minimumFrameHeight: typeof app !== "undefined" ? app.minimumFrameHeight : 140
+
+    function frame(i) {
+        return tabModel ? tabModel.frames.at(i) : null
+    }
+
+    DynamicFrame {
+        anchors.fill: parent
+        frameModel: layout.frame(0)
+        tabIndex: layout.tabIndex
+        frameIndex: 0
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import "../visualFramework"
+
+// F0 over F1.
+SplitView {
+    id: layout
+    orientation: Qt.Vertical
+    property var tabModel: null
+    property var container: null
+    readonly property int tabIndex: container ? container.tabIndex : -1
+    readonly property int minimumFrameWidth: typeof app !== "undefined" ? app.minimumFrameWidth : 240
+    readonly property int minimumFrameHeight: typeof app !== "undefined" ? app.minimumFrameHeight : 140
+
+    function frame(i) {
+        return tabModel ? tabModel.frames.at(i) : null
+    }
+
+    onResizingChanged: if (!resizing) { if (layout.frame(0)) layout.frame(0).percentageLayoutHeight = frame0.height / Math.max(1, layout.height) }
+    DynamicFrame {
+        id: frame0
+        frameModel: layout.frame(0)
+        tabIndex: layout.tabIndex
+        frameIndex: 0
+        SplitView.preferredHeight: layout.height * (frameModel ? frameModel.percentageLayoutHeight : 0.5)
+        SplitView.minimumHeight: layout.minimumFrameHeight
+    }
+    DynamicFrame {
+        id: frame1
+        frameModel: layout.frame(1)
+        tabIndex: layout.tabIndex
+        frameIndex: 1
+        SplitView.fillHeight: true
+        SplitView.minimumHeight: layout.minimumFrameHeight
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import "../visualFramework"
+
+// F0 and F1 side by side on top, F2 across the bottom.
+SplitView {
+    id: layout
+    orientation: Qt.Vertical
+    property var tabModel: null
+    property var container: null
+    readonly property int tabIndex: container ? container.tabIndex : -1
+    readonly property int minimumFrameWidth: typeof app !== "undefined" ? app.minimumFrameWidth : 240
+    readonly property int minimumFrameHeight: typeof app !== "undefined" ? app.minimumFrameHeight : 140
+
+    function frame(i) {
+        return tabModel ? tabModel.frames.at(i) : null
+    }
+
+    onResizingChanged: if (!resizing) { if (layout.frame(0)) layout.frame(0).percentageLayoutHeight = topRow.height / Math.max(1, layout.height) }
+    SplitView {
+        id: topRow
+        orientation: Qt.Horizontal
+        SplitView.preferredHeight: layout.height * (layout.frame(0) ? layout.frame(0).percentageLayoutHeight : 0.5)
+        SplitView.minimumHeight: layout.minimumFrameHeight
+        onResizingChanged: if (!resizing) { if (layout.frame(0)) layout.frame(0).percentageLayoutWidth = frame0.width / Math.max(1, topRow.width) }
+        DynamicFrame {
+            id: frame0
+            frameModel: layout.frame(0)
+            tabIndex: layout.tabIndex
+            frameIndex: 0
+            SplitView.preferredWidth: layout.width * (frameModel ? frameModel.percentageLayoutWidth : 0.5)
+            SplitView.minimumWidth: layout.minimumFrameWidth
+        }
+        DynamicFrame {
+            id: frame1
+            frameModel: layout.frame(1)
+            tabIndex: layout.tabIndex
+            frameIndex: 1
+            SplitView.fillWidth: true
+            SplitView.minimumWidth: layout.minimumFrameWidth
+        }
+    }
+    DynamicFrame {
+        id: frame2
+        frameModel: layout.frame(2)
+        tabIndex: layout.tabIndex
+        frameIndex: 2
+        SplitView.fillHeight: true
+        SplitView.minimumHeight: layout.minimumFrameHeight
+    }
+}

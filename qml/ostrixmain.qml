@@ -1,0 +1,685 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs as Dialogs
+import QtQuick.Window
+import com.vyra 1.0
+import "controls"
+import "controls/Icons.js" as Icons
+import "dialogs"
+import "layouts"
+import "popups"
+import "windows"
+
+// The main window: header with menu, tools and tab bar; the tab area with one layout
+// container per tab; the footer; drops; and the application-wide dialogs.
+ApplicationWindow {
+    id: app
+
+    property color greetingScreenColor: "#171717"
+    property color cameraBarBackgroundColor: "#272727"
+    property color cameraBarForegroundColor: "#cccccc"
+    property color cameraButtonHoveredColor: "#222222"
+    property color fileBarBaseForegroundColor: cameraBarForegroundColor
+    property color fileBarSelectedForegroundColor: Qt.lighter(fileBarBaseForegroundColor, 1.3)
+    property color fileBarHoveredForegroundColor: Qt.lighter(fileBarBaseForegroundColor, 1.5)
+    property color fileBarBaseBackgroundColor: cameraBarBackgroundColor
+    property color fileBarSelectedBackgroundColor: Qt.lighter(fileBarBaseBackgroundColor, 1.3)
+    property color fileBarHoveredBackgroundColor: Qt.lighter(fileBarBaseBackgroundColor, 1.5)
+    property color vyraBlue: "#002f86"
+    property color vyraSecondaryCoolGray: "#555859"
+    property color vyraSecondaryGold: "#ffa300"
+    property color vyraAccentBlue: "#18aae2"
+    property color vyraAccentOrange: "#ff6a00"
+    property color vyraAccentGreen: "#8dc63f"
+    property color vyraAccentCoolGray: "#d2cfcd"
+    property color vyraAccentRed: "#ff6666"
+    property color ostrixAccentGreen: "#00ff00"
+    property color ostrixAccentRed: "#ff0000"
+    property color ostrixAccentDestructiveButtonBackground: "#ff6666"
+    property color tabAndFrameHeaderBackgroundColor: vyraSecondaryCoolGray
+    property color tabAndFrameHeaderForegroundColor: cameraBarForegroundColor
+    property color tabAndFrameHeaderBorderColor: "#666666"
+    property int thumbnailBarOpenHeight: 115
+    property int thumbnailBarCollapsedHeight: 17
+    property int thumbnailBarContentHeight: thumbnailBarOpenHeight - thumbnailBarCollapsedHeight
+    property int minimumFrameWidth: 590
+    property int minimumFrameHeight: 290
+    property int cameraFinderItemHeight: 60
+    property int cameraFinderItemListViewSpacing: 14
+    property int submenuFontPixelSize: 14
+    property var ostrixModel: backend.ostrixModel
+    property string defaultWorkspaceUrl: backend.ostrixModel.configDir + "/default.qzrwsp"
+    // Empty until a dialog was accepted: the dialogs then start in their own default folder.
+    property url lastDirectoryOpened: ""
+    property bool cleanUpAppDoneAndSafeToClose: false
+    property bool dragIsOver: false
+    property int dragUrlCount: 0
+    // Read once here: every read of the backend's selected index also refreshes its layout.
+    property int currentTabIndex: backend.selectedTabIndex
+    property var views: []
+    property Backend backend: Backend {}
+
+    signal removeImageryModuleAndDeleteDocumentSignal(var document)
+    signal filteredEscapeWasPressedSignal()
+
+    title: "Vyra Velmora" + (backend.isPrerelease ? " " + backend.prerelease : "")
+    visible: true
+    minimumWidth: backend.minimumWindowWidth
+    minimumHeight: backend.minimumWindowHeight
+    width: backend.windowWidth
+    height: backend.windowHeight
+    color: dragIsOver ? "black" : greetingScreenColor
+
+    onWidthChanged: {
+        backend.windowWidth = width
+        backend.triggerWindowIsNoLongerMaximized(tabArea.width, tabArea.height)
+    }
+    onHeightChanged: {
+        backend.windowHeight = height
+        backend.triggerWindowIsNoLongerMaximized(tabArea.width, tabArea.height)
+    }
+    onVisibilityChanged: function(visibility) {
+        if (visibility === Window.Windowed) {
+            backend.isMaximized = false
+            backend.isFullScreen = false
+            backend.windowWidth = width
+            backend.windowHeight = height
+            centreOnScreen()
+            backend.triggerWindowIsNoLongerMaximized(tabArea.width, tabArea.height)
+        } else if (visibility === Window.Maximized) {
+            backend.isMaximized = true
+        } else if (visibility === Window.FullScreen) {
+            backend.isFullScreen = true
+        }
+        if (visibility !== Window.Maximized)
+            backend.isMaximized = false
+        if (visibility !== Window.FullScreen)
+            backend.isFullScreen = false
+    }
+
+    function centreOnScreen() {
+        x = Screen.width / 2 - width / 2
+        y = Screen.height / 2 - height / 2
+    }
+
+    function finishWindowSetup() {
+        if (!backend.initialWindowSizingDone)
+            return
+        if (backend.isMaximized)
+            showLater.start(Window.Maximized)
+        else if (backend.isFullScreen)
+            showLater.start(Window.FullScreen)
+        else
+            centreOnScreen()
+    }
+
+    Timer {
+        id: showLater
+        property int target: Window.Windowed
+        interval: 1000
+        function start(visibility) {
+            target = visibility
+            restart()
+        }
+        onTriggered: target === Window.Maximized ? app.showMaximized() : app.showFullScreen()
+    }
+
+    // Messages and questions.
+    function showMessage(text) {
+        messageDialog.show(text)
+    }
+    function notAvailableYet(what) {
+        showMessage(qsTr("%1 is not available yet.").arg(what))
+    }
+    function askConfirmation(title, text, confirmText, denyText, onAccept, onReject) {
+        confirmationDialog.ask(title, text, confirmText, denyText, onAccept, onReject)
+    }
+    function askToSaveFileSettings(name, onAnswer) {
+        threeButtonDialog.ask(qsTr("Save File Settings?"),
+                              qsTr("The ROIs and settings loaded from %1 have been modified. Save them to the file?").arg(name),
+                              true, onAnswer, null)
+    }
+    function showMessageFromBackend() {
+        if (backend.messageBoxTextToShowImmediately.length === 0)
+            return
+        showMessage(backend.messageBoxTextToShowImmediately)
+        backend.messageBoxTextToShowImmediately = ""
+    }
+    function openRenameModuleDialog(module) {
+        if (!module)
+            return
+        renameDialog.maximumLength = 261
+        renameDialog.ask(qsTr("Rename"), module.name, module.defaultName, function(name) {
+            module.name = name
+            backend.workspaceDirty = true
+        })
+    }
+    function editSelectedTabTitle() {
+        renameDialog.maximumLength = 30
+        renameDialog.ask(qsTr("Edit Tab Title"), backend.selectedTabTitle, backend.selectedTabDefaultTitle,
+                         function(title) { backend.selectedTabTitle = title })
+    }
+    function changeSelectedTabLayout() {
+        if (backend.moduleIsMoving || backend.newModuleFramingInProgress)
+            return
+        layoutDialog.ask(backend.selectedTabLayoutType, function(layout) { backend.selectedTabLayoutType = layout })
+    }
+
+    // Display helpers shared by the modules. Unit numbers are those of the document unit.
+    function safeConvertFloatToLocaleString(value, precision) {
+        var locale = Qt.locale()
+        locale.numberOptions = Locale.OmitGroupSeparator
+        return Number(value).toLocaleString(locale, 'f', precision)
+    }
+    function precisionByUnitTypeAndField(unit, field, value) {
+        if (field === undefined || field === null || value === undefined || value === null)
+            return qsTr("Undefined")
+        var precision = backend.appSettingsModel.getPrecisionForUnitTypeAndField(unit, field)
+        switch (unit) {
+        case 0: case 11: case 8: case 9: case 10: case 3: case 5: case 2:
+            return safeConvertFloatToLocaleString(value, precision)
+        case 4: case 1:
+            if (Number.isInteger(value))
+                return safeConvertFloatToLocaleString(value, 0)
+            if ([6, 7, 8, 9, 10, 11].indexOf(field) >= 0)
+                return safeConvertFloatToLocaleString(value, precision)
+            return Number(value).toExponential(precision)
+        default:
+            return qsTr("Unit error")
+        }
+    }
+    function unitNameFromUnitType(unit, showCalibrationSource) {
+        switch (unit) {
+        case 0: return qsTr("Counts")
+        case 3: return qsTr("Object Signal")
+        case 11: return qsTr("RGB Average")
+        case 8: return qsTr("Red Channel")
+        case 9: return qsTr("Green Channel")
+        case 10: return qsTr("Blue Channel")
+        case 5: return showCalibrationSource ? qsTr("Temperature (Factory)") : qsTr("Temperature")
+        case 2: return showCalibrationSource ? qsTr("Temperature (User)") : qsTr("Temperature")
+        case 4: return showCalibrationSource ? qsTr("Radiance (Factory)") : qsTr("Radiance")
+        case 1: return showCalibrationSource ? qsTr("Radiance (User)") : qsTr("Radiance")
+        default: return qsTr("Unit error")
+        }
+    }
+    function unitSuffixFromUnitType(unit, subUnit) {
+        if (unit === 2 || unit === 5)
+            return ["°C", "°F", "K", "°R"][subUnit] || ""
+        if (unit === 1 || unit === 4)
+            return "W/cm²/sr"
+        return ""
+    }
+    function unitNameAndSuffixFromUnitAndSubUnit(unit, subUnit, showCalibrationSource) {
+        var name = unitNameFromUnitType(unit, showCalibrationSource)
+        var suffix = unitSuffixFromUnitType(unit, subUnit)
+        return suffix.length === 0 ? name : name + " [ " + suffix + " ]"
+    }
+
+    // Popup placement: window coordinates of a button, kept inside the window.
+    function keepInside(point, popup) {
+        var px = Math.max(0, Math.min(point.x, width - popup.width))
+        var py = Math.max(0, Math.min(point.y, height - popup.height))
+        return Qt.point(px, py)
+    }
+    function findRelativeCoordsFromPopupToApp(item, offsetX, offsetY) {
+        return item.mapToItem(contentItem, offsetX, offsetY)
+    }
+    function findXYToPlacePopupLeftOfButton(button, popup, offsetX, offsetY) {
+        var p = findRelativeCoordsFromPopupToApp(button, 0, 0)
+        return keepInside(Qt.point(p.x - popup.width + offsetX, p.y + offsetY), popup)
+    }
+    function findXYToPlacePopupRightOfButton(button, popup, offsetX, offsetY) {
+        var p = findRelativeCoordsFromPopupToApp(button, button.width, 0)
+        return keepInside(Qt.point(p.x + offsetX, p.y + offsetY), popup)
+    }
+    function findXYToPlacePopupRelativeToButton(button, popup, offsetX, offsetY) {
+        var p = findRelativeCoordsFromPopupToApp(button, 0, button.height)
+        return keepInside(Qt.point(p.x + offsetX, p.y + offsetY), popup)
+    }
+    function findXYToPlacePopupOutsideOfModule(module, popup, offsetX, offsetY) {
+        var p = findRelativeCoordsFromPopupToApp(module, module.width, 0)
+        return keepInside(Qt.point(p.x + offsetX, p.y + offsetY), popup)
+    }
+
+    // Workspace.
+    function workspaceDisplayName() {
+        if (backend.workspaceUntitled)
+            return qsTr("Untitled Workspace")
+        if (backend.workspace.url === defaultWorkspaceUrl)
+            return qsTr("Default Workspace")
+        return backend.workspace.filenameOnly
+    }
+    function workspaceProgressDialogShouldBeOpened(url) {
+        return backend.workspace.workspaceFileHasAtLeastOneTab(url)
+    }
+    function reportThatWorkspaceIsEmpty() {
+        showMessage(qsTr("The workspace was loaded, but it is empty.\n\n%1").arg(backend.workspace.nonUrlFullPathFilename))
+    }
+    function wipeWorkspace() {
+        backend.stopMovieExports()
+        backend.removeAllRecordInfoModules()
+        backend.removeAllMeasurementFunctionsModules()
+        disconnectCamerasAndCloseFilesInWorkspace()
+        backend.workspace.obliterate()
+        backend.workspaceUntitled = true
+        backend.workspaceDirty = false
+        backend.workspace.url = ""
+    }
+    // Asks whether to save a changed workspace first, then runs `proceed`; "Don't Close"
+    // gives up. The per-recording choices join this question with the save-on-close model.
+    function saveChangesThen(proceed) {
+        if (!backend.thereAreChangesInTheWorkspaceFilesOrCameras()) {
+            proceed()
+            return
+        }
+        threeButtonDialog.ask(qsTr("Warning"), qsTr("This workspace has unsaved changes."), false,
+                              function(save) {
+                                  if (!save)
+                                      proceed()
+                                  else if (backend.workspaceUntitled)
+                                      saveWorkspaceAs(proceed)
+                                  else {
+                                      saveWorkspaceTo(backend.workspace.url)
+                                      proceed()
+                                  }
+                              }, null)
+    }
+    function newWorkspace() {
+        saveChangesThen(wipeWorkspace)
+    }
+    function openWorkspaceFile(url) {
+        backend.workspace.switchInProgress = true
+        var opened = backend.workspace.open(url)
+        backend.workspace.switchInProgress = false
+        backend.workspaceUntitled = false
+        backend.workspaceDirty = false
+        if (opened && backend.numberOfTabsOpen === 0)
+            reportThatWorkspaceIsEmpty()
+    }
+    function openWorkspace(url) {
+        var proceed = function() {
+            wipeWorkspace()
+            if (url.length > 0)
+                openWorkspaceFile(url)
+            else
+                workspaceOpenDialog.open()
+        }
+        if (backend.numberOfTabsOpen > 0)
+            saveChangesThen(proceed)
+        else
+            proceed()
+    }
+    function saveWorkspaceTo(url) {
+        backend.workspace.switchInProgress = true
+        backend.workspace.save(url)
+        backend.workspace.switchInProgress = false
+        backend.workspaceDirty = false
+    }
+    function saveWorkspaceAs(then) {
+        workspaceSaveDialog.then = then
+        workspaceSaveDialog.open()
+    }
+
+    // Files.
+    function openFileDialog() {
+        if (lastDirectoryOpened.toString().length > 0)
+            fileOpenDialog.currentFolder = lastDirectoryOpened
+        fileOpenDialog.open()
+    }
+    function openFolderDialog() {
+        if (lastDirectoryOpened.toString().length > 0)
+            folderOpenDialog.currentFolder = lastDirectoryOpened
+        folderOpenDialog.open()
+    }
+    function openFile(url) {
+        var document = backend.ostrixModel.createDocument(url)
+        if (!document)
+            return
+        document.autoSaveWorkspace = true
+        var fileName = url.toString().split("/").pop()
+        if (backend.numberOfTabsOpen === 0)
+            backend.addFirstTabWithFirstFile(document, fileName)
+        else
+            backend.beginNewModuleInsertOnAllTabs(ModuleKind.IMAGERY_VIEW, document, fileName, null, null)
+        backend.ostrixModel.quickCollection.addRecentItem(url.toString())
+    }
+    function removeImageryModuleAndDeleteDocument(document) {
+        backend.removeImageryViewModule(document)
+    }
+    function disconnectCamerasAndCloseFilesInWorkspace() {
+        backend.stopMovieExports()
+        var documents = backend.ostrixModel.documents
+        while (documents.size > 0) {
+            var document = documents.at(0)
+            backend.removeImageryViewModule(document)
+            backend.ostrixModel.deleteDocument(document)
+        }
+        backend.closeAllOpenFiles()
+    }
+    function cleanUpApp() {
+        backend.stopMovieExports()
+        backend.removeAllRecordInfoModules()
+        backend.removeAllMeasurementFunctionsModules()
+        disconnectCamerasAndCloseFilesInWorkspace()
+        backend.workspace.obliterate()
+        backend.closeAllOpenFiles()
+        cleanUpAppDoneAndSafeToClose = true
+        close()
+    }
+    function closeTab(index) {
+        var tab = backend.tabs.at(index)
+        if (!tab)
+            return
+        var removeIt = function() { backend.removeTab(index) }
+        if (tab.atLeastOneFrameHasFileOperationInProgress()) {
+            askConfirmation(qsTr("Warning"), qsTr("This tab contains at least one module performing a file operation."),
+                            qsTr("Stop Operations & Close"), qsTr("Don't Close"),
+                            function() { backend.stopMovieExports(); removeIt() },
+                            function() {
+                                tab.frames.at(tab.frameIndexToHighlight).selectedModuleIndex = tab.moduleIndexToHighlight
+                                tab.selectModuleAndHighlightFrame()
+                            })
+            return
+        }
+        removeIt()
+    }
+
+    onClosing: function(close) {
+        backend.appSettingsModel.workspaceFilename = backend.workspaceUntitled ? "" : backend.workspace.url
+        if (cleanUpAppDoneAndSafeToClose) {
+            close.accepted = true
+            Qt.quit()
+            return
+        }
+        close.accepted = false
+        if (backend.atLeastOneTabHasFileOperationInProgress()) {
+            askConfirmation(qsTr("Warning"), qsTr("One or more modules have file operations in progress."),
+                            qsTr("Stop Operations & Exit"), qsTr("Don't Exit"),
+                            function() { cleanUpApp() },
+                            function() {
+                                backend.selectedTabIndex = backend.tabIndexToHighlight
+                                var tab = backend.tabs.at(backend.tabIndexToHighlight)
+                                if (tab)
+                                    tab.selectModuleAndHighlightFrame()
+                            })
+        } else if (backend.workspaceUntitled && backend.workspaceDirty) {
+            threeButtonDialog.ask(qsTr("Warning"), qsTr("This untitled workspace has not been saved."), false,
+                                  function(save) {
+                                      if (save) {
+                                          saveWorkspaceAs(function() { app.close() })
+                                      } else {
+                                          backend.workspaceDirty = false
+                                          app.close()
+                                      }
+                                  }, null)
+        } else if (backend.atLeastOneTabHasAModuleThatNeedsConfirmationToSave()
+                   || backend.workspaceNeedsConfirmationToSave()) {
+            saveChangesThen(cleanUpApp)
+        } else {
+            if (backend.workspaceShouldSaveWhenClosing())
+                saveWorkspaceTo(backend.workspace.url)
+            cleanUpApp()
+        }
+    }
+
+    Component.onCompleted: {
+        footerBar.collection = "userDefined"
+        footerBar.open = true
+        footerBar.visible = true
+        backend.initialWindowSizingDoneChanged.connect(finishWindowSetup)
+        removeImageryModuleAndDeleteDocumentSignal.connect(removeImageryModuleAndDeleteDocument)
+        backend.messageBoxTextToShowImmediatelyChanged.connect(showMessageFromBackend)
+        backend.setupWorkspaceAccordingToAppSettings()
+        header.forceActiveFocus()
+    }
+    Component.onDestruction: {
+        backend.paletteRecentlyUsedModel.saveToAppSettings()
+        backend.initialWindowSizingDoneChanged.disconnect(finishWindowSetup)
+        removeImageryModuleAndDeleteDocumentSignal.disconnect(removeImageryModuleAndDeleteDocument)
+        backend.messageBoxTextToShowImmediatelyChanged.disconnect(showMessageFromBackend)
+    }
+
+    // Module views live as long as this list holds them; the backend asks for their end.
+    Connections {
+        target: app.backend
+        function onViewCreated(view) {
+            app.views.push(view)
+        }
+        function onDestroyView(view) {
+            var index = app.views.indexOf(view)
+            if (index >= 0)
+                app.views.splice(index, 1)
+            view.visible = false
+            view.destroy(1)
+        }
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        context: Qt.ApplicationShortcut
+        onActivated: {
+            if (app.backend.moduleIsMoving) {
+                app.backend.cancelModuleMoveOnAllTabs()
+            } else if (app.backend.newModuleFramingInProgress) {
+                var waiting = app.backend.newModuleWaitingToBeFramedByUser
+                if (waiting && waiting.kind === ModuleKind.IMAGERY_VIEW && waiting.document)
+                    app.backend.ostrixModel.deleteDocument(waiting.document)
+                app.backend.cancelNewModuleInsertOnAllTabs()
+            } else {
+                app.filteredEscapeWasPressedSignal()
+            }
+        }
+    }
+
+    function handleKey(event) {
+        event.accepted = backend.hotkeyMediatorModel.handleHotkey(event.modifiers, event.key)
+    }
+
+    header: MainHeader {
+        id: header
+        window: app
+        opacity: app.dragIsOver ? 0.2 : 1.0
+        focus: true
+        Keys.onPressed: function(event) { app.handleKey(event) }
+        onMainMenuRequested: function(button) {
+            mainMenu.x = 8
+            mainMenu.y = 4
+            mainMenu.open()
+        }
+    }
+
+    Item {
+        id: tabArea
+        anchors.fill: parent
+        Keys.onPressed: function(event) { app.handleKey(event) }
+
+        Repeater {
+            model: app.backend.tabs
+            delegate: LayoutContainer {
+                required property var item
+                required property int index
+                anchors.fill: parent
+                anchors.margins: 2
+                tabModel: item
+                tabIndex: index
+                visible: index === app.currentTabIndex
+            }
+        }
+
+        // The empty workspace: the maker's mark on an empty page.
+        Column {
+            anchors.centerIn: parent
+            visible: app.backend.numberOfTabsOpen === 0
+            spacing: 18
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                source: "qrc:/images/Ostrix_256x256.png"
+                width: 160
+                height: 160
+                smooth: true
+                opacity: 0.85
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Vyra Velmora"
+                font.pixelSize: 26
+                color: "#8a8a90"
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Open a file or drop one here to begin.")
+                color: "#6c6c72"
+            }
+        }
+    }
+
+    footer: FooterBar {
+        id: footerBar
+        window: app
+        opacity: app.dragIsOver ? 0.2 : 1.0
+        Keys.onPressed: function(event) { app.handleKey(event) }
+    }
+
+    DropArea {
+        id: dropArea
+        anchors.fill: parent
+        enabled: app.backend.fileDropAreaVisible
+        onEntered: function(drag) {
+            app.dragIsOver = true
+            app.dragUrlCount = drag.urls.length
+        }
+        onExited: app.dragIsOver = false
+        onDropped: function(drop) {
+            app.dragIsOver = false
+            var urls = drop.urls
+            if (urls.length === 0 || urls.length > 2 || app.anyDialogOpen() || app.backend.moduleIsMoving
+                    || app.backend.newModuleFramingInProgress || app.backend.workspace.switchInProgress)
+                return
+            app.handleDrop(urls[0].toString())
+        }
+    }
+    Rectangle {
+        anchors.centerIn: parent
+        visible: app.dragIsOver
+        width: 640
+        height: 340
+        color: "#cc1b1b1d"
+        border.width: 2
+        border.color: app.dragUrlCount > 1 ? app.vyraAccentOrange : "white"
+        Label {
+            anchors.fill: parent
+            anchors.margins: 24
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+            font.pixelSize: 18
+            text: app.dragUrlCount > 1
+                  ? qsTr("Warning:\n\n You may only drag a single image, video, workspace, or folder of images.")
+                  : qsTr("Dragging item...")
+        }
+    }
+
+    function anyDialogOpen() {
+        return messageDialog.opened || confirmationDialog.opened || threeButtonDialog.opened || renameDialog.opened
+               || layoutDialog.opened || mainMenu.opened
+    }
+    function handleDrop(url) {
+        if (!url.endsWith(".qzrwsp")) {
+            openFile(url)
+            return
+        }
+        var sameWorkspace = !backend.workspaceUntitled && url === backend.workspace.url
+        if (sameWorkspace && backend.workspaceDirty) {
+            askConfirmation(qsTr("Warning"),
+                            qsTr("This workspace is already open but contains unsaved changes.\n\nReload this workspace and lose any changes?"),
+                            qsTr("Reload Workspace"), qsTr("Don't Reload"),
+                            function() { wipeWorkspace(); openWorkspaceFile(url) }, null)
+        } else if (sameWorkspace) {
+            showMessage(qsTr("This workspace is already open and has not been changed."))
+        } else {
+            askConfirmation(qsTr("Warning"), qsTr("Close the current workspace and open %1?").arg(url.split("/").pop()),
+                            qsTr("Switch Workspaces"), qsTr("Keep Current Workspace Open"),
+                            function() { openWorkspace(url) }, null)
+        }
+    }
+
+    MainMenu {
+        id: mainMenu
+        window: app
+    }
+    MessageDialog {
+        id: messageDialog
+    }
+    ConfirmationDialog {
+        id: confirmationDialog
+    }
+    ThreeButtonDialog {
+        id: threeButtonDialog
+    }
+    TextEntryDialog {
+        id: renameDialog
+    }
+    LayoutDialog {
+        id: layoutDialog
+    }
+    AcceptanceDialog {
+        title: qsTr("Pre-release Version")
+        visible: app.backend.showPrereleaseNotice
+        text: qsTr("This version is a pre-release. It is not supported through the normal support channels. "
+                   + "Please send your feedback through your sales representative.")
+        onAcceptedByUser: app.backend.prereleaseNoticeAccepted = true
+    }
+    AcceptanceDialog {
+        title: qsTr("End User License Agreement")
+        visible: app.backend.showLicense
+        richText: true
+        text: app.backend.licenseText
+        onAcceptedByUser: app.backend.licenseAccepted = true
+    }
+
+    Dialogs.FileDialog {
+        id: fileOpenDialog
+        title: qsTr("Open File")
+        nameFilters: [qsTr("Supported Files") + " (*.sfmov *.sfimg *.abmov *.abimg *.seq *.csq *.ptw *.img *.png *.bmp *.jpg *.jpeg *.tif *.tiff *.fts *.ats *.fcf *.qzr)",
+                      qsTr("All Files") + " (*)"]
+        onAccepted: {
+            app.lastDirectoryOpened = currentFolder
+            app.openFile(selectedFile.toString())
+        }
+    }
+    Dialogs.FolderDialog {
+        id: folderOpenDialog
+        title: qsTr("Open Directory Of Images")
+        onAccepted: {
+            app.lastDirectoryOpened = selectedFolder
+            app.openFile(selectedFolder.toString())
+        }
+    }
+    Dialogs.FileDialog {
+        id: workspaceOpenDialog
+        title: qsTr("Open Workspace")
+        nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
+        onAccepted: {
+            app.lastDirectoryOpened = currentFolder
+            app.openWorkspaceFile(selectedFile.toString())
+        }
+    }
+    Dialogs.FileDialog {
+        id: workspaceSaveDialog
+        property var then: null
+        title: qsTr("Save Workspace As")
+        fileMode: Dialogs.FileDialog.SaveFile
+        nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
+        onAccepted: {
+            app.lastDirectoryOpened = currentFolder
+            var url = selectedFile.toString()
+            app.backend.workspace.url = url
+            app.saveWorkspaceTo(url)
+            app.backend.workspaceUntitled = false
+            if (then)
+                then()
+            then = null
+        }
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Templates as T
+import "Theme.js" as Theme
+
+T.Menu {
+    id: control
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    padding: 4
+    delegate: MenuItem {}
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        model: control.contentModel
+        interactive: Window.window ? contentHeight > Window.window.height : false
+        clip: true
+        currentIndex: control.currentIndex
+    }
+    background: Rectangle {
+        implicitWidth: 200
+        color: Theme.raised
+        border.color: Theme.border
+        radius: Theme.radius
+    }
+}

@@ -1,0 +1,280 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import com.vyra 1.0
+import "../controls"
+import "../controls/Icons.js" as Icons
+
+// The view of one frame: a header with the frame's modules and actions, the body that
+// shows the selected module's view, and the overlays for placing and moving modules.
+Rectangle {
+    id: root
+    property var frameModel: null
+    property int tabIndex: -1
+    property int frameIndex: -1
+    readonly property var tabModel: frameModel ? frameModel.tab : null
+    readonly property var backend: frameModel ? frameModel.backend : null
+    readonly property var appWindow: typeof app !== "undefined" ? app : null
+    readonly property var selectedModule: frameModel ? frameModel.selectedModule : null
+    readonly property bool moving: backend !== null && backend.moduleIsMoving
+    readonly property bool placing: backend !== null && (backend.moduleIsMoving || backend.newModuleFramingInProgress)
+    readonly property var pendingModule: backend === null ? null
+        : backend.moduleIsMoving ? backend.moduleToBeMovedByUser : backend.newModuleWaitingToBeFramedByUser
+    readonly property bool isEmpty: frameModel !== null && frameModel.modules.size === 0
+    property var shownView: null
+
+    color: "#1f1f22"
+    border.width: 1
+    border.color: frameModel && frameModel.isActive ? "#18aae2" : "#666666"
+    opacity: frameModel && frameModel.dimmed ? 0.4 : 1.0
+    enabled: !(frameModel && frameModel.dimmed)
+
+    function attachView(view) {
+        if (!view)
+            return
+        if (shownView && shownView !== view && shownView.parent === body)
+            shownView.visible = false
+        view.parent = body
+        view.anchors.fill = body
+        view.visible = true
+        shownView = view
+        frameModel.actionBarEnabled = true
+    }
+
+    function showSelectedModule() {
+        if (!frameModel)
+            return
+        if (shownView && shownView.parent === body && (!selectedModule || shownView !== selectedModule.view))
+            shownView.visible = false
+        if (!selectedModule) {
+            shownView = null
+            frameModel.actionBarEnabled = true
+            return
+        }
+        var view = selectedModule.view
+        if (view)
+            attachView(view)
+        else
+            frameModel.actionBarEnabled = false
+    }
+
+    function closeModule(module) {
+        var index = frameModel.modules.indexOf(module)
+        if (index < 0)
+            return
+        if (frameModel.moduleIsExporting(index) && appWindow) {
+            appWindow.askConfirmation(qsTr("Warning"), qsTr("This module is exporting."),
+                                      qsTr("Stop Exporting & Close"), qsTr("Don't Close"),
+                                      function() { module.document.stopExport(); finishClose(module) }, null)
+            return
+        }
+        if (frameModel.moduleNeedsConfirmationToSave(index) && appWindow) {
+            appWindow.askToSaveFileSettings(module.name, function(save, dontAskAgain) {
+                if (dontAskAgain)
+                    backend.appSettingsModel.saveSettingsToFiles = save ? AppSettingsModel.ALWAYS_SAVE_SETTINGS_TO_FILES
+                                                                        : AppSettingsModel.NEVER_SAVE_SETTINGS_TO_FILES
+                module.document.autoSaveWorkspace = save
+                finishClose(module)
+            })
+            return
+        }
+        if (frameModel.moduleIsDirtyFile(index))
+            module.document.autoSaveWorkspace = backend.appSettingsModel.saveSettingsToFiles
+                                                === AppSettingsModel.ALWAYS_SAVE_SETTINGS_TO_FILES
+        finishClose(module)
+    }
+
+    function finishClose(module) {
+        backend.moduleWasClosedByDynamicFrame = true
+        var view = module.qmlLoaderDone ? module.view : null
+        var removedByBackend = view && typeof view.cleanUpBeforeClose === "function" ? view.cleanUpBeforeClose() : false
+        if (!removedByBackend)
+            frameModel.deleteModule(module)
+        backend.moduleWasClosedByDynamicFrame = false
+    }
+
+    Component.onCompleted: {
+        if (!frameModel)
+            return
+        frameModel.container = body
+        showSelectedModule()
+        if (frameModel.highlightFrame)
+            highlightAnimation.restart()
+    }
+    Component.onDestruction: {
+        if (frameModel && frameModel.container === body)
+            frameModel.container = null
+    }
+
+    Connections {
+        target: root.frameModel
+        function onSelectedModuleChanged() { root.showSelectedModule() }
+        function onHighlightFrameChanged() {
+            if (root.frameModel.highlightFrame)
+                highlightAnimation.restart()
+        }
+    }
+    Connections {
+        target: root.frameModel ? root.frameModel.modules : null
+        function onSizeChanged() {
+            var modules = root.frameModel.modules
+            for (var i = 0; i < modules.size; ++i) {
+                var module = modules.at(i)
+                if (module.notifyUserThatModuleWasAddedOrMoved) {
+                    module.notifyUserThatModuleWasAddedOrMoved = false
+                    moduleListFlash.restart()
+                }
+            }
+        }
+    }
+    Connections {
+        target: root.selectedModule
+        ignoreUnknownSignals: true
+        function onViewLoaded() {
+            if (root.selectedModule && root.selectedModule.view)
+                root.attachView(root.selectedModule.view)
+        }
+        function onAttemptToCloseMeChanged() {
+            if (root.selectedModule.attemptToCloseMe) {
+                var module = root.selectedModule
+                module.attemptToCloseMe = false
+                root.closeModule(module)
+            }
+        }
+    }
+
+    // Header: the frame's modules and what can be done with the selected one.
+    Rectangle {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 1 }
+        height: 32
+        color: root.frameModel && root.frameModel.isActive ? "#2f4b5a" : "#555859"
+
+        Rectangle {
+            id: moduleListHighlight
+            anchors.fill: moduleList
+            color: "#18aae2"
+            opacity: 0
+            SequentialAnimation on opacity {
+                id: moduleListFlash
+                running: false
+                NumberAnimation { to: 0.6; duration: 150 }
+                NumberAnimation { to: 0.0; duration: 450 }
+            }
+        }
+        ListView {
+            id: moduleList
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: actions.left; leftMargin: 4 }
+            orientation: ListView.Horizontal
+            spacing: 2
+            clip: true
+            interactive: contentWidth > width
+            model: root.frameModel ? root.frameModel.modules : null
+            delegate: ToolButton {
+                required property var item
+                required property int index
+                height: moduleList.height - 4
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                checkable: false
+                checked: root.frameModel !== null && index === root.frameModel.selectedModuleIndex
+                enabled: !root.placing
+                leftPadding: 6
+                contentItem: Row {
+                    spacing: 6
+                    GlyphLabel {
+                        glyph: Icons.moduleKind(item.kind)
+                        font.pixelSize: 13
+                        color: parent.parent.checked ? "#0b0b0c" : "#cccccc"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        text: item.name
+                        color: parent.parent.checked ? "#0b0b0c" : "#cccccc"
+                        font.pixelSize: 13
+                        elide: Text.ElideRight
+                        width: Math.min(implicitWidth, 180)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                onClicked: root.frameModel.selectedModuleIndex = index
+            }
+        }
+        Row {
+            id: actions
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter; rightMargin: 2 }
+            enabled: root.frameModel !== null && root.frameModel.actionBarEnabled && !root.placing
+                     && root.selectedModule !== null
+            IconButton {
+                glyph: Icons.pencil
+                toolTipText: qsTr("Rename")
+                onClicked: if (root.appWindow) root.appWindow.openRenameModuleDialog(root.selectedModule)
+            }
+            IconButton {
+                glyph: Icons.arrows
+                toolTipText: qsTr("Move To Another Frame")
+                onClicked: root.backend.beginModuleMoveOnAllTabs(root.tabIndex, root.frameIndex, root.selectedModule)
+            }
+            IconButton {
+                glyph: Icons.times
+                toolTipText: qsTr("Close")
+                onClicked: root.closeModule(root.selectedModule)
+            }
+        }
+    }
+
+    // Body: the container in which module views are created and shown.
+    Item {
+        id: body
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: 1 }
+        clip: true
+    }
+
+    Label {
+        anchors.centerIn: body
+        visible: root.selectedModule !== null && root.frameModel !== null && !root.frameModel.actionBarEnabled
+        text: qsTr("Loading...")
+        color: "#a0a0a6"
+    }
+
+    MergeOffers {
+        anchors.fill: body
+        visible: root.isEmpty && !root.placing
+        frameModel: root.frameModel
+    }
+
+    PlacementOverlay {
+        anchors.fill: parent
+        visible: root.placing && root.frameModel !== null
+                 && (root.frameModel.mayReceiveModule || root.frameModel.isSendingModule)
+        frameView: root
+    }
+
+    Rectangle {
+        id: highlight
+        anchors.fill: parent
+        color: "transparent"
+        border.width: 3
+        border.color: "#18aae2"
+        opacity: 0
+        SequentialAnimation {
+            id: highlightAnimation
+            NumberAnimation { target: highlight; property: "opacity"; to: 1; duration: 200 }
+            NumberAnimation { target: highlight; property: "opacity"; to: 0; duration: 200 }
+            NumberAnimation { target: highlight; property: "opacity"; to: 1; duration: 200 }
+            NumberAnimation { target: highlight; property: "opacity"; to: 0; duration: 400 }
+            ScriptAction { script: if (root.frameModel) root.frameModel.highlightFrame = false }
+        }
+    }
+
+    // A press anywhere makes this the active frame; the press still reaches what is below.
+    MouseArea {
+        anchors.fill: parent
+        z: 100
+        propagateComposedEvents: true
+        onPressed: function(mouse) {
+            if (root.backend)
+                root.backend.setActiveFrame(root.tabIndex, root.frameIndex)
+            mouse.accepted = false
+        }
+    }
+}

@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import "../controls"
+import "../controls/Icons.js" as Icons
+
+// The header: main menu, file tools, manual and settings, and below them the tab bar.
+Column {
+    id: header
+    property var window: null
+    readonly property var backend: window ? window.backend : null
+    readonly property bool busy: backend !== null
+                                 && (backend.moduleIsMoving || backend.newModuleFramingInProgress
+                                     || backend.workspace.switchInProgress)
+    signal mainMenuRequested(var button)
+
+    ToolBar {
+        width: parent.width
+        enabled: !header.busy
+        background: Rectangle { color: header.window ? header.window.cameraBarBackgroundColor : "#272727" }
+        RowLayout {
+            anchors.fill: parent
+            spacing: 4
+            IconButton {
+                id: menuButton
+                glyph: Icons.bars
+                glyphPixelSize: 18
+                toolTipText: qsTr("Main Menu")
+                onClicked: header.mainMenuRequested(menuButton)
+            }
+            ToolSeparator {}
+            IconButton {
+                glyph: Icons.folderOpen
+                toolTipText: qsTr("Open File...")
+                onClicked: header.window.openFileDialog()
+            }
+            IconButton {
+                glyph: Icons.film
+                toolTipText: qsTr("Open Directory Of Images")
+                onClicked: header.window.openFolderDialog()
+            }
+            IconButton {
+                glyph: Icons.filesO
+                toolTipText: qsTr("Open Files")
+                // The open-files overview comes with the interface services of the root object.
+                enabled: false
+            }
+            Item { Layout.fillWidth: true }
+            Label {
+                text: "Vyra Velmora"
+                color: header.window ? header.window.cameraBarForegroundColor : "#cccccc"
+                font.pixelSize: 15
+            }
+            Item { Layout.fillWidth: true }
+            IconButton {
+                glyph: Icons.book
+                toolTipText: qsTr("User's Manual")
+                onClicked: header.backend.openUsersManual()
+            }
+            IconButton {
+                glyph: Icons.cog
+                toolTipText: qsTr("Application Settings")
+                onClicked: header.window.notAvailableYet(qsTr("Application settings"))
+            }
+        }
+    }
+
+    Rectangle {
+        id: tabStrip
+        width: parent.width
+        height: 36
+        color: header.window ? header.window.greetingScreenColor : "#171717"
+        readonly property bool placing: header.backend !== null
+                                        && (header.backend.moduleIsMoving || header.backend.newModuleFramingInProgress)
+
+        Row {
+            anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
+            spacing: 6
+            TabBar {
+                id: tabBar
+                width: Math.min(contentWidth, tabStrip.width - addTabButton.width - 20)
+                enabled: header.backend !== null && !header.backend.workspace.switchInProgress
+                currentIndex: header.window ? header.window.currentTabIndex : -1
+                onCurrentIndexChanged: {
+                    if (header.backend && currentIndex !== header.window.currentTabIndex)
+                        header.backend.selectedTabIndex = currentIndex
+                }
+                Repeater {
+                    model: header.backend ? header.backend.tabs : null
+                    delegate: TabButton {
+                        id: tabButton
+                        required property var item
+                        required property int index
+                        width: 300
+                        height: 32
+                        text: ""
+                        hoverEnabled: true
+                        onActiveFocusChanged: {
+                            if (activeFocus && item.highlightTabOnNextFocus) {
+                                item.highlightTabOnNextFocus = false
+                                fade.restart()
+                            }
+                        }
+                        background: Rectangle {
+                            id: tabBackground
+                            color: tabStrip.placing && header.backend.moduleIsMoving && tabButton.hovered
+                                   ? Qt.darker("#88aadd", 1.4)
+                                   : tabButton.checked ? header.window.tabAndFrameHeaderBackgroundColor : "#2a2a2d"
+                            border.color: header.window.tabAndFrameHeaderBorderColor
+                            radius: 2
+                            ColorAnimation on color {
+                                id: fade
+                                running: false
+                                from: header.window.vyraAccentBlue
+                                to: header.window.tabAndFrameHeaderBackgroundColor
+                                duration: 500
+                            }
+                        }
+                        contentItem: RowLayout {
+                            spacing: 2
+                            Label {
+                                Layout.fillWidth: true
+                                leftPadding: 8
+                                text: tabButton.item.title
+                                elide: Text.ElideRight
+                                color: header.window.tabAndFrameHeaderForegroundColor
+                            }
+                            GlyphLabel {
+                                visible: tabStrip.placing
+                                glyph: Icons.signIn
+                                Layout.rightMargin: 8
+                                color: header.window.vyraAccentBlue
+                            }
+                            IconButton {
+                                visible: !tabStrip.placing
+                                glyph: Icons.pencil
+                                glyphPixelSize: 13
+                                implicitWidth: 26
+                                implicitHeight: 26
+                                toolTipText: qsTr("Edit Tab Title")
+                                onClicked: {
+                                    header.backend.selectedTabIndex = tabButton.index
+                                    header.window.editSelectedTabTitle()
+                                }
+                            }
+                            IconButton {
+                                visible: !tabStrip.placing
+                                glyph: Icons.thLarge
+                                glyphPixelSize: 13
+                                implicitWidth: 26
+                                implicitHeight: 26
+                                toolTipText: qsTr("Change Layout")
+                                onClicked: {
+                                    header.backend.selectedTabIndex = tabButton.index
+                                    header.window.changeSelectedTabLayout()
+                                }
+                            }
+                            IconButton {
+                                visible: !tabStrip.placing
+                                glyph: Icons.times
+                                glyphPixelSize: 13
+                                implicitWidth: 26
+                                implicitHeight: 26
+                                toolTipText: qsTr("Close Tab")
+                                onClicked: header.window.closeTab(tabButton.index)
+                            }
+                        }
+                    }
+                }
+            }
+            IconButton {
+                id: addTabButton
+                visible: header.backend !== null && header.backend.numberOfTabsOpen > 0
+                enabled: !header.busy
+                glyph: Icons.plus
+                toolTipText: qsTr("Add Tab")
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: header.backend.addTab()
+            }
+            Label {
+                visible: header.backend !== null && header.backend.isPrerelease
+                text: header.backend ? header.backend.prerelease : ""
+                color: header.window ? header.window.vyraSecondaryGold : "#ffa300"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+}

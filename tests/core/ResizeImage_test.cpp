@@ -1,0 +1,165 @@
+#include "zvk/ResizeImage.h"
+
+#include "ImageTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace zvk {
+namespace {
+
+// One row of RGB pixels whose three channels all hold `values`.
+TypedImage Row(const std::vector<uint8_t>& values) {
+  TypedImage image;
+  EXPECT_TRUE(image.Allocate(RGB24, values.size(), 1));
+  for (size_t x = 0; x < values.size(); ++x)
+    std::memset(static_cast<uint8_t*>(image.data) + 3 * x, values[x], 3);
+  return image;
+}
+
+std::vector<uint8_t> RedOf(const TypedImage& image) {
+  std::vector<uint8_t> red(image.width * image.height);
+  for (uint64_t y = 0; y < image.height; ++y)
+    for (uint64_t x = 0; x < image.width; ++x)
+      red[y * image.width + x] = static_cast<uint8_t*>(image.data)[y * image.rowStride + 3 * x];
+  return red;
+}
+
+TypedImage Resized(const TypedImage& src, uint64_t width, uint64_t height, int mode) {
+  TypedImage dst;
+  EXPECT_TRUE(dst.Allocate(RGB24, width, height));
+  std::memset(dst.data, 0xEE, width * height * 3);
+  ResizeImage(src.view(), dst.view(), mode);
+  return dst;
+}
+
+TEST(ResizeImage, NearestTakesTheColumnAtTheSameFraction) {
+  // u x W = 0, 2 and 4, the last clamped to 3.
+  EXPECT_EQ(RedOf(Resized(Row({10, 20, 30, 40}), 3, 1, 0)), (std::vector<uint8_t>{10, 30, 40}));
+  // One column samples the middle.
+  EXPECT_EQ(RedOf(Resized(Row({10, 20, 30, 40}), 1, 1, 0)), (std::vector<uint8_t>{30}));
+}
+
+TEST(ResizeImage, BilinearEdgesAndTruncation) {
+  const TypedImage src = Row({10, 21, 40, 91});
+  const std::vector<uint8_t> out = RedOf(Resized(src, 5, 1, 1));
+  // u = 0: x = -0.5 takes columns 0 and 1 half and half, 15.5 truncated.
+  EXPECT_EQ(out.front(), 15);
+  // u = 1: x = W - 0.5 clamps to the last column.
+  EXPECT_EQ(out.back(), 91);
+  // u = 0.5: x = 1.5, between 21 and 40.
+  EXPECT_EQ(out[2], 30);
+}
+
+TEST(ResizeImage, BicubicOvershootIsClamped) {
+  // Catmull-Rom rings around a step: below 0 before it and above 255 after it.
+  const TypedImage step = Row({0, 0, 0, 0, 255, 255, 255, 255});
+  const std::vector<uint8_t> out = RedOf(Resized(step, 29, 1, 2));
+  double lowest = 1e9, highest = -1e9;
+  for (int j = 0; j < 29; ++j) {
+    const double x = double(j) / 28 * 8 - 0.5;
+    const int ix = int(x);
+    const double fx = x - std::floor(x);
+    auto p = [&](int i) { return i < 4 ? 0.0 : 255.0; };
+    const double v = CubicHermite(p(ix - 1), p(ix), p(ix + 1), p(ix + 2), fx);
+    lowest = std::min(lowest, v), highest = std::max(highest, v);
+    EXPECT_EQ(out[j], v <= 0 ? 0 : v >= 255 ? 255 : int(v)) << j;
+  }
+  EXPECT_LT(lowest, 0);
+  EXPECT_GT(highest, 255);
+}
+
+TEST(ResizeImage, InterpolationHelpers) {
+  EXPECT_DOUBLE_EQ(Lerp(10, 20, 0.25), 12.5);
+  EXPECT_DOUBLE_EQ(CubicHermite(1, 2, 3, 4, 0), 2);
+  EXPECT_DOUBLE_EQ(CubicHermite(1, 2, 3, 4, 1), 3);
+  EXPECT_DOUBLE_EQ(CubicHermite(1, 2, 3, 4, 0.5), 2.5);  // exact on a straight line
+  EXPECT_DOUBLE_EQ(CubicHermite(0, 0, 10, 10, 0.5), 5);
+  const TypedImage src = test::PatternImage(RGB24, 6, 5);
+  uint8_t sample[3] = {};
+  // At a pixel centre the cubic passes through the pixel itself.
+  SampleBicubic(src.view(), 2.5 / 6, 3.5 / 5, sample);
+  EXPECT_EQ(std::memcmp(sample, static_cast<uint8_t*>(src.data) + 3 * src.rowStride + 2 * 3, 3), 0);
+}
+
+TEST(ResizeImage, LeavesTheDestinationAloneForWhatItCannotDo) {
+  const TypedImage src = test::PatternImage(RGB24, 8, 8);
+  const TypedImage grey = test::PatternImage(UInt8, 8, 8);
+  TypedImage dst;
+  ASSERT_TRUE(dst.Allocate(RGB24, 4, 4));
+  TypedImage greyDst;
+  ASSERT_TRUE(greyDst.Allocate(UInt8, 12, 4));
+  TypedImageView emptySrc = src.view();
+  emptySrc.width = 0;
+  TypedImageView shortRows = src.view();
+  shortRows.rowStride = 20;
+  struct SCase {
+    TypedImageView from, to;
+    int mode;
+  } cases[] = {{src.view(), dst.view(), 3},      {src.view(), dst.view(), -1},
+               {grey.view(), dst.view(), 1},     {src.view(), greyDst.view(), 1},
+               {emptySrc, dst.view(), 0},        {shortRows, dst.view(), 2}};
+  for (const SCase& c : cases) {
+    std::memset(c.to.data, 0x5A, c.to.height * c.to.rowStride);
+    ResizeImage(c.from, c.to, c.mode);
+    const auto* bytes = static_cast<const uint8_t*>(c.to.data);
+    for (uint64_t i = 0; i < c.to.height * c.to.rowStride; ++i) ASSERT_EQ(bytes[i], 0x5A) << i;
+  }
+}
+
+// A smooth test picture: every channel changes by at most about 1.6 levels a pixel.
+TypedImage SmoothPicture(int width, int height) {
+  TypedImage image;
+  EXPECT_TRUE(image.Allocate(RGB24, width, height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const double v = 128 + 60 * std::sin(x / 40.0 + c) * std::cos(y / 55.0 - c) +
+                         50 * std::sin((x + 2 * y) / 90.0 + 2 * c);
+        static_cast<uint8_t*>(image.data)[y * image.rowStride + 3 * x + c] = uint8_t(v);
+      }
+  return image;
+}
+
+TEST(ResizeImage, AgreesWithOpenCvOnSmoothPictures) {
+  // This resampler puts the first and last destination pixels on the source's edges;
+  // OpenCV puts pixel centres on a common grid. The interpolating modes' sample
+  // positions differ by at most one source pixel, so on this picture (at most ~1.6
+  // levels a pixel, the quantised picture itself steps by up to 2) values may differ by
+  // about 2 for that shift, 1 for truncation against rounding, and a little for OpenCV's
+  // cubic (a = -0.75, not -0.5): at most 4 levels. Nearest may pick a pixel up to two
+  // rows or columns away: at most 5 levels. Both average below 1 level.
+  const TypedImage src = SmoothPicture(320, 256);
+  const cv::Mat srcMat(256, 320, CV_8UC3, src.data, src.rowStride);
+  const int interpolation[] = {cv::INTER_NEAREST, cv::INTER_LINEAR, cv::INTER_CUBIC};
+  const int tolerance[] = {5, 4, 4};
+  const std::pair<int, int> sizes[] = {{640, 512}, {160, 128}, {333, 201}, {1280, 1024}};
+  for (int mode = 0; mode < 3; ++mode) {
+    for (const auto& [width, height] : sizes) {
+      SCOPED_TRACE(std::to_string(mode) + ": " + std::to_string(width) + "x" + std::to_string(height));
+      const TypedImage ours = Resized(src, width, height, mode);
+      cv::Mat theirs;
+      cv::resize(srcMat, theirs, cv::Size(width, height), 0, 0, interpolation[mode]);
+      int largest = 0;
+      double sum = 0;
+      for (int y = 0; y < height; ++y)
+        for (int i = 0; i < width * 3; ++i) {
+          const int d = std::abs(int(static_cast<uint8_t*>(ours.data)[y * ours.rowStride + i]) -
+                                 int(theirs.ptr<uint8_t>(y)[i]));
+          largest = std::max(largest, d);
+          sum += d;
+        }
+      EXPECT_LE(largest, tolerance[mode]);
+      EXPECT_LE(sum / (width * height * 3.0), 1.0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zvk
