@@ -1,10 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs as Dialogs
 import QtQuick.Window
 import com.vyra 1.0
 import "controls"
 import "controls/Icons.js" as Icons
+import "controls/Units.js" as Units
 import "dialogs"
 import "layouts"
 import "popups"
@@ -167,26 +167,14 @@ ApplicationWindow {
 
     // Display helpers shared by the modules. Unit numbers are those of the document unit.
     function safeConvertFloatToLocaleString(value, precision) {
-        var locale = Qt.locale()
-        locale.numberOptions = Locale.OmitGroupSeparator
-        return Number(value).toLocaleString(locale, 'f', precision)
+        return Units.fixed(Qt.locale(), value, precision)
     }
     function precisionByUnitTypeAndField(unit, field, value) {
         if (field === undefined || field === null || value === undefined || value === null)
             return qsTr("Undefined")
-        var precision = backend.appSettingsModel.getPrecisionForUnitTypeAndField(unit, field)
-        switch (unit) {
-        case 0: case 11: case 8: case 9: case 10: case 3: case 5: case 2:
-            return safeConvertFloatToLocaleString(value, precision)
-        case 4: case 1:
-            if (Number.isInteger(value))
-                return safeConvertFloatToLocaleString(value, 0)
-            if ([6, 7, 8, 9, 10, 11].indexOf(field) >= 0)
-                return safeConvertFloatToLocaleString(value, precision)
-            return Number(value).toExponential(precision)
-        default:
-            return qsTr("Unit error")
-        }
+        var text = Units.formatValue(Qt.locale(), unit, field, value,
+                                     backend.appSettingsModel.getPrecisionForUnitTypeAndField(unit, field))
+        return text === null ? qsTr("Unit error") : text
     }
     function unitNameFromUnitType(unit, showCalibrationSource) {
         switch (unit) {
@@ -204,11 +192,7 @@ ApplicationWindow {
         }
     }
     function unitSuffixFromUnitType(unit, subUnit) {
-        if (unit === 2 || unit === 5)
-            return ["°C", "°F", "K", "°R"][subUnit] || ""
-        if (unit === 1 || unit === 4)
-            return "W/cm²/sr"
-        return ""
+        return Units.suffix(unit, subUnit)
     }
     function unitNameAndSuffixFromUnitAndSubUnit(unit, subUnit, showCalibrationSource) {
         var name = unitNameFromUnitType(unit, showCalibrationSource)
@@ -303,7 +287,7 @@ ApplicationWindow {
             if (url.length > 0)
                 openWorkspaceFile(url)
             else
-                workspaceOpenDialog.open()
+                fileDialogs.workspaceOpen.open()
         }
         if (backend.numberOfTabsOpen > 0)
             saveChangesThen(proceed)
@@ -317,20 +301,20 @@ ApplicationWindow {
         backend.workspaceDirty = false
     }
     function saveWorkspaceAs(then) {
-        workspaceSaveDialog.then = then
-        workspaceSaveDialog.open()
+        fileDialogs.workspaceSave.then = then
+        fileDialogs.workspaceSave.open()
     }
 
     // Files.
     function openFileDialog() {
         if (lastDirectoryOpened.toString().length > 0)
-            fileOpenDialog.currentFolder = lastDirectoryOpened
-        fileOpenDialog.open()
+            fileDialogs.fileOpen.currentFolder = lastDirectoryOpened
+        fileDialogs.fileOpen.open()
     }
     function openFolderDialog() {
         if (lastDirectoryOpened.toString().length > 0)
-            folderOpenDialog.currentFolder = lastDirectoryOpened
-        folderOpenDialog.open()
+            fileDialogs.folderOpen.currentFolder = lastDirectoryOpened
+        fileDialogs.folderOpen.open()
     }
     function openFile(url) {
         var document = backend.ostrixModel.createDocument(url)
@@ -365,7 +349,8 @@ ApplicationWindow {
         backend.workspace.obliterate()
         backend.closeAllOpenFiles()
         cleanUpAppDoneAndSafeToClose = true
-        close()
+        // Closed again once the current close event is over; this time it quits.
+        Qt.callLater(app.close)
     }
     function closeTab(index) {
         var tab = backend.tabs.at(index)
@@ -453,6 +438,11 @@ ApplicationWindow {
             view.visible = false
             view.destroy(1)
         }
+    }
+
+    Connections {
+        target: app.backend.ostrixModel
+        function onOpenFailed(url, message) { app.showMessage(message) }
     }
 
     Shortcut {
@@ -638,48 +628,8 @@ ApplicationWindow {
         onAcceptedByUser: app.backend.licenseAccepted = true
     }
 
-    Dialogs.FileDialog {
-        id: fileOpenDialog
-        title: qsTr("Open File")
-        nameFilters: [qsTr("Supported Files") + " (*.sfmov *.sfimg *.abmov *.abimg *.seq *.csq *.ptw *.img *.png *.bmp *.jpg *.jpeg *.tif *.tiff *.fts *.ats *.fcf *.qzr)",
-                      qsTr("All Files") + " (*)"]
-        onAccepted: {
-            app.lastDirectoryOpened = currentFolder
-            app.openFile(selectedFile.toString())
-        }
-    }
-    Dialogs.FolderDialog {
-        id: folderOpenDialog
-        title: qsTr("Open Directory Of Images")
-        onAccepted: {
-            app.lastDirectoryOpened = selectedFolder
-            app.openFile(selectedFolder.toString())
-        }
-    }
-    Dialogs.FileDialog {
-        id: workspaceOpenDialog
-        title: qsTr("Open Workspace")
-        nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
-        onAccepted: {
-            app.lastDirectoryOpened = currentFolder
-            app.openWorkspaceFile(selectedFile.toString())
-        }
-    }
-    Dialogs.FileDialog {
-        id: workspaceSaveDialog
-        property var then: null
-        title: qsTr("Save Workspace As")
-        fileMode: Dialogs.FileDialog.SaveFile
-        nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
-        onAccepted: {
-            app.lastDirectoryOpened = currentFolder
-            var url = selectedFile.toString()
-            app.backend.workspace.url = url
-            app.saveWorkspaceTo(url)
-            app.backend.workspaceUntitled = false
-            if (then)
-                then()
-            then = null
-        }
+    FileDialogs {
+        id: fileDialogs
+        window: app
     }
 }

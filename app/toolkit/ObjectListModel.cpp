@@ -27,10 +27,12 @@ int ObjectListModel::rowCount(const QModelIndex&) const
     return size();
 }
 
-QVariant ObjectListModel::data(const QModelIndex& index, int) const
+QVariant ObjectListModel::data(const QModelIndex& index, int role) const
 {
     const int row = index.row();
-    if (row < 0 || row >= size())
+    // Qt's own roles promise text, colours and sizes to generic views; an object there
+    // would break them, so only the roles of applications carry the entry.
+    if (row < 0 || row >= size() || role < Qt::UserRole)
         return {};
     return QVariant::fromValue(m_entries.at(row));
 }

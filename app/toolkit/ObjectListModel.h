@@ -28,7 +28,8 @@ public:
     ~ObjectListModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    /// The object at the row, whatever the role; an invalid QVariant outside the list.
+    /// The object at the row for "item" and any other application role (from
+    /// Qt::UserRole up); an invalid QVariant for Qt's own roles and outside the list.
     QVariant data(const QModelIndex& index, int role = ItemRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 

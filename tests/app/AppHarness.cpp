@@ -3,8 +3,12 @@
 //
 //   velmora_app_harness layouts <folder>  a tab in each of the eight layouts with modules
 //                                         in its frames; saves layout_<n>.png of the window
-//                                         for each, checks none is blank, then quits with
-//                                         the modules still open
+//                                         for each (and of the empty workspace and the
+//                                         layout dialog), checks none is blank, then quits
+//                                         with the modules still open
+//   velmora_app_harness file <folder>     starts with a recording named on the command line
+//                                         (a name with XML markup in it): the one-file
+//                                         workspace is made and handed to the workspace
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -33,8 +37,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <functional>
 #include <vector>
 
@@ -145,6 +151,13 @@ void driveLayouts(QQuickWindow* window, Backend* backend, const QString& folder)
         check(looksDrawn(image), QString("layout %1: the window is not blank").arg(layout));
     }
     check(backend->numberOfTabsOpen() == Layout::layoutCount, "eight tabs are open");
+
+    // The layout dialog over the last tab, to see the style's dialogs and buttons.
+    QMetaObject::invokeMethod(window, "changeSelectedTabLayout");
+    settle(400);
+    const QImage dialog = window->grabWindow();
+    dialog.save(folder + "/layout_dialog.png");
+    check(looksDrawn(dialog), "the layout dialog is drawn");
     // Quit with every tab, frame and module still open: the teardown must be clean.
     QCoreApplication::quit();
 }
@@ -155,6 +168,22 @@ void driveReset(QQuickWindow* window, Backend* backend)
     check(!QSettings().contains("harnessMarker"), "--reset removed the stored settings");
     check(qgetenv("ZVKCAM_WHITELIST").isEmpty(), "no camera variable set from the reset store");
     // A user closing a clean workspace: the window cleans up and quits by itself.
+    backend->setWorkspaceDirty(false);
+    QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
+}
+
+void driveFile(QQuickWindow* window, Backend* backend, const QString& recording)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    const QString url = QUrl::fromLocalFile(recording).toString();
+    check(backend->fileToOpen() == url, "the named file is the file to open");
+    check(backend->workspaceUntitled(), "a one-file workspace stays untitled");
+    check(backend->ostrixModel()->quickCollection()->recentItems().value(0) == url, "the file is a recent item");
+    zvk::logger().Flush();
+    QFile log(logFilePath());
+    log.open(QIODevice::ReadOnly);
+    check(log.readAll().contains("Opening workspace files is not available yet: file:///"),
+        "the one-file workspace went to the workspace");
     backend->setWorkspaceDirty(false);
     QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
 }
@@ -186,8 +215,12 @@ void checkLog(bool afterReset)
 
 int main(int argc, char** argv)
 {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Mesa unloads its software driver at exit, before the leak check runs, which then
+    // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|reset <output folder>\n", argv[0]);
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder>\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -199,6 +232,13 @@ int main(int argc, char** argv)
     std::vector<char*> arguments{argv[0]};
     QByteArray resetOption("--reset");
     const bool reset = mode == "reset";
+    const QString recording = home.filePath("R&D <\"run\"> 'A'.seq");
+    QByteArray recordingArgument = recording.toLocal8Bit();
+    if (mode == "file") {
+        QFile file(recording);
+        file.open(QIODevice::WriteOnly);
+        arguments.push_back(recordingArgument.data());
+    }
     if (reset) {
         // Settings and a log from an earlier run, which the reset must remove.
         setApplicationIdentity();
@@ -226,6 +266,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, [=] {
             if (reset)
                 driveReset(window, backend);
+            else if (mode == "file")
+                driveFile(window, backend, recording);
             else
                 driveLayouts(window, backend, folder);
         });

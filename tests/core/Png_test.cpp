@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvk {
@@ -201,6 +202,15 @@ TEST(Png, LoadsEveryKindOfPngAsRgb) {
     const std::vector<uint8_t> expected = test::ReadFileBytes(dir.file(std::string(c.name) + ".rgb"));
     ASSERT_EQ(expected.size(), 45u);
     EXPECT_EQ(std::memcmp(image.data, expected.data(), 45), 0);
+  }
+  // A background that is no number cannot composite alpha, and is not needed without it.
+  for (const auto& [name, loads] : {std::pair{"rgba8.png", false}, std::pair{"grey8.png", true}}) {
+    SCOPED_TRACE(name);
+    CPropertyArray options;
+    options["BackgroundColor"] = std::string("red");
+    auto file = test::MemFileOf(test::ReadFileBytes(dir.file(name)));
+    TypedImage image;
+    EXPECT_EQ(LoadPNG(file.get(), options, image), loads);
   }
   // Only single-channel 16-bit files fit the sample loader.
   for (const char* name : {"rgb16.png", "rgba16.png", "greya16.png", "grey16trns.png", "grey8.png"}) {

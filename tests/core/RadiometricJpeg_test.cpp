@@ -325,6 +325,11 @@ TEST(RadiometricJpeg, RadiometricJPEGNeedsMoreThan3864Bytes) {
   auto text = test::MemFileOf({'x'});
   CMemFile out;
   EXPECT_FALSE(RadiometricJPEG(text.get(), &out));
+  // What the memory stream held before never passes for the payload of a plain picture.
+  auto plain = test::MemFileOf(PlainJpeg());
+  auto stale = test::MemFileOf(test::RandomBytes(5000, 3));
+  EXPECT_FALSE(RadiometricJPEG(plain.get(), stale.get()));
+  EXPECT_EQ(stale->GetSize(), 0);
 }
 
 // Segment lengths that cannot hold a body, radiometric segments too short for their

@@ -1,18 +1,32 @@
 #include "zvk/ResizeImage.h"
 
-#include "ImageTestSupport.h"
+#include "ResizeImageReference.h"
+#include "ResizeImageRows.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
+#include <utility>
+#include <string>
 #include <vector>
 
 namespace zvk {
 namespace {
+
+// An owning image of `type` whose bytes all differ in a simple pattern.
+TypedImage PatternImage(EDataType type, uint64_t width, uint64_t height) {
+  TypedImage image;
+  EXPECT_TRUE(image.Allocate(type, width, height));
+  auto* bytes = static_cast<uint8_t*>(image.data);
+  for (uint64_t i = 0; i < image.planeStride; ++i) bytes[i] = uint8_t(i * 29 + i / image.rowStride * 13);
+  return image;
+}
 
 // One row of RGB pixels whose three channels all hold `values`.
 TypedImage Row(const std::vector<uint8_t>& values) {
@@ -81,7 +95,7 @@ TEST(ResizeImage, InterpolationHelpers) {
   EXPECT_DOUBLE_EQ(CubicHermite(1, 2, 3, 4, 1), 3);
   EXPECT_DOUBLE_EQ(CubicHermite(1, 2, 3, 4, 0.5), 2.5);  // exact on a straight line
   EXPECT_DOUBLE_EQ(CubicHermite(0, 0, 10, 10, 0.5), 5);
-  const TypedImage src = test::PatternImage(RGB24, 6, 5);
+  const TypedImage src = PatternImage(RGB24, 6, 5);
   uint8_t sample[3] = {};
   // At a pixel centre the cubic passes through the pixel itself.
   SampleBicubic(src.view(), 2.5 / 6, 3.5 / 5, sample);
@@ -89,8 +103,8 @@ TEST(ResizeImage, InterpolationHelpers) {
 }
 
 TEST(ResizeImage, LeavesTheDestinationAloneForWhatItCannotDo) {
-  const TypedImage src = test::PatternImage(RGB24, 8, 8);
-  const TypedImage grey = test::PatternImage(UInt8, 8, 8);
+  const TypedImage src = PatternImage(RGB24, 8, 8);
+  const TypedImage grey = PatternImage(UInt8, 8, 8);
   TypedImage dst;
   ASSERT_TRUE(dst.Allocate(RGB24, 4, 4));
   TypedImage greyDst;
@@ -159,6 +173,123 @@ TEST(ResizeImage, AgreesWithOpenCvOnSmoothPictures) {
       EXPECT_LE(sum / (width * height * 3.0), 1.0);
     }
   }
+}
+
+// ---- Byte for byte against the per-pixel reference --------------------------------------
+
+// Selects the portable loops or the vector kernels (where this processor has them) for
+// the lifetime of the object.
+class CKernelPath {
+ public:
+  explicit CKernelPath(bool portableOnly) { resize::UsePortableKernelsOnly(portableOnly); }
+  ~CKernelPath() { resize::UsePortableKernelsOnly(false); }
+  CKernelPath(const CKernelPath&) = delete;
+  CKernelPath& operator=(const CKernelPath&) = delete;
+};
+
+// An RGB24 picture in a buffer that ends right after its last pixel, so that the address
+// sanitizer catches any read past it; rows are `padding` bytes longer than their pixels.
+struct SBufferImage {
+  std::vector<uint8_t> bytes;
+  TypedImageView view;
+};
+
+SBufferImage MakePicture(uint64_t width, uint64_t height, uint64_t padding, std::mt19937& random) {
+  SBufferImage image;
+  const uint64_t stride = 3 * width + padding;
+  image.bytes.assign(stride * (height - 1) + 3 * width, 0xA5);
+  // Patches of noise, of one flat value and of 0 beside 255: flat patches put the
+  // interpolated values right next to whole numbers, where any change in rounding shows,
+  // and the extremes drive bicubic past 0..255.
+  for (uint64_t y = 0; y < height; ++y)
+    for (uint64_t x = 0; x < width; ++x)
+      for (uint64_t c = 0; c < 3; ++c) {
+        const uint64_t patch = (x / 3 + y / 2) % 4;
+        uint8_t& byte = image.bytes[y * stride + 3 * x + c];
+        byte = patch == 1 ? 77 : patch == 2 ? ((x + y) % 2 ? 255 : 0) : uint8_t(random());
+      }
+  image.view = {RGB24, image.bytes.data(), width, height, 1, stride, image.bytes.size()};
+  return image;
+}
+
+// Runs ResizeImage and the reference into two copies of a destination of `width` x
+// `height` (rows `padding` bytes longer, every byte 0x5A first) and expects the same
+// bytes everywhere, padding included. `dstType` overrides the destination's element type.
+void ExpectSameAsReference(const TypedImageView& src, uint64_t width, uint64_t height,
+                           uint64_t padding, int mode, EDataType dstType = RGB24) {
+  const uint64_t stride = 3 * width + padding;
+  std::vector<uint8_t> ours(stride * (height - 1) + 3 * width, 0x5A), theirs(ours);
+  TypedImageView dst{dstType, ours.data(), width, height, 1, stride, ours.size()};
+  ResizeImage(src, dst, mode);
+  dst.data = theirs.data();
+  test::ReferenceResizeImage(src, dst, mode);
+  const auto differs = std::mismatch(ours.begin(), ours.end(), theirs.begin());
+  ASSERT_TRUE(differs.first == ours.end())
+      << "mode " << mode << ", " << src.width << "x" << src.height << " to " << width << "x"
+      << height << ": byte " << (differs.first - ours.begin()) << " is " << int(*differs.first)
+      << ", the reference has " << int(*differs.second);
+}
+
+TEST(ResizeImage, MatchesTheReferenceByteForByte) {
+  struct SSize {
+    uint64_t width, height;
+  };
+  // One-pixel rows and columns, odd sizes, shrinking and enlarging in either direction.
+  const SSize sources[] = {{1, 1}, {1, 4}, {4, 1}, {2, 2}, {3, 5}, {5, 3}, {7, 7}, {16, 9}, {37, 23}, {64, 48}};
+  const SSize targets[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {3, 3}, {5, 7}, {9, 4}, {31, 17}, {64, 48}, {129, 97}};
+  std::mt19937 random(20240611);
+  for (const bool portableOnly : {false, true}) {
+    const CKernelPath path(portableOnly);
+    for (const SSize& from : sources) {
+      const SBufferImage src = MakePicture(from.width, from.height, from.width % 2 ? 5 : 0, random);
+      for (const SSize& to : targets)
+        for (int mode = -1; mode <= 3; ++mode) {
+          SCOPED_TRACE(portableOnly ? "portable loops" : "vector kernels");
+          ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(src.view, to.width, to.height, to.height % 2 ? 7 : 0, mode));
+        }
+    }
+  }
+}
+
+TEST(ResizeImage, MatchesTheReferenceOnLargerPictures) {
+  std::mt19937 random(7);
+  const SBufferImage src = MakePicture(320, 256, 0, random);
+  const SBufferImage narrow = MakePicture(3, 200, 1, random);
+  for (const bool portableOnly : {false, true}) {
+    const CKernelPath path(portableOnly);
+    SCOPED_TRACE(portableOnly ? "portable loops" : "vector kernels");
+    for (int mode = 0; mode <= 2; ++mode) {
+      for (const auto& [width, height] : {std::pair<uint64_t, uint64_t>{640, 512}, {160, 128}, {333, 201}, {321, 255}, {1000, 2}})
+        ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(src.view, width, height, 0, mode));
+      ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(narrow.view, 17, 41, 3, mode));
+    }
+  }
+}
+
+TEST(ResizeImage, RefusesWhatTheReferenceRefuses) {
+  std::mt19937 random(3);
+  const SBufferImage picture = MakePicture(9, 6, 0, random);
+  // Every element type, as source and as destination: only RGB24 is resampled.
+  for (uint32_t code = 0; code <= InvalidDataType + 1; ++code) {
+    SCOPED_TRACE("type " + std::to_string(code));
+    TypedImageView src = picture.view;
+    src.type = EDataType(code);
+    for (int mode = 0; mode <= 2; ++mode) {
+      ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(src, 4, 5, 0, mode));
+      ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(picture.view, 4, 5, 0, mode, EDataType(code)));
+    }
+  }
+  // Views no resampler can read, each left as the reference leaves it.
+  TypedImageView noData = picture.view, noWidth = picture.view, noHeight = picture.view;
+  TypedImageView shortRows = picture.view, tooWide = picture.view;
+  noData.data = nullptr;
+  noWidth.width = 0;
+  noHeight.height = 0;
+  shortRows.rowStride = 3 * picture.view.width - 1;
+  tooWide.width = uint64_t(1) << 31;  // refused before a byte is read
+  tooWide.rowStride = 3 * tooWide.width;
+  for (const TypedImageView& bad : {noData, noWidth, noHeight, shortRows, tooWide})
+    for (int mode = 0; mode <= 2; ++mode) ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(bad, 4, 5, 0, mode));
 }
 
 }  // namespace

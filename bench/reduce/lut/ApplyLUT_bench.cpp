@@ -18,15 +18,21 @@ void Label(benchmark::State& state, size_t pixels, size_t bytesPerPixel) {
   state.SetLabel(std::to_string(state.range(0)) + "x" + std::to_string(state.range(1)));
 }
 
-std::vector<uint16_t> Counts(size_t n) {
-  std::vector<uint16_t> src(n);
-  for (size_t i = 0; i < n; ++i) src[i] = static_cast<uint16_t>((i * 2654435761u) >> 18);
+// A 14-bit scene as a camera delivers it: a smooth spread of about 4000 counts around a
+// level, with a little pixel noise, so that neighbouring pixels read nearby table entries.
+std::vector<uint16_t> Counts(size_t width, size_t height) {
+  std::vector<uint16_t> src(width * height);
+  for (size_t y = 0; y < height; ++y)
+    for (size_t x = 0; x < width; ++x) {
+      const size_t noise = ((x * 2654435761u) ^ (y * 40503u)) >> 28;
+      src[y * width + x] = static_cast<uint16_t>(6000 + (x * 3000) / width + (y * 1000) / height + noise);
+    }
   return src;
 }
 
 void BM_ApplyLUT_U16toF32(benchmark::State& state) {
   const size_t n = size_t(state.range(0)) * size_t(state.range(1));
-  const std::vector<uint16_t> src = Counts(n);
+  const std::vector<uint16_t> src = Counts(size_t(state.range(0)), size_t(state.range(1)));
   std::vector<float> table(65536), dst(n);
   std::vector<unsigned char> statusTable(65536), status(n);
   for (size_t k = 0; k < table.size(); ++k) {
@@ -45,7 +51,7 @@ void BM_ApplyLUT_U16toF32(benchmark::State& state) {
 
 void BM_ApplyLUT_U16toF32_NoStatus(benchmark::State& state) {
   const size_t n = size_t(state.range(0)) * size_t(state.range(1));
-  const std::vector<uint16_t> src = Counts(n);
+  const std::vector<uint16_t> src = Counts(size_t(state.range(0)), size_t(state.range(1)));
   std::vector<float> table(65536), dst(n);
   for (size_t k = 0; k < table.size(); ++k) table[k] = 20.0f + static_cast<float>(k) * 0.01f;
   for (auto _ : state) {

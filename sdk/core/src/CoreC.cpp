@@ -22,17 +22,6 @@ namespace {
 zvkDupStrFn g_dupStr = nullptr;
 zvkDupStrFnW g_dupStrW = nullptr;
 
-// The property handle keeps its name private and the list offers no other way to name
-// entry i. Explicit instantiation is exempt from access checking, so it may name the
-// member; this is the only place that reads it.
-using TEntryName = std::string zvk::CPropertyArray::CEntry::*;
-TEntryName EntryNameMember();
-template <TEntryName Member>
-struct SEntryNameAccess {
-  friend TEntryName EntryNameMember() { return Member; }
-};
-template struct SEntryNameAccess<&zvk::CPropertyArray::CEntry::m_name>;
-
 template <class T>
 T* NewOrNull() {
   return new (std::nothrow) T();
@@ -135,7 +124,7 @@ char* zvkFileSystemDirectoryEntry_propertyName(zvkFileSystemDirectoryEntryHandle
   if (e == nullptr) return zvkStrDup("");
   try {
     const zvk::CPropertyArray::CEntry property = e->properties[i];
-    return zvkStrDup((property.*EntryNameMember()).c_str());
+    return zvkStrDup(property.name().c_str());
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

@@ -247,9 +247,11 @@ bool CopyPayload(j_decompress_ptr cinfo, zvk::IFile* out) {
     if (m->data_length != m->original_length || !pieces.Accept(m->data, m->data_length)) return false;
     total += m->data_length - zvk::rjpeg::kHeaderSize;
   }
-  if (pieces.count() == 0) return true;
-  if (!pieces.complete()) return false;
+  if (pieces.count() != 0 && !pieces.complete()) return false;
+  // A memory stream is sized to the payload even when there is none, so that what it held
+  // before never passes for the payload of this file.
   if (auto* mem = dynamic_cast<zvk::CMemFile*>(out); mem != nullptr && !mem->SetSize(int64_t(total))) return false;
+  if (pieces.count() == 0) return true;
   for (jpeg_saved_marker_ptr m = cinfo->marker_list; m != nullptr; m = m->next) {
     if (m->marker != zvk::rjpeg::kApp1 || !zvk::rjpeg::HasSignature(m->data, m->data_length)) continue;
     const uint32_t n = m->data_length - zvk::rjpeg::kHeaderSize;

@@ -89,6 +89,7 @@ struct SPngRead {
   int colorType = 0;
   std::vector<png_bytep> rows;
   bool hasBackground = false;
+  bool backgroundUnreadable = false;  // present, but not a number
   int background = 0;
   TypedImage* image = nullptr;
   uint16_t* samples = nullptr;
@@ -171,6 +172,8 @@ void SetPictureTransforms(SPngRead& r) {
   const bool trns = png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;
   if (r.bitDepth == 16) png_set_strip_16(r.png);
   if (r.colorType == PNG_COLOR_TYPE_PALETTE) png_set_expand(r.png);
+  // The option matters only where there is alpha to composite.
+  if (alpha && r.backgroundUnreadable) png_error(&r.error, "\"BackgroundColor\" is not a number");
   if (alpha && r.hasBackground) {
     const int v = r.background;
     png_color_16 colour{};
@@ -288,8 +291,7 @@ bool LoadPNG(IFile* file, CPropertyArray options, TypedImage& image) {
       r.background = options["BackgroundColor"];
       r.hasBackground = true;
     } catch (const std::exception&) {
-      image::LogFailure("LoadPNG", "\"BackgroundColor\" is not a number");
-      return false;
+      r.backgroundUnreadable = true;
     }
   }
   if (Guarded(r, DecodePicture)) return true;

@@ -1,17 +1,31 @@
 #include "zvk/ResizeImage.h"
 
 #include "ImageFileSupport.h"
+#include "ResizeImageRows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
+
+// The resampler works row by row. Sample positions depend on the column alone (or the row
+// alone), so each destination column's source offsets and weights are worked out once;
+// the interpolating modes then interpolate each source row they need across the columns
+// once (kept while later destination rows still use it) and blend those rows for every
+// destination row. Every value is computed with the operations of the per-pixel formulas
+// in their order, so the bytes are the formulas' bytes; this unit is built without
+// multiply-add contraction for that reason.
 
 namespace {
 
+using zvk::resize::SCubicTap;
+using zvk::resize::SLinearTap;
+using zvk::resize::SRowKernels;
+
 // Where one destination column (or row) samples the source: the clamped source indices
-// of the four neighbours ix - 1 .. ix + 2 and the fraction past ix. Sampling positions
-// depend on the column alone, so they are worked out once per column and once per row.
+// of the four neighbours ix - 1 .. ix + 2 and the fraction past ix.
 struct SSamplePos {
   int64_t at[4];
   double fraction;
@@ -42,42 +56,260 @@ uint8_t ToByte(double v) {
   return static_cast<uint8_t>(v);
 }
 
-const uint8_t* Pixel(const zvk::TypedImageView& view, int64_t x, int64_t y) {
-  return static_cast<const uint8_t*>(view.data) + uint64_t(y) * view.rowStride + 3 * uint64_t(x);
+const uint8_t* SourceRow(const zvk::TypedImageView& view, int64_t y) {
+  return static_cast<const uint8_t*>(view.data) + uint64_t(y) * view.rowStride;
 }
 
-// The four source rows one destination row reads, as pointers.
-struct SRows {
-  const uint8_t* at[4];
-  double fraction;
+uint8_t* DestinationRow(const zvk::TypedImageView& view, uint64_t y) {
+  return static_cast<uint8_t*>(view.data) + y * view.rowStride;
+}
+
+std::atomic<bool> g_portableOnly{false};
+
+// The vector kernels when this processor runs them, else null (the portable loops below
+// then do all the work).
+const SRowKernels* VectorKernels() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const SRowKernels* const kernels =
+      __builtin_cpu_supports("avx2") ? zvk::resize::kAvx2RowKernels : nullptr;
+#else
+  static const SRowKernels* const kernels = nullptr;
+#endif
+  return g_portableOnly.load(std::memory_order_relaxed) ? nullptr : kernels;
+}
+
+// ---- Destination columns -------------------------------------------------------------
+
+// Per destination column of an interpolating mode: its taps, and how many leading
+// columns have every tap before the source row's last pixel (those a vector kernel may
+// read four bytes at a time).
+template <class TTap>
+struct SColumns {
+  std::vector<TTap> taps;
+  size_t vectorCount = 0;
 };
 
-SRows RowsAt(const zvk::TypedImageView& view, const SSamplePos& py) {
-  const auto* base = static_cast<const uint8_t*>(view.data);
-  return {{base + uint64_t(py.at[0]) * view.rowStride, base + uint64_t(py.at[1]) * view.rowStride,
-           base + uint64_t(py.at[2]) * view.rowStride, base + uint64_t(py.at[3]) * view.rowStride},
-          py.fraction};
+SColumns<SLinearTap> LinearColumns(uint64_t srcWidth, uint64_t dstWidth) {
+  SColumns<SLinearTap> columns;
+  columns.taps.resize(dstWidth);
+  const int64_t last = int64_t(srcWidth) - 1;
+  bool leading = true;
+  for (uint64_t j = 0; j < dstWidth; ++j) {
+    const SSamplePos p = InterpolationPos(Fraction(j, dstWidth), srcWidth);
+    columns.taps[j] = {3 * uint64_t(p.at[1]), 3 * uint64_t(p.at[2]), 1 - p.fraction, p.fraction};
+    leading = leading && p.at[2] < last && p.at[2] == p.at[1] + 1;
+    columns.vectorCount += leading ? 1 : 0;
+  }
+  return columns;
 }
 
-void BilinearAt(const SRows& rows, const SSamplePos& px, uint8_t* out) {
-  const uint64_t x0 = 3 * uint64_t(px.at[1]), x1 = 3 * uint64_t(px.at[2]);
-  for (int c = 0; c < 3; ++c) {
-    const double top = Lerp(rows.at[1][x0 + c], rows.at[1][x1 + c], px.fraction);
-    const double bottom = Lerp(rows.at[2][x0 + c], rows.at[2][x1 + c], px.fraction);
-    out[c] = ToByte(Lerp(top, bottom, rows.fraction));
+SColumns<SCubicTap> CubicColumns(uint64_t srcWidth, uint64_t dstWidth) {
+  SColumns<SCubicTap> columns;
+  columns.taps.resize(dstWidth);
+  const int64_t last = int64_t(srcWidth) - 1;
+  bool leading = true;
+  for (uint64_t j = 0; j < dstWidth; ++j) {
+    const SSamplePos p = InterpolationPos(Fraction(j, dstWidth), srcWidth);
+    columns.taps[j] = {{3 * uint64_t(p.at[0]), 3 * uint64_t(p.at[1]), 3 * uint64_t(p.at[2]),
+                        3 * uint64_t(p.at[3])},
+                       p.fraction};
+    leading = leading && p.at[3] < last;
+    columns.vectorCount += leading ? 1 : 0;
+  }
+  return columns;
+}
+
+// ---- Portable row passes (and the vector kernels' remainders) --------------------------
+
+// Lerp(p0, p1, f) per channel: (1 - f) p0 + f p1.
+void LinearRowPortable(const uint8_t* row, const SLinearTap* taps, size_t begin, size_t end,
+                       double* out) {
+  for (size_t j = begin; j < end; ++j) {
+    const SLinearTap& t = taps[j];
+    const uint8_t *p0 = row + t.at0, *p1 = row + t.at1;
+    double* o = out + 3 * j;
+    o[0] = t.w0 * p0[0] + t.w1 * p1[0];
+    o[1] = t.w0 * p0[1] + t.w1 * p1[1];
+    o[2] = t.w0 * p0[2] + t.w1 * p1[2];
   }
 }
 
-void BicubicAt(const SRows& rows, const SSamplePos& px, uint8_t* out) {
-  const uint64_t x[4] = {3 * uint64_t(px.at[0]), 3 * uint64_t(px.at[1]), 3 * uint64_t(px.at[2]),
-                         3 * uint64_t(px.at[3])};
-  for (int c = 0; c < 3; ++c) {
-    double r[4];
-    for (int k = 0; k < 4; ++k) {
-      const uint8_t* row = rows.at[k];
-      r[k] = CubicHermite(row[x[0] + c], row[x[1] + c], row[x[2] + c], row[x[3] + c], px.fraction);
+void CubicRowPortable(const uint8_t* row, const SCubicTap* taps, size_t begin, size_t end,
+                      double* out) {
+  using zvk::resize::CatmullRom;
+  for (size_t j = begin; j < end; ++j) {
+    const SCubicTap& t = taps[j];
+    const uint8_t *p0 = row + t.at[0], *p1 = row + t.at[1], *p2 = row + t.at[2], *p3 = row + t.at[3];
+    double* o = out + 3 * j;
+    for (int c = 0; c < 3; ++c)
+      o[c] = CatmullRom<double>(p0[c], p1[c], p2[c], p3[c], t.fraction);
+  }
+}
+
+void BlendRowsPortable(const double* top, const double* bottom, double fraction, size_t begin,
+                       size_t end, uint8_t* out) {
+  const double w0 = 1 - fraction;
+  for (size_t k = begin; k < end; ++k) out[k] = ToByte(w0 * top[k] + fraction * bottom[k]);
+}
+
+void CubicRowsPortable(const double* const rows[4], double fraction, size_t begin, size_t end,
+                       uint8_t* out) {
+  using zvk::resize::CatmullRom;
+  for (size_t k = begin; k < end; ++k)
+    out[k] = ToByte(CatmullRom<double>(rows[0][k], rows[1][k], rows[2][k], rows[3][k], fraction));
+}
+
+// The vector kernel where there is one for the leading columns, the portable loop for
+// the rest.
+void LinearRow(const SRowKernels* kernels, const uint8_t* row, const SColumns<SLinearTap>& columns,
+               double* out) {
+  size_t done = 0;
+  if (kernels != nullptr) {
+    kernels->linearRow(row, columns.taps.data(), columns.vectorCount, out);
+    done = columns.vectorCount;
+  }
+  LinearRowPortable(row, columns.taps.data(), done, columns.taps.size(), out);
+}
+
+void LinearRows2(const SRowKernels* kernels, const uint8_t* row0, const uint8_t* row1,
+                 const SColumns<SLinearTap>& columns, double* out0, double* out1) {
+  kernels->linearRows2(row0, row1, columns.taps.data(), columns.vectorCount, out0, out1);
+  LinearRowPortable(row0, columns.taps.data(), columns.vectorCount, columns.taps.size(), out0);
+  LinearRowPortable(row1, columns.taps.data(), columns.vectorCount, columns.taps.size(), out1);
+}
+
+void CubicRow(const SRowKernels* kernels, const uint8_t* row, const SColumns<SCubicTap>& columns,
+              double* out) {
+  size_t done = 0;
+  if (kernels != nullptr) {
+    kernels->cubicRow(row, columns.taps.data(), columns.vectorCount, out);
+    done = columns.vectorCount;
+  }
+  CubicRowPortable(row, columns.taps.data(), done, columns.taps.size(), out);
+}
+
+// ---- Interpolated source rows -----------------------------------------------------------
+
+// Source rows interpolated across the destination columns, N slots of `values` doubles
+// (plus the spare one the vector kernels write), tagged with their source row.
+template <size_t N>
+class CRowCache {
+ public:
+  explicit CRowCache(size_t values) {
+    for (std::vector<double>& slot : m_slots) slot.assign(values + 1, 0.0);
+    std::fill(std::begin(m_tags), std::end(m_tags), int64_t(-1));
+  }
+
+  // The slot holding source row `row`, or null.
+  const double* Find(int64_t row) const {
+    const size_t slot = SlotOf(row);
+    return slot < N ? m_slots[slot].data() : nullptr;
+  }
+
+  // A slot for source row `row`, to be filled by the caller: one whose row is not among
+  // `needed` (the rows of the current destination row). One exists while the caller
+  // claims only rows of `needed` that are not kept yet.
+  double* Claim(int64_t row, const int64_t (&needed)[N]) {
+    size_t slot = 0;
+    while (slot + 1 < N && std::find(std::begin(needed), std::end(needed), m_tags[slot]) != std::end(needed))
+      ++slot;
+    m_tags[slot] = row;
+    return m_slots[slot].data();
+  }
+
+  // Points rows[k] at source row needed[k], filling the rows not kept yet with
+  // fill(sourceRow, slot).
+  template <class TFill>
+  void Get(const int64_t (&needed)[N], const double* (&rows)[N], TFill&& fill) {
+    for (size_t k = 0; k < N; ++k) {
+      rows[k] = Find(needed[k]);
+      if (rows[k] == nullptr) {
+        double* slot = Claim(needed[k], needed);
+        fill(needed[k], slot);
+        rows[k] = slot;
+      }
     }
-    out[c] = ToByte(CubicHermite(r[0], r[1], r[2], r[3], rows.fraction));
+  }
+
+ private:
+  size_t SlotOf(int64_t row) const {
+    return size_t(std::find(std::begin(m_tags), std::end(m_tags), row) - std::begin(m_tags));
+  }
+
+  std::vector<double> m_slots[N];
+  int64_t m_tags[N];
+};
+
+// ---- The three modes --------------------------------------------------------------------
+
+void ResizeNearest(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
+  std::vector<uint64_t> offsets(dst.width);
+  const int64_t lastColumn = int64_t(src.width) - 1;
+  // Leading columns, except the destination's last, whose source pixel is not the row's
+  // last are copied as four bytes: the spare byte lands on the next pixel, written later.
+  size_t wordCount = 0;
+  bool leading = true;
+  for (uint64_t j = 0; j < dst.width; ++j) {
+    const int64_t x = NearestIndex(Fraction(j, dst.width), src.width);
+    offsets[j] = 3 * uint64_t(x);
+    leading = leading && x < lastColumn && j + 1 < dst.width;
+    wordCount += leading ? 1 : 0;
+  }
+  const size_t rowBytes = 3 * dst.width;
+  int64_t previousY = -1;
+  const uint8_t* previousOut = nullptr;
+  for (uint64_t i = 0; i < dst.height; ++i) {
+    const int64_t y = NearestIndex(Fraction(i, dst.height), src.height);
+    uint8_t* out = DestinationRow(dst, i);
+    if (y == previousY) {
+      // Enlarging repeats source rows: the row just written is the same.
+      std::memcpy(out, previousOut, rowBytes);
+      continue;
+    }
+    const uint8_t* row = SourceRow(src, y);
+    for (size_t j = 0; j < wordCount; ++j) std::memcpy(out + 3 * j, row + offsets[j], 4);
+    for (size_t j = wordCount; j < dst.width; ++j) std::memcpy(out + 3 * j, row + offsets[j], 3);
+    previousY = y;
+    previousOut = out;
+  }
+}
+
+void ResizeBilinear(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
+  const SRowKernels* kernels = VectorKernels();
+  const SColumns<SLinearTap> columns = LinearColumns(src.width, dst.width);
+  const size_t values = 3 * dst.width;
+  CRowCache<2> cache(values);
+  const auto fill = [&](int64_t y, double* out) { LinearRow(kernels, SourceRow(src, y), columns, out); };
+  for (uint64_t i = 0; i < dst.height; ++i) {
+    const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
+    const int64_t needed[2] = {py.at[1], py.at[2]};
+    const double* rows[2];
+    if (kernels != nullptr && needed[0] != needed[1] && !cache.Find(needed[0]) && !cache.Find(needed[1])) {
+      // Shrinking needs two new rows for most destination rows: one pass does both.
+      double* top = cache.Claim(needed[0], needed);
+      double* bottom = cache.Claim(needed[1], needed);
+      LinearRows2(kernels, SourceRow(src, needed[0]), SourceRow(src, needed[1]), columns, top, bottom);
+    }
+    cache.Get(needed, rows, fill);
+    uint8_t* out = DestinationRow(dst, i);
+    const size_t done = kernels ? kernels->blendRows(rows[0], rows[1], py.fraction, values, out) : 0;
+    BlendRowsPortable(rows[0], rows[1], py.fraction, done, values, out);
+  }
+}
+
+void ResizeBicubic(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
+  const SRowKernels* kernels = VectorKernels();
+  const SColumns<SCubicTap> columns = CubicColumns(src.width, dst.width);
+  const size_t values = 3 * dst.width;
+  CRowCache<4> cache(values);
+  const auto fill = [&](int64_t y, double* out) { CubicRow(kernels, SourceRow(src, y), columns, out); };
+  for (uint64_t i = 0; i < dst.height; ++i) {
+    const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
+    const double* rows[4];
+    cache.Get(py.at, rows, fill);
+    uint8_t* out = DestinationRow(dst, i);
+    const size_t done = kernels ? kernels->cubicRows(rows, py.fraction, values, out) : 0;
+    CubicRowsPortable(rows, py.fraction, done, values, out);
   }
 }
 
@@ -85,42 +317,35 @@ bool Rgb24View(const zvk::TypedImageView& view) {
   return view.type == zvk::RGB24 && zvk::image::ViewReadable(view, 3);
 }
 
-void ResizeNearest(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
-  std::vector<int64_t> columns(dst.width);
-  for (uint64_t j = 0; j < dst.width; ++j) columns[j] = NearestIndex(Fraction(j, dst.width), src.width);
-  for (uint64_t i = 0; i < dst.height; ++i) {
-    const int64_t y = NearestIndex(Fraction(i, dst.height), src.height);
-    uint8_t* out = static_cast<uint8_t*>(dst.data) + i * dst.rowStride;
-    for (uint64_t j = 0; j < dst.width; ++j) std::copy_n(Pixel(src, columns[j], y), 3, out + 3 * j);
-  }
-}
-
-template <void (*Sample)(const SRows&, const SSamplePos&, uint8_t*)>
-void ResizeInterpolated(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
-  std::vector<SSamplePos> columns(dst.width);
-  for (uint64_t j = 0; j < dst.width; ++j)
-    columns[j] = InterpolationPos(Fraction(j, dst.width), src.width);
-  for (uint64_t i = 0; i < dst.height; ++i) {
-    const SRows rows = RowsAt(src, InterpolationPos(Fraction(i, dst.height), src.height));
-    uint8_t* out = static_cast<uint8_t*>(dst.data) + i * dst.rowStride;
-    for (uint64_t j = 0; j < dst.width; ++j) Sample(rows, columns[j], out + 3 * j);
-  }
-}
-
 }  // namespace
 
+namespace zvk::resize {
+
+void UsePortableKernelsOnly(bool portableOnly) noexcept {
+  g_portableOnly.store(portableOnly, std::memory_order_relaxed);
+}
+
+}  // namespace zvk::resize
+
 double CubicHermite(double A, double B, double C, double D, double t) {
-  const double a = -A / 2.0 + (3.0 * B) / 2.0 - (3.0 * C) / 2.0 + D / 2.0;
-  const double b = A - (5.0 * B) / 2.0 + 2.0 * C - D / 2.0;
-  const double c = -A / 2.0 + C / 2.0;
-  return a * t * t * t + b * t * t + c * t + B;
+  return zvk::resize::CatmullRom(A, B, C, D, t);
 }
 
 double Lerp(double a, double b, double t) { return (1 - t) * a + t * b; }
 
 void SampleBicubic(const zvk::TypedImageView& view, double u, double v, uint8_t* out) {
   if (!Rgb24View(view) || out == nullptr) return;
-  BicubicAt(RowsAt(view, InterpolationPos(v, view.height)), InterpolationPos(u, view.width), out);
+  const SSamplePos px = InterpolationPos(u, view.width);
+  const SSamplePos py = InterpolationPos(v, view.height);
+  for (int c = 0; c < 3; ++c) {
+    double r[4];
+    for (int k = 0; k < 4; ++k) {
+      const uint8_t* row = SourceRow(view, py.at[k]);
+      r[k] = CubicHermite(row[3 * px.at[0] + c], row[3 * px.at[1] + c], row[3 * px.at[2] + c],
+                          row[3 * px.at[3] + c], px.fraction);
+    }
+    out[c] = ToByte(CubicHermite(r[0], r[1], r[2], r[3], py.fraction));
+  }
 }
 
 namespace zvk {
@@ -130,9 +355,9 @@ void ResizeImage(TypedImageView src, TypedImageView dst, int mode) {
   if (mode == 0)
     ResizeNearest(src, dst);
   else if (mode == 1)
-    ResizeInterpolated<BilinearAt>(src, dst);
+    ResizeBilinear(src, dst);
   else
-    ResizeInterpolated<BicubicAt>(src, dst);
+    ResizeBicubic(src, dst);
 }
 
 }  // namespace zvk

@@ -91,15 +91,17 @@ TEST_F(ObjectListModelTest, PassesTheModelTesterThroughEveryKindOfChange)
     EXPECT_EQ(list.size(), 0);
 }
 
-TEST_F(ObjectListModelTest, ShowsEachObjectUnderTheOneRoleItem)
+TEST_F(ObjectListModelTest, ShowsEachObjectUnderTheRoleItem)
 {
     ObjectListModel list(false, nullptr);
     fill(list, 2);
     const QHash<int, QByteArray> roles = list.roleNames();
     ASSERT_EQ(roles.size(), 1);
     EXPECT_EQ(roles.value(Qt::UserRole + 1), "item");
-    for (int role : {Qt::DisplayRole, Qt::UserRole + 1, Qt::UserRole + 7})
+    for (int role : {Qt::UserRole + 1, Qt::UserRole + 7})
         EXPECT_EQ(list.data(list.index(1), role).value<QObject*>(), objects[1].data());
+    // Qt's own roles promise text and the like to generic views.
+    EXPECT_FALSE(list.data(list.index(1), Qt::DisplayRole).isValid());
     EXPECT_EQ(list.rowCount(), 2);
     EXPECT_EQ(list.at(-1), nullptr);
     EXPECT_EQ(list.at(2), nullptr);

@@ -30,8 +30,8 @@ bool IsJPEG(IFile* file);
 /// Decodes the JPEG at the stream's position into `image` as RGB24 (greyscale becomes
 /// three equal channels; four-component images are refused). When `radiometric` is given,
 /// the radiometric payload is written to it at its position (a CMemFile is first sized to
-/// the payload); a file without a payload writes nothing, one whose pieces are corrupt
-/// makes the call fail.
+/// the payload, so a file without one leaves a CMemFile empty and any other stream as it
+/// was); a file whose pieces are corrupt makes the call fail.
 ///
 /// False for a corrupt picture: a libjpeg error, or data that libjpeg reports missing
 /// inside a scan, undecodable or out of step with its restart markers (stray bytes

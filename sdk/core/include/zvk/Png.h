@@ -19,7 +19,8 @@ bool IsPNG(IFile* file);
 /// `image`, re-allocated as RGB24: 16-bit samples keep their high byte, palettes are
 /// expanded, alpha is dropped after compositing onto the file's bKGD colour or, without
 /// one, onto the option "BackgroundColor" (0xBBGGRR) when given. False, with a line in
-/// the process log, for a stream that is not a PNG, a corrupt or truncated file, or one
+/// the process log, for a stream that is not a PNG, an image with alpha whose
+/// "BackgroundColor" is not a number, a corrupt or truncated file, or one
 /// whose header claims more than 2^28 pixels or more pixel data than the file can hold;
 /// a failure while decoding rows leaves the re-allocated image partly filled.
 bool LoadPNG(IFile* file, CPropertyArray options, TypedImage& image);

@@ -45,6 +45,8 @@ class CPropertyArray {
     /// `a["x"] = b["y"]` copies the property rather than rebinding a temporary handle.
     CEntry& operator=(const CEntry& other) { return *this = other.value(); }
 
+    /// The name this handle looks up (for an index handle, that entry's stored spelling).
+    const std::string& name() const { return m_name; }
     /// True when the list holds a property of this name.
     bool exists() const;
     /// The value text; empty when the property is missing.

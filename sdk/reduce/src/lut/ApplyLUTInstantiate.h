@@ -96,15 +96,18 @@ bool ApplyLUTPSIdx(const TIn* src, const unsigned char* presetMap, TOut* dst,
                                                          presetCount);
 }
 
-// Explicit instantiation of the four members of the pair (TSource, TOut); a generated unit
-// defines TSource and applies this to every element type of the list.
+// Explicit instantiation of the members of the pair (TSource, TOut): the plain and index-list
+// members, and the per-preset ones in units of their own. A generated unit defines TSource
+// and applies one of these to every element type of the list.
 #define ZVK_LUT_INSTANTIATE_INTO(code, name, TOut)                                                 \
   template void ApplyLUT<TSource, TOut>(const TSource*, TOut*, unsigned char*, unsigned int,       \
                                         const float*, const unsigned char*, unsigned short,        \
                                         unsigned short);                                           \
   template void ApplyLUTIdx<TSource, TOut>(const TSource*, TOut*, unsigned char*,                  \
                                            const unsigned int*, unsigned int, const float*,        \
-                                           const unsigned char*, unsigned short, unsigned short);  \
+                                           const unsigned char*, unsigned short, unsigned short);
+
+#define ZVK_LUT_PRESET_INSTANTIATE_INTO(code, name, TOut)                                          \
   template bool ApplyLUTPS<TSource, TOut>(const TSource*, const unsigned char*, TOut*,             \
                                           unsigned char*, unsigned int, const float* const*,       \
                                           const unsigned char* const*, unsigned short,             \

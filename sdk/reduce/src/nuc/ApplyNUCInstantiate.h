@@ -49,10 +49,11 @@ unsigned int RunPlain(TOut* dst, const TIn* src, unsigned int n, const float* ga
   using K = TClamp<TOut, TIn, FormOf(kGain, kOffset)>;
   const TBounds<K> bounds = ClampBounds<K>(clamp, minValue, maxValue);
   const bool inOrder = NeedsInOrder(dst, src, n, kMap);
-  // Contiguous floating forms with ordinary bounds take the cheaper loop; map forms are
-  // bound by their scattered reads and keep the one loop.
+  // Contiguous floating forms with ordinary bounds (and floating destinations without a clamp,
+  // whose open bounds qualify) take the cheaper loop; map forms are bound by their scattered
+  // reads and keep the one loop.
   if constexpr (kFloating<K> && !kMap) {
-    if (clamp && FastPathApplies<TOut>(bounds)) {
+    if (FastPathApplies<TOut>(bounds)) {
       return SumOverRanges(n, inOrder, [&](size_t begin, size_t end) {
         return CorrectRange<TOut, TIn, kGain, kOffset, kMap, true>(dst, src, begin, end, n, gain,
                                                                    offset, map, bounds);

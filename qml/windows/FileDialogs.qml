@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Dialogs as Dialogs
+
+// The file dialogs of the main window: open a file, a folder of images, a workspace, and
+// save a workspace under a new name.
+Item {
+    id: dialogs
+    property var window: null
+    readonly property alias fileOpen: fileOpenDialog
+    readonly property alias folderOpen: folderOpenDialog
+    readonly property alias workspaceOpen: workspaceOpenDialog
+    readonly property alias workspaceSave: workspaceSaveDialog
+
+    Dialogs.FileDialog {
+        id: fileOpenDialog
+        title: qsTr("Open File")
+        nameFilters: [qsTr("Supported Files") + " (*.sfmov *.sfimg *.abmov *.abimg *.seq *.csq *.ptw *.img *.png *.bmp *.jpg *.jpeg *.tif *.tiff *.fts *.ats *.fcf *.qzr)",
+                      qsTr("All Files") + " (*)"]
+        onAccepted: {
+            window.lastDirectoryOpened = currentFolder
+            window.openFile(selectedFile.toString())
+        }
+    }
+    Dialogs.FolderDialog {
+        id: folderOpenDialog
+        title: qsTr("Open Directory Of Images")
+        onAccepted: {
+            window.lastDirectoryOpened = selectedFolder
+            window.openFile(selectedFolder.toString())
+        }
+    }
+    Dialogs.FileDialog {
+        id: workspaceOpenDialog
+        title: qsTr("Open Workspace")
+        nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
+        onAccepted: {
+            window.lastDirectoryOpened = currentFolder
+            window.openWorkspaceFile(selectedFile.toString())
+        }
+    }
+    Dialogs.FileDialog {
+        id: workspaceSaveDialog
+        property var then: null
+        title: qsTr("Save Workspace As")
+        fileMode: Dialogs.FileDialog.SaveFile
+        nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
+        onAccepted: {
+            window.lastDirectoryOpened = currentFolder
+            var url = selectedFile.toString()
+            window.backend.workspace.url = url
+            window.saveWorkspaceTo(url)
+            window.backend.workspaceUntitled = false
+            if (then)
+                then()
+            then = null
+        }
+    }
+}

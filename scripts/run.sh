@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program (a release build, not sanitized) and starts
+# VelmoraPlayer with the arguments given. Without a display it runs under a virtual one.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${ZVK_RUN_BUILD_DIR:-$root/build/release}
+
+bash "$root/scripts/install-deps.sh"
+
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Release -DZVK_SANITIZE=OFF -DZVK_BUILD_TESTS=OFF -DZVK_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target VelmoraPlayer --parallel "$(nproc)"
+
+player=$build/app/VelmoraPlayer
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$player" "$@"
+fi
+exec "$player" "$@"

@@ -1,0 +1,161 @@
+// The resampler's row passes on four double lanes. This unit alone is built with -mavx2
+// (and without multiply-add contraction), and ResizeImage.cpp calls it only after checking
+// the processor, so it includes no library templates whose AVX2 copies the linker could
+// pick for other callers. Each lane does the scalar formula's operations in its order:
+// the results are the portable loops' to the bit.
+
+#include "ResizeImageRows.h"
+
+#if defined(__AVX2__)
+
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace zvk::resize {
+namespace {
+
+// The pixel at p and the next byte, widened to four 64-bit integers.
+inline __m256i PixelInts(const uint8_t* p) {
+  int32_t word;
+  std::memcpy(&word, p, sizeof word);
+  return _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(word));
+}
+
+// Four values truncated toward zero and, by the saturating packs that follow, clamped to
+// 0..255: ToByte, lane by lane. The values here are interpolations of bytes, far inside
+// the 32-bit range the truncation needs.
+inline __m128i ByteInts(__m256d v) { return _mm256_cvttpd_epi32(v); }
+
+inline void StoreBytes16(uint8_t* out, __m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+}
+
+inline void StoreBytes4(uint8_t* out, __m128i a) {
+  const __m128i words = _mm_packs_epi32(a, a);
+  const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+  std::memcpy(out, &bytes, sizeof bytes);
+}
+
+// Four 64-bit integers in -2^51 .. 2^51 as doubles, exactly. This avoids vcvtdq2pd, which
+// runs on one pipe only and would otherwise bound the horizontal passes: the integer is
+// added to the bits of 2^52 + 2^51, and that number subtracted again.
+inline __m256d ExactDoubles(__m256i q) {
+  const __m256i magicBits = _mm256_set1_epi64x(0x4338000000000000);
+  const __m256d magic = _mm256_castsi256_pd(magicBits);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, magicBits)), magic);
+}
+
+// The two source pixels of a bilinear column (at1 = at0 + 3 in every column handed to the
+// kernels) from one eight-byte load, as four lanes each: R, G, B and the next byte. Each
+// byte i is placed in the low mantissa byte of 2^52, whose exponent bytes come from the
+// blend, and 2^52 is subtracted: i exactly, in fewer operations than vpmovzx + vcvtdq2pd.
+inline void PixelPair(const uint8_t* p, __m256d& first, __m256d& second) {
+  const __m256i exponent = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x43,
+                                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x43);
+  const __m256i firstBytes = _mm256_setr_epi8(0, 8, 8, 8, 8, 8, 14, 15, 1, 8, 8, 8, 8, 8, 14, 15,
+                                              2, 8, 8, 8, 8, 8, 14, 15, 3, 8, 8, 8, 8, 8, 14, 15);
+  const __m256i secondBytes = _mm256_setr_epi8(3, 8, 8, 8, 8, 8, 14, 15, 4, 8, 8, 8, 8, 8, 14, 15,
+                                               5, 8, 8, 8, 8, 8, 14, 15, 6, 8, 8, 8, 8, 8, 14, 15);
+  const __m256d two52 = _mm256_set1_pd(4503599627370496.0);
+  int64_t word;
+  std::memcpy(&word, p, sizeof word);
+  // Bytes 0..7 of each 128-bit lane: the eight loaded; bytes 8..15: zeros, 0x30, 0x43.
+  const __m256i bytes = _mm256_blend_epi32(_mm256_set1_epi64x(word), exponent, 0xCC);
+  first = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_shuffle_epi8(bytes, firstBytes)), two52);
+  second = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_shuffle_epi8(bytes, secondBytes)), two52);
+}
+
+// Lerp(p0, p1, f) = (1 - f) p0 + f p1 for the three channels, written as four lanes at
+// out + 3j; the fourth lane is overwritten by the next column (or is the spare double).
+inline __m256d LinearPixel(const uint8_t* p, __m256d w0, __m256d w1) {
+  __m256d p0, p1;
+  PixelPair(p, p0, p1);
+  return _mm256_add_pd(_mm256_mul_pd(w0, p0), _mm256_mul_pd(w1, p1));
+}
+
+void LinearRow(const uint8_t* row, const SLinearTap* taps, size_t count, double* out) {
+  for (size_t j = 0; j < count; ++j) {
+    const SLinearTap& t = taps[j];
+    _mm256_storeu_pd(out + 3 * j, LinearPixel(row + t.at0, _mm256_set1_pd(t.w0), _mm256_set1_pd(t.w1)));
+  }
+}
+
+// Two source rows at once, sharing each column's offsets and weights.
+void LinearRows2(const uint8_t* row0, const uint8_t* row1, const SLinearTap* taps, size_t count,
+                 double* out0, double* out1) {
+  for (size_t j = 0; j < count; ++j) {
+    const SLinearTap& t = taps[j];
+    const __m256d w0 = _mm256_set1_pd(t.w0), w1 = _mm256_set1_pd(t.w1);
+    _mm256_storeu_pd(out0 + 3 * j, LinearPixel(row0 + t.at0, w0, w1));
+    _mm256_storeu_pd(out1 + 3 * j, LinearPixel(row1 + t.at0, w0, w1));
+  }
+}
+
+// The Catmull-Rom cubic over four source pixels. With byte inputs the coefficients a, b
+// and c are halves of small integers, which the scalar formula computes without any
+// rounding; they are formed here in integers and halved exactly. The polynomial itself
+// rounds, and is evaluated in the scalar formula's order.
+void CubicRow(const uint8_t* row, const SCubicTap* taps, size_t count, double* out) {
+  const __m256d half = _mm256_set1_pd(0.5);
+  for (size_t j = 0; j < count; ++j) {
+    const SCubicTap& tap = taps[j];
+    const __m256i A = PixelInts(row + tap.at[0]), B = PixelInts(row + tap.at[1]);
+    const __m256i C = PixelInts(row + tap.at[2]), D = PixelInts(row + tap.at[3]);
+    const __m256i bc = _mm256_sub_epi64(B, C);
+    // 2a = -A + 3B - 3C + D; 2b = 2A - 5B + 4C - D; 2c = C - A.
+    const __m256i a2 = _mm256_add_epi64(_mm256_sub_epi64(D, A), _mm256_add_epi64(bc, _mm256_slli_epi64(bc, 1)));
+    const __m256i b2 = _mm256_sub_epi64(
+        _mm256_add_epi64(_mm256_slli_epi64(A, 1), _mm256_slli_epi64(C, 2)),
+        _mm256_add_epi64(_mm256_add_epi64(_mm256_slli_epi64(B, 2), B), D));
+    const __m256i c2 = _mm256_sub_epi64(C, A);
+    const __m256d a = ExactDoubles(a2) * half, b = ExactDoubles(b2) * half;
+    const __m256d c = ExactDoubles(c2) * half, t = _mm256_set1_pd(tap.fraction);
+    _mm256_storeu_pd(out + 3 * j, a * t * t * t + b * t * t + c * t + ExactDoubles(B));
+  }
+}
+
+// Lerp(top, bottom, f) turned to bytes, sixteen and then four values at a time.
+size_t BlendRows(const double* top, const double* bottom, double fraction, size_t count,
+                 uint8_t* out) {
+  const __m256d w0 = _mm256_set1_pd(1 - fraction), w1 = _mm256_set1_pd(fraction);
+  const auto value = [&](size_t k) {
+    return ByteInts(_mm256_add_pd(_mm256_mul_pd(w0, _mm256_loadu_pd(top + k)),
+                                  _mm256_mul_pd(w1, _mm256_loadu_pd(bottom + k))));
+  };
+  size_t k = 0;
+  for (; k + 16 <= count; k += 16) StoreBytes16(out + k, value(k), value(k + 4), value(k + 8), value(k + 12));
+  for (; k + 4 <= count; k += 4) StoreBytes4(out + k, value(k));
+  return k;
+}
+
+// The cubic across four interpolated rows, turned to bytes.
+size_t CubicRows(const double* const rows[4], double fraction, size_t count, uint8_t* out) {
+  const __m256d t = _mm256_set1_pd(fraction);
+  const double *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
+  const auto value = [&](size_t k) {
+    return ByteInts(CatmullRom(_mm256_loadu_pd(r0 + k), _mm256_loadu_pd(r1 + k),
+                               _mm256_loadu_pd(r2 + k), _mm256_loadu_pd(r3 + k), t));
+  };
+  size_t k = 0;
+  for (; k + 16 <= count; k += 16) StoreBytes16(out + k, value(k), value(k + 4), value(k + 8), value(k + 12));
+  for (; k + 4 <= count; k += 4) StoreBytes4(out + k, value(k));
+  return k;
+}
+
+constexpr SRowKernels kKernels{LinearRow, LinearRows2, CubicRow, BlendRows, CubicRows};
+
+}  // namespace
+
+const SRowKernels* const kAvx2RowKernels = &kKernels;
+
+}  // namespace zvk::resize
+
+#else
+
+namespace zvk::resize {
+const SRowKernels* const kAvx2RowKernels = nullptr;
+}  // namespace zvk::resize
+
+#endif
