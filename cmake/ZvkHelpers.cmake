@@ -49,8 +49,23 @@ function(zvk_add_test name)
     ZVK_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
     ZVK_PYTHON3="${ZVK_TEST_PYTHON3}")
   zvk_target_defaults(${name})
+  # Test programs are the bulk of the build: lighter optimisation and line tables only
+  # halve their compile time, and sanitizer reports still name file and line.
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+endfunction()
+
+# zvk_add_fuzz_replay(<name> SOURCES ... LIBS ... SEEDS ...)
+# A fuzz target (LLVMFuzzerTestOneInput plus a main that feeds it the files named on its
+# command line) built as a plain program, and a ctest test <name>_seeds replaying SEEDS.
+function(zvk_add_fuzz_replay name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  zvk_target_defaults(${name})
+  add_test(NAME ${name}_seeds COMMAND ${name} ${ARG_SEEDS})
+  set_tests_properties(${name}_seeds PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
 # zvk_add_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, built, not run by CI.

@@ -1,8 +1,11 @@
 // ResizeImage against OpenCV's resize with the matching interpolation, on a 1280 x 1024
 // RGB picture scaled down to 640 x 512 and up to 1920 x 1536. OpenCV runs once on one
-// thread (as ResizeImage does) and once on its default thread pool.
+// thread (as ResizeImage does) and once on its default thread pool; ResizeImage runs with
+// its vector kernels (where the processor has them) and with its portable loops alone.
 
 #include "zvk/ResizeImage.h"
+
+#include "ResizeImageRows.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -29,7 +32,7 @@ const zvk::TypedImage& Source() {
   return picture;
 }
 
-void BM_ResizeImage(benchmark::State& state) {
+void Resize(benchmark::State& state) {
   const int mode = int(state.range(0));
   const int width = int(state.range(1)), height = int(state.range(2));
   zvk::TypedImage dst;
@@ -40,6 +43,14 @@ void BM_ResizeImage(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * int64_t(width) * height);
+}
+
+void BM_ResizeImage(benchmark::State& state) { Resize(state); }
+
+void BM_ResizeImagePortable(benchmark::State& state) {
+  zvk::resize::UsePortableKernelsOnly(true);
+  Resize(state);
+  zvk::resize::UsePortableKernelsOnly(false);
 }
 
 void BM_CvResize(benchmark::State& state) {
@@ -78,6 +89,7 @@ void SizesAndThreads(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_ResizeImage)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeImagePortable)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CvResize)->Apply(SizesAndThreads)->Unit(benchmark::kMillisecond);
 
 }  // namespace

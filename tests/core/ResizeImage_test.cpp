@@ -24,7 +24,8 @@ TypedImage PatternImage(EDataType type, uint64_t width, uint64_t height) {
   TypedImage image;
   EXPECT_TRUE(image.Allocate(type, width, height));
   auto* bytes = static_cast<uint8_t*>(image.data);
-  for (uint64_t i = 0; i < image.planeStride; ++i) bytes[i] = uint8_t(i * 29 + i / image.rowStride * 13);
+  for (uint64_t i = 0; i < image.planeStride; ++i)
+    bytes[i] = uint8_t(i * 29 + i / image.rowStride * 13);
   return image;
 }
 
@@ -198,15 +199,16 @@ SBufferImage MakePicture(uint64_t width, uint64_t height, uint64_t padding, std:
   SBufferImage image;
   const uint64_t stride = 3 * width + padding;
   image.bytes.assign(stride * (height - 1) + 3 * width, 0xA5);
-  // Patches of noise, of one flat value and of 0 beside 255: flat patches put the
-  // interpolated values right next to whole numbers, where any change in rounding shows,
-  // and the extremes drive bicubic past 0..255.
+  // Patches of noise, of flat values and of 0 beside 255: flat patches put interpolated
+  // values right next to whole numbers, where a change in how they are rounded shows, and
+  // the extremes drive bicubic past 0..255.
   for (uint64_t y = 0; y < height; ++y)
     for (uint64_t x = 0; x < width; ++x)
       for (uint64_t c = 0; c < 3; ++c) {
-        const uint64_t patch = (x / 3 + y / 2) % 4;
+        const uint64_t patch = (x / 6 + y / 5) % 4;
         uint8_t& byte = image.bytes[y * stride + 3 * x + c];
-        byte = patch == 1 ? 77 : patch == 2 ? ((x + y) % 2 ? 255 : 0) : uint8_t(random());
+        const uint8_t flat = uint8_t(x / 6 * 37 + y / 5 * 101 + c * 50);
+        byte = patch == 1 ? flat : patch == 2 ? ((x + y) % 2 ? 255 : 0) : uint8_t(random());
       }
   image.view = {RGB24, image.bytes.data(), width, height, 1, stride, image.bytes.size()};
   return image;
@@ -235,18 +237,20 @@ TEST(ResizeImage, MatchesTheReferenceByteForByte) {
     uint64_t width, height;
   };
   // One-pixel rows and columns, odd sizes, shrinking and enlarging in either direction.
-  const SSize sources[] = {{1, 1}, {1, 4}, {4, 1}, {2, 2}, {3, 5}, {5, 3}, {7, 7}, {16, 9}, {37, 23}, {64, 48}};
-  const SSize targets[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {3, 3}, {5, 7}, {9, 4}, {31, 17}, {64, 48}, {129, 97}};
+  const SSize sources[] = {{1, 1}, {1, 4}, {4, 1}, {2, 2},  {3, 5},
+                           {5, 3}, {7, 7}, {16, 9}, {37, 23}, {64, 48}};
+  const SSize targets[] = {{1, 1}, {1, 6}, {6, 1},   {2, 2},   {3, 3},
+                           {5, 7}, {9, 4}, {31, 17}, {64, 48}, {129, 97}};
   std::mt19937 random(20240611);
   for (const bool portableOnly : {false, true}) {
     const CKernelPath path(portableOnly);
+    SCOPED_TRACE(portableOnly ? "portable loops" : "vector kernels");
     for (const SSize& from : sources) {
       const SBufferImage src = MakePicture(from.width, from.height, from.width % 2 ? 5 : 0, random);
       for (const SSize& to : targets)
-        for (int mode = -1; mode <= 3; ++mode) {
-          SCOPED_TRACE(portableOnly ? "portable loops" : "vector kernels");
-          ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(src.view, to.width, to.height, to.height % 2 ? 7 : 0, mode));
-        }
+        for (int mode = -1; mode <= 3; ++mode)
+          ASSERT_NO_FATAL_FAILURE(
+              ExpectSameAsReference(src.view, to.width, to.height, to.height % 2 ? 7 : 0, mode));
     }
   }
 }
@@ -259,7 +263,8 @@ TEST(ResizeImage, MatchesTheReferenceOnLargerPictures) {
     const CKernelPath path(portableOnly);
     SCOPED_TRACE(portableOnly ? "portable loops" : "vector kernels");
     for (int mode = 0; mode <= 2; ++mode) {
-      for (const auto& [width, height] : {std::pair<uint64_t, uint64_t>{640, 512}, {160, 128}, {333, 201}, {321, 255}, {1000, 2}})
+      for (const auto& [width, height] : {std::pair<uint64_t, uint64_t>{640, 512}, {160, 128},
+                                          {333, 201}, {321, 255}, {1000, 2}})
         ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(src.view, width, height, 0, mode));
       ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(narrow.view, 17, 41, 3, mode));
     }
@@ -289,7 +294,8 @@ TEST(ResizeImage, RefusesWhatTheReferenceRefuses) {
   tooWide.width = uint64_t(1) << 31;  // refused before a byte is read
   tooWide.rowStride = 3 * tooWide.width;
   for (const TypedImageView& bad : {noData, noWidth, noHeight, shortRows, tooWide})
-    for (int mode = 0; mode <= 2; ++mode) ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(bad, 4, 5, 0, mode));
+    for (int mode = 0; mode <= 2; ++mode)
+      ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(bad, 4, 5, 0, mode));
 }
 
 }  // namespace

@@ -15,8 +15,9 @@
 // the interpolating modes then interpolate each source row they need across the columns
 // once (kept while later destination rows still use it) and blend those rows for every
 // destination row. Every value is computed with the operations of the per-pixel formulas
-// in their order, so the bytes are the formulas' bytes; this unit is built without
-// multiply-add contraction for that reason.
+// in their order (only the bicubic coefficients, which the formula computes without
+// rounding, are formed exactly in integers by the vector kernel), so the bytes are the
+// formulas' bytes; this unit is built without multiply-add contraction for that reason.
 
 namespace {
 
@@ -81,8 +82,8 @@ const SRowKernels* VectorKernels() {
 // ---- Destination columns -------------------------------------------------------------
 
 // Per destination column of an interpolating mode: its taps, and how many leading
-// columns have every tap before the source row's last pixel (those a vector kernel may
-// read four bytes at a time).
+// columns the vector kernels may take (every tap before the source row's last pixel, as
+// they read past each tap's pixel; for bilinear also two adjacent taps).
 template <class TTap>
 struct SColumns {
   std::vector<TTap> taps;
@@ -139,10 +140,10 @@ void CubicRowPortable(const uint8_t* row, const SCubicTap* taps, size_t begin, s
   using zvk::resize::CatmullRom;
   for (size_t j = begin; j < end; ++j) {
     const SCubicTap& t = taps[j];
-    const uint8_t *p0 = row + t.at[0], *p1 = row + t.at[1], *p2 = row + t.at[2], *p3 = row + t.at[3];
+    const uint8_t *p0 = row + t.at[0], *p1 = row + t.at[1];
+    const uint8_t *p2 = row + t.at[2], *p3 = row + t.at[3];
     double* o = out + 3 * j;
-    for (int c = 0; c < 3; ++c)
-      o[c] = CatmullRom<double>(p0[c], p1[c], p2[c], p3[c], t.fraction);
+    for (int c = 0; c < 3; ++c) o[c] = CatmullRom<double>(p0[c], p1[c], p2[c], p3[c], t.fraction);
   }
 }
 
@@ -155,14 +156,15 @@ void BlendRowsPortable(const double* top, const double* bottom, double fraction,
 void CubicRowsPortable(const double* const rows[4], double fraction, size_t begin, size_t end,
                        uint8_t* out) {
   using zvk::resize::CatmullRom;
+  const double *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3];
   for (size_t k = begin; k < end; ++k)
-    out[k] = ToByte(CatmullRom<double>(rows[0][k], rows[1][k], rows[2][k], rows[3][k], fraction));
+    out[k] = ToByte(CatmullRom<double>(r0[k], r1[k], r2[k], r3[k], fraction));
 }
 
 // The vector kernel where there is one for the leading columns, the portable loop for
 // the rest.
-void LinearRow(const SRowKernels* kernels, const uint8_t* row, const SColumns<SLinearTap>& columns,
-               double* out) {
+void LinearRow(const SRowKernels* kernels, const uint8_t* row,
+               const SColumns<SLinearTap>& columns, double* out) {
   size_t done = 0;
   if (kernels != nullptr) {
     kernels->linearRow(row, columns.taps.data(), columns.vectorCount, out);
@@ -211,8 +213,7 @@ class CRowCache {
   // claims only rows of `needed` that are not kept yet.
   double* Claim(int64_t row, const int64_t (&needed)[N]) {
     size_t slot = 0;
-    while (slot + 1 < N && std::find(std::begin(needed), std::end(needed), m_tags[slot]) != std::end(needed))
-      ++slot;
+    while (slot + 1 < N && Contains(needed, m_tags[slot])) ++slot;
     m_tags[slot] = row;
     return m_slots[slot].data();
   }
@@ -232,6 +233,10 @@ class CRowCache {
   }
 
  private:
+  static bool Contains(const int64_t (&rows)[N], int64_t row) {
+    return std::find(std::begin(rows), std::end(rows), row) != std::end(rows);
+  }
+
   size_t SlotOf(int64_t row) const {
     return size_t(std::find(std::begin(m_tags), std::end(m_tags), row) - std::begin(m_tags));
   }
@@ -279,20 +284,25 @@ void ResizeBilinear(const zvk::TypedImageView& src, const zvk::TypedImageView& d
   const SColumns<SLinearTap> columns = LinearColumns(src.width, dst.width);
   const size_t values = 3 * dst.width;
   CRowCache<2> cache(values);
-  const auto fill = [&](int64_t y, double* out) { LinearRow(kernels, SourceRow(src, y), columns, out); };
+  const auto fill = [&](int64_t y, double* out) {
+    LinearRow(kernels, SourceRow(src, y), columns, out);
+  };
   for (uint64_t i = 0; i < dst.height; ++i) {
     const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
     const int64_t needed[2] = {py.at[1], py.at[2]};
-    const double* rows[2];
-    if (kernels != nullptr && needed[0] != needed[1] && !cache.Find(needed[0]) && !cache.Find(needed[1])) {
+    if (kernels != nullptr && needed[0] != needed[1] && !cache.Find(needed[0]) &&
+        !cache.Find(needed[1])) {
       // Shrinking needs two new rows for most destination rows: one pass does both.
       double* top = cache.Claim(needed[0], needed);
       double* bottom = cache.Claim(needed[1], needed);
-      LinearRows2(kernels, SourceRow(src, needed[0]), SourceRow(src, needed[1]), columns, top, bottom);
+      LinearRows2(kernels, SourceRow(src, needed[0]), SourceRow(src, needed[1]), columns, top,
+                  bottom);
     }
+    const double* rows[2];
     cache.Get(needed, rows, fill);
     uint8_t* out = DestinationRow(dst, i);
-    const size_t done = kernels ? kernels->blendRows(rows[0], rows[1], py.fraction, values, out) : 0;
+    const size_t done =
+        kernels ? kernels->blendRows(rows[0], rows[1], py.fraction, values, out) : 0;
     BlendRowsPortable(rows[0], rows[1], py.fraction, done, values, out);
   }
 }
@@ -302,7 +312,9 @@ void ResizeBicubic(const zvk::TypedImageView& src, const zvk::TypedImageView& ds
   const SColumns<SCubicTap> columns = CubicColumns(src.width, dst.width);
   const size_t values = 3 * dst.width;
   CRowCache<4> cache(values);
-  const auto fill = [&](int64_t y, double* out) { CubicRow(kernels, SourceRow(src, y), columns, out); };
+  const auto fill = [&](int64_t y, double* out) {
+    CubicRow(kernels, SourceRow(src, y), columns, out);
+  };
   for (uint64_t i = 0; i < dst.height; ++i) {
     const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
     const double* rows[4];

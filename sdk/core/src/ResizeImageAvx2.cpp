@@ -15,11 +15,11 @@
 namespace zvk::resize {
 namespace {
 
-// The pixel at p and the next byte, widened to four 64-bit integers.
-inline __m256i PixelInts(const uint8_t* p) {
+// The pixel at p and the next byte, widened to four 32-bit integers.
+inline __m128i PixelInts(const uint8_t* p) {
   int32_t word;
   std::memcpy(&word, p, sizeof word);
-  return _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(word));
+  return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(word));
 }
 
 // Four values truncated toward zero and, by the saturating packs that follow, clamped to
@@ -38,30 +38,22 @@ inline void StoreBytes4(uint8_t* out, __m128i a) {
   std::memcpy(out, &bytes, sizeof bytes);
 }
 
-// Four 64-bit integers in -2^51 .. 2^51 as doubles, exactly. This avoids vcvtdq2pd, which
-// runs on one pipe only and would otherwise bound the horizontal passes: the integer is
-// added to the bits of 2^52 + 2^51, and that number subtracted again.
-inline __m256d ExactDoubles(__m256i q) {
-  const __m256i magicBits = _mm256_set1_epi64x(0x4338000000000000);
-  const __m256d magic = _mm256_castsi256_pd(magicBits);
-  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(q, magicBits)), magic);
-}
-
 // The two source pixels of a bilinear column (at1 = at0 + 3 in every column handed to the
 // kernels) from one eight-byte load, as four lanes each: R, G, B and the next byte. Each
-// byte i is placed in the low mantissa byte of 2^52, whose exponent bytes come from the
-// blend, and 2^52 is subtracted: i exactly, in fewer operations than vpmovzx + vcvtdq2pd.
+// byte i becomes the low mantissa byte of 2^52, and 2^52 is subtracted again: i exactly,
+// in fewer operations (measurably) than vpmovzxbd and vcvtdq2pd.
 inline void PixelPair(const uint8_t* p, __m256d& first, __m256d& second) {
+  // Bytes 8..15 of each 128-bit lane after the blend: six zeros, then the exponent bytes
+  // 0x30 and 0x43 of 2^52.
   const __m256i exponent = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x43,
                                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x30, 0x43);
+  // Per double: the pixel byte, five zeros (byte 8), the two exponent bytes (14, 15).
   const __m256i firstBytes = _mm256_setr_epi8(0, 8, 8, 8, 8, 8, 14, 15, 1, 8, 8, 8, 8, 8, 14, 15,
                                               2, 8, 8, 8, 8, 8, 14, 15, 3, 8, 8, 8, 8, 8, 14, 15);
-  const __m256i secondBytes = _mm256_setr_epi8(3, 8, 8, 8, 8, 8, 14, 15, 4, 8, 8, 8, 8, 8, 14, 15,
-                                               5, 8, 8, 8, 8, 8, 14, 15, 6, 8, 8, 8, 8, 8, 14, 15);
+  const __m256i secondBytes = _mm256_add_epi64(firstBytes, _mm256_set1_epi64x(3));
   const __m256d two52 = _mm256_set1_pd(4503599627370496.0);
   int64_t word;
   std::memcpy(&word, p, sizeof word);
-  // Bytes 0..7 of each 128-bit lane: the eight loaded; bytes 8..15: zeros, 0x30, 0x43.
   const __m256i bytes = _mm256_blend_epi32(_mm256_set1_epi64x(word), exponent, 0xCC);
   first = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_shuffle_epi8(bytes, firstBytes)), two52);
   second = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_shuffle_epi8(bytes, secondBytes)), two52);
@@ -77,8 +69,9 @@ inline __m256d LinearPixel(const uint8_t* p, __m256d w0, __m256d w1) {
 
 void LinearRow(const uint8_t* row, const SLinearTap* taps, size_t count, double* out) {
   for (size_t j = 0; j < count; ++j) {
-    const SLinearTap& t = taps[j];
-    _mm256_storeu_pd(out + 3 * j, LinearPixel(row + t.at0, _mm256_set1_pd(t.w0), _mm256_set1_pd(t.w1)));
+    const SLinearTap t = taps[j];
+    const __m256d w0 = _mm256_set1_pd(t.w0), w1 = _mm256_set1_pd(t.w1);
+    _mm256_storeu_pd(out + 3 * j, LinearPixel(row + t.at0, w0, w1));
   }
 }
 
@@ -86,33 +79,33 @@ void LinearRow(const uint8_t* row, const SLinearTap* taps, size_t count, double*
 void LinearRows2(const uint8_t* row0, const uint8_t* row1, const SLinearTap* taps, size_t count,
                  double* out0, double* out1) {
   for (size_t j = 0; j < count; ++j) {
-    const SLinearTap& t = taps[j];
+    const SLinearTap t = taps[j];
     const __m256d w0 = _mm256_set1_pd(t.w0), w1 = _mm256_set1_pd(t.w1);
     _mm256_storeu_pd(out0 + 3 * j, LinearPixel(row0 + t.at0, w0, w1));
     _mm256_storeu_pd(out1 + 3 * j, LinearPixel(row1 + t.at0, w0, w1));
   }
 }
 
-// The Catmull-Rom cubic over four source pixels. With byte inputs the coefficients a, b
-// and c are halves of small integers, which the scalar formula computes without any
-// rounding; they are formed here in integers and halved exactly. The polynomial itself
-// rounds, and is evaluated in the scalar formula's order.
+// The Catmull-Rom cubic over four source pixels. With byte inputs the scalar formula
+// computes the coefficients a, b and c without any rounding (they are halves of integers
+// below 2^11), so they are formed here in integers and halved exactly; the polynomial,
+// which rounds, is evaluated in the formula's order.
 void CubicRow(const uint8_t* row, const SCubicTap* taps, size_t count, double* out) {
   const __m256d half = _mm256_set1_pd(0.5);
   for (size_t j = 0; j < count; ++j) {
-    const SCubicTap& tap = taps[j];
-    const __m256i A = PixelInts(row + tap.at[0]), B = PixelInts(row + tap.at[1]);
-    const __m256i C = PixelInts(row + tap.at[2]), D = PixelInts(row + tap.at[3]);
-    const __m256i bc = _mm256_sub_epi64(B, C);
+    const SCubicTap tap = taps[j];
+    const __m128i A = PixelInts(row + tap.at[0]), B = PixelInts(row + tap.at[1]);
+    const __m128i C = PixelInts(row + tap.at[2]), D = PixelInts(row + tap.at[3]);
     // 2a = -A + 3B - 3C + D; 2b = 2A - 5B + 4C - D; 2c = C - A.
-    const __m256i a2 = _mm256_add_epi64(_mm256_sub_epi64(D, A), _mm256_add_epi64(bc, _mm256_slli_epi64(bc, 1)));
-    const __m256i b2 = _mm256_sub_epi64(
-        _mm256_add_epi64(_mm256_slli_epi64(A, 1), _mm256_slli_epi64(C, 2)),
-        _mm256_add_epi64(_mm256_add_epi64(_mm256_slli_epi64(B, 2), B), D));
-    const __m256i c2 = _mm256_sub_epi64(C, A);
-    const __m256d a = ExactDoubles(a2) * half, b = ExactDoubles(b2) * half;
-    const __m256d c = ExactDoubles(c2) * half, t = _mm256_set1_pd(tap.fraction);
-    _mm256_storeu_pd(out + 3 * j, a * t * t * t + b * t * t + c * t + ExactDoubles(B));
+    const __m128i bc = _mm_sub_epi32(B, C);
+    const __m128i a2 =
+        _mm_add_epi32(_mm_sub_epi32(D, A), _mm_add_epi32(bc, _mm_slli_epi32(bc, 1)));
+    const __m128i b2 = _mm_sub_epi32(_mm_add_epi32(_mm_slli_epi32(A, 1), _mm_slli_epi32(C, 2)),
+                                     _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(B, 2), B), D));
+    const __m128i c2 = _mm_sub_epi32(C, A);
+    const __m256d a = _mm256_cvtepi32_pd(a2) * half, b = _mm256_cvtepi32_pd(b2) * half;
+    const __m256d c = _mm256_cvtepi32_pd(c2) * half, t = _mm256_set1_pd(tap.fraction);
+    _mm256_storeu_pd(out + 3 * j, a * t * t * t + b * t * t + c * t + _mm256_cvtepi32_pd(B));
   }
 }
 
@@ -125,7 +118,8 @@ size_t BlendRows(const double* top, const double* bottom, double fraction, size_
                                   _mm256_mul_pd(w1, _mm256_loadu_pd(bottom + k))));
   };
   size_t k = 0;
-  for (; k + 16 <= count; k += 16) StoreBytes16(out + k, value(k), value(k + 4), value(k + 8), value(k + 12));
+  for (; k + 16 <= count; k += 16)
+    StoreBytes16(out + k, value(k), value(k + 4), value(k + 8), value(k + 12));
   for (; k + 4 <= count; k += 4) StoreBytes4(out + k, value(k));
   return k;
 }
@@ -139,7 +133,8 @@ size_t CubicRows(const double* const rows[4], double fraction, size_t count, uin
                                _mm256_loadu_pd(r2 + k), _mm256_loadu_pd(r3 + k), t));
   };
   size_t k = 0;
-  for (; k + 16 <= count; k += 16) StoreBytes16(out + k, value(k), value(k + 4), value(k + 8), value(k + 12));
+  for (; k + 16 <= count; k += 16)
+    StoreBytes16(out + k, value(k), value(k + 4), value(k + 8), value(k + 12));
   for (; k + 4 <= count; k += 4) StoreBytes4(out + k, value(k));
   return k;
 }

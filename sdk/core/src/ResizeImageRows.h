@@ -24,12 +24,12 @@ struct SCubicTap {
   double fraction;
 };
 
-/// Vector forms of the row passes. The horizontal passes read one byte past each tap's
-/// pixel (eight bytes from at0 for the bilinear pair), so callers hand them only columns
-/// whose taps all lie before the row's last pixel, and `out` must hold one double past
-/// the 3 x count values. linearRows2 does linearRow for two rows at once. The
-/// vertical passes return how many of the `count` values they wrote (a multiple of 4);
-/// the caller finishes the rest.
+/// Vector forms of the row passes. The horizontal passes read up to two bytes past a
+/// tap's pixel (four bytes per cubic tap, eight from at0 for the bilinear pair), so
+/// callers hand them only columns whose taps all lie before the row's last pixel, and
+/// `out` must hold one double past the 3 x count values; linearRows2 is linearRow for two
+/// rows at once. The vertical passes return how many of the `count` values they wrote (a
+/// multiple of 4); the caller finishes the rest.
 struct SRowKernels {
   void (*linearRow)(const uint8_t* row, const SLinearTap* taps, size_t count, double* out);
   void (*linearRows2)(const uint8_t* row0, const uint8_t* row1, const SLinearTap* taps,
@@ -44,11 +44,11 @@ struct SRowKernels {
 /// of that unit runs before the caller has checked that the processor has AVX2.
 extern const SRowKernels* const kAvx2RowKernels;
 
-/// For the tests: true makes ResizeImage use only the portable loops, so that both paths
-/// can be compared with the reference on one machine.
+/// For the tests and the benchmark: true makes ResizeImage use only the portable loops, so
+/// that both paths can be checked and timed on one machine.
 void UsePortableKernelsOnly(bool portableOnly) noexcept;
 
-// The Catmull-Rom cubic of the header, for double and for vectors of doubles (GCC's
+// CubicHermite's Catmull-Rom cubic, for double and for vectors of doubles (GCC's
 // vector operators work lane by lane with the same IEEE rounding). Internal linkage, so
 // that the AVX2 unit's copy never stands in for the portable one.
 template <class T>
