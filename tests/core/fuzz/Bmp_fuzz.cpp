@@ -1,6 +1,6 @@
 // Fuzz target of the bitmap reader and of the signature dispatch in front of it.
 
-#include "ImageFuzzMain.h"
+#include "FuzzReplayMain.h"
 #include "zvk/Bmp.h"
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"

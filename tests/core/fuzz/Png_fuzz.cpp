@@ -1,7 +1,7 @@
 // Fuzz target of the PNG readers: the picture decoder, with and without a background
 // option, and the 16-bit sample reader with the buffer sizes it accepts.
 
-#include "ImageFuzzMain.h"
+#include "FuzzReplayMain.h"
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"
 #include "zvk/Png.h"

@@ -1,8 +1,9 @@
 // Fuzz target of the radiometric JPEG scanners. Under libFuzzer (clang with
 // -fsanitize=fuzzer and ZVK_LIBFUZZER defined) the engine calls LLVMFuzzerTestOneInput;
-// otherwise the small main below replays the files named on the command line, as ctest
-// does with the seeds.
+// otherwise the shared replay main feeds it the files named on the command line, as
+// ctest does with the seeds.
 
+#include "FuzzReplayMain.h"
 #include "zvk/MemFile.h"
 #include "zvk/RadiometricJpeg.h"
 
@@ -11,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -52,19 +51,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Exercise(data, size);
   return 0;
 }
-
-#ifndef ZVK_LIBFUZZER
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "cannot read %s\n", argv[i]);
-      return 1;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  }
-  std::printf("%d inputs replayed\n", argc - 1);
-  return 0;
-}
-#endif

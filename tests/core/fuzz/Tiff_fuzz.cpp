@@ -1,7 +1,7 @@
 // Fuzz target of the TIFF readers: signature, information, RGB decoding, raw samples
 // and the multi-page reader over every page it finds (bounded).
 
-#include "ImageFuzzMain.h"
+#include "FuzzReplayMain.h"
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"
 #include "zvk/Tiff.h"

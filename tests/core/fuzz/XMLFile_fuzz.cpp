@@ -1,15 +1,13 @@
 // Fuzz target of the XML reader. Under libFuzzer (clang with -fsanitize=fuzzer and
-// ZVK_LIBFUZZER defined) the engine calls LLVMFuzzerTestOneInput; otherwise the small main
-// below replays the files named on the command line, as ctest does with the seeds.
+// ZVK_LIBFUZZER defined) the engine calls LLVMFuzzerTestOneInput; otherwise the shared replay
+// main feeds it the files named on the command line, as ctest does with the seeds.
 
+#include "FuzzReplayMain.h"
 #include "zvk/Log.h"
 #include "zvk/XMLFile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -38,19 +36,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvk::logger().Clear();
   return 0;
 }
-
-#ifndef ZVK_LIBFUZZER
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "cannot read %s\n", argv[i]);
-      return 1;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  }
-  std::printf("%d inputs replayed\n", argc - 1);
-  return 0;
-}
-#endif

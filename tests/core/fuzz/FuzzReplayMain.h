@@ -1,5 +1,5 @@
 #pragma once
-// The replay main shared by the still-image fuzz targets. Under libFuzzer (clang with
+// The replay main shared by the fuzz targets. Under libFuzzer (clang with
 // -fsanitize=fuzzer and ZVK_LIBFUZZER defined) the engine calls LLVMFuzzerTestOneInput
 // itself; otherwise the program feeds it each file named on the command line, as ctest
 // does with the seed files.
