@@ -1,6 +1,6 @@
 // Fuzz target of the JPEG decoders. Under libFuzzer (clang with -fsanitize=fuzzer and
-// ZVK_LIBFUZZER defined) the engine calls LLVMFuzzerTestOneInput; otherwise the shared replay main feeds it the files named on the
-// command line, as ctest does with the seeds.
+// ZVK_LIBFUZZER defined) the engine calls LLVMFuzzerTestOneInput; otherwise the shared
+// replay main feeds it the files named on the command line, as ctest does with the seeds.
 
 #include "FuzzReplayMain.h"
 #include "zvk/Jpeg.h"
