@@ -284,6 +284,57 @@ TEST(ApplyLUTPreset, APresetBeyondTheTablesRefusesTheCall) {
   EXPECT_EQ(status[5], 1);
 }
 
+// A null table is refused only when a preset that the call reads has it; presets that no
+// element reads may leave their entries null. Large enough to span several tasks.
+TEST(ApplyLUTPreset, ANullTableOfAPresetThatOccursRefusesTheCall) {
+  const size_t n = 3 * 16384 + 11;
+  std::vector<uint16_t> src(n, 3);
+  std::vector<unsigned char> presets(n, 0);
+  presets[n - 1] = 2;  // preset 1 never occurs
+  const std::vector<float> t0(8, 1.0f), t2(8, 3.0f);
+  const std::vector<unsigned char> s0(8, 10), s2(8, 30);
+  std::vector<unsigned int> index(n);
+  for (size_t i = 0; i < n; ++i) index[i] = static_cast<unsigned int>(n - 1 - i);
+  const auto count = static_cast<unsigned int>(n);
+  struct SCase {
+    const char* what;
+    std::vector<const float*> tables;
+    std::vector<const unsigned char*> statusTables;
+    bool withStatus;
+    bool ok;
+  };
+  const SCase cases[] = {
+      {"unread preset without tables", {t0.data(), nullptr, t2.data()},
+       {s0.data(), nullptr, s2.data()}, true, true},
+      {"read preset without a value table", {t0.data(), nullptr, nullptr},
+       {s0.data(), nullptr, s2.data()}, true, false},
+      {"read preset without a status table", {t0.data(), nullptr, t2.data()},
+       {s0.data(), nullptr, nullptr}, true, false},
+      {"status table not needed without a status", {t0.data(), nullptr, t2.data()},
+       {s0.data(), nullptr, nullptr}, false, true},
+  };
+  for (const SCase& c : cases) {
+    for (bool indexed : {false, true}) {
+      std::vector<float> dst(n, -7.0f);
+      std::vector<unsigned char> status(n, 9);
+      unsigned char* st = c.withStatus ? status.data() : nullptr;
+      const bool ok =
+          indexed ? reduce::ApplyLUT({src.data(), UInt16}, presets.data(), {dst.data(), Flt32},
+                                     st, index.data(), count, c.tables.data(),
+                                     c.statusTables.data(), 0, 7, 3)
+                  : reduce::ApplyLUT({src.data(), UInt16}, presets.data(), {dst.data(), Flt32},
+                                     st, count, c.tables.data(), c.statusTables.data(), 0, 7, 3);
+      EXPECT_EQ(ok, c.ok) << c.what << (indexed ? ", index list" : "");
+      const size_t last = indexed ? 0 : n - 1;  // the element that reads preset 2
+      EXPECT_EQ(dst[last], c.ok ? 3.0f : -7.0f) << c.what;
+      EXPECT_EQ(dst[n / 2], c.ok ? 1.0f : -7.0f) << c.what;
+      if (c.withStatus) {
+        EXPECT_EQ(status[last], c.ok ? 30 : 9) << c.what;
+      }
+    }
+  }
+}
+
 TEST(ApplyLUTPreset, WithoutStatusTheStatusTablesAreNotNeeded) {
   const uint16_t src[2] = {12, 12};
   const unsigned char presets[2] = {0, 1};

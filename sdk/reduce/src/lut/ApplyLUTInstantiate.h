@@ -12,17 +12,42 @@
 
 namespace zvk::reduce::lut {
 
-// True when every preset number that elements 0 .. n-1 read is below presetCount.
+// True when a preset's value table, or its status table when statuses are wanted, is null.
+inline bool PresetLacksTables(unsigned int p, const float* const* tables,
+                              const unsigned char* const* statusTables) {
+  return !tables[p] || (statusTables && !statusTables[p]);
+}
+
+// True when every preset number that elements 0 .. n-1 read is below presetCount and has the
+// tables the call reads (statusTables null when no status is wanted). Entries of presets that
+// no element reads may be null, so only a null entry at or below the highest preset read makes
+// the second pass find out which presets occur.
 template <bool kIndexed>
-bool PresetsWithin(const unsigned char* presetMap, const unsigned int* index, unsigned int n,
-                   unsigned int presetCount) {
-  if (presetCount > 255) return true;  // a byte cannot name a preset beyond the tables
-  std::atomic<bool> beyond{false};
+bool PresetsReadable(const unsigned char* presetMap, const unsigned int* index, unsigned int n,
+                     const float* const* tables, const unsigned char* const* statusTables,
+                     unsigned int presetCount) {
+  std::atomic<unsigned int> highest{0};
   ForEachRange(n, [&](size_t begin, size_t end) {
-    if (HighestPreset<kIndexed>(presetMap, index, begin, end) >= presetCount)
-      beyond.store(true, std::memory_order_relaxed);
+    const unsigned int h = HighestPreset<kIndexed>(presetMap, index, begin, end);
+    unsigned int current = highest.load(std::memory_order_relaxed);
+    while (h > current &&
+           !highest.compare_exchange_weak(current, h, std::memory_order_relaxed)) {
+    }
   });
-  return !beyond.load(std::memory_order_relaxed);
+  const unsigned int top = highest.load(std::memory_order_relaxed);
+  if (top >= presetCount) return false;
+  bool anyNull = false;
+  for (unsigned int p = 0; p <= top; ++p) anyNull |= PresetLacksTables(p, tables, statusTables);
+  if (!anyNull) return true;
+  std::atomic<bool> lacking{false};
+  ForEachRange(n, [&](size_t begin, size_t end) {
+    bool seen[256] = {};
+    MarkPresets<kIndexed>(presetMap, index, begin, end, seen);
+    for (unsigned int p = 0; p <= top; ++p)
+      if (seen[p] && PresetLacksTables(p, tables, statusTables))
+        lacking.store(true, std::memory_order_relaxed);
+  });
+  return !lacking.load(std::memory_order_relaxed);
 }
 
 template <typename TIn, typename TOut, bool kIndexed>
@@ -47,7 +72,9 @@ bool MapPerPreset(const TIn* src, const unsigned char* presetMap, TOut* dst,
                   const float* const* tables, const unsigned char* const* statusTables,
                   unsigned short lo, unsigned short hi, unsigned int presetCount) {
   if (CountProcessesNothing(n)) return true;
-  if (!PresetsWithin<kIndexed>(presetMap, index, n, presetCount)) return false;
+  if (!PresetsReadable<kIndexed>(presetMap, index, n, tables, status ? statusTables : nullptr,
+                                 presetCount))
+    return false;
   const SIndexRange range = MakeIndexRange(lo, hi);
   ForEachRange(n, [&](size_t begin, size_t end) {
     if (status)

@@ -118,4 +118,15 @@ unsigned int HighestPreset(const unsigned char* presetMap, const unsigned int* i
   return highest;
 }
 
+// Sets seen[p] for every preset number p that elements [begin, end) read.
+template <bool kIndexed>
+void MarkPresets(const unsigned char* presetMap, const unsigned int* index, size_t begin,
+                 size_t end, bool (&seen)[256]) {
+  for (size_t i = begin; i < end; ++i) {
+    size_t j = i;
+    if constexpr (kIndexed) j = index[i];
+    seen[presetMap[j]] = true;
+  }
+}
+
 }  // namespace zvk::reduce::lut

@@ -40,7 +40,9 @@ void ApplyLUTIdx(const TIn* src, TOut* dst, unsigned char* status, const unsigne
 
 /// Per-preset member: element i maps through tables[p] and statusTables[p], p = presetMap[i].
 /// `presetCount` is the number of entries of `tables` (and of `statusTables` when a status is
-/// wanted). False, with nothing written, when a preset number of presetCount or more occurs.
+/// wanted). False, with nothing written, when a preset number of presetCount or more occurs
+/// or a preset that occurs has a null value table (or a null status table when a status is
+/// wanted); entries of presets that do not occur may be null.
 template <typename TIn, typename TOut>
 bool ApplyLUTPS(const TIn* src, const unsigned char* presetMap, TOut* dst, unsigned char* status,
                 unsigned int n, const float* const* tables, const unsigned char* const* statusTables,
@@ -48,7 +50,7 @@ bool ApplyLUTPS(const TIn* src, const unsigned char* presetMap, TOut* dst, unsig
 
 /// Per-preset index-list member: element i maps source element j = index[i] through the
 /// tables of preset presetMap[j]. False, with nothing written, when a preset number read is
-/// presetCount or more.
+/// presetCount or more or lacks a table that the call reads.
 template <typename TIn, typename TOut>
 bool ApplyLUTPSIdx(const TIn* src, const unsigned char* presetMap, TOut* dst,
                    unsigned char* status, const unsigned int* index, unsigned int n,
@@ -166,8 +168,8 @@ bool ApplyLUT(STypedData src, STypedData dst, unsigned char* status, const unsig
 /// Per preset: element i maps through tables[p] and statusTables[p], p = presetMap[i]; each
 /// occurring preset's tables are valid. `presetCount` is the number of entries of `tables`
 /// (and of `statusTables` when a status is wanted). False, with nothing written, for a type
-/// code above 9, a null argument that the call would read, or a preset number of
-/// presetCount or more in the map.
+/// code above 9, a null argument that the call would read (the tables of a preset that occurs
+/// included), or a preset number of presetCount or more in the map.
 bool ApplyLUT(STypedData src, const unsigned char* presetMap, STypedData dst,
               unsigned char* status, unsigned int n, const float* const* tables,
               const unsigned char* const* statusTables, unsigned short lo, unsigned short hi,

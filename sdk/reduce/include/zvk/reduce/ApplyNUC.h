@@ -22,8 +22,8 @@ namespace zvk::reduce {
 /// type acts as the nearest value of that type; a NaN bound never limits.
 ///
 /// Served pairs: every pair of the scalar codes 0 to 9 except those with uint64 on either
-/// side and int32 from int8. Any other pair, or a code above 9, returns at once with
-/// `dst` untouched. A count of 0 or of 2^31 and more writes nothing.
+/// side and int32 from int8. Any other pair, a code above 9, or a null data pointer returns
+/// at once with `dst` untouched. A count of 0 or of 2^31 and more writes nothing.
 ///
 /// `src`, `dst` and, when given, `gain` and `offset` hold `n` elements; `map` holds `n`
 /// entries. A map entry of `n` or more names no pixel of the frame: that pixel is not
@@ -50,7 +50,8 @@ unsigned int ApplyNUC(STypedData dst, STypedData src, unsigned int n, const floa
 /// map entry of `n` or more is handled and counted as in the plain overload.
 ///
 /// Serves the same pairs as the plain overload; every other pair returns at once with
-/// `dst` untouched.
+/// `dst` untouched, as does a null data pointer or preset map, or a null `gain`, `offset` or
+/// `map` array when `presetCount` is above 0.
 ///
 /// \return the number of pixels whose preset number or map entry lay outside the tables
 ///         or the frame (0 for a refused pair).
