@@ -146,10 +146,9 @@ bool Backend::atLeastOneTabHasFileOperationInProgress()
 {
     for (int t = 0; t < m_tabs.size(); ++t) {
         if (tabAt(t)->atLeastOneFrameHasFileOperationInProgress()) {
-            if (m_tabIndexToHighlight != t) {
-                m_tabIndexToHighlight = t;
-                emit tabIndexToHighlightChanged();
-            }
+            // Signalled every time: the main window reacts to each answer, not to a change.
+            m_tabIndexToHighlight = t;
+            emit tabIndexToHighlightChanged();
             return true;
         }
     }

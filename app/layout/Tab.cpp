@@ -67,7 +67,8 @@ void Tab::setHighlightTabOnNextFocus(bool value)
 
 void Tab::setLayoutType(int type)
 {
-    if (type == m_layoutType)
+    // An unknown type (a damaged workspace, say) would show no frame and hide every module.
+    if (type == m_layoutType || type < 0 || type >= Layout::layoutCount)
         return;
     moveModulesToPrepareForLayoutChange(type);
     m_layoutType = type;

@@ -27,12 +27,11 @@ int ObjectListModel::rowCount(const QModelIndex&) const
     return size();
 }
 
-QVariant ObjectListModel::data(const QModelIndex& index, int role) const
+QVariant ObjectListModel::data(const QModelIndex& index, int /*role*/) const
 {
+    // Every role yields the entry, so callers may ask with any role.
     const int row = index.row();
-    // Qt's own roles promise text, colours and sizes to generic views; an object there
-    // would break them, so only the roles of applications carry the entry.
-    if (row < 0 || row >= size() || role < Qt::UserRole)
+    if (row < 0 || row >= size())
         return {};
     return QVariant::fromValue(m_entries.at(row));
 }

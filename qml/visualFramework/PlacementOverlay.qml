@@ -70,7 +70,8 @@ Rectangle {
         }
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.sending ? qsTr("Keep In This Frame") : qsTr("Place In This Frame")
+            // On the sending frame the same button cancels the move.
+            text: qsTr("Place In This Frame")
             highlighted: !root.sending
             onClicked: root.place()
         }

@@ -143,14 +143,31 @@ Item {
             var moving = source.selectedModule
             tryVerify(function() { return moving.qmlLoaderDone }, 5000)
             backend.beginModuleMoveOnAllTabs(0, 0, moving)
-            var keep = null
+            // Both frames offer the button: on the sending frame it keeps the module there.
+            var places = []
             tryVerify(function() {
-                keep = visibleButton("Keep In This Frame")
-                return keep !== null && isShown(keep)
+                places = []
+                findItem(container, function(item) {
+                    if (item.text === "Place In This Frame" && typeof item.clicked === "function" && isShown(item))
+                        places.push(item)
+                    return false
+                })
+                return places.length === 2
             })
-            var place = visibleButton("Place In This Frame")
-            verify(place !== null)
-            mouseClick(place)
+            mouseClick(places[0])
+            verify(!backend.moduleIsMoving)
+            compare(source.selectedModule, moving)
+            backend.beginModuleMoveOnAllTabs(0, 0, moving)
+            tryVerify(function() {
+                places = []
+                findItem(container, function(item) {
+                    if (item.text === "Place In This Frame" && typeof item.clicked === "function" && isShown(item))
+                        places.push(item)
+                    return false
+                })
+                return places.length === 2
+            })
+            mouseClick(places[1])
             verify(!backend.moduleIsMoving)
             compare(tab.frames.at(1).selectedModule, moving)
             tryVerify(function() { return moving.view.parent === tab.frames.at(1).container && isShown(moving.view) })

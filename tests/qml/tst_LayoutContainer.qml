@@ -79,14 +79,16 @@ Item {
             backend.removeTab(0)
         }
 
-        function test_a_layout_outside_the_table_shows_nothing() {
+        function test_a_layout_outside_the_table_is_refused_and_the_frame_stays() {
             backend.addTab()
             var tab = backend.tabs.at(0)
             container.tabModel = tab
             tryVerify(function() { return registeredFrames(tab) === 1 })
             tab.layoutType = 9
-            tryVerify(function() { return registeredFrames(tab) === 0 })
-            compare(container.layoutItem, null)
+            compare(tab.layoutType, 0)
+            wait(50)
+            compare(registeredFrames(tab), 1)
+            verify(container.layoutItem !== null)
             backend.removeTab(0)
         }
     }

@@ -148,6 +148,12 @@ TEST_F(TabTest, ALayoutChangeToTheSameTypeDoesNothing)
     tab->setLayoutType(Layout::SingleFrame);
     EXPECT_EQ(layoutSpy.count(), 0);
     EXPECT_EQ(selectionSpy.count(), 0);
+    // Nor does a type that is no layout.
+    for (int unknown : {-1, Layout::layoutCount, 1000})
+        tab->setLayoutType(unknown);
+    EXPECT_EQ(tab->layoutType(), Layout::SingleFrame);
+    EXPECT_EQ(layoutSpy.count(), 0);
+    EXPECT_EQ(selectionSpy.count(), 0);
 }
 
 struct Split {
