@@ -81,6 +81,19 @@ TEST(Log, LinesBeforeTheFileAreWrittenIntoItFirst) {
               testing::ElementsAre("early one", "early two", "late"));
 }
 
+// What was logged must survive a crash or a kill, so nothing waits in a stream buffer:
+// the file holds every line as soon as it is written, without an explicit Flush.
+TEST(Log, EveryLineReachesTheFileAtOnce) {
+  test::CScratchDir dir;
+  CLog log;
+  log.WriteLine("kept in memory");
+  ASSERT_TRUE(log.SetFile(dir / "now.log"));
+  EXPECT_THAT(Texts(ReadAll(dir / "now.log")), testing::ElementsAre("kept in memory"));
+  log.WriteLine("written later");
+  EXPECT_THAT(Texts(ReadAll(dir / "now.log")),
+              testing::ElementsAre("kept in memory", "written later"));
+}
+
 TEST(Log, PrefixIsTheCurrentUtcTimeMonthFirst) {
   test::CScratchDir dir;
   CLog log;

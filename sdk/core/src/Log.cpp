@@ -56,10 +56,14 @@ bool CLog::WriteLine(std::string_view text) {
 
 void CLog::WriteNormalised(const std::string& text) {
   std::lock_guard<std::mutex> guard(m_lock);
-  if (m_file)
+  if (m_file) {
     m_file->WriteString(text);
-  else
+    // A log is read after something went wrong: text held in the stream's buffer would
+    // be lost with a crash or a kill, so every write reaches the file at once.
+    m_file->Flush();
+  } else {
     m_buffer->WriteString(text);
+  }
   if (m_printConsole.load()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -79,8 +83,10 @@ bool CLog::SetFile(IFileSystem* fs, std::string path) {
   std::lock_guard<std::mutex> guard(m_lock);
   if (m_file) return false;  // another thread won meanwhile; `file` closes on return
   m_file = std::move(file);
-  if (m_buffer->size() > 0)
+  if (m_buffer->size() > 0) {
     m_file->Write(m_buffer->data(), static_cast<uint32_t>(m_buffer->size()));
+    m_file->Flush();
+  }
   m_buffer->Destroy();
   m_filename = std::move(path);
   return true;
