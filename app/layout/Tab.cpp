@@ -281,13 +281,11 @@ bool Tab::splitOffered(int frameIndex, int direction) const
     return Layout::splitRule(m_layoutType, frameIndex, direction).has_value();
 }
 
-bool Tab::atLeastOneFrameHasFileOperationInProgress()
+template <class FindModule>
+bool Tab::highlightFirstFrameWith(FindModule moduleOf)
 {
     for (int f = 0; f < usedFrameCount(); ++f) {
-        Frame* frame = frameAt(f);
-        int module = frame->atLeastOneModuleIsRecording();
-        if (module < 0)
-            module = frame->atLeastOneModuleIsExporting();
+        const int module = moduleOf(frameAt(f));
         if (module >= 0) {
             m_frameIndexToHighlight = f;
             m_moduleIndexToHighlight = module;
@@ -301,21 +299,18 @@ bool Tab::atLeastOneFrameHasFileOperationInProgress()
     return false;
 }
 
+bool Tab::atLeastOneFrameHasFileOperationInProgress()
+{
+    return highlightFirstFrameWith([](Frame* frame) {
+        const int recording = frame->atLeastOneModuleIsRecording();
+        return recording >= 0 ? recording : frame->atLeastOneModuleIsExporting();
+    });
+}
+
 bool Tab::atLeastOneFrameHasConnectedCamera()
 {
-    for (int f = 0; f < usedFrameCount(); ++f) {
-        const int module = frameAt(f)->atLeastOneModuleIsConnectedCamera();
-        if (module >= 0) {
-            m_frameIndexToHighlight = f;
-            m_moduleIndexToHighlight = module;
-            emit frameIndexToHighlightChanged();
-            emit moduleIndexToHighlightChanged();
-            return true;
-        }
-    }
-    m_frameIndexToHighlight = -1;
-    m_moduleIndexToHighlight = -1;
-    return false;
+    return highlightFirstFrameWith(
+        [](Frame* frame) { return frame->atLeastOneModuleIsConnectedCamera(); });
 }
 
 bool Tab::atLeastOneModuleNeedsConfirmationToSave() const

@@ -106,6 +106,10 @@ private:
     void moveModulesToPrepareForLayoutChange(int newType);
     void informFramesOnMergeActionsToChangeLayouts();
     int usedFrameCount() const;
+    /// Records the first used frame for which `moduleOf` names a module (an index >= 0)
+    /// as the one to highlight, with its signals; clears the record when none does.
+    template <class FindModule>
+    bool highlightFirstFrameWith(FindModule moduleOf);
 
     Backend* m_backend;
     QString m_title;
