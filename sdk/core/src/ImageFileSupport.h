@@ -1,11 +1,10 @@
 #pragma once
 // Shared by the still-image codecs: the size limits every reader applies before it
-// allocates, the view checks every saver applies before it reads, and the staged output
-// file through which the savers that take a path replace a file only once the new one
-// is complete.
+// allocates and the view checks every saver applies before it reads.
 
 #include "zvk/IFile.h"
 #include "zvk/IFileSystem.h"
+#include "zvk/StagedFile.h"
 #include "zvk/TypedData.h"
 
 #include <cstdint>
@@ -33,37 +32,5 @@ bool ViewReadable(const TypedImageView& view, uint64_t elementBytes) noexcept;
 /// One line "<where>: <what>" in the process log.
 void LogFailure(std::string_view where, std::string_view what);
 
-/// An output file written under a temporary name and put in place of `path` only by
-/// Commit, so a save that fails or stops half way never damages the file it replaces.
-///
-/// On the local file system the content goes to a new file beside `path` and is renamed
-/// over it; on any other file system it goes to an anonymous local temporary file and is
-/// copied into `path` (opened with the caller's flags) on Commit. Discard, or destroying
-/// the object without committing, removes the staged content. One thread at a time.
-class CStagedFile {
- public:
-  CStagedFile() = default;
-  CStagedFile(const CStagedFile&) = delete;
-  CStagedFile& operator=(const CStagedFile&) = delete;
-  ~CStagedFile();
-
-  /// The stream to write instead of `path`; `flags` are the open flags the final file
-  /// would get (their read and write bits carry over to the stream). Empty when nothing
-  /// could be opened; `path` is then untouched.
-  std::unique_ptr<IFile> Open(IFileSystem* fs, const std::string& path, uint32_t flags);
-  /// Closes `file` (the stream Open gave) and puts its content in place of the path.
-  /// False when that fails; the old file then stays as it was where the file system
-  /// allows (a copy into another file system can fail half way).
-  bool Commit(std::unique_ptr<IFile> file);
-  /// Closes `file` and throws the staged content away.
-  void Discard(std::unique_ptr<IFile> file);
-
- private:
-  IFileSystem* m_fs = nullptr;
-  std::string m_path;
-  std::string m_stagingPath;  // empty when staged in an anonymous temporary file
-  uint32_t m_flags = 0;
-  bool m_pending = false;
-};
 
 }  // namespace zvk::image

@@ -14,7 +14,7 @@ namespace zvk {
 // files created by path, the staged output that Close puts in place.
 struct CMultiPageTIFFFile::SSession {
   tiffio::SMessages messages;
-  std::unique_ptr<image::CStagedFile> staging;
+  std::unique_ptr<CStagedFile> staging;
 };
 
 namespace {
@@ -79,7 +79,7 @@ bool CMultiPageTIFFFile::Create(std::unique_ptr<IFile>&& file, unsigned width, u
 
 bool CMultiPageTIFFFile::Create(IFileSystem* fs, std::string path, unsigned width,
                                 unsigned height, EDataType type, bool bigTiff) {
-  auto staging = std::make_unique<image::CStagedFile>();
+  auto staging = std::make_unique<CStagedFile>();
   std::unique_ptr<IFile> file = staging->Open(fs, path, 0x38);
   if (!file) return false;
   if (!Create(std::move(file), width, height, type, bigTiff)) {

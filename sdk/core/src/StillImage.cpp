@@ -75,7 +75,7 @@ bool LoadBitmapFile(IFileSystem* fs, const std::string& path, TypedImage& image)
 
 bool SaveBitmapFile(const TypedImageView& view, IFileSystem* fs, const std::string& path,
                     CPropertyArray options) {
-  image::CStagedFile staged;
+  CStagedFile staged;
   std::unique_ptr<IFile> file = staged.Open(fs, path, kCreateFlags);
   if (!file) return false;
   if (!SaverFor(path)(view, file.get(), std::move(options))) {

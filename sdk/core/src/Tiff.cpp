@@ -416,7 +416,7 @@ bool SaveTIFFRaw(IFile* file, void* data, unsigned width, unsigned height, EData
 
 bool SaveTIFFRaw(IFileSystem* fs, const std::string& path, void* data, unsigned width,
                  unsigned height, EDataType type) {
-  image::CStagedFile staged;
+  CStagedFile staged;
   std::unique_ptr<IFile> file = staged.Open(fs, path, 0x28);
   if (!file) return false;
   if (!SaveTIFFRaw(file.get(), data, width, height, type)) {

@@ -26,6 +26,7 @@
 #include "zvk/PropertyArray.h"
 #include "zvk/RadiometricJpeg.h"
 #include "zvk/ResizeImage.h"
+#include "zvk/StagedFile.h"
 #include "zvk/StillImage.h"
 #include "zvk/StringUtils.h"
 #include "zvk/Tiff.h"

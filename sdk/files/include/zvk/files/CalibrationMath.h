@@ -1,0 +1,3 @@
+#pragma once
+/// \file
+/// Fitting, evaluation, integration and curve helpers of the radiometric calibration.

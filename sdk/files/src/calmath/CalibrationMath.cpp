@@ -1,0 +1,1 @@
+#include "zvk/files/CalibrationMath.h"

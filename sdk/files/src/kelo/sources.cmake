@@ -1,0 +1,3 @@
+# Sources of this folder, added to the files library.
+target_sources(zvk_files PRIVATE
+)

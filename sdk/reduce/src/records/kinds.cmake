@@ -1,0 +1,3 @@
+# Sources of this folder, added to the reduce library.
+target_sources(zvk_reduce PRIVATE
+)
