@@ -266,7 +266,7 @@ TEST(XMLReader, TextNodesOption) {
   EXPECT_EQ(doc.root->firstChild->type, CXMLFile::NODE_TEXT);
   EXPECT_EQ(doc.root->firstChild->value, "x ");
   EXPECT_EQ(doc.root->lastChild->value, "y ");
-  EXPECT_EQ(doc.SaveToString(), "<a>\r\n\t<b />\r\n\tx y </a>\r\n");
+  EXPECT_EQ(doc.SaveToString(), "<a>\r\n\t<b />\r\n\tx y&#32;</a>\r\n");
 }
 
 // Reads at most one byte per call, so every token crosses a refill.
@@ -422,6 +422,72 @@ TEST(XMLRoundTrip, ValuesAttributesAndCommentsSurviveSaveAndLoad) {
     EXPECT_EQ(root->lastChild->value, "inner");
     ASSERT_EQ(again.SaveToString(), text) << "round " << round;
     text = again.SaveToString();
+  }
+}
+
+// Documents the reader once accepted although the writer could not give them back: the
+// ones XML does not allow are refused, and text edged with whitespace from references
+// is written with references so that it survives.
+TEST(XMLRoundTrip, WhatCannotBeWrittenBackIsRefusedAndEdgeWhitespaceIsKept) {
+  struct SCase {
+    const char* label;
+    std::string text;
+    const char* value;  ///< the root's value after load, save and load; null: refused
+  };
+  const SCase cases[] = {
+      {"zero byte in a comment", std::string("<!--\0-->", 8), nullptr},
+      {"zero byte after the root", std::string("<a/>\0", 5), nullptr},
+      {"reference in an element name", "<&#13;/>", nullptr},
+      {"reference in an attribute name", "<a &amp;=\"1\"/>", nullptr},
+      {"instruction without a name", "<?/>", nullptr},
+      {"element without a name", "</>", nullptr},
+      {"whitespace after <", "<\r!/>", nullptr},
+      {"whitespace after <?", "<? xml version=\"1.0\"?>", nullptr},
+      {"text of one CR reference", "<a>&#13;</a>", "\r"},
+      {"references at both ends", "<a>&#9;x y&#10;</a>", "\tx y\n"},
+      {"references beside a child", "<a>&#13;<b/>z&#10;</a>", "\rz\n"},
+  };
+  for (const SCase& c : cases) {
+    CXMLFile doc;
+    if (!c.value) {
+      test::LogDuring([&] { EXPECT_FALSE(doc.LoadFromString(c.text)) << c.label; });
+      continue;
+    }
+    ASSERT_TRUE(doc.LoadFromString(c.text)) << c.label;
+    const std::string saved = doc.SaveToString();
+    CXMLFile again;
+    ASSERT_TRUE(again.LoadFromString(saved)) << c.label;
+    EXPECT_EQ(again.root->value, c.value) << c.label << ": " << saved;
+    EXPECT_EQ(again.SaveToString(), saved) << c.label;
+  }
+}
+
+TEST(XMLRoundTrip, EdgeWhitespaceIsWrittenAsReferences) {
+  CXMLFile doc;
+  ASSERT_TRUE(doc.Insert(new CNode("a", " \tx \r\n"), true));
+  EXPECT_EQ(doc.SaveToString(), "<a>&#32;&#9;x&#32;&#13;&#10;</a>\r\n");
+}
+
+TEST(XMLWriter, NodesTheReaderCouldNotGiveBackAreNotWritten) {
+  struct SCase {
+    const char* label;
+    CNode* (*make)();
+  };
+  const SCase cases[] = {
+      {"empty element name", [] { return new CNode(""); }},
+      {"blank in a name", [] { return new CNode("a b"); }},
+      {"reference in a name", [] { return new CNode("a&b"); }},
+      {"element named like a comment", [] { return new CNode("!x"); }},
+      {"= in an attribute name", [] { return new CNode("a", {{"b=c", "1"}}); }},
+      {"comment text ending in a dash", [] { return new CNode(CXMLFile::NODE_COMMENT, "x-"); }},
+      {"comment text holding its end", [] { return new CNode(CXMLFile::NODE_COMMENT, "x-->y"); }},
+  };
+  for (const SCase& c : cases) {
+    CXMLFile doc;
+    ASSERT_TRUE(doc.Insert(c.make(), true));
+    CMemFile out;
+    const std::string log = test::LogDuring([&] { EXPECT_FALSE(doc.Save(&out)) << c.label; });
+    EXPECT_NE(log.find("cannot be written"), std::string::npos) << c.label;
   }
 }
 

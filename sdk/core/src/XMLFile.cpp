@@ -224,13 +224,19 @@ bool Fill(SState& s) {
   return n > 0;
 }
 
-// The byte `ahead` places after the next unread one, or kEnd.
+// The byte `ahead` places after the next unread one, or kEnd. XML has no zero character
+// and the writer could not reproduce one, so a zero byte reads as the end of the input;
+// a document that ends there is refused (see HasBytesLeft).
 int PeekAt(SState& s, size_t ahead) {
   while (s.inputEnd - s.inputPos <= ahead) {
     if (!Fill(s)) return kEnd;
   }
-  return static_cast<unsigned char>(s.input[s.inputPos + ahead]);
+  const int c = static_cast<unsigned char>(s.input[s.inputPos + ahead]);
+  return c == 0 ? kEnd : c;
 }
+
+// After Peek gave kEnd: whether that was a zero byte rather than the end of the stream.
+bool HasBytesLeft(const SState& s) { return s.inputPos < s.inputEnd; }
 
 int Peek(SState& s) { return PeekAt(s, 0); }
 
@@ -255,9 +261,9 @@ void ReadNameRun(SState& s, char stop, std::vector<char>& out, size_t limit = SI
 }
 
 char EntityValue(std::string_view taken) {
-  static constexpr std::array<std::pair<std::string_view, char>, 9> kEntities{{
+  static constexpr std::array<std::pair<std::string_view, char>, 10> kEntities{{
       {"&quot;", '"'}, {"&apos;", '\''}, {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'},
-      {"&#13;", '\r'}, {"&#10;", '\n'}, {"&#9;", '\t'}, {"&#09;", '\t'},
+      {"&#13;", '\r'}, {"&#10;", '\n'}, {"&#9;", '\t'}, {"&#09;", '\t'}, {"&#32;", ' '},
   }};
   for (const auto& [text, c] : kEntities) {
     if (ascii_case_equals(taken, text)) return c;
@@ -312,8 +318,14 @@ bool ReadComment(SState& s, CNode& node) {
   }
 }
 
+// Names are written as they are, so one holding a reference could not come back the same.
+bool IsPlainName(const std::vector<char>& name) {
+  return std::find(name.begin(), name.end(), '&') == name.end();
+}
+
 bool ReadAttribute(SState& s, CNode& node) {
   ReadNameRun(s, '=', s.nameBuffer);
+  if (!IsPlainName(s.nameBuffer)) return false;
   SkipSpace(s);
   if (Get(s) != '=') return false;
   SkipSpace(s);
@@ -330,7 +342,7 @@ bool ReadAttribute(SState& s, CNode& node) {
     ReadNameRun(s, '>', s.textBuffer);
     if (Peek(s) == kEnd) return false;
   }
-  std::string name = Decode(s.nameBuffer, s.scratch);
+  std::string name(s.nameBuffer.begin(), s.nameBuffer.end());
   node.attributes.Append(std::move(name), Decode(s.textBuffer, s.scratch));
   return true;
 }
@@ -349,9 +361,10 @@ EStart ReadStart(SState& s, CNode& node) {
   const bool pi = kind == '?';
   if (pi) ++s.inputPos;
   node.type = pi ? CXMLFile::NODE_PROCESSING_INSTRUCTION : CXMLFile::NODE_ELEMENT;
-  SkipSpace(s);
+  // The name follows at once (whitespace there is no XML) and is never empty.
   ReadNameRun(s, '>', s.nameBuffer);
-  node.name = Decode(s.nameBuffer, s.scratch);
+  if (s.nameBuffer.empty() || !IsPlainName(s.nameBuffer)) return EStart::Fail;
+  node.name.assign(s.nameBuffer.begin(), s.nameBuffer.end());
   for (;;) {
     SkipSpace(s);
     const int c = Peek(s);
@@ -381,11 +394,9 @@ bool ReadEndTag(SState& s, const std::string& name) {
   bool matched = false;
   if (PeekAt(s, 0) == '<' && PeekAt(s, 1) == '/') {
     s.inputPos += 2;
-    // No reference is longer than six characters, so a longer run cannot decode to it.
-    const size_t limit = 6 * name.size() + 16;
+    const size_t limit = name.size() + 1;
     ReadNameRun(s, '>', s.nameBuffer, limit);
-    matched = s.nameBuffer.size() < limit && Peek(s) == '>' &&
-              Decode(s.nameBuffer, s.scratch) == name;
+    matched = Peek(s) == '>' && std::string_view(s.nameBuffer.data(), s.nameBuffer.size()) == name;
   }
   if (matched) ++s.inputPos;
   else s.inputPos = s.mark;
@@ -475,11 +486,14 @@ bool LoadDocument(CXMLFile& doc, IFile* file, std::string_view source) {
     }
     doc.Insert(node.release(), true);  // the cursor stays on the last top-level node
   }
+  const bool zero = HasBytesLeft(s);
   const int64_t where = s.inputOffset + static_cast<int64_t>(s.inputPos);
   ReturnReadAhead(s);
-  if (ok) return true;
+  if (ok && !zero) return true;
   doc.Destroy();
-  if (s.tooDeep) {
+  if (zero && ok) {
+    logger().WriteLine(Format("CXMLFile::Load: {} holds a zero byte (byte {})", source, where));
+  } else if (s.tooDeep) {
     logger().WriteLine(Format("CXMLFile::Load: {} nests elements deeper than {} (byte {})",
                               source, CXMLFile::kMaxDepth, where));
   } else {

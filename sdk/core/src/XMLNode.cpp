@@ -247,6 +247,73 @@ void AppendEncoded(std::string& out, std::string_view text, bool lineEnds, bool 
 // Encoding stops at the first zero byte, as for C strings.
 std::string_view UpToZero(const std::string& s) { return std::string_view(s.c_str()); }
 
+// The reader drops the whitespace in front of a text run, and other readers fold line ends
+// at either end, so whitespace there goes out as references.
+void AppendWhitespaceReferences(std::string& out, std::string_view run) {
+  for (const char c : run) {
+    switch (c) {
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default: out += "&#32;"; break;
+    }
+  }
+}
+
+bool IsLayoutSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+void AppendText(std::string& out, std::string_view text) {
+  size_t begin = 0;
+  while (begin < text.size() && IsLayoutSpace(text[begin])) ++begin;
+  size_t end = text.size();
+  while (end > begin && IsLayoutSpace(text[end - 1])) --end;
+  AppendWhitespaceReferences(out, text.substr(0, begin));
+  AppendEncoded(out, text.substr(begin, end - begin), false, false);
+  AppendWhitespaceReferences(out, text.substr(end));
+}
+
+// Names are written as they are; the reader takes a name up to whitespace, '<', '>' or
+// '/' ('=' too for an attribute) and refuses one that is empty or holds '&'.
+bool IsWritableName(std::string_view name, bool attribute) {
+  if (name.empty()) return attribute;
+  for (const char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == 0 || (u >= 9 && u <= 13) || c == ' ' || c == '<' || c == '>' || c == '/' ||
+        c == '&' || (attribute && c == '='))
+      return false;
+  }
+  return true;
+}
+
+// Whether the reader, which ends a comment at "-->" counted from a fresh pair of dashes,
+// reads `text` followed by "-->" back as `text`.
+bool IsWritableComment(std::string_view text) {
+  int dashes = 0;
+  for (const char c : text) {
+    if (dashes == 2) {
+      if (c == '>') return false;
+      dashes = 0;
+    } else {
+      dashes = c == '-' ? dashes + 1 : 0;
+    }
+  }
+  return dashes == 0;
+}
+
+// Whether the reader gives back `node` as the writer puts it: names it can read (an
+// element's cannot open a comment or an instruction) and comment text that ends where
+// it should.
+bool IsWritable(const CNode* node) {
+  if (node->type == CXMLFile::NODE_COMMENT) return IsWritableComment(UpToZero(node->value));
+  if (!IsWritableName(node->name, false)) return false;
+  if (node->type == CXMLFile::NODE_ELEMENT && (node->name[0] == '!' || node->name[0] == '?'))
+    return false;
+  for (const CXMLFile::ATTRIB& a : node->attributes) {
+    if (!IsWritableName(a.name, true)) return false;
+  }
+  return true;
+}
+
 // Output of one save, handed to the stream in large pieces.
 class CWriter {
  public:
@@ -256,7 +323,8 @@ class CWriter {
   void Tabs(int depth) {
     if (depth > 0) m_out.append(static_cast<size_t>(depth), '\t');
   }
-  void Text(const std::string& s) { AppendEncoded(m_out, UpToZero(s), false, false); }
+  void Text(const std::string& s) { AppendText(m_out, UpToZero(s)); }
+  void Name(const std::string& s) { m_out += s; }
   void MaybeFlush() {
     if (m_out.size() >= kPiece) Flush();
   }
@@ -292,11 +360,11 @@ bool WriteStart(CWriter& w, const CNode* node, int depth) {
     out += "<!--";
   } else {
     out += pi ? "<?" : "<";
-    w.Text(node->name);
+    w.Name(node->name);
   }
   for (const CXMLFile::ATTRIB& a : node->attributes) {
     out += ' ';
-    w.Text(a.name);
+    w.Name(a.name);
     out += "=\"";
     AppendEncoded(out, UpToZero(a.value), true, false);
     out += '"';
@@ -305,7 +373,7 @@ bool WriteStart(CWriter& w, const CNode* node, int depth) {
   const bool hasChildren = WrittenFrom(node->firstChild) != nullptr;
   if (!hasChildren) {
     if (comment) {
-      out += node->value;
+      out += UpToZero(node->value);
       out += "-->\r\n";
     } else if (!hasValue) {
       out += pi ? " ?>\r\n" : " />\r\n";
@@ -313,7 +381,7 @@ bool WriteStart(CWriter& w, const CNode* node, int depth) {
       out += '>';
       w.Text(node->value);
       out += "</";
-      w.Text(node->name);
+      w.Name(node->name);
       out += ">\r\n";
     }
     return false;
@@ -322,7 +390,7 @@ bool WriteStart(CWriter& w, const CNode* node, int depth) {
   out += "\r\n";
   if (comment && hasValue) {
     w.Tabs(depth);
-    out += node->value;
+    out += UpToZero(node->value);
     out += "\r\n";
   }
   return true;
@@ -345,7 +413,7 @@ void WriteEnd(CWriter& w, const CNode* node, int depth) {
     w.Tabs(depth);
   }
   out += "</";
-  w.Text(node->name);
+  w.Name(node->name);
   out += ">\r\n";
 }
 
@@ -367,6 +435,11 @@ bool CNode::Save(IFile* file, std::vector<char>& /*scratch*/, int depth) const {
   const CNode* node = this;
   int d = depth;
   for (;;) {
+    if (!IsWritable(node)) {
+      logger().WriteLine(
+          Format("CXMLFile: a node named \"{}\" cannot be written as XML", node->name));
+      return false;
+    }
     if (WriteStart(w, node, d)) {
       node = WrittenFrom(node->firstChild);
       ++d;

@@ -1,1 +1,10 @@
 # Tests of this folder; paths are relative to tests/reduce.
+zvk_add_test(zvk_reduce_conversion_tests
+  SOURCES
+    conversion/ConverterFactory_test.cpp
+    conversion/Converter_test.cpp
+    conversion/RGBConverter_test.cpp
+    conversion/Units_test.cpp
+  LIBS
+    zvk::reduce
+)

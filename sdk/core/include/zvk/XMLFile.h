@@ -32,7 +32,9 @@ class IFileSystem;
 /// The reader accepts the subset of XML the system's files use: an optional UTF-8
 /// byte-order mark, processing instructions, comments, elements with quoted or unquoted
 /// attributes, text and nested elements, the five named entities and the references for
-/// tab, CR and LF. No DOCTYPE, CDATA or namespaces. Elements nest at most `kMaxDepth`
+/// tab, CR, LF and space. No DOCTYPE, CDATA or namespaces, no zero byte anywhere, no
+/// whitespace right after `<` and no reference in a name; a name is never empty. Every
+/// document it accepts is saved as text that reads back to the same tree. Elements nest at most `kMaxDepth`
 /// deep; deeper input is refused. Trees of any depth are saved, copied and destroyed
 /// without recursion.
 class CXMLFile {
@@ -181,7 +183,8 @@ class CXMLFile {
     /// `<name>text</name>`, with children as its start tag, the children one tab deeper
     /// and the end tag at its own indentation; text it has besides children stands last,
     /// just before the end tag, so that it reads back unchanged. Text nodes write nothing.
-    /// False, logged, when the stream did not take every byte. `scratch` is working space.
+    /// False, logged, when the stream did not take every byte or a node cannot be written
+    /// (see `CXMLFile::Save`). `scratch` is working space.
     bool Save(IFile* file, std::vector<char>& scratch, int depth) const;
   };
 
@@ -292,8 +295,11 @@ class CXMLFile {
   /// Reads from the bytes of `text`.
   bool LoadFromString(std::string text);
 
-  /// Writes every top-level node at depth 0 (nothing for an empty document). False,
-  /// logged, when the stream did not take every byte.
+  /// Writes every top-level node at depth 0 (nothing for an empty document); whitespace
+  /// at either end of a text goes out as references. False, logged, when the stream did
+  /// not take every byte, or for a node the reader could not give back (an empty element
+  /// name, a name holding whitespace, '<', '>', '/', '&', or '=' in an attribute's, an
+  /// element name opening with '!' or '?', comment text that would end the comment).
   bool Save(IFile* file) const;
   /// Writes the document to `path` on `fs`; the text is built completely before the
   /// file is touched. On the local file system it goes to a new file beside `path`

@@ -1,3 +1,8 @@
-# Sources of this folder, added to the reduce library.
+# Sources of this folder, added to the reduce library: units, the converter contract and
+# registry, and the RGB converter.
 target_sources(zvk_reduce PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Converter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConverterFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RGBConverter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Units.cpp
 )

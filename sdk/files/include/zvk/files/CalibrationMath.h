@@ -1,3 +1,0 @@
-#pragma once
-/// \file
-/// Fitting, evaluation, integration and curve helpers of the radiometric calibration.

@@ -1,1 +1,0 @@
-#include "zvk/files/CalibrationMath.h"

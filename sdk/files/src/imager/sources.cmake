@@ -1,0 +1,13 @@
+# Sources of this folder, added to the files library: the imager-file contract, the format
+# registry with its table of compiled-in formats, and the extraction between recordings.
+target_sources(zvk_files PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Extract.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImagerFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImagerFileC.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImagerFileFactory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImagerFileStream.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImagerFormatTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImagerFormatTable.h
+  ${CMAKE_CURRENT_LIST_DIR}/StagedTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StagedTarget.h
+)

@@ -1,3 +1,0 @@
-# Sources of this folder, added to the files library.
-target_sources(zvk_files PRIVATE
-)

@@ -1,0 +1,180 @@
+#include "zvk/imaging/DataRange.h"
+
+#include <cmath>
+
+#include "zvk/reduce/ConvertContext.h"
+#include "zvk/reduce/Isotherm.h"
+
+namespace zvk::reduce {
+
+namespace {
+
+constexpr EIsothermUnit kTemperatureOrder[] = {EIsothermUnit::TemperatureC, EIsothermUnit::TemperatureK,
+                                               EIsothermUnit::TemperatureF, EIsothermUnit::TemperatureR};
+
+bool IsTemperatureUnit(EIsothermUnit unit) {
+  const auto u = static_cast<uint32_t>(unit);
+  return u >= 4 && u <= 7;
+}
+
+}  // namespace
+
+double ConvertTemperatureValue(double v, ETempType from, ETempType to) {
+  if (from > Rankine || to > Rankine || from == to) return v;
+  switch (from) {
+    case Celsius:
+      if (to == Fahrenheit) return v * 1.8 + 32.0;
+      if (to == Kelvin) return v + 273.15;
+      return (v + 273.15) * 1.8;
+    case Fahrenheit:
+      if (to == Celsius) return (v - 32.0) / 1.8;
+      if (to == Kelvin) return (v + 459.67) / 1.8;
+      return v + 459.67;
+    case Kelvin:
+      if (to == Celsius) return v - 273.15;
+      if (to == Fahrenheit) return v * 1.8 - 459.67;
+      return v * 1.8;
+    case Rankine:
+      if (to == Celsius) return v / 1.8 - 273.15;
+      if (to == Fahrenheit) return v - 459.67;
+      return v / 1.8;
+    default:
+      return v;
+  }
+}
+
+void DataRange::Reset() { *this = DataRange(); }
+
+bool DataRange::GetRange(EIsothermUnit unit, double& minimum, double& maximum) const {
+  if (!Valid(unit)) {
+    minimum = maximum = 0.0;
+    return false;
+  }
+  const auto u = static_cast<uint32_t>(unit);
+  minimum = minimums_[u];
+  maximum = maximums_[u];
+  if (!notSet_[u]) return true;
+  if (!IsTemperatureUnit(unit)) return false;
+  for (EIsothermUnit source : kTemperatureOrder) {
+    const auto s = static_cast<uint32_t>(source);
+    if (notSet_[s]) continue;
+    const ETempType from = IsotherUnitToTempType(source);
+    const ETempType to = IsotherUnitToTempType(unit);
+    minimum = ConvertTemperatureValue(minimums_[s], from, to);
+    maximum = ConvertTemperatureValue(maximums_[s], from, to);
+    return true;
+  }
+  return false;
+}
+
+void DataRange::SetRange(EIsothermUnit unit, double minimum, double maximum, bool invalidateOthers) {
+  if (!Valid(unit)) return;
+  const auto u = static_cast<uint32_t>(unit);
+  if (minimums_[u] == minimum && maximums_[u] == maximum) return;
+  minimums_[u] = minimum;
+  maximums_[u] = maximum;
+  notSet_[u] = false;
+  if (!invalidateOthers) return;
+  for (uint32_t i = 0; i < kIsothermUnitCount; ++i)
+    if (i != u) notSet_[i] = true;
+}
+
+bool DataRange::IsSet(EIsothermUnit unit) const {
+  double lo = 0.0, hi = 0.0;
+  return GetRange(unit, lo, hi);
+}
+
+void DataRange::GetScaled(double& minimum, double& maximum) const {
+  minimum = scaledMin_;
+  maximum = scaledMax_;
+}
+
+void DataRange::SetScaled(double minimum, double maximum) {
+  scaledMin_ = minimum;
+  scaledMax_ = maximum;
+}
+
+void DataRange::UpdateScaled(EIsothermUnit unit, double dataMinimum, double dataMaximum) {
+  if (!Valid(unit)) return;
+  double lo = 0.0, hi = 0.0;
+  if (GetRange(unit, lo, hi)) {
+    const double span = dataMaximum - dataMinimum;
+    // A uniform frame has no span to relate the range to; the fractions of the last
+    // frame with a span stay, rather than becoming NaN or infinite and spreading into
+    // every unit that later takes its range from them.
+    if (span == 0.0 || !std::isfinite(span)) return;
+    const double newMin = (lo - dataMinimum) / span;
+    const double newMax = (hi - dataMinimum) / span;
+    if (!std::isfinite(newMin) || !std::isfinite(newMax)) return;
+    scaledMin_ = newMin;
+    scaledMax_ = newMax;
+    return;
+  }
+  SetRangeFromScaled(unit, dataMinimum, dataMaximum);
+}
+
+void DataRange::SetRangeFromScaled(EIsothermUnit unit, double dataMinimum, double dataMaximum) {
+  if (!Valid(unit)) return;
+  const auto u = static_cast<uint32_t>(unit);
+  const double span = dataMaximum - dataMinimum;
+  minimums_[u] = scaledMin_ * span + dataMinimum;
+  maximums_[u] = span * scaledMax_ + dataMinimum;
+  notSet_[u] = false;
+}
+
+bool DataRange::StoreIfFinite(EIsothermUnit unit, float minimum, float maximum) {
+  // A failed conversion may leave NaN or infinity, which would then be saved with the
+  // document's settings and poison every later frame's fractions.
+  if (!std::isfinite(minimum) || !std::isfinite(maximum)) return false;
+  const auto u = static_cast<uint32_t>(unit);
+  if (minimums_[u] == minimum && maximums_[u] == maximum) return true;
+  minimums_[u] = minimum;
+  maximums_[u] = maximum;
+  notSet_[u] = false;
+  return true;
+}
+
+bool DataRange::SetRangeFromBase(CConvertContext& context, EIsothermUnit unit) {
+  if (!Valid(unit)) return false;
+  const EIsothermUnit base = DataUnitToIsothermUnit(context.baseUnit(), context.baseTempType());
+  double lo = 0.0, hi = 0.0;
+  if (!GetRange(base, lo, hi)) return false;
+  float outLo = 0.0f, outHi = 0.0f;
+  uint8_t status = 0;
+  context.Convert(static_cast<float>(lo), outLo, status, 255);
+  context.Convert(static_cast<float>(hi), outHi, status, 255);
+  StoreIfFinite(unit, outLo, outHi);
+  return true;
+}
+
+void DataRange::PreChangeUnit(CConvertContext& context, EIsothermUnit oldUnit) {
+  double lo = 0.0, hi = 0.0;
+  if (!context.isReversable() || !GetRange(oldUnit, lo, hi)) {
+    carried_ = false;
+    return;
+  }
+  const auto flo = static_cast<float>(lo);
+  const auto fhi = static_cast<float>(hi);
+  minimumPreset_ = context.GuessPresetFromOutput(flo);
+  maximumPreset_ = context.GuessPresetFromOutput(fhi);
+  uint8_t status = 0;
+  baseMinimum_ = flo;
+  baseMaximum_ = fhi;
+  context.ConvertBack(flo, baseMinimum_, status, minimumPreset_);
+  context.ConvertBack(fhi, baseMaximum_, status, maximumPreset_);
+  carried_ = true;
+}
+
+bool DataRange::PostChangeUnit(CConvertContext& context, EIsothermUnit newUnit) {
+  if (!Valid(newUnit)) return false;
+  if (IsSet(newUnit)) return true;
+  if (!carried_) return SetRangeFromBase(context, newUnit);
+  float lo = baseMinimum_, hi = baseMaximum_;
+  uint8_t status = 0;
+  context.Convert(baseMinimum_, lo, status, minimumPreset_);
+  context.Convert(baseMaximum_, hi, status, maximumPreset_);
+  StoreIfFinite(newUnit, lo, hi);
+  return true;
+}
+
+}  // namespace zvk::reduce

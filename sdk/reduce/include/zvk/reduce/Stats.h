@@ -1,0 +1,108 @@
+#pragma once
+/// \file
+/// The statistics record `CStats` of frames, ROIs and isotherm regions, the incremental
+/// calculator that fills it one value at a time, and the batch statistics of an image (with
+/// an optional mask and status bytes) or of a pixel list.
+///
+/// A value counts (is valid) when its status byte has neither bit 3 nor bit 4 set (status
+/// AND 0x18 is 0). Count, sum, mean, variance, deviation and the extremes cover the valid
+/// values; the raw extremes and the bounding box cover every value offered. Among equal
+/// extremes the first one offered (row order, list order) wins.
+
+#include <cstdint>
+#include <span>
+
+#include "zvk/TypedData.h"
+#include "zvk/Values.h"
+
+namespace zvk::reduce {
+
+/// Status bits that leave a value out of the statistics.
+inline constexpr uint8_t kStatsExcludedStatus = 0x18;
+
+/// A point of two single-precision coordinates (the centre of a bounding box).
+struct SPointF32 {
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+/// Result record of every statistics computation. A plain copyable record; a new one is
+/// all zero. Each computation overwrites what it computes and leaves the rest as it was.
+struct CStats {
+  double mean = 0.0;
+  double sum = 0.0;
+  /// During a pass the running sum of squares; afterwards the population variance.
+  double variance = 0.0;
+  double standardDeviation = 0.0;
+  double minValue = 0.0;
+  double maxValue = 0.0;
+  SPoint minPosition;
+  SPoint maxPosition;
+  int32_t minIndex = 0;
+  int32_t maxIndex = 0;
+  double rawMinValue = 0.0;
+  double rawMaxValue = 0.0;
+  SPoint rawMinPosition;
+  SPoint rawMaxPosition;
+  int32_t rawMinIndex = 0;
+  int32_t rawMaxIndex = 0;
+  uint32_t numPixels = 0;
+  double area = 0.0;
+  double length = 0.0;
+  double intensity = 0.0;
+  double centerValue = 0.0;
+  bool areaValid = false;
+  SPointF32 centerPosition;
+  double pixelArea = 0.0;
+  SPoint boundsMin;
+  SPoint boundsMax;
+  int32_t firstIndex = 0;
+  int32_t lastIndex = 0;
+  int32_t boundsWidth = 0;
+  int32_t boundsHeight = 0;
+  uint8_t statusOr = 0;
+  uint8_t minStatus = 0;
+  uint8_t maxStatus = 0;
+  uint8_t centerStatus = 0;
+};
+
+/// Fills a `CStats` from a stream of values: `Start`, one `AddData` per value, `Finish`.
+/// Indices of the extremes are positions in the stream. Keeps a reference to the record,
+/// which must outlive it. One thread at a time; allocates nothing.
+class CStatsCalculator {
+ public:
+  explicit CStatsCalculator(CStats& stats) : m_stats(stats) {}
+
+  /// Opens a pass: resets the running values, counts and status fields.
+  void Start();
+  /// Adds one value with its status byte and pixel position.
+  void AddData(double value, uint8_t status, int32_t x, int32_t y);
+  /// Completes mean, variance (never negative), deviation, bounding box and centre. With
+  /// no valid value the mean, variance and deviation are 0.
+  void Finish();
+
+ private:
+  CStats& m_stats;
+  int32_t m_count = 0;
+};
+
+/// Image statistics: the whole frame, or the pixels a mask selects (non-zero byte, rows at
+/// the mask's own stride), each judged by its status byte (rows of `width` bytes). A null
+/// mask or status pointer means none. The image is read as packed rows of `width`
+/// elements. Element types int8 to int64, float and double; other types, an empty or null
+/// image, more than 2^31 pixels and a mask of non-zero extents whose size differs from the
+/// image's leave the record untouched. Also gives the value at the box centre.
+void GetStats(CStats& stats, const TypedImageView& image, const TypedImageView& mask,
+              const TypedImageView& statusView);
+
+/// List statistics: entry i is value `values[i]` with status `statuses[i]` of pixel
+/// `indices[i]` (y x width + x); an entry counts when the frame's status byte at that pixel
+/// (`statusImage`, one byte per pixel; null: every entry counts) is valid. Indices of the
+/// extremes are list positions. Types as for the image form; `values` or `statuses`
+/// shorter than `indices`, and a width of 0 with a non-empty list, are refused. The centre
+/// value is the caller's.
+void GetStats(CStats& stats, const TypedDataSpan& values, std::span<const uint8_t> statuses,
+              std::span<const uint32_t> indices, const TypedImageView& statusImage,
+              uint16_t width, uint16_t height);
+
+}  // namespace zvk::reduce

@@ -1,0 +1,106 @@
+// The type registration: every record kind, converter and frame-header filter of the
+// program, entered in one fixed order on the first use of any reduce registry. The order
+// is visible (names are listed and converters chosen in registration order), so each kind
+// takes its own row below when it is built. The frame-header filters' registry calls
+// LoadDLLs from its accessor as the other two do.
+
+#include <atomic>
+#include <mutex>
+
+#include "zvk/reduce/AbateCfgReduceObject.h"
+#include "zvk/reduce/ColorPalReduceObject.h"
+#include "zvk/reduce/CorrectionCfgReduceObject.h"
+#include "zvk/reduce/CorrectionReduceObject.h"
+#include "zvk/reduce/FOVReduceObject.h"
+#include "zvk/reduce/FrameHeaderReduceObject.h"
+#include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/FusionReduceObject.h"
+#include "zvk/reduce/KeloReduceObject.h"
+#include "zvk/reduce/ObjectParametersReduceObject.h"
+#include "zvk/reduce/QuarnelCameraInfoReduceObject.h"
+#include "zvk/reduce/RGBConverter.h"
+#include "zvk/reduce/ReduceObjectFactory.h"
+#include "zvk/reduce/SourceInfoReduceObject.h"
+#include "zvk/reduce/TemperatureConverter.h"
+#include "zvk/reduce/VisualPixelDataReduceObject.h"
+#include "zvk/reduce/WorkspaceReduceObject.h"
+
+namespace zvk::reduce::priv {
+
+namespace {
+
+void RegisterAll() {
+  // 1 filter "K415"
+  CAbateCfgReduceObject::Register();  // 2 record "AbateCfg"
+  // 3 filter "Bayer"
+  // 4 filter "QVJ-RS"
+  // 5 filter "QVJ-SC"
+  CCorrectionCfgReduceObject::Register();  // 6 record "CorrectionCfg"
+  CCorrectionReduceObject::Register();  // 7 record "Correction"
+  // 8 filter "Murrel"
+  // 9 record "MurrelFrameInfo"
+  CFOVReduceObject::Register();  // 10 record "FOV"
+  CFrameHeaderReduceObject::Register();  // 11 record "FrameHeader"
+  CFrameInfoReduceObject::Register();  // 12 record "FrameInfo"
+  // 13 record "LorvaneCameraInfo"
+  // 14 converter "LorvaneConverter"
+  // 15 record "LorvaneFactoryCal"
+  // 16 record "LorvaneFrameInfo"
+  // 17 converter "CyanelConverter"
+  // 18 record "CyanelFactoryCal"
+  // 19 filter "Lattor"
+  // 20 converter "BrackwellConverter"
+  // 21 record "BrackwellFactoryCal"
+  CObjectParametersReduceObject::Register();  // 22 record "ObjectParameters"
+  // 23 filter "Ventar"
+  CKeloReduceObject::Register();  // 24 record "Kelo"
+  CRGBConverter::Register();  // 25 converter "RGBConverter"
+  // 26 filter "R770"
+  // 27 filter "Halvex"
+  // 28 filter "Brisel"
+  CSourceInfoReduceObject::Register();  // 29 record "SourceInfo"
+  // 30 record "NorrvikCameraInfo"
+  // 31 converter "NorrvikConverter"
+  // 32 record "NorrvikFactoryCal"
+  CTemperatureConverter::Register();  // 33 converter "TemperatureConverter"
+  // 34 converter "UserConverter"
+  // 35 filter "Generic"
+  CWorkspaceReduceObject::Register();  // 36 record "Workspace"
+  // 37 filter "Quarnel"
+  CQuarnelCameraInfoReduceObject::Register();  // 38 record "QuarnelCameraInfo"
+  // 39 filter "Basic"
+  // 40 filter "User"
+  // 41 filter "VarUser"
+  CFusionReduceObject::Register();  // 42 record "Fusion"
+  CVisualPixelDataReduceObject::Register();  // 43 record "VisualPixelData"
+  CColorPalReduceObject::Register();  // 44 record "ColorPal"
+}
+
+enum : uint8_t { kNotStarted = 0, kRunning = 1, kDone = 2 };
+
+std::atomic<uint8_t> g_state{kNotStarted};
+
+// Recursive, because every registration reaches its registry through the accessor, which
+// calls LoadDLLs again on the registering thread; a plain once-call would deadlock there.
+std::recursive_mutex& RegistrationMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+void LoadDLLs() {
+  if (g_state.load(std::memory_order_acquire) == kDone) return;
+  // Other threads block here until the registering thread has finished, so nobody looks
+  // into a half-filled registry.
+  std::lock_guard<std::recursive_mutex> guard(RegistrationMutex());
+  // Running while we hold the lock means this thread is the registering one, re-entered.
+  if (g_state.load(std::memory_order_relaxed) != kNotStarted) return;
+  g_state.store(kRunning, std::memory_order_relaxed);
+  struct SFinish {
+    ~SFinish() { g_state.store(kDone, std::memory_order_release); }
+  } finish;
+  RegisterAll();
+}
+
+}  // namespace zvk::reduce::priv

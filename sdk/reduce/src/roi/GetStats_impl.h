@@ -1,0 +1,237 @@
+#pragma once
+// Arithmetic of the batch statistics: one pass over a band of rows of a typed image, and
+// the combination of band results in row order. No validation, allocation or threading.
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace zvk::reduce::stats {
+
+// What one band of rows contributes. Indices are pixel indices; -1 while nothing was found.
+struct SBand {
+  double sum = 0.0;
+  double squares = 0.0;
+  uint32_t count = 0;
+  double minValue = 0.0, maxValue = 0.0;
+  int64_t minIndex = -1, maxIndex = -1;
+  uint8_t minStatus = 0, maxStatus = 0;
+  double rawMin = 0.0, rawMax = 0.0;
+  int64_t rawMinIndex = -1, rawMaxIndex = -1;
+  uint8_t statusOr = 0;
+  int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;  // selected pixels
+};
+
+// One row by the rules exactly as stated, one pixel after the other. With kMask only
+// pixels whose mask byte is non-zero are selected; with kStatus a selected pixel counts
+// only when its status byte has neither excluded bit. Raw extremes are tracked only with
+// kStatus: otherwise every selected pixel counts and they equal the valid ones.
+template <typename T, bool kMask, bool kStatus>
+void StatsRowExact(const T* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t width,
+                   int64_t base, SBand& b, int64_t& rowFirst, int64_t& rowLast) {
+  for (size_t x = 0; x < width; ++x) {
+    if constexpr (kMask) {
+      if (!maskRow[x]) continue;
+      if (rowFirst < 0) rowFirst = static_cast<int64_t>(x);
+      rowLast = static_cast<int64_t>(x);
+    }
+    const double v = static_cast<double>(row[x]);
+    const int64_t index = base + static_cast<int64_t>(x);
+    uint8_t s = 0;
+    if constexpr (kStatus) {
+      if (b.rawMinIndex < 0) {
+        b.rawMin = b.rawMax = v;
+        b.rawMinIndex = b.rawMaxIndex = index;
+      } else {
+        if (v > b.rawMax) b.rawMax = v, b.rawMaxIndex = index;
+        if (v < b.rawMin) b.rawMin = v, b.rawMinIndex = index;
+      }
+      s = statusRow[x];
+      if (s & 0x18) continue;
+      b.statusOr |= s;
+    }
+    if (b.count == 0) {
+      b.minValue = b.maxValue = v;
+      b.minIndex = b.maxIndex = index;
+      b.minStatus = b.maxStatus = s;
+    } else {
+      if (v > b.maxValue) b.maxValue = v, b.maxIndex = index, b.maxStatus = s;
+      if (v < b.minValue) b.minValue = v, b.minIndex = index, b.minStatus = s;
+    }
+    b.sum += v;
+    b.squares += v * v;
+    ++b.count;
+  }
+}
+
+// Sums of small integers are exact in 64-bit integers (a row of 65535 uint16 squares stays
+// below 2^48), which also lets the loop run in vector lanes; larger types sum in double.
+template <typename T>
+using TRowSum = std::conditional_t<std::is_integral_v<T> && sizeof(T) <= 2, int64_t, double>;
+template <typename T>
+using TRowSquares = std::conditional_t<std::is_integral_v<T> && sizeof(T) <= 2, uint64_t, double>;
+// Extremes compare as the doubles the record holds (64-bit integers round).
+template <typename T>
+using TRowValue = std::conditional_t<std::is_integral_v<T> && sizeof(T) == 8, double, T>;
+
+// The same row in two steps: a branch-free pass for the count, sums and the row's
+// extremes, then, only when a row extreme beats the band's, a search for its first pixel.
+// The result equals the exact pass but for the order in which sums of doubles are added.
+// False, with nothing changed, for a floating row with a counted NaN: the exact pass then
+// keeps the rule that a NaN first value holds the extreme.
+template <typename T, bool kMask, bool kStatus>
+bool StatsRowFast(const T* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t width,
+                  int64_t base, SBand& b, int64_t& rowFirst, int64_t& rowLast) {
+  using V = TRowValue<T>;
+  using L = std::numeric_limits<V>;
+  constexpr V kHigh = L::has_infinity ? L::infinity() : L::max();
+  constexpr V kLow = L::has_infinity ? -L::infinity() : L::lowest();
+  TRowSum<T> sum = 0;
+  TRowSquares<T> squares = 0;
+  uint32_t count = 0, selected = 0, nans = 0;
+  V lo = kHigh, hi = kLow, rawLo = kHigh, rawHi = kLow;
+  uint8_t statusOr = 0;
+  // Sums of doubles are a chain of dependent additions: four interleaved lanes let them
+  // overlap (the order of the additions stays fixed, so results do not vary).
+  constexpr size_t kLanes = std::is_same_v<TRowSum<T>, double> ? 4 : 1;
+  TRowSum<T> sums[kLanes] = {};
+  TRowSquares<T> squareSums[kLanes] = {};
+  V los[kLanes], his[kLanes], rawLos[kLanes], rawHis[kLanes];
+  for (size_t k = 0; k < kLanes; ++k) los[k] = rawLos[k] = kHigh, his[k] = rawHis[k] = kLow;
+  auto step = [&](size_t x, size_t k) {
+    const bool sel = kMask ? maskRow[x] != 0 : true;
+    const uint8_t st = kStatus ? statusRow[x] : 0;
+    const bool val = sel && (st & 0x18) == 0;
+    const V v = static_cast<V>(row[x]);
+    const TRowSum<T> w = static_cast<TRowSum<T>>(row[x]);
+    count += val;
+    sums[k] += val ? w : 0;
+    squareSums[k] += val ? static_cast<TRowSquares<T>>(w * w) : 0;
+    los[k] = (val && v < los[k]) ? v : los[k];
+    his[k] = (val && v > his[k]) ? v : his[k];
+    if constexpr (kStatus) {
+      selected += sel;
+      statusOr |= val ? st : 0;
+      rawLos[k] = (sel && v < rawLos[k]) ? v : rawLos[k];
+      rawHis[k] = (sel && v > rawHis[k]) ? v : rawHis[k];
+    }
+    if constexpr (std::is_floating_point_v<T>) nans += (kStatus ? sel : val) && v != v;
+  };
+  size_t x = 0;
+  for (; x + kLanes <= width; x += kLanes)
+    for (size_t k = 0; k < kLanes; ++k) step(x + k, k);
+  for (; x < width; ++x) step(x, 0);
+  for (size_t k = 0; k < kLanes; ++k) {
+    sum += sums[k];
+    squares += squareSums[k];
+    lo = los[k] < lo ? los[k] : lo;
+    hi = his[k] > hi ? his[k] : hi;
+    rawLo = rawLos[k] < rawLo ? rawLos[k] : rawLo;
+    rawHi = rawHis[k] > rawHi ? rawHis[k] : rawHi;
+  }
+  if (nans) return false;
+  if constexpr (!kStatus) selected = count;
+  auto valid = [&](size_t x) { return (kMask ? maskRow[x] != 0 : true) && (!kStatus || (statusRow[x] & 0x18) == 0); };
+  auto chosen = [&](size_t x) { return kMask ? maskRow[x] != 0 : true; };
+  auto first = [&](V target, auto&& take) {
+    size_t x = 0;
+    while (!(take(x) && static_cast<V>(row[x]) == target)) ++x;
+    return x;
+  };
+  if (count > 0) {
+    if (b.count == 0 || static_cast<double>(hi) > b.maxValue) {
+      const size_t x = first(hi, valid);
+      b.maxValue = static_cast<double>(row[x]), b.maxIndex = base + static_cast<int64_t>(x);
+      b.maxStatus = kStatus ? statusRow[x] : 0;
+    }
+    if (b.count == 0 || static_cast<double>(lo) < b.minValue) {
+      const size_t x = first(lo, valid);
+      b.minValue = static_cast<double>(row[x]), b.minIndex = base + static_cast<int64_t>(x);
+      b.minStatus = kStatus ? statusRow[x] : 0;
+    }
+  }
+  if constexpr (kStatus) {
+    if (selected > 0) {
+      const bool none = b.rawMinIndex < 0;
+      if (none || static_cast<double>(rawHi) > b.rawMax) {
+        const size_t x = first(rawHi, chosen);
+        b.rawMax = static_cast<double>(row[x]), b.rawMaxIndex = base + static_cast<int64_t>(x);
+      }
+      if (none || static_cast<double>(rawLo) < b.rawMin) {
+        const size_t x = first(rawLo, chosen);
+        b.rawMin = static_cast<double>(row[x]), b.rawMinIndex = base + static_cast<int64_t>(x);
+      }
+    }
+  }
+  if (kMask && selected > 0) {
+    size_t l = 0, r = width - 1;
+    while (!maskRow[l]) ++l;
+    while (!maskRow[r]) --r;
+    rowFirst = static_cast<int64_t>(l);
+    rowLast = static_cast<int64_t>(r);
+  }
+  b.sum += static_cast<double>(sum);
+  b.squares += static_cast<double>(squares);
+  b.count += count;
+  b.statusOr |= statusOr;
+  return true;
+}
+
+// Rows [rowBegin, rowEnd) of an image of `width` packed elements.
+template <typename T, bool kMask, bool kStatus>
+void StatsBand(const T* image, size_t width, size_t rowBegin, size_t rowEnd,
+               const uint8_t* mask, size_t maskStride, const uint8_t* status, SBand& b) {
+  for (size_t y = rowBegin; y < rowEnd; ++y) {
+    const T* row = image + y * width;
+    const uint8_t* maskRow = kMask ? mask + y * maskStride : nullptr;
+    const uint8_t* statusRow = kStatus ? status + y * width : nullptr;
+    int64_t rowFirst = -1, rowLast = -1;
+    const int64_t base = static_cast<int64_t>(y * width);
+    if (!StatsRowFast<T, kMask, kStatus>(row, maskRow, statusRow, width, base, b, rowFirst, rowLast))
+      StatsRowExact<T, kMask, kStatus>(row, maskRow, statusRow, width, base, b, rowFirst, rowLast);
+    if (kMask && rowFirst >= 0) {
+      b.left = std::min<int32_t>(b.left, static_cast<int32_t>(rowFirst));
+      b.right = std::max<int32_t>(b.right, static_cast<int32_t>(rowLast));
+      if (b.top == INT32_MAX) b.top = static_cast<int32_t>(y);
+      b.bottom = static_cast<int32_t>(y);
+    }
+  }
+}
+
+// Appends band `n` (later rows) to `a`: strict comparisons keep the earlier of equal
+// extremes, as one pass in row order would.
+inline void CombineBands(SBand& a, const SBand& n) {
+  a.sum += n.sum;
+  a.squares += n.squares;
+  a.statusOr |= n.statusOr;
+  if (n.count > 0) {
+    if (a.count == 0) {
+      a.minValue = n.minValue, a.minIndex = n.minIndex, a.minStatus = n.minStatus;
+      a.maxValue = n.maxValue, a.maxIndex = n.maxIndex, a.maxStatus = n.maxStatus;
+    } else {
+      if (n.maxValue > a.maxValue) a.maxValue = n.maxValue, a.maxIndex = n.maxIndex, a.maxStatus = n.maxStatus;
+      if (n.minValue < a.minValue) a.minValue = n.minValue, a.minIndex = n.minIndex, a.minStatus = n.minStatus;
+    }
+  }
+  a.count += n.count;
+  if (n.rawMinIndex >= 0) {
+    if (a.rawMinIndex < 0) {
+      a.rawMin = n.rawMin, a.rawMinIndex = n.rawMinIndex;
+      a.rawMax = n.rawMax, a.rawMaxIndex = n.rawMaxIndex;
+    } else {
+      if (n.rawMax > a.rawMax) a.rawMax = n.rawMax, a.rawMaxIndex = n.rawMaxIndex;
+      if (n.rawMin < a.rawMin) a.rawMin = n.rawMin, a.rawMinIndex = n.rawMinIndex;
+    }
+  }
+  if (n.right >= 0) {
+    a.left = std::min(a.left, n.left);
+    a.right = std::max(a.right, n.right);
+    a.top = std::min(a.top, n.top);
+    a.bottom = std::max(a.bottom, n.bottom);
+  }
+}
+
+}  // namespace zvk::reduce::stats

@@ -1,0 +1,214 @@
+#pragma once
+// The typed passes of the batch statistics, instantiated once per element type in the
+// generated Stats_<type>.cpp units (from Stats_source.cpp.in), so that no one unit
+// compiles every type.
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "roi/GetStats_impl.h"
+#include "zvk/reduce/Stats.h"
+
+namespace zvk::reduce::stats {
+
+// Defined in Stats.cpp, shared with the incremental calculator.
+void FinishMoments(CStats& s, uint32_t n);
+void SetCenterPosition(CStats& s);
+
+inline SPoint PointOf(int64_t index, size_t width) {
+  return {static_cast<int32_t>(index % static_cast<int64_t>(width)),
+          static_cast<int32_t>(index / static_cast<int64_t>(width))};
+}
+
+inline int32_t IndexOf(SPoint p, size_t width) {
+  return static_cast<int32_t>(static_cast<int64_t>(p.y) * static_cast<int64_t>(width) + p.x);
+}
+
+// Bands of whole rows of about 64k pixels, at most 64, combined in row order, so the
+// result does not depend on how the scheduler runs them.
+constexpr size_t kBandPixels = 65536;
+constexpr size_t kMaxBands = 64;
+
+template <typename T, bool kMask, bool kStatus>
+SBand RunBands(const T* image, size_t width, size_t height, const uint8_t* mask,
+                      size_t maskStride, const uint8_t* status) {
+  size_t rowsPerBand = std::max<size_t>(1, kBandPixels / width);
+  size_t bands = (height + rowsPerBand - 1) / rowsPerBand;
+  if (bands > kMaxBands) {
+    rowsPerBand = (height + kMaxBands - 1) / kMaxBands;
+    bands = (height + rowsPerBand - 1) / rowsPerBand;
+  }
+  std::array<SBand, kMaxBands> parts;
+  auto runBand = [&](size_t k) {
+    const size_t begin = k * rowsPerBand;
+    const size_t end = std::min(height, begin + rowsPerBand);
+    StatsBand<T, kMask, kStatus>(image, width, begin, end, mask, maskStride, status, parts[k]);
+  };
+  if (bands <= 1) {
+    if (bands == 1) runBand(0);
+  } else {
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, bands, 1), [&](const tbb::blocked_range<size_t>& r) {
+      for (size_t k = r.begin(); k != r.end(); ++k) runBand(k);
+    });
+  }
+  SBand total = parts[0];
+  for (size_t k = 1; k < bands; ++k) CombineBands(total, parts[k]);
+  return total;
+}
+
+// Value and status at the centre of the bounding box: one, two or four pixels.
+template <typename T>
+void CenterValue(CStats& s, const T* image, size_t width, size_t height, const uint8_t* status) {
+  auto clampTo = [](float v, size_t size) {
+    const long i = static_cast<long>(v);
+    return static_cast<size_t>(std::clamp<long>(i, 0, static_cast<long>(size) - 1));
+  };
+  const size_t x0 = clampTo(std::floor(s.centerPosition.x), width);
+  const size_t x1 = clampTo(std::ceil(s.centerPosition.x), width);
+  const size_t y0 = clampTo(std::floor(s.centerPosition.y), height);
+  const size_t y1 = clampTo(std::ceil(s.centerPosition.y), height);
+  auto value = [&](size_t x, size_t y) { return static_cast<double>(image[y * width + x]); };
+  auto stat = [&](size_t x, size_t y) -> uint8_t { return status ? status[y * width + x] : 0; };
+  if (x0 == x1 && y0 == y1) {
+    s.centerValue = value(x0, y0);
+    s.centerStatus = stat(x0, y0);
+  } else if (x0 == x1) {
+    s.centerValue = (value(x0, y0) + value(x0, y1)) * 0.5;
+    s.centerStatus = stat(x0, y0) | stat(x0, y1);
+  } else {
+    s.centerValue = (value(x0, y0) + value(x0, y1) + value(x1, y0) + value(x1, y1)) * 0.25;
+    s.centerStatus = stat(x0, y0) | stat(x0, y1) | stat(x1, y0) | stat(x1, y1);
+  }
+}
+
+template <typename T>
+void ImageStats(CStats& s, const T* image, size_t width, size_t height, const uint8_t* mask,
+                size_t maskStride, const uint8_t* status) {
+  s.sum = s.variance = 0.0;
+  s.statusOr = s.minStatus = s.maxStatus = s.centerStatus = 0;
+  SBand b;
+  if (mask && status)
+    b = RunBands<T, true, true>(image, width, height, mask, maskStride, status);
+  else if (mask)
+    b = RunBands<T, true, false>(image, width, height, mask, maskStride, nullptr);
+  else if (status)
+    b = RunBands<T, false, true>(image, width, height, nullptr, 0, status);
+  else
+    b = RunBands<T, false, false>(image, width, height, nullptr, 0, nullptr);
+
+  s.sum = b.sum;
+  s.variance = b.squares;
+  s.numPixels = b.count;
+  s.statusOr = b.statusOr;
+  if (mask) {
+    s.minValue = s.maxValue = 0.0;
+    if (b.right >= 0) {
+      s.boundsMin = {b.left, b.top};
+      s.boundsMax = {b.right, b.bottom};
+    }
+  } else {
+    s.boundsMin = {0, 0};
+    s.boundsMax = {static_cast<int32_t>(width) - 1, static_cast<int32_t>(height) - 1};
+  }
+  if (b.count > 0) {
+    s.minValue = b.minValue, s.minPosition = PointOf(b.minIndex, width), s.minStatus = b.minStatus;
+    s.maxValue = b.maxValue, s.maxPosition = PointOf(b.maxIndex, width), s.maxStatus = b.maxStatus;
+  }
+  if (status) {
+    if (b.rawMinIndex >= 0) {
+      s.rawMinValue = b.rawMin, s.rawMinPosition = PointOf(b.rawMinIndex, width);
+      s.rawMaxValue = b.rawMax, s.rawMaxPosition = PointOf(b.rawMaxIndex, width);
+    }
+  } else {
+    // Every selected pixel counts: the raw extremes are the valid ones.
+    s.rawMinValue = s.minValue, s.rawMinPosition = s.minPosition;
+    s.rawMaxValue = s.maxValue, s.rawMaxPosition = s.maxPosition;
+  }
+  s.minIndex = IndexOf(s.minPosition, width);
+  s.maxIndex = IndexOf(s.maxPosition, width);
+  s.rawMinIndex = IndexOf(s.rawMinPosition, width);
+  s.rawMaxIndex = IndexOf(s.rawMaxPosition, width);
+  if (mask) {
+    s.firstIndex = IndexOf(s.boundsMin, width);
+    s.lastIndex = IndexOf(s.boundsMax, width);
+    s.boundsWidth = s.boundsMax.x - s.boundsMin.x + 1;
+    s.boundsHeight = s.boundsMax.y - s.boundsMin.y + 1;
+  } else {
+    s.firstIndex = 0;
+    s.lastIndex = static_cast<int32_t>(width * height - 1);
+    s.boundsWidth = static_cast<int32_t>(width);
+    s.boundsHeight = static_cast<int32_t>(height);
+  }
+  FinishMoments(s, s.numPixels);
+  SetCenterPosition(s);
+  CenterValue(s, image, width, height, status);
+}
+
+template <typename T>
+void ListStats(CStats& s, const T* values, const uint8_t* statuses, const uint32_t* indices,
+               size_t count, const uint8_t* frameStatus, uint16_t width, uint16_t height) {
+  s.sum = s.variance = 0.0;
+  s.statusOr = s.minStatus = s.maxStatus = 0;
+  s.boundsMin = {0, 0};
+  s.boundsMax = {width - 1, height - 1};
+  uint32_t n = 0;
+  size_t minAt = 0, maxAt = 0, rawMinAt = 0, rawMaxAt = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const double v = static_cast<double>(values[i]);
+    const int32_t x = static_cast<int32_t>(indices[i] % width);
+    const int32_t y = static_cast<int32_t>(indices[i] / width);
+    if (i == 0) {
+      s.rawMinValue = s.rawMaxValue = v;
+      s.boundsMin = s.boundsMax = {x, y};
+    } else {
+      if (v > s.rawMaxValue) s.rawMaxValue = v, rawMaxAt = i;
+      if (v < s.rawMinValue) s.rawMinValue = v, rawMinAt = i;
+      s.boundsMin = {std::min(s.boundsMin.x, x), std::min(s.boundsMin.y, y)};
+      s.boundsMax = {std::max(s.boundsMax.x, x), std::max(s.boundsMax.y, y)};
+    }
+    if (frameStatus && (frameStatus[indices[i]] & kStatsExcludedStatus)) continue;
+    const uint8_t st = statuses[i];
+    s.statusOr |= st;
+    if (n == 0) {
+      s.minValue = s.maxValue = v;
+      minAt = maxAt = i;
+      s.minStatus = s.maxStatus = st;
+    } else {
+      if (v > s.maxValue) s.maxValue = v, maxAt = i, s.maxStatus = st;
+      if (v < s.minValue) s.minValue = v, minAt = i, s.minStatus = st;
+    }
+    s.sum += v;
+    s.variance += v * v;
+    ++n;
+  }
+  s.numPixels = n;
+  if (n > 0) {
+    s.minIndex = static_cast<int32_t>(minAt), s.maxIndex = static_cast<int32_t>(maxAt);
+    s.minPosition = PointOf(indices[minAt], width);
+    s.maxPosition = PointOf(indices[maxAt], width);
+  }
+  if (count > 0) {
+    s.rawMinIndex = static_cast<int32_t>(rawMinAt), s.rawMaxIndex = static_cast<int32_t>(rawMaxAt);
+    s.rawMinPosition = PointOf(indices[rawMinAt], width);
+    s.rawMaxPosition = PointOf(indices[rawMaxAt], width);
+    s.firstIndex = IndexOf(s.boundsMin, width);
+    s.lastIndex = IndexOf(s.boundsMax, width);
+    s.boundsWidth = s.boundsMax.x - s.boundsMin.x + 1;
+    s.boundsHeight = s.boundsMax.y - s.boundsMin.y + 1;
+  } else {
+    s.firstIndex = 0;
+    s.lastIndex = static_cast<int32_t>(uint32_t{width} * height) - 1;
+    s.boundsWidth = s.boundsHeight = 0;
+  }
+  FinishMoments(s, n);
+  SetCenterPosition(s);
+}
+
+
+}  // namespace zvk::reduce::stats

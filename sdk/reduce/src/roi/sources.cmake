@@ -1,0 +1,20 @@
+# Sources of this folder, added to the reduce library: the ROI record and its shapes,
+# rasterisation, statistics, isotherm regions, the ROI list and its files, exports and
+# the flat C interfaces; also the statistics taken through a value table.
+target_sources(zvk_reduce PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../lut/GetStatsLUT.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Isotherm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Roi.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiC.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiListBinary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiListXml.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiPixels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiRaster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiShapes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Stats.cpp
+)
+# The typed statistics passes, one generated unit per element type.
+zvk_add_kernel_family(zvk_reduce src/roi/Stats_source.cpp.in)
