@@ -12,7 +12,6 @@
 #include "zvk/imaging/ImageFilter.h"
 #include "zvk/imaging/LDXRenderer.h"
 #include "zvk/imaging/PERenderer.h"
-#include "zvk/imaging/PaletteFile.h"
 #include "zvk/imaging/PointFilters.h"
 #include "zvk/imaging/ScaleMode.h"
 #include "zvk/imaging/SpatialFilters.h"

@@ -80,8 +80,7 @@ class CPalette {
   /// True with at least two stops.
   bool IsEditable() const { return m_stops.size() >= 2; }
 
-  // Palette files and the XML element. These are defined by the imaging library
-  // (zvk::imaging), which a caller of them links.
+  // Palette files and the XML element.
 
   /// Reads a palette file (".pal"/".rpal": the binary form or one of the four text forms,
   /// told apart by content) from the stream's start; `name` is the file name or path (it
@@ -133,7 +132,7 @@ class CPalette {
   const std::vector<SNameValuePair>& tags() const { return m_tags; }
 
  private:
-  // The file and XML readers of the imaging library fill the lists directly (they append
+  // The file and XML readers fill the lists directly (they append
   // without merging equal names).
   friend class CPaletteIO;
 

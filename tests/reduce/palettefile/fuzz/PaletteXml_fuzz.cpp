@@ -9,7 +9,7 @@
 #include "FuzzReplayMain.h"
 #include "zvk/Log.h"
 #include "zvk/XMLFile.h"
-#include "zvk/imaging/PaletteFile.h"
+#include "zvk/reduce/PaletteFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvk::CXMLFile doc;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "zvk/MemFile.h"
-#include "zvk/imaging/PaletteFile.h"
+#include "zvk/reduce/PaletteFile.h"
 
 namespace zvk::reduce {
 

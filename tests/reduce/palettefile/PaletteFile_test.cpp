@@ -9,7 +9,7 @@
 
 #include "PaletteTestUtil.h"
 #include "zvk/File.h"
-#include "zvk/imaging/PaletteFile.h"
+#include "zvk/reduce/PaletteFile.h"
 #include "PaletteIO.h"
 
 namespace zvk::reduce {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the 21 built-in palette files into qml/palettes/.
 
-Run from anywhere: python3 sdk/imaging/src/palette/make_builtin_palettes.py
+Run from anywhere: python3 sdk/reduce/src/palette/make_builtin_palettes.py
 The colours are this program's own, drawn from a few hand-picked gradient stops per
 palette. The byte counts of every file are fixed (stored documents name these palettes,
 and the loader's table is checked against them), so the text forms are padded with

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "zvk/XMLFile.h"
-#include "zvk/imaging/PaletteFile.h"
+#include "zvk/reduce/PaletteFile.h"
 
 namespace zvk::reduce {
 namespace {

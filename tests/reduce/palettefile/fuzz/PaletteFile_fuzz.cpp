@@ -10,7 +10,7 @@
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"
 #include "zvk/XMLFile.h"
-#include "zvk/imaging/PaletteFile.h"
+#include "zvk/reduce/PaletteFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<unsigned char> bytes(data, data + size);

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "zvk/File.h"
-#include "zvk/imaging/PaletteFile.h"
+#include "zvk/reduce/PaletteFile.h"
 
 namespace zvk::reduce {
 namespace {

@@ -11,7 +11,7 @@
 #include "zvk/IFileSystem.h"
 #include "zvk/Log.h"
 #include "zvk/StagedFile.h"
-#include "zvk/imaging/PaletteFile.h"
+#include "zvk/reduce/PaletteFile.h"
 
 namespace zvk::reduce {
 
