@@ -72,18 +72,7 @@ void CLDXRenderer::BuildPaletteIndexes(uint8_t* out, STypedData data, uint32_t w
   auto direct = [&]<typename T>(T*) { BuildPaletteIndexesDirect<T>(ZVK_LDX_ARGS); };
   auto rescaled = [&]<typename T>(T*) { BuildPaletteIndexesRescaled<T>(ZVK_LDX_ARGS); };
 #undef ZVK_LDX_ARGS
-  switch (data.type) {
-    case Int8: direct(static_cast<int8_t*>(nullptr)); break;
-    case UInt8: direct(static_cast<uint8_t*>(nullptr)); break;
-    case Int16: direct(static_cast<int16_t*>(nullptr)); break;
-    case UInt16: direct(static_cast<uint16_t*>(nullptr)); break;
-    case Int32: direct(static_cast<int32_t*>(nullptr)); break;
-    case UInt32: direct(static_cast<uint32_t*>(nullptr)); break;
-    case Int64: rescaled(static_cast<int64_t*>(nullptr)); break;
-    case Flt32: rescaled(static_cast<float*>(nullptr)); break;
-    case Flt64: rescaled(static_cast<double*>(nullptr)); break;
-    default: break;
-  }
+  detail::DispatchByLevels(data.type, direct, rescaled);
 }
 
 template <typename T>

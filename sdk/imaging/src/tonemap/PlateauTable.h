@@ -8,7 +8,28 @@
 #include <type_traits>
 #include <vector>
 
+#include "zvk/TypedData.h"
+
 namespace zvk::ir::detail {
+
+/// Calls `direct` with a null pointer of the element type for the integer types up to 32
+/// bits, whose values index the levels as they are, and `rescaled` for int64 and the
+/// floating types, whose values are rescaled onto the levels first; nothing for the rest.
+template <typename FDirect, typename FRescaled>
+void DispatchByLevels(EDataType type, FDirect&& direct, FRescaled&& rescaled) {
+  switch (type) {
+    case Int8: direct(static_cast<int8_t*>(nullptr)); break;
+    case UInt8: direct(static_cast<uint8_t*>(nullptr)); break;
+    case Int16: direct(static_cast<int16_t*>(nullptr)); break;
+    case UInt16: direct(static_cast<uint16_t*>(nullptr)); break;
+    case Int32: direct(static_cast<int32_t*>(nullptr)); break;
+    case UInt32: direct(static_cast<uint32_t*>(nullptr)); break;
+    case Int64: rescaled(static_cast<int64_t*>(nullptr)); break;
+    case Flt32: rescaled(static_cast<float*>(nullptr)); break;
+    case Flt64: rescaled(static_cast<double*>(nullptr)); break;
+    default: break;
+  }
+}
 
 /// Level count for an A/D bit depth: 2^bits for 9 to 16 bits, 256 for anything else.
 uint32_t LevelCountForBits(uint16_t bits);
