@@ -6,6 +6,7 @@
 #include "zvk/files/ImagerFileFactory.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
+#include "imager/SingleStream.h"
 
 namespace zvk::file {
 
@@ -112,19 +113,9 @@ bool CFITSImagerFile::GetReduceObjects(CReduceObjectArray& records) {
     case Flt64: info->adBits = 64; break;
     default: break;
   }
-  info->camera = "Unknown Camera";
-  info->offset = SRect();
-  info->interlaced = false;
+  priv::DescribeSingleStream(*info, m_dataType, m_width, m_height);
   info->baseUnit = COUNTS;
-  info->dataType = m_dataType;
   info->pixelType = pixelUInt16;
-  info->imageWidth = info->frameWidth = info->packetWidth = static_cast<uint16_t>(m_width);
-  info->imageHeight = info->frameHeight = info->packetHeight = static_cast<uint16_t>(m_height);
-  info->numFramesPerPacket = 0;
-  info->presetSequencing = false;
-  info->superframing = false;
-  info->presets[0].available = true;
-  for (int p = 1; p < 4; ++p) info->presets[p].available = false;
   records.GetFrameInfoForStream(m_streamOffset, 0, true);
   return true;
 }

@@ -15,6 +15,7 @@
 #include "zvk/files/ImageImagerFile.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
+#include "imager/SingleStream.h"
 
 namespace zvk::file {
 
@@ -98,17 +99,7 @@ bool CImageImagerFile::GetReduceObjects(CReduceObjectArray& records) {
     info->pixelType = DataTypeToPixelType(RGB24);
     info->baseUnit = RGB_24_BIT;
   }
-  info->camera = "Unknown Camera";
-  info->offset = SRect();
-  info->interlaced = false;
-  info->dataType = m_dataType;
-  info->imageWidth = info->frameWidth = info->packetWidth = static_cast<uint16_t>(m_width);
-  info->imageHeight = info->frameHeight = info->packetHeight = static_cast<uint16_t>(m_height);
-  info->presetSequencing = false;
-  info->superframing = false;
-  info->numFramesPerPacket = 0;
-  info->presets[0].available = true;
-  for (int p = 1; p < 4; ++p) info->presets[p].available = false;
+  priv::DescribeSingleStream(*info, m_dataType, m_width, m_height);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "zvk/files/ImagerFileFactory.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
+#include "imager/SingleStream.h"
 
 namespace zvk::file {
 
@@ -76,19 +77,9 @@ bool CNormImagerFile::GetReduceObjects(CReduceObjectArray& records) {
   info->Default();
   const uint8_t type = m_table.GetType();
   if (type <= CNormFile::kBadPixels) info->adBits = kKinds[type].adBits;
-  info->camera = "Unknown Camera";
-  info->offset = SRect();
-  info->interlaced = false;
+  priv::DescribeSingleStream(*info, m_dataType, m_width, m_height);
   info->baseUnit = COUNTS;
-  info->dataType = m_dataType;
   info->pixelType = pixelUInt16;
-  info->imageWidth = info->frameWidth = info->packetWidth = static_cast<uint16_t>(m_width);
-  info->imageHeight = info->frameHeight = info->packetHeight = static_cast<uint16_t>(m_height);
-  info->presetSequencing = false;
-  info->superframing = false;
-  info->numFramesPerPacket = 0;
-  info->presets[0].available = true;
-  for (int p = 1; p < 4; ++p) info->presets[p].available = false;
   return true;
 }
 

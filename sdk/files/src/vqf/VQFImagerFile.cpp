@@ -9,6 +9,7 @@
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
+#include "imager/SingleStream.h"
 
 namespace zvk::file {
 
@@ -115,23 +116,14 @@ bool CVQFImagerFile::GetReduceObjects(CReduceObjectArray& records) {
   if (m_dataType == Flt32) source->adBits = 32;
   if (m_dataType == Flt64) source->adBits = 64;
   const std::string camera = Text(h, kCameraName);
-  source->camera = camera.empty() ? "Unknown Camera" : camera;
-  source->offset = SRect();
-  source->interlaced = false;
-  source->dataType = m_dataType;
+  priv::DescribeSingleStream(*source, m_dataType, m_width, m_height);
+  if (!camera.empty()) source->camera = camera;
   source->pixelType = pixelUInt16;
   source->baseUnit = m_baseUnit;
   source->baseTempType = Kelvin;
-  source->imageWidth = source->frameWidth = source->packetWidth = static_cast<uint16_t>(m_width);
-  source->imageHeight = source->frameHeight = source->packetHeight = static_cast<uint16_t>(m_height);
-  source->numFramesPerPacket = 0;
-  source->presetSequencing = false;
-  source->superframing = false;
-  source->presets[0].available = true;
   source->presets[0].calibrated = true;
   source->presets[0].minTemp = Field<float>(h, kRangeMin);
   source->presets[0].maxTemp = Field<float>(h, kRangeMax);
-  for (int p = 1; p < 4; ++p) source->presets[p].available = false;
   source->time = recordingTime();
   source->timeValid = true;
   source->cameraModel = camera;
