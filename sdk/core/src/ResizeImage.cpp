@@ -2,6 +2,7 @@
 
 #include "ImageFileSupport.h"
 #include "ResizeImageRows.h"
+#include "zvk/CpuFeatures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -70,12 +71,7 @@ std::atomic<bool> g_portableOnly{false};
 // The vector kernels when this processor runs them, else null (the portable loops below
 // then do all the work).
 const SRowKernels* VectorKernels() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  static const SRowKernels* const kernels =
-      __builtin_cpu_supports("avx2") ? zvk::resize::kAvx2RowKernels : nullptr;
-#else
-  static const SRowKernels* const kernels = nullptr;
-#endif
+  static const SRowKernels* const kernels = zvk::ProcessorHasAvx2() ? zvk::resize::kAvx2RowKernels : nullptr;
   return g_portableOnly.load(std::memory_order_relaxed) ? nullptr : kernels;
 }
 

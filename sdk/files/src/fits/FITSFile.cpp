@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "FITSLayout.h"
+#include "zvk/ByteSwap.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
 #include "zvk/StagedFile.h"
@@ -20,65 +23,42 @@ using namespace fits;
 namespace {
 
 constexpr double kTolerance = 0.0001;
-// Bytes read and converted at a time: well inside a core's own cache.
-constexpr uint64_t kReadPiece = 256 * 1024;
+// Bytes read at a time. Each read is a system call, which costs more than small pieces
+// move, so frames of the usual sizes come in one; yet a piece stays well inside the
+// last-level cache, where the conversion after the read finds it.
+constexpr uint64_t kReadPiece = 4 * 1024 * 1024;
+// Elements converted by one task: scheduling costs little against the work, and a
+// 640 x 512 frame still spreads over eight cores.
+constexpr uint64_t kConvertGrain = 16384;
 
 void Fail(const std::string& what) { logger().WriteLine("FITS: " + what); }
 
-template <class T>
-inline T Swap(T v) {
-  if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(v));
-  if constexpr (sizeof(T) == 4) return static_cast<T>(__builtin_bswap32(v));
-  if constexpr (sizeof(T) == 8) return static_cast<T>(__builtin_bswap64(v));
-  return v;
-}
+// How file order becomes host values of `type`: the element width to reverse and the bits
+// to flip after it (int8, uint16 and uint32 carry an offset of half their range, which
+// adding modulo the range turns into a flip of the top bit). Width 0 for no conversion.
+struct SDecode {
+  unsigned width = 0;
+  uint64_t flip = 0;
+};
 
-// The frame memory holds floats and signed values too; these views of it may alias them.
-typedef uint8_t __attribute__((may_alias)) UInt8Alias;
-typedef uint16_t __attribute__((may_alias)) UInt16Alias;
-typedef uint32_t __attribute__((may_alias)) UInt32Alias;
-typedef uint64_t __attribute__((may_alias)) UInt64Alias;
-template <class T> struct SAliasing;
-template <> struct SAliasing<uint8_t> { using type = UInt8Alias; };
-template <> struct SAliasing<uint16_t> { using type = UInt16Alias; };
-template <> struct SAliasing<uint32_t> { using type = UInt32Alias; };
-template <> struct SAliasing<uint64_t> { using type = UInt64Alias; };
-
-// Byte order swap and offset convention in place; one pass keeps the frame in cache. The
-// fixed-length inner loop is what the compiler turns into vector code at -O2.
-template <class T>
-__attribute__((target_clones("avx2", "default"))) void SwapInPlace(void* data, uint64_t count, T flip) {
-  typename SAliasing<T>::type* p = static_cast<typename SAliasing<T>::type*>(data);
-  constexpr uint64_t kBlock = 256 / sizeof(T);
-  uint64_t i = 0;
-  for (; i + kBlock <= count; i += kBlock) {
-    for (uint64_t j = 0; j < kBlock; ++j) p[i + j] = static_cast<T>(Swap<T>(p[i + j]) ^ flip);
-  }
-  for (; i < count; ++i) p[i] = static_cast<T>(Swap<T>(p[i]) ^ flip);
-}
-
-// From file order to host values of `type` (int8, uint16 and uint32 carry an offset of
-// half their range, which adding modulo the range turns into a flip of the top bit).
-void DecodeInPlace(void* data, uint64_t count, EDataType type) {
+SDecode DecodeOf(EDataType type) {
   switch (type) {
-    case Int8: SwapInPlace<uint8_t>(data, count, 0x80); break;
-    case Int16: SwapInPlace<uint16_t>(data, count, 0); break;
-    case UInt16: SwapInPlace<uint16_t>(data, count, 0x8000); break;
-    case Int32: case Flt32: SwapInPlace<uint32_t>(data, count, 0); break;
-    case UInt32: SwapInPlace<uint32_t>(data, count, 0x80000000u); break;
-    case Flt64: SwapInPlace<uint64_t>(data, count, 0); break;
-    default: break;
+    case Int8: return {1, 0x80};
+    case Int16: return {2, 0};
+    case UInt16: return {2, 0x8000};
+    case Int32: case Flt32: return {4, 0};
+    case UInt32: return {4, 0x80000000u};
+    case Flt64: return {8, 0};
+    default: return {};
   }
 }
 
-// Host values of the written types to file order: the exact inverse of DecodeInPlace.
-void EncodeInPlace(void* data, uint64_t count, EDataType type) {
-  if (type == UInt16) {
-    // Flipping the top bit before the swap is flipping the low byte's top bit after it.
-    SwapInPlace<uint16_t>(data, count, 0x0080);
-  } else if (type == Flt32) {
-    SwapInPlace<uint32_t>(data, count, 0);
-  }
+// Host values of the written types to file order: the exact inverse of decoding. For
+// uint16, flipping the top bit before the swap is flipping the low byte's top bit after it.
+SDecode EncodeOf(EDataType type) {
+  if (type == UInt16) return {2, 0x0080};
+  if (type == Flt32) return {4, 0};
+  return {};
 }
 
 template <class T>
@@ -107,6 +87,65 @@ EDataType BitpixType(int64_t bitpix) {
     case -64: return Flt64;
     default: return InvalidDataType;
   }
+}
+
+// Rows of a piece when frames pass through the piece buffer: at least one.
+uint32_t PieceRows(uint32_t width, uint32_t height, EDataType raw) {
+  const uint64_t rowBytes = uint64_t{width} * DataTypeWidth(raw);
+  return static_cast<uint32_t>(std::clamp<uint64_t>(kReadPiece / rowBytes, 1, height));
+}
+
+// How a frame's values become the view's: the same for every piece of the frame.
+struct SConversion {
+  SDecode decode;
+  EDataType raw = InvalidDataType;
+  bool scaled = false;
+  double scale = 1.0;
+  double zero = 0.0;
+  uint64_t outRowBytes = 0;  // bytes of a converted row, unscaled
+};
+
+// One piece of whole rows just read: the rows in file order, back to back (the view's own
+// rows when it takes the frame directly), and where the view's rows of the piece start.
+struct SPiece {
+  uint8_t* src = nullptr;
+  uint64_t srcRow = 0;
+  uint8_t* dst = nullptr;
+  uint64_t dstRow = 0;
+  uint32_t width = 0;
+  uint32_t rows = 0;
+};
+
+void ConvertRows(const SConversion& c, const SPiece& p, uint32_t begin, uint32_t end) {
+  if (!c.scaled && p.src == p.dst) {
+    const uint64_t count = uint64_t{end - begin} * p.width;
+    if (c.decode.width != 0) SwapBytesInPlace(p.dst + begin * p.dstRow, count, c.decode.width, c.decode.flip);
+    return;
+  }
+  for (uint32_t r = begin; r < end; ++r) {
+    uint8_t* src = p.src + r * p.srcRow;
+    uint8_t* out = p.dst + r * p.dstRow;
+    if (c.scaled) {
+      if (c.decode.width != 0) SwapBytesInPlace(src, p.width, c.decode.width, c.decode.flip);
+      ScaleRow(c.raw, src, reinterpret_cast<float*>(out), p.width, c.scale, c.zero);
+    } else if (c.decode.width != 0) {
+      SwapBytes(src, out, p.width, c.decode.width, c.decode.flip);
+    } else {
+      std::memcpy(out, src, c.outRowBytes);
+    }
+  }
+}
+
+// The rows of a piece are independent, so a large piece is converted by the task
+// scheduler's threads in ranges of rows; each element's result is the same either way.
+void ConvertPiece(const SConversion& c, const SPiece& p) {
+  const uint32_t grainRows = static_cast<uint32_t>(std::max<uint64_t>(1, kConvertGrain / p.width));
+  if (p.rows <= grainRows) {
+    ConvertRows(c, p, 0, p.rows);
+    return;
+  }
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, p.rows, grainRows),
+                    [&c, &p](const tbb::blocked_range<uint32_t>& r) { ConvertRows(c, p, r.begin(), r.end()); });
 }
 
 bool Near(double a, double b) { return std::fabs(a - b) < kTolerance; }
@@ -244,7 +283,10 @@ bool CFITSFile::PrepareRead(IFile* stream) {
     Fail(Format("the data holds {} of {} frames; the rest is missing", present, m_numFrames));
     m_numFrames = static_cast<uint32_t>(present);
   }
-  if (!m_frame.Allocate(m_rawType == Int8 ? UInt8 : m_rawType, m_width, m_height)) return false;
+  // The buffer holds one piece of whole rows: frames that the caller's view cannot take
+  // directly pass through it on their way into the view.
+  const EDataType bufferType = m_rawType == Int8 ? UInt8 : m_rawType;
+  if (!m_frame.Allocate(bufferType, m_width, PieceRows(m_width, m_height, m_rawType))) return false;
   m_mode = 1;
   return true;
 }
@@ -290,36 +332,27 @@ bool CFITSFile::GetFrame(TypedImageView view, unsigned frame) {
              view.rowStride < rowBytes) {
     return false;
   }
-  const uint64_t frameBytes = FrameBytes();
-  const int64_t offset = m_dataStart + static_cast<int64_t>(frame * frameBytes);
-  // A view without row padding takes the frame directly: one read, one pass in place.
-  const bool direct = !m_scaled && view.rowStride == rowBytes;
-  void* target = direct ? view.data : m_frame.data;
+  const int64_t offset = m_dataStart + static_cast<int64_t>(frame * FrameBytes());
   if (m_stream->Seek(offset, 1) != offset) return false;
-  // Read and convert in pieces that stay in the cache between the two steps: converting
-  // a whole frame after reading it would fetch it from memory a second time.
-  const EDataType decodeAs = m_scaled ? m_rawType : m_pixelType;
-  const uint64_t width = DataTypeWidth(m_rawType);
-  const uint64_t piece = kReadPiece / width * width;
-  uint8_t* bytes = static_cast<uint8_t*>(target);
-  for (uint64_t done = 0; done < frameBytes; done += piece) {
-    const uint64_t n = std::min(piece, frameBytes - done);
-    if (!m_stream->ReadBytes(bytes + done, static_cast<uint32_t>(n))) {
+  const SConversion conversion{DecodeOf(m_scaled ? m_rawType : m_pixelType), m_rawType, m_scaled, m_bscale, m_bzero,
+                               rowBytes};
+  // A view without row padding takes the frame directly and is converted in place; other
+  // views receive the rows from the piece buffer, converted on their way out of it.
+  const bool direct = !m_scaled && view.rowStride == rowBytes;
+  const uint32_t pieceRows = PieceRows(m_width, m_height, m_rawType);
+  SPiece piece;
+  piece.srcRow = uint64_t{m_width} * DataTypeWidth(m_rawType);
+  piece.dstRow = view.rowStride;
+  piece.width = m_width;
+  for (uint32_t y = 0; y < m_height; y += pieceRows) {
+    piece.rows = std::min(pieceRows, m_height - y);
+    piece.dst = static_cast<uint8_t*>(view.data) + y * view.rowStride;
+    piece.src = direct ? piece.dst : static_cast<uint8_t*>(m_frame.data);
+    if (!m_stream->ReadBytes(piece.src, static_cast<uint32_t>(piece.rows * piece.srcRow))) {
       Fail(Format("frame {} could not be read whole", frame));
       return false;
     }
-    DecodeInPlace(bytes + done, n / width, decodeAs);
-  }
-  if (direct) return true;
-  const uint8_t* src = static_cast<const uint8_t*>(m_frame.data);
-  uint8_t* dst = static_cast<uint8_t*>(view.data);
-  const uint64_t srcRow = uint64_t{m_width} * DataTypeWidth(m_rawType);
-  for (uint32_t y = 0; y < m_height; ++y, src += srcRow, dst += view.rowStride) {
-    if (m_scaled) {
-      ScaleRow(m_rawType, src, reinterpret_cast<float*>(dst), m_width, m_bscale, m_bzero);
-    } else {
-      std::memcpy(dst, src, rowBytes);
-    }
+    ConvertPiece(conversion, piece);
   }
   return true;
 }
@@ -392,8 +425,14 @@ bool CFITSFile::PutFrame(TypedImageView view) {
   const int64_t offset = m_dataStart + static_cast<int64_t>(uint64_t{m_numFrames} * frameBytes);
   uint8_t* dst = static_cast<uint8_t*>(m_frame.data);
   const uint8_t* src = static_cast<const uint8_t*>(view.data);
-  for (uint32_t y = 0; y < m_height; ++y) std::memcpy(dst + y * rowBytes, src + y * view.rowStride, rowBytes);
-  EncodeInPlace(dst, uint64_t{m_width} * m_height, m_pixelType);
+  const SDecode encode = EncodeOf(m_pixelType);
+  for (uint32_t y = 0; y < m_height; ++y) {
+    if (encode.width != 0) {
+      SwapBytes(src + y * view.rowStride, dst + y * rowBytes, m_width, encode.width, encode.flip);
+    } else {
+      std::memcpy(dst + y * rowBytes, src + y * view.rowStride, rowBytes);
+    }
+  }
   if (m_stream->Seek(offset, 1) != offset || !m_stream->WriteBytes(dst, static_cast<uint32_t>(frameBytes))) {
     // The file is incomplete now; it will not replace anything at close.
     Fail("a frame could not be written");

@@ -5,3 +5,5 @@ target_sources(zvk_files PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FITSImagerFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FITSLayout.h
 )
+# Large frames are converted on the task scheduler's threads.
+target_link_libraries(zvk_files PRIVATE TBB::tbb)
