@@ -7,7 +7,15 @@
 #include <limits>
 #include <type_traits>
 
+// A unit built for another instruction set defines ZVK_ELEMENT_ISA before the first include,
+// so that these inline functions, compiled for it, cannot stand in for the baseline ones at
+// link time.
+#ifndef ZVK_ELEMENT_ISA
+#define ZVK_ELEMENT_ISA baseline
+#endif
+
 namespace zvk::reduce {
+inline namespace ZVK_ELEMENT_ISA {
 
 /// True when x truncated toward zero fits a signed 32-bit integer (false for NaN).
 template <typename F>
@@ -39,4 +47,5 @@ K SaturatedIntegerBound(double b, bool lower) {
   return static_cast<K>(t);
 }
 
+}  // namespace ZVK_ELEMENT_ISA
 }  // namespace zvk::reduce

@@ -1,15 +1,32 @@
-// The two correction dispatchers: validate the element types, pick the member of the pair
-// from a table indexed by destination code x 10 + source code, and call it.
+// The correction dispatchers: validate the element types, pick the member of the pair from a
+// table indexed by destination code x 10 + source code, and call it.
 #include "zvk/reduce/ApplyNUC.h"
 
 #include <array>
 #include <cstddef>
 #include <utility>
 
+#include "nuc/ApplyNUCAvx2.h"
 #include "nuc/ApplyNUCMembers.h"
+#include "nuc/ApplyNUCPixels.h"
+#include "zvk/CpuFeatures.h"
 #include "zvk/reduce/ElementTypes.h"
 
 namespace zvk::reduce {
+
+namespace nuc {
+namespace {
+
+CAvx2Switch g_avx2;
+
+}  // namespace
+
+bool Avx2LoopsEnabled() { return g_avx2.enabled(); }
+
+void EnableAvx2Loops(bool enable) { g_avx2.enable(enable); }
+
+}  // namespace nuc
+
 namespace {
 
 using TPlainEntry = unsigned int (*)(void*, const void*, unsigned int, const float*, const short*,
@@ -38,6 +55,20 @@ unsigned int PresetEntry(void* dst, const void* src, const unsigned char* preset
       offset, map, clamp, minValue, maxValue, presetCount);
 }
 
+using TPixelsEntry = unsigned int (*)(void*, const void*, size_t, size_t, unsigned int,
+                                      const float*, const short*, const unsigned int*, bool,
+                                      double, double);
+
+template <EDataType D, EDataType S>
+unsigned int PixelsEntry(void* out, const void* src, size_t begin, size_t end, unsigned int n,
+                         const float* gain, const short* offset, const unsigned int* map,
+                         bool clamp, double minValue, double maxValue) {
+  return nuc::CorrectPixels<TElement<D>, TElement<S>>(static_cast<TElement<D>*>(out),
+                                                      static_cast<const TElement<S>*>(src),
+                                                      begin, end, n, gain, offset, map, clamp,
+                                                      minValue, maxValue);
+}
+
 constexpr EDataType DstOf(size_t index) { return EDataType(index / kScalarTypeCount); }
 constexpr EDataType SrcOf(size_t index) { return EDataType(index % kScalarTypeCount); }
 
@@ -58,6 +89,14 @@ constexpr TPresetEntry PresetAt() {
     return nullptr;
 }
 
+template <size_t I>
+constexpr TPixelsEntry PixelsAt() {
+  if constexpr (nuc::Serves(DstOf(I), SrcOf(I)))
+    return &PixelsEntry<DstOf(I), SrcOf(I)>;
+  else
+    return nullptr;
+}
+
 template <size_t... I>
 constexpr std::array<TPlainEntry, sizeof...(I)> MakePlainTable(std::index_sequence<I...>) {
   return {PlainAt<I>()...};
@@ -68,9 +107,15 @@ constexpr std::array<TPresetEntry, sizeof...(I)> MakePresetTable(std::index_sequ
   return {PresetAt<I>()...};
 }
 
+template <size_t... I>
+constexpr std::array<TPixelsEntry, sizeof...(I)> MakePixelsTable(std::index_sequence<I...>) {
+  return {PixelsAt<I>()...};
+}
+
 constexpr size_t kPairs = size_t{kScalarTypeCount} * kScalarTypeCount;
 constexpr auto kPlainTable = MakePlainTable(std::make_index_sequence<kPairs>{});
 constexpr auto kPresetTable = MakePresetTable(std::make_index_sequence<kPairs>{});
+constexpr auto kPixelsTable = MakePixelsTable(std::make_index_sequence<kPairs>{});
 
 // The member of the pair, or null for a refused pair or a code above 9.
 template <typename TEntry>
@@ -102,4 +147,15 @@ unsigned int ApplyNUC(STypedData dst, STypedData src, const unsigned char* prese
                 presetCount);
 }
 
+namespace nuc {
+
+unsigned int ApplyNUCPixels(STypedData out, STypedData src, size_t begin, size_t end,
+                            unsigned int n, const float* gain, const short* offset,
+                            const unsigned int* map, bool clamp, double min, double max) {
+  const TPixelsEntry member = Lookup(kPixelsTable, out, src);
+  if (!member || !out.data || !src.data) return 0;
+  return member(out.data, src.data, begin, end, n, gain, offset, map, clamp, min, max);
+}
+
+}  // namespace nuc
 }  // namespace zvk::reduce

@@ -6,9 +6,11 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "common/Parallel.h"
+#include "nuc/ApplyNUCAvx2.h"
 #include "nuc/ApplyNUCMembers.h"
 #include "nuc/ApplyNUC_impl.h"
 #include "zvk/reduce/ElementTypes.h"
@@ -49,20 +51,20 @@ unsigned int RunPlain(TOut* dst, const TIn* src, unsigned int n, const float* ga
   using K = TClamp<TOut, TIn, FormOf(kGain, kOffset)>;
   const TBounds<K> bounds = ClampBounds<K>(clamp, minValue, maxValue);
   const bool inOrder = NeedsInOrder(dst, src, n, kMap);
-  // Contiguous floating forms with ordinary bounds (and floating destinations without a clamp,
-  // whose open bounds qualify) take the cheaper loop; map forms are bound by their scattered
-  // reads and keep the one loop.
-  if constexpr (kFloating<K> && !kMap) {
-    if (FastPathApplies<TOut>(bounds)) {
-      return SumOverRanges(n, inOrder, [&](size_t begin, size_t end) {
-        return CorrectRange<TOut, TIn, kGain, kOffset, kMap, true>(dst, src, begin, end, n, gain,
-                                                                   offset, map, bounds);
-      });
-    }
+  // With a map, ranges run side by side only for arrays apart (see NeedsInOrder).
+  const bool apart = !inOrder;
+  if (apart && Avx2LoopsEnabled()) {
+    return SumOverRanges(n, false, [&](size_t begin, size_t end) {
+      return avx2::CorrectApart<TOut, TIn>(dst + begin, src, begin, end, n, gain, offset, map,
+                                           clamp, minValue, maxValue);
+    });
   }
-  return SumOverRanges(n, inOrder, [&](size_t begin, size_t end) {
-    return CorrectRange<TOut, TIn, kGain, kOffset, kMap>(dst, src, begin, end, n, gain, offset,
-                                                         map, bounds);
+  return WithFastPath<TOut>(bounds, [&](auto fast) {
+    constexpr bool kFast = decltype(fast)::value;
+    return SumOverRanges(n, inOrder, [&](size_t begin, size_t end) {
+      return CorrectPixelRange<TOut, TIn, kGain, kOffset, kMap, kFast>(
+          dst + begin, src, begin, end, n, gain, offset, map, apart, bounds);
+    });
   });
 }
 
@@ -126,12 +128,39 @@ unsigned int ApplyNUC([[maybe_unused]] TOut* dst, [[maybe_unused]] const TIn* sr
   }
 }
 
-// Explicit instantiation of both members of the pair (TOut, TIn); a generated unit applies
-// it to its pair. A pair without a member gets the empty members, which nothing calls.
+template <typename TOut, typename TIn>
+unsigned int zvk::reduce::nuc::CorrectPixels([[maybe_unused]] TOut* out,
+                                             [[maybe_unused]] const TIn* src,
+                                             [[maybe_unused]] size_t begin,
+                                             [[maybe_unused]] size_t end,
+                                             [[maybe_unused]] unsigned int n,
+                                             [[maybe_unused]] const float* gain,
+                                             [[maybe_unused]] const short* offset,
+                                             [[maybe_unused]] const unsigned int* map,
+                                             [[maybe_unused]] bool clamp,
+                                             [[maybe_unused]] double minValue,
+                                             [[maybe_unused]] double maxValue) {
+  if constexpr (!kServed<TOut, TIn>) {
+    return 0;
+  } else {
+    if (CountProcessesNothing(n) || begin >= end || end > n) return 0;
+    if (Avx2LoopsEnabled())
+      return avx2::CorrectApart<TOut, TIn>(out, src, begin, end, n, gain, offset, map, clamp,
+                                           minValue, maxValue);
+    return CorrectApart<TOut, TIn>(out, src, begin, end, n, gain, offset, map, clamp, minValue,
+                                   maxValue);
+  }
+}
+
+// Explicit instantiation of the three members of the pair (TOut, TIn); a generated unit
+// applies it to its pair. A pair without a member gets the empty members, which nothing calls.
 #define ZVK_NUC_INSTANTIATE(TOut, TIn)                                                          \
   template unsigned int ApplyNUC<TOut, TIn>(TOut*, const TIn*, unsigned int, const float*,      \
                                             const short*, const unsigned int*, bool, double,     \
                                             double);                                             \
   template unsigned int ApplyNUC<TOut, TIn>(                                                     \
       TOut*, const TIn*, const unsigned char*, unsigned int, const float* const*,                \
-      const short* const*, const unsigned int* const*, bool, double, double, unsigned int);
+      const short* const*, const unsigned int* const*, bool, double, double, unsigned int);     \
+  template unsigned int zvk::reduce::nuc::CorrectPixels<TOut, TIn>(                              \
+      TOut*, const TIn*, size_t, size_t, unsigned int, const float*, const short*,               \
+      const unsigned int*, bool, double, double);

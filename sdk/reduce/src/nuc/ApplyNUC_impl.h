@@ -2,15 +2,35 @@
 // Arithmetic of the correction family: the working types that follow from a pair of
 // element types and the arrays given, the value of one pixel, the clamp and the store,
 // and the loops over a range of pixels. No validation, allocation or threading here.
+//
+// The arithmetic is compiled twice, for the baseline instruction set and, in units of their
+// own, for AVX2; ZVK_NUC_ISA names the namespace of each build, so that no inline function
+// compiled for AVX2 can stand in for a baseline one at link time; the range tests of
+// common/ElementConvert.h are built into the same namespace for the same reason.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
+#if defined(__AVX2__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#ifndef ZVK_NUC_ISA
+#define ZVK_NUC_ISA baseline
+#endif
+#ifndef ZVK_ELEMENT_ISA
+#define ZVK_ELEMENT_ISA ZVK_NUC_ISA
+#endif
 #include "common/ElementConvert.h"
 
 namespace zvk::reduce::nuc {
+inline namespace ZVK_NUC_ISA {
 
 template <typename T>
 inline constexpr bool kFloating = std::is_floating_point_v<T>;
@@ -233,10 +253,11 @@ inline TOut FinishFast(K v, const TBounds<K>& b) {
 }
 
 // Pixels [begin, end) of the plain form with the arrays that the flags say are given, clamped
-// to the bounds (open bounds when the clamp is off; kFast when FastPathApplies). A map entry of
-// n or more is replaced by the pixel's own position and counted.
+// to the bounds (open bounds when the clamp is off; kFast when FastPathApplies), pixel i stored
+// at out[i - begin]. A map entry of n or more is replaced by the pixel's own position and
+// counted.
 template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap, bool kFast = false>
-unsigned int CorrectRange(TOut* dst, const TIn* src, size_t begin, size_t end, unsigned int n,
+unsigned int CorrectRange(TOut* out, const TIn* src, size_t begin, size_t end, unsigned int n,
                           const float* gain, const short* offset, const unsigned int* map,
                           const TBounds<TClamp<TOut, TIn, FormOf(kGain, kOffset)>>& bounds) {
   constexpr EForm kForm = FormOf(kGain, kOffset);
@@ -254,9 +275,73 @@ unsigned int CorrectRange(TOut* dst, const TIn* src, size_t begin, size_t end, u
     }
     const auto v = Value<TOut, TIn, kForm, kOffset>(src, gain, offset, j);
     if constexpr (kFast)
-      dst[i] = FinishFast<TOut>(v, b);
+      out[i - begin] = FinishFast<TOut>(v, b);
     else
-      dst[i] = Finish<TOut, TIn, kForm>(v, b);
+      out[i - begin] = Finish<TOut, TIn, kForm>(v, b);
+  }
+  return outside;
+}
+
+// Pixels per block of the map form's test for entries that name their own pixel.
+inline constexpr size_t kMapBlock = 16;
+
+// True when the kMapBlock map entries from pixel i all name their own pixel. Frames hold
+// fewer than 2^31 pixels, so every position fits an entry. Written with the SSE2 operations
+// where there are any: the compiler unrolls the plain loop into scalar code, which then costs
+// as much as the correction itself.
+inline bool NamesItself(const unsigned int* map, size_t i) {
+#if defined(__AVX2__)
+  static_assert(kMapBlock == 16);
+  const __m256i low = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(i)),
+                                       _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256i high = _mm256_add_epi32(low, _mm256_set1_epi32(8));
+  const __m256i differs = _mm256_or_si256(
+      _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i)), low),
+      _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + i + 8)), high));
+  return _mm256_testz_si256(differs, differs) != 0;
+#elif defined(__SSE2__)
+  __m128i position = _mm_add_epi32(_mm_set1_epi32(static_cast<int>(i)), _mm_setr_epi32(0, 1, 2, 3));
+  const __m128i four = _mm_set1_epi32(4);
+  __m128i differs = _mm_setzero_si128();
+  for (size_t k = 0; k < kMapBlock; k += 4) {
+    const __m128i entries = _mm_loadu_si128(reinterpret_cast<const __m128i*>(map + i + k));
+    differs = _mm_or_si128(differs, _mm_xor_si128(entries, position));
+    position = _mm_add_epi32(position, four);
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(differs, _mm_setzero_si128())) == 0xFFFF;
+#else
+  unsigned int differs = 0;
+  for (size_t k = 0; k < kMapBlock; ++k) differs |= map[i + k] ^ static_cast<unsigned int>(i + k);
+  return differs == 0;
+#endif
+}
+
+// The map form of CorrectRange for an output apart from the source. A bad-pixel map names
+// the pixel itself almost everywhere, and the gathering loop cannot be vectorised: each run of
+// blocks whose entries all name their own pixels goes through the contiguous loop, which gives
+// those pixels the same values (and counts nothing, as each entry is inside the frame); any
+// other block, and the part block at the end, through the gathering loop.
+template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kFast>
+unsigned int CorrectMappedRange(TOut* out, const TIn* src, size_t begin, size_t end,
+                                unsigned int n, const float* gain, const short* offset,
+                                const unsigned int* map,
+                                const TBounds<TClamp<TOut, TIn, FormOf(kGain, kOffset)>>& bounds) {
+  unsigned int outside = 0;
+  size_t i = begin;
+  while (i < end) {
+    size_t run = i;
+    while (run + kMapBlock <= end && NamesItself(map, run)) run += kMapBlock;
+    if (run > i) {
+      CorrectRange<TOut, TIn, kGain, kOffset, false, kFast>(out + (i - begin), src, i, run, n,
+                                                            gain, offset, nullptr, bounds);
+      i = run;
+      continue;
+    }
+    const size_t stop = end - i < kMapBlock ? end : i + kMapBlock;
+    outside += CorrectRange<TOut, TIn, kGain, kOffset, true, kFast>(out + (i - begin), src, i,
+                                                                    stop, n, gain, offset, map,
+                                                                    bounds);
+    i = stop;
   }
   return outside;
 }
@@ -329,4 +414,73 @@ unsigned int CorrectPresetRange(TOut* dst, const TIn* src, size_t begin, size_t 
   return outside;
 }
 
+// The loop of pixels [begin, end) into out[0, end - begin): the gathering loop only for map
+// forms whose output overlaps the source (which then run in one piece, in order), the
+// block-wise map loop otherwise.
+template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap, bool kFast>
+unsigned int CorrectPixelRange(TOut* out, const TIn* src, size_t begin, size_t end,
+                               unsigned int n, const float* gain, const short* offset,
+                               const unsigned int* map, bool apart,
+                               const TBounds<TClamp<TOut, TIn, FormOf(kGain, kOffset)>>& bounds) {
+  if constexpr (kMap) {
+    if (apart)
+      return CorrectMappedRange<TOut, TIn, kGain, kOffset, kFast>(out, src, begin, end, n, gain,
+                                                                  offset, map, bounds);
+  }
+  return CorrectRange<TOut, TIn, kGain, kOffset, kMap, kFast>(out, src, begin, end, n, gain,
+                                                              offset, map, bounds);
+}
+
+// Calls run(std::true_type) when the floating clamp type's cheaper loop applies to the
+// bounds (floating destinations without a clamp qualify, their open bounds being ordered),
+// else run(std::false_type).
+template <typename TOut, typename K, typename Run>
+unsigned int WithFastPath(const TBounds<K>& bounds, const Run& run) {
+  if constexpr (kFloating<K>) {
+    if (FastPathApplies<TOut>(bounds)) return run(std::true_type{});
+  }
+  return run(std::false_type{});
+}
+
+// Pixels [begin, end) of an n-pixel frame into out[0, end - begin), for an output apart
+// from the source, with the arrays that the flags say are given.
+template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap>
+unsigned int RunPixels(TOut* out, const TIn* src, size_t begin, size_t end, unsigned int n,
+                       const float* gain, const short* offset, const unsigned int* map,
+                       bool clamp, double minValue, double maxValue) {
+  using K = TClamp<TOut, TIn, FormOf(kGain, kOffset)>;
+  const TBounds<K> bounds = ClampBounds<K>(clamp, minValue, maxValue);
+  return WithFastPath<TOut>(bounds, [&](auto fast) {
+    constexpr bool kFast = decltype(fast)::value;
+    return CorrectPixelRange<TOut, TIn, kGain, kOffset, kMap, kFast>(
+        out, src, begin, end, n, gain, offset, map, true, bounds);
+  });
+}
+
+template <typename TOut, typename TIn>
+using TPixelsRun = unsigned int (*)(TOut*, const TIn*, size_t, size_t, unsigned int,
+                                    const float*, const short*, const unsigned int*, bool,
+                                    double, double);
+
+// One loop per combination of gain, offset and map, indexed by those three bits, so that no
+// pixel loop tests an option; the clamp flag only chooses the bounds.
+template <typename TOut, typename TIn, size_t... I>
+TPixelsRun<TOut, TIn> PixelsRunOf(size_t variant, std::index_sequence<I...>) {
+  static constexpr TPixelsRun<TOut, TIn> kRuns[] = {
+      &RunPixels<TOut, TIn, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
+  return kRuns[variant];
+}
+
+// Pixels [begin, end) of an n-pixel frame into out[0, end - begin), out apart from src: the
+// loop of the arrays given. The count of map entries in the range that name no pixel.
+template <typename TOut, typename TIn>
+unsigned int CorrectApart(TOut* out, const TIn* src, size_t begin, size_t end, unsigned int n,
+                          const float* gain, const short* offset, const unsigned int* map,
+                          bool clamp, double minValue, double maxValue) {
+  const size_t variant = (gain ? 4u : 0u) | (offset ? 2u : 0u) | (map ? 1u : 0u);
+  return PixelsRunOf<TOut, TIn>(variant, std::make_index_sequence<8>{})(
+      out, src, begin, end, n, gain, offset, map, clamp, minValue, maxValue);
+}
+
+}  // namespace ZVK_NUC_ISA
 }  // namespace zvk::reduce::nuc

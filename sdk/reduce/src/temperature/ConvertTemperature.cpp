@@ -3,13 +3,13 @@
 #include "zvk/reduce/ConvertTemperature.h"
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
 #include "temperature/ConvertTemperatureAvx2.h"
 #include "temperature/ConvertTemperature_impl.h"
+#include "zvk/CpuFeatures.h"
 #include "zvk/reduce/ElementTypes.h"
 
 namespace zvk::reduce {
@@ -17,24 +17,13 @@ namespace zvk::reduce {
 namespace temperature {
 namespace {
 
-bool ProcessorHasAvx2() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-
-std::atomic<bool> g_avx2Allowed{true};
+CAvx2Switch g_avx2;
 
 }  // namespace
 
-bool Avx2LoopsEnabled() {
-  static const bool kHasAvx2 = ProcessorHasAvx2();
-  return kHasAvx2 && g_avx2Allowed.load(std::memory_order_relaxed);
-}
+bool Avx2LoopsEnabled() { return g_avx2.enabled(); }
 
-void EnableAvx2Loops(bool enable) { g_avx2Allowed.store(enable, std::memory_order_relaxed); }
+void EnableAvx2Loops(bool enable) { g_avx2.enable(enable); }
 
 }  // namespace temperature
 
