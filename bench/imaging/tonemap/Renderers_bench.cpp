@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BenchThreads.h"
 #include "zvk/imaging.h"
 
 namespace {
@@ -155,19 +156,8 @@ cv::Mat Counts8() {
   return m;
 }
 
-class CThreads {
- public:
-  explicit CThreads(int n) : m_old(cv::getNumThreads()) {
-    if (n > 0) cv::setNumThreads(n);
-  }
-  ~CThreads() { cv::setNumThreads(m_old); }
-
- private:
-  int m_old;
-};
-
 void BM_OpenCV_EqualizeHist_U8(benchmark::State& state) {
-  CThreads threads(int(state.range(0)));
+  CBenchThreads threads(int(state.range(0)));
   const cv::Mat src = Counts8();
   cv::Mat dst;
   for (auto _ : state) {
@@ -179,7 +169,7 @@ void BM_OpenCV_EqualizeHist_U8(benchmark::State& state) {
 }
 
 void BM_OpenCV_CLAHE_U16(benchmark::State& state) {
-  CThreads threads(int(state.range(0)));
+  CBenchThreads threads(int(state.range(0)));
   const cv::Mat src(kH, kW, CV_16U, const_cast<uint16_t*>(Counts().data()));
   cv::Mat dst;
   auto clahe = cv::createCLAHE(2.0, cv::Size(8, 8));
@@ -192,7 +182,7 @@ void BM_OpenCV_CLAHE_U16(benchmark::State& state) {
 }
 
 void BM_OpenCV_CLAHE_U8(benchmark::State& state) {
-  CThreads threads(int(state.range(0)));
+  CBenchThreads threads(int(state.range(0)));
   const cv::Mat src = Counts8();
   cv::Mat dst;
   auto clahe = cv::createCLAHE(2.0, cv::Size(8, 8));

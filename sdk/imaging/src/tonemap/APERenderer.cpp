@@ -8,6 +8,11 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_group.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "tonemap/Parallel.h"
 #include "tonemap/PlateauTable.h"
 
 namespace zvk::ir {
@@ -62,12 +67,18 @@ void CAPERenderer::Fini() {
 }
 
 // Plateau step, shared excess and table of one tile whose occupied bins lie in
-// [minBin, maxBin]; bins outside hold no weight, so the table is flat there. Clears the
-// histogram again on the way.
-void CAPERenderer::EqualiseTile(uint32_t tile, uint32_t minBin, uint32_t maxBin) {
+// [minBin, maxBin]; bins outside hold no weight, so the table is flat there. Only the
+// entries in `read`, the bins the interpolation looks up, are written beyond the occupied
+// ones. Clears the histogram again on the way.
+void CAPERenderer::EqualiseTile(uint32_t tile, uint32_t minBin, uint32_t maxBin, detail::SBinRange read) {
   const uint32_t N = m_bins, last = N - 1;
   uint32_t* count = m_histograms.data() + size_t{tile} * N;
   uint8_t* table = m_tables.data() + size_t{tile} * N;
+  auto fill = [&](uint32_t from, uint32_t to, uint8_t value) {  // entries [from, to] within `read`
+    from = std::max(from, read.first);
+    to = std::min(to, read.last);
+    if (from <= to) std::memset(table + from, value, size_t{to} - from + 1);
+  };
   uint32_t excess = 0, kept = 0, clippedBelowLast = 0, occupiedBelowLast = 0;
   for (uint32_t d = minBin; d <= maxBin; ++d) {
     uint32_t c = count[d];
@@ -85,7 +96,7 @@ void CAPERenderer::EqualiseTile(uint32_t tile, uint32_t minBin, uint32_t maxBin)
   const uint32_t share = kept > 0 ? excess / kept : excess;
   const uint32_t total = clippedBelowLast + share * occupiedBelowLast;
   if (total == 0) {
-    std::memset(table, 0, N);
+    fill(0, last, 0);
     std::memset(count + minBin, 0, sizeof(uint32_t) * (maxBin - minBin + 1));
     return;
   }
@@ -95,86 +106,122 @@ void CAPERenderer::EqualiseTile(uint32_t tile, uint32_t minBin, uint32_t maxBin)
     const float e = static_cast<float>(sum) * ratio;
     return e >= static_cast<float>(colours) ? static_cast<uint8_t>(colours - 1) : static_cast<uint8_t>(e);
   };
-  std::memset(table, 0, minBin);
+  if (minBin > 0) fill(0, minBin - 1, 0);
   uint32_t sum = 0;
   for (uint32_t d = minBin; d <= maxBin; ++d) {
     table[d] = entry(sum);
     if (count[d] > 0) sum += count[d] + share;
     count[d] = 0;
   }
-  if (maxBin < last) std::memset(table + maxBin + 1, entry(sum), last - maxBin);
+  if (maxBin < last) fill(maxBin + 1, last, entry(sum));
 }
 
-template <typename BinOf>
-void CAPERenderer::BuildTables(const SGrid& grid, const BinOf& binOf) {
+template <typename CountRow>
+void CAPERenderer::BuildTables(const SGrid& grid, const CountRow& countRow) {
+  // First the tile histograms, then, once the bins every tile's neighbours look up are
+  // known, the tables over those bins alone.
+  detail::SBinRange counted[kTiles * kTiles], read[kTiles * kTiles];
   ParallelRange(kTiles * kTiles, [&](uint32_t tile) {
+    const CountRow countAt = countRow;
     const uint32_t r = tile / kTiles, c = tile % kTiles;
     uint32_t* count = m_histograms.data() + size_t{tile} * m_bins;
-    uint32_t minBin = UINT32_MAX, maxBin = 0;
-    for (uint32_t y = grid.rowBegin(r), ye = grid.rowEnd(r); y < ye; ++y)
-      for (uint32_t x = grid.colBegin(c), xe = grid.colEnd(c); x < xe; ++x) {
-        const uint32_t b = binOf(size_t{y} * grid.W + x);
-        count[b]++;
-        minBin = std::min(minBin, b);
-        maxBin = std::max(maxBin, b);
+    detail::SBinRange tileCounted, tileRead;
+    const uint32_t x0 = grid.colBegin(c), x1 = grid.colEnd(c);
+    if (x0 < x1)
+      for (uint32_t y = grid.rowBegin(r), ye = grid.rowEnd(r); y < ye; ++y) {
+        const size_t row = size_t{y} * grid.W;
+        countAt(row + x0, row + x1, count, tileCounted, tileRead);
       }
-    if (minBin == UINT32_MAX) {
-      std::memset(m_tables.data() + size_t{tile} * m_bins, 0, m_bins);
+    counted[tile] = tileCounted;
+    read[tile] = tileRead;
+  });
+  detail::SBinRange reach;
+  for (const detail::SBinRange& r : read) reach.Add(r);
+  if (reach.empty()) return;
+  ParallelRange(kTiles * kTiles, [&](uint32_t tile) {
+    if (counted[tile].empty()) {
+      std::memset(m_tables.data() + size_t{tile} * m_bins + reach.first, 0, size_t{reach.last} - reach.first + 1);
       return;
     }
-    EqualiseTile(tile, minBin, maxBin);
+    EqualiseTile(tile, counted[tile].first, counted[tile].last, reach);
   });
 }
 
-template <typename BinOf>
-void CAPERenderer::Interpolate(uint8_t* out, const SGrid& grid, const BinOf& binOf) {
+// One row of indexes from the bins of its pixels. Every case of the corner rule and the
+// edge bands is the one bilinear formula: a band contributes its weight as 0, which
+// leaves the values of the nearer tables exactly as the separate formulas give them.
+void CAPERenderer::InterpolateRow(uint8_t* dst, const uint32_t* bins, uint32_t W, const uint8_t* rowLo,
+                                  const uint8_t* rowHi, float rowF, const uint32_t* lo, const uint32_t* hi,
+                                  const float* f) {
+  uint32_t x = 0;
+#if defined(__SSE2__)
+  const __m128 rf = _mm_set1_ps(rowF), zero = _mm_setzero_ps(), full = _mm_set1_ps(255.0f);
+  for (; x + 4 <= W; x += 4) {
+    const uint32_t* b = bins + x;
+    auto gather = [&](const uint8_t* rowTables, const uint32_t* offsets) {
+      return _mm_cvtepi32_ps(_mm_setr_epi32(rowTables[offsets[x] + b[0]], rowTables[offsets[x + 1] + b[1]],
+                                            rowTables[offsets[x + 2] + b[2]], rowTables[offsets[x + 3] + b[3]]));
+    };
+    const __m128 a = gather(rowLo, lo), ab = gather(rowLo, hi), c = gather(rowHi, lo), cd = gather(rowHi, hi);
+    const __m128 cf = _mm_loadu_ps(f + x);
+    const __m128 top = _mm_add_ps(_mm_mul_ps(cf, _mm_sub_ps(ab, a)), a);
+    const __m128 bottom = _mm_add_ps(_mm_mul_ps(cf, _mm_sub_ps(cd, c)), c);
+    __m128 v = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(bottom, top), rf), top);
+    v = _mm_min_ps(_mm_max_ps(v, zero), full);
+    __m128i packed = _mm_cvttps_epi32(v);
+    packed = _mm_packus_epi16(_mm_packs_epi32(packed, packed), packed);
+    const uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+    std::memcpy(dst + x, &word, sizeof(word));
+  }
+#endif
+  for (; x < W; ++x) {
+    const uint32_t b = bins[x];
+    const float a = rowLo[lo[x] + b], ab = rowLo[hi[x] + b], c = rowHi[lo[x] + b], cd = rowHi[hi[x] + b];
+    const float top = f[x] * (ab - a) + a;
+    const float bottom = f[x] * (cd - c) + c;
+    const float v = (bottom - top) * rowF + top;
+    dst[x] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+  }
+}
+
+template <typename RowBins>
+void CAPERenderer::Interpolate(uint8_t* out, const SGrid& grid, const RowBins& rowBins) {
   const uint32_t W = grid.W, H = grid.H, N = m_bins;
-  // Column terms once per call: band, tile of the corner rule, interpolation column and
-  // its weight. The rows' terms are the same with th and hh.
+  // The table and weight of each column and row: the interpolation pair, or within an
+  // edge band the pair's nearer table (the tile's own) with weight 0.
   struct SAxis {
-    bool band;
-    uint8_t own, lo, hi;
+    uint32_t lo, hi;
     float f;
   };
   auto axis = [](uint32_t p, uint32_t size, uint32_t tile, uint32_t half) {
     SAxis a;
-    a.band = p < half || p > size - half;
-    a.own = static_cast<uint8_t>(std::min(p / tile, kTiles - 1));
     const int64_t d = int64_t{p} - half;
     const uint32_t i = d > 0 ? std::min(static_cast<uint32_t>(d) / tile, kTiles - 1) : 0;
-    a.lo = static_cast<uint8_t>(i);
-    a.hi = static_cast<uint8_t>(std::min(i + 1, kTiles - 1));
+    a.lo = i;
+    a.hi = std::min(i + 1, kTiles - 1);
     a.f = d > 0 ? static_cast<float>(static_cast<int64_t>(d) - int64_t{i} * tile) / static_cast<float>(tile) : 0.0f;
+    if (p < half || p > size - half) a.f = 0.0f;
     return a;
   };
-  std::vector<SAxis> cols(W);
-  for (uint32_t x = 0; x < W; ++x) cols[x] = axis(x, W, grid.tw, grid.hw);
+  std::vector<uint32_t> colLo(W), colHi(W);
+  std::vector<float> colF(W);
+  for (uint32_t x = 0; x < W; ++x) {
+    const SAxis a = axis(x, W, grid.tw, grid.hw);
+    colLo[x] = a.lo * N;
+    colHi[x] = a.hi * N;
+    colF[x] = a.f;
+  }
   const uint8_t* tables = m_tables.data();
   ParallelRange(H, [&](uint32_t y) {
+    const RowBins binsOf = rowBins;
     const SAxis row = axis(y, H, grid.th, grid.hh);
-    const uint8_t* rowLo = tables + size_t{row.lo} * kTiles * N;
-    const uint8_t* rowHi = tables + size_t{row.hi} * kTiles * N;
-    const uint8_t* rowOwn = tables + size_t{row.own} * kTiles * N;
-    uint8_t* dst = out + size_t{y} * W;
-    for (uint32_t x = 0; x < W; ++x) {
-      const size_t b = binOf(size_t{y} * W + x);
-      const SAxis& col = cols[x];
-      float v;
-      if (col.band && row.band) {
-        v = rowOwn[col.own * N + b];
-      } else if (row.band) {
-        const float a = rowLo[col.lo * N + b];
-        v = col.f * (float(rowLo[col.hi * N + b]) - a) + a;
-      } else if (col.band) {
-        const float a = rowLo[col.lo * N + b];
-        v = row.f * (float(rowHi[col.lo * N + b]) - a) + a;
-      } else {
-        const float a = rowLo[col.lo * N + b], c = rowHi[col.lo * N + b];
-        const float top = col.f * (float(rowLo[col.hi * N + b]) - a) + a;
-        const float bottom = col.f * (float(rowHi[col.hi * N + b]) - c) + c;
-        v = (bottom - top) * row.f + top;
-      }
-      dst[x] = static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
+    uint32_t bins[kRowBlock];
+    for (uint32_t x0 = 0; x0 < W; x0 += kRowBlock) {
+      const uint32_t count = std::min(W - x0, kRowBlock);
+      binsOf(size_t{y} * W + x0, count, bins);
+      InterpolateRow(out + size_t{y} * W + x0, bins, count, tables + size_t{row.lo} * kTiles * N,
+                     tables + size_t{row.hi} * kTiles * N, row.f, colLo.data() + x0, colHi.data() + x0,
+                     colF.data() + x0);
     }
   });
 }
@@ -225,12 +272,26 @@ void CAPERenderer::BuildPaletteIndexesDirect(uint8_t* out, const T* px, uint32_t
   const int64_t binLo = std::clamp<int64_t>(lo, 0, last), lim = std::clamp<int64_t>(hi, 0, last);
   if (n > 0) {
     const SGrid grid(width, height);
-    BuildTables(grid, [&](size_t i) {
-      const int64_t v = static_cast<int64_t>(px[i]) >> shift;
-      return static_cast<uint32_t>(v < binLo ? binLo : std::min(v, lim));
+    // A tile counts each pixel at its table bin and is looked up at its interpolation
+    // bin; both are monotone in the shifted value (or take two values), so the bins of a
+    // row follow from its smallest and largest shifted value.
+    auto tableBin = [binLo, lim](int64_t v) { return static_cast<uint32_t>(v < binLo ? binLo : std::min(v, lim)); };
+    auto readBin = [last](int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, last)); };
+    BuildTables(grid, [px, shift, tableBin, readBin](size_t begin, size_t end, uint32_t* count,
+                                                     detail::SBinRange& counted, detail::SBinRange& read) {
+      int64_t vMin = INT64_MAX, vMax = INT64_MIN;
+      for (size_t i = begin; i < end; ++i) {
+        const int64_t v = static_cast<int64_t>(px[i]) >> shift;
+        count[tableBin(v)]++;
+        vMin = std::min(vMin, v);
+        vMax = std::max(vMax, v);
+      }
+      const uint32_t a = tableBin(vMin), b = tableBin(vMax);
+      counted.Add({std::min(a, b), std::max(a, b)});
+      read.Add({readBin(vMin), readBin(vMax)});
     });
-    Interpolate(out, grid, [&](size_t i) {
-      return static_cast<uint32_t>(std::clamp<int64_t>(static_cast<int64_t>(px[i]) >> shift, 0, last));
+    Interpolate(out, grid, [px, shift, readBin](size_t begin, uint32_t count, uint32_t* bins) {
+      for (uint32_t k = 0; k < count; ++k) bins[k] = readBin(static_cast<int64_t>(px[begin + k]) >> shift);
     });
   }
   ScaleOutputs(values, valueIndexes, scale, lowerS, upperS, static_cast<float>(lo), false);
@@ -255,12 +316,22 @@ void CAPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32
     if (m_pixelBins.size() != n) m_pixelBins.assign(n, 0);
     uint16_t* bins = m_pixelBins.data();
     const SGrid grid(width, height);
-    BuildTables(grid, [&](size_t i) {
-      const uint32_t b = rescale(px[i]);
-      bins[i] = static_cast<uint16_t>(b);
-      return b;
+    BuildTables(grid, [px, bins, rescale](size_t begin, size_t end, uint32_t* count, detail::SBinRange& counted,
+                                         detail::SBinRange& read) {
+      rescale.Levels(px + begin, end - begin, bins + begin);
+      uint32_t lo = UINT32_MAX, hi = 0;
+      for (size_t i = begin; i < end; ++i) {
+        const uint32_t b = bins[i];
+        count[b]++;
+        lo = std::min(lo, b);
+        hi = std::max(hi, b);
+      }
+      counted.Add({lo, hi});
+      read.Add({lo, hi});
     });
-    Interpolate(out, grid, [&](size_t i) { return static_cast<uint32_t>(bins[i]); });
+    Interpolate(out, grid, [bins](size_t begin, uint32_t count, uint32_t* rowBins) {
+      for (uint32_t k = 0; k < count; ++k) rowBins[k] = bins[begin + k];
+    });
   }
   const bool isDouble = std::is_same_v<T, double>;
   ScaleOutputs(values, valueIndexes, scale, lowerS, upperS, isDouble ? lowerS : static_cast<float>(lo), isDouble);

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "tonemap/Parallel.h"
 #include "tonemap/PlateauTable.h"
@@ -11,27 +16,14 @@
 namespace zvk::ir {
 namespace {
 
-template <typename T, typename S>
-T& As(S& s) {
-  if constexpr (std::is_same_v<T, int8_t>) return s.i8;
-  else if constexpr (std::is_same_v<T, uint8_t>) return s.u8;
-  else if constexpr (std::is_same_v<T, int16_t>) return s.i16;
-  else if constexpr (std::is_same_v<T, uint16_t>) return s.u16;
-  else if constexpr (std::is_same_v<T, int32_t>) return s.i32;
-  else if constexpr (std::is_same_v<T, uint32_t>) return s.u32;
-  else if constexpr (std::is_same_v<T, int64_t>) return s.i64;
-  else if constexpr (std::is_same_v<T, float>) return s.f32;
-  else return s.f64;
-}
-
 // Inserts v into a sorted list whose slot 0 is the one to drop: `before(a, b)` says a
 // belongs below b. Slots 1..h move down by one and v takes slot h.
-template <typename T, typename S, typename Before>
-void Insert(S* slots, size_t count, T v, Before before) {
+template <typename T, typename Before>
+void Insert(T* slots, size_t count, T v, Before before) {
   size_t h = 0;
-  while (h + 1 < count && before(As<T>(slots[h + 1]), v)) ++h;
-  for (size_t i = 0; i < h; ++i) As<T>(slots[i]) = As<T>(slots[i + 1]);
-  As<T>(slots[h]) = v;
+  while (h + 1 < count && before(slots[h + 1], v)) ++h;
+  for (size_t i = 0; i < h; ++i) slots[i] = slots[i + 1];
+  slots[h] = v;
 }
 
 // The linear and logarithmic index of one value, in the precision of the element type.
@@ -76,7 +68,10 @@ struct SLinearMap {
     if constexpr (std::is_integral_v<T>) {
       if (!log) {
         if (span == F(0)) return 0;
-        const F diff = static_cast<F>(static_cast<double>(static_cast<__int128>(v) - static_cast<__int128>(lower)));
+        double wide;
+        if constexpr (sizeof(T) <= 4) wide = static_cast<double>(int64_t{v} - int64_t{lower});
+        else wide = static_cast<double>(static_cast<__int128>(v) - static_cast<__int128>(lower));
+        const F diff = static_cast<F>(wide);
         return Clamp(static_cast<F>(diff / span) * F(255));
       }
     } else if constexpr (std::is_same_v<T, float>) {
@@ -87,6 +82,78 @@ struct SLinearMap {
     }
     return (*this)(static_cast<double>(v));
   }
+
+  /// out[i] = Pixel(px[i]) for i < count.
+  void Pixels(const T* px, size_t count, uint8_t* out) const {
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (!log && span != F(0)) i = LinearPixels(px, count, out);
+#endif
+    for (; i < count; ++i) out[i] = Pixel(px[i]);
+  }
+
+#if defined(__SSE2__)
+  // The linear indexes eight at a time, each step the scalar one. Differences of values
+  // of up to 16 bits are exact in single precision, so they convert in the vector
+  // registers as Pixel converts them.
+  static __m128i Clamped(__m128i truncated, __m128i positive, __m128i full) {
+    const __m128i all = _mm_set1_epi32(255);
+    const __m128i v = _mm_and_si128(truncated, positive);
+    return _mm_or_si128(_mm_and_si128(full, all), _mm_andnot_si128(full, v));
+  }
+  __m128i FourFloats(__m128 x) const {
+    const __m128 q = _mm_mul_ps(_mm_div_ps(x, _mm_set1_ps(static_cast<float>(span))), _mm_set1_ps(255.0f));
+    return Clamped(_mm_cvttps_epi32(q), _mm_castps_si128(_mm_cmpge_ps(q, _mm_setzero_ps())),
+                   _mm_castps_si128(_mm_cmpge_ps(q, _mm_set1_ps(255.0f))));
+  }
+  static void Store8(uint8_t* out, __m128i a, __m128i b) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_setzero_si128()));
+  }
+  size_t LinearPixels(const T* px, size_t count, uint8_t* out) const {
+    size_t i = 0;
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
+      const __m128i base = _mm_set1_epi32(static_cast<int32_t>(lower));
+      for (; i + 8 <= count; i += 8) {
+        __m128i lo4, hi4;
+        if constexpr (sizeof(T) == 1) {
+          const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + i));
+          const __m128i w = std::is_signed_v<T> ? _mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8)
+                                                : _mm_unpacklo_epi8(v, _mm_setzero_si128());
+          lo4 = _mm_srai_epi32(_mm_unpacklo_epi16(w, w), 16);
+          hi4 = _mm_srai_epi32(_mm_unpackhi_epi16(w, w), 16);
+        } else {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+          if constexpr (std::is_signed_v<T>) {
+            lo4 = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+            hi4 = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+          } else {
+            lo4 = _mm_unpacklo_epi16(v, _mm_setzero_si128());
+            hi4 = _mm_unpackhi_epi16(v, _mm_setzero_si128());
+          }
+        }
+        Store8(out + i, FourFloats(_mm_cvtepi32_ps(_mm_sub_epi32(lo4, base))),
+               FourFloats(_mm_cvtepi32_ps(_mm_sub_epi32(hi4, base))));
+      }
+    } else if constexpr (std::is_same_v<T, float>) {
+      const __m128 base = _mm_set1_ps(lower);
+      for (; i + 8 <= count; i += 8)
+        Store8(out + i, FourFloats(_mm_sub_ps(_mm_loadu_ps(px + i), base)),
+               FourFloats(_mm_sub_ps(_mm_loadu_ps(px + i + 4), base)));
+    } else if constexpr (std::is_same_v<T, double>) {
+      const __m128d base = _mm_set1_pd(lower), vspan = _mm_set1_pd(span), full = _mm_set1_pd(255.0);
+      auto two = [&](const double* p) {
+        const __m128d q = _mm_mul_pd(_mm_div_pd(_mm_sub_pd(_mm_loadu_pd(p), base), vspan), full);
+        // Each 64-bit mask narrowed to the 32-bit lane the conversion fills.
+        const __m128i pos = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(q, _mm_setzero_pd())), 0x08);
+        const __m128i big = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(q, full)), 0x08);
+        return Clamped(_mm_cvttpd_epi32(q), pos, big);
+      };
+      auto four = [&](const double* p) { return _mm_unpacklo_epi64(two(p), two(p + 2)); };
+      for (; i + 8 <= count; i += 8) Store8(out + i, four(px + i), four(px + i + 4));
+    }
+    return i;
+  }
+#endif
 };
 
 template <typename T>
@@ -142,23 +209,54 @@ void CASRenderer::setIgnoreMax(int count) {
 template <typename T>
 bool CASRenderer::Refine(const T* px, uint64_t n, T& lower, T& upper) {
   if (m_largest.empty() || m_smallest.empty()) return false;
-  USlot* largest = m_largest.data();
-  USlot* smallest = m_smallest.data();
   const size_t nLargest = m_largest.size(), nSmallest = m_smallest.size();
-  for (size_t i = 0; i < nLargest; ++i) As<T>(largest[i]) = lower;
-  for (size_t i = 0; i < nSmallest; ++i) As<T>(smallest[i]) = upper;
-  uint64_t inRange = 0;
-  for (uint64_t i = 0; i < n; ++i) {
-    const T v = px[i];
-    if (!(v >= lower && v <= upper)) continue;
-    ++inRange;
-    if (v > As<T>(largest[0])) Insert(largest, nLargest, v, [](T a, T b) { return a < b; });
-    if (v < As<T>(smallest[0])) Insert(smallest, nSmallest, v, [](T a, T b) { return a > b; });
+  auto above = [](T a, T b) { return a > b; };
+  auto below = [](T a, T b) { return a < b; };
+  // The lists of one range of pixels: the largest values in range in increasing order,
+  // the smallest in decreasing order, slot 0 the one to drop next.
+  auto gather = [&](size_t begin, size_t end, T* largest, T* smallest) {
+    std::fill(largest, largest + nLargest, lower);
+    std::fill(smallest, smallest + nSmallest, upper);
+    uint64_t inRange = 0;
+    for (size_t i = begin; i < end; ++i) {
+      const T v = px[i];
+      if (!(v >= lower && v <= upper)) continue;
+      ++inRange;
+      if (v > largest[0]) Insert(largest, nLargest, v, below);
+      if (v < smallest[0]) Insert(smallest, nSmallest, v, above);
+    }
+    return inRange;
+  };
+  const size_t chunks = detail::ChunkCount(n);
+  const size_t stride = nLargest + nSmallest;
+  std::vector<T> lists(chunks * stride);
+  uint64_t counts[detail::kMaxChunks] = {};
+  detail::ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
+    counts[c] = gather(begin, end, lists.data() + c * stride, lists.data() + c * stride + nLargest);
+  });
+  // Each chunk kept the extreme values of its range, so the extremes of all of them
+  // are those of the frame: merged list by list, keeping the same number of slots.
+  T* largest = lists.data();
+  T* smallest = lists.data() + nLargest;
+  uint64_t inRange = counts[0];
+  std::vector<T> merged(2 * std::max(nLargest, nSmallest));
+  for (size_t c = 1; c < chunks; ++c) {
+    const T* other = lists.data() + c * stride;
+    std::merge(largest, largest + nLargest, other, other + nLargest, merged.begin(), below);
+    std::copy(merged.begin() + nLargest, merged.begin() + 2 * nLargest, largest);
+    std::merge(smallest, smallest + nSmallest, other + nLargest, other + stride, merged.begin(), above);
+    std::copy(merged.begin() + nSmallest, merged.begin() + 2 * nSmallest, smallest);
+    inRange += counts[c];
+  }
+  if constexpr (std::is_floating_point_v<T>) {
+    // Zeros of both signs are equal, and which of them one pixel after another keeps
+    // depends on the order: those frames are gone through in order.
+    if (chunks > 1 && (largest[0] == T(0) || smallest[0] == T(0))) inRange = gather(0, n, largest, smallest);
   }
   // An end keeps its value when too few pixels lie in range to leave its count out, and
   // both keep theirs when the refined ends would cross: the mapping never inverts.
-  const T refinedLower = inRange >= nSmallest ? As<T>(smallest[0]) : lower;
-  const T refinedUpper = inRange >= nLargest ? As<T>(largest[0]) : upper;
+  const T refinedLower = inRange >= nSmallest ? smallest[0] : lower;
+  const T refinedUpper = inRange >= nLargest ? largest[0] : upper;
   if (refinedLower > refinedUpper) return false;
   lower = refinedLower;
   upper = refinedUpper;
@@ -200,19 +298,29 @@ void CASRenderer::BuildPaletteIndexes(uint8_t* out, const T* px, uint32_t width,
   if (m_useLog && !(lower > T(0))) {
     // The logarithm has no finite value at or below 0: start at the smallest positive
     // pixel in range instead.
+    struct SRaised {
+      bool found = false;
+      T value{};
+    };
+    const size_t chunks = detail::ChunkCount(n);
+    SRaised parts[detail::kMaxChunks];
+    detail::ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
+      SRaised r;
+      for (size_t i = begin; i < end; ++i) {
+        const T v = px[i];
+        if (v > T(0) && v <= upper && (!r.found || v < r.value)) r.value = v, r.found = true;
+      }
+      parts[c] = r;
+    });
     T raised = SmallestPositive<T>();
     bool found = false;
-    for (uint64_t i = 0; i < n; ++i) {
-      const T v = px[i];
-      if (v > T(0) && v <= upper && (!found || v < raised)) raised = v, found = true;
-    }
+    for (size_t c = 0; c < chunks; ++c)
+      if (parts[c].found && (!found || parts[c].value < raised)) raised = parts[c].value, found = true;
     lower = raised;
   }
   SLinearMap<T> map;
   map.Setup(lower, upper, m_useLog);
-  detail::ForEachRange(n, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) out[i] = map.Pixel(px[i]);
-  });
+  detail::ForEachRange(n, [&](size_t begin, size_t end) { map.Pixels(px + begin, end - begin, out + begin); });
   valueIndexes.resize(values.size());
   for (size_t i = 0; i < values.size(); ++i) valueIndexes[i] = map(static_cast<double>(values[i]));
   if (scale) {

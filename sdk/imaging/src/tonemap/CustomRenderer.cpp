@@ -1,10 +1,12 @@
 #include "zvk/imaging/CustomRenderer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "tonemap/Parallel.h"
 #include "zvk/File.h"
@@ -58,10 +60,106 @@ inline uint8_t SortedColour(const double* t, double v) {
   return static_cast<uint8_t>(below == 0 ? 0 : below - 1);
 }
 
+// Counts of boundaries below the starts of kBuckets equal steps between t[0] and t[255]
+// of a table that does not decrease. A pixel's count lies between those of its step and
+// the next; with at most one boundary in the step, one comparison finds it. The count is
+// the bisection's answer exactly when the boundary below it is below the value and the
+// next is not; a pixel whose count fails that test (a step with more boundaries, a value
+// the steps place wrongly by rounding, NaN) is bisected.
+class CSearchStarts {
+ public:
+  static constexpr int kBuckets = 8192;
+
+  // False for a table whose ends are not finite and apart, which the steps cannot cut.
+  bool Build(const double* t) {
+    const double span = t[255] - t[0];
+    if (!std::isfinite(span) || !(span > 0)) return false;
+    m_perStep = kBuckets / span;
+    size_t below = 0;
+    for (int j = 0; j < kBuckets; ++j) {
+      const double start = t[0] + span * j / kBuckets;
+      while (below < 255 && t[below] < start) ++below;
+      m_start[j] = static_cast<uint8_t>(below);
+    }
+    return true;
+  }
+
+  void Colour(const double* t, const double* values, size_t count, uint8_t* out) const {
+    const double first = t[0], last = t[255], perStep = m_perStep;
+    const uint8_t* starts = m_start;
+    for (size_t i = 0; i < count; ++i) {
+      const double v = values[i];
+      if (v > last) {
+        out[i] = 255;
+        continue;
+      }
+      const double step = (v - first) * perStep;
+      const int j = step >= 0 ? (step < kBuckets ? static_cast<int>(step) : kBuckets - 1) : 0;
+      size_t below = starts[j];
+      below += t[below] < v;
+      if ((below < 256 && t[below] < v) || (below > 0 && !(t[below - 1] < v))) {
+        out[i] = SortedColour(t, v);
+        continue;
+      }
+      out[i] = static_cast<uint8_t>(below == 0 ? 0 : below - 1);
+    }
+  }
+
+ private:
+  double m_perStep = 0;
+  uint8_t m_start[kBuckets];
+};
+
+// The colour of every value of an 8- or 16-bit type, indexed from the type's minimum. For a
+// table that does not decrease the number of boundaries below the value only grows with
+// it, so one sweep over values and boundaries gives every search's answer.
+template <typename T>
+std::vector<uint8_t> ValueColours(const CCustomRenderer& r, bool sorted) {
+  constexpr int64_t first = std::numeric_limits<T>::min(), last = std::numeric_limits<T>::max();
+  std::vector<uint8_t> colours(size_t(last - first + 1));
+  const double* t = r.table();
+  if (sorted) {
+    size_t below = 0;
+    for (int64_t v = first; v <= last; ++v) {
+      const double d = static_cast<double>(v);
+      while (below < 256 && t[below] < d) ++below;
+      colours[size_t(v - first)] = d > t[255] ? 255 : static_cast<uint8_t>(below == 0 ? 0 : below - 1);
+    }
+  } else {
+    detail::ForEachRange(colours.size(), [&](size_t begin, size_t end) {
+      for (size_t j = begin; j < end; ++j) colours[j] = r.ColourOf(static_cast<double>(first + int64_t(j)));
+    });
+  }
+  return colours;
+}
+
 template <typename T>
 void Colour(const CCustomRenderer& r, uint8_t* out, const T* px, uint64_t n) {
   const double* t = r.table();
-  if (NonDecreasing(t)) {
+  const bool sorted = NonDecreasing(t);
+  if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
+    // A frame of many pixels looks every value up once.
+    if (n >= 65536 || sizeof(T) == 1) {
+      const std::vector<uint8_t> colours = ValueColours<T>(r, sorted);
+      const uint8_t* lut = colours.data();
+      constexpr int64_t first = std::numeric_limits<T>::min();
+      detail::ColourPass(out, n, [lut, px](size_t i) { return lut[size_t(int64_t{px[i]} - first)]; });
+      return;
+    }
+  }
+  if (sorted) {
+    CSearchStarts starts;
+    if (n >= 4096 && starts.Build(t)) {
+      detail::ForEachRange(n, [&](size_t begin, size_t end) {
+        double values[256];
+        for (size_t b = begin; b < end; b += 256) {
+          const size_t count = std::min<size_t>(256, end - b);
+          for (size_t k = 0; k < count; ++k) values[k] = static_cast<double>(px[b + k]);
+          starts.Colour(t, values, count, out + b);
+        }
+      });
+      return;
+    }
     detail::ForEachRange(n, [&](size_t begin, size_t end) {
       for (size_t i = begin; i < end; ++i) out[i] = SortedColour(t, static_cast<double>(px[i]));
     });

@@ -1,6 +1,7 @@
 #include "zvk/imaging/PERenderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "tonemap/Parallel.h"
 #include "tonemap/PlateauTable.h"
@@ -98,32 +99,34 @@ void CPERenderer::BuildPaletteIndexesDirect(uint8_t* out, const T* px, uint32_t 
     lowerEnd = a;
     upperEnd = b;
   }
-  auto colourOf = [&](const uint32_t* table, int64_t v) {
-    return static_cast<uint8_t>(table[std::clamp<int64_t>(v, 0, top)]);
-  };
+  auto colourOf = [top](const uint8_t* table, int64_t v) { return table[std::clamp<int64_t>(v, 0, top)]; };
   if (shift == 0 && scale) {
     // Without a shift every level in the table is one pixel value, so one histogram of the
     // values gives both the plateau histogram and the largest value of each colour.
     DirectByValues(out, px, n, lo, hi, lowerEnd, upperEnd, scale);
   } else {
     const int64_t first = std::min(lo, hi), last = std::max(lo, hi);
-    detail::ParallelHistogram(
+    const detail::SBinRange used = detail::ParallelHistogram(
         n, uint32_t(first), uint32_t(last),
-        [&](size_t i) {
+        [px, shift, lo, hi](size_t i) {
           const int64_t v = static_cast<int64_t>(px[i]) >> shift;
           return static_cast<uint32_t>(v < lo ? lo : std::min(v, hi));
         },
         tables.histogram(), m_scratch);
-    tables.Equalise(m_p, m_colours);
-    const uint32_t* table = tables.table();
-    CScaleCollector collector(lowerEnd, upperEnd);
-    detail::ColourPass(
-        out, n, [&](size_t i) { return colourOf(table, static_cast<int64_t>(px[i]) >> shift); },
-        scale ? &collector : nullptr,
-        [&](CScaleCollector& part, size_t i, uint8_t colour) { part.Add(colour, static_cast<double>(px[i])); });
-    if (scale) collector.Finish(scale, false);
+    tables.Equalise(m_p, m_colours, used);
+    const uint8_t* table = tables.table();
+    auto colourAt = [colourOf, table, px, shift](size_t i) { return colourOf(table, static_cast<int64_t>(px[i]) >> shift); };
+    if (scale) {
+      CScaleCollector collector(lowerEnd, upperEnd);
+      detail::ColourPassWithMaxima<double>(
+          out, n, colourAt, [px](size_t i) { return static_cast<double>(px[i]); }, [](double e) { return e; },
+          collector);
+      collector.Finish(scale, false);
+    } else {
+      detail::ColourPass(out, n, colourAt);
+    }
   }
-  const uint32_t* table = tables.table();
+  const uint8_t* table = tables.table();
   binColours.resize(bins.size());
   for (size_t j = 0; j < bins.size(); ++j)
     binColours[j] = colourOf(table, TruncateSaturated(bins[j], INT32_MIN, INT32_MAX));
@@ -143,43 +146,52 @@ void CPERenderer::DirectByValues(uint8_t* out, const T* px, uint64_t n, int64_t 
   const size_t chunks = detail::ChunkCount(n);
   std::vector<SOutside> outside(chunks);
   uint32_t* values = tables.histogram();
+  // The value counts hold zeros between calls: only the values a frame reaches are
+  // counted, read and cleared again.
   std::vector<uint32_t>& valueCounts = m_valueCounts;
-  valueCounts.assign(size_t(top) + 1, 0);
-  detail::ParallelHistogram(
+  if (valueCounts.size() != size_t(top) + 1) valueCounts.assign(size_t(top) + 1, 0);
+  const detail::SBinRange seen = detail::ParallelHistogram(
       n, 0, uint32_t(top),
-      [&](size_t i) { return static_cast<uint32_t>(std::clamp<int64_t>(px[i], 0, top)); }, valueCounts.data(),
+      [px, top](size_t i) { return static_cast<uint32_t>(std::clamp<int64_t>(px[i], 0, top)); }, valueCounts.data(),
       m_scratch);
-  detail::ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
-    if constexpr (std::is_signed_v<T> || sizeof(T) > 2) {
+  if constexpr (std::is_signed_v<T> || sizeof(T) > 2) {
+    detail::ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
       SOutside& o = outside[c];
       for (size_t i = begin; i < end; ++i) {
         const int64_t v = px[i];
         if (v < 0) ++o.below, o.belowMax = std::max(o.belowMax, v);
         if (v > top) ++o.above, o.aboveMax = std::max(o.aboveMax, v);
       }
-    }
-  });
+    });
+  }
   SOutside all;
   for (const SOutside& o : outside) {
     all.below += o.below, all.above += o.above;
     all.belowMax = std::max(all.belowMax, o.belowMax), all.aboveMax = std::max(all.aboveMax, o.aboveMax);
   }
   // The levels as the histogram counts them: below lo at lo, the rest at min(v, hi).
-  valueCounts[0] -= static_cast<uint32_t>(all.below);
-  valueCounts[size_t(top)] -= static_cast<uint32_t>(all.above);
-  values[lo] += static_cast<uint32_t>(all.below);
-  values[hi] += static_cast<uint32_t>(all.above);
-  for (int64_t v = 0; v <= top; ++v) values[v < lo ? lo : std::min(v, hi)] += valueCounts[size_t(v)];
-  tables.Equalise(m_p, m_colours);
-  const uint32_t* table = tables.table();
-  detail::ForEachRange(n, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) out[i] = static_cast<uint8_t>(table[std::clamp<int64_t>(px[i], 0, top)]);
-  });
+  auto levelOf = [&](int64_t v) { return v < lo ? lo : std::min(v, hi); };
+  detail::SBinRange used;
+  if (!seen.empty()) {
+    valueCounts[0] -= static_cast<uint32_t>(all.below);
+    valueCounts[size_t(top)] -= static_cast<uint32_t>(all.above);
+    values[lo] += static_cast<uint32_t>(all.below);
+    values[hi] += static_cast<uint32_t>(all.above);
+    used = {uint32_t(std::min(lo, hi)), uint32_t(std::max(lo, hi))};
+    if (lo <= hi) used = {uint32_t(levelOf(seen.first)), uint32_t(levelOf(seen.last))};
+    for (int64_t v = seen.first; v <= int64_t{seen.last}; ++v) values[levelOf(v)] += valueCounts[size_t(v)];
+  }
+  tables.Equalise(m_p, m_colours, used);
+  const uint8_t* table = tables.table();
+  detail::ColourPass(out, n, [table, px, top](size_t i) { return table[std::clamp<int64_t>(px[i], 0, top)]; });
   CScaleCollector collector(lowerEnd, upperEnd);
-  if (all.below > 0) collector.Add(static_cast<uint8_t>(table[0]), static_cast<double>(all.belowMax));
-  for (int64_t v = 0; v <= top; ++v)
-    if (valueCounts[size_t(v)] > 0) collector.Add(static_cast<uint8_t>(table[v]), static_cast<double>(v));
-  if (all.above > 0) collector.Add(static_cast<uint8_t>(table[top]), static_cast<double>(all.aboveMax));
+  if (all.below > 0) collector.Add(table[0], static_cast<double>(all.belowMax));
+  if (!seen.empty()) {
+    for (int64_t v = seen.first; v <= int64_t{seen.last}; ++v)
+      if (valueCounts[size_t(v)] > 0) collector.Add(table[v], static_cast<double>(v));
+    std::memset(valueCounts.data() + seen.first, 0, (size_t{seen.last} - seen.first + 1) * sizeof(uint32_t));
+  }
+  if (all.above > 0) collector.Add(table[top], static_cast<double>(all.aboveMax));
   collector.Finish(scale, false);
 }
 
@@ -201,26 +213,35 @@ void CPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32_
   rescale.Setup(lo, hi, m_useLog, m_scaleSet, m_scale, tables.top());
   if (m_levels.size() != n) m_levels.assign(n, 0);
   uint16_t* levels = m_levels.data();
-  detail::ForEachRange(n, [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) levels[i] = static_cast<uint16_t>(rescale(px[i]));
-  });
-  detail::ParallelHistogram(n, 0, tables.top(), [&](size_t i) { return uint32_t{levels[i]}; }, tables.histogram(),
-                            m_scratch);
-  tables.Equalise(m_p, m_colours);
-  const uint32_t* table = tables.table();
-  // Scale entries are compared in the pixel type and keep the converted value.
-  CScaleCollector collector(lowerEnd, upperEnd);
-  detail::ColourPass(
-      out, n, [&](size_t i) { return static_cast<uint8_t>(table[levels[i]]); }, scale ? &collector : nullptr,
-      [&](CScaleCollector& part, size_t i, uint8_t colour) {
-        double& entry = part.Entry(colour);
-        const T held = detail::BoundToType<T>(entry);
-        entry = static_cast<double>(px[i] > held ? px[i] : held);
-      });
-  if (scale) collector.Finish(scale, true);
+  const detail::SBinRange used = detail::ParallelHistogramBy(
+      n, 0, tables.top(),
+      [&](size_t begin, size_t end, uint32_t* hist) {
+        // The levels of a block are counted while the block is still in the cache.
+        constexpr size_t kBlock = 1024;
+        detail::SBinRange touched;
+        for (size_t b = begin; b < end; b += kBlock) {
+          const size_t e = std::min(end, b + kBlock);
+          rescale.Levels(px + b, e - b, levels + b);
+          touched.Add(detail::CountBins(b, e, [levels](size_t i) { return uint32_t{levels[i]}; }, hist));
+        }
+        return touched;
+      },
+      tables.histogram(), m_scratch);
+  tables.Equalise(m_p, m_colours, used);
+  const uint8_t* table = tables.table();
+  auto colourAt = [table, levels](size_t i) { return table[levels[i]]; };
+  if (scale) {
+    // Scale entries are compared in the pixel type and keep the converted value.
+    CScaleCollector collector(lowerEnd, upperEnd);
+    detail::ColourPassWithMaxima<T>(
+        out, n, colourAt, [px](size_t i) { return px[i]; }, [](double e) { return detail::BoundToType<T>(e); },
+        collector);
+    collector.Finish(scale, true);
+  } else {
+    detail::ColourPass(out, n, colourAt);
+  }
   binColours.resize(bins.size());
-  for (size_t j = 0; j < bins.size(); ++j)
-    binColours[j] = static_cast<uint8_t>(table[rescale(detail::BoundToType<T>(bins[j]))]);
+  for (size_t j = 0; j < bins.size(); ++j) binColours[j] = table[rescale(detail::BoundToType<T>(bins[j]))];
 }
 
 }  // namespace zvk::ir

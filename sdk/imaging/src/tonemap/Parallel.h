@@ -1,12 +1,14 @@
 #pragma once
 // How the renderers spread their per-pixel passes over the task scheduler. Partial
-// results (histograms, scale maxima) are kept per chunk and combined in chunk order, so
-// the results never depend on how the scheduler split the work.
+// results (histograms, extremes, scale maxima) are kept per chunk and combined in chunk
+// order, so the results never depend on how the scheduler split the work.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include <tbb/blocked_range.h>
@@ -31,8 +33,11 @@ void ForEachRange(size_t n, const Body& body) {
                     [&](const tbb::blocked_range<size_t>& r) { body(r.begin(), r.end()); });
 }
 
+/// Most chunks a pass is cut into.
+inline constexpr size_t kMaxChunks = 8;
+
 /// Number of chunks a pass over n pixels is cut into: one per 64k pixels, at most 8.
-inline size_t ChunkCount(size_t n) { return std::clamp<size_t>(n / 65536, 1, 8); }
+inline size_t ChunkCount(size_t n) { return std::clamp<size_t>(n / 65536, 1, kMaxChunks); }
 
 /// Calls body(chunk, begin, end) for `chunks` equal parts of [0, n), in parallel.
 template <typename Body>
@@ -46,51 +51,178 @@ void ForEachChunk(size_t n, size_t chunks, const Body& body) {
   });
 }
 
-/// Adds the bins of n pixels into hist[first .. last] (hist cleared by the caller):
-/// binOf(i) must lie in [first, last]. `scratch` is reused between calls.
+/// Counts binOf(i) for i in [begin, end) into hist; returns the bins it touched. The
+/// functor is copied, so it should hold what it reads by value.
 template <typename BinOf>
-void ParallelHistogram(size_t n, uint32_t first, uint32_t last, const BinOf& binOf, uint32_t* hist,
-                       std::vector<uint32_t>& scratch) {
-  const size_t chunks = ChunkCount(n);
-  if (chunks <= 1) {
-    for (size_t i = 0; i < n; ++i) hist[binOf(i)]++;
-    return;
+SBinRange CountBins(size_t begin, size_t end, const BinOf& binOf, uint32_t* hist) {
+  const BinOf binAt = binOf;
+  uint32_t lo = UINT32_MAX, hi = 0;
+  for (size_t i = begin; i < end; ++i) {
+    const uint32_t b = binAt(i);
+    hist[b]++;
+    lo = std::min(lo, b);
+    hi = std::max(hi, b);
   }
+  return {lo, hi};
+}
+
+/// Adds the bins of n pixels into hist[first .. last] and returns the bins that received
+/// counts: countChunk(begin, end, local) counts the pixels [begin, end) into `local`
+/// (indexed like hist, bins in [first, last]) and returns the bins it touched.
+///
+/// The chunks count into histograms of their own in `scratch`, which holds only zeros
+/// between calls: the merge clears what it adds, so no pass clears or adds the bins a
+/// frame never reaches.
+template <typename CountChunk>
+SBinRange ParallelHistogramBy(size_t n, uint32_t first, uint32_t last, const CountChunk& countChunk, uint32_t* hist,
+                              std::vector<uint32_t>& scratch) {
+  const size_t chunks = ChunkCount(n);
+  if (chunks <= 1) return n > 0 ? countChunk(size_t{0}, n, hist) : SBinRange{};
   const size_t span = size_t{last} - first + 1;
-  if (scratch.size() < chunks * span) scratch.resize(chunks * span);
-  ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
-    uint32_t* local = scratch.data() + c * span - first;
-    std::memset(local + first, 0, span * sizeof(uint32_t));
-    for (size_t i = begin; i < end; ++i) local[binOf(i)]++;
-  });
-  ForEachRange(span, [&](size_t b0, size_t b1) {
+  if (scratch.size() < chunks * span) scratch.resize(chunks * span, 0);
+  auto local = [&](size_t c) { return scratch.data() + c * span - first; };
+  SBinRange used[kMaxChunks];
+  ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) { used[c] = countChunk(begin, end, local(c)); });
+  SBinRange all;
+  for (size_t c = 0; c < chunks; ++c) all.Add(used[c]);
+  if (all.empty()) return all;
+  ForEachRange(size_t{all.last} - all.first + 1, [&](size_t b0, size_t b1) {
     for (size_t c = 0; c < chunks; ++c) {
-      const uint32_t* local = scratch.data() + c * span;
-      for (size_t b = b0; b < b1; ++b) hist[first + b] += local[b];
+      uint32_t* counts = local(c);
+      const size_t begin = std::max<size_t>(all.first + b0, used[c].first);
+      const size_t end = std::min<size_t>(all.first + b1, size_t{used[c].last} + 1);
+      for (size_t b = begin; b < end; ++b) {
+        hist[b] += counts[b];
+        counts[b] = 0;
+      }
     }
+  });
+  return all;
+}
+
+/// ParallelHistogram with binOf(i) in [first, last] giving each pixel's bin.
+template <typename BinOf>
+SBinRange ParallelHistogram(size_t n, uint32_t first, uint32_t last, const BinOf& binOf, uint32_t* hist,
+                            std::vector<uint32_t>& scratch) {
+  return ParallelHistogramBy(
+      n, first, last, [&](size_t begin, size_t end, uint32_t* h) { return CountBins(begin, end, binOf, h); }, hist,
+      scratch);
+}
+
+/// Smallest and largest pixel of `n` values; NaN pixels never win, and of equal values
+/// the first wins. False when no pixel is a number (or n is 0), leaving lo and hi as they
+/// are.
+template <typename T>
+bool FindExtremes(const T* px, uint64_t n, T& lo, T& hi) {
+  struct SPart {
+    bool any = false;
+    T a{}, b{};
+  };
+  const size_t chunks = ChunkCount(n);
+  SPart parts[kMaxChunks];
+  ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
+    size_t i = begin;
+    while (i < end && !(px[i] == px[i])) ++i;
+    if (i == end) return;
+    T a = px[i], b = px[i];
+    for (; i < end; ++i) {
+      const T v = px[i];
+      a = v < a ? v : a;
+      b = v > b ? v : b;
+    }
+    parts[c] = {true, a, b};
+  });
+  bool any = false;
+  T a{}, b{};
+  for (size_t c = 0; c < chunks; ++c) {
+    const SPart& p = parts[c];
+    if (!p.any) continue;
+    if (!any || p.a < a) a = p.a;
+    if (!any || p.b > b) b = p.b;
+    any = true;
+  }
+  if (!any) return false;
+  lo = a;
+  hi = b;
+  return true;
+}
+
+/// Writes out[i] = colourOf(i) over n pixels. The functor is copied, so it should hold
+/// what it reads by value.
+template <typename ColourOf>
+void ColourPass(uint8_t* out, size_t n, const ColourOf& colourOf) {
+  ForEachRange(n, [&](size_t begin, size_t end) {
+    const ColourOf colourAt = colourOf;
+    size_t i = begin;
+    // Table lookups gain nothing from vector registers; eight of them share one store.
+    for (; i + 8 <= end; i += 8) {
+      uint64_t word = 0;
+      for (unsigned k = 0; k < 8; ++k) word |= uint64_t{colourAt(i + k)} << (8 * k);
+      std::memcpy(out + i, &word, sizeof(word));
+    }
+    for (; i < end; ++i) out[i] = colourAt(i);
   });
 }
 
-/// Writes out[i] = colourOf(i) over n pixels and, with a collector, gathers the scale
-/// entries through add(collector, i, colour) in per-chunk collectors merged in order.
-template <typename ColourOf, typename Add>
-void ColourPass(uint8_t* out, size_t n, const ColourOf& colourOf, CScaleCollector* collector, const Add& add) {
-  if (!collector) {
-    ForEachRange(n, [&](size_t begin, size_t end) {
-      for (size_t i = begin; i < end; ++i) out[i] = colourOf(i);
-    });
-    return;
-  }
+/// Writes out[i] = colourOf(i) over n pixels and raises the collector's entry of each
+/// colour drawn to the largest valueOf(i) drawn with it, compared in V: each chunk starts
+/// from the collector's entries put through toValue, keeps the larger value (the earlier
+/// of equal ones), stores its result back as a double and is merged in chunk order. That
+/// is CScaleCollector::Add pixel by pixel where V is double and toValue leaves the entry
+/// as it is. The functors are copied, so they should hold what they read by value.
+template <typename V, typename ColourOf, typename ValueOf, typename ToValue>
+void ColourPassWithMaxima(uint8_t* out, size_t n, const ColourOf& colourOf, const ValueOf& valueOf,
+                          const ToValue& toValue, CScaleCollector& collector) {
+  // Four sets of maxima, taken by pixel position in turn, so that a run of one colour
+  // does not wait on its own last store; equal values are the same value whichever set
+  // holds them, except zeros of both signs, for which the chunk is gone through again.
+  constexpr size_t kSets = 4;
   const size_t chunks = ChunkCount(n);
-  std::vector<CScaleCollector> parts(chunks, *collector);
+  std::vector<CScaleCollector> parts(chunks, collector);
   ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
+    const ColourOf colourAt = colourOf;
+    const ValueOf valueAt = valueOf;
     CScaleCollector& part = parts[c];
-    for (size_t i = begin; i < end; ++i) {
-      out[i] = colourOf(i);
-      add(part, i, out[i]);
+    V start[256];
+    for (int k = 0; k < 256; ++k) start[k] = toValue(part.Value(static_cast<uint8_t>(k)));
+    V largest[kSets][256];
+    for (size_t s = 0; s < kSets; ++s) std::memcpy(largest[s], start, sizeof(start));
+    bool drawn[256] = {};
+    auto step = [&](V* set, size_t i) {
+      const uint8_t colour = colourAt(i);
+      out[i] = colour;
+      const V v = valueAt(i);
+      const V held = set[colour];
+      set[colour] = v > held ? v : held;
+      drawn[colour] = true;
+    };
+    size_t i = begin;
+    for (; i + kSets <= end; i += kSets)
+      for (size_t s = 0; s < kSets; ++s) step(largest[s], i + s);
+    for (; i < end; ++i) step(largest[0], i);
+    bool again = false;
+    for (int k = 0; k < 256; ++k) {
+      if (!drawn[k]) continue;
+      V best = largest[0][k];
+      for (size_t s = 1; s < kSets; ++s) {
+        const V v = largest[s][k];
+        if (v > best) best = v;
+        else if constexpr (std::is_floating_point_v<V>)
+          again = again || (v == best && std::signbit(v) != std::signbit(best));
+      }
+      part.Entry(static_cast<uint8_t>(k)) = static_cast<double>(best);
     }
+    if (!again) return;
+    V* set = largest[0];
+    std::memcpy(set, start, sizeof(start));
+    for (size_t j = begin; j < end; ++j) {
+      const V v = valueAt(j), held = set[out[j]];
+      set[out[j]] = v > held ? v : held;
+    }
+    for (int k = 0; k < 256; ++k)
+      if (drawn[k]) part.Entry(static_cast<uint8_t>(k)) = static_cast<double>(set[k]);
   });
-  for (const CScaleCollector& part : parts) collector->Merge(part);
+  for (const CScaleCollector& part : parts) collector.Merge(part);
 }
 
 }  // namespace zvk::ir::detail

@@ -8,6 +8,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "zvk/TypedData.h"
 
 namespace zvk::ir::detail {
@@ -34,11 +38,21 @@ void DispatchByLevels(EDataType type, FDirect&& direct, FRescaled&& rescaled) {
 /// Level count for an A/D bit depth: 2^bits for 9 to 16 bits, 256 for anything else.
 uint32_t LevelCountForBits(uint16_t bits);
 
-/// Histogram, cumulative clipped counts and mapping table over `levels` levels.
+/// Occupied bins [first, last] of a histogram; empty when first > last.
+struct SBinRange {
+  uint32_t first = UINT32_MAX;
+  uint32_t last = 0;
+  bool empty() const { return first > last; }
+  void Add(const SBinRange& other) {
+    if (other.first < first) first = other.first;
+    if (other.last > last) last = other.last;
+  }
+};
+
+/// Histogram and mapping table over `levels` levels.
 class CPlateauTable {
  public:
-  /// Allocates the three tables for `levels` levels (the mapping table with two sentinel
-  /// entries holding 256 and 257 beyond the last level).
+  /// Allocates the histogram and the mapping table for `levels` levels.
   void Allocate(uint32_t levels);
   void Release();
   bool allocated() const { return !m_table.empty(); }
@@ -46,17 +60,21 @@ class CPlateauTable {
   uint32_t levels() const { return m_levels; }
   uint32_t top() const { return m_levels - 1; }
   uint32_t* histogram() { return m_histogram.data(); }
-  const uint32_t* table() const { return m_table.data(); }
+  /// The colour of every level (colours never exceed 255).
+  const uint8_t* table() const { return m_table.data(); }
 
+  /// Clears the histogram; only the levels the last equalisation was told of can hold counts.
   void ClearHistogram();
   /// Plateau equalisation of the histogram into the mapping table: each level's colour is
-  /// its share of the clipped counts strictly below it, spread over `colours`.
-  void Equalise(uint32_t plateau, uint32_t colours);
+  /// its share of the clipped counts strictly below it, spread over `colours`. Counts may
+  /// lie only in `used` (an empty range: none at all).
+  void Equalise(uint32_t plateau, uint32_t colours, SBinRange used);
+  void Equalise(uint32_t plateau, uint32_t colours) { Equalise(plateau, colours, {0, top()}); }
 
  private:
-  std::vector<uint32_t> m_table;
+  std::vector<uint8_t> m_table;
   std::vector<uint32_t> m_histogram;
-  std::vector<uint32_t> m_cumulative;
+  SBinRange m_dirty;
   uint32_t m_levels = 0;
 };
 
@@ -162,25 +180,78 @@ struct SRescaler {
     else
       return LevelOf(static_cast<float>(static_cast<__int128>(x) - lo) * factor, top);
   }
-};
 
-/// Smallest and largest pixel of `n` values; NaN pixels never win. False when no pixel is
-/// a number (or n is 0), leaving lo and hi as they are.
-template <typename T>
-bool FindExtremes(const T* px, uint64_t n, T& lo, T& hi) {
-  uint64_t i = 0;
-  while (i < n && !(px[i] == px[i])) ++i;
-  if (i == n) return false;
-  T a = px[i], b = px[i];
-  for (; i < n; ++i) {
-    const T v = px[i];
-    if (v < a) a = v;
-    if (v > b) b = v;
+  /// levels[i] = (*this)(px[i]) for i < count (levels never exceed 65535).
+  void Levels(const T* px, size_t count, uint16_t* levels) const {
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (!log) i = LinearLevels(px, count, levels);
+#endif
+    for (; i < count; ++i) levels[i] = static_cast<uint16_t>((*this)(px[i]));
   }
-  lo = a;
-  hi = b;
-  return true;
-}
+
+ private:
+#if defined(__SSE2__)
+  // The linear float and double levels eight at a time, each step the scalar one: the
+  // comparisons are false for NaN as there, and a product out of range or NaN is masked
+  // to its level after the truncating conversion.
+  static __m128i Select(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+  }
+  static __m128i Narrow(__m128i a, __m128i b) {
+    // Levels 0..65535 through the signed pack: shifted down by 32768 and back.
+    const __m128i bias = _mm_set1_epi32(32768);
+    const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias));
+    return _mm_add_epi16(packed, _mm_set1_epi16(-32768));
+  }
+  size_t LinearLevels(const T* px, size_t count, uint16_t* levels) const {
+    if constexpr (std::is_same_v<T, float>) {
+      const __m128 vlo = _mm_set1_ps(lo), vhi = _mm_set1_ps(hi), vf = _mm_set1_ps(factor);
+      const __m128 vtop = _mm_set1_ps(static_cast<float>(top));
+      const __m128i itop = _mm_set1_epi32(static_cast<int>(top));
+      auto four = [&](const float* p) {
+        __m128 x = _mm_loadu_ps(p);
+        const __m128 ge = _mm_cmpge_ps(x, vlo);
+        x = _mm_or_ps(_mm_and_ps(ge, x), _mm_andnot_ps(ge, vlo));
+        const __m128 gt = _mm_cmpgt_ps(x, vhi);
+        x = _mm_or_ps(_mm_and_ps(gt, vhi), _mm_andnot_ps(gt, x));
+        const __m128 product = _mm_mul_ps(_mm_sub_ps(x, vlo), vf);
+        const __m128i pos = _mm_castps_si128(_mm_cmpge_ps(product, _mm_setzero_ps()));
+        const __m128i big = _mm_castps_si128(_mm_cmpge_ps(product, vtop));
+        return Select(big, itop, _mm_and_si128(pos, _mm_cvttps_epi32(product)));
+      };
+      size_t i = 0;
+      for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + i), Narrow(four(px + i), four(px + i + 4)));
+      return i;
+    } else if constexpr (std::is_same_v<T, double>) {
+      const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi), vf = _mm_set1_pd(static_cast<double>(factor));
+      const __m128d vtop = _mm_set1_pd(static_cast<double>(top));
+      const __m128i itop = _mm_set1_epi32(static_cast<int>(top));
+      auto two = [&](const double* p) {
+        __m128d x = _mm_loadu_pd(p);
+        const __m128d ge = _mm_cmpge_pd(x, vlo);
+        x = _mm_or_pd(_mm_and_pd(ge, x), _mm_andnot_pd(ge, vlo));
+        const __m128d gt = _mm_cmpgt_pd(x, vhi);
+        x = _mm_or_pd(_mm_and_pd(gt, vhi), _mm_andnot_pd(gt, x));
+        const __m128d product = _mm_mul_pd(_mm_sub_pd(x, vlo), vf);
+        // Each 64-bit mask narrowed to the 32-bit lane the conversion fills.
+        const __m128i pos = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(product, _mm_setzero_pd())), 0x08);
+        const __m128i big = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(product, vtop)), 0x08);
+        return Select(big, itop, _mm_and_si128(pos, _mm_cvttpd_epi32(product)));
+      };
+      auto four = [&](const double* p) { return _mm_unpacklo_epi64(two(p), two(p + 2)); };
+      size_t i = 0;
+      for (; i + 8 <= count; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(levels + i), Narrow(four(px + i), four(px + i + 4)));
+      return i;
+    } else {
+      (void)px, (void)count, (void)levels;
+      return 0;
+    }
+  }
+#endif
+};
 
 /// Fills the 257-entry scale array after the colours are known: entries 0..255 start at
 /// `lower`, entry 256 at `upper`; each drawn colour k raises entry k + 1 to the largest
@@ -192,6 +263,8 @@ class CScaleCollector {
     m_drawn[colour] = true;
     if (value > m_entries[colour + 1]) m_entries[colour + 1] = value;
   }
+  /// The entry that colour k raises (k + 1), as it stands.
+  double Value(uint8_t colour) const { return m_entries[colour + 1]; }
   /// Marks a colour drawn and stores the value it keeps (used where the comparison is done
   /// in the pixel type by the caller).
   double& Entry(uint8_t colour) {

@@ -9,6 +9,10 @@
 
 namespace zvk::ir {
 
+namespace detail {
+struct SBinRange;
+}
+
 /// Cuts the frame into 8 x 8 tiles, equalises each tile's histogram (limited at the
 /// plateau P, the excess shared among the occupied bins) into a table of its own, and
 /// gives every pixel an index interpolated bilinearly between the tables of the tile
@@ -66,11 +70,15 @@ class CAPERenderer {
 
  private:
   struct SGrid;
-  template <typename BinOf>
-  void BuildTables(const SGrid& grid, const BinOf& binOf);
-  void EqualiseTile(uint32_t tile, uint32_t minBin, uint32_t maxBin);
-  template <typename BinOf>
-  void Interpolate(uint8_t* out, const SGrid& grid, const BinOf& binOf);
+  /// Pixels whose bins one step of the interpolation works out at a time.
+  static constexpr uint32_t kRowBlock = 512;
+  template <typename CountRow>
+  void BuildTables(const SGrid& grid, const CountRow& countRow);
+  void EqualiseTile(uint32_t tile, uint32_t minBin, uint32_t maxBin, detail::SBinRange read);
+  template <typename RowBins>
+  void Interpolate(uint8_t* out, const SGrid& grid, const RowBins& rowBins);
+  static void InterpolateRow(uint8_t* dst, const uint32_t* bins, uint32_t count, const uint8_t* rowLo,
+                             const uint8_t* rowHi, float rowF, const uint32_t* lo, const uint32_t* hi, const float* f);
   static void ScaleOutputs(const std::vector<float>& values, std::vector<uint8_t>& valueIndexes, double* scale,
                            double lowerS, double upperS, double base, bool addInDouble);
 
