@@ -140,7 +140,7 @@ TEST(FilterXml, MissingMalformedAndOutOfRangeSettings) {
 TEST(FilterFactory, NamesCaseAndNearMisses) {
   std::vector<std::string> names = {"left over"};
   GetImageFilterNames(names);
-  ASSERT_EQ(names.size(), 18u);
+  ASSERT_EQ(names.size(), 19u);
   EXPECT_EQ(names[11], "Min - Continuous");
   EXPECT_EQ(names.back(), "High Sensitivity Mode (HSM)");
   for (const auto& n : names) {
@@ -151,7 +151,7 @@ TEST(FilterFactory, NamesCaseAndNearMisses) {
     EXPECT_EQ(f->name(), n);
     EXPECT_TRUE(f->active());
   }
-  for (const char* bad : {"", "Max Continuous", "Gain ", "Gai", "Window  Average", "File Subtraction"})
+  for (const char* bad : {"", "Max Continuous", "Gain ", "Gai", "Window  Average", "FileSubtraction"})
     EXPECT_FALSE(CreateImageFilterByName(bad)) << bad;
   EXPECT_FALSE(CreateImageFilterByName(nullptr));
   auto hsm = std::static_pointer_cast<CHighSensitivityModeImageFilter>(CreateImageFilterByName("HIGH SENSITIVITY MODE (hsm)"));

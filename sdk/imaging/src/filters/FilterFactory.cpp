@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "zvk/Ascii.h"
+#include "zvk/imaging/FileSubtractionFilter.h"
 #include "zvk/imaging/ImageFilter.h"
 #include "zvk/imaging/PointFilters.h"
 #include "zvk/imaging/SpatialFilters.h"
@@ -21,8 +22,6 @@ std::shared_ptr<IImageFilter> Make() {
   return std::make_shared<T>();
 }
 
-// "File Subtraction" belongs between the sliding filter and HSM once recordings can be
-// read here; until then the factory does not know that name.
 constexpr SCatalogueEntry kCatalogue[] = {
     {"Gain", &Make<CGainImageFilter>},
     {"Offset", &Make<COffsetImageFilter>},
@@ -40,6 +39,7 @@ constexpr SCatalogueEntry kCatalogue[] = {
     {"Max - Frame Interval", &Make<CMaxFrameIntervalImageFilter>},
     {"Min - Frame Interval", &Make<CMinFrameIntervalImageFilter>},
     {"Sliding Subtraction", &Make<CSlidingSubtractionImageFilter>},
+    {"File Subtraction", &Make<CFileSubtractionImageFilter>},
     {"High Sensitivity Mode (HSM)", &Make<CHighSensitivityModeImageFilter>},
     {"Reference Frame Subtraction", &Make<CReferenceFrameSubtractionImageFilter>},
 };
@@ -59,7 +59,7 @@ void GetImageFilterNames(std::vector<std::string>& names) {
   for (const char* name : {"Gain", "Offset", "Absolute Value", "Natural Log", "Power", "Square Root", "Exponential",
                            "Gaussian", "Window Average", "Median", "Frame Average", "Min - Continuous",
                            "Min - Frame Interval", "Max - Continuous", "Max - Frame Interval", "Sliding Subtraction",
-                           "Reference Frame Subtraction", "High Sensitivity Mode (HSM)"})
+                           "File Subtraction", "Reference Frame Subtraction", "High Sensitivity Mode (HSM)"})
     names.emplace_back(name);
 }
 

@@ -1,94 +1,60 @@
-// Convolution and median over nine pieces: eight interior bands that address the source
-// directly and one border piece that reflects every tap.
+// Convolution and median: validation and the split into tiles; the pixel loops are in
+// FilterLoops_impl.h.
 
 #include "zvk/imaging/FilterKernels.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstring>
 
+#include <tbb/blocked_range2d.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_group.h>
+
+#include "filters/FilterLoops.h"
 
 namespace zvk::ir {
 namespace {
 
-// Mirror without repeating the edge; repeated so that images smaller than half the
-// window still land inside.
-inline int Reflect(int m, int n) {
-  if (n <= 1) return 0;
-  while (m < 0 || m >= n) {
-    if (m < 0) m = -m;
-    if (m >= n) m = 2 * n - 2 - m;
-  }
-  return m;
-}
-
-template <typename T>
-inline T StoreSum(float sum) {
-  if constexpr (std::is_same_v<T, float>) {
-    return sum;
-  } else {
-    if (std::isnan(sum)) return T(0);
-    const float lo = float(std::numeric_limits<T>::min()), hi = float(std::numeric_limits<T>::max());
-    return T(std::lrint(std::clamp(sum, lo, hi)));
-  }
-}
-
-// Runs pixel(x, y, direct) over the nine pieces; direct is true inside the interior.
-template <typename Pixel>
-void ForNinePieces(int width, int height, int kw, int kh, const Pixel& pixel) {
-  const int hw = kw / 2, hh = kh / 2;
-  const int band = std::max(0, (height - 2 * hh) / 8);
+// Runs tile(y0, y1, x0, x1) over row blocks of about 16k pixels and column tiles of at most
+// filters::kTileWidth. Each output pixel is computed alone, so the split does not change
+// the result.
+template <typename Tile>
+void ForTiles(int width, int height, const Tile& tile) {
+  const int tiles = (width + filters::kTileWidth - 1) / filters::kTileWidth;
+  const int tileWidth = (width + tiles - 1) / tiles;
+  const int rowGrain = std::max(1, 16384 / tileWidth);
   tbb::task_group_context context;
   tbb::parallel_for(
-      0, 9, 1,
-      [&](int t) {
-        if (t < 8) {
-          const int y0 = hh + t * band;
-          const int y1 = t < 7 ? y0 + band : height - hh;
-          for (int y = y0; y < y1; ++y)
-            for (int x = hw; x < width - hw; ++x) pixel(x, y, true);
-          return;
-        }
-        for (int y = 0; y < height; ++y) {
-          const bool edgeRow = y < hh || y >= height - hh;
-          if (edgeRow || width - hw <= hw) {
-            for (int x = 0; x < width; ++x) pixel(x, y, false);
-            continue;
-          }
-          for (int x = 0; x < hw; ++x) pixel(x, y, false);
-          for (int x = width - hw; x < width; ++x) pixel(x, y, false);
+      tbb::blocked_range2d<int>(0, height, rowGrain, 0, tiles, 1),
+      [&](const tbb::blocked_range2d<int>& r) {
+        for (int t = r.cols().begin(); t < r.cols().end(); ++t) {
+          const int x0 = int(int64_t(t) * width / tiles), x1 = int(int64_t(t + 1) * width / tiles);
+          tile(r.rows().begin(), r.rows().end(), x0, x1);
         }
       },
       context);
 }
 
 template <typename T>
-void InsertSorted(T* a, int& count, T v) {
-  if (count == 0) {
-    a[0] = v;
-  } else if (v >= a[count - 1]) {
-    a[count] = v;
-  } else if (a[0] >= v) {
-    std::copy_backward(a, a + count, a + count + 1);
-    a[0] = v;
+filters::TileLoop<T> ConvolutionLoop(const filters::SFilterLoops& loops, int kw, int kh) {
+  const bool vector = kw <= filters::kMaxVectorSide && kh <= filters::kMaxVectorSide;
+  if constexpr (std::is_same_v<T, uint16_t>) return vector ? loops.convolveU16[kw] : loops.convolveScalarU16;
+  else if constexpr (std::is_same_v<T, int16_t>) return vector ? loops.convolveI16[kw] : loops.convolveScalarI16;
+  else return vector ? loops.convolveF32[kw] : loops.convolveScalarF32;
+}
+
+template <typename T>
+filters::TileLoop<T> MedianLoop(const filters::SFilterLoops& loops, int kw, int kh) {
+  if constexpr (std::is_same_v<T, uint16_t>) {
+    if (kw == kh && kw == 3) return loops.median3U16;
+    if (kw == kh && kw == 5) return loops.median5U16;
+    return loops.medianScalarU16;
   } else {
-    int lo = 0, hi = count - 1, mid = hi / 2, pos = -1;
-    while (hi >= lo) {
-      if (a[mid] == v) {
-        pos = mid;
-        break;
-      }
-      if (a[mid] > v) hi = mid - 1;
-      else lo = mid + 1;
-      mid = (lo + hi) / 2;
-    }
-    if (pos < 0) pos = a[mid] > v ? mid : mid + 1;
-    std::copy_backward(a + pos, a + count, a + count + 1);
-    a[pos] = v;
+    if (kw == kh && kw == 3) return loops.median3F32;
+    if (kw == kh && kw == 5) return loops.median5F32;
+    return loops.medianScalarF32;
   }
-  ++count;
 }
 
 }  // namespace
@@ -96,39 +62,22 @@ void InsertSorted(T* a, int& count, T v) {
 template <typename T>
 void Convolution(int width, int height, const T* src, T* dst, const float* kernel, int kw, int kh) {
   if (width <= 0 || height <= 0) return;
-  const int hw = kw / 2, hh = kh / 2;
-  ForNinePieces(width, height, kw, kh, [&](int x, int y, bool direct) {
-    float sum = 0.0f;
-    for (int ky = 0; ky < kh; ++ky) {
-      const int sy = direct ? y - hh + ky : Reflect(y - hh + ky, height);
-      const T* row = src + size_t(sy) * size_t(width);
-      const float* w = kernel + ky * kw;
-      for (int kx = 0; kx < kw; ++kx) {
-        const int sx = direct ? x - hw + kx : Reflect(x - hw + kx, width);
-        sum += float(row[sx]) * w[kx];
-      }
-    }
-    dst[size_t(y) * size_t(width) + size_t(x)] = StoreSum<T>(sum);
-  });
+  if (kw <= 0 || kh <= 0) {
+    // No taps: every sum is +0.0, stored as 0.
+    std::memset(dst, 0, size_t(width) * size_t(height) * sizeof(T));
+    return;
+  }
+  const filters::SWindowJob<T> job{width, height, src, dst, kernel, kw, kh};
+  const filters::TileLoop<T> loop = ConvolutionLoop<T>(filters::FilterLoops(), kw, kh);
+  ForTiles(width, height, [&](int y0, int y1, int x0, int x1) { loop(job, y0, y1, x0, x1); });
 }
 
 template <typename T>
 void MedianFilter(int width, int height, const T* src, T* dst, int kw, int kh) {
   if (width <= 0 || height <= 0 || kw < 1 || kh < 1 || kw * kh > kMaxKernelTaps) return;
-  const int hw = kw / 2, hh = kh / 2;
-  ForNinePieces(width, height, kw, kh, [&](int x, int y, bool direct) {
-    T window[kMaxKernelTaps];
-    int count = 0;
-    for (int ky = 0; ky < kh; ++ky) {
-      const int sy = direct ? y - hh + ky : Reflect(y - hh + ky, height);
-      const T* row = src + size_t(sy) * size_t(width);
-      for (int kx = 0; kx < kw; ++kx) {
-        const int sx = direct ? x - hw + kx : Reflect(x - hw + kx, width);
-        InsertSorted(window, count, row[sx]);
-      }
-    }
-    dst[size_t(y) * size_t(width) + size_t(x)] = window[(kw * kh) / 2];
-  });
+  const filters::SWindowJob<T> job{width, height, src, dst, nullptr, kw, kh};
+  const filters::TileLoop<T> loop = MedianLoop<T>(filters::FilterLoops(), kw, kh);
+  ForTiles(width, height, [&](int y0, int y1, int x0, int x1) { loop(job, y0, y1, x0, x1); });
 }
 
 template void Convolution<uint16_t>(int, int, const uint16_t*, uint16_t*, const float*, int, int);

@@ -1,11 +1,13 @@
 #pragma once
 // Helpers shared by the filter families: packing a frame into back-to-back rows, the
-// fixed eight-band split of the temporal filters, and the output image's shape checks.
+// fixed eight-band split of the subtraction filters, the pixel blocks of the history
+// filters, and the output image's shape checks.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include "zvk/TypedData.h"
@@ -65,6 +67,28 @@ void ForEightBands(size_t n, const Body& body) {
     const size_t end = band == 7 ? n : begin + b;
     body(band, begin, end);
   });
+}
+
+/// The smallest of n values, band minima combined in order so that the result does not
+/// depend on the threads; needs n > 7 (every band non-empty).
+inline float BandMinimum(const float* values, size_t n) {
+  float minima[8] = {};
+  ForEightBands(n, [&](int band, size_t begin, size_t end) {
+    float m = values[begin];
+    for (size_t p = begin + 1; p < end; ++p) m = values[p] < m ? values[p] : m;
+    minima[band] = m;
+  });
+  float m = minima[0];
+  for (float v : minima) m = v < m ? v : m;
+  return m;
+}
+
+/// Runs body(begin, end) over blocks of about 16k of the n pixels in parallel. For
+/// per-pixel work, whose result does not depend on the split.
+template <typename Body>
+void ForPixelBlocks(size_t n, const Body& body) {
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 16384),
+                    [&](const tbb::blocked_range<size_t>& r) { body(r.begin(), r.end()); });
 }
 
 }  // namespace zvk::ir::detail

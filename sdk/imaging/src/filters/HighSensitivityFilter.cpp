@@ -3,31 +3,29 @@
 
 #include <cstring>
 
+#include "filters/FilterLoops.h"
 #include "filters/FilterSupport.h"
 #include "zvk/imaging/HistoryFilters.h"
 
 namespace zvk::ir {
 namespace {
 
+// uint16 sums of 16 frames fit 32 bits exactly.
 bool ZeroSums(TypedImage& image, EDataType frameType, uint64_t width, uint64_t height) {
-  if (!detail::EnsureImage(image, frameType == UInt16 ? UInt64 : Flt64, width, height)) return false;
+  if (!detail::EnsureImage(image, frameType == UInt16 ? UInt32 : Flt64, width, height)) return false;
   std::memset(image.data, 0, size_t(image.planeStride));
   return true;
 }
 
-template <typename T, typename S>
-void Subtract(const T* x, const T* oldest, S* sum, float* out, size_t n, S d, float s) {
-  detail::ForEightBands(n, [&](int, size_t begin, size_t end) {
-    for (size_t p = begin; p < end; ++p) {
-      if constexpr (std::is_same_v<T, float>) {
-        out[p] = float(double(x[p]) - (sum[p] / d) * double(s));
-        sum[p] = oldest ? (sum[p] - double(oldest[p])) + double(x[p]) : sum[p] + double(x[p]);
-      } else {
-        out[p] = float(x[p]) - s * float(sum[p] / d);
-        sum[p] = sum[p] + x[p] - (oldest ? oldest[p] : 0);
-      }
-    }
-  });
+// One frame: the output from the sum of the frames before it, then the frame goes into the
+// next slot (over the oldest once full, after its values left the sum), in one pass.
+template <typename T, typename S, typename Loop>
+void SubtractFrame(SFrameRing& ring, const T* x, S* sum, float scale, float* out, size_t n, Loop loop) {
+  const bool full = ring.Full();
+  const int held = ring.count == 0 ? 1 : ring.count;
+  const int slot = ring.Advance();
+  const filters::SAverageStep<T, S> step{x, static_cast<T*>(ring.slots[size_t(slot)].data), full, sum, held};
+  detail::ForPixelBlocks(n, [&](size_t begin, size_t end) { loop(step, scale, out, begin, end); });
 }
 
 }  // namespace
@@ -57,18 +55,14 @@ TypedImageView CHighSensitivityModeImageFilter::Process(TypedImageView input, Fr
       return input;
   }
   const size_t n = size_t(in.width) * size_t(in.height);
-  const bool filling = !m_ring.Full();
-  const int d = filling ? (m_ring.count == 0 ? 1 : m_ring.count) : m_ring.count;
-  const void* oldest = filling ? nullptr : m_ring.slots[size_t(m_ring.writeIndex)].data;
-  if (filling) m_ring.Push(in);
   auto* out = static_cast<float*>(m_output.data);
+  const filters::SFilterLoops& loops = filters::FilterLoops();
   if (in.type == UInt16)
-    Subtract(static_cast<const uint16_t*>(in.data), static_cast<const uint16_t*>(oldest),
-             static_cast<uint64_t*>(m_accumulator.data), out, n, uint64_t(d), m_scaleFactor);
+    SubtractFrame(m_ring, static_cast<const uint16_t*>(in.data), static_cast<uint32_t*>(m_accumulator.data),
+                  m_scaleFactor, out, n, loops.subtractU16);
   else
-    Subtract(static_cast<const float*>(in.data), static_cast<const float*>(oldest), static_cast<double*>(m_accumulator.data),
-             out, n, double(d), m_scaleFactor);
-  if (!filling) m_ring.Push(in);
+    SubtractFrame(m_ring, static_cast<const float*>(in.data), static_cast<double*>(m_accumulator.data), m_scaleFactor,
+                  out, n, loops.subtractF32);
   return m_output.view();
 }
 

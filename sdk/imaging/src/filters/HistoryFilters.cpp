@@ -1,10 +1,12 @@
 // Frame-history filters. Sums are kept per pixel and only updated by adding the new frame
-// and removing the oldest, so a frame costs the same whatever the depth.
+// and removing the oldest, so a frame costs the same whatever the depth. Each frame is one
+// parallel pass that also copies the frame into its ring slot.
 
 #include "zvk/imaging/HistoryFilters.h"
 
 #include <cstring>
 
+#include "filters/FilterLoops.h"
 #include "filters/FilterSupport.h"
 
 namespace zvk::ir {
@@ -27,14 +29,15 @@ bool SFrameRing::Allocate(int depth, EDataType type, uint64_t width, uint64_t he
   return true;
 }
 
+int SFrameRing::Advance() {
+  if (count < capacity) return count++;
+  const int slot = writeIndex;
+  writeIndex = (writeIndex + 1) % count;
+  return slot;
+}
+
 int SFrameRing::Push(const TypedImageView& frame) {
-  int slot;
-  if (count < capacity) {
-    slot = count++;
-  } else {
-    slot = writeIndex;
-    writeIndex = (writeIndex + 1) % count;
-  }
+  const int slot = Advance();
   detail::CopyRows(slots[size_t(slot)], frame);
   return slot;
 }
@@ -65,33 +68,25 @@ bool ZeroImage(TypedImage& image, EDataType type, uint64_t width, uint64_t heigh
   return true;
 }
 
-template <typename T, typename S>
-void AverageStep(const T* x, const T* oldest, S* sum, T* out, size_t n, int held) {
-  detail::ForEightBands(n, [&](int, size_t begin, size_t end) {
-    for (size_t p = begin; p < end; ++p) {
-      if constexpr (std::is_same_v<T, float>) {
-        sum[p] = oldest ? (sum[p] - double(oldest[p])) + double(x[p]) : sum[p] + double(x[p]);
-        out[p] = float(sum[p] / double(held));
-      } else {
-        sum[p] = sum[p] + x[p] - (oldest ? oldest[p] : 0);
-        out[p] = T(sum[p] / uint64_t(held));
-      }
-    }
-  });
+// One frame of "Frame Average": the frame goes into the next slot (over the oldest once
+// full, after its values left the sum), then each pixel is the mean of the frames held.
+template <typename T, typename S, typename Loop>
+void AverageFrame(SFrameRing& ring, const T* x, S* sum, T* out, size_t n, Loop loop) {
+  const bool full = ring.Full();
+  const int slot = ring.Advance();
+  const filters::SAverageStep<T, S> step{x, static_cast<T*>(ring.slots[size_t(slot)].data), full, sum, ring.count};
+  detail::ForPixelBlocks(n, [&](size_t begin, size_t end) { loop(step, out, begin, end); });
 }
 
-template <typename T>
-void ExtremeScan(const SFrameRing& ring, T* out, size_t n, bool max) {
-  detail::ForEightBands(n, [&](int, size_t begin, size_t end) {
-    const T* first = static_cast<const T*>(ring.slots[0].data);
-    std::memcpy(out + begin, first + begin, (end - begin) * sizeof(T));
-    for (int k = 1; k < ring.count; ++k) {
-      const T* slot = static_cast<const T*>(ring.slots[size_t(k)].data);
-      for (size_t p = begin; p < end; ++p) {
-        if (max ? slot[p] > out[p] : slot[p] < out[p]) out[p] = slot[p];
-      }
-    }
-  });
+// One frame of a frame-interval filter: the frame goes into its slot, then every pixel
+// keeps the extreme of the slots in slot order.
+template <typename T, typename Loop>
+void ExtremeFrame(SFrameRing& ring, const T* x, T* out, size_t n, bool max, Loop loop) {
+  const int target = ring.Advance();
+  T* slots[32];
+  for (int k = 0; k < ring.count; ++k) slots[k] = static_cast<T*>(ring.slots[size_t(k)].data);
+  const filters::SExtremeStep<T> step{x, slots, ring.count, target, out};
+  detail::ForPixelBlocks(n, [&](size_t begin, size_t end) { loop(step, max, begin, end); });
 }
 
 }  // namespace
@@ -106,7 +101,8 @@ TypedImageView CFrameAverageImageFilter::Process(TypedImageView input, FrameInfo
     m_ring.Clear();
     m_resetPending = false;
   }
-  const EDataType sumType = in.type == UInt16 ? UInt64 : Flt64;
+  // uint16 sums of 32 frames stay below 2^21: 32 bits hold them exactly.
+  const EDataType sumType = in.type == UInt16 ? UInt32 : Flt64;
   if (m_output.type != in.type || m_output.width != in.width || m_output.height != in.height || !m_output.data) {
     m_ring.Clear();
     if (!detail::EnsureImage(m_output, in.type, in.width, in.height) ||
@@ -119,27 +115,13 @@ TypedImageView CFrameAverageImageFilter::Process(TypedImageView input, FrameInfo
       return input;
   }
   const size_t n = size_t(in.width) * size_t(in.height);
-  if (!m_ring.Full()) {
-    m_ring.Push(in);
-    if (in.type == UInt16)
-      AverageStep<uint16_t, uint64_t>(static_cast<const uint16_t*>(in.data), nullptr,
-                                      static_cast<uint64_t*>(m_accumulator.data), static_cast<uint16_t*>(m_output.data), n,
-                                      m_ring.count);
-    else
-      AverageStep<float, double>(static_cast<const float*>(in.data), nullptr, static_cast<double*>(m_accumulator.data),
-                                 static_cast<float*>(m_output.data), n, m_ring.count);
-  } else {
-    const void* oldest = m_ring.slots[size_t(m_ring.writeIndex)].data;
-    if (in.type == UInt16)
-      AverageStep<uint16_t, uint64_t>(static_cast<const uint16_t*>(in.data), static_cast<const uint16_t*>(oldest),
-                                      static_cast<uint64_t*>(m_accumulator.data), static_cast<uint16_t*>(m_output.data), n,
-                                      m_ring.count);
-    else
-      AverageStep<float, double>(static_cast<const float*>(in.data), static_cast<const float*>(oldest),
-                                 static_cast<double*>(m_accumulator.data), static_cast<float*>(m_output.data), n,
-                                 m_ring.count);
-    m_ring.Push(in);
-  }
+  const filters::SFilterLoops& loops = filters::FilterLoops();
+  if (in.type == UInt16)
+    AverageFrame(m_ring, static_cast<const uint16_t*>(in.data), static_cast<uint32_t*>(m_accumulator.data),
+                 static_cast<uint16_t*>(m_output.data), n, loops.averageU16);
+  else
+    AverageFrame(m_ring, static_cast<const float*>(in.data), static_cast<double*>(m_accumulator.data),
+                 static_cast<float*>(m_output.data), n, loops.averageF32);
   return m_output.view();
 }
 
@@ -157,10 +139,14 @@ TypedImageView CFrameIntervalImageFilter::Process(TypedImageView input, FrameInf
     if (!detail::EnsureImage(m_output, in.type, in.width, in.height)) return input;
   }
   if (m_ring.capacity != m_depth && !m_ring.Allocate(m_depth, in.type, in.width, in.height)) return input;
-  m_ring.Push(in);
   const size_t n = size_t(in.width) * size_t(in.height);
-  if (in.type == UInt16) ExtremeScan(m_ring, static_cast<uint16_t*>(m_output.data), n, m_max);
-  else ExtremeScan(m_ring, static_cast<float*>(m_output.data), n, m_max);
+  const filters::SFilterLoops& loops = filters::FilterLoops();
+  if (in.type == UInt16)
+    ExtremeFrame(m_ring, static_cast<const uint16_t*>(in.data), static_cast<uint16_t*>(m_output.data), n, m_max,
+                 loops.extremeU16);
+  else
+    ExtremeFrame(m_ring, static_cast<const float*>(in.data), static_cast<float*>(m_output.data), n, m_max,
+                 loops.extremeF32);
   return m_output.view();
 }
 
@@ -183,13 +169,13 @@ TypedImageView CContinuousImageFilter::Process(TypedImageView input, FrameInfoPt
     return m_output.view();
   }
   const size_t n = size_t(in.width) * size_t(in.height);
-  auto run = [&](auto* out, const auto* x) {
-    for (size_t p = 0; p < n; ++p) {
-      if (m_max ? x[p] > out[p] : x[p] < out[p]) out[p] = x[p];
-    }
-  };
-  if (in.type == UInt16) run(static_cast<uint16_t*>(m_output.data), static_cast<const uint16_t*>(in.data));
-  else run(static_cast<float*>(m_output.data), static_cast<const float*>(in.data));
+  const filters::SFilterLoops& loops = filters::FilterLoops();
+  detail::ForPixelBlocks(n, [&](size_t begin, size_t end) {
+    if (in.type == UInt16)
+      loops.runningU16(static_cast<const uint16_t*>(in.data), static_cast<uint16_t*>(m_output.data), m_max, begin, end);
+    else
+      loops.runningF32(static_cast<const float*>(in.data), static_cast<float*>(m_output.data), m_max, begin, end);
+  });
   return m_output.view();
 }
 

@@ -35,19 +35,6 @@ double Combine(const std::array<double, 8>& parts, size_t n) {
   return s / double(n);
 }
 
-// The smallest output value (bands combined in order); only meaningful for n > 7.
-float Minimum(const float* out, size_t n) {
-  std::array<float, 8> minima{};
-  detail::ForEightBands(n, [&](int band, size_t begin, size_t end) {
-    float m = out[begin];
-    for (size_t p = begin + 1; p < end; ++p) m = std::min(m, out[p]);
-    minima[size_t(band)] = m;
-  });
-  float m = minima[0];
-  for (float v : minima) m = std::min(m, v);
-  return m;
-}
-
 template <typename Shift>
 void ShiftAll(float* out, size_t n, const Shift& shift) {
   detail::ForEightBands(n, [&](int, size_t begin, size_t end) {
@@ -97,7 +84,7 @@ TypedImageView CSlidingSubtractionImageFilter::Process(TypedImageView input, Fra
   if (!filling) m_ring.Push(in);
   m_offset = Combine(sums, n);
   if (m_isAbsolute && n > 7) {
-    const float m = Minimum(out, n);
+    const float m = detail::BandMinimum(out, n);
     ShiftAll(out, n, [m](float v) { return v - m; });
     m_offset += double(m);
   }
@@ -156,7 +143,7 @@ TypedImageView CReferenceFrameSubtractionImageFilter::Process(TypedImageView inp
   DifferenceOf(in, m_reference.data, out, n, nullptr);
   m_absoluteShift = 0.0;
   if (m_isAbsolute && n > 7) {
-    m_absoluteShift = double(Minimum(out, n));
+    m_absoluteShift = double(detail::BandMinimum(out, n));
     const double m = m_absoluteShift;
     ShiftAll(out, n, [m](float v) { return float(double(v) - m); });
   }

@@ -1,8 +1,9 @@
 #pragma once
 /// \file
 /// Window kernels of the spatial filters: a single-precision convolution and a median,
-/// both over dense single-channel images with mirrored borders (…2 1 0 1 2…), split into
-/// nine parallel pieces; plus the weight builders and the box-blur service.
+/// both over dense single-channel images with mirrored borders (…2 1 0 1 2…), spread over
+/// TBB tiles and vector lanes (the result does not depend on either); plus the weight
+/// builders and the box-blur service.
 
 #include <cstdint>
 

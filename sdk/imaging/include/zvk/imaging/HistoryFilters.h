@@ -27,6 +27,8 @@ struct SFrameRing {
   /// Copies the packed frame into the next slot (filling) or over the oldest (full) and
   /// advances; returns the slot written.
   int Push(const TypedImageView& frame);
+  /// Advances as `Push` does without copying: the caller fills the returned slot.
+  int Advance();
 };
 
 /// Shared restart rules of the filters with a depth and a ring.
