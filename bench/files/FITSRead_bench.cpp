@@ -1,8 +1,8 @@
 // Reading every frame of a 1280 x 1024 uint16 FITS recording of 200 frames (stored as
 // int16 with BZERO 32768, as the writer makes it) from a warm page cache, beside a plain
 // read() of the same bytes in frame-sized pieces into a buffer of the same size. The
-// reader converts each frame on the task scheduler's threads, so the plain read is also
-// measured followed by a memcpy of the frame on the same threads in the same ranges.
+// reader swaps each piece of a frame right after reading it; the plain read is also
+// measured followed by a memcpy of the frame on the task scheduler's threads.
 // BM_FITSReadVsPlainRead alternates them within each iteration, so that its ratio
 // counters compare them under the same load on the machine.
 //
