@@ -125,6 +125,38 @@ TEST(CScaler, UpdateReturnsTheImageTheOutputsNeed) {
   EXPECT_EQ(s.Update(floats.view, counts.view, rois).data, floats.view.data);  // colour modes: adjusted
 }
 
+// The working image survives frames and a Reset; an update that did not fill it must not
+// hand it out, or the outputs would show an earlier frame, even one of another recording.
+TEST(CScaler, UpdateNeverHandsOutAnEarlierFrame) {
+  CRoiList rois;
+  SetImageStats(rois, 0, 100);
+  SFrame floats = RowFrame<float>(Flt32, {10, 20, 30, 40});
+  SFrame rgb(RGB24, 4, 1);
+  SFrame wide(UInt32, 4, 1);
+  struct Case {
+    const char* name;
+    TypedImageView data;
+  } cases[] = {
+      {"RGB24 in PE", rgb.view},
+      {"uint32", wide.view},
+      {"float view without pixels", {Flt32, nullptr, 4, 1, 1, 16, 16}},
+  };
+  const uint32_t colours[256] = {};
+  SFrame adjusted = RowFrame<uint16_t>(UInt16, {1, 2, 3, 4});
+  for (const Case& c : cases) {
+    CScaler s(nullptr);
+    s.setScaleMode(ScaleModeLinear);
+    ASSERT_NE(s.Update(adjusted.view, floats.view, rois).data, nullptr);  // fills the working image
+    s.Reset(UInt16);
+    s.setScaleMode(ScaleModeLinear);  // the adjusted image is not used
+    const TypedImageView shown = s.Update(adjusted.view, c.data, rois);
+    EXPECT_EQ(shown.data, nullptr) << c.name;
+    std::vector<uint32_t> rgba(4, 7);
+    s.ToRGBA(shown, {RGBA32, rgba.data(), 4, 1, 1, 16, 16}, colours);
+    EXPECT_EQ(rgba, std::vector<uint32_t>(4, 7)) << c.name;
+  }
+}
+
 TEST(CScaler, ManualTemperatureOnFloatData) {
   SContext c(TEMPERATURE_FACTORY, Celsius, TEMPERATURE_FACTORY, Celsius);
   ASSERT_TRUE(c.ok);
@@ -145,6 +177,43 @@ TEST(CScaler, ManualTemperatureOnFloatData) {
   EXPECT_EQ(s.scale()[256], 40.0f);
   EXPECT_EQ(s.levelAndSpanMin(), 20.0f);  // manual: not stored over
   EXPECT_EQ(s.levelAndSpanMax(), 40.0f);
+}
+
+// Manual limits 20 to 40 bound the equalisation. Float data take them through the gain and
+// offset like their pixels; bytes are widened without either, and so are their limits,
+// whatever gain the unit gives.
+TEST(CScaler, ManualLimitsOnBytesAndFloats) {
+  struct Case {
+    const char* name;
+    EUnit unit;
+    EDataType type;
+    std::vector<uint16_t> sixteen;  // the working image
+    float scale0, scale256;
+  } cases[] = {
+      {"bytes, counts", COUNTS, UInt8, {10, 30, 50}, 20.0f, 40.0f},
+      {"bytes, temperature (g = 1000)", TEMPERATURE_FACTORY, UInt8, {10, 30, 50}, 20.0f / 1000.0f, 40.0f / 1000.0f},
+      {"floats, temperature (o = 20000)", TEMPERATURE_FACTORY, Flt32, {0, 10000, 30000}, 20.0f, 40.0f},
+  };
+  CScaler s(nullptr);
+  for (const Case& c : cases) {
+    SContext ctx(c.unit, Celsius, c.unit, Celsius);
+    ASSERT_TRUE(ctx.ok) << c.name;
+    s.setConvertContext(&ctx.ctx);
+    s.Reset(c.type);
+    s.setScaleMode(ScaleModePE);
+    s.setLevelAndSpanMode(LevelAndSpanManual);
+    s.setLevelAndSpanMin(20);
+    s.setLevelAndSpanMax(40);
+    CRoiList rois;
+    SetImageStats(rois, 10, 50);
+    SFrame f = c.type == UInt8 ? RowFrame<uint8_t>(UInt8, {10, 30, 50}) : RowFrame<float>(Flt32, {10, 30, 50});
+    const TypedImageView work = s.Update(f.view, f.view, rois);
+    ASSERT_EQ(work.type, UInt16) << c.name;
+    const auto* w = static_cast<const uint16_t*>(work.data);
+    EXPECT_EQ(std::vector<uint16_t>(w, w + 3), c.sixteen) << c.name;
+    EXPECT_EQ(s.scale()[0], c.scale0) << c.name;
+    EXPECT_EQ(s.scale()[256], c.scale256) << c.name;
+  }
 }
 
 // The 16-bit value of one float pixel under FromImage limits lo..hi (manual where noted).
@@ -202,20 +271,26 @@ TEST(CScaler, FloatPixelsSaturateAndNaNGivesZero) {
 }
 
 TEST(CScaler, LimitsByLevelAndSpanMode) {
+  // Which entry of the list is active: the whole image (the list's default), a ROI of its
+  // own, or none at all (an active index that points at no ROI).
+  enum EActive { kImage, kOwn, kNone };
   struct Case {
     const char* name;
     LevelAndSpanMode mode;
-    bool ownActiveRoi;
+    EActive active;
     bool lock;
     float scale0, scale256;  // the scale after the update (Linear, counts)
     bool stored;             // the result became the unit's range, others lost theirs
   } cases[] = {
-      {"FromImage", LevelAndSpanFromImage, false, false, 100, 900, true},
-      {"ActiveROI", LevelAndSpanFromActiveROI, true, false, 300, 700, true},
-      {"NoActiveROI", LevelAndSpanFromActiveROI, false, false, 100, 900, true},
-      {"Manual", LevelAndSpanManual, false, false, 400, 600, false},
-      {"OutOfTable", static_cast<LevelAndSpanMode>(7), false, false, 100, 900, true},
-      {"Locked", LevelAndSpanFromActiveROI, true, true, 150, 850, false},
+      {"FromImage", LevelAndSpanFromImage, kImage, false, 100, 900, true},
+      {"ActiveROI", LevelAndSpanFromActiveROI, kOwn, false, 300, 700, true},
+      // The whole image is an active ROI too: its valid extremes are the explicit limits.
+      {"ImageRoiActive", LevelAndSpanFromActiveROI, kImage, false, 200, 800, true},
+      // Without one the limits are not explicit and the linear ramp finds its own.
+      {"NoActiveROI", LevelAndSpanFromActiveROI, kNone, false, 100, 900, true},
+      {"Manual", LevelAndSpanManual, kImage, false, 400, 600, false},
+      {"OutOfTable", static_cast<LevelAndSpanMode>(7), kImage, false, 100, 900, true},
+      {"Locked", LevelAndSpanFromActiveROI, kOwn, true, 150, 850, false},
   };
   SFrame f = RowFrame<uint16_t>(UInt16, {100, 300, 500, 700, 900});
   CScaler s(nullptr);
@@ -230,13 +305,15 @@ TEST(CScaler, LimitsByLevelAndSpanMode) {
     s.setLockScale(c.lock);
     CRoiList rois;
     SetImageStats(rois, 0, 1000, 200, 800);
-    if (c.ownActiveRoi) {
+    if (c.active != kImage) {
       TRoiPtr roi = CreateRectRoi("r", {0, 0, 1, 5});
       rois.add(roi);
       rois.setActiveRoi(roi);
       roi->stats.minValue = 300;
       roi->stats.maxValue = 700;
+      if (c.active == kNone) *(rois.begin() + 1) = nullptr;
     }
+    ASSERT_EQ(rois.activeRoi() == nullptr, c.active == kNone) << c.name;
     s.Update(f.view, f.view, rois);
     EXPECT_EQ(s.scale()[0], c.scale0) << c.name;
     EXPECT_EQ(s.scale()[256], c.scale256) << c.name;
@@ -386,7 +463,9 @@ TEST(CScaler, ExplicitLimitsOnConvertedUnitsGoBackToBaseValues) {
 }
 
 TEST(CScaler, LockedAPENeverChangesItsTileMaps) {
-  CScaler s(nullptr);
+  SContext c(TEMPERATURE_FACTORY, Celsius, TEMPERATURE_FACTORY, Celsius);
+  ASSERT_TRUE(c.ok);
+  CScaler s(&c.ctx);
   CRoiList rois;
   SetImageStats(rois, 0, 65535);
   s.setScaleMode(ScaleModeAPE);
@@ -401,6 +480,14 @@ TEST(CScaler, LockedAPENeverChangesItsTileMaps) {
   const float top = s.scale()[256];
   s.setLockScale(true);
   for (int i = 0; i < 3; ++i) s.Update(b.view, b.view, rois);
+  EXPECT_EQ(Indexes(s, a.view), before);
+  EXPECT_EQ(s.scale()[256], top);
+  // Nor after a change of unit, which rebuilds the other modes' maps from the scale.
+  ASSERT_TRUE(c.ctx.SetUnit(TEMPERATURE_FACTORY, Kelvin));
+  s.Update(b.view, b.view, rois);
+  EXPECT_EQ(Indexes(s, a.view), before);
+  ASSERT_TRUE(c.ctx.SetUnit(TEMPERATURE_FACTORY, Celsius));
+  s.Update(b.view, b.view, rois);
   EXPECT_EQ(Indexes(s, a.view), before);
   EXPECT_EQ(s.scale()[256], top);
   // Also the first locked update after a Reset, which rebuilds the other modes' maps.

@@ -192,12 +192,15 @@ bool CScaler::canUseAdjusted(EDataType type) const {
 
 TypedImageView CScaler::Update(TypedImageView adjusted, TypedImageView data, CRoiList& rois) {
   if (canUseAdjusted(adjusted.type)) {
-    Update(adjusted, rois);
+    UpdateMapping(adjusted, rois);
     return adjusted;
   }
-  Update(data, rois);
+  const bool converted = UpdateMapping(data, rois);
   if (data.type == UInt16) return data;
-  return work_.view();
+  // The working image outlives frames and recordings (Reset keeps it), so unless this
+  // update filled it, it holds another frame's pixels: RGB24 data, which the tone-mapping
+  // modes read as 16-bit values in place, and frames Update passes over show nothing.
+  return converted ? work_.view() : TypedImageView{};
 }
 
 float CScaler::GainFor(double lo, double hi) const {
@@ -333,8 +336,10 @@ void CScaler::ScaleFromMapping(const SSixteen& sixteen, double lo, double hi) {
   }
 }
 
-void CScaler::Update(TypedImageView image, CRoiList& rois) {
-  if (!UpdateCanRead(image)) return;
+void CScaler::Update(TypedImageView image, CRoiList& rois) { UpdateMapping(image, rois); }
+
+bool CScaler::UpdateMapping(const TypedImageView& image, CRoiList& rois) {
+  if (!UpdateCanRead(image)) return false;
   const EIsothermUnit unit = CurrentUnit();
   const TRoiPtr image0 = rois.at(0);
   const CStats whole = StatsOf(image0);
@@ -346,12 +351,13 @@ void CScaler::Update(TypedImageView image, CRoiList& rois) {
     lo = scale_[0], hi = scale_[kScaleEntries - 1];
     store = false;
   } else if (lsMode_ == LevelAndSpanFromActiveROI) {
-    // The whole-image entry is what the list reports while no ROI of its own is active.
+    // The whole-image entry counts as an active ROI like any other (it is the active one
+    // by default), so its valid extremes bound the mapping; only a list whose active index
+    // points nowhere leaves the sub-scaler to find its own limits.
     const TRoiPtr active = rois.activeRoi();
-    const bool own = active && active != image0;
-    const CStats stats = own ? active->stats : whole;
+    const CStats stats = active ? active->stats : whole;
     lo = stats.minValue, hi = stats.maxValue;
-    explicitLimits = own;
+    explicitLimits = active != nullptr;
   } else if (lsMode_ == LevelAndSpanManual) {
     range_.GetRange(unit, lo, hi);
     explicitLimits = true;
@@ -360,10 +366,10 @@ void CScaler::Update(TypedImageView image, CRoiList& rois) {
 
   const SSixteen sixteen = MakeSixteen(image, lo, hi, explicitLimits);
   // Without memory for the working image the sub-scalers would have no pixels to read.
-  if (sixteen.converted && work_.data == nullptr && image.width != 0 && image.height != 0) return;
+  if (sixteen.converted && work_.data == nullptr && image.width != 0 && image.height != 0) return false;
   if (lock_ && (!mapBuilt_ || !updated_ || unit != lastUnit_)) {
     // Locked APE keeps its tile maps: there is no scale to rebuild them from.
-    if (mode_ == ScaleModeAPE) return;
+    if (mode_ == ScaleModeAPE) return sixteen.converted;
     ImposeScale(sixteen);
   }
 
@@ -374,7 +380,7 @@ void CScaler::Update(TypedImageView image, CRoiList& rois) {
     if (store) range_.SetRange(unit, 0.0, 255.0, true);
     updated_ = true;
     lastUnit_ = unit;
-    return;
+    return sixteen.converted;
   }
 
   const auto* pixels = static_cast<const uint16_t*>(sixteen.converted ? work_.data : image.data);
@@ -393,6 +399,7 @@ void CScaler::Update(TypedImageView image, CRoiList& rois) {
   if (store) range_.SetRange(unit, scale_[0], scale_[kScaleEntries - 1], true);
   updated_ = true;
   lastUnit_ = unit;
+  return sixteen.converted;
 }
 
 void CScaler::Reset(EDataType type) {

@@ -79,12 +79,16 @@ class CScaler {
 
   /// Updates the mapping from whichever of the two images the mode can use and returns the
   /// image the output calls must be given: the adjusted view, the data view when the data
-  /// are uint16, else a view of the working image (valid until the next update).
+  /// are uint16, else a view of the working image holding this update's 16-bit copy of
+  /// the uint8 or float data (valid until the next update). Where this update made no such
+  /// copy (RGB24 data in a tone-mapping mode, data Update passes over) the view has no
+  /// pixels and the outputs write nothing.
   TypedImageView Update(TypedImageView adjusted, TypedImageView data, CRoiList& rois);
   /// Updates the mapping from one image of uint8, uint16, float or RGB24 data, with the
-  /// limits taken from the ROI statistics of the current frame. Any other element type,
-  /// extents beyond 32 bits, or a view whose pixels do not cover its extents, change
-  /// nothing.
+  /// limits taken from the ROI statistics of the current frame (in "FromActiveROI", the
+  /// valid extremes of the list's active entry, the whole image included). Any other
+  /// element type, extents beyond 32 bits, or a view whose pixels do not cover its
+  /// extents, change nothing.
   void Update(TypedImageView image, CRoiList& rois);
 
   /// Write the destination from the source by the scale mode. In the tone-mapping modes
@@ -126,6 +130,8 @@ class CScaler {
     bool converted = false;
   };
 
+  // The update proper; true when the working image now holds this image's 16-bit copy.
+  bool UpdateMapping(const TypedImageView& image, CRoiList& rois);
   EIsothermUnit CurrentUnit() const;
   bool NeedToConvert() const;
   float GainFor(double lo, double hi) const;
