@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "FacadeTestSupport.h"
+#include "zvk/Log.h"
 #include "zvk/MemFile.h"
 #include "zvk/imaging/ImagerFile.h"
 #include "zvk/reduce/CorrectionCfgReduceObject.h"
@@ -129,6 +130,100 @@ TEST(ImagerFileClose, ClosedValuesAndBuffersThatOutliveTheDocument) {
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->size(), 12u);
   EXPECT_EQ(kept->getAt(5), 205.0);
+}
+
+TEST(ImagerFileClose, ClosingMidRangeThenReopeningStartsAfresh) {
+  CScratchDir dir;
+  const std::string path = dir / "four.fts";
+  ASSERT_TRUE(WriteFits(path, 5, 3, 4));
+  int allocations = 0;
+  CImagerFile doc;
+  doc.setAllocator([&allocations](EDataType type, uint32_t count) {
+    ++allocations;
+    return AllocTypedBuffer(type, count);
+  });
+  ASSERT_TRUE(doc.Open(fileSystem(), path, 2));
+  doc.setScaledFormat(RGBA32);
+  doc.rois().add(reduce::CreateRectRoi("r", {0, 0, 2, 2}));
+  doc.setObjectParameters(std::make_shared<CObjectParametersReduceObject>());
+  uint32_t frame = 0;
+  bool atEnd = false;
+  ASSERT_TRUE(doc.FirstFrame(-1, frame, atEnd, 0));
+  ASSERT_TRUE(doc.GetFrame(frame, true));
+  ASSERT_TRUE(doc.NextFrame(frame, -1, frame, atEnd, 0));
+  ASSERT_TRUE(doc.GetFrame(frame, true));
+  const std::shared_ptr<ITypedBuffer> kept = doc.original();
+  doc.Close();
+
+  // Nothing goes on from where the range stopped.
+  atEnd = true;
+  EXPECT_FALSE(doc.NextFrame(frame, -1, frame, atEnd, 0));
+  EXPECT_FALSE(atEnd);
+  EXPECT_FALSE(doc.GetFrame(2, true));
+  EXPECT_FALSE(doc.UpdateFrame(true));
+  EXPECT_FALSE(doc.hasFrame());
+  EXPECT_EQ(doc.rois().size(), 1u);
+  EXPECT_FALSE(doc.objectParametersOverridden());
+  EXPECT_EQ(doc.scaledFormat(), InvalidDataType);
+  EXPECT_FALSE(doc.scaled());
+  // The preset of the last frame stays until the next read.
+  EXPECT_EQ(doc.preset(), 0);
+  EXPECT_TRUE(doc.subframeValid(0));
+
+  // Reopened: no frame yet, the same allocator, and the caller's buffer is not reused.
+  const int before = allocations;
+  ASSERT_TRUE(doc.Open(fileSystem(), path, 2));
+  EXPECT_EQ(doc.frameNumber(), -1);
+  EXPECT_EQ(doc.rois().size(), 1u);
+  ASSERT_TRUE(doc.GetFrame(3, true));
+  EXPECT_EQ(doc.original()->getAt(6), 3011.0);
+  EXPECT_GT(allocations, before);
+  EXPECT_NE(doc.original(), kept);
+  EXPECT_EQ(kept->getAt(6), 1011.0);
+}
+
+TEST(ImagerFileAttach, AttachingWhileOpenClosesFirstAlsoForTheSameRecording) {
+  // A recording whose stored settings hold one ROI.
+  auto other = std::make_shared<CFakeRecording>();
+  other->hasWorkspace = true;
+  {
+    CImagerFile maker;
+    ASSERT_TRUE(maker.Attach(other));
+    maker.rois().add(reduce::CreateRectRoi("Stored", {0, 0, 2, 2}));
+    ASSERT_TRUE(maker.SaveWorkspace());
+  }
+  CScratchDir dir;
+  const std::string path = dir / "wide.fts";
+  ASSERT_TRUE(WriteFits(path, 7, 2, 2));
+  CImagerFile doc;
+  ASSERT_TRUE(doc.Open(fileSystem(), path, 0));
+  ASSERT_TRUE(doc.GetFrame(1, true));
+  doc.rois().add(reduce::CreateRectRoi("r", {0, 0, 1, 1}));
+  ASSERT_TRUE(doc.SetUnit(COUNTS, Celsius));
+
+  ASSERT_TRUE(doc.Attach(other));
+  EXPECT_EQ(doc.file(), other);
+  EXPECT_EQ(doc.width(), 4u);
+  EXPECT_EQ(doc.rois().imageWidth(), 4u);
+  EXPECT_EQ(doc.frameNumber(), -1);
+  EXPECT_FALSE(doc.original());
+  ASSERT_EQ(doc.rois().size(), 2u);
+  EXPECT_EQ(doc.rois().at(1)->name, "Stored");
+  ASSERT_TRUE(doc.GetFrame(5, true));
+  EXPECT_EQ(doc.original()->size(), 12u);
+  EXPECT_EQ(doc.original()->getAt(5), 505.0);
+
+  // The recording already attached is read afresh: its own ROIs, no override, no frame.
+  doc.rois().add(reduce::CreateRectRoi("added", {0, 0, 1, 1}));
+  doc.setObjectParameters(std::make_shared<CObjectParametersReduceObject>());
+  ASSERT_TRUE(doc.Attach(doc.file()));
+  EXPECT_TRUE(doc.isOpen());
+  EXPECT_EQ(doc.frameNumber(), -1);
+  EXPECT_FALSE(doc.objectParametersOverridden());
+  ASSERT_EQ(doc.rois().size(), 2u);
+  EXPECT_EQ(doc.rois().at(1)->name, "Stored");
+  ASSERT_TRUE(doc.GetFrame(2, true));
+  EXPECT_GT(doc.rois().at(1)->stats.numPixels, 0u);
 }
 
 TEST(ImagerFileState, AvailablePresetsFillEightFlagsAndClearTheRest) {
@@ -263,12 +358,14 @@ TEST(ImagerFileObjectParameters, TheCopyTakesItsTransmissionFromTheEstimateOrThe
     const char* what;
     float estimate;
     float expected;
+    bool logged;
   } cases[] = {
-      {"an estimate replaces the transmission", 0.8f, 0.8f},
-      {"without an estimate the recording's applies", 0.0f, 0.6f},
+      {"an estimate replaces the transmission", 0.8f, 0.8f, false},
+      {"without an estimate the recording's applies", 0.0f, 0.6f, false},
       // Not a number: no transmission to report, the value stays.
-      {"a NaN estimate keeps the value", nan, 0.7f},
+      {"a NaN estimate keeps the value", nan, 0.7f, true},
   };
+  logger().setPrintConsole(true);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto recording = Fake();
@@ -281,11 +378,15 @@ TEST(ImagerFileObjectParameters, TheCopyTakesItsTransmissionFromTheEstimateOrThe
     override->estAtmosphericTransmission = c.estimate;
     override->atmosphericTransmission = 0.7f;
     doc.setObjectParameters(override);
+    testing::internal::CaptureStdout();
     const auto copy = doc.objectParameters();
+    const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, override);
     EXPECT_EQ(copy->atmosphericTransmission, c.expected);
+    EXPECT_EQ(log.find("estimated atmospheric transmission is not a number") != std::string::npos, c.logged) << log;
   }
+  logger().setPrintConsole(false);
 }
 
 TEST(ImagerFileObjectParameters, TheOverrideAppliesAtTheNextReadUntilItIsDropped) {

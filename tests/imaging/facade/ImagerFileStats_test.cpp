@@ -183,6 +183,15 @@ TEST(ImagerFileUnits, IsothermBandsTravelThroughTheBaseUnit) {
   EXPECT_EQ(tracked->stats.numPixels, 5u);
   EXPECT_FALSE(byColor->dirty[kF]);
 
+  // And back: the Celsius band is the one the user set, over the same pixels.
+  ASSERT_TRUE(doc.SetUnit(TEMPERATURE_FACTORY, Celsius));
+  EXPECT_FALSE(tracked->dirty[kC]);
+  EXPECT_NEAR(tracked->isothermMin[kC], 22.0, 1e-4);
+  EXPECT_NEAR(tracked->isothermMax[kC], 26.0, 1e-4);
+  ASSERT_TRUE(doc.UpdateFrame(true));
+  EXPECT_EQ(tracked->stats.numPixels, 5u);
+  ASSERT_TRUE(doc.SetUnit(TEMPERATURE_FACTORY, Fahrenheit));
+
   reduce::EditIntervalIsothermRoi(tracked, TEMPERATURE_FACTORY, Fahrenheit, 68, 80.6);
   ASSERT_TRUE(tracked->dirty[kC]);
   ASSERT_TRUE(doc.SetUnit(TEMPERATURE_FACTORY, Celsius));

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "ImagerFileData.h"
+#include "zvk/Format.h"
+#include "zvk/Log.h"
 #include "zvk/PixelType.h"
 #include "zvk/files/ImagerFileFactory.h"
 #include "zvk/reduce/CorrectionCfgReduceObject.h"
@@ -349,8 +351,14 @@ std::shared_ptr<CObjectParametersReduceObject> CImagerFile::objectParameters(boo
     auto copy = std::dynamic_pointer_cast<CObjectParametersReduceObject>(d.objectParametersOverride->Duplicate());
     if (!copy) return nullptr;
     const float estimate = copy->estAtmosphericTransmission;
-    // A NaN estimate is no transmission: the copy keeps the value it has.
-    if (std::isnan(estimate)) return copy;
+    // A NaN estimate is no transmission: the copy keeps the value it has. Said in the
+    // log, since the caller sees a number that is not the estimate it set.
+    if (std::isnan(estimate)) {
+      logger().WriteLine(Format("CImagerFile::objectParameters: the estimated atmospheric transmission is not a "
+                                "number; the atmospheric transmission keeps {}",
+                                copy->atmosphericTransmission));
+      return copy;
+    }
     if (estimate != 0.0f) {
       copy->atmosphericTransmission = estimate;
     } else if (const auto own = d.reduceObjects.GetObjectParameters(false)) {

@@ -8,8 +8,9 @@
 /// follow the document pipeline's order (read, override object parameters, correct, merge,
 /// convert, measure, render), so both give the same values.
 ///
-/// Stream 0 of the recording only. One thread at a time; the facade starts no thread,
-/// takes no lock and writes nothing to the process log: every failure is a false result.
+/// Stream 0 of the recording only. One thread at a time; the facade starts no thread and
+/// takes no lock. Every failure is a false result; the one line it writes to the process
+/// log is for an override whose estimated transmission is not a number.
 
 #include <cstdint>
 #include <functional>
@@ -61,8 +62,9 @@ class CImagerFile {
   /// Makes an open recording the document: reads its records, switches correction on
   /// (with clamping to the detector range for 16-bit grayscale counts), lists its units,
   /// sizes the ROI list, applies the view settings stored in its workspace record and
-  /// builds the preset sequence. False, closed, without records, source information, a
-  /// stream 0 with a size of at most 65535 x 65535, or available presets.
+  /// builds the preset sequence. False, and closed, when the records cannot be read, there
+  /// is no source information, stream 0 is larger than 65535 x 65535 or it lists no
+  /// available preset.
   bool Attach(std::shared_ptr<IImagerFile> file);
   /// Releases the recording, its records and the facade's references to every buffer;
   /// ROIs (but the whole-image one), the override, units and stored text are dropped.
@@ -156,8 +158,9 @@ class CImagerFile {
   /// Drops the override and puts the recording's own values back.
   void DefaultObjectParameters();
   /// A copy of the parameters in use: the override (its atmospheric transmission from
-  /// its estimate when that is set and a number, else from the recording), or the
-  /// recording's record (created when `create`); empty when there is none.
+  /// its estimate when that is set, else from the recording; a NaN estimate leaves the
+  /// override's own transmission and is logged), or the recording's record (created when
+  /// `create`); empty when there is none.
   std::shared_ptr<reduce::CObjectParametersReduceObject> objectParameters(bool create = false);
   /// The object-parameters record in effect for the current frame.
   std::shared_ptr<reduce::CObjectParametersReduceObject> imageObjectParameters() const;
