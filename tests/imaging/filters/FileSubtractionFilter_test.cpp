@@ -1,22 +1,32 @@
 // "File Subtraction" over real FITS recordings and over a registered test format that
 // carries temperatures and superframes: its states and their recovery, the arithmetic of
-// each element-type pair, unit changes, the absolute method, the settings with the
-// relative path, and a subtraction file written by astropy checked against numpy.
+// each element-type pair, tiny and padded frames, unit changes, the absolute method, the
+// settings with the relative path and with paths that are no regular file, the stored
+// chain of every filter, and a subtraction file written by astropy checked against numpy.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "../../core/FsTestSupport.h"
 #include "FilterTestSupport.h"
 #include "zvk/File.h"
+#include "zvk/Path.h"
 #include "zvk/PixelType.h"
 #include "zvk/files/FITSImagerFile.h"
 #include "zvk/files/ImagerFileFactory.h"
@@ -175,7 +185,7 @@ class CScenarioRecording : public file::IImagerFile, public file::IImagerFileStr
 
 // ---- Tests -----------------------------------------------------------------------------
 
-TEST(FileSubtraction, NoFileFailsOnceTheChainSetsAUnitAndRecoversWithAFile) {
+TEST(FileSubtractionFilter, NoFileFailsOnceTheChainSetsAUnitAndRecoversWithAFile) {
   CScratchDir dir;
   ASSERT_TRUE(WriteFits(dir / "sub.fts", 4, 3, 1, [](uint32_t, uint32_t i) { return uint16_t(100 + i); }));
   CFileSubtractionImageFilter filter;
@@ -208,22 +218,30 @@ TEST(FileSubtraction, NoFileFailsOnceTheChainSetsAUnitAndRecoversWithAFile) {
   EXPECT_EQ(filter.status(), 2);
 }
 
-TEST(FileSubtraction, FramesOfAnotherSizePassWithStatusZero) {
+TEST(FileSubtractionFilter, FramesOfAnotherSizePassUnsubtractedAndAreNotReportedReady) {
   CScratchDir dir;
   ASSERT_TRUE(WriteFits(dir / "sub.fts", 4, 3, 1, [](uint32_t, uint32_t) { return uint16_t(7); }));
   CFileSubtractionImageFilter filter;
   filter.SetUnit(COUNTS, Celsius);
   filter.setFile(dir / "sub.fts");
-  for (auto [w, h] : {std::pair{5u, 3u}, {4u, 2u}, {3u, 4u}}) {
-    std::vector<uint16_t> doc(size_t(w * h), 9);
-    EXPECT_EQ(filter.Process(View(doc, w, h), nullptr).data, doc.data()) << w << "x" << h;
-    EXPECT_EQ(filter.status(), 0);
-  }
   std::vector<uint16_t> doc(12, 9);
   EXPECT_EQ(At(filter.Process(View(doc, 4, 3), nullptr), 11), 2.0f);
+  EXPECT_EQ(filter.ProcessSingle(10.0f), 3.0f);
+  for (auto [w, h] : {std::pair{5u, 3u}, {4u, 2u}, {3u, 4u}, {1u, 1u}}) {
+    std::vector<uint16_t> other(size_t(w * h), 9);
+    EXPECT_EQ(filter.Process(View(other, w, h), nullptr).data, other.data()) << w << "x" << h;
+    EXPECT_EQ(filter.status(), 1) << w << "x" << h;
+    // Nothing was subtracted from this frame, so single values keep theirs as well.
+    EXPECT_EQ(filter.ProcessSingle(10.0f), 10.0f) << w << "x" << h;
+    EXPECT_DOUBLE_EQ(filter.fileMean(), 7.0);
+  }
+  // The recording suits the next frame again: no reload, ready, subtracting.
+  EXPECT_EQ(At(filter.Process(View(doc, 4, 3), nullptr), 0), 2.0f);
+  EXPECT_EQ(filter.status(), 0);
+  EXPECT_EQ(filter.ProcessSingle(10.0f), 3.0f);
 }
 
-TEST(FileSubtraction, FrameBeyondTheEndFailsAndANewFrameNumberRecovers) {
+TEST(FileSubtractionFilter, FrameBeyondTheEndFailsAndANewFrameNumberRecovers) {
   CScratchDir dir;
   ASSERT_TRUE(WriteFits(dir / "sub.fts", 4, 3, 2, [](uint32_t f, uint32_t) { return uint16_t(100 * (f + 1)); }));
   CFileSubtractionImageFilter filter;
@@ -238,9 +256,16 @@ TEST(FileSubtraction, FrameBeyondTheEndFailsAndANewFrameNumberRecovers) {
   EXPECT_EQ(At(filter.Process(View(doc, 4, 3), nullptr), 0), 800.0f);
   EXPECT_EQ(filter.status(), 0);
   EXPECT_EQ(filter.frameNumber(), 1u);
+  EXPECT_EQ(filter.ProcessSingle(1000.0f), 800.0f);
+  // A failed read keeps the last mean, but frames now pass, and single values with them.
+  filter.setFrameNumber(9);
+  EXPECT_EQ(filter.Process(View(doc, 4, 3), nullptr).data, doc.data());
+  EXPECT_EQ(filter.status(), 2);
+  EXPECT_DOUBLE_EQ(filter.fileMean(), 200.0);
+  EXPECT_EQ(filter.ProcessSingle(1000.0f), 1000.0f);
 }
 
-TEST(FileSubtraction, CountsDifferenceIsSignedAndSingleValuesFollowTheMean) {
+TEST(FileSubtractionFilter, CountsDifferenceIsSignedAndSingleValuesFollowTheMean) {
   CScratchDir dir;
   ASSERT_TRUE(WriteFits(dir / "sub.fts", 4, 3, 1, [](uint32_t, uint32_t) { return uint16_t(700); }));
   CFileSubtractionImageFilter filter;
@@ -260,7 +285,7 @@ TEST(FileSubtraction, CountsDifferenceIsSignedAndSingleValuesFollowTheMean) {
   EXPECT_EQ(At(filter.Process(View(docF, 4, 3), nullptr), 3), -699.5f);
 }
 
-TEST(FileSubtraction, ChangingTheScaleConvertsTheFileAgainAndTheMeanFollows) {
+TEST(FileSubtractionFilter, ChangingTheScaleConvertsTheFileAgainAndTheMeanFollows) {
   CScenarioRecording::EnsureRegistered();
   CScratchDir dir;
   SScenario s;
@@ -294,7 +319,7 @@ TEST(FileSubtraction, ChangingTheScaleConvertsTheFileAgainAndTheMeanFollows) {
   EXPECT_NEAR(filter.fileMean(), 25.5 + 273.15, 1e-4);
 }
 
-TEST(FileSubtraction, AbsoluteMethodShiftsToZeroFromEightPixelsOn) {
+TEST(FileSubtractionFilter, AbsoluteMethodShiftsToZeroFromEightPixelsOn) {
   CScratchDir dir;
   auto value = [](uint32_t, uint32_t i) { return uint16_t(1000 + 37 * (i % 5) + 3 * i); };
   ASSERT_TRUE(WriteFits(dir / "big.fts", 4, 3, 1, value));
@@ -327,7 +352,7 @@ TEST(FileSubtraction, AbsoluteMethodShiftsToZeroFromEightPixelsOn) {
   }
 }
 
-TEST(FileSubtraction, SuperframingAndAbatedFilesAreMerged) {
+TEST(FileSubtractionFilter, SuperframingAndAbatedFilesAreMerged) {
   CScenarioRecording::EnsureRegistered();
   CScratchDir dir;
   for (bool abated : {false, true}) {
@@ -356,7 +381,7 @@ TEST(FileSubtraction, SuperframingAndAbatedFilesAreMerged) {
   }
 }
 
-TEST(FileSubtraction, OtherElementTypesPassAndKeepTheLoadPending) {
+TEST(FileSubtractionFilter, OtherElementTypesPassAndKeepTheLoadPending) {
   CScratchDir dir;
   ASSERT_TRUE(WriteFits(dir / "sub.fts", 4, 3, 1, [](uint32_t, uint32_t) { return uint16_t(1); }));
   CFileSubtractionImageFilter filter;
@@ -369,6 +394,67 @@ TEST(FileSubtraction, OtherElementTypesPassAndKeepTheLoadPending) {
   std::vector<uint16_t> doc(12, 3);
   EXPECT_EQ(At(filter.Process(View(doc, 4, 3), nullptr), 0), 2.0f);
   EXPECT_EQ(filter.status(), 0);
+  EXPECT_EQ(filter.ProcessSingle(5.0f), 4.0f);
+  EXPECT_EQ(filter.Process(v, nullptr).data, i16.data());
+  EXPECT_EQ(filter.ProcessSingle(5.0f), 5.0f);
+}
+
+// Frames of one pixel, of two columns, and with rows wider than the frame: every pixel is
+// subtracted, nothing outside the frame is read (the padding holds values that would
+// show) and the output is packed. Under the address sanitizer a copy of height x row
+// stride bytes into a packed buffer would also be caught.
+TEST(FileSubtractionFilter, TinyAndPaddedFramesStayInsideTheFrame) {
+  struct Case {
+    uint32_t w, h;
+    uint32_t padding;  // elements after each row
+    EDataType type;
+    bool absolute;
+  };
+  const Case cases[] = {
+      {1, 1, 0, UInt16, false}, {1, 1, 0, Flt32, true},  {2, 1, 0, UInt16, true},  {2, 3, 0, Flt32, true},
+      {1, 7, 0, UInt16, true},  {2, 4, 0, Flt32, true},  {2, 4, 0, UInt16, true},  {1, 1, 5, UInt16, false},
+      {2, 5, 3, UInt16, false}, {3, 4, 2, Flt32, true},  {2, 9, 1, UInt16, true},
+  };
+  auto subValue = [](uint32_t, uint32_t i) { return uint16_t(300 + (i * 37) % 101); };
+  auto docValue = [](uint32_t i) { return 1000.0 - 29.0 * i + (i % 3) * 0.5; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " padding " + std::to_string(c.padding) +
+                 (c.type == UInt16 ? " uint16" : " float") + (c.absolute ? " absolute" : ""));
+    CScratchDir dir;
+    ASSERT_TRUE(WriteFits(dir / "sub.fts", c.w, c.h, 1, subValue));
+    CFileSubtractionImageFilter filter;
+    filter.SetUnit(COUNTS, Celsius);
+    filter.setIsAbsolute(c.absolute);
+    filter.setFile(dir / "sub.fts");
+
+    const uint32_t n = c.w * c.h, stride = c.w + c.padding;
+    std::vector<double> expected(n);
+    std::vector<uint16_t> u16(size_t(stride) * c.h, 0xFFFF);
+    std::vector<float> f32(size_t(stride) * c.h, 1e30f);
+    for (uint32_t i = 0; i < n; ++i) {
+      const size_t at = size_t(i / c.w) * stride + i % c.w;
+      u16[at] = uint16_t(docValue(i));
+      f32[at] = float(docValue(i));
+      expected[i] = (c.type == UInt16 ? double(u16[at]) : double(f32[at])) - subValue(0, i);
+    }
+    const std::vector<uint16_t> u16Before = u16;
+    const std::vector<float> f32Before = f32;
+    const uint64_t elem = c.type == UInt16 ? 2 : 4;
+    void* data = c.type == UInt16 ? static_cast<void*>(u16.data()) : static_cast<void*>(f32.data());
+    const TypedImageView in{c.type, data, c.w, c.h, 1, stride * elem, stride * elem * c.h};
+
+    const TypedImageView out = filter.Process(in, nullptr);
+    ASSERT_EQ(filter.status(), 0);
+    ASSERT_EQ(out.type, Flt32);
+    EXPECT_EQ(out.width, c.w);
+    EXPECT_EQ(out.height, c.h);
+    EXPECT_EQ(out.rowStride, uint64_t(c.w) * 4);
+    const double shift = c.absolute && n > 7 ? *std::min_element(expected.begin(), expected.end()) : 0.0;
+    for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(At(out, i), float(expected[i] - shift)) << i;
+    EXPECT_EQ(filter.absoluteShift(), shift);
+    EXPECT_EQ(u16, u16Before);
+    EXPECT_EQ(f32, f32Before);
+  }
 }
 
 // The `filters` document holding `filter`'s element, saved with `base`.
@@ -389,7 +475,7 @@ void LoadElement(IImageFilter& filter, const std::string& text, const std::strin
   EXPECT_TRUE(filter.LoadXml(xml, base));
 }
 
-TEST(FileSubtraction, SettingsFollowARecordingMovedWithItsSubtractionFile) {
+TEST(FileSubtractionFilter, SettingsFollowARecordingMovedWithItsSubtractionFile) {
   CScratchDir dir;
   namespace fs = std::filesystem;
   fs::create_directories(dir / "A/sub");
@@ -440,6 +526,155 @@ TEST(FileSubtraction, SettingsFollowARecordingMovedWithItsSubtractionFile) {
   EXPECT_EQ(loaded.status(), 0);
 }
 
+// A path from stored settings that names a FIFO or a device fails like a missing file and
+// never blocks. The FIFO is held open for writing, so that a read of it would wait; a
+// filter still waiting after a generous deadline is a failure, and closing the writer
+// then ends its read so that the test does not hang.
+TEST(FileSubtractionFilter, OnlyRegularFilesAreOpened) {
+  CScratchDir dir;
+  ASSERT_TRUE(WriteFits(dir / "sub.fts", 4, 3, 1, [](uint32_t, uint32_t) { return uint16_t(4); }));
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  std::filesystem::create_directories(dir / "folder");
+  std::vector<uint16_t> doc(12, 10);
+  // The status after one chain run, or after the writer had to be closed.
+  auto run = [&](CFileSubtractionImageFilter& filter) {
+    auto done = std::async(std::launch::async, [&] {
+      filter.SetUnit(COUNTS, Celsius);
+      return filter.Process(View(doc, 4, 3), nullptr).data == doc.data();
+    });
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "the filter blocked on " << filter.file();
+      if (writer >= 0) ::close(writer);
+      writer = -1;
+    }
+    done.get();
+    return filter.status();
+  };
+
+  for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), dir / "folder"}) {
+    SCOPED_TRACE(path);
+    CFileSubtractionImageFilter filter;
+    filter.setFile(path);
+    EXPECT_EQ(run(filter), 2);
+    EXPECT_EQ(filter.file(), path);
+  }
+
+  struct Case {
+    std::string relative, absolute;
+    std::string expectedFile;
+    int expectedStatus;
+  };
+  const Case cases[] = {
+      // The relative form names the FIFO: passed over for the stored path, a regular file.
+      {"fifo", dir / "sub.fts", dir / "sub.fts", 0},
+      {"folder", dir / "sub.fts", dir / "sub.fts", 0},
+      // The stored path is a FIFO or a device: kept as the setting, but never opened.
+      {"missing.fts", fifo, fifo, 2},
+      {"", "/dev/zero", "/dev/zero", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relative + " | " + c.absolute);
+    CFileSubtractionImageFilter filter;
+    LoadElement(filter,
+                "<filters><filter name=\"File Subtraction\" active=\"true\"><settings fileRelative=\"" + c.relative +
+                    "\" file=\"" + c.absolute + "\" frameNumber=\"0\" isAbsolute=\"false\"/></filter></filters>",
+                dir.path());
+    EXPECT_EQ(filter.file(), c.expectedFile);
+    EXPECT_EQ(run(filter), c.expectedStatus);
+  }
+  if (writer >= 0) ::close(writer);
+}
+
+// One `filter` line per element of a chain document: name, active and the settings
+// attributes in order, leaving out `fileRelative`, which depends on the base folder.
+std::vector<std::string> Flatten(const std::string& text) {
+  std::vector<std::string> lines;
+  CXMLFile xml;
+  EXPECT_TRUE(xml.LoadFromString(text));
+  xml.Root();
+  if (!xml.FindFirstChild("filters") || !xml.FindFirstChild("filter")) return lines;
+  do {
+    const CXMLFile::CNode* node = xml.GetCurr();
+    std::string line;
+    for (const auto& a : node->attributes) line += a.name + "=" + a.value + " ";
+    for (const CXMLFile::CNode* c = node->firstChild; c; c = c->next) {
+      line += "<" + c->name + "> ";
+      for (const auto& a : c->attributes)
+        if (a.name != "fileRelative") line += a.name + "=" + a.value + " ";
+    }
+    lines.push_back(line);
+  } while (xml.FindNext("filter"));
+  return lines;
+}
+
+// The stored chain of every filter that the factory knows: xmllint accepts it, each
+// element reaches its filter, and what the filters save holds the same settings and reads
+// back to the same text.
+TEST(FilterChainXml, StoredChainOfEveryFilterPassesXmllintAndRoundTrips) {
+  const std::string source = std::string(ZVK_SOURCE_DIR) + "/testdata/imaging/filters/all_filters.xml";
+  ASSERT_EQ(std::system(("xmllint --noout '" + source + "'").c_str()), 0);
+  const std::string text = zvk::test::ReadAll(source);
+  const std::string base = "/recordings/site";
+
+  auto loadChain = [&](const std::string& chain) {
+    std::vector<std::shared_ptr<IImageFilter>> filters;
+    CXMLFile xml;
+    EXPECT_TRUE(xml.LoadFromString(chain));
+    xml.Root();
+    EXPECT_EQ(xml.GetAttribute("enabled"), "true");
+    if (!xml.FindFirstChild("filters") || !xml.FindFirstChild("filter")) return filters;
+    do {
+      auto f = CreateImageFilterByName(xml.GetAttribute("name", "").c_str());
+      EXPECT_TRUE(f) << xml.GetAttribute("name", "");
+      if (!f) continue;
+      EXPECT_TRUE(f->LoadXml(xml, base));
+      filters.push_back(f);
+    } while (xml.FindNext("filter"));
+    return filters;
+  };
+  auto saveChain = [&](const std::vector<std::shared_ptr<IImageFilter>>& filters) {
+    CXMLFile xml;
+    xml.Insert(new CXMLFile::CNode("filterChain", {{"enabled", "true"}}), true);
+    xml.InsertChild(new CXMLFile::CNode("filters"), false);
+    xml.Child(true);
+    for (const auto& f : filters) EXPECT_TRUE(f->SaveXml(xml, base));
+    return xml.SaveToString();
+  };
+
+  const auto filters = loadChain(text);
+  std::vector<std::string> names, loadedNames;
+  GetImageFilterNames(names);
+  for (const auto& f : filters) loadedNames.push_back(f->name());
+  std::sort(names.begin(), names.end());
+  std::sort(loadedNames.begin(), loadedNames.end());
+  EXPECT_EQ(loadedNames, names);
+
+  const std::string saved = saveChain(filters);
+  EXPECT_EQ(Flatten(saved), Flatten(text));
+  EXPECT_EQ(saveChain(loadChain(saved)), saved);
+  const std::string savedPath = testing::TempDir() + "/all_filters_saved.xml";
+  zvk::test::WriteAll(savedPath, saved);
+  EXPECT_EQ(std::system(("xmllint --noout '" + savedPath + "'").c_str()), 0);
+  std::remove(savedPath.c_str());
+
+  // The subtraction file, missing under the base, keeps its stored path; its relative form
+  // is written anew against the base and leads back to that path.
+  const auto it = std::find_if(filters.begin(), filters.end(), [](auto& f) { return f->name() == "File Subtraction"; });
+  ASSERT_NE(it, filters.end());
+  const auto& sub = static_cast<const CFileSubtractionImageFilter&>(**it);
+  EXPECT_EQ(sub.file(), "/nonexistent/sub.fts");
+  EXPECT_EQ(sub.frameNumber(), 2u);
+  EXPECT_TRUE(sub.isAbsolute());
+  const size_t at = saved.find("fileRelative=\"");
+  ASSERT_NE(at, std::string::npos);
+  const size_t begin = at + 14;
+  const std::string relative = saved.substr(begin, saved.find('"', begin) - begin);
+  EXPECT_EQ(path::ExpandRelativePath(base, relative, '/'), "/nonexistent/sub.fts") << relative;
+}
+
 bool HavePythonWithAstropy() {
   const std::string probe = std::string(ZVK_PYTHON3) + " -c 'import astropy, numpy' > /dev/null 2>&1";
   return std::filesystem::exists(ZVK_PYTHON3) && std::system(probe.c_str()) == 0;
@@ -451,7 +686,7 @@ std::vector<float> ReadFloats(const std::string& path, size_t n) {
   return values;
 }
 
-TEST(FileSubtractionNumpy, AstropyFileSubtractedAsNumpyDoes) {
+TEST(FileSubtractionFilterNumpy, AstropyFileSubtractedAsNumpyDoes) {
   if (!HavePythonWithAstropy()) GTEST_SKIP() << ZVK_PYTHON3 << " with astropy and numpy is not available";
   CScratchDir dir;
   const std::string command = std::string(ZVK_PYTHON3) + " " + ZVK_SOURCE_DIR +

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 #include <type_traits>
 
 #include "filters/FilterSupport.h"
@@ -47,6 +49,13 @@ double BandMean(const T* values, size_t n) {
   return s / double(n);
 }
 
+// The path comes from stored settings that travel with a recording, so it may name a FIFO
+// or a device whose reads would stall the worker; only regular files are opened.
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
 }  // namespace
 
 void CFileSubtractionImageFilter::setFile(std::string path) {
@@ -76,7 +85,7 @@ void CFileSubtractionImageFilter::SetUnit(EUnit unit, ETempType tempType) {
 
 int CFileSubtractionImageFilter::status() {
   if (m_failed) return kFilterError;
-  if (m_openPending || m_unitPending || m_framePending) return kFilterBusy;
+  if (m_openPending || m_unitPending || m_framePending || m_sizeMismatch) return kFilterBusy;
   return kFilterReady;
 }
 
@@ -98,7 +107,7 @@ bool CFileSubtractionImageFilter::ReadFrame() {
 
 bool CFileSubtractionImageFilter::Load() {
   if (m_openPending) {
-    if (!m_imagerFile.Open(fileSystem(), m_file, 2)) return false;
+    if (!IsRegularFile(m_file) || !m_imagerFile.Open(fileSystem(), m_file, 2)) return false;
     m_openPending = false;
   }
   if (m_unitPending) {
@@ -109,16 +118,20 @@ bool CFileSubtractionImageFilter::Load() {
 }
 
 TypedImageView CFileSubtractionImageFilter::Process(TypedImageView input, FrameInfoPtr) {
+  m_subtracting = false;  // single values keep their value unless this frame is subtracted
   if (m_failed || !detail::IsFilterable(input)) return input;
   if (!Load()) {
     m_failed = true;
     return input;
   }
-  // A frame of another size is no failure: the file may suit the next document frame.
-  if (m_imagerFile.width() != input.width || m_imagerFile.height() != input.height) return input;
   const std::shared_ptr<ITypedBuffer> sub = m_imagerFile.final();
   const size_t n = size_t(input.width) * size_t(input.height);
-  if (!sub || sub->data() == nullptr || sub->size() < n) return input;
+  // A frame of another size is no failure, since the file may suit the next document
+  // frame, but nothing is subtracted, which the status must not hide.
+  m_sizeMismatch = m_imagerFile.isOpen() && (m_imagerFile.width() != input.width ||
+                                            m_imagerFile.height() != input.height || !sub ||
+                                            sub->data() == nullptr || sub->size() < n);
+  if (m_sizeMismatch || !m_imagerFile.isOpen()) return input;
   const TypedImageView in = detail::Packed(input, m_packed);
   if (!in.data || !detail::EnsureImage(m_output, Flt32, in.width, in.height)) return input;
   auto* out = static_cast<float*>(m_output.data);
@@ -132,6 +145,7 @@ TypedImageView CFileSubtractionImageFilter::Process(TypedImageView input, FrameI
     });
     m_absoluteShift = double(m);
   }
+  m_subtracting = true;
   return m_output.view();
 }
 
@@ -147,7 +161,7 @@ void CFileSubtractionImageFilter::LoadSettings(const CXMLFile::CNode& s, const s
   if (const auto* v = s.attributes.Find("fileRelative"); v != nullptr && !v->value.empty()) {
     // A recording moved together with its subtraction file keeps finding it this way.
     std::string joined = path::ExpandRelativePath(base, v->value, '/');
-    if (fileSystem()->IsFile(joined)) {
+    if (IsRegularFile(joined)) {
       setFile(std::move(joined));
       fromRelative = true;
     }
