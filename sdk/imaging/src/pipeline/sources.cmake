@@ -1,0 +1,4 @@
+# Sources of this folder, added to the imaging library.
+target_sources(zvk_imaging PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ImageData.cpp
+)
