@@ -2,7 +2,9 @@
 // creation score and the corrupt-input table.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -206,6 +208,56 @@ TEST(FITSWriter, RefusesWhatItCannotWrite) {
   std::vector<float> wrongType(16);
   EXPECT_FALSE(file.PutFrame({Flt32, wrongType.data(), 4, 4, 1, 16, 0}));
   EXPECT_EQ(file.numFrames(), 0u);
+}
+
+// Caps the size of every file this process writes for one scope: a write past the cap
+// falls short (EFBIG) instead of raising SIGXFSZ, as on a full disk or a quota.
+class CFileSizeCap {
+ public:
+  explicit CFileSizeCap(rlim_t bytes) {
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    rlimit capped = m_saved;
+    capped.rlim_cur = bytes;
+    m_active = setrlimit(RLIMIT_FSIZE, &capped) == 0;
+  }
+  ~CFileSizeCap() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  bool active() const { return m_active; }
+
+ private:
+  rlimit m_saved{};
+  void (*m_handler)(int) = nullptr;
+  bool m_active = false;
+};
+
+TEST(FITSWriter, ShortWritesFailAndLeaveNoFile) {
+  CScratchDir dir;
+  const std::string path = dir / "short.fts";
+  // Frames larger than any stream buffer, so the write that crosses the cap is the frame's own.
+  constexpr uint32_t kSide = 256;
+  constexpr uint64_t kFrameBytes = uint64_t{kSide} * kSide * 2;
+  std::vector<uint16_t> frame(size_t{kSide} * kSide, 7);
+  const TypedImageView view{UInt16, frame.data(), kSide, kSide, 1, kSide * 2, 0};
+  bool put[2] = {};
+  bool closed = true;
+  {
+    CFITSFile writer;
+    ASSERT_TRUE(writer.Create(fileSystem(), path, kSide, kSide, UInt16));
+    CFileSizeCap cap(2880 + kFrameBytes + kFrameBytes / 2);
+    ASSERT_TRUE(cap.active());
+    put[0] = writer.PutFrame(view);
+    put[1] = writer.PutFrame(view);
+    closed = writer.Close();
+  }
+  EXPECT_TRUE(put[0]);
+  EXPECT_FALSE(put[1]) << "half a frame written is a failure";
+  EXPECT_FALSE(closed);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no staging file is left";
+  logger().Clear();
 }
 
 TEST(FITSWriter, CreationScoreMatchesWhatCreateAccepts) {

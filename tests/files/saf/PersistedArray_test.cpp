@@ -92,6 +92,30 @@ TEST(PersistedArray, RecordsLargerThanTheWindowGetOneSlot) {
   for (uint32_t r = 3; r-- > 0;) EXPECT_EQ(array.GetItem(r)[1000], r + 1);
 }
 
+TEST(PersistedArray, RecordsPastFourGibibytesKeepTheirPlace) {
+  // 1 MiB records: record 4200 starts at 4200 MiB, past what a 32-bit offset can hold
+  // (it would wrap to 104 MiB, the place of record 104). The side file is sparse, so
+  // only the records written take space.
+  constexpr uint32_t kRecord = 1u << 20;
+  constexpr uint32_t kFar = 4200, kWrapped = kFar - 4096;
+  TPersistedArray<uint8_t> array(kRecord);
+  array.GetItem(kFar)[7] = 0xA5;
+  array.GetItem(kWrapped)[7] = 0x5A;
+  array.GetItem(0)[7] = 0x11;  // moves the window away, writing both back
+  EXPECT_EQ(array.GetItem(kFar)[7], 0xA5);
+  EXPECT_EQ(array.GetItem(kWrapped)[7], 0x5A);
+
+  array.PersistCache();
+  IFile* side = array.sideFile();
+  ASSERT_NE(side, nullptr);
+  const int64_t farByte = int64_t{kFar} * kRecord + 7;
+  uint8_t stored = 0;
+  ASSERT_EQ(side->Seek(farByte, 1), farByte);
+  ASSERT_EQ(side->Read(&stored, 1), 1u);
+  EXPECT_EQ(stored, 0xA5);
+  EXPECT_GE(side->GetSize(), farByte + 1);
+}
+
 TEST(PersistedArray, RemovingARecordClosesTheGap) {
   TPersistedArray<uint64_t> array;
   for (uint64_t i = 0; i < 3; ++i) *array.GetItem(static_cast<uint32_t>(i)) = 10 + i;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "zvk/Log.h"
 #include "zvk/reduce/FilterFactory.h"
 #include "zvk/reduce/ReduceObject.h"
 
@@ -165,6 +166,17 @@ TEST(FilterContract, ParseReduceObjectsAndCountPresetsUseTheOverrides) {
   // Only stream 0 is counted.
   EXPECT_FALSE(filter.CountPresets(frame, kTypeA, 10, 10, 1, counts));
   EXPECT_EQ(counts[3], 1u);
+
+  // A header byte naming preset 8 or above is refused; the counter behind the eight is
+  // a guard that must stay untouched.
+  uint32_t guarded[9] = {};
+  for (uint8_t named : {uint8_t{7}, uint8_t{8}, uint8_t{255}}) {
+    const std::vector<uint8_t> header{named};
+    EXPECT_EQ(filter.CountPresets(header, kTypeA, 10, 10, 0, guarded), named < 8) << int{named};
+  }
+  EXPECT_EQ(guarded[7], 1u);
+  EXPECT_EQ(guarded[8], 0u);
+  logger().Clear();
 }
 
 }  // namespace

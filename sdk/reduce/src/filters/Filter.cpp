@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zvk/Format.h"
+#include "zvk/Log.h"
+
 namespace zvk::reduce {
 
 bool IFilter::ParseFrame(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, uint16_t, TypedImageView,
@@ -61,6 +64,12 @@ bool IFilter::CountPresets(std::span<const uint8_t> frame, SGuid pixelType, uint
   // The base ParsePreset fails, so a filter without one counts nothing.
   uint8_t preset = 0;
   if (!ParsePreset(frame, pixelType, width, height, preset)) return false;
+  // The preset comes from the frame's own header bytes; a damaged header must not step
+  // past the eight counters.
+  if (preset >= kPresetCounters) {
+    logger().WriteLine(Format("{}: frame header names preset {}; not counted", GetName(), preset));
+    return false;
+  }
   ++counts[preset];
   return true;
 }

@@ -28,6 +28,9 @@ class IFilter {
   IFilter(const IFilter&) = delete;
   IFilter& operator=(const IFilter&) = delete;
 
+  /// Counters `CountPresets` expects: one per preset number 0 to 7.
+  static constexpr uint8_t kPresetCounters = 8;
+
   /// The filter's display name.
   virtual const char* GetName() = 0;
   /// Frames of `pixelType` hold pixels the filter can expose.
@@ -73,7 +76,8 @@ class IFilter {
   /// The names of the trigger fields. The base empties `fields` and returns false.
   virtual bool GetTriggerFields(SGuid pixelType, std::vector<std::string>& fields);
   /// Adds 1 to `counts[preset]` for the frame's preset, on stream 0 only; false when the
-  /// preset cannot be parsed. `counts` holds a counter for every preset the filter reports.
+  /// preset cannot be parsed, or (logged) when the header names a preset above 7, which is
+  /// then not counted. `counts` holds `kPresetCounters` counters, one per preset 0 to 7.
   virtual bool CountPresets(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
                             uint16_t stream, uint32_t* counts);
   /// Frames of `pixelType` carry a header that `GetHeaderInfo`/`ExtractHeader` handle. Base: false.
