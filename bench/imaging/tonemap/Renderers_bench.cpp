@@ -1,7 +1,8 @@
 // The tone-mapping renderers on 1280 x 1024 frames (uint16 counts and float
 // temperatures), each beside memcpy of its source frame, with OpenCV's equalizeHist (on
-// the same frame scaled to 8 bits) beside PE and CLAHE with 8 x 8 tiles beside APE, at
-// OpenCV's default threads and at one thread.
+// the same frame scaled to 8 bits) beside PE, CLAHE with 8 x 8 tiles beside APE and
+// bilateralFilter over a 7 x 7 window (the base layer's radius) beside LDX, at OpenCV's
+// default threads and at one thread.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -194,6 +195,32 @@ void BM_OpenCV_CLAHE_U8(benchmark::State& state) {
   Label(state, 1);
 }
 
+// The temperatures with a colour sigma of the LDX range ((hi - lo) / 5 of the display
+// range) and a spatial sigma of the radius.
+void BM_OpenCV_Bilateral_F32(benchmark::State& state) {
+  CBenchThreads threads(int(state.range(0)));
+  const cv::Mat src(kH, kW, CV_32F, const_cast<float*>(Temperatures().data()));
+  cv::Mat dst;
+  for (auto _ : state) {
+    cv::bilateralFilter(src, dst, 7, (48.0 - 20.0) / 5.0, 3.0);
+    benchmark::DoNotOptimize(dst.data);
+    benchmark::ClobberMemory();
+  }
+  Label(state, 4);
+}
+
+void BM_OpenCV_Bilateral_U8(benchmark::State& state) {
+  CBenchThreads threads(int(state.range(0)));
+  const cv::Mat src = Counts8();
+  cv::Mat dst;
+  for (auto _ : state) {
+    cv::bilateralFilter(src, dst, 7, 1000.0 * 255 / 5000, 3.0);
+    benchmark::DoNotOptimize(dst.data);
+    benchmark::ClobberMemory();
+  }
+  Label(state, 1);
+}
+
 }  // namespace
 
 BENCHMARK_TEMPLATE(BM_Memcpy, uint16_t)->Unit(benchmark::kMicrosecond);
@@ -207,6 +234,8 @@ BENCHMARK(BM_OpenCV_CLAHE_U16)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OpenCV_CLAHE_U8)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_LDX, uint16_t)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_LDX, float)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenCV_Bilateral_F32)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenCV_Bilateral_U8)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TwoStepBilateral_U16)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Custom, uint16_t)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Custom, float)->Unit(benchmark::kMicrosecond);
