@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -28,6 +32,31 @@ class CScratchDir {
 
  private:
   std::string m_path;
+};
+
+/// Caps the size of every file this process writes for one scope: a write past the cap
+/// falls short (EFBIG) instead of raising SIGXFSZ, as on a full disk or a quota.
+class CFileSizeCap {
+ public:
+  explicit CFileSizeCap(rlim_t bytes) {
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    rlimit capped = m_saved;
+    capped.rlim_cur = bytes;
+    m_active = setrlimit(RLIMIT_FSIZE, &capped) == 0;
+  }
+  ~CFileSizeCap() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  CFileSizeCap(const CFileSizeCap&) = delete;
+  CFileSizeCap& operator=(const CFileSizeCap&) = delete;
+  bool active() const { return m_active; }
+
+ private:
+  rlimit m_saved{};
+  void (*m_handler)(int) = nullptr;
+  bool m_active = false;
 };
 
 inline std::string ReadAll(const std::string& path) {

@@ -172,12 +172,12 @@ bool CFile::SetSize(int64_t n) {
 }
 
 void CFile::Flush() {
-  if (m_stream) std::fflush(m_stream);
+  if (m_stream && std::fflush(m_stream) != 0) m_flushFailed = true;
 }
 
 void CFile::Close() {
   if (m_stream) {
-    std::fclose(m_stream);
+    if (std::fclose(m_stream) != 0) m_flushFailed = true;
     m_stream = nullptr;
   }
   m_lastOp = ELastOp::None;

@@ -56,11 +56,16 @@ bool CStagedFile::Commit(std::unique_ptr<IFile> file) {
   }
   bool ok = false;
   if (!m_stagingPath.empty()) {
+    // Bytes still in the stream's buffer reach the disk only now; when they do not, the
+    // staged file is short and must not replace anything.
     file->Close();
+    const bool written = !file->flushFailed();
     file.reset();
-    ok = fileSystem()->Move(m_stagingPath, m_path);
+    ok = written && fileSystem()->Move(m_stagingPath, m_path);
     if (!ok) {
-      logger().WriteLine("CStagedFile: cannot put \"" + m_stagingPath + "\" in place of \"" + m_path + "\"");
+      logger().WriteLine(written ? "CStagedFile: cannot put \"" + m_stagingPath + "\" in place of \"" + m_path + "\""
+                                 : "CStagedFile: \"" + m_stagingPath + "\" could not be written whole; \"" + m_path +
+                                       "\" is left as it was");
       fileSystem()->RemoveFile(m_stagingPath);
     }
   } else {
@@ -70,6 +75,7 @@ bool CStagedFile::Commit(std::unique_ptr<IFile> file) {
     if (target) {
       target->Flush();
       target->Close();
+      ok = ok && !target->flushFailed();
     }
     file->Close();
   }

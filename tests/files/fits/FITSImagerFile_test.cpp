@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "../../core/FsTestSupport.h"
 #include "FITSTestSupport.h"
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"
@@ -210,28 +211,7 @@ TEST(FITSWriter, RefusesWhatItCannotWrite) {
   EXPECT_EQ(file.numFrames(), 0u);
 }
 
-// Caps the size of every file this process writes for one scope: a write past the cap
-// falls short (EFBIG) instead of raising SIGXFSZ, as on a full disk or a quota.
-class CFileSizeCap {
- public:
-  explicit CFileSizeCap(rlim_t bytes) {
-    m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_saved);
-    rlimit capped = m_saved;
-    capped.rlim_cur = bytes;
-    m_active = setrlimit(RLIMIT_FSIZE, &capped) == 0;
-  }
-  ~CFileSizeCap() {
-    setrlimit(RLIMIT_FSIZE, &m_saved);
-    std::signal(SIGXFSZ, m_handler);
-  }
-  bool active() const { return m_active; }
-
- private:
-  rlimit m_saved{};
-  void (*m_handler)(int) = nullptr;
-  bool m_active = false;
-};
+using zvk::test::CFileSizeCap;
 
 TEST(FITSWriter, ShortWritesFailAndLeaveNoFile) {
   CScratchDir dir;

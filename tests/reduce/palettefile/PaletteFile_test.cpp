@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "../../core/FsTestSupport.h"
 #include "PaletteTestUtil.h"
 #include "zvk/File.h"
 #include "zvk/reduce/PaletteFile.h"
@@ -264,6 +269,39 @@ TEST_F(PaletteFileSystem, FailuresLeaveFilesAndColoursAlone) {
   ASSERT_TRUE(LoadPalette(flat, fileSystem(), path));
   EXPECT_TRUE(Same(flat[200], {200, 200, 200}));
   EXPECT_TRUE(Same(flat[260], {128, 0, 128}));
+}
+
+// The file-size limit makes the disk refuse the bytes past 512, as a full disk would: the
+// save reports the failure and the palette saved before stays, with nothing left beside it.
+TEST_F(PaletteFileSystem, AFailedWriteKeepsTheOldFile) {
+  const std::filesystem::path dir = Path("short_write");
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "old.pal").string();
+  CPalette old;
+  old.New();  // no stops, so saving draws nothing over the colour
+  old.colors()[5] = {1, 2, 3};
+  ASSERT_TRUE(old.Save(fileSystem(), path));
+  const std::vector<uint8_t> before = Bytes(path);
+
+  CPalette bigger;
+  bigger.SetTag("comment", std::string(900, 'x'));
+  bool ok = true;
+  {
+    zvk::test::CFileSizeCap cap(512);
+    ASSERT_TRUE(cap.active());
+    ok = bigger.Save(fileSystem(), path);
+  }
+
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(Bytes(path), before);
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1u);
+  CPalette back;
+  ASSERT_TRUE(back.Load(fileSystem(), path));
+  EXPECT_TRUE(Same(back.colors()[5], {1, 2, 3}));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

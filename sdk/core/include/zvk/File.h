@@ -56,6 +56,7 @@ class CFile : public IFile {
   void Flush() override;
   /// Closes the file; nothing happens when it is closed. Access answers stay.
   void Close() override;
+  bool flushFailed() const override { return m_flushFailed; }
   bool canRead() override { return m_read; }
   bool canWrite() override { return m_write; }
   /// Reopens the same file with other access without ever truncating it: "r+" when
@@ -73,6 +74,7 @@ class CFile : public IFile {
   bool m_write = false;
   bool m_temporary = false;
   ELastOp m_lastOp = ELastOp::None;
+  bool m_flushFailed = false;
 };
 
 /// The local disk (POSIX). Holds no state: any thread may use it; the current directory

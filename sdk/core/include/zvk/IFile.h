@@ -46,6 +46,10 @@ class IFile {
   virtual void Flush() = 0;
   /// Releases the medium; the object stays and may be destroyed later.
   virtual void Close() = 0;
+  /// Whether pushing buffered data to the medium has failed at some point (a full disk
+  /// seen only at a flush or at close). Streams without a buffer of their own never fail
+  /// there, as this base answers.
+  virtual bool flushFailed() const { return false; }
   /// Whether reading is allowed.
   virtual bool canRead() = 0;
   /// Whether writing is allowed.
