@@ -78,18 +78,24 @@ TEST(FilterKernels, Uint16BoxRoundsLikeOpenCVBlur) {
   for (uint16_t v : out) EXPECT_EQ(v, 3);
 }
 
-TEST(FilterKernels, MedianMatchesMedianBlurInside) {
+template <typename T>
+void ExpectMedianBlurInside(int cvType) {
   const int w = 50, h = 40;
-  auto src = RandomImage<uint16_t>(w, h, 5);
-  cv::Mat in(h, w, CV_16U, src.data());
+  auto src = RandomImage<T>(w, h, 5);
+  cv::Mat in(h, w, cvType, src.data());
   for (int k : {3, 5}) {
-    std::vector<uint16_t> dst(src.size());
+    std::vector<T> dst(src.size());
     MedianFilter(w, h, src.data(), dst.data(), k, k);
     cv::Mat ref;
     cv::medianBlur(in, ref, k);  // replicated borders: compare the interior only
     for (int y = k / 2; y < h - k / 2; ++y)
-      for (int x = k / 2; x < w - k / 2; ++x) ASSERT_EQ(dst[size_t(y * w + x)], ref.at<uint16_t>(y, x));
+      for (int x = k / 2; x < w - k / 2; ++x) ASSERT_EQ(dst[size_t(y * w + x)], ref.at<T>(y, x)) << k;
   }
+}
+
+TEST(FilterKernels, MedianMatchesMedianBlurInside) {
+  ExpectMedianBlurInside<uint16_t>(CV_16U);
+  ExpectMedianBlurInside<float>(CV_32F);
 }
 
 TEST(FilterKernels, MedianNaNPlacementAndEvenWindow) {

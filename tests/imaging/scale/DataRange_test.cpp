@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "zvk/reduce/ConvertContext.h"
 
@@ -125,6 +128,30 @@ TEST(DataRange, SetRangeFromScaledAlwaysStoresAndResetClearsAll) {
   EXPECT_FALSE(range.IsSet(U::ObjectSignal));
 }
 
+// Statistics of a frame that begins with NaN, or holds an infinity, are NaN or infinite:
+// no unit takes them as its range, and what the units held before stays.
+TEST(DataRange, EndsThatAreNotFiniteAreNeverStored) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  DataRange range;
+  range.SetRange(U::Counts, 10, 20, false);
+  range.SetRange(U::Radiance, 1, 2, false);
+  for (auto [lo, hi] : {std::pair{nan, 5.0}, {0.0, nan}, {-inf, 5.0}, {0.0, inf}}) {
+    range.SetRange(U::Counts, lo, hi, true);
+    range.UpdateScaled(U::ObjectSignal, lo, hi);
+    range.SetRangeFromScaled(U::TemperatureC, lo, hi);
+  }
+  double a = 0, b = 0;
+  ASSERT_TRUE(range.GetRange(U::Counts, a, b));
+  EXPECT_EQ(a, 10);
+  EXPECT_EQ(b, 20);
+  EXPECT_TRUE(range.IsSet(U::Radiance));  // never invalidated by a refused pair
+  EXPECT_FALSE(range.IsSet(U::ObjectSignal));
+  EXPECT_FALSE(range.IsSet(U::TemperatureC));
+  range.GetScaled(a, b);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+}
+
 TEST(DataRange, UnknownUnitIsIgnored) {
   DataRange range;
   range.SetRange(static_cast<U>(8), 1, 2, true);
@@ -187,3 +214,130 @@ TEST(DataRangeUnitChange, NothingCapturedAndNoBaseRangeFails) {
 
 }  // namespace
 }  // namespace zvk::reduce
+
+namespace zvk::ir {
+namespace {
+
+static_assert(std::is_same_v<DataRange, zvk::reduce::DataRange>, "one range class for scaler and pipeline");
+
+using U = zvk::reduce::EIsothermUnit;
+
+// A pipeline as the ranges see it: output = base x gain, the preset a guess by size, and a
+// final frame of floats. It records every preset handed to its forward conversion.
+struct SFakePipeline {
+  EUnit base = COUNTS;
+  bool reversible = true;
+  float gain = 1.0f;
+  bool forwardFails = false;
+  bool backFails = false;
+  std::vector<float> frame;
+  std::vector<uint8_t> forwardPresets;
+
+  EUnit baseUnit() const { return base; }
+  ETempType baseTemperatureType() const { return TempTypeNone; }
+  bool isReversable() const { return reversible; }
+  bool BaseToOutput(float in, float& out, uint8_t& status, uint8_t preset) {
+    forwardPresets.push_back(preset);
+    status = 0;
+    if (forwardFails) return false;
+    out = in * gain;
+    return true;
+  }
+  bool OutputToBase(float in, float& out, uint8_t& status, uint8_t) {
+    status = 0;
+    if (backFails) return false;
+    out = in / gain;
+    return true;
+  }
+  uint8_t GuessPresetFromOutput(float v) const { return v > 3.0f ? 2 : 1; }
+  TypedImageView final() const {
+    const uint64_t bytes = frame.size() * sizeof(float);
+    return {Flt32, const_cast<float*>(frame.data()), frame.size(), 1, 1, bytes, bytes};
+  }
+  uint16_t width() const { return static_cast<uint16_t>(frame.size()); }
+  uint16_t height() const { return 1; }
+};
+
+struct SUnitChangeCase {
+  const char* what;
+  bool reversible, forwardFailsAfter, backFails;
+  bool baseRange;  // counts (the base unit) holds 100..200
+  bool ok;
+  double lo, hi;
+  std::vector<uint8_t> presets;  // handed to the forward conversion after the change
+};
+
+// Radiance 2..4 at gain 2 becomes, at gain 5 in Celsius: carried 5..10 (base 1..2), from
+// the base range 500..1000, or from the frame 0..50 at fractions 0.2..0.6: 10..30.
+TEST(DataRangePipeline, UnitChangeTakesTheFirstSourceThatConverts) {
+  const SUnitChangeCase cases[] = {
+      {"reversible: carried through base units", true, false, false, true, true, 5, 10, {1, 2}},
+      {"not reversible: the base unit's range", false, false, false, true, true, 500, 1000, {255, 255}},
+      {"not reversible, no base range: the frame", false, false, false, false, true, 10, 30, {}},
+      {"carried but no longer converts: the frame", true, true, false, true, true, 10, 30, {1, 255}},
+      {"does not convert back: the base range", true, false, true, true, true, 500, 1000, {255, 255}},
+  };
+  for (const SUnitChangeCase& c : cases) {
+    SFakePipeline p;
+    p.reversible = c.reversible;
+    p.backFails = c.backFails;
+    p.gain = 2.0f;
+    p.frame = {40, 0, 50, 10};
+    DataRange range;
+    range.SetScaled(0.2, 0.6);
+    if (c.baseRange) range.SetRange(U::Counts, 100, 200, false);
+    range.SetRange(U::Radiance, 2, 4, false);
+    range.PreChangeUnit(p, U::Radiance);
+    p.gain = 5.0f;
+    p.forwardFails = c.forwardFailsAfter;
+    EXPECT_EQ(range.PostChangeUnit(p, U::TemperatureC), c.ok) << c.what;
+    double lo = 0, hi = 0;
+    EXPECT_TRUE(range.GetRange(U::TemperatureC, lo, hi)) << c.what;
+    EXPECT_DOUBLE_EQ(lo, c.lo) << c.what;
+    EXPECT_DOUBLE_EQ(hi, c.hi) << c.what;
+    EXPECT_EQ(p.forwardPresets, c.presets) << c.what;
+    // Radiance and the base range are left as they were.
+    EXPECT_TRUE(range.GetRange(U::Radiance, lo, hi));
+    EXPECT_EQ(lo, 2);
+  }
+}
+
+TEST(DataRangePipeline, NothingToCarryAndNoFrameLeavesTheUnitWithoutRange) {
+  SFakePipeline p;
+  p.reversible = false;
+  DataRange range;
+  range.PreChangeUnit(p, U::Counts);
+  EXPECT_FALSE(range.PostChangeUnit(p, U::Radiance));
+  p.frame = {NAN, NAN};  // pixels, but no value among them
+  EXPECT_FALSE(range.PostChangeUnit(p, U::Radiance));
+  EXPECT_FALSE(range.IsSet(U::Radiance));
+  // A unit with a range keeps it, whatever was carried.
+  range.SetRange(U::Radiance, 7, 8, false);
+  p.frame = {0, 100};
+  EXPECT_TRUE(range.PostChangeUnit(p, U::Radiance));
+  double lo = 0, hi = 0;
+  range.GetRange(U::Radiance, lo, hi);
+  EXPECT_EQ(lo, 7);
+  EXPECT_EQ(hi, 8);
+}
+
+TEST(DataRangePipeline, SetRangeFromBaseConvertsForAllPresetsOrChangesNothing) {
+  SFakePipeline p;
+  p.gain = 3.0f;
+  DataRange range;
+  EXPECT_FALSE(range.SetRangeFromBase(p, U::Radiance));  // the base unit has no range
+  range.SetRange(U::Counts, 10, 20, false);
+  EXPECT_TRUE(range.SetRangeFromBase(p, U::Radiance));
+  EXPECT_EQ(p.forwardPresets, (std::vector<uint8_t>{255, 255}));
+  double lo = 0, hi = 0;
+  ASSERT_TRUE(range.GetRange(U::Radiance, lo, hi));
+  EXPECT_EQ(lo, 30);
+  EXPECT_EQ(hi, 60);
+  EXPECT_TRUE(range.IsSet(U::Counts));  // other units stay
+  p.forwardFails = true;
+  EXPECT_FALSE(range.SetRangeFromBase(p, U::ObjectSignal));
+  EXPECT_FALSE(range.IsSet(U::ObjectSignal));
+}
+
+}  // namespace
+}  // namespace zvk::ir

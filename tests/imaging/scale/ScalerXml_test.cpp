@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ScalerTestSupport.h"
+#include "zvk/Ascii.h"
 #include "zvk/StringUtils.h"
 #include "zvk/XMLFile.h"
 #include "zvk/imaging/Scaler.h"
@@ -153,6 +155,40 @@ TEST(CScalerXml, NoCursorChangesNothing) {
   EXPECT_TRUE(s.SaveXml(empty));
   EXPECT_EQ(empty.root, nullptr);
   EXPECT_EQ(s.scaleMode(), ScaleModeAPE);
+}
+
+// A float frame that begins with NaN has NaN statistics; neither its mapping nor its
+// limits may leave NaN or infinity in the settings written afterwards, locked or not.
+TEST(CScalerXml, FramesWithoutFiniteStatisticsNeverReachTheSettings) {
+  using scalertest::RowFrame;
+  using scalertest::SetImageStats;
+  const double nan = std::nan("");
+  for (ScaleMode mode : {ScaleModePE, ScaleModeAPE, ScaleModeLinear, ScaleModeLDX}) {
+    for (LevelAndSpanMode lsMode : {LevelAndSpanFromImage, LevelAndSpanFromActiveROI}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << " level and span " << lsMode);
+      CScaler s(nullptr);
+      s.Reset(Flt32);
+      s.setScaleMode(mode);
+      s.setLevelAndSpanMode(lsMode);
+      CRoiList rois;
+      auto good = RowFrame<float>(Flt32, {20.0f, 22.5f, 25.0f, 30.0f});
+      SetImageStats(rois, 20, 30);
+      s.Update(good.view, good.view, rois);
+      auto bad = RowFrame<float>(Flt32, {static_cast<float>(nan), 22.5f, 25.0f, 30.0f});
+      SetImageStats(rois, nan, nan);
+      s.Update(bad.view, bad.view, rois);
+      for (int k = 0; k < 257; ++k) ASSERT_TRUE(std::isfinite(s.scale()[k])) << k;
+      double lo = 0, hi = 0;
+      ASSERT_TRUE(s.range().GetRange(U::Counts, lo, hi));
+      EXPECT_TRUE(std::isfinite(lo) && std::isfinite(hi));
+      s.setLockScale(true);
+      std::string saved = Saved(s);
+      for (char& c : saved) c = static_cast<char>(ascii_tolower(c));
+      EXPECT_NE(saved.find("customscale"), std::string::npos);
+      EXPECT_EQ(saved.find("nan"), std::string::npos) << saved;
+      EXPECT_EQ(saved.find("inf"), std::string::npos) << saved;
+    }
+  }
 }
 
 // Stored settings come from recordings: every text loads without harm, and wrong values

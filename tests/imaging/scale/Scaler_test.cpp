@@ -426,6 +426,18 @@ TEST(CScaler, LockedScaleImposesItsMappingUntilUnitOrReset) {
   EXPECT_EQ(Indexes(s, s.Update(g.view, g.view, rois)), (std::vector<uint8_t>{0, 50, 255, 0}));
 }
 
+// Before any frame or loaded scale the scale is an even ramp over the 16-bit values, so a
+// scale locked at once shows uint16 data linearly (index = value / 256), not all in 255.
+TEST(CScaler, ScaleStartsAsALinearRamp) {
+  CScaler s(nullptr);
+  for (int k = 0; k < 257; ++k) ASSERT_EQ(s.scale()[k], 256.0f * k) << k;
+  CRoiList rois;
+  SetImageStats(rois, 0, 65535);
+  SFrame f = RowFrame<uint16_t>(UInt16, {0, 255, 256, 2561, 40000, 65279, 65280, 65535});
+  s.setLockScale(true);
+  EXPECT_EQ(Indexes(s, s.Update(f.view, f.view, rois)), (std::vector<uint8_t>{0, 0, 1, 10, 156, 254, 255, 255}));
+}
+
 TEST(CScaler, LockedScaleFollowsAChangeOfUnitThroughTheConverter) {
   SContext c(TEMPERATURE_FACTORY, Celsius, TEMPERATURE_FACTORY, Celsius);
   ASSERT_TRUE(c.ok);

@@ -68,7 +68,9 @@ bool DataRange::GetRange(EIsothermUnit unit, double& minimum, double& maximum) c
 }
 
 void DataRange::SetRange(EIsothermUnit unit, double minimum, double maximum, bool invalidateOthers) {
-  if (!Valid(unit)) return;
+  // A frame whose statistics are NaN or infinite (its first pixel NaN, say) has no range
+  // to remember; taken, it would be saved with the settings and shown for every unit.
+  if (!Valid(unit) || !std::isfinite(minimum) || !std::isfinite(maximum)) return;
   const auto u = static_cast<uint32_t>(unit);
   if (minimums_[u] == minimum && maximums_[u] == maximum) return;
   minimums_[u] = minimum;
@@ -117,8 +119,11 @@ void DataRange::SetRangeFromScaled(EIsothermUnit unit, double dataMinimum, doubl
   if (!Valid(unit)) return;
   const auto u = static_cast<uint32_t>(unit);
   const double span = dataMaximum - dataMinimum;
-  minimums_[u] = scaledMin_ * span + dataMinimum;
-  maximums_[u] = span * scaledMax_ + dataMinimum;
+  const double minimum = scaledMin_ * span + dataMinimum;
+  const double maximum = span * scaledMax_ + dataMinimum;
+  if (!std::isfinite(minimum) || !std::isfinite(maximum)) return;
+  minimums_[u] = minimum;
+  maximums_[u] = maximum;
   notSet_[u] = false;
 }
 
@@ -134,47 +139,92 @@ bool DataRange::StoreIfFinite(EIsothermUnit unit, float minimum, float maximum) 
   return true;
 }
 
+namespace {
+
+// The conversion context as a range owner: no filter chain, no frame of its own.
+class CContextConversion final : public IRangeConversion {
+ public:
+  explicit CContextConversion(CConvertContext& context) : c_(context) {}
+  EIsothermUnit baseIsothermUnit() override { return DataUnitToIsothermUnit(c_.baseUnit(), c_.baseTempType()); }
+  bool reversible() override { return c_.isReversable(); }
+  bool ToOutput(float in, float& out, uint8_t preset) override {
+    uint8_t status = 0;
+    return c_.Convert(in, out, status, preset);
+  }
+  bool ToBase(float in, float& out, uint8_t preset) override {
+    uint8_t status = 0;
+    return c_.ConvertBack(in, out, status, preset);
+  }
+  uint8_t GuessPreset(float output) override { return c_.GuessPresetFromOutput(output); }
+  bool FrameExtremes(double&, double&) override { return false; }
+
+ private:
+  CConvertContext& c_;
+};
+
+constexpr uint8_t kAllPresets = 255;
+
+}  // namespace
+
 bool DataRange::SetRangeFromBase(CConvertContext& context, EIsothermUnit unit) {
-  if (!Valid(unit)) return false;
-  const EIsothermUnit base = DataUnitToIsothermUnit(context.baseUnit(), context.baseTempType());
-  double lo = 0.0, hi = 0.0;
-  if (!GetRange(base, lo, hi)) return false;
-  float outLo = 0.0f, outHi = 0.0f;
-  uint8_t status = 0;
-  context.Convert(static_cast<float>(lo), outLo, status, 255);
-  context.Convert(static_cast<float>(hi), outHi, status, 255);
-  StoreIfFinite(unit, outLo, outHi);
-  return true;
+  CContextConversion conversion(context);
+  return SetRangeFromBase(static_cast<IRangeConversion&>(conversion), unit);
 }
 
 void DataRange::PreChangeUnit(CConvertContext& context, EIsothermUnit oldUnit) {
-  double lo = 0.0, hi = 0.0;
-  if (!context.isReversable() || !GetRange(oldUnit, lo, hi)) {
-    carried_ = false;
-    return;
-  }
-  const auto flo = static_cast<float>(lo);
-  const auto fhi = static_cast<float>(hi);
-  minimumPreset_ = context.GuessPresetFromOutput(flo);
-  maximumPreset_ = context.GuessPresetFromOutput(fhi);
-  uint8_t status = 0;
-  baseMinimum_ = flo;
-  baseMaximum_ = fhi;
-  context.ConvertBack(flo, baseMinimum_, status, minimumPreset_);
-  context.ConvertBack(fhi, baseMaximum_, status, maximumPreset_);
-  carried_ = true;
+  CContextConversion conversion(context);
+  PreChangeUnit(static_cast<IRangeConversion&>(conversion), oldUnit);
 }
 
 bool DataRange::PostChangeUnit(CConvertContext& context, EIsothermUnit newUnit) {
+  CContextConversion conversion(context);
+  return PostChangeUnit(static_cast<IRangeConversion&>(conversion), newUnit);
+}
+
+bool DataRange::SetRangeFromBase(IRangeConversion& conversion, EIsothermUnit unit) {
+  if (!Valid(unit)) return false;
+  double lo = 0.0, hi = 0.0;
+  if (!GetRange(conversion.baseIsothermUnit(), lo, hi)) return false;
+  float outLo = 0.0f, outHi = 0.0f;
+  // A bound that does not convert would otherwise be stored as whatever the converter
+  // left behind, and a later unit change would take that for the user's range.
+  if (!conversion.ToOutput(static_cast<float>(lo), outLo, kAllPresets)) return false;
+  if (!conversion.ToOutput(static_cast<float>(hi), outHi, kAllPresets)) return false;
+  return StoreIfFinite(unit, outLo, outHi);
+}
+
+void DataRange::PreChangeUnit(IRangeConversion& conversion, EIsothermUnit oldUnit) {
+  double lo = 0.0, hi = 0.0;
+  carried_ = false;
+  if (!conversion.reversible() || !GetRange(oldUnit, lo, hi)) return;
+  const auto flo = static_cast<float>(lo);
+  const auto fhi = static_cast<float>(hi);
+  minimumPreset_ = conversion.GuessPreset(flo);
+  maximumPreset_ = conversion.GuessPreset(fhi);
+  baseMinimum_ = flo;
+  baseMaximum_ = fhi;
+  if (!conversion.ToBase(flo, baseMinimum_, minimumPreset_)) return;
+  if (!conversion.ToBase(fhi, baseMaximum_, maximumPreset_)) return;
+  carried_ = true;
+}
+
+bool DataRange::PostChangeUnit(IRangeConversion& conversion, EIsothermUnit newUnit) {
   if (!Valid(newUnit)) return false;
   if (IsSet(newUnit)) return true;
-  if (!carried_) return SetRangeFromBase(context, newUnit);
-  float lo = baseMinimum_, hi = baseMaximum_;
-  uint8_t status = 0;
-  context.Convert(baseMinimum_, lo, status, minimumPreset_);
-  context.Convert(baseMaximum_, hi, status, maximumPreset_);
-  StoreIfFinite(newUnit, lo, hi);
-  return true;
+  if (carried_) {
+    float lo = baseMinimum_, hi = baseMaximum_;
+    // A carried range that no longer converts gives way to the next source below rather
+    // than leaving the unit without a range.
+    if (conversion.ToOutput(baseMinimum_, lo, minimumPreset_) &&
+        conversion.ToOutput(baseMaximum_, hi, maximumPreset_) && StoreIfFinite(newUnit, lo, hi) &&
+        IsSet(newUnit))
+      return true;
+  }
+  if (SetRangeFromBase(conversion, newUnit) && IsSet(newUnit)) return true;
+  double lo = 0.0, hi = 0.0;
+  if (!conversion.FrameExtremes(lo, hi)) return false;
+  SetRangeFromScaled(newUnit, lo, hi);
+  return IsSet(newUnit);
 }
 
 }  // namespace zvk::reduce

@@ -128,7 +128,9 @@ CStats StatsOf(const TRoiPtr& roi) { return roi ? roi->stats : CStats{}; }
 
 }  // namespace
 
-CScaler::CScaler(CConvertContext* context) : context_(context) {}
+CScaler::CScaler(CConvertContext* context) : context_(context) {
+  for (int k = 0; k < kScaleEntries; ++k) scale_[k] = 256.0f * static_cast<float>(k);
+}
 
 uint32_t CScaler::ignorePixels() const { return linear_.ignorePixels(); }
 
@@ -263,8 +265,11 @@ CScaler::SSixteen CScaler::MakeSixteen(const TypedImageView& image, double lo, d
   auto* out = static_cast<uint16_t*>(work_.data);
   if (image.type == Flt32) {
     const auto product = static_cast<float>(static_cast<double>(s.gain) * lo);
-    // Beyond 2^23 every float is integral already.
+    // Beyond 2^23 every float is integral already. Limits that are not finite (statistics
+    // of a frame that begins with NaN) give no offset rather than one that turns every
+    // pixel and every scale entry into NaN.
     s.offset = std::fabs(product) < 0x1p23f ? std::floor(product) : product;
+    if (!std::isfinite(s.offset)) s.offset = 0.0f;
     if (out != nullptr)
       for (uint32_t y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const float*>(static_cast<const uint8_t*>(image.data) + y * image.rowStride);
@@ -312,11 +317,21 @@ void CScaler::ImposeScale(const SSixteen& sixteen) {
   ScaleToColorMap(q, map);
 }
 
-void CScaler::ScaleFromMapping(const SSixteen& sixteen, double lo, double hi) {
+bool CScaler::ScaleFromMapping(const SSixteen& sixteen, double lo, double hi) {
+  // The scale is saved as the custom scale and its ends as the level and span: one that is
+  // not finite throughout is not taken, and the scale of the last frame that had one stays.
+  std::array<float, kScaleEntries> next;
+  FillScale(next.data(), sixteen, lo, hi);
+  if (!std::all_of(next.begin(), next.end(), [](float v) { return std::isfinite(v); })) return false;
+  scale_ = next;
+  return true;
+}
+
+void CScaler::FillScale(float* scale, const SSixteen& sixteen, double lo, double hi) {
   if (mode_ == ScaleModeAPE) {
     const double step = (hi - lo) * 0.00390625;
-    for (int k = 0; k < kScaleEntries - 1; ++k) scale_[k] = static_cast<float>(lo + k * step);
-    scale_[kScaleEntries - 1] = static_cast<float>(hi);
+    for (int k = 0; k < kScaleEntries - 1; ++k) scale[k] = static_cast<float>(lo + k * step);
+    scale[kScaleEntries - 1] = static_cast<float>(hi);
     return;
   }
   const uint16_t* m = mode_ == ScaleModeLinear ? linear_.scale() : mode_ == ScaleModeLDX ? ldx_.scale() : pe_.scale();
@@ -324,14 +339,14 @@ void CScaler::ScaleFromMapping(const SSixteen& sixteen, double lo, double hi) {
   for (int k = 0; k < kScaleEntries; ++k) {
     const auto v = static_cast<float>(m[k]);
     if (sixteen.converted) {
-      scale_[k] = (v + sixteen.offset) / sixteen.gain;
+      scale[k] = (v + sixteen.offset) / sixteen.gain;
     } else if (convert) {
       float out = v;
       uint8_t status = 0;
       context_->Convert(v, out, status, kAllPresets);
-      scale_[k] = out;
+      scale[k] = out;
     } else {
-      scale_[k] = v;
+      scale[k] = v;
     }
   }
 }
@@ -395,8 +410,8 @@ bool CScaler::UpdateMapping(const TypedImageView& image, CRoiList& rois) {
     default: pe_.UpdateColorMap(pixels, width, height, sixteen.low, sixteen.high); break;
   }
   mapBuilt_ = true;
-  if (!lock_) ScaleFromMapping(sixteen, lo, hi);
-  if (store) range_.SetRange(unit, scale_[0], scale_[kScaleEntries - 1], true);
+  const bool scaleTaken = !lock_ && ScaleFromMapping(sixteen, lo, hi);
+  if (store && scaleTaken) range_.SetRange(unit, scale_[0], scale_[kScaleEntries - 1], true);
   updated_ = true;
   lastUnit_ = unit;
   return sixteen.converted;

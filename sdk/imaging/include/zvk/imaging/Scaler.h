@@ -68,6 +68,8 @@ class CScaler {
   void setLevelAndSpanMax(float value);
 
   /// 257 data values in the display unit: palette index i shows entries i to i + 1.
+  /// Until an update or a loaded custom scale fills it, a linear ramp of 256 values per
+  /// index (0, 256, ..., 65536), so a scale locked before any frame maps 16-bit data evenly.
   const float* scale() const { return scale_.data(); }
   float* scale() { return scale_.data(); }
   DataRange& range() { return range_; }
@@ -138,7 +140,10 @@ class CScaler {
   uint16_t BaseValue16(double value) const;
   SSixteen MakeSixteen(const TypedImageView& image, double lo, double hi, bool explicitLimits);
   void ImposeScale(const SSixteen& sixteen);
-  void ScaleFromMapping(const SSixteen& sixteen, double lo, double hi);
+  // Rewrites the scale from the sub-scaler's mapping; false, keeping it, when the new one
+  // would not be finite throughout.
+  bool ScaleFromMapping(const SSixteen& sixteen, double lo, double hi);
+  void FillScale(float* scale, const SSixteen& sixteen, double lo, double hi);
   void ReadScaleOptions(CXMLFile::CNode& node);
   void ReadLevelAndSpan(CXMLFile::CNode& node);
 
