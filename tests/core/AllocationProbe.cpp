@@ -9,8 +9,10 @@
 namespace {
 
 std::atomic<size_t> g_largestRequest{0};
+std::atomic<size_t> g_allocations{0};
 
 void* ProbeAllocate(size_t n) noexcept {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
   size_t seen = g_largestRequest.load();
   while (n > seen && !g_largestRequest.compare_exchange_weak(seen, n)) {
   }
@@ -23,6 +25,7 @@ namespace zvk::test {
 
 void ResetLargestAllocation() { g_largestRequest = 0; }
 size_t LargestAllocation() { return g_largestRequest.load(); }
+size_t AllocationCount() { return g_allocations.load(); }
 
 }  // namespace zvk::test
 

@@ -1,6 +1,8 @@
 #pragma once
-// Records the largest single request made of the global operator new, so that tests can
-// show that hostile sizes from data are refused before anything is allocated for them.
+// Watches the global operator new of the test program: the largest single request, so
+// that tests can show that hostile sizes from data are refused before anything is
+// allocated for them, and the count of calls, so that they can show that a frame step
+// allocates nothing once its buffers are sized.
 
 #include <cstddef>
 
@@ -10,5 +12,7 @@ namespace zvk::test {
 void ResetLargestAllocation();
 /// The largest request since the last reset, in bytes.
 size_t LargestAllocation();
+/// Calls of any form of the global operator new since the program started.
+size_t AllocationCount();
 
 }  // namespace zvk::test

@@ -1,0 +1,59 @@
+#pragma once
+/// \file
+/// The statistics stage of a document's pipeline: measures every ROI on the current frame
+/// and writes the statistics of all ROIs as a text table.
+
+#include <string>
+
+#include "zvk/reduce/Units.h"
+
+namespace zvk {
+struct SImageData;
+}  // namespace zvk
+
+namespace zvk::reduce {
+class CRoiList;
+struct SRoi;
+class CFOVReduceObject;
+class CObjectParametersReduceObject;
+}  // namespace zvk::reduce
+
+namespace zvk::ir {
+
+/// A value as the statistics table shows it in `unit`: "{:0.4e}" for the radiances,
+/// "{:0.2f}" for the temperatures and object signal, "{:0.1f}" for every other unit.
+std::string FormatDouble(EUnit unit, double value);
+
+/// Fills each ROI's statistics record from the final frame (or from the ROI's own values
+/// when the reducer converted them with its own object parameters) and, when the
+/// recording carries a valid field of view and object parameters, its pixel area, area,
+/// length and intensity. Isotherm ROIs are the isotherm updater's and are left alone.
+///
+/// Neither pointer is owned. Worker thread only; allocates nothing per frame.
+class CStatsUpdater {
+ public:
+  CStatsUpdater(SImageData* data, reduce::CRoiList* rois);
+
+  /// Measures every ROI in list order, the whole image first. Nothing happens while the
+  /// final frame has a zero extent.
+  void Update();
+  /// Measures the ROI at `index` alone; an index past the list does nothing.
+  void Update(unsigned index);
+
+  /// Writes the last stored statistics of all ROIs as an eight-line table, one column per
+  /// ROI, to `path` on the local file system; an existing file is replaced only once the
+  /// new one is complete. False, with a line in the process log, when the file cannot be
+  /// created or written: the one place in the pipeline that logs, since no caller of it
+  /// reports a failed export to the user otherwise.
+  bool Dump(const std::string& path) const;
+
+ private:
+  bool HasFrame() const;
+  void Measure(reduce::SRoi& roi, const reduce::CFOVReduceObject* fov,
+               const reduce::CObjectParametersReduceObject* parameters) const;
+
+  SImageData* data_;
+  reduce::CRoiList* rois_;
+};
+
+}  // namespace zvk::ir
