@@ -144,7 +144,7 @@ void CPERenderer::DirectByValues(uint8_t* out, const T* px, uint64_t n, int64_t 
     int64_t belowMax = INT64_MIN, aboveMax = INT64_MIN;
   };
   const size_t chunks = detail::ChunkCount(n);
-  std::vector<SOutside> outside(chunks);
+  SOutside outside[detail::kMaxChunks];
   uint32_t* values = tables.histogram();
   // The value counts hold zeros between calls: only the values a frame reaches are
   // counted, read and cleared again.
@@ -165,7 +165,8 @@ void CPERenderer::DirectByValues(uint8_t* out, const T* px, uint64_t n, int64_t 
     });
   }
   SOutside all;
-  for (const SOutside& o : outside) {
+  for (size_t c = 0; c < chunks; ++c) {
+    const SOutside& o = outside[c];
     all.below += o.below, all.above += o.above;
     all.belowMax = std::max(all.belowMax, o.belowMax), all.aboveMax = std::max(all.aboveMax, o.aboveMax);
   }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -178,11 +179,13 @@ void ColourPassWithMaxima(uint8_t* out, size_t n, const ColourOf& colourOf, cons
   // holds them, except zeros of both signs, for which the chunk is gone through again.
   constexpr size_t kSets = 4;
   const size_t chunks = ChunkCount(n);
-  std::vector<CScaleCollector> parts(chunks, collector);
+  // On the stack: this pass runs for every frame, which must not allocate.
+  std::optional<CScaleCollector> parts[kMaxChunks];
+  for (size_t c = 0; c < chunks; ++c) parts[c].emplace(collector);
   ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
     const ColourOf colourAt = colourOf;
     const ValueOf valueAt = valueOf;
-    CScaleCollector& part = parts[c];
+    CScaleCollector& part = *parts[c];
     V start[256];
     for (int k = 0; k < 256; ++k) start[k] = toValue(part.Value(static_cast<uint8_t>(k)));
     V largest[kSets][256];
@@ -222,7 +225,7 @@ void ColourPassWithMaxima(uint8_t* out, size_t n, const ColourOf& colourOf, cons
     for (int k = 0; k < 256; ++k)
       if (drawn[k]) part.Entry(static_cast<uint8_t>(k)) = static_cast<double>(set[k]);
   });
-  for (const CScaleCollector& part : parts) collector.Merge(part);
+  for (size_t c = 0; c < chunks; ++c) collector.Merge(*parts[c]);
 }
 
 }  // namespace zvk::ir::detail

@@ -3,233 +3,54 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "tonemap/TwoStepBilateralLoops.h"
+#include "tonemap/TwoStepBilateral_impl.h"
+#include "zvk/CpuFeatures.h"
+
 namespace zvk::ir {
+namespace bilateral {
 namespace {
 
-// The sum of each element type and how its mean is written back: integers by integer
-// division (truncating toward zero), float through a double quotient. int64 sums are
-// held in 128 bits, so a window of values near the limits still gives its exact mean.
-template <typename T>
-struct SAccumulator {
-  using type = std::conditional_t<std::is_floating_point_v<T>, double,
-               std::conditional_t<(sizeof(T) == 8), __int128,
-               std::conditional_t<(sizeof(T) == 4), std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>,
-               std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t>>>>;
-};
+CAvx2Switch g_avx2;
 
-template <typename T>
-inline T Mean(typename SAccumulator<T>::type sum, uint32_t count) {
-  if (count == 0) return T(0);
-  using A = typename SAccumulator<T>::type;
-  return static_cast<T>(sum / static_cast<A>(count));
-}
+}  // namespace
 
-// Whether a value joins the centre's mean: |centre - value| < range, as doubles. For
-// integers of up to 32 bits the difference is exact in 64-bit integers, and for an
+const SBilateralLoops kBaselineBilateralLoops = MakeBilateralLoops();
+
+void EnableAvx2BilateralLoops(bool enable) { g_avx2.enable(enable); }
+
+}  // namespace bilateral
+
+namespace {
+
+// For integers of up to 32 bits the difference is exact in 64-bit integers, and for an
 // integer difference d, d < range holds exactly when d < ceil(range).
 template <typename T>
-struct SRange {
-  static constexpr bool kIntegral = std::is_integral_v<T> && sizeof(T) <= 4;
-  double range;
-  int64_t limit = 0;
-  explicit SRange(double r) : range(r) {
-    if constexpr (kIntegral) {
-      if (r > 0x1p40) limit = int64_t{1} << 40;
-      else if (r > 0) limit = static_cast<int64_t>(std::ceil(r));
-    }
+bilateral::SQualify Qualify(double range) {
+  bilateral::SQualify q{range, 0};
+  if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
+    if (range > 0x1p40) q.limit = int64_t{1} << 40;
+    else if (range > 0) q.limit = static_cast<int64_t>(std::ceil(range));
   }
-  bool operator()(T centre, T value) const {
-    if constexpr (kIntegral) {
-      const int64_t d = static_cast<int64_t>(centre) - static_cast<int64_t>(value);
-      return (d < 0 ? -d : d) < limit;
-    } else {
-      return std::fabs(static_cast<double>(centre) - static_cast<double>(value)) < range;
-    }
-  }
-};
-
-// The passes in the arithmetic that vector registers take: for values of up to 16 bits a
-// difference and a window sum fit in 32 bits and a mean, at most 17 times 65535 divided
-// by at most 17, is exact in single precision and truncates as the integer quotient does
-// (its distance from the next whole number, at least 1/17, is beyond the rounding); for
-// 32-bit values the same holds in double precision. The window's values are added in
-// the same order as the plain loop; a value that does not qualify adds nothing, since a
-// sum that starts at +0 never becomes -0.
-template <typename T>
-struct SVectorTerms {
-  static constexpr bool kSmall = std::is_integral_v<T> && sizeof(T) <= 2;
-  static constexpr bool kWord = std::is_integral_v<T> && sizeof(T) == 4;
-  using Sum = std::conditional_t<kSmall, int32_t, typename SAccumulator<T>::type>;
-  using Count = std::conditional_t<kSmall, int32_t, uint32_t>;
-  using Diff = std::conditional_t<kSmall, int32_t, int64_t>;
-  Diff limit = 0;
-  double range = 0;
-  explicit SVectorTerms(const SRange<T>& r) : range(r.range) {
-    if constexpr (kSmall) limit = static_cast<Diff>(std::min<int64_t>(r.limit, 65536));
-    else if constexpr (kWord) limit = r.limit;
-  }
-  bool Qualifies(T centre, T value) const {
-    if constexpr (kSmall || kWord) {
-      const Diff d = static_cast<Diff>(centre) - static_cast<Diff>(value);
-      return (d < 0 ? -d : d) < limit;
-    } else {
-      return std::fabs(static_cast<double>(centre) - static_cast<double>(value)) < range;
-    }
-  }
-  static T Mean(Sum sum, Count count) {
-    if constexpr (kSmall) {
-      // No value qualified only where the sum is 0 as well: 0 / 1 gives the 0 wanted.
-      const Count divisor = count != 0 ? count : 1;
-      return static_cast<T>(static_cast<int32_t>(static_cast<float>(sum) / static_cast<float>(divisor)));
-    } else if constexpr (kWord) {
-      if (count == 0) return T(0);
-      return static_cast<T>(static_cast<int64_t>(static_cast<double>(sum) / static_cast<double>(count)));
-    } else {
-      return zvk::ir::Mean<T>(sum, count);
-    }
-  }
-};
-
-// One output per position j < n: the mean of the qualifying values tap0[k * stride + j],
-// k < taps, for the centre value centre[j], the values added in increasing k.
-template <typename T>
-void WindowMeans(const T* centre, const T* tap0, ptrdiff_t stride, int taps, T* out, int n,
-                 const SVectorTerms<T>& terms) {
-  using V = SVectorTerms<T>;
-  int j = 0;
-#if defined(__SSE2__)
-  if constexpr (std::is_same_v<T, uint16_t> || std::is_same_v<T, int16_t>) {
-    // Unsigned distances of the 16-bit patterns (signed ones with the sign bit flipped,
-    // which keeps their order); d < limit is d minus (limit - 1) saturating at 0.
-    const __m128i flip = _mm_set1_epi16(std::is_signed_v<T> ? int16_t(-32768) : 0);
-    const __m128i below = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(terms.limit - 1)));
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(1);
-    auto widen = [&](__m128i v, bool high) {
-      const __m128i w = high ? _mm_unpackhi_epi16(v, v) : _mm_unpacklo_epi16(v, v);
-      return std::is_signed_v<T> ? _mm_srai_epi32(w, 16) : _mm_srli_epi32(w, 16);
-    };
-    if (terms.limit > 0)
-      for (; j + 8 <= n; j += 8) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(centre + j));
-        const __m128i cu = _mm_xor_si128(c, flip);
-        __m128i sumLo = zero, sumHi = zero, count = zero;
-        for (int k = 0; k < taps; ++k) {
-          const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tap0 + k * stride + j));
-          const __m128i pu = _mm_xor_si128(p, flip);
-          const __m128i d = _mm_or_si128(_mm_subs_epu16(cu, pu), _mm_subs_epu16(pu, cu));
-          const __m128i q = _mm_cmpeq_epi16(_mm_subs_epu16(d, below), zero);
-          const __m128i kept = _mm_and_si128(p, q);
-          sumLo = _mm_add_epi32(sumLo, widen(kept, false));
-          sumHi = _mm_add_epi32(sumHi, widen(kept, true));
-          count = _mm_sub_epi16(count, q);
-        }
-        auto mean = [&](__m128i sum, __m128i n32) {
-          n32 = _mm_or_si128(n32, _mm_and_si128(_mm_cmpeq_epi32(n32, zero), one));
-          return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(sum), _mm_cvtepi32_ps(n32)));
-        };
-        const __m128i lo = mean(sumLo, _mm_unpacklo_epi16(count, zero));
-        const __m128i hi = mean(sumHi, _mm_unpackhi_epi16(count, zero));
-        __m128i packed;
-        if constexpr (std::is_signed_v<T>) {
-          packed = _mm_packs_epi32(lo, hi);
-        } else {
-          // Means 0..65535 through the signed pack: shifted down by 32768 and back.
-          const __m128i bias = _mm_set1_epi32(32768);
-          packed = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(lo, bias), _mm_sub_epi32(hi, bias)),
-                                 _mm_set1_epi16(-32768));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), packed);
-      }
-  } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
-    const __m128d range = _mm_set1_pd(terms.range), sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
-    // Two positions in double precision: sums, counts (as -1 per qualifying value) and means.
-    struct SPair {
-      __m128d c, sum;
-      __m128i count;
-    };
-    auto load = [](const T* p) {
-      if constexpr (std::is_same_v<T, float>)
-        return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
-      else
-        return _mm_loadu_pd(p);
-    };
-    auto add = [&](SPair& s, __m128d p) {
-      const __m128d q = _mm_cmplt_pd(_mm_andnot_pd(sign, _mm_sub_pd(s.c, p)), range);
-      s.sum = _mm_add_pd(s.sum, _mm_and_pd(q, p));
-      s.count = _mm_sub_epi64(s.count, _mm_castpd_si128(q));
-    };
-    auto mean = [&](const SPair& s) {
-      const __m128d n = _mm_cvtepi32_pd(_mm_shuffle_epi32(s.count, 0x08));
-      return _mm_and_pd(_mm_div_pd(s.sum, n), _mm_cmpneq_pd(n, zero));
-    };
-    for (; j + 4 <= n; j += 4) {
-      SPair a{load(centre + j), zero, _mm_setzero_si128()}, b{load(centre + j + 2), zero, _mm_setzero_si128()};
-      for (int k = 0; k < taps; ++k) {
-        const T* p = tap0 + k * stride + j;
-        add(a, load(p));
-        add(b, load(p + 2));
-      }
-      if constexpr (std::is_same_v<T, float>) {
-        _mm_storeu_ps(out + j, _mm_movelh_ps(_mm_cvtpd_ps(mean(a)), _mm_cvtpd_ps(mean(b))));
-      } else {
-        _mm_storeu_pd(out + j, mean(a));
-        _mm_storeu_pd(out + j + 2, mean(b));
-      }
-    }
-  }
-#endif
-  for (; j < n; ++j) {
-    const T c = centre[j];
-    typename V::Sum sum = 0;
-    typename V::Count count = 0;
-    for (int k = 0; k < taps; ++k) {
-      const T p = tap0[k * stride + j];
-      if (terms.Qualifies(c, p)) {
-        sum += static_cast<typename V::Sum>(p);
-        ++count;
-      }
-    }
-    out[j] = V::Mean(sum, count);
-  }
+  return q;
 }
 
-// Row results of rows [y0, y1) into rows (row y at rows + (y - y0) * W).
 template <typename T>
-void HorizontalRows(T* rows, const T* src, int W, int R, const SRange<T>& qualifies, int y0, int y1) {
-  const SVectorTerms<T> terms(qualifies);
-  for (int y = y0; y < y1; ++y) {
-    const T* row = src + size_t(y) * W;
-    T* outRow = rows + size_t(y - y0) * W;
-    // The ends, where the window is cut, one position at a time (the caller keeps W > 2R).
-    auto cut = [&](int x) {
-      const int k0 = std::max(0, x - R), k1 = std::min(W - 1, x + R);
-      WindowMeans(row + x, row + k0, 1, k1 - k0 + 1, outRow + x, 1, terms);
-    };
-    for (int x = 0; x < R; ++x) cut(x);
-    WindowMeans(row + R, row, 1, 2 * R + 1, outRow + R, W - 2 * R, terms);
-    for (int x = W - R; x < W; ++x) cut(x);
-  }
-}
-
-// Output rows [y0, y1) from the row results of rows [h0, ...) held in rows.
-template <typename T>
-void VerticalRows(T* dst, const T* src, const T* rows, int h0, int W, int H, int R, const SRange<T>& qualifies,
-                  int y0, int y1) {
-  const SVectorTerms<T> terms(qualifies);
-  for (int y = y0; y < y1; ++y) {
-    const int r0 = std::max(0, y - R), r1 = std::min(H - 1, y + R);
-    WindowMeans(src + size_t(y) * W, rows + size_t(r0 - h0) * W, W, r1 - r0 + 1, dst + size_t(y) * W, W, terms);
-  }
+bilateral::BandLoop<T> BandFor(const bilateral::SBilateralLoops& loops) {
+  if constexpr (std::is_same_v<T, int8_t>) return loops.i8;
+  else if constexpr (std::is_same_v<T, uint8_t>) return loops.u8;
+  else if constexpr (std::is_same_v<T, int16_t>) return loops.i16;
+  else if constexpr (std::is_same_v<T, uint16_t>) return loops.u16;
+  else if constexpr (std::is_same_v<T, int32_t>) return loops.i32;
+  else if constexpr (std::is_same_v<T, uint32_t>) return loops.u32;
+  else if constexpr (std::is_same_v<T, int64_t>) return loops.i64;
+  else if constexpr (std::is_same_v<T, float>) return loops.f32;
+  else return loops.f64;
 }
 
 // Output rows per task: a band and the row results of the radius above and below it.
@@ -245,7 +66,10 @@ bool TwoStepBilateral(T* dst, const T* src, uint16_t width, uint16_t height, dou
     if (W > 0 && H > 0) std::memcpy(dst, src, sizeof(T) * size_t(W) * H);
     return true;
   }
-  const SRange<T> qualifies(range);
+  const bilateral::SQualify qualify = Qualify<T>(range);
+  const bool avx2 = bilateral::kAvx2BilateralLoops != nullptr && bilateral::g_avx2.enabled();
+  const bilateral::BandLoop<T> band =
+      BandFor<T>(avx2 ? *bilateral::kAvx2BilateralLoops : bilateral::kBaselineBilateralLoops);
   // Each band works out the row results it needs itself (a few rows twice), so the bands
   // run apart and the row results stay in the cache between the passes.
   const int bands = (H + kBandRows - 1) / kBandRows;
@@ -255,8 +79,7 @@ bool TwoStepBilateral(T* dst, const T* src, uint16_t width, uint16_t height, dou
       const int y0 = b * kBandRows, y1 = std::min(H, y0 + kBandRows);
       const int h0 = std::max(0, y0 - R), h1 = std::min(H, y1 + R);
       rows.resize(size_t(h1 - h0) * W);
-      HorizontalRows(rows.data(), src, W, R, qualifies, h0, h1);
-      VerticalRows(dst, src, rows.data(), h0, W, H, R, qualifies, y0, y1);
+      band(dst, src, rows.data(), W, H, R, qualify, y0, y1);
     }
   });
   return true;

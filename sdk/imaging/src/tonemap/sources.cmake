@@ -7,4 +7,13 @@ target_sources(zvk_imaging PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PERenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlateauTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TwoStepBilateral.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TwoStepBilateralAvx2.cpp
 )
+
+# The bilateral's band loops give the same bits in both builds; the second is built for
+# AVX2 and chosen at run time.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/TwoStepBilateral.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TwoStepBilateralAvx2.cpp PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/TwoStepBilateralAvx2.cpp APPEND PROPERTY COMPILE_OPTIONS -mavx2)
+endif()
