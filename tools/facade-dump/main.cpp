@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CommandLine.h"
 #include "zvk/File.h"
 #include "zvk/Png.h"
 #include "zvk/StagedFile.h"
@@ -53,12 +54,7 @@ void Usage() {
       stderr);
 }
 
-// A whole decimal number, nothing before or after it.
-bool ParseNumber(std::string_view text, uint32_t& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && !text.empty();
-}
+using zvk::tools::ParseNumber;
 
 // "x,y,w,h" with a width and height of at least 1.
 bool ParseRect(std::string_view text, SRect& rect) {
