@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "zvk/Extremes.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/SegmentationUpdater.h"
 #include "zvk/reduce/RoiList.h"
@@ -259,6 +261,47 @@ TEST(ScaleUpdater, ValueAxisSpansTheFinalFramesExtremes) {
   s.data.finalView = TypedImageView{RGB24, rgb.data(), 32, 32, 1, 96, rgb.size()};
   ASSERT_TRUE(s.scale.Update());
   EXPECT_FLOAT_EQ(s.scale.valueAxis()[1023], 1023 * w + w / 2);
+}
+
+// Frames large enough to be split over the threads: the value axis and the status table
+// are those of one pass over every pixel, with NaNs (also at the start of parts) passed
+// over and the signed zero that one pass meets first kept.
+TEST(ScaleUpdater, LargeFrameAxisAndStatusMatchOnePass) {
+  constexpr uint16_t kW = 320, kH = 256;
+  struct SCase {
+    const char* what;
+    float first, second;  // written at pixels 0 and n / 2, the rest between 1 and 2
+  };
+  const SCase cases[] = {
+      {"extremes apart", -40.0f, 900.0f},
+      {"+0 before -0", 0.0f, -0.0f},
+      {"-0 before +0", -0.0f, 0.0f},
+  };
+  for (const SCase& c : cases) {
+    SStage s(kW, kH, COUNTS, 1, 2);
+    auto* px = static_cast<float*>(s.data.converted.data);
+    auto* status = static_cast<uint8_t*>(s.data.status.data);
+    const uint32_t n = s.data.numPixels;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (i % 10240 < 3 || i % 977 == 0) px[i] = std::numeric_limits<float>::quiet_NaN();
+      if (i % 4099 == 0) status[i] = static_cast<uint8_t>(1u << (i % 5));
+    }
+    px[0] = c.first;
+    px[n / 2] = c.second;
+    s.scale.setScaleMode(EScaleMode::Linear);
+    ASSERT_TRUE(s.scale.Update()) << c.what;
+    float lo = 1.0f, hi = 0.0f;
+    MinMax(STypedData{px, Flt32}, n, lo, hi);
+    const float w = (hi - lo) / static_cast<float>(CScaleUpdater::kValueAxisSize);
+    std::vector<float> axis(CScaleUpdater::kValueAxisSize);
+    for (uint32_t i = 0; i < axis.size(); ++i) axis[i] = lo + static_cast<float>(i) * w + w / 2.0f;
+    ASSERT_EQ(s.scale.valueAxis().size(), axis.size());
+    EXPECT_EQ(std::memcmp(s.scale.valueAxis().data(), axis.data(), axis.size() * sizeof(float)), 0) << c.what;
+    uint8_t expected[256] = {};
+    const uint8_t* index = s.scale.indexImage();
+    for (uint32_t i = 0; i < n; ++i) expected[index[i]] |= status[i];
+    EXPECT_EQ(std::memcmp(s.scale.statusByIndex(), expected, 256), 0) << c.what;
+  }
 }
 
 TEST(ScaleUpdater, LockedScaleIgnoresTheMovingActiveRoi) {

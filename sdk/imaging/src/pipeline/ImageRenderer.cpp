@@ -4,6 +4,10 @@
 #include "zvk/imaging/ImageRenderer.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/ScaleUpdater.h"
@@ -24,6 +28,26 @@ inline void Blend(SRGB& c, const SRGB& special) {
   c.r = static_cast<uint8_t>((c.r + special.r) >> 1);
   c.g = static_cast<uint8_t>((c.g + special.g) >> 1);
   c.b = static_cast<uint8_t>((c.b + special.b) >> 1);
+}
+
+// Whether the 8 bytes at p are all zero: most status and mask bytes are, and mark nothing.
+inline bool AllZero8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v == 0;
+}
+
+// Calls mark(c) for each c in [0, w) whose byte in row is not zero.
+template <typename Mark>
+inline void ForMarked(const uint8_t* row, uint32_t w, const Mark& mark) {
+  uint32_t c = 0;
+  for (; c + 8 <= w; c += 8) {
+    if (AllZero8(row + c)) continue;
+    for (uint32_t k = c; k < c + 8; ++k)
+      if (row[k] != 0) mark(k);
+  }
+  for (; c < w; ++c)
+    if (row[c] != 0) mark(c);
 }
 
 bool IsChannelMode(EScaleMode mode) {
@@ -147,7 +171,10 @@ void CImageRenderer::RenderRows(const SRowSource& source, TypedImageView out) co
   // One loop per path, so that the choice is made once per frame, not once per pixel.
   switch (source.path) {
     case EPath::Palette:
-      RenderWith(source, out, [&](size_t i, const uint8_t*, uint32_t) { return palette_[source.index[i]]; });
+      // By value: the byte stores of the picture could otherwise alias what the lambda
+      // reads its pointers through, and reload them for every pixel.
+      RenderWith(source, out, [index = source.index, palette = static_cast<const SRGB*>(palette_)](
+                                  size_t i, const uint8_t*, uint32_t) { return palette[index[i]]; });
       break;
     case EPath::Grey:
       RenderWith(source, out, [](size_t, const uint8_t* px, uint32_t c) { return SRGB{px[c], px[c], px[c]}; });
@@ -173,50 +200,69 @@ void CImageRenderer::RenderRows(const SRowSource& source, TypedImageView out) co
 
 template <class Base>
 void CImageRenderer::RenderWith(const SRowSource& source, TypedImageView out, Base base) const {
-  const uint32_t w = data_->width, h = data_->height;
+  const uint32_t h = data_->height;
   const auto* status = static_cast<const uint8_t*>(data_->status.data);
   const bool saturation = showSaturationColors_;
-  for (uint32_t r = 0; r < h; ++r) {
+  const SRGB bad = palette_[kBadPixelColor];
+  // Each row in layers: the base colour, the isotherms in list order (so the last that
+  // marks a pixel shows), the status blends, then the bad pixels over all of it. The rows
+  // are independent, so any split over the threads gives the same picture.
+  auto renderRow = [&](uint32_t r) {
+    // Locals, not the enclosing frame's: the picture's byte stores would force a reload
+    // of anything read through a reference on every pixel.
+    const uint32_t w = data_->width;
     const size_t row = size_t{r} * w;
     uint8_t* dst = static_cast<uint8_t*>(out.data) + r * out.rowStride;
     const uint8_t* px = source.pixels ? source.pixels + r * source.pixelStride : nullptr;
+    const Base rowBase = base;  // a copy of its own, whose captures stay in registers
     for (uint32_t c = 0; c < w; ++c) {
-      const size_t i = row + c;
-      SRGB colour = base(i, px, c);
-      bool bad = false;
-      for (const uint8_t* map : badPixelMaps_) {
-        if (map[i] != 0) {
-          bad = true;
-          break;
-        }
-      }
-      if (bad) {
-        colour = palette_[kBadPixelColor];
-      } else {
-        for (auto it = isotherms_.rbegin(); it != isotherms_.rend(); ++it) {
-          if (it->mask[size_t{r} * it->stride + c] != 0) {
-            const auto packed = static_cast<uint32_t>(it->color);
-            colour = {static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
-                      static_cast<uint8_t>(packed >> 16)};
-            break;
-          }
-        }
-        const uint8_t st = status[i];
-        if (st & kStatusBits) {
-          if (saturation) {
-            if (st & 0x04) Blend(colour, palette_[kClipOverflow]);
-            else if (st & 0x02) Blend(colour, palette_[kClipUnderflow]);
-            else if (st & 0x01) Blend(colour, palette_[kClipWarning]);
-          }
-          if (st & 0x10) Blend(colour, palette_[kSegmentationBelow]);
-          else if (st & 0x08) Blend(colour, palette_[kSegmentationAbove]);
-        }
-      }
+      const SRGB colour = rowBase(row + c, px, c);
       dst[3 * c] = colour.r;
       dst[3 * c + 1] = colour.g;
       dst[3 * c + 2] = colour.b;
     }
+    for (const SIsoHlpr& iso : isotherms_) {
+      const auto packed = static_cast<uint32_t>(iso.color);
+      const auto red = static_cast<uint8_t>(packed), green = static_cast<uint8_t>(packed >> 8),
+                 blue = static_cast<uint8_t>(packed >> 16);
+      ForMarked(iso.mask + size_t{r} * iso.stride, w, [&](uint32_t c) {
+        dst[3 * c] = red;
+        dst[3 * c + 1] = green;
+        dst[3 * c + 2] = blue;
+      });
+    }
+    ForMarked(status + row, w, [&](uint32_t c) {
+      const uint8_t st = status[row + c];
+      if (!(st & kStatusBits)) return;
+      SRGB colour{dst[3 * c], dst[3 * c + 1], dst[3 * c + 2]};
+      if (saturation) {
+        if (st & 0x04) Blend(colour, palette_[kClipOverflow]);
+        else if (st & 0x02) Blend(colour, palette_[kClipUnderflow]);
+        else if (st & 0x01) Blend(colour, palette_[kClipWarning]);
+      }
+      if (st & 0x10) Blend(colour, palette_[kSegmentationBelow]);
+      else if (st & 0x08) Blend(colour, palette_[kSegmentationAbove]);
+      dst[3 * c] = colour.r;
+      dst[3 * c + 1] = colour.g;
+      dst[3 * c + 2] = colour.b;
+    });
+    for (const uint8_t* map : badPixelMaps_) {
+      ForMarked(map + row, w, [&](uint32_t c) {
+        dst[3 * c] = bad.r;
+        dst[3 * c + 1] = bad.g;
+        dst[3 * c + 2] = bad.b;
+      });
+    }
+  };
+  // About 16k pixels a task, as the other whole-frame passes use.
+  const uint32_t grain = std::max<uint32_t>(1, 16384 / std::max<uint32_t>(data_->width, 1));
+  if (h <= grain) {
+    for (uint32_t r = 0; r < h; ++r) renderRow(r);
+    return;
   }
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, h, grain), [&](const tbb::blocked_range<uint32_t>& range) {
+    for (uint32_t r = range.begin(); r != range.end(); ++r) renderRow(r);
+  });
 }
 
 }  // namespace zvk::ir

@@ -3,6 +3,11 @@
 
 #include "zvk/imaging/IsothermUpdater.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+
 #include "zvk/imaging/DataRange.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/Reducer.h"
@@ -144,11 +149,17 @@ void CIsothermUpdater::ColourMask(SRoi& roi) const {
       roi.bitmaskHeight != h || roi.bitmaskStride < w)
     return;
   const uint8_t lo = roi.minColor, hi = roi.maxColor;
-  for (uint32_t r = 0; r < h; ++r) {
-    const uint8_t* s = index + size_t{r} * w;
-    uint8_t* m = roi.bitmask.get() + size_t{r} * roi.bitmaskStride;
-    for (uint32_t c = 0; c < w; ++c) m[c] = (lo <= s[c] && s[c] <= hi) ? 1 : 0;
-  }
+  uint8_t* const mask = roi.bitmask.get();
+  const size_t stride = roi.bitmaskStride;
+  // Each mask byte follows from its own index byte, so rows split freely across threads.
+  const size_t grain = std::max<size_t>(1, 16384 / std::max<uint32_t>(1, w));
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, h, grain), [&](const tbb::blocked_range<uint32_t>& rows) {
+    for (uint32_t r = rows.begin(); r != rows.end(); ++r) {
+      const uint8_t* s = index + size_t{r} * w;
+      uint8_t* m = mask + size_t{r} * stride;
+      for (uint32_t c = 0; c < w; ++c) m[c] = static_cast<uint8_t>((lo <= s[c]) & (s[c] <= hi));
+    }
+  });
 }
 
 void CIsothermUpdater::Measure(SRoi& roi) const {

@@ -1,7 +1,14 @@
 #include "zvk/imaging/ScaleUpdater.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
+
+#include <tbb/parallel_for.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zvk/Extremes.h"
 #include "zvk/imaging/ImageData.h"
@@ -20,6 +27,32 @@ using reduce::CStats;
 // over 0..65534 (or 0..16382 for a converter of at most 14 bits).
 constexpr double kWideLevels = 65534.0;
 constexpr double kNarrowLevels = 16382.0;
+
+// The whole-frame passes run in eight fixed bands whose partial results are combined in
+// band order, so a result never depends on the threads; below this many pixels a frame is
+// one band on the caller's thread.
+constexpr int kBands = 8;
+constexpr uint32_t kMinBandedPixels = 65536;
+
+template <typename Body>
+void ForBands(uint32_t n, const Body& body) {
+  if (n < kMinBandedPixels) {
+    body(0, uint32_t{0}, n);
+    return;
+  }
+  const uint32_t b = n / kBands;
+  tbb::parallel_for(0, kBands, 1, [&](int band) {
+    const uint32_t begin = static_cast<uint32_t>(band) * b;
+    body(band, begin, band == kBands - 1 ? n : begin + b);
+  });
+}
+
+// Whether the 8 bytes at p are all zero: most status bytes are, and they add nothing.
+inline bool AllZero8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v == 0;
+}
 
 bool HasValueAxisType(EDataType type) {
   switch (type) {
@@ -54,6 +87,43 @@ float DecadeFactor(double span) {
   int p = static_cast<int>(std::floor(std::log10(quotient)));
   if (p < 0) p += 1;
   return p != 0 ? static_cast<float>(std::pow(10.0, p)) : 1.0f;
+}
+
+// The extremes of n floats as MinMax finds them (NaN passed over); false when every value
+// is NaN, or when an extreme is zero: lanes may meet -0 and +0 in another order than one
+// pass does, and only that pass tells which of the two it keeps.
+bool FloatExtremes(const float* p, size_t n, float& lo, float& hi) {
+  size_t i = 0;
+  while (i < n && std::isnan(p[i])) ++i;
+  if (i == n) return false;
+  float l = p[i], u = p[i];
+#if defined(__SSE2__)
+  // min(v, m) keeps m when v is NaN or equal, as the strict comparisons below do.
+  __m128 lo0 = _mm_set1_ps(l), lo1 = lo0, hi0 = lo0, hi1 = lo0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128 a = _mm_loadu_ps(p + i), b = _mm_loadu_ps(p + i + 4);
+    lo0 = _mm_min_ps(a, lo0);
+    lo1 = _mm_min_ps(b, lo1);
+    hi0 = _mm_max_ps(a, hi0);
+    hi1 = _mm_max_ps(b, hi1);
+  }
+  alignas(16) float lanesLo[4], lanesHi[4];
+  _mm_store_ps(lanesLo, _mm_min_ps(lo1, lo0));
+  _mm_store_ps(lanesHi, _mm_max_ps(hi1, hi0));
+  for (int k = 0; k < 4; ++k) {
+    l = lanesLo[k] < l ? lanesLo[k] : l;
+    u = lanesHi[k] > u ? lanesHi[k] : u;
+  }
+#endif
+  for (; i < n; ++i) {
+    const float v = p[i];
+    l = v < l ? v : l;
+    u = v > u ? v : u;
+  }
+  if (l == 0.0f || u == 0.0f) return false;
+  lo = l;
+  hi = u;
+  return true;
 }
 
 }  // namespace
@@ -156,8 +226,34 @@ bool CScaleUpdater::FitIndexImage() {
 void CScaleUpdater::FillValueAxis() {
   const TypedImageView& frame = data_->finalView;
   if (!HasValueAxisType(frame.type)) return;
-  float lo = 1.0f, hi = 0.0f;  // crossed: MinMax leaves them so when it finds no value
-  MinMax(STypedData{frame.data, frame.type}, data_->numPixels, lo, hi);
+  // Crossed: MinMax leaves them so when it finds no value. A band's extremes replace the
+  // running ones only when strictly beyond them, as one pass over the frame would keep the
+  // first of equal values.
+  float bandLo[kBands], bandHi[kBands];
+  const size_t elementBytes = DataTypeWidth(frame.type);
+  ForBands(data_->numPixels, [&](int band, uint32_t begin, uint32_t end) {
+    bandLo[band] = 1.0f;
+    bandHi[band] = 0.0f;
+    if (frame.type == Flt32 &&
+        FloatExtremes(static_cast<const float*>(frame.data) + begin, end - begin, bandLo[band], bandHi[band]))
+      return;
+    MinMax(STypedData{static_cast<uint8_t*>(frame.data) + size_t{begin} * elementBytes, frame.type},
+           end - begin, bandLo[band], bandHi[band]);
+  });
+  const int bands = data_->numPixels < kMinBandedPixels ? 1 : kBands;
+  float lo = 1.0f, hi = 0.0f;
+  bool found = false;
+  for (int band = 0; band < bands; ++band) {
+    if (!(bandLo[band] <= bandHi[band])) continue;
+    if (!found) {
+      lo = bandLo[band];
+      hi = bandHi[band];
+      found = true;
+      continue;
+    }
+    if (bandLo[band] < lo) lo = bandLo[band];
+    if (bandHi[band] > hi) hi = bandHi[band];
+  }
   if (!(lo <= hi)) return;
   const float w = (hi - lo) / static_cast<float>(kValueAxisSize);
   for (uint32_t i = 0; i < kValueAxisSize; ++i) valueAxis_[i] = lo + static_cast<float>(i) * w + w / 2.0f;
@@ -245,23 +341,38 @@ void CScaleUpdater::Render() {
 }
 
 void CScaleUpdater::CollectStatus() {
-  // Four partial tables break the dependency between neighbouring pixels of one index.
-  uint8_t partial[4][kLevels] = {};
   const uint8_t* index = index_.get();
   const auto* status = static_cast<const uint8_t*>(data_->status.data);
   const uint32_t n = data_->status.width * data_->status.height >= data_->numPixels ? data_->numPixels : 0;
-  uint32_t i = 0;
-  if (status != nullptr) {
-    for (; i + 4 <= n; i += 4) {
-      partial[0][index[i]] |= status[i];
-      partial[1][index[i + 1]] |= status[i + 1];
-      partial[2][index[i + 2]] |= status[i + 2];
-      partial[3][index[i + 3]] |= status[i + 3];
-    }
-    for (; i < n; ++i) partial[0][index[i]] |= status[i];
+  if (status == nullptr || n == 0) {
+    std::memset(statusByIndex_, 0, sizeof statusByIndex_);
+    return;
   }
-  for (uint32_t k = 0; k < kLevels; ++k)
-    statusByIndex_[k] = static_cast<uint8_t>(partial[0][k] | partial[1][k] | partial[2][k] | partial[3][k]);
+  // An OR of bytes gives the same table in any order; four partial tables per band break
+  // the dependency between neighbouring pixels of one index.
+  uint8_t partial[kBands][4][kLevels];
+  ForBands(n, [&](int band, uint32_t begin, uint32_t end) {
+    uint8_t(&p)[4][kLevels] = partial[band];
+    std::memset(p, 0, sizeof p);
+    uint32_t i = begin;
+    for (; i + 8 <= end; i += 8) {
+      if (AllZero8(status + i)) continue;
+      for (uint32_t k = 0; k < 8; k += 4) {
+        p[0][index[i + k]] |= status[i + k];
+        p[1][index[i + k + 1]] |= status[i + k + 1];
+        p[2][index[i + k + 2]] |= status[i + k + 2];
+        p[3][index[i + k + 3]] |= status[i + k + 3];
+      }
+    }
+    for (; i < end; ++i) p[0][index[i]] |= status[i];
+  });
+  const int bands = n < kMinBandedPixels ? 1 : kBands;
+  for (uint32_t k = 0; k < kLevels; ++k) {
+    uint8_t bits = 0;
+    for (int band = 0; band < bands; ++band)
+      bits |= static_cast<uint8_t>(partial[band][0][k] | partial[band][1][k] | partial[band][2][k] | partial[band][3][k]);
+    statusByIndex_[k] = bits;
+  }
 }
 
 bool CScaleUpdater::Update() {

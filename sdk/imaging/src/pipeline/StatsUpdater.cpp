@@ -2,6 +2,8 @@
 
 #include "zvk/imaging/StatsUpdater.h"
 
+#include <tbb/parallel_for.h>
+
 #include <memory>
 #include <span>
 #include <vector>
@@ -73,9 +75,12 @@ void CStatsUpdater::Update() {
   if (!HasFrame()) return;
   const auto fov = data_->reduceObjects.GetFOV(false);
   const auto parameters = data_->reduceObjects.GetObjectParameters(false);
-  for (const reduce::TRoiPtr& roi : *rois_) {
-    if (roi) Measure(*roi, fov.get(), parameters.get());
-  }
+  // Each ROI writes only its own record, and its statistics do not depend on the threads,
+  // so ROIs run side by side: a small region alone keeps few threads busy.
+  const reduce::CRoiList& rois = *rois_;
+  tbb::parallel_for(size_t{0}, rois.size(), [&](size_t i) {
+    if (const reduce::TRoiPtr& roi = rois[i]) Measure(*roi, fov.get(), parameters.get());
+  });
 }
 
 void CStatsUpdater::Update(unsigned index) {
