@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace zvk::reduce {
 namespace {
@@ -24,6 +25,34 @@ TEST(Isotherm, MaskBoundsAreInclusiveAndInvertible) {
   EXPECT_EQ(std::memcmp(mask, inverted, 8), 0);
   UpdateIsothermBitmask(View(Flt32, img, 3, 2, 12), View(UInt8, mask, 3, 2, 4), 5, 1, false);
   for (int i : {0, 1, 2, 4, 5, 6}) EXPECT_EQ(mask[i], 0);
+}
+
+// Limits held in double fall between floats: a float pixel is inside exactly when its own
+// value, taken as a double, is. Rows long enough for the wide loop and its tail.
+TEST(Isotherm, FloatPixelsAgainstLimitsBetweenFloats) {
+  const double low = 0.1, high = 273.15;  // 0.1f is above 0.1, 273.15f below 273.15
+  const float candidates[] = {0.1f, std::nextafter(0.1f, 0.0f), 273.15f, std::nextafter(273.15f, 1e9f), 5.0f,
+                              -0.0f, INFINITY, -INFINITY, NAN};
+  constexpr size_t kWidth = 37;
+  float img[kWidth * 2];
+  for (size_t i = 0; i < kWidth * 2; ++i) img[i] = candidates[(i * 5) % std::size(candidates)];
+  for (const bool invert : {false, true}) {
+    uint8_t mask[kWidth * 2];
+    UpdateIsothermBitmask(View(Flt32, img, kWidth, 2, kWidth * 4), View(UInt8, mask, kWidth, 2, kWidth), low, high,
+                          invert);
+    for (size_t i = 0; i < kWidth * 2; ++i) {
+      const double v = img[i];
+      EXPECT_EQ(mask[i], ((low <= v && v <= high) ? 1 : 0) ^ (invert ? 1 : 0)) << "pixel " << i << " = " << img[i];
+    }
+  }
+  // Limits beyond the float range and infinite ones.
+  uint8_t mask[kWidth * 2];
+  UpdateIsothermBitmask(View(Flt32, img, kWidth, 2, kWidth * 4), View(UInt8, mask, kWidth, 2, kWidth), -1e300,
+                        INFINITY, false);
+  for (size_t i = 0; i < kWidth * 2; ++i) EXPECT_EQ(mask[i], std::isnan(img[i]) || img[i] == -INFINITY ? 0 : 1);
+  UpdateIsothermBitmask(View(Flt32, img, kWidth, 2, kWidth * 4), View(UInt8, mask, kWidth, 2, kWidth), 1e300, 1e301,
+                        false);
+  for (uint8_t b : mask) EXPECT_EQ(b, 0);
 }
 
 TEST(Isotherm, PaddedRowsAndRefusedFrames) {

@@ -1,5 +1,6 @@
 #include "zvk/reduce/Stats.h"
 
+#include "zvk/CpuFeatures.h"
 #include "zvk/reduce/ElementTypes.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvk::reduce {
@@ -371,6 +373,57 @@ TEST(ImageStats, LargeFramesAgreeWithNumpy) {
   CompareWithNumpy<uint16_t>("uint16", 523, 311, 10);
   CompareWithNumpy<float>("float32", 640, 512, 11);
   CompareWithNumpy<double>("float64", 1031, 97, 12);
+}
+
+// The AVX2 loops of float frames against the portable ones, bit for bit: regions that start
+// and end at every offset within a lane group, status exclusions, ties, signed zeros and
+// NaNs, over frames of one band and of several.
+TEST(ImageStats, Avx2AndPortableFloatLoopsGiveTheSameRecord) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 random(21);
+  for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{37, 9}, {64, 5}, {1283, 211}}) {
+    const size_t n = size_t{w} * h;
+    std::vector<float> img(n);
+    std::vector<uint8_t> mask(n), status(n);
+    for (size_t i = 0; i < n; ++i) {
+      img[i] = static_cast<float>(random() % 4001) * 0.25f - 500.0f;
+      if (random() % 97 == 0) img[i] = -0.0f;
+      status[i] = random() % 6 == 0 ? static_cast<uint8_t>(random() % 256) : 0;
+      const uint32_t x = i % w, y = static_cast<uint32_t>(i / w);
+      mask[i] = (x >= 3 + y % 5 && x + y % 7 < w - 1 && random() % 9 != 0) ? 1 : 0;
+    }
+    for (const bool nan : {false, true}) {
+      if (nan) img[n / 2 + 1] = NAN;
+      for (const bool useMask : {false, true}) {
+        for (const bool useStatus : {false, true}) {
+          const TypedImageView image = View(Flt32, img.data(), w, h, uint64_t{w} * 4);
+          const TypedImageView m = useMask ? View(UInt8, mask.data(), w, h, w) : TypedImageView{};
+          const TypedImageView st = useStatus ? View(UInt8, status.data(), w, h, w) : TypedImageView{};
+          CStats vector, portable;
+          GetStats(vector, image, m, st);
+          StatsAvx2().enable(false);
+          GetStats(portable, image, m, st);
+          StatsAvx2().enable(true);
+          SCOPED_TRACE(testing::Message() << w << "x" << h << " nan " << nan << " mask " << useMask << " status "
+                                          << useStatus);
+          EXPECT_EQ(std::memcmp(&vector.sum, &portable.sum, sizeof(double)), 0);
+          EXPECT_EQ(std::memcmp(&vector.variance, &portable.variance, sizeof(double)), 0);
+          EXPECT_EQ(vector.numPixels, portable.numPixels);
+          EXPECT_EQ(std::memcmp(&vector.minValue, &portable.minValue, sizeof(double)), 0);
+          EXPECT_EQ(std::memcmp(&vector.maxValue, &portable.maxValue, sizeof(double)), 0);
+          EXPECT_EQ(vector.minIndex, portable.minIndex);
+          EXPECT_EQ(vector.maxIndex, portable.maxIndex);
+          EXPECT_EQ(vector.rawMinIndex, portable.rawMinIndex);
+          EXPECT_EQ(vector.rawMaxIndex, portable.rawMaxIndex);
+          EXPECT_EQ(vector.statusOr, portable.statusOr);
+          EXPECT_EQ(vector.minStatus, portable.minStatus);
+          EXPECT_EQ(vector.maxStatus, portable.maxStatus);
+          EXPECT_EQ(vector.boundsMin, portable.boundsMin);
+          EXPECT_EQ(vector.boundsMax, portable.boundsMax);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

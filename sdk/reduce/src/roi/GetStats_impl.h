@@ -6,8 +6,21 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZVK_STATS_AVX2 1
+#include "zvk/CpuFeatures.h"
+#include "zvk/reduce/Stats.h"
+#else
+#define ZVK_STATS_AVX2 0
+#endif
 
 namespace zvk::reduce::stats {
 
@@ -77,14 +90,99 @@ using TRowSquares = std::conditional_t<std::is_integral_v<T> && sizeof(T) <= 2, 
 template <typename T>
 using TRowValue = std::conditional_t<std::is_integral_v<T> && sizeof(T) == 8, double, T>;
 
+#if ZVK_STATS_AVX2
+namespace avx2 {
+// StatsAvx2.cpp: the same groups in AVX2.
+template <bool kMask, bool kStatus>
+size_t FloatGroups(const float* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t x,
+                   size_t groupsEnd, double* sums, double* squareSums, float* los, float* his,
+                   float* rawLos, float* rawHis, uint32_t& count, uint32_t& selected, uint8_t& statusOr,
+                   uint32_t& nans);
+}  // namespace avx2
+#endif
+
+#if defined(__SSE2__)
+// Four float pixels at a time, each in its own lane of the row pass: lanes 0-1 and 2-3 of
+// the double sums sit in two registers, and every lane sees the same additions in the same
+// order as the scalar step, so the sums agree bit for bit. Groups [x, groupsEnd); returns
+// groupsEnd.
+template <bool kMask, bool kStatus>
+size_t FloatGroups(const float* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t x,
+                   size_t groupsEnd, double* sums, double* squareSums, float* los, float* his,
+                   float* rawLos, float* rawHis, uint32_t& count, uint32_t& selected, uint8_t& statusOr,
+                   uint32_t& nans) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i excluded = _mm_set1_epi32(0x18);
+  auto widen = [&](const uint8_t* bytes) {
+    int32_t four;
+    std::memcpy(&four, bytes, sizeof four);
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero);
+  };
+  auto pick = [](__m128 take, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(take, a), _mm_andnot_ps(take, b)); };
+  __m128d sumLo = _mm_loadu_pd(sums), sumHi = _mm_loadu_pd(sums + 2);
+  __m128d sqLo = _mm_loadu_pd(squareSums), sqHi = _mm_loadu_pd(squareSums + 2);
+  __m128 lo = _mm_loadu_ps(los), hi = _mm_loadu_ps(his), rawLo = _mm_loadu_ps(rawLos), rawHi = _mm_loadu_ps(rawHis);
+  __m128i counts = zero, selects = zero, ors = zero, nanCounts = zero;
+  for (; x < groupsEnd; x += 4) {
+    const __m128 v = _mm_loadu_ps(row + x);
+    __m128i sel = _mm_set1_epi32(-1);
+    if constexpr (kMask) sel = _mm_xor_si128(_mm_cmpeq_epi32(widen(maskRow + x), zero), sel);
+    __m128i val = sel, st = zero;
+    if constexpr (kStatus) {
+      st = widen(statusRow + x);
+      val = _mm_and_si128(sel, _mm_cmpeq_epi32(_mm_and_si128(st, excluded), zero));
+    }
+    const __m128 valF = _mm_castsi128_ps(val);
+    const __m128d dLo = _mm_cvtps_pd(v), dHi = _mm_cvtps_pd(_mm_movehl_ps(v, v));
+    const __m128d mLo = _mm_castsi128_pd(_mm_unpacklo_epi32(val, val));
+    const __m128d mHi = _mm_castsi128_pd(_mm_unpackhi_epi32(val, val));
+    counts = _mm_sub_epi32(counts, val);
+    sumLo = _mm_add_pd(sumLo, _mm_and_pd(mLo, dLo));
+    sumHi = _mm_add_pd(sumHi, _mm_and_pd(mHi, dHi));
+    sqLo = _mm_add_pd(sqLo, _mm_and_pd(mLo, _mm_mul_pd(dLo, dLo)));
+    sqHi = _mm_add_pd(sqHi, _mm_and_pd(mHi, _mm_mul_pd(dHi, dHi)));
+    lo = pick(_mm_and_ps(valF, _mm_cmplt_ps(v, lo)), v, lo);
+    hi = pick(_mm_and_ps(valF, _mm_cmpgt_ps(v, hi)), v, hi);
+    const __m128 selF = _mm_castsi128_ps(sel);
+    if constexpr (kStatus) {
+      selects = _mm_sub_epi32(selects, sel);
+      ors = _mm_or_si128(ors, _mm_and_si128(val, st));
+      rawLo = pick(_mm_and_ps(selF, _mm_cmplt_ps(v, rawLo)), v, rawLo);
+      rawHi = pick(_mm_and_ps(selF, _mm_cmpgt_ps(v, rawHi)), v, rawHi);
+    }
+    nanCounts = _mm_sub_epi32(nanCounts, _mm_castps_si128(_mm_and_ps(kStatus ? selF : valF, _mm_cmpunord_ps(v, v))));
+  }
+  _mm_storeu_pd(sums, sumLo), _mm_storeu_pd(sums + 2, sumHi);
+  _mm_storeu_pd(squareSums, sqLo), _mm_storeu_pd(squareSums + 2, sqHi);
+  _mm_storeu_ps(los, lo), _mm_storeu_ps(his, hi), _mm_storeu_ps(rawLos, rawLo), _mm_storeu_ps(rawHis, rawHi);
+  alignas(16) uint32_t lane[4];
+  auto total = [&](__m128i a) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(lane), a);
+    return lane[0] + lane[1] + lane[2] + lane[3];
+  };
+  count += total(counts);
+  selected += total(selects);
+  nans += total(nanCounts);
+  _mm_store_si128(reinterpret_cast<__m128i*>(lane), ors);
+  statusOr |= static_cast<uint8_t>(lane[0] | lane[1] | lane[2] | lane[3]);
+  return groupsEnd;
+}
+#endif
+
 // The same row in two steps: a branch-free pass for the count, sums and the row's
 // extremes, then, only when a row extreme beats the band's, a search for its first pixel.
 // The result equals the exact pass but for the order in which sums of doubles are added.
 // False, with nothing changed, for a floating row with a counted NaN: the exact pass then
 // keeps the rule that a NaN first value holds the extreme.
+//
+// Only columns [begin, end) are visited: with kMask the caller passes the span of the row's
+// selected pixels, whose first and last columns they are. Every pixel keeps the lane it
+// has in a pass over the whole row, and a pixel outside the span adds nothing, so the sums
+// are those of the whole row bit for bit.
 template <typename T, bool kMask, bool kStatus>
 bool StatsRowFast(const T* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t width,
-                  int64_t base, SBand& b, int64_t& rowFirst, int64_t& rowLast) {
+                  size_t begin, size_t end, int64_t base, SBand& b, int64_t& rowFirst,
+                  int64_t& rowLast) {
   using V = TRowValue<T>;
   using L = std::numeric_limits<V>;
   constexpr V kHigh = L::has_infinity ? L::infinity() : L::max();
@@ -120,10 +218,24 @@ bool StatsRowFast(const T* row, const uint8_t* maskRow, const uint8_t* statusRow
     }
     if constexpr (std::is_floating_point_v<T>) nans += (kStatus ? sel : val) && v != v;
   };
-  size_t x = 0;
-  for (; x + kLanes <= width; x += kLanes)
+  // Pixels past the last whole group of lanes go to lane 0, as in the whole-row pass.
+  const size_t whole = width - width % kLanes;
+  size_t x = begin - begin % kLanes;
+  const size_t groupsEnd = std::min(whole, (end + kLanes - 1) / kLanes * kLanes);
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, float>) {
+#if ZVK_STATS_AVX2
+    if (StatsAvx2().enabled())
+      x = avx2::FloatGroups<kMask, kStatus>(row, maskRow, statusRow, x, groupsEnd, sums, squareSums, los, his,
+                                            rawLos, rawHis, count, selected, statusOr, nans);
+#endif
+    x = FloatGroups<kMask, kStatus>(row, maskRow, statusRow, x, groupsEnd, sums, squareSums, los, his, rawLos,
+                                    rawHis, count, selected, statusOr, nans);
+  }
+#endif
+  for (; x < groupsEnd; x += kLanes)
     for (size_t k = 0; k < kLanes; ++k) step(x + k, k);
-  for (; x < width; ++x) step(x, 0);
+  for (x = std::max(x, whole); x < end; ++x) step(x, 0);
   for (size_t k = 0; k < kLanes; ++k) {
     sum += sums[k];
     squares += squareSums[k];
@@ -137,7 +249,7 @@ bool StatsRowFast(const T* row, const uint8_t* maskRow, const uint8_t* statusRow
   auto valid = [&](size_t x) { return (kMask ? maskRow[x] != 0 : true) && (!kStatus || (statusRow[x] & 0x18) == 0); };
   auto chosen = [&](size_t x) { return kMask ? maskRow[x] != 0 : true; };
   auto first = [&](V target, auto&& take) {
-    size_t x = 0;
+    size_t x = begin;
     while (!(take(x) && static_cast<V>(row[x]) == target)) ++x;
     return x;
   };
@@ -167,16 +279,33 @@ bool StatsRowFast(const T* row, const uint8_t* maskRow, const uint8_t* statusRow
     }
   }
   if (kMask && selected > 0) {
-    size_t l = 0, r = width - 1;
-    while (!maskRow[l]) ++l;
-    while (!maskRow[r]) --r;
-    rowFirst = static_cast<int64_t>(l);
-    rowLast = static_cast<int64_t>(r);
+    rowFirst = static_cast<int64_t>(begin);
+    rowLast = static_cast<int64_t>(end) - 1;
   }
   b.sum += static_cast<double>(sum);
   b.squares += static_cast<double>(squares);
   b.count += count;
   b.statusOr |= statusOr;
+  return true;
+}
+
+// Columns [begin, end) from the first to the last non-zero byte of a mask row; false when
+// the row has none. Eight bytes at a time, since most rows of most masks are empty.
+inline bool MaskSpan(const uint8_t* m, size_t width, size_t& begin, size_t& end) {
+  auto word = [m](size_t x) {
+    uint64_t w;
+    std::memcpy(&w, m + x, sizeof w);
+    return w;
+  };
+  size_t l = 0;
+  while (l + 8 <= width && word(l) == 0) l += 8;
+  while (l < width && !m[l]) ++l;
+  if (l == width) return false;
+  size_t r = width;
+  while (r >= l + 8 && word(r - 8) == 0) r -= 8;
+  while (!m[r - 1]) --r;
+  begin = l;
+  end = r;
   return true;
 }
 
@@ -190,7 +319,12 @@ void StatsBand(const T* image, size_t width, size_t rowBegin, size_t rowEnd,
     const uint8_t* statusRow = kStatus ? status + y * width : nullptr;
     int64_t rowFirst = -1, rowLast = -1;
     const int64_t base = static_cast<int64_t>(y * width);
-    if (!StatsRowFast<T, kMask, kStatus>(row, maskRow, statusRow, width, base, b, rowFirst, rowLast))
+    size_t begin = 0, end = width;
+    // A region covers a small part of most frames: rows without a selected pixel add
+    // nothing, and the rest are measured only between their first and last one.
+    if (kMask && !MaskSpan(maskRow, width, begin, end)) continue;
+    if (!StatsRowFast<T, kMask, kStatus>(row, maskRow, statusRow, width, begin, end, base, b, rowFirst,
+                                         rowLast))
       StatsRowExact<T, kMask, kStatus>(row, maskRow, statusRow, width, base, b, rowFirst, rowLast);
     if (kMask && rowFirst >= 0) {
       b.left = std::min<int32_t>(b.left, static_cast<int32_t>(rowFirst));

@@ -1,7 +1,16 @@
 #include "zvk/reduce/Isotherm.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zvk/reduce/ElementTypes.h"
 
@@ -9,19 +18,72 @@ namespace zvk::reduce {
 
 namespace {
 
+// The smallest float f with double(f) >= bound, NaN for a NaN bound, so that `v >= f`
+// answers `double(v) >= bound` for every float v.
+float FloatAtLeast(double bound) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (bound == -kInf) return -kInf;
+  if (bound < -kMax) return -std::numeric_limits<float>::max();
+  if (bound > kMax) return kInf;
+  float f = static_cast<float>(bound);
+  if (static_cast<double>(f) < bound) f = std::nextafter(f, kInf);
+  return f;
+}
+
+// The largest float f with double(f) <= bound, NaN for a NaN bound.
+float FloatAtMost(double bound) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (bound == kInf) return kInf;
+  if (bound > kMax) return std::numeric_limits<float>::max();
+  if (bound < -kMax) return -kInf;
+  float f = static_cast<float>(bound);
+  if (static_cast<double>(f) > bound) f = std::nextafter(f, -kInf);
+  return f;
+}
+
 template <typename T>
 void WriteMask(const TypedImageView& image, uint8_t* mask, size_t maskStride, double min, double max,
                bool invert) {
   const size_t rowElements = image.rowStride ? image.rowStride / sizeof(T) : image.width;
-  const uint8_t inside = invert ? 0 : 1, outside = invert ? 1 : 0;
-  for (size_t y = 0; y < image.height; ++y) {
-    const T* row = static_cast<const T*>(image.data) + y * rowElements;
-    uint8_t* out = mask + y * maskStride;
-    for (size_t x = 0; x < image.width; ++x) {
-      const double v = static_cast<double>(row[x]);
-      out[x] = (min <= v && v <= max) ? inside : outside;
+  const size_t width = image.width;
+  const uint8_t flip = invert ? 1 : 0;
+  // Float frames compare in float, four times the pixels per instruction, against limits
+  // that select exactly the floats the double limits select.
+  [[maybe_unused]] const float low = FloatAtLeast(min), high = FloatAtMost(max);
+  // Each byte depends on its own pixel alone, so rows split freely across the threads.
+  const size_t grain = std::max<size_t>(1, 16384 / std::max<size_t>(1, width));
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, image.height, grain), [&](const tbb::blocked_range<size_t>& rows) {
+    for (size_t y = rows.begin(); y != rows.end(); ++y) {
+      const T* row = static_cast<const T*>(image.data) + y * rowElements;
+      uint8_t* out = mask + y * maskStride;
+      if constexpr (std::is_same_v<T, float>) {
+        size_t x = 0;
+#if defined(__SSE2__)
+        const __m128 lo4 = _mm_set1_ps(low), hi4 = _mm_set1_ps(high);
+        const __m128i one = _mm_set1_epi8(1), flip16 = _mm_set1_epi8(static_cast<char>(flip));
+        auto inside = [&](size_t at) {
+          const __m128 v = _mm_loadu_ps(row + at);
+          return _mm_castps_si128(_mm_and_ps(_mm_cmpge_ps(v, lo4), _mm_cmple_ps(v, hi4)));
+        };
+        for (; x + 16 <= width; x += 16) {
+          const __m128i a = _mm_packs_epi32(inside(x), inside(x + 4));
+          const __m128i b = _mm_packs_epi32(inside(x + 8), inside(x + 12));
+          const __m128i bytes = _mm_xor_si128(_mm_and_si128(_mm_packs_epi16(a, b), one), flip16);
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), bytes);
+        }
+#endif
+        for (; x < width; ++x)
+          out[x] = static_cast<uint8_t>(static_cast<uint8_t>((row[x] >= low) & (row[x] <= high)) ^ flip);
+      } else {
+        for (size_t x = 0; x < width; ++x) {
+          const double v = static_cast<double>(row[x]);
+          out[x] = static_cast<uint8_t>(static_cast<uint8_t>((min <= v) & (v <= max)) ^ flip);
+        }
+      }
     }
-  }
+  });
 }
 
 bool Offers(const std::vector<EUnit>& units, EUnit u) {

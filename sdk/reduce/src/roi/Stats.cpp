@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zvk/CpuFeatures.h"
 #include "zvk/reduce/ElementTypes.h"
 
 namespace zvk::reduce {
@@ -44,6 +45,11 @@ void SetCenterPosition(CStats& s) {
   s.centerPosition.y = static_cast<float>(s.boundsMin.y + s.boundsMax.y) * 0.5f;
 }
 }  // namespace stats
+
+CAvx2Switch& StatsAvx2() {
+  static CAvx2Switch kSwitch;
+  return kSwitch;
+}
 
 using stats::FinishMoments;
 using stats::SetCenterPosition;

@@ -15,6 +15,9 @@ target_sources(zvk_reduce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RoiRaster.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiShapes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Stats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatsAvx2.cpp
 )
+# Reached only on processors with AVX2 (see StatsAvx2() in Stats.h).
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/StatsAvx2.cpp APPEND PROPERTY COMPILE_OPTIONS -mavx2)
 # The typed statistics passes, one generated unit per element type.
 zvk_add_kernel_family(zvk_reduce src/roi/Stats_source.cpp.in)

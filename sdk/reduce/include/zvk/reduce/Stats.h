@@ -15,6 +15,10 @@
 #include "zvk/TypedData.h"
 #include "zvk/Values.h"
 
+namespace zvk {
+class CAvx2Switch;
+}  // namespace zvk
+
 namespace zvk::reduce {
 
 /// Status bits that leave a value out of the statistics.
@@ -94,6 +98,10 @@ class CStatsCalculator {
 /// image's leave the record untouched. Also gives the value at the box centre.
 void GetStats(CStats& stats, const TypedImageView& image, const TypedImageView& mask,
               const TypedImageView& statusView);
+
+/// The switch of the image statistics' AVX2 loops for float frames; they give the same
+/// record as the portable ones, bit for bit.
+CAvx2Switch& StatsAvx2();
 
 /// List statistics: entry i is value `values[i]` with status `statuses[i]` of pixel
 /// `indices[i]` (y x width + x); an entry counts when the frame's status byte at that pixel
