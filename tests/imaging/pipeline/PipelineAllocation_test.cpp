@@ -47,6 +47,10 @@ struct SCase {
 const SCase kCases[] = {
     {"pe_corrected_kelvin", EScaleMode::PE, false},
     {"pe_fits_counts", EScaleMode::PE, true},
+    {"ape_corrected_kelvin", EScaleMode::APE, false},
+    {"ldx_corrected_kelvin", EScaleMode::LDX, false},
+    {"ldx_fits_counts", EScaleMode::LDX, true},
+    {"linear_corrected_kelvin", EScaleMode::Linear, false},
 };
 
 void AddCorrection(reduce::CReduceObjectArray& records) {

@@ -203,8 +203,15 @@ void CAPERenderer::Interpolate(uint8_t* out, const SGrid& grid, const RowBins& r
     if (p < half || p > size - half) a.f = 0.0f;
     return a;
   };
-  std::vector<uint32_t> colLo(W), colHi(W);
-  std::vector<float> colF(W);
+  // Kept from frame to frame (one size of frame allocates once).
+  std::vector<uint32_t>& colLo = m_colLo;
+  std::vector<uint32_t>& colHi = m_colHi;
+  std::vector<float>& colF = m_colF;
+  if (colLo.size() != W) {
+    colLo.resize(W);
+    colHi.resize(W);
+    colF.resize(W);
+  }
   for (uint32_t x = 0; x < W; ++x) {
     const SAxis a = axis(x, W, grid.tw, grid.hw);
     colLo[x] = a.lo * N;

@@ -229,23 +229,27 @@ bool CASRenderer::Refine(const T* px, uint64_t n, T& lower, T& upper) {
   };
   const size_t chunks = detail::ChunkCount(n);
   const size_t stride = nLargest + nSmallest;
-  std::vector<T> lists(chunks * stride);
+  // The chunks' lists and the merge buffer live in storage kept from frame to frame; every
+  // list is filled by gather before it is read.
+  const size_t listValues = chunks * stride, mergeValues = 2 * std::max(nLargest, nSmallest);
+  if (m_work.size() < (listValues + mergeValues) * sizeof(T)) m_work.resize((listValues + mergeValues) * sizeof(T));
+  T* const lists = reinterpret_cast<T*>(m_work.data());
+  T* const merged = lists + listValues;
   uint64_t counts[detail::kMaxChunks] = {};
   detail::ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
-    counts[c] = gather(begin, end, lists.data() + c * stride, lists.data() + c * stride + nLargest);
+    counts[c] = gather(begin, end, lists + c * stride, lists + c * stride + nLargest);
   });
   // Each chunk kept the extreme values of its range, so the extremes of all of them
   // are those of the frame: merged list by list, keeping the same number of slots.
-  T* largest = lists.data();
-  T* smallest = lists.data() + nLargest;
+  T* largest = lists;
+  T* smallest = lists + nLargest;
   uint64_t inRange = counts[0];
-  std::vector<T> merged(2 * std::max(nLargest, nSmallest));
   for (size_t c = 1; c < chunks; ++c) {
-    const T* other = lists.data() + c * stride;
-    std::merge(largest, largest + nLargest, other, other + nLargest, merged.begin(), below);
-    std::copy(merged.begin() + nLargest, merged.begin() + 2 * nLargest, largest);
-    std::merge(smallest, smallest + nSmallest, other + nLargest, other + stride, merged.begin(), above);
-    std::copy(merged.begin() + nSmallest, merged.begin() + 2 * nSmallest, smallest);
+    const T* other = lists + c * stride;
+    std::merge(largest, largest + nLargest, other, other + nLargest, merged, below);
+    std::copy(merged + nLargest, merged + 2 * nLargest, largest);
+    std::merge(smallest, smallest + nSmallest, other + nLargest, other + stride, merged, above);
+    std::copy(merged + nSmallest, merged + 2 * nSmallest, smallest);
     inRange += counts[c];
   }
   if constexpr (std::is_floating_point_v<T>) {

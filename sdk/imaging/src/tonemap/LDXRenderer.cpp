@@ -90,7 +90,8 @@ const T* CLDXRenderer::MakeBase(const T* src, uint32_t width, uint32_t height, d
   if (width > 0xFFFF || height > 0xFFFF) {
     std::memcpy(base, src, sizeof(T) * size_t(width) * height);
   } else {
-    TwoStepBilateral<T>(base, src, static_cast<uint16_t>(width), static_cast<uint16_t>(height), range, kBaseRadius);
+    TwoStepBilateral<T>(base, src, static_cast<uint16_t>(width), static_cast<uint16_t>(height), range, kBaseRadius,
+                        m_bilateral);
   }
   return base;
 }

@@ -90,6 +90,9 @@ class CAPERenderer {
   uint32_t m_colours = 256;
   uint32_t m_bins = 0;
   std::vector<uint16_t> m_pixelBins;
+  // The interpolation's tables and weights per column of the last frame's width.
+  std::vector<uint32_t> m_colLo, m_colHi;
+  std::vector<float> m_colF;
   bool m_useLog = false;
   float m_scale = 1.0f;
   bool m_scaleSet = false;

@@ -73,6 +73,8 @@ class CASRenderer {
   int m_ignoreMin = 0;
   std::vector<USlot> m_largest;
   std::vector<USlot> m_smallest;
+  // Working lists of the ignored extremes, as bytes: kept so that frames allocate nothing.
+  std::vector<unsigned char> m_work;
   std::mutex m_lock;
   bool m_useLog = false;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zvk/TypedData.h"
+#include "zvk/imaging/TwoStepBilateral.h"
 #include "zvk/reduce/Units.h"
 
 namespace zvk::ir {
@@ -82,6 +83,7 @@ class CLDXRenderer {
   std::vector<uint32_t> m_scratch;  // per-chunk histograms
   uint8_t m_s = 5;
   TypedImage m_base;
+  SBilateralScratch m_bilateral;  // the base filter's row buffers, kept between frames
   bool m_useLog = false;
   float m_scale = 1.0f;
   bool m_scaleSet = false;
