@@ -133,6 +133,13 @@ uint32_t SuperframeLength(IImagerFileStream& stream, int64_t frame, bool backwar
 // beyond it would only spend time.
 int64_t WalkTop(uint32_t end, uint32_t frames) { return std::min<int64_t>(end, int64_t{frames} - 1); }
 
+// A walk's end as a search answers it: found, or not found and perhaps out of range (the
+// step limit is neither).
+bool Answer(EWalkEnd end, bool& outOfRange) {
+  outOfRange = end == EWalkEnd::PastBound;
+  return end == EWalkEnd::Found;
+}
+
 bool Store(uint32_t& frame, int64_t value) {
   if (value < 0 || value > int64_t{UINT32_MAX}) return false;
   frame = static_cast<uint32_t>(value);
@@ -193,17 +200,9 @@ bool CFilePlayer::NextFrame(uint32_t current, int selector, uint32_t& frame, boo
   }
   const CPresetWalk walk(*s, m_availablePresets, m_numAvailablePresets, m_numFramesAtAttach,
                          m_okToDiscardFirstAndLastSuperframe, discarded);
-  switch (walk.Walk(selector, c + 1, +1, start, WalkTop(end, s->numFrames()), maxSteps, EBrokenStarts::ExceptAtEnd,
-                    frame)) {
-    case EWalkEnd::Found:
-      return true;
-    case EWalkEnd::PastBound:
-      outOfRange = true;
-      return false;
-    case EWalkEnd::StepLimit:
-      break;
-  }
-  return false;
+  return Answer(
+      walk.Walk(selector, c + 1, +1, start, WalkTop(end, s->numFrames()), maxSteps, EBrokenStarts::ExceptAtEnd, frame),
+      outOfRange);
 }
 
 bool CFilePlayer::PreviousFrame(uint32_t current, int selector, uint32_t& frame, bool& outOfRange, uint32_t start,
@@ -275,16 +274,7 @@ bool CFilePlayer::LastFrame(int selector, uint32_t& frame, bool& outOfRange, uin
   const CPresetWalk walk(*s, m_availablePresets, m_numAvailablePresets, m_numFramesAtAttach,
                          m_okToDiscardFirstAndLastSuperframe, discarded);
   const int64_t from = WalkTop(end, frames);
-  switch (walk.Walk(selector, from, -1, start, from, maxSteps, EBrokenStarts::ExceptAtEnd, frame)) {
-    case EWalkEnd::Found:
-      return true;
-    case EWalkEnd::PastBound:
-      outOfRange = true;
-      return false;
-    case EWalkEnd::StepLimit:
-      break;
-  }
-  return false;
+  return Answer(walk.Walk(selector, from, -1, start, from, maxSteps, EBrokenStarts::ExceptAtEnd, frame), outOfRange);
 }
 
 bool CFilePlayer::NearestFrame(uint32_t target, int selector, uint32_t& frame, uint32_t start, uint32_t end,

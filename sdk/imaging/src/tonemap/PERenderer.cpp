@@ -214,20 +214,7 @@ void CPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32_
   rescale.Setup(lo, hi, m_useLog, m_scaleSet, m_scale, tables.top());
   if (m_levels.size() != n) m_levels.assign(n, 0);
   uint16_t* levels = m_levels.data();
-  const detail::SBinRange used = detail::ParallelHistogramBy(
-      n, 0, tables.top(),
-      [&](size_t begin, size_t end, uint32_t* hist) {
-        // The levels of a block are counted while the block is still in the cache.
-        constexpr size_t kBlock = 1024;
-        detail::SBinRange touched;
-        for (size_t b = begin; b < end; b += kBlock) {
-          const size_t e = std::min(end, b + kBlock);
-          rescale.Levels(px + b, e - b, levels + b);
-          touched.Add(detail::CountBins(b, e, [levels](size_t i) { return uint32_t{levels[i]}; }, hist));
-        }
-        return touched;
-      },
-      tables.histogram(), m_scratch);
+  const detail::SBinRange used = detail::CountRescaledLevels(rescale, px, n, levels, tables, m_scratch);
   tables.Equalise(m_p, m_colours, used);
   const uint8_t* table = tables.table();
   auto colourAt = [table, levels](size_t i) { return table[levels[i]]; };

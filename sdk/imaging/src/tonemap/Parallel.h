@@ -110,6 +110,27 @@ SBinRange ParallelHistogram(size_t n, uint32_t first, uint32_t last, const BinOf
       scratch);
 }
 
+/// Rescales `n` pixels into their levels and counts the levels into the table's
+/// histogram; the bins touched. The levels of a block are counted while the block is
+/// still in the cache.
+template <typename T>
+SBinRange CountRescaledLevels(const SRescaler<T>& rescale, const T* px, size_t n, uint16_t* levels,
+                              CPlateauTable& tables, std::vector<uint32_t>& scratch) {
+  return ParallelHistogramBy(
+      n, 0, tables.top(),
+      [&](size_t begin, size_t end, uint32_t* hist) {
+        constexpr size_t kBlock = 1024;
+        SBinRange touched;
+        for (size_t b = begin; b < end; b += kBlock) {
+          const size_t e = std::min(end, b + kBlock);
+          rescale.Levels(px + b, e - b, levels + b);
+          touched.Add(CountBins(b, e, [levels](size_t i) { return uint32_t{levels[i]}; }, hist));
+        }
+        return touched;
+      },
+      tables.histogram(), scratch);
+}
+
 /// Smallest and largest pixel of `n` values; NaN pixels never win, and of equal values
 /// the first wins. False when no pixel is a number (or n is 0), leaving lo and hi as they
 /// are.
