@@ -1,0 +1,56 @@
+#pragma once
+/// \file
+/// The fixed layout of the qzr package shared by its reader and its writer.
+
+#include <cstdint>
+#include <string>
+
+namespace qzr {
+
+/// The four plain bytes every package begins with.
+inline constexpr char kSignature[4] = {'Q', 'Z', 'R', '_'};
+/// Everything from here to the end of the entry data is scrambled.
+inline constexpr int64_t kScrambledStart = 6;
+/// Offset of the directory offset field.
+inline constexpr int64_t kDirectoryOffsetField = 6;
+/// Offset of the stored check value, which the check value itself leaves out.
+inline constexpr int64_t kCheckValueField = 10;
+/// The bytes of each entry the check value covers, at most.
+inline constexpr int64_t kCheckedHead = 4096;
+/// A directory record without its name: record length, name count, offset and size.
+inline constexpr int64_t kRecordFixedBytes = 24;
+
+/// Whether `name` can be an entry name: a plain file name, not empty, not "." or "..",
+/// without separators or control characters.
+inline bool IsPlainName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+/// `name` for a log line: control characters as \xNN, so that a hostile name can neither
+/// end the line nor cut it short.
+inline std::string Printable(const std::string& name)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            text += c;
+        } else {
+            text += "\\x";
+            text += kHex[u >> 4];
+            text += kHex[u & 0xF];
+        }
+    }
+    return text;
+}
+
+} // namespace qzr

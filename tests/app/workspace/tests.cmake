@@ -1,0 +1,28 @@
+# Test programs of this folder (paths relative to tests/app).
+
+# The qzr package container: round trips through Create, the settings stream, and the
+# refusal of damaged packages.
+velmora_add_app_test(velmora_app_workspace_tests
+  workspace/QZRFileSystem_test.cpp
+  workspace/QZRTestSupport.h
+)
+
+# The container's fuzz target, replayed over packages made by its writer (see the README
+# beside the seeds).
+set(velmora_qzr_seeds
+  bad_check.qzr
+  dotdot_name.qzr
+  huge_count.qzr
+  huge_name.qzr
+  no_entries.qzr
+  offset_past_end.qzr
+  package.qzr
+  short_record.qzr
+  truncated.qzr
+  truncated_entry.qzr
+)
+list(TRANSFORM velmora_qzr_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/app/workspace/)
+zvk_add_fuzz_replay(velmora_qzr_fuzz
+  SOURCES workspace/fuzz/QZRFileSystem_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/common/FuzzReplayMain.h
+  LIBS velmora_app
+  SEEDS ${velmora_qzr_seeds})
