@@ -1,0 +1,70 @@
+#include "SegmentationModel.h"
+
+#include "document/DocumentModel.h"
+#include "document/DocumentModelWorker.h"
+
+namespace {
+
+// A NaN never equals the stored value.
+bool differs(double a, double b)
+{
+    return !(a == b);
+}
+
+}  // namespace
+
+SegmentationModel::SegmentationModel(QObject* parent) : QObject(parent)
+{
+    auto* doc = qobject_cast<DocumentModel*>(parent);
+    if (DocumentModelWorker* w = doc ? doc->worker() : nullptr) {
+        connect(w, &DocumentModelWorker::initSegmentation, this, &SegmentationModel::initSegmentationWorker);
+        connect(w, &DocumentModelWorker::imageRangeUpdated, this, &SegmentationModel::imageRangeUpdatedWorker);
+    }
+}
+
+void SegmentationModel::initSegmentationWorker(bool enabled, double minValue, double maxValue)
+{
+    if (enabled != m_enabled) {
+        m_enabled = enabled;
+        emit enabledChanged();
+    }
+    if (differs(minValue, m_minValue)) {
+        m_minValue = minValue;
+        emit minValueChanged();
+    }
+    if (differs(maxValue, m_maxValue)) {
+        m_maxValue = maxValue;
+        emit maxValueChanged();
+    }
+    UpdateScaled();
+}
+
+void SegmentationModel::imageRangeUpdatedWorker(double minValue, double maxValue)
+{
+    if (minValue == m_imageMin && maxValue == m_imageMax)
+        return;
+    m_imageMin = minValue;
+    m_imageMax = maxValue;
+    UpdateScaled();
+}
+
+void SegmentationModel::UpdateScaled()
+{
+    double minScaled = 0.0;
+    double maxScaled = 1.0;
+    if (m_imageMin != m_imageMax) {
+        const double span = m_imageMax - m_imageMin;
+        minScaled = (m_minValue - m_imageMin) / span;
+        maxScaled = (m_maxValue - m_imageMin) / span;
+    }
+    if (differs(minScaled, m_minValueScaled)) {
+        m_minValueScaled = minScaled;
+        emit minValueScaledChanged();
+    }
+    if (differs(maxScaled, m_maxValueScaled)) {
+        m_maxValueScaled = maxScaled;
+        emit maxValueScaledChanged();
+    }
+}
+
+#include "moc_SegmentationModel.cpp"

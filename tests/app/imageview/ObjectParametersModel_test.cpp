@@ -1,0 +1,162 @@
+#include "imageview/ObjectParametersModel.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+using Record = zvk::reduce::CObjectParametersReduceObject;
+using M = ObjectParametersModel;
+
+// The model's change signals by name, in the order they are emitted.
+struct SignalLog {
+    explicit SignalLog(M& model)
+    {
+        const std::pair<const char*, void (M::*)()> changes[] = {
+            {"override", &M::overrideChanged},
+            {"emissivity", &M::emissivityChanged},
+            {"reflectedTemp", &M::reflectedTempChanged},
+            {"distance", &M::distanceChanged},
+            {"atmosphereTemp", &M::atmosphereTempChanged},
+            {"externalOpticsTemp", &M::externalOpticsTempChanged},
+            {"externalOpticsTransmission", &M::externalOpticsTransmissionChanged},
+            {"atmosphericTransmission", &M::atmosphericTransmissionChanged},
+            {"atmosphericTransmissionUsed", &M::atmosphericTransmissionUsedChanged},
+            {"relativeHumidity", &M::relativeHumidityChanged},
+            {"emissivityEditable", &M::emissivityEditableChanged},
+            {"distanceEditable", &M::distanceEditableChanged},
+            {"reflectedTempEditable", &M::reflectedTempEditableChanged},
+            {"atmosphereTempEditable", &M::atmosphereTempEditableChanged},
+            {"externalOpticsTempEditable", &M::externalOpticsTempEditableChanged},
+            {"externalOpticsTransmissionEditable", &M::externalOpticsTransmissionEditableChanged},
+            {"atmosphericTransmissionEditable", &M::atmosphericTransmissionEditableChanged},
+            {"relativeHumidityEditable", &M::relativeHumidityEditableChanged},
+            {"autoAvailable", &M::autoAtmosphericTransmissionAvailableChanged},
+            {"autoEnabled", &M::autoAtmosphericTransmissionEnabledChanged},
+        };
+        for (const auto& [name, signal] : changes) {
+            const QString text = QString::fromLatin1(name);
+            QObject::connect(&model, signal, [this, text] { events << text; });
+        }
+    }
+    QStringList take() { return std::exchange(events, {}); }
+    QStringList events;
+};
+
+TEST(ObjectParametersModelTest, AFirstReportTakesEveryValueInItsPlace)
+{
+    M model(nullptr);
+    SignalLog log(model);
+    Record record;
+    record.emissivity = 0.95f;
+    record.distance = 3.0f;
+    record.reflectedTemp = 300.0f;
+    record.atmosphereTemp = 280.0f;
+    record.extOpticsTemp = 290.0f;
+    record.extOpticsTransmission = 0.9f;
+    record.estAtmosphericTransmission = 0.8f;
+    record.atmosphericTransmission = 0.7f;
+    record.relativeHumidity = 0.5f;
+    // Bits 1, 2 and 7 cleared, bit 8 set.
+    record.editableFlags = 0x179u;
+    model.initImageObjectParameters(true, record);
+
+    EXPECT_EQ(log.take(), (QStringList{"override", "atmosphericTransmissionUsed", "relativeHumidity", "emissivity",
+                              "reflectedTemp", "distance", "atmosphereTemp", "externalOpticsTemp",
+                              "atmosphericTransmission", "autoEnabled", "externalOpticsTransmission",
+                              "reflectedTempEditable", "distanceEditable", "autoAvailable",
+                              "relativeHumidityEditable"}));
+    EXPECT_TRUE(model.override());
+    EXPECT_FLOAT_EQ(model.emissivity(), 0.95f);
+    EXPECT_FLOAT_EQ(model.distance(), 3.0f);
+    EXPECT_FLOAT_EQ(model.reflectedTemp(), 300.0f);
+    EXPECT_FLOAT_EQ(model.atmosphereTemp(), 280.0f);
+    EXPECT_FLOAT_EQ(model.externalOpticsTemp(), 290.0f);
+    EXPECT_FLOAT_EQ(model.externalOpticsTransmission(), 0.9f);
+    // The user's transmission and the one in use come from the record's two fields.
+    EXPECT_FLOAT_EQ(model.atmosphericTransmission(), 0.8f);
+    EXPECT_FLOAT_EQ(model.atmosphericTransmissionUsed(), 0.7f);
+    EXPECT_FLOAT_EQ(model.relativeHumidity(), 0.5f);
+    EXPECT_FALSE(model.autoAtmosphericTransmissionEnabled());
+    EXPECT_FALSE(model.autoAtmosphericTransmissionAvailable());
+    EXPECT_TRUE(model.emissivityEditable());
+    EXPECT_FALSE(model.distanceEditable());
+    EXPECT_FALSE(model.reflectedTempEditable());
+    EXPECT_TRUE(model.atmosphereTempEditable());
+    EXPECT_FALSE(model.relativeHumidityEditable());
+
+    model.initImageObjectParameters(true, record);
+    EXPECT_TRUE(log.take().isEmpty());
+}
+
+TEST(ObjectParametersModelTest, ReportsUnderAnOverrideRefreshOnlyTheTransmissionInUseAndTheFlags)
+{
+    M model(nullptr);
+    Record first;
+    model.initImageObjectParameters(true, first);
+    SignalLog log(model);
+
+    Record report;
+    report.emissivity = 0.5f;
+    report.distance = 9.0f;
+    report.atmosphericTransmission = 0.6f;
+    report.editableFlags = 0xFEu;
+    model.updateImageObjectParameters(report);
+    EXPECT_EQ(log.take(), (QStringList{"atmosphericTransmissionUsed", "emissivityEditable"}));
+    EXPECT_FLOAT_EQ(model.emissivity(), 1.0f);
+    EXPECT_FLOAT_EQ(model.distance(), 2.0f);
+    EXPECT_FLOAT_EQ(model.atmosphericTransmissionUsed(), 0.6f);
+    model.updateImageObjectParameters(report);
+    EXPECT_TRUE(log.take().isEmpty());
+
+    M plain(nullptr);
+    SignalLog plainLog(plain);
+    plain.updateImageObjectParameters(report);
+    EXPECT_FLOAT_EQ(plain.emissivity(), 0.5f);
+    EXPECT_FLOAT_EQ(plain.distance(), 9.0f);
+    EXPECT_EQ(plainLog.take(),
+        (QStringList{"atmosphericTransmissionUsed", "emissivity", "distance", "emissivityEditable"}));
+}
+
+TEST(ObjectParametersModelTest, AStoredAutomaticTransmissionYieldsWhenNoneIsAvailable)
+{
+    M model(nullptr);
+    model.initImageObjectParameters(true, Record());
+    ASSERT_TRUE(model.autoAtmosphericTransmissionEnabled());
+    SignalLog log(model);
+
+    Record report;
+    report.estAtmosphericTransmission = 0.75f;
+    report.editableFlags = 0x1FFu;
+    model.updateImageObjectParameters(report);
+    EXPECT_FLOAT_EQ(model.atmosphericTransmission(), 0.75f);
+    EXPECT_FALSE(model.autoAtmosphericTransmissionEnabled());
+    EXPECT_EQ(log.take(), (QStringList{"autoAvailable", "atmosphericTransmission", "autoEnabled"}));
+
+    // With an automatic transmission available, the override keeps its automatic value.
+    M other(nullptr);
+    other.initImageObjectParameters(true, Record());
+    report.editableFlags = 0xFFu;
+    other.updateImageObjectParameters(report);
+    EXPECT_FLOAT_EQ(other.atmosphericTransmission(), 0.0f);
+}
+
+TEST(ObjectParametersModelTest, ANotANumberTransmissionCountsAsAutomatic)
+{
+    M model(nullptr);
+    Record manual;
+    manual.estAtmosphericTransmission = 0.5f;
+    model.initImageObjectParameters(false, manual);
+    SignalLog log(model);
+    Record report;
+    report.estAtmosphericTransmission = std::numeric_limits<float>::quiet_NaN();
+    model.updateImageObjectParameters(report);
+    EXPECT_TRUE(model.autoAtmosphericTransmissionEnabled());
+    EXPECT_EQ(log.take(), (QStringList{"atmosphericTransmission", "autoEnabled"}));
+}
+
+}  // namespace
