@@ -4,7 +4,7 @@
 #include "OstrixApplication.h"
 #include "QmlRegistration.h"
 #include "services/FunctionServices.h"
-#include "services/RegistryServices.h"
+#include "OstrixModel.h"
 #include "zvk/Log.h"
 
 #include <QDir>

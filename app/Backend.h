@@ -7,7 +7,7 @@
 #include "layout/ModuleNamingUtility.h"
 #include "layout/ModuleOptions.h"
 #include "services/ImageViewServices.h"
-#include "services/RegistryServices.h"
+#include "OstrixModel.h"
 #include "services/SettingsServices.h"
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
@@ -36,7 +36,7 @@ class Backend : public QObject {
     Q_MOC_INCLUDE("layout/Frame.h")
     Q_MOC_INCLUDE("layout/Module.h")
     Q_MOC_INCLUDE("layout/Tab.h")
-    Q_MOC_INCLUDE("services/DocumentServices.h")
+    Q_MOC_INCLUDE("document/DocumentModel.h")
     Q_MOC_INCLUDE("services/FunctionServices.h")
     Q_PROPERTY(OstrixModel* ostrixModel READ ostrixModel CONSTANT)
     Q_PROPERTY(AppSettingsModel* appSettingsModel READ appSettingsModel CONSTANT)

@@ -5,7 +5,8 @@
 #include "layout/Frame.h"
 #include "layout/Module.h"
 #include "layout/Tab.h"
-#include "services/DocumentServices.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
 #include "services/FunctionServices.h"
 #include "services/ModuleServices.h"
 

@@ -1,9 +1,10 @@
 #include "QmlRegistration.h"
 
-#include "services/DocumentServices.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
 #include "services/ImageViewServices.h"
 #include "services/ModuleServices.h"
-#include "services/RegistryServices.h"
+#include "OstrixModel.h"
 #include "services/SettingsServices.h"
 #include "services/ToolServices.h"
 #include "services/WorkspaceServices.h"

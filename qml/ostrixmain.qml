@@ -322,6 +322,13 @@ ApplicationWindow {
             return
         document.autoSaveWorkspace = true
         var fileName = url.toString().split("/").pop()
+        // Until the imagery view shows its own failure panel, a file that does not open
+        // is reported here and its module and document go.
+        document.filePlayer.openFailed.connect(function() {
+            app.showMessage(qsTr("File open failed or unrecognized format") + "\n" + decodeURIComponent(fileName))
+            removeImageryModuleAndDeleteDocument(document)
+            backend.ostrixModel.deleteDocument(document)
+        })
         if (backend.numberOfTabsOpen === 0)
             backend.addFirstTabWithFirstFile(document, fileName)
         else
@@ -438,11 +445,6 @@ ApplicationWindow {
             view.visible = false
             view.destroy(1)
         }
-    }
-
-    Connections {
-        target: app.backend.ostrixModel
-        function onOpenFailed(url, message) { app.showMessage(message) }
     }
 
     Shortcut {

@@ -3,7 +3,8 @@
 #include "Backend.h"
 #include "Module.h"
 #include "Tab.h"
-#include "services/DocumentServices.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
 #include "services/ModuleServices.h"
 
 namespace {

@@ -40,7 +40,7 @@ private:
 class Module : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("layout/Frame.h")
-    Q_MOC_INCLUDE("services/DocumentServices.h")
+    Q_MOC_INCLUDE("document/DocumentModel.h")
     Q_MOC_INCLUDE("services/FunctionServices.h")
     Q_MOC_INCLUDE("services/ImageViewServices.h")
     Q_PROPERTY(Frame* frame READ frame NOTIFY frameChanged)

@@ -15,7 +15,7 @@ class OstrixModel;
 /// pair is not a QML property and its setters only store.
 class ModuleOptions : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("services/RegistryServices.h")
+    Q_MOC_INCLUDE("OstrixModel.h")
     Q_PROPERTY(bool hasStatistic READ hasStatistic WRITE setHasStatistic NOTIFY hasStatisticChanged)
     Q_PROPERTY(TemporalPlotItemModel::ESTAT statistic READ statistic WRITE setStatistic NOTIFY statisticChanged)
     Q_PROPERTY(bool hasThickProfileType READ hasThickProfileType WRITE setHasThickProfileType NOTIFY hasThickProfileTypeChanged)

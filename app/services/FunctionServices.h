@@ -28,6 +28,8 @@ public:
     explicit MeasurementFunctionsModel(QObject* parent) : QObject(parent), m_funcs(true, nullptr) {}
     /// The functions; emits `sizeChanged` and `rowsMoved`.
     ObjectListModel* funcs() { return &m_funcs; }
+    /// A document joined the registry; with no functions there are no names to follow.
+    void documentAdded(QObject*) {}
 
 private:
     ObjectListModel m_funcs;

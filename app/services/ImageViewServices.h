@@ -1,8 +1,8 @@
 #pragma once
 /// \file
-/// Stand-in for the image view and ROI interaction subsystem: the ROI, palette and view
-/// model classes the shell names, registers and holds. None of them draws or measures
-/// anything until that subsystem exists.
+/// Stand-in for the image view and ROI interaction subsystem: the view model classes the
+/// shell names, registers and holds. None of them draws or measures anything until that
+/// subsystem exists. The ROI model and the palette list are real and come from imageview/.
 
 #include <QObject>
 #include <QQuickItem>
@@ -10,31 +10,11 @@
 #include <QStringList>
 #include <QValidator>
 
+#include "imageview/PaletteListModel.h"
+#include "imageview/RoiModel.h"
+
 class DocumentModel;
 class ObjectListModel;
-
-/// One ROI of a document.
-class RoiModel : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
-    Q_PROPERTY(int type READ type CONSTANT)
-public:
-    enum ETYPE {
-        RECT = 0, ELLIPSE = 1, LINE = 2, CURSOR = 3, MULTI_LINE = 4, POLYGON = 5, FREEHAND = 6,
-        ISOTHERM = 7, MEASUREMENT_CURSOR = 8, SQUARE = 9, CIRCLE = 10, CROSSHAIR = 11, IMAGE = 100,
-    };
-    Q_ENUM(ETYPE)
-    explicit RoiModel(QObject* parent = nullptr) : QObject(parent) {}
-    QString name() const { return {}; }
-    int type() const { return IMAGE; }
-    /// False for line ROIs, true for every other type.
-    bool isFilled() const { return type() != LINE && type() != MULTI_LINE; }
-
-signals:
-    void nameChanged();
-    void statsChanged();
-    void removed();
-};
 
 /// An entry of the global ROI list: one ROI of one document.
 class GlobalRoiModel : public QObject {
@@ -106,14 +86,6 @@ public:
     explicit IrigRangeValidator(QObject* parent = nullptr) : QValidator(parent) {}
     State validate(QString&, int&) const override { return Invalid; }
     static void declareQML();
-};
-
-/// The palette list of the registry. It holds no palette until palettes exist.
-class PaletteListModel : public QObject {
-    Q_OBJECT
-public:
-    explicit PaletteListModel(QObject* parent = nullptr) : QObject(parent) {}
-    QStringList paletteNames() const { return {}; }
 };
 
 /// Sorts palette names into categories.

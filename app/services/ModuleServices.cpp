@@ -1,6 +1,7 @@
 #include "ModuleServices.h"
 
-#include "DocumentServices.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
 #include "FunctionServices.h"
 #include "ImageViewServices.h"
 

@@ -1,6 +1,7 @@
 #include "layout/LayoutFixture.h"
 
-#include "services/DocumentServices.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
 
 #include <QSignalSpy>
 

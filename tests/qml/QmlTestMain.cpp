@@ -1,14 +1,66 @@
 // Runs the tst_*.qml files of this folder under Qt Quick Test with the program's QML
-// types, style and compiled-in interface, in a fresh home folder.
+// types, style and compiled-in interface, in a fresh home folder that also holds a small
+// recording for the tests that open one.
 
 #include "AppStart.h"
+#include "OstrixModel.h"
+#include "document/FilePlayerModel.h"
 #include "services/FunctionServices.h"
+
+#include "zvk/File.h"
+#include "zvk/TypedData.h"
+#include "zvk/files/FITSImagerFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtQuickTest>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kRecordingWidth = 16;
+constexpr uint32_t kRecordingHeight = 12;
+constexpr uint32_t kRecordingFrames = 8;
+
+// uint16 frames whose pixels differ from frame to frame, so that playback shows a change.
+bool writeRecording(const QString& path)
+{
+    zvk::file::CFITSFile writer;
+    if (!writer.Create(zvk::fileSystem(), path.toStdString(), kRecordingWidth, kRecordingHeight, zvk::UInt16))
+        return false;
+    std::vector<uint16_t> pixels(kRecordingWidth * kRecordingHeight);
+    for (uint32_t frame = 0; frame < kRecordingFrames; ++frame) {
+        for (uint32_t y = 0; y < kRecordingHeight; ++y) {
+            for (uint32_t x = 0; x < kRecordingWidth; ++x)
+                pixels[y * kRecordingWidth + x] = static_cast<uint16_t>(1000 + 250 * frame + 20 * y + x);
+        }
+        const zvk::TypedImageView view{zvk::UInt16, pixels.data(), kRecordingWidth, kRecordingHeight, 1,
+            kRecordingWidth * 2u, uint64_t{kRecordingWidth} * kRecordingHeight * 2u};
+        if (!writer.PutFrame(view))
+            return false;
+    }
+    return writer.Close();
+}
+
+}  // namespace
+
+// What the tests read of C++ objects that QML does not see.
+class TestSupport : public QObject {
+    Q_OBJECT
+public:
+    /// The playback timer's interval in milliseconds; -1 for anything but a player.
+    Q_INVOKABLE int timerInterval(QObject* player) const
+    {
+        const auto* model = qobject_cast<FilePlayerModel*>(player);
+        return model ? model->timerInterval() : -1;
+    }
+};
 
 class Setup : public QObject {
     Q_OBJECT
@@ -19,9 +71,16 @@ public:
         qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toLocal8Bit());
         qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toLocal8Bit());
         QDir().mkpath(home.path() + "/run");
-        QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(home.path() + "/run",
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
         setApplicationIdentity();
+        const QString path = home.path() + QStringLiteral("/recording.fts");
+        // An empty URL makes the tests that need the recording fail at their first check.
+        if (writeRecording(path))
+            recordingUrl = QUrl::fromLocalFile(path).toString();
+        else
+            qWarning("Could not write the test recording %s", qPrintable(path));
     }
 
 public slots:
@@ -29,15 +88,21 @@ public slots:
     {
         setupStyle(nullptr, *engine);
         // Types are registered once per process, image providers once per engine.
-        if (registered)
+        if (registered) {
             engine->addImageProvider(QStringLiteral("function_chip"), new FunctionChipImageProvider());
-        else
+            engine->addImageProvider(QStringLiteral("preview"), new PreviewImageProvider());
+        } else {
             registerAllQmlTypes(*engine);
+        }
         registered = true;
+        engine->rootContext()->setContextProperty(QStringLiteral("testRecordingUrl"), recordingUrl);
+        engine->rootContext()->setContextProperty(QStringLiteral("testSupport"), &support);
     }
 
 private:
     QTemporaryDir home;
+    QString recordingUrl;
+    TestSupport support;
     bool registered = false;
 };
 

@@ -28,10 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchRecording.h"
 #include "BenchThreads.h"
-#include "FakeImagerFile.h"
 #include "zvk/imaging/Pipeline.h"
-#include "zvk/reduce/CorrectionReduceObject.h"
 #include "zvk/reduce/Isotherm.h"
 #include "zvk/reduce/PaletteFile.h"
 #include "zvk/reduce/Roi.h"
@@ -42,80 +41,10 @@ using namespace zvk;
 using zvk::ir::CFilePlayer;
 using zvk::ir::CPipeline;
 
-constexpr uint32_t kDistinctFrames = 8;
-constexpr uint32_t kRecordingFrames = 1000;
-
-// Degrees Celsius: 14-bit counts of 0.01 degrees under the correction's default clamp.
-uint16_t Scene(uint32_t f, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
-  const uint32_t noise = ((x + 31 * f) * 2654435761u ^ (y * 40503u)) >> 26;
-  const int64_t dx = int64_t{x} - w * 2 / 3, dy = int64_t{y} - h / 3;
-  const bool warm = dx * dx + dy * dy < int64_t{w / 8} * (w / 8);
-  return static_cast<uint16_t>(2000 + 3000 * x / w + 1000 * y / h + noise + (warm ? 4000 : 0) + 10 * f);
-}
-
-// A stream that copies its frames from memory, as a reader of a mapped file would; the
-// fake's per-pixel generator would cost more than the step being measured.
-class CMemoryStream : public test::CFakeImagerStream {
- public:
-  CMemoryStream(uint32_t width, uint32_t height) {
-    w = width;
-    h = height;
-    base = TEMPERATURE_FACTORY;
-    baseTemp = Celsius;
-    adBits = 14;
-    presets.assign(kRecordingFrames, 0);
-    m_frames.resize(kDistinctFrames);
-    for (uint32_t f = 0; f < kDistinctFrames; ++f) {
-      m_frames[f].resize(size_t{w} * h);
-      for (uint32_t y = 0; y < h; ++y)
-        for (uint32_t x = 0; x < w; ++x) m_frames[f][size_t{y} * w + x] = Scene(f, x, y, w, h);
-    }
-  }
-
-  bool GetFrame(TypedImageView dst, unsigned frame, uint8_t& preset, reduce::CReduceObjectArray& records) override {
-    if (frame >= numFrames() || dst.data == nullptr || dst.type != UInt16 || dst.width != w || dst.height != h ||
-        dst.rowStride < uint64_t{w} * 2)
-      return false;
-    const uint16_t* src = m_frames[frame % kDistinctFrames].data();
-    for (uint32_t y = 0; y < h; ++y)
-      std::memcpy(static_cast<uint8_t*>(dst.data) + y * dst.rowStride, src + size_t{y} * w, size_t{w} * 2);
-    preset = 0;
-    if (auto info = records.GetFrameInfoForStream(recordStream, 0, true)) {
-      info->time = timeAt(frame);
-      info->frame = frame;
-    }
-    return true;
-  }
-
- private:
-  std::vector<std::vector<uint16_t>> m_frames;
-};
-
-// Gains and offsets that vary per pixel, and one pixel in a thousand replaced by its
-// neighbour.
-void AddCorrection(reduce::CReduceObjectArray& records, uint32_t w, uint32_t h) {
-  auto correction = records.GetCorrection(0, true);
-  correction->Create(w, h, 0, reduce::CCorrectionReduceObject::TABLE_ALL);
-  const uint32_t n = w * h;
-  for (uint32_t i = 0; i < n; ++i) {
-    correction->gains[i] = 0.97f + static_cast<float>(i % 61) * 0.001f;
-    correction->offsets[i] = static_cast<int16_t>(static_cast<int>(i % 41) - 20);
-  }
-  for (uint32_t i = 1; i < n; i += 997) {
-    correction->badPixelFlags[i] = 1;
-    correction->badPixelMap[i] = i - 1;
-  }
-}
-
 // The recording the registry opens by `key`, with its correction and the document's
 // settings: Kelvin, three rectangles, one isotherm band, PE and a colour palette.
 bool OpenDocument(CPipeline& pipeline, uint32_t w, uint32_t h) {
-  const std::string key = "bench-recording-" + std::to_string(w) + "x" + std::to_string(h);
-  auto recording = std::make_shared<test::CFakeImagerFile>();
-  recording->streams[0] = std::make_unique<CMemoryStream>(w, h);
-  recording->addRecords = [w, h](reduce::CReduceObjectArray& records) { AddCorrection(records, w, h); };
-  test::FakeCatalogue()[key] = recording;
-  if (!pipeline.Open(key)) return false;
+  if (!pipeline.Open(bench::AddBenchRecording(w, h))) return false;
   pipeline.setUnit(TEMPERATURE_FACTORY);
   pipeline.setTemperatureType(Kelvin);
   const double fw = w, fh = h;
@@ -134,24 +63,6 @@ bool OpenDocument(CPipeline& pipeline, uint32_t w, uint32_t h) {
   return true;
 }
 
-// One frame step after `current`, wrapping at the end; false where the owner would stop.
-bool Step(CPipeline& pipeline, uint32_t& current, TypedImage& rgb) {
-  uint32_t frame = 0;
-  bool outOfRange = false;
-  const uint32_t last = pipeline.numFrames() - 1;
-  if (!pipeline.NextFrame(current, -1, frame, outOfRange, 0, last, CFilePlayer::kNoStepLimit, nullptr) &&
-      !pipeline.FirstFrame(-1, frame, outOfRange, 0, last, CFilePlayer::kNoStepLimit, nullptr))
-    return false;
-  current = frame;
-  if (!pipeline.GetFrame(frame) || !pipeline.Reduce()) return false;
-  pipeline.UpdateSegmentation();
-  pipeline.UpdateStats();
-  pipeline.UpdateScaledRanges();
-  if (!pipeline.UpdateScale()) return false;
-  pipeline.UpdateIsotherms(CPipeline::UpdateScope::ScopeAll);
-  return pipeline.RenderImage(rgb.view());
-}
-
 void BM_PipelineStep(benchmark::State& state) {
   const auto w = static_cast<uint32_t>(state.range(0));
   const auto h = static_cast<uint32_t>(state.range(1));
@@ -165,12 +76,12 @@ void BM_PipelineStep(benchmark::State& state) {
   uint32_t current = 0;
   // The first step sizes the index image and the stages' lists; only later ones count.
   if (!rgb.Allocate(RGB24, pipeline.renderedSize().width, pipeline.renderedSize().height) ||
-      !Step(pipeline, current, rgb) || !Step(pipeline, current, rgb)) {
+      !bench::StepPipeline(pipeline, current, rgb) || !bench::StepPipeline(pipeline, current, rgb)) {
     state.SkipWithError("the frame step fails");
     return;
   }
   for (auto _ : state) {
-    if (!Step(pipeline, current, rgb)) {
+    if (!bench::StepPipeline(pipeline, current, rgb)) {
       state.SkipWithError("the frame step fails");
       break;
     }
@@ -192,7 +103,7 @@ void BM_PipelineStages(benchmark::State& state) {
   uint32_t current = 0;
   if (!OpenDocument(pipeline, w, h) ||
       !rgb.Allocate(RGB24, pipeline.renderedSize().width, pipeline.renderedSize().height) ||
-      !Step(pipeline, current, rgb) || !Step(pipeline, current, rgb)) {
+      !bench::StepPipeline(pipeline, current, rgb) || !bench::StepPipeline(pipeline, current, rgb)) {
     state.SkipWithError("the frame step fails");
     return;
   }

@@ -54,7 +54,7 @@ class CFOVReduceObject : public IReduceObject {
   /// Writes the 64-byte body in one write.
   bool Save(IFile* file, uint32_t flags) override;
 
- private:
+  /// Copies travel to the interface as plain values (the field-of-view model).
   CFOVReduceObject(const CFOVReduceObject&) = default;
   CFOVReduceObject& operator=(const CFOVReduceObject&) = default;
 };

@@ -1,0 +1,133 @@
+#pragma once
+/// \file
+/// `OstrixModel`: the application's registry of open documents, where opening a file
+/// enters the document engine, with the application-wide lists the interface binds to.
+
+#include <QImage>
+#include <QObject>
+#include <QQuickImageProvider>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+
+#include "services/FunctionServices.h"
+#include "services/RecordMemoryServices.h"
+#include "services/WorkspaceServices.h"
+#include "toolkit/ObjectListModel.h"
+
+class DocumentModel;
+class PaletteListModel;
+class QQmlEngine;
+
+class OstrixModel : public QObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("document/DocumentModel.h")
+    Q_MOC_INCLUDE("imageview/PaletteListModel.h")
+    Q_PROPERTY(ObjectListModel* documents READ documents CONSTANT)
+    Q_PROPERTY(ObjectListModel* lineProfiles READ lineProfiles CONSTANT)
+    Q_PROPERTY(ObjectListModel* histograms READ histograms CONSTANT)
+    Q_PROPERTY(ObjectListModel* temporalPlots READ temporalPlots CONSTANT)
+    Q_PROPERTY(DocumentModel* activeDocument READ activeDocument WRITE setActiveDocument NOTIFY activeDocumentChanged)
+    Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
+    Q_PROPERTY(QString configDir READ configDir CONSTANT)
+    Q_PROPERTY(QuickCollectionModel* quickCollection READ quickCollection CONSTANT)
+    Q_PROPERTY(bool showAllRois READ showAllRois WRITE setShowAllRois NOTIFY showAllRoisChanged)
+    Q_PROPERTY(bool drawRoiNames READ drawRoiNames WRITE setDrawRoiNames NOTIFY drawRoiNamesChanged)
+    Q_PROPERTY(bool drawMinMaxMarkers READ drawMinMaxMarkers WRITE setDrawMinMaxMarkers NOTIFY
+            drawMinMaxMarkersChanged)
+    Q_PROPERTY(bool drawRoiOnImageStat READ drawRoiOnImageStat WRITE setDrawRoiOnImageStat NOTIFY
+            drawRoiOnImageStatChanged)
+    Q_PROPERTY(uint globalRecordCount READ globalRecordCount NOTIFY globalRecordCountChanged)
+    Q_PROPERTY(RecordMemoryLimitModel* recordMemoryLimit READ recordMemoryLimit CONSTANT)
+    Q_PROPERTY(MeasurementFunctionsModel* measurementFunctions READ measurementFunctions CONSTANT)
+    Q_PROPERTY(ObjectListModel* functionViewListModel READ functionViewListModel CONSTANT)
+
+public:
+    explicit OstrixModel(QObject* parent = nullptr);
+    ~OstrixModel() override;
+
+    ObjectListModel* documents() { return &m_documents; }
+    ObjectListModel* lineProfiles() { return &m_lineProfiles; }
+    ObjectListModel* histograms() { return &m_histograms; }
+    ObjectListModel* temporalPlots() { return &m_temporalPlots; }
+    DocumentModel* activeDocument() const { return m_activeDocument; }
+    void setActiveDocument(DocumentModel* document);
+    PaletteListModel* palettes() const { return m_palettes; }
+    QuickCollectionModel* quickCollection() const { return m_quickCollection; }
+    RecordMemoryLimitModel* recordMemoryLimit() const { return m_recordMemoryLimit; }
+    MeasurementFunctionsModel* measurementFunctions() const { return m_measurementFunctions; }
+    ObjectListModel* functionViewListModel() { return &m_functionViews; }
+    /// Local-file URL text of the writable application local data folder, no trailing "/".
+    QString configDir() const;
+    bool showAllRois() const { return m_showAllRois; }
+    void setShowAllRois(bool show);
+    bool drawRoiNames() const { return m_drawRoiNames; }
+    void setDrawRoiNames(bool draw);
+    bool drawMinMaxMarkers() const { return m_drawMinMaxMarkers; }
+    void setDrawMinMaxMarkers(bool draw);
+    bool drawRoiOnImageStat() const { return m_drawRoiOnImageStat; }
+    void setDrawRoiOnImageStat(bool draw);
+    uint globalRecordCount() const { return m_globalRecordCount; }
+
+    /// A new empty document, listed and active.
+    Q_INVOKABLE DocumentModel* createDocument();
+    /// A new document whose playback controller opens `fname` (URL or path); returned at
+    /// once, before the file is open.
+    Q_INVOKABLE DocumentModel* createDocument(const QString& fname);
+    Q_INVOKABLE DocumentModel* createDualDocument(const QString& irFname, const QString& visibleFname);
+    /// Takes a listed document out, picks the next active one, emits its `closed` and
+    /// deletes it later; a document not listed is ignored.
+    Q_INVOKABLE void deleteDocument(DocumentModel* document);
+    Q_INVOKABLE DocumentModel* documentFromUuid(const QUuid& uuid) const;
+    Q_INVOKABLE DocumentModel* documentFromModuleName(const QString& name) const;
+    /// One frame of the recording at `url` (a "file:" URL or a local path) rendered as a
+    /// document would show it; a null image when no preview can be made. Any thread.
+    Q_INVOKABLE static QImage generateFilePreview(const QString& url);
+    /// Has no effect: there are no function conditions of live sources here.
+    Q_INVOKABLE void updateFuncConditionsForAllCameras() {}
+    /// Removes every function view model; they are deleted later.
+    Q_INVOKABLE void removeAllFunctionViewModels() { m_functionViews.removeAll(); }
+
+public slots:
+    void someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value);
+
+signals:
+    void activeDocumentChanged(DocumentModel* value);
+    void showAllRoisChanged();
+    void drawRoiNamesChanged();
+    void drawMinMaxMarkersChanged();
+    void drawRoiOnImageStatChanged();
+    void globalRecordCountChanged();
+
+private:
+    ObjectListModel m_documents;
+    ObjectListModel m_lineProfiles;
+    ObjectListModel m_histograms;
+    ObjectListModel m_temporalPlots;
+    DocumentModel* m_activeDocument = nullptr;
+    PaletteListModel* m_palettes = nullptr;
+    QuickCollectionModel* m_quickCollection = nullptr;
+    uint32_t m_globalRecordCount = 1;
+    RecordMemoryLimitModel* m_recordMemoryLimit = nullptr;
+    MeasurementFunctionsModel* m_measurementFunctions = nullptr;
+    ObjectListModel m_functionViews;
+    bool m_showAllRois = true;
+    bool m_drawRoiNames = true;
+    bool m_drawMinMaxMarkers = true;
+    bool m_drawRoiOnImageStat = true;
+};
+
+/// "image://preview/<file URL or path>": the file preview of `OstrixModel`, scaled to the
+/// requested size when one is given.
+class PreviewImageProvider : public QQuickImageProvider {
+public:
+    PreviewImageProvider() : QQuickImageProvider(QQmlImageProviderBase::Image) {}
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+};
+
+/// Adds the "preview" image provider to `engine`, registers "com.vyra.zvkir" 1.0 and then
+/// "com.vyra.zvkui" 1.0.
+void zvkirInitPlugin(QQmlEngine* engine);
+/// Registers "com.vyra.zvkui" 1.0.
+void zvkuiInitPlugin();

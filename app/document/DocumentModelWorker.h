@@ -1,0 +1,400 @@
+#pragma once
+/// \file
+/// `DocumentModelWorker`: the half of a document that lives on the document's own thread.
+/// It owns the image pipeline, the qzr container the recording came from and the pools of
+/// rendered pictures, runs every request posted to it, one at a time in posting order, and
+/// reports back only through signals, which arrive queued on the GUI thread.
+///
+/// Public request functions only post: they copy their arguments into an invoke event and
+/// may be called from any thread (in practice the GUI thread). The bodies they post run on
+/// the worker thread and are the only code that touches the pipeline.
+
+#include <QColor>
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QRect>
+#include <QSharedPointer>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "DocumentTypes.h"
+#include "toolkit/InvokeEvent.h"
+#include "workspace/QZRFileSystem.h"
+#include "zvk/DateTime.h"
+#include "zvk/imaging/Pipeline.h"
+
+class ImageQueue;
+
+class DocumentModelWorker : public QObject {
+    Q_OBJECT
+
+public:
+    /// Event types of the coalesced requests; 1000 carries the ordered ones.
+    enum ERequestType : int {
+        OrderedRequest = 1000,
+        TickRequest = 1001,
+        LevelAndSpanRequest = 1002,
+        ScaleOptionsRequest = 1003,
+        JumpRequest = 1004,
+        BoundsRequest = 1005,
+        RoiChangedRequest = 1006,
+        SegmentationRequest = 1007,
+        FusionPipRequest = 1008,
+        FusionOptionsRequest = 1009,
+        FusionLevelAndSpanRequest = 1010,
+        PaletteRequest = 1011,
+        AlignmentPreviewRequest = 1012,
+    };
+
+    /// Frame-move step limit handed to the pipeline: no limit.
+    static constexpr uint32_t kNoStepLimit = 0xFFFFFFFFu;
+
+    explicit DocumentModelWorker(QObject* parent = nullptr);
+    ~DocumentModelWorker() override;
+
+    bool event(QEvent* e) override;
+
+    /// Posts `f` as an ordered request and returns the future of its result, fulfilled on
+    /// the worker thread; continue it with a context object on the GUI thread. When the
+    /// worker goes before the request ran, the future reports cancelled.
+    template <typename F>
+    auto run(F&& f) -> QFuture<std::invoke_result_t<std::decay_t<F>>>
+    {
+        return postInvokeWithFuture(this, std::forward<F>(f));
+    }
+
+    // ---- Direct calls (any thread) -------------------------------------------------------
+
+    bool isLive() const { return m_live.load(); }
+    bool isExporting() const { return m_exporting.load(); }
+    /// Frames of the open recording, 0 when none: a copy kept by open and close, so the GUI
+    /// thread never reaches into the pipeline.
+    uint32_t numFrames() const { return m_numFrames.load(); }
+    void StopExport() { m_stopExportRequested.store(true); }
+    /// From now on no render waits for a pooled buffer: the document calls this before it
+    /// asks the thread to quit, since the pictures the worker might wait for can sit in
+    /// events queued to the GUI thread, which is itself about to wait for the worker.
+    void AbortRendering();
+
+    /// The pipeline's objects; only inside a request (on the worker thread).
+    zvk::reduce::CRoiList* rois() { return &m_pipeline.rois(); }
+    zvk::reduce::CReduceObjectArray* reduceObjects() { return &m_pipeline.reduceObjects(); }
+    zvk::ir::CReducer* reducer() { return &m_pipeline.reducer(); }
+    zvk::ir::CPipeline* pipeline() { return &m_pipeline; }
+
+    // ---- Requests: opening, playback, closing --------------------------------------------
+
+    void Init();
+    void Open(const QString& path);
+    void OpenDual(const QString& irPath, const QString& visiblePath);
+    void Close();
+    void Play(int32_t speed);
+    void QueueTick();
+    /// +1 or -1; any other direction posts nothing.
+    void Step(int32_t direction);
+    void JumpTo(uint32_t frame);
+    void JumpToTime(const zvk::CDateTime& time);
+    void JumpToFirst();
+    void JumpToLast();
+    void SetBounds(uint32_t start, uint32_t end, bool loop);
+    void SetBoundsByTime(zvk::CDateTime start, zvk::CDateTime end, bool loop);
+    void SetActivePreset(int32_t preset);
+    void SetDiscardIncompleteSuperframes(bool discard);
+    void SetOkToDiscardFirstAndLastSuperframe(bool ok);
+    void SetCursor(int32_t x, int32_t y);
+    void SyncTokenIn(quint64 token);
+    void GrabImage();
+    void SaveWorkspace();
+    void setAutoSaveWorkspace(bool autoSave);
+    void setImageViewSettings(double zoom, QPointF pan, bool hFlip, bool vFlip, int32_t angle);
+    /// Frame extraction into a new recording is not available yet: reports `exportDone`
+    /// with false.
+    void Extract(const QString& fileName, int preset, int range, int decimation);
+
+    // ---- Requests: units and corrections -------------------------------------------------
+
+    void SetUnit(zvk::EUnit unit, zvk::ETempType tempType);
+    void SetNucConfig(bool applyNuc, bool applyBP);
+
+    // ---- Requests: pictures --------------------------------------------------------------
+
+    void setShowBadPixels(bool show);
+    void setShowSaturationColors(bool show);
+    void setWantVisible(bool want);
+    void setWantIR(bool want);
+
+    // ---- Requests: scale, level and span, segmentation, palette --------------------------
+
+    void SetLevelAndSpan(zvk::ir::ELevelAndSpan mode, double minimum, double maximum);
+    void SetScaleOptions(zvk::ir::EScaleMode mode, uint32_t plateau, uint8_t sharpness, int32_t linearIgnore,
+        bool useLog);
+    void SetLockScale(bool locked);
+    void SetSegmentation(bool enabled, double minimum, double maximum);
+    void SetPalette(QSharedPointer<zvk::reduce::CPalette> palette);
+
+    // ---- Requests: ROIs ------------------------------------------------------------------
+
+    /// Makes the ROI at once (on the calling thread) and posts its joining the list.
+    std::shared_ptr<zvk::reduce::SRoi> CreateRoi(zvk::reduce::ERoiType type);
+    void RemoveRoi(std::shared_ptr<zvk::reduce::SRoi> roi);
+    void SetActiveRoi(std::shared_ptr<zvk::reduce::SRoi> roi);
+    void StashRoi(std::shared_ptr<zvk::reduce::SRoi> roi);
+    void RenameRoi(std::shared_ptr<zvk::reduce::SRoi> roi, const QString& name);
+    void UpdateRoi(std::shared_ptr<zvk::reduce::SRoi> roi, const QList<QPointF>& points);
+    void UpdateRoiInfo(std::shared_ptr<zvk::reduce::SRoi> roi, const QColor& color, int paletteIndex);
+    void UpdateRoiOptions(std::shared_ptr<zvk::reduce::SRoi> roi, bool drawName, bool drawMinMaxMarkers);
+    void UpdateRoiObjPar(std::shared_ptr<zvk::reduce::SRoi> roi, bool useEmissivity, double emissivity,
+        bool useDistance, double distance);
+    void UpdateIsotherm(std::shared_ptr<zvk::reduce::SRoi> roi, bool useMin, double minimum, bool useMax,
+        double maximum, bool invert);
+    void SaveRoi(std::shared_ptr<zvk::reduce::SRoi> roi, const QString& path);
+    void LoadRois(const QString& path, bool replace, bool report);
+    void SaveRois(const QString& path, bool report);
+
+    // ---- Worker-thread operations (used by the request bodies and by tests) --------------
+
+    void doTick(bool advance);
+    void UpdateCursor();
+    void ScaleUpdated();
+    void PushScaleUpdate();
+    void PushLevelAndSpanUpdate();
+    void PushImageRangeUpdate();
+    void PushAvailableScaleModes();
+    void PushRoiPalette(const zvk::reduce::CPalette* palette);
+    void PushStatsUpdate(const std::shared_ptr<zvk::reduce::SRoi>& roi);
+    void PushStatsUpdate();
+    void PushIsothermUpdate();
+    void PushRois();
+    void PushInitialUnit();
+    void PushAvailableUnits();
+    void PushFovUpdate();
+    void PushNucMaskUpdate();
+    void PushHasUserCalUpdate();
+    void PushFilterStatusUpdate();
+    /// The segmentation as the GUI stores it without posting it back.
+    void PushInitialSegmentation();
+    void RoiUpdated(uint32_t index);
+    /// The stored document settings: the record is rewritten after every change of a stored
+    /// view setting and written into the recording on close.
+    void SaveWorkspaceToReduceObject();
+    void LoadWorkspaceFromReduceObject();
+    void SaveWorkspaceImpl();
+    void CloseImpl();
+
+    /// Renders the current frame into a fresh pooled buffer (`renderedImage`); false when
+    /// no buffer could be had or the pipeline refused (nothing to emit then).
+    bool RenderCurrent();
+    /// The infrared picture and the alignment preview, when they are wanted.
+    void RefreshIrAndAlignment();
+
+    // Pool plumbing, exposed for the pool's tests.
+    void GetBMPWrapper(QImage& image, zvk::TypedImageView& view);
+    void GetVisibleWrapper(QImage& image);
+    void GetIRWrapper(QImage& image);
+    ImageQueue* renderedPool() const { return m_renderedPool; }
+
+    /// Called with (IR image, visible image) while both are wanted; installed by the
+    /// document's alignment model. Runs on the worker thread.
+    std::function<void(QImage, QImage)> alignmentImageSink;
+
+signals:
+    void opened();
+    void openFailed();
+    void closed();
+    void stopped();
+    void frameNumberChanged(uint32_t value);
+    void frameTimeChanged(zvk::CDateTime value);
+    void initPlayBounds(uint32_t start, uint32_t end);
+    void initPlayBoundsTime(zvk::CDateTime start, zvk::CDateTime end);
+    void initFileTimeInfo(zvk::CDateTime first, zvk::CDateTime last, zvk::CDuration duration);
+    void renderedImage(QImage image);
+    void visibleImage(QImage image);
+    void irImage(QImage image);
+    void cursorValueChanged(double value);
+    void imageSizeChanged(int width, int height);
+    void updateFrameInfo(QList<FrameInfoItem> data, quint64 frameNumber, quint64 timestamp, quint8 preset);
+    void updateSourceInfo(QList<StringPair> data);
+    void availablePresetsUpdated(uchar mask);
+    void sequencingUpdated(bool sequencing, bool superframing);
+    void initActivePreset(int value);
+    void didDiscardIncompleteSuperframesChanged(bool value);
+    void availableUnitsChanged(QList<zvk::EUnit> units);
+    void initUnit(zvk::EUnit unit, zvk::ETempType tempType);
+    void initNucConfig(bool applyNuc, bool applyBP);
+    void updateNucMask(uchar hasNucMask, uchar hasBPMask);
+    void updateHasUserCal(bool hasUserCal);
+    void isLiveChanged();
+    void scaleUpdated(QList<double> scale, QList<uint8_t> status);
+    void initPalette(QString name);
+    void initShowSaturationColors(bool value);
+    void workspaceDirtyChanged(bool dirty);
+    void autoSaveWorkspaceChanged(bool value);
+    void initImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle);
+    void filterStatusChanged(int value);
+    void filtersActiveChanged(bool value);
+    void exportDone(bool success, QString msg);
+    void exportProgress(uint32_t current, uint32_t total, uint32_t pass, uint32_t passes, bool useFrameNumbers,
+        bool done);
+    void isExportingChanged();
+    void loadRoisResults(bool success, QString message);
+    void saveRoisResults(bool success, QString message);
+    void tickChanged(qulonglong value);
+    void syncTokenOut(qulonglong value);
+    void imageGrabbed(GrabbedImage image);
+    void roiStashed(QString text);
+    void initLevelAndSpanMode(zvk::ir::ELevelAndSpan value);
+    void initLevelAndSpan(double minValue, double maxValue);
+    void levelAndSpanUpdated(double minValue, double maxValue);
+    void availableScaleModesChanged(QList<zvk::ir::EScaleMode> modes);
+    void initScaleOptions(zvk::ir::EScaleMode scaleMode, uint32_t plateauP, uint8_t ldxSharpness,
+        int32_t linearIgnore, bool useLog, bool lockScale);
+    void imageRangeUpdated(double minValue, double maxValue);
+    void kfxFusionAvailableChanged(bool kfxFusionAvailable);
+    void kfxFusionModeChanged(zvk::ir::EKfxFusionMode mode);
+    void kfxFusionBlendChanged(double blend);
+    void kfxFusionHcfAlphaChanged(double hcfAlpha);
+    void kfxFusionPIPWindowChanged(QRect pip);
+    void availableKFXFusionModesChanged(QList<zvk::ir::EKfxFusionMode> modes);
+    void kfxFusionLevelAndSpanUpdated(double minValue, double maxValue);
+    void initSegmentation(bool enabled, double minValue, double maxValue);
+    void initRois(QList<RoiPair> values, uint32_t active);
+    void initRoiPalette(QList<QColor> palette);
+    void statsUpdated(QList<StatPair> values);
+    void isothermsUpdated(QList<RoiIsoPair> values);
+    void initImageObjectParameters(bool override, zvk::reduce::CObjectParametersReduceObject objPar);
+    void updateImageObjectParameters(zvk::reduce::CObjectParametersReduceObject objPar);
+    void updateFov(zvk::reduce::CFOVReduceObject fovReduce);
+    // Live sources only; a recording never emits these.
+    void recordCountChanged(uint32_t value);
+    void fileRecorded(QString path);
+    void showAutoFocusRoi(int x, int y, int width, int height);
+    void hideAutoFocusRoi();
+
+private:
+    template <typename F>
+    void post(F&& body)
+    {
+        postInvoke(this, std::forward<F>(body));
+    }
+    template <typename F>
+    void postCoalesced(ERequestType type, F&& body)
+    {
+        postCoalescedInvoke(this, type, std::forward<F>(body));
+    }
+
+    // Request bodies (worker thread).
+    void OpenImpl(const QString& irPath, const QString& visiblePath);
+    void StepImpl(int32_t direction);
+    void StopPlaying();
+    void JumpToImpl(uint32_t frame);
+    void JumpToEndImpl(bool last);
+    void SetBoundsImpl(uint32_t start, uint32_t end, bool loop, bool byTime);
+    void SetActivePresetImpl(int32_t preset);
+    void SetDiscardIncompleteSuperframesImpl(bool discard);
+    void SetCursorImpl(int32_t x, int32_t y);
+    void GrabImageImpl();
+    void SetUnitImpl(zvk::EUnit unit, zvk::ETempType tempType);
+    void SetNucConfigImpl(bool applyNuc, bool applyBP);
+    void RecomputeAfterReduce(bool unitChange);
+    void ShowBadPixelsImpl(bool show);
+    void ShowSaturationColorsImpl(bool show);
+    void WantVisibleImpl(bool want);
+    void WantIRImpl(bool want);
+    void SetLevelAndSpanImpl(zvk::ir::ELevelAndSpan mode, double minimum, double maximum);
+    void SetScaleOptionsImpl(zvk::ir::EScaleMode mode, uint32_t plateau, uint8_t sharpness, int32_t linearIgnore,
+        bool useLog);
+    void SetLockScaleImpl(bool locked);
+    void SetSegmentationImpl(bool enabled, double minimum, double maximum);
+    void SetPaletteImpl(const QSharedPointer<zvk::reduce::CPalette>& palette);
+    void AddRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi);
+    void RemoveRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi);
+    void SetActiveRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi);
+    void StashRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi);
+    void RenameRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, const QString& name);
+    void UpdateRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, const QList<QPointF>& points);
+    void UpdateRoiInfoImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, const QColor& color, int paletteIndex);
+    void UpdateRoiOptionsImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, bool drawName, bool drawMinMax);
+    void UpdateRoiObjParImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, bool useEmissivity, double emissivity,
+        bool useDistance, double distance);
+    void UpdateIsothermImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, bool useMin, double minimum, bool useMax,
+        double maximum, bool invert);
+    void SaveRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, const QString& path);
+    void LoadRoisImpl(const QString& path, bool replace, bool report);
+    void SaveRoisImpl(const QString& path, bool report);
+    void PostRoiRescale();
+    void PostRoiRepaint();
+    void RoiRescaleImpl();
+    void RoiRepaintImpl();
+    void RescaleByColourIsotherms();
+
+    // Frame moves with the worker's selection and bounds.
+    bool MoveFirst(uint32_t& frame, bool* outOfRange, bool* discarded);
+    bool MoveLast(uint32_t& frame, bool* outOfRange, bool* discarded);
+    bool MoveNext(uint32_t from, uint32_t& frame, bool& outOfRange, bool* discarded);
+    bool MovePrevious(uint32_t from, uint32_t& frame, bool& outOfRange, bool* discarded);
+    bool MoveNearest(uint32_t target, uint32_t& frame, bool* discarded);
+    bool ReadFrame(uint32_t frame);
+    void ReportDiscard(bool discarded);
+    void InitialiseRanges(bool& announceLevelAndSpan);
+    zvk::reduce::EIsothermUnit CurrentIsothermUnit() const;
+
+    zvk::ir::CPipeline m_pipeline;
+    int32_t m_playSpeed = 0;
+    uint32_t m_frameNumber = 0;
+    uint32_t m_boundStart = 0;
+    uint32_t m_boundEnd = 0;
+    zvk::CDateTime m_frameTime;
+    zvk::CDateTime m_boundStartTime;
+    zvk::CDateTime m_boundEndTime;
+    zvk::CDateTime m_fileFirstTime;
+    zvk::CDateTime m_fileLastTime;
+    zvk::CDuration m_fileDuration;
+    bool m_loopPlayback = true;
+    int8_t m_activePreset = -1;
+    std::pair<int32_t, int32_t> m_cursor{0, 0};
+    QImage m_renderedImage;
+    std::atomic<bool> m_stopExportRequested{false};
+    std::atomic<bool> m_exporting{false};
+    std::atomic<bool> m_live{false};
+    bool m_firstTickPending = true;
+    std::string m_paletteName;
+    std::string m_storedSettingsText;
+    bool m_workspaceDirty = true;
+    std::atomic<bool> m_autoSaveWorkspace{false};
+    int32_t m_lastImageWidth = -1;
+    int32_t m_lastImageHeight = -1;
+    ImageQueue* m_renderedPool = nullptr;
+    bool m_filtersActive = false;
+    std::string m_fileDirectory;
+    double m_imageViewZoom = 0.0;
+    QPointF m_imageViewPan;
+    bool m_imageViewHFlip = false;
+    bool m_imageViewVFlip = false;
+    int32_t m_imageViewAngle = 0;
+    bool m_imageViewSettingsPending = false;
+    CQZRFileSystem m_container;
+    std::atomic<bool> m_saveRequested{false};
+    int32_t m_filterStatus = 0;
+    bool m_lastOpenSucceeded = true;
+    uint64_t m_tickCount = 0;
+    bool m_wantVisible = false;
+    ImageQueue* m_visiblePool = nullptr;
+    QImage m_visibleImage;
+    bool m_wantIR = false;
+    ImageQueue* m_irPool = nullptr;
+    QImage m_irImage;
+    zvk::CDateTime::ETimeZoneType m_treatUnknownTimezoneAs = zvk::CDateTime::Unknown;
+    zvk::CDateTime::ETimeZoneType m_displayTimezone = zvk::CDateTime::Unknown;
+    std::atomic<uint32_t> m_numFrames{0};
+};
