@@ -89,8 +89,9 @@ TEST_F(WorkerScaleRoiTest, ThePaletteOffersTheImageColourAndSixteenRoiColours)
         EXPECT_EQ(colours.size(), expectCount);
         for (qsizetype i = 0; i < c.expectFirst.size() && i < colours.size(); ++i)
             EXPECT_EQ(colours.at(i), c.expectFirst.at(i)) << "colour " << i;
-        if (c.roiColours < 0)
+        if (c.roiColours < 0) {
             EXPECT_EQ(colours.last(), QColor(255, 0, 255));
+        }
     }
 }
 
