@@ -7,6 +7,7 @@
 #include "layout/Tab.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "modules/ImageryViewModule.h"
 #include "services/ModuleServices.h"
 #include "toolkit/InvokeEvent.h"
 #include "zvk/Log.h"
@@ -220,7 +221,10 @@ void Backend::setupWorkspaceAccordingToAppSettings()
             setWorkspaceUntitled(false);
             openWorkspaceFrom(file);
         } else {
-            openOneFileWorkspace(file);
+            // The workspace reader does not build documents yet, so a one-file workspace
+            // would open nothing: the main window opens the file as File > Open does.
+            setWorkspaceUntitled(true);
+            emit openFileRequested(file);
         }
     } else if (useDefault) {
         const QString url = m_ostrixModel.configDir() + QStringLiteral("/default.qzrwsp");
@@ -259,7 +263,7 @@ void Backend::stopMovieExports()
     for (const ModuleRef& ref : allModules()) {
         if (ref.module->kind() != ModuleKind::IMAGERY_VIEW)
             continue;
-        DocumentModel* document = static_cast<ImageryViewModule*>(ref.module)->document();
+        DocumentModel* document = static_cast<ImageryViewModule*>(ref.module)->documentModel();
         if (document && document->isExporting())
             document->stopExport();
     }

@@ -5,6 +5,7 @@
 #include "layout/Frame.h"
 #include "layout/Module.h"
 #include "layout/Tab.h"
+#include "modules/ImageryViewModule.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "services/FunctionServices.h"
@@ -221,7 +222,7 @@ void Backend::insertNewModuleOnTab(Tab* tab, int frameIndex)
     if (!tab || !module)
         return;
     if (module->kind() == ModuleKind::IMAGERY_VIEW) {
-        if (DocumentModel* document = static_cast<ImageryViewModule*>(module)->document()) {
+        if (DocumentModel* document = static_cast<ImageryViewModule*>(module)->documentModel()) {
             if (document->isFile())
                 document->setAutoSaveWorkspace(m_appSettingsModel.saveSettingsToFiles()
                     == AppSettingsModel::ALWAYS_SAVE_SETTINGS_TO_FILES);
@@ -388,7 +389,7 @@ void Backend::removeImageryViewModule(DocumentModel* document)
 {
     for (const ModuleRef& ref : allModules()) {
         if (ref.module->kind() == ModuleKind::IMAGERY_VIEW
-            && static_cast<ImageryViewModule*>(ref.module)->document() == document) {
+            && static_cast<ImageryViewModule*>(ref.module)->documentModel() == document) {
             ref.frame->deleteModule(ref.module);
             break;
         }
@@ -425,7 +426,7 @@ void Backend::setAllImageryViewModuleDocModelsAutoSaveWorkspaceDefaults()
     for (const ModuleRef& ref : allModules()) {
         if (ref.module->kind() != ModuleKind::IMAGERY_VIEW)
             continue;
-        if (DocumentModel* document = static_cast<ImageryViewModule*>(ref.module)->document())
+        if (DocumentModel* document = static_cast<ImageryViewModule*>(ref.module)->documentModel())
             document->setAutoSaveWorkspace(document->isFile() ? saveFiles : saveCameras);
     }
 }
@@ -455,7 +456,7 @@ void Backend::highlightImageryViewModule(DocumentModel* document)
     const Frame* lastFrame = nullptr;
     for (const ModuleRef& ref : refs) {
         if (ref.frame == lastFrame || ref.module->kind() != ModuleKind::IMAGERY_VIEW
-            || static_cast<ImageryViewModule*>(ref.module)->document() != document)
+            || static_cast<ImageryViewModule*>(ref.module)->documentModel() != document)
             continue;
         lastFrame = ref.frame;
         found = &ref;

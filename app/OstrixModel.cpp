@@ -2,7 +2,10 @@
 
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "imageview/ImageView.h"
+#include "imageview/PaletteImageProvider.h"
 #include "imageview/PaletteListModel.h"
+#include "imageview/RoiImageView.h"
 #include "services/ImageViewServices.h"
 #include "services/PlotServices.h"
 #include "workspace/QZRFileSystem.h"
@@ -180,7 +183,7 @@ void ApplyStoredPalette(zvk::ir::CPipeline& pipeline)
     const QString name = zvk::toqstr(element->GetAttribute("name"));
     if (name.isEmpty())
         return;
-    if (const auto palette = palettes->at(palettes->indexOf(name)))
+    if (const auto palette = palettes->paletteByName(name))
         pipeline.SetPalette(palette.data());
 }
 
@@ -291,12 +294,15 @@ QImage PreviewImageProvider::requestImage(const QString& id, QSize* size, const 
 
 void zvkirInitPlugin(QQmlEngine* engine)
 {
-    if (engine)
+    if (engine) {
         engine->addImageProvider(QStringLiteral("preview"), new PreviewImageProvider);
+        engine->addImageProvider(QStringLiteral("palettes"), new PaletteImageProvider);
+    }
     constexpr const char* uri = "com.vyra.zvkir";
     qmlRegisterType<OstrixModel>(uri, 1, 0, "OstrixModel");
     qmlRegisterType<DocumentModel>(uri, 1, 0, "DocumentModel");
     qmlRegisterType<RoiImageView>(uri, 1, 0, "RoiImageView");
+    qmlRegisterType<ImageView>(uri, 1, 0, "ImageView");
     qmlRegisterType<RoiModel>(uri, 1, 0, "RoiModel");
     qmlRegisterType<LineProfileItemModel>(uri, 1, 0, "LineProfileItemModel");
     qmlRegisterUncreatableType<TemporalPlotItemModel>(uri, 1, 0, "TemporalPlotItemModel",

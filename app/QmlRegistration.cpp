@@ -2,6 +2,8 @@
 
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "imageview/RoiImageView.h"
+#include "modules/ImageryViewModule.h"
 #include "services/ImageViewServices.h"
 #include "services/ModuleServices.h"
 #include "OstrixModel.h"

@@ -322,13 +322,6 @@ ApplicationWindow {
             return
         document.autoSaveWorkspace = true
         var fileName = url.toString().split("/").pop()
-        // Until the imagery view shows its own failure panel, a file that does not open
-        // is reported here and its module and document go.
-        document.filePlayer.openFailed.connect(function() {
-            app.showMessage(qsTr("File open failed or unrecognized format") + "\n" + decodeURIComponent(fileName))
-            removeImageryModuleAndDeleteDocument(document)
-            backend.ostrixModel.deleteDocument(document)
-        })
         if (backend.numberOfTabsOpen === 0)
             backend.addFirstTabWithFirstFile(document, fileName)
         else
@@ -337,6 +330,7 @@ ApplicationWindow {
     }
     function removeImageryModuleAndDeleteDocument(document) {
         backend.removeImageryViewModule(document)
+        backend.ostrixModel.deleteDocument(document)
     }
     function disconnectCamerasAndCloseFilesInWorkspace() {
         backend.stopMovieExports()
@@ -447,6 +441,14 @@ ApplicationWindow {
         }
     }
 
+    // A recording named on the command line opens as File > Open opens it.
+    Connections {
+        target: app.backend
+        function onOpenFileRequested(url) {
+            app.openFile(url)
+        }
+    }
+
     Shortcut {
         sequence: "Escape"
         context: Qt.ApplicationShortcut
@@ -455,8 +457,8 @@ ApplicationWindow {
                 app.backend.cancelModuleMoveOnAllTabs()
             } else if (app.backend.newModuleFramingInProgress) {
                 var waiting = app.backend.newModuleWaitingToBeFramedByUser
-                if (waiting && waiting.kind === ModuleKind.IMAGERY_VIEW && waiting.document)
-                    app.backend.ostrixModel.deleteDocument(waiting.document)
+                if (waiting && waiting.kind === ModuleKind.IMAGERY_VIEW && waiting.documentModel)
+                    app.backend.ostrixModel.deleteDocument(waiting.documentModel)
                 app.backend.cancelNewModuleInsertOnAllTabs()
             } else {
                 app.filteredEscapeWasPressedSignal()

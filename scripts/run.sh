@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program (a release build, not sanitized) and starts
-# VelmoraPlayer with the arguments given. Without a display it runs under a virtual one.
+# Installs what is missing, builds the program and the sample recording (a release build,
+# not sanitized) and starts VelmoraPlayer with the arguments given; when they name no file,
+# it opens the sample recording. Without a display it runs under a virtual one.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZVK_RUN_BUILD_DIR:-$root/build/release}
@@ -9,9 +10,19 @@ bash "$root/scripts/install-deps.sh"
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DZVK_SANITIZE=OFF -DZVK_BUILD_TESTS=OFF -DZVK_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target VelmoraPlayer --parallel "$(nproc)"
+cmake --build "$build" --target VelmoraPlayer velmora_sample --parallel "$(nproc)"
 
 player=$build/app/VelmoraPlayer
+sample=$build/sample/velmora-sample.fts
+names_a_file=false
+for argument in "$@"; do
+  if [[ $argument != -* ]]; then
+    names_a_file=true
+  fi
+done
+if ! $names_a_file; then
+  set -- "$@" "$sample"
+fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$player" "$@"
 fi

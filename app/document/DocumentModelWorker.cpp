@@ -10,6 +10,7 @@
 DocumentModelWorker::DocumentModelWorker(QObject* parent) : QObject(parent)
 {
     registerDocumentMetaTypes();
+    qRegisterMetaType<QList<RoiMaskPair>>();
     m_renderedPool = new ImageQueue;
     m_visiblePool = new ImageQueue;
     m_irPool = new ImageQueue;
@@ -303,6 +304,12 @@ void DocumentModelWorker::UpdateRoiOptions(std::shared_ptr<zvk::reduce::SRoi> ro
     bool drawMinMaxMarkers)
 {
     post([this, roi, drawName, drawMinMaxMarkers] { UpdateRoiOptionsImpl(roi, drawName, drawMinMaxMarkers); });
+}
+
+void DocumentModelWorker::UpdateRoiLabel(std::shared_ptr<zvk::reduce::SRoi> roi, zvk::reduce::ERoiNamePos namePos,
+    zvk::reduce::ERoiOnImageStatistic onImageStat)
+{
+    post([this, roi, namePos, onImageStat] { UpdateRoiLabelImpl(roi, namePos, onImageStat); });
 }
 
 void DocumentModelWorker::UpdateRoiObjPar(std::shared_ptr<zvk::reduce::SRoi> roi, bool useEmissivity,

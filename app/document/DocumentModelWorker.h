@@ -29,12 +29,18 @@
 #include <vector>
 
 #include "DocumentTypes.h"
+#include "imageview/RoiMask.h"
 #include "toolkit/InvokeEvent.h"
 #include "workspace/QZRFileSystem.h"
 #include "zvk/DateTime.h"
 #include "zvk/imaging/Pipeline.h"
 
 class ImageQueue;
+
+/// A ROI and the copy of its bitmask made right after the worker rebuilt it; a null copy
+/// when the ROI has no mask the interface may hit-test (the whole-image ROI, isotherms,
+/// whose masks follow the pixel values of every frame, and ROIs not yet rasterised).
+using RoiMaskPair = std::pair<std::shared_ptr<zvk::reduce::SRoi>, RoiMaskPtr>;
 
 class DocumentModelWorker : public QObject {
     Q_OBJECT
@@ -143,6 +149,13 @@ public:
     void SetSegmentation(bool enabled, double minimum, double maximum);
     void SetPalette(QSharedPointer<zvk::reduce::CPalette> palette);
 
+    // ---- Requests: visible/infrared fusion (coalesced; each renders again) ----------------
+
+    void SetKfxFusionOptions(zvk::ir::EKfxFusionMode mode, double blend, double hcfAlpha);
+    /// `window` normalised; its corners are inclusive.
+    void SetKfxFusionPipWindow(QRect window);
+    void SetKfxFusionLevelAndSpan(double minimum, double maximum);
+
     // ---- Requests: ROIs ------------------------------------------------------------------
 
     /// Makes the ROI at once (on the calling thread) and posts its joining the list.
@@ -154,6 +167,11 @@ public:
     void UpdateRoi(std::shared_ptr<zvk::reduce::SRoi> roi, const QList<QPointF>& points);
     void UpdateRoiInfo(std::shared_ptr<zvk::reduce::SRoi> roi, const QColor& color, int paletteIndex);
     void UpdateRoiOptions(std::shared_ptr<zvk::reduce::SRoi> roi, bool drawName, bool drawMinMaxMarkers);
+    /// Where the name label sits and which statistic is drawn beside the ROI: both are
+    /// written into the record here, in order with the other requests, so the GUI thread
+    /// never writes the record itself. Rewrites the stored settings; pushes nothing.
+    void UpdateRoiLabel(std::shared_ptr<zvk::reduce::SRoi> roi, zvk::reduce::ERoiNamePos namePos,
+        zvk::reduce::ERoiOnImageStatistic onImageStat);
     void UpdateRoiObjPar(std::shared_ptr<zvk::reduce::SRoi> roi, bool useEmissivity, double emissivity,
         bool useDistance, double distance);
     void UpdateIsotherm(std::shared_ptr<zvk::reduce::SRoi> roi, bool useMin, double minimum, bool useMax,
@@ -175,7 +193,12 @@ public:
     void PushStatsUpdate(const std::shared_ptr<zvk::reduce::SRoi>& roi);
     void PushStatsUpdate();
     void PushIsothermUpdate();
+    /// `initRois`, followed by `roiMasksUpdated` with the masks of the whole list.
     void PushRois();
+    /// `roiMasksUpdated` with the one ROI's mask copy; called after each rebuild of it.
+    void PushRoiMask(const std::shared_ptr<zvk::reduce::SRoi>& roi);
+    /// `roiMasksUpdated` with one pair per ROI of the list, from index 0.
+    void PushRoiMasks();
     void PushInitialUnit();
     void PushAvailableUnits();
     void PushFovUpdate();
@@ -272,6 +295,10 @@ signals:
     void initRoiPalette(QList<QColor> palette);
     void statsUpdated(QList<StatPair> values);
     void isothermsUpdated(QList<RoiIsoPair> values);
+    /// Mask copies, sent after every rebuild of a ROI's bitmask: when a ROI joins the list,
+    /// after its points change, after each whole-list push and, at the next statistics
+    /// push of the whole list, after the image size changed (which rebuilds every mask).
+    void roiMasksUpdated(QList<RoiMaskPair> values);
     void initImageObjectParameters(bool override, zvk::reduce::CObjectParametersReduceObject objPar);
     void updateImageObjectParameters(zvk::reduce::CObjectParametersReduceObject objPar);
     void updateFov(zvk::reduce::CFOVReduceObject fovReduce);
@@ -317,6 +344,7 @@ private:
     void SetLockScaleImpl(bool locked);
     void SetSegmentationImpl(bool enabled, double minimum, double maximum);
     void SetPaletteImpl(const QSharedPointer<zvk::reduce::CPalette>& palette);
+    void KfxFusionUpdated();
     void AddRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi);
     void RemoveRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi);
     void SetActiveRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi);
@@ -325,6 +353,8 @@ private:
     void UpdateRoiImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, const QList<QPointF>& points);
     void UpdateRoiInfoImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, const QColor& color, int paletteIndex);
     void UpdateRoiOptionsImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, bool drawName, bool drawMinMax);
+    void UpdateRoiLabelImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, zvk::reduce::ERoiNamePos namePos,
+        zvk::reduce::ERoiOnImageStatistic onImageStat);
     void UpdateRoiObjParImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, bool useEmissivity, double emissivity,
         bool useDistance, double distance);
     void UpdateIsothermImpl(const std::shared_ptr<zvk::reduce::SRoi>& roi, bool useMin, double minimum, bool useMax,
@@ -397,4 +427,8 @@ private:
     zvk::CDateTime::ETimeZoneType m_treatUnknownTimezoneAs = zvk::CDateTime::Unknown;
     zvk::CDateTime::ETimeZoneType m_displayTimezone = zvk::CDateTime::Unknown;
     std::atomic<uint32_t> m_numFrames{0};
+    // The list's image size when the masks were last pushed; a change means that every
+    // mask was rebuilt at the new size.
+    uint32_t m_maskedImageWidth = 0;
+    uint32_t m_maskedImageHeight = 0;
 };

@@ -102,6 +102,7 @@ void DocumentModelWorker::OpenImpl(const QString& irPath, const QString& visible
         m_lastOpenSucceeded = false;
     }
     if (!m_lastOpenSucceeded) {
+        zvk::logger().WriteLine("The recording " + path + " cannot be opened");
         emit openFailed();
         return;
     }

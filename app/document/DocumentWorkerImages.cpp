@@ -1,5 +1,5 @@
 // Pictures on the worker: the pooled wrappers, re-rendering, and the scale, level and
-// span, segmentation and palette requests with the state pushes that follow them.
+// span, segmentation, palette and fusion requests with the state pushes that follow them.
 
 #include "DocumentModelWorker.h"
 
@@ -261,6 +261,42 @@ void DocumentModelWorker::SetPaletteImpl(const QSharedPointer<zvk::reduce::CPale
         RefreshIrAndAlignment();
     }
     PushRoiPalette(palette.data());
+    SaveWorkspaceToReduceObject();
+}
+
+// ---- Visible/infrared fusion -----------------------------------------------------------------
+
+void DocumentModelWorker::SetKfxFusionOptions(zvk::ir::EKfxFusionMode mode, double blend, double hcfAlpha)
+{
+    postCoalesced(FusionOptionsRequest, [this, mode, blend, hcfAlpha] {
+        m_pipeline.SetKfxFusionMode(mode);
+        m_pipeline.SetKfxFusionBlend(blend);
+        m_pipeline.SetKfxFusionHcfAlpha(hcfAlpha);
+        KfxFusionUpdated();
+    });
+}
+
+void DocumentModelWorker::SetKfxFusionPipWindow(QRect window)
+{
+    postCoalesced(FusionPipRequest, [this, window] {
+        m_pipeline.SetKfxFusionPIPWindow(zvk::SRect(window.left(), window.top(), window.right(), window.bottom()));
+        KfxFusionUpdated();
+    });
+}
+
+void DocumentModelWorker::SetKfxFusionLevelAndSpan(double minimum, double maximum)
+{
+    postCoalesced(FusionLevelAndSpanRequest, [this, minimum, maximum] {
+        m_pipeline.SetKfxFusionLevelAndSpan(minimum, maximum);
+        KfxFusionUpdated();
+    });
+}
+
+void DocumentModelWorker::KfxFusionUpdated()
+{
+    // Fusion changes only how the frame is drawn: the scale stays and nothing else is pushed.
+    if (!m_firstTickPending && RenderCurrent())
+        emit renderedImage(m_renderedImage);
     SaveWorkspaceToReduceObject();
 }
 

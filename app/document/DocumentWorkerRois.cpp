@@ -16,11 +16,17 @@ namespace {
 
 bool IsIsotherm(const SRoi& roi) { return roi.type == ERoiType::Isotherm; }
 
+// Isotherm masks are redrawn from the pixel values of every frame, and the interface never
+// hit-tests them, so no copy of them travels.
+RoiMaskPtr MaskCopy(const SRoi& roi) { return IsIsotherm(roi) ? nullptr : SnapshotRoiMask(roi); }
+
 }  // namespace
 
 void DocumentModelWorker::AddRoiImpl(const std::shared_ptr<SRoi>& roi)
 {
+    // `add` gives the ROI its bitmask at the list's image size.
     m_pipeline.rois().add(roi);
+    PushRoiMask(roi);
     SaveWorkspaceToReduceObject();
 }
 
@@ -59,6 +65,16 @@ void DocumentModelWorker::UpdateRoiOptionsImpl(const std::shared_ptr<SRoi>& roi,
     SaveWorkspaceToReduceObject();
 }
 
+void DocumentModelWorker::UpdateRoiLabelImpl(const std::shared_ptr<SRoi>& roi, zvk::reduce::ERoiNamePos namePos,
+    zvk::reduce::ERoiOnImageStatistic onImageStat)
+{
+    if (m_pipeline.rois().IndexOf(roi) < 0)
+        return;
+    roi->namePos = namePos;
+    roi->onImageStat = onImageStat;
+    SaveWorkspaceToReduceObject();
+}
+
 void DocumentModelWorker::UpdateRoiImpl(const std::shared_ptr<SRoi>& roi, const QList<QPointF>& points)
 {
     const int32_t index = m_pipeline.rois().IndexOf(roi);
@@ -72,6 +88,7 @@ void DocumentModelWorker::UpdateRoiImpl(const std::shared_ptr<SRoi>& roi, const 
     roi->scaledWidth = roi->imageWidth = roi->bitmaskWidth;
     roi->scaledHeight = roi->imageHeight = roi->bitmaskHeight;
     roi->UpdateBitmask();
+    PushRoiMask(roi);
     RoiUpdated(static_cast<uint32_t>(index));
     SaveWorkspaceToReduceObject();
 }
@@ -239,8 +256,12 @@ void DocumentModelWorker::PushStatsUpdate(const std::shared_ptr<SRoi>& roi)
 
 void DocumentModelWorker::PushStatsUpdate()
 {
-    QList<StatPair> values;
     auto& list = m_pipeline.rois();
+    // Opening a recording of another size rebuilt every mask; the frame step that follows
+    // ends here, so the copies go out before the statistics measured with the new masks.
+    if (list.imageWidth() != m_maskedImageWidth || list.imageHeight() != m_maskedImageHeight)
+        PushRoiMasks();
+    QList<StatPair> values;
     values.reserve(static_cast<qsizetype>(list.size()));
     for (uint32_t i = 0; i < list.size(); ++i)
         if (const auto roi = list.at(i))
@@ -258,7 +279,8 @@ void DocumentModelWorker::PushIsothermUpdate()
         if (!roi || !IsIsotherm(*roi))
             continue;
         const bool known = u < zvk::reduce::kIsothermUnitCount;
-        values.append(RoiIsoPair(roi, std::pair<double, double>(known ? roi->isothermMin[u] : 0.0, known ? roi->isothermMax[u] : 0.0)));
+        values.append(RoiIsoPair(
+            roi, std::pair<double, double>(known ? roi->isothermMin[u] : 0.0, known ? roi->isothermMax[u] : 0.0)));
     }
     emit isothermsUpdated(values);
 }
@@ -272,4 +294,25 @@ void DocumentModelWorker::PushRois()
             values.append(RoiPair(roi, *roi));
     const int32_t active = list.IndexOf(list.activeRoi());
     emit initRois(values, active < 0 ? 0u : static_cast<uint32_t>(active));
+    PushRoiMasks();
+}
+
+void DocumentModelWorker::PushRoiMask(const std::shared_ptr<SRoi>& roi)
+{
+    if (!roi)
+        return;
+    emit roiMasksUpdated(QList<RoiMaskPair>{RoiMaskPair(roi, MaskCopy(*roi))});
+}
+
+void DocumentModelWorker::PushRoiMasks()
+{
+    auto& list = m_pipeline.rois();
+    m_maskedImageWidth = list.imageWidth();
+    m_maskedImageHeight = list.imageHeight();
+    QList<RoiMaskPair> values;
+    values.reserve(static_cast<qsizetype>(list.size()));
+    for (uint32_t i = 0; i < list.size(); ++i)
+        if (const auto roi = list.at(i))
+            values.append(RoiMaskPair(roi, MaskCopy(*roi)));
+    emit roiMasksUpdated(values);
 }

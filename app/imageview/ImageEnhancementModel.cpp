@@ -90,6 +90,274 @@ int ImageEnhancementModel::findNearestScaleValueIndex(double value) const
     return 0;
 }
 
+DocumentModelWorker* ImageEnhancementModel::worker() const
+{
+    return m_document ? m_document->worker() : nullptr;
+}
+
+void ImageEnhancementModel::PostScaleOptions() const
+{
+    if (DocumentModelWorker* w = worker())
+        w->SetScaleOptions(static_cast<zvk::ir::EScaleMode>(m_scaleMode), m_plateauP, m_ldxSharpness, m_linearIgnore,
+            m_useLog);
+}
+
+void ImageEnhancementModel::PostLevelAndSpan() const
+{
+    if (DocumentModelWorker* w = worker())
+        w->SetLevelAndSpan(static_cast<zvk::ir::ELevelAndSpan>(m_levelAndSpan), m_levelAndSpanMin, m_levelAndSpanMax);
+}
+
+void ImageEnhancementModel::setScaleMode(ESCALE_MODE mode)
+{
+    if (mode == m_scaleMode)
+        return;
+    m_scaleMode = mode;
+    emit scaleModeChanged();
+    PostScaleOptions();
+}
+
+void ImageEnhancementModel::setScaleModeIndex(int index)
+{
+    if (index < 0 || index >= m_availableScaleModes.size())
+        return;
+    setScaleMode(m_availableScaleModes.at(index));
+}
+
+void ImageEnhancementModel::setPlateauP(quint32 plateauP)
+{
+    if (plateauP == m_plateauP)
+        return;
+    m_plateauP = plateauP;
+    emit plateauPChanged();
+    PostScaleOptions();
+}
+
+void ImageEnhancementModel::setLdxSharpness(quint8 sharpness)
+{
+    if (sharpness == m_ldxSharpness)
+        return;
+    m_ldxSharpness = sharpness;
+    emit ldxSharpnessChanged();
+    PostScaleOptions();
+}
+
+void ImageEnhancementModel::setLinearIgnore(int linearIgnore)
+{
+    if (linearIgnore == m_linearIgnore)
+        return;
+    m_linearIgnore = linearIgnore;
+    emit linearIgnoreChanged();
+    PostScaleOptions();
+}
+
+void ImageEnhancementModel::setUseLog(bool useLog)
+{
+    if (useLog == m_useLog)
+        return;
+    m_useLog = useLog;
+    emit useLogChanged();
+    PostScaleOptions();
+}
+
+void ImageEnhancementModel::setLockScale(bool lock)
+{
+    if (lock == m_lockScale)
+        return;
+    m_lockScale = lock;
+    emit lockScaleChanged();
+    if (DocumentModelWorker* w = worker())
+        w->SetLockScale(lock);
+}
+
+void ImageEnhancementModel::setLevelAndSpan(ELEVEL_AND_SPAN mode)
+{
+    if (mode == m_levelAndSpan)
+        return;
+    m_levelAndSpan = mode;
+    emit levelAndSpanChanged();
+    PostLevelAndSpan();
+}
+
+void ImageEnhancementModel::setLevelAndSpanIndex(int index)
+{
+    setLevelAndSpan(static_cast<ELEVEL_AND_SPAN>(index));
+}
+
+void ImageEnhancementModel::setLevelAndSpanMin(double minimum)
+{
+    if (!differs(minimum, m_levelAndSpanMin))
+        return;
+    m_levelAndSpanMin = minimum;
+    // Outside the manual mode the worker's next running report replaces the bound, so it
+    // is not announced; it is still posted, so the worker keeps it for a later switch.
+    if (m_levelAndSpan == LS_MANUAL)
+        emit levelAndSpanMinChanged();
+    PostLevelAndSpan();
+}
+
+void ImageEnhancementModel::setLevelAndSpanMax(double maximum)
+{
+    if (!differs(maximum, m_levelAndSpanMax))
+        return;
+    m_levelAndSpanMax = maximum;
+    if (m_levelAndSpan == LS_MANUAL)
+        emit levelAndSpanMaxChanged();
+    PostLevelAndSpan();
+}
+
+void ImageEnhancementModel::setTypeinsVisibleForFusionMinMax(bool visible)
+{
+    if (visible == m_typeinsVisibleForFusionMinMax)
+        return;
+    m_typeinsVisibleForFusionMinMax = visible;
+    emit typeinsVisibleForFusionMinMaxChanged();
+}
+
+void ImageEnhancementModel::PostFusionOptions() const
+{
+    if (DocumentModelWorker* w = worker())
+        w->SetKfxFusionOptions(static_cast<zvk::ir::EKfxFusionMode>(m_kfxFusionMode), m_kfxFusionBlend,
+            m_kfxFusionHcfAlpha);
+}
+
+void ImageEnhancementModel::PostFusionLevelAndSpan() const
+{
+    // An inverted or empty range is a type-in in progress, not a range to render with.
+    if (!(m_kfxFusionMax > m_kfxFusionMin))
+        return;
+    if (DocumentModelWorker* w = worker())
+        w->SetKfxFusionLevelAndSpan(m_kfxFusionMin, m_kfxFusionMax);
+}
+
+double ImageEnhancementModel::FusionFraction(double bound, double emptyRange) const
+{
+    // Not clamped: a bound outside the image range gives a fraction outside 0..1.
+    if (m_imageMin == m_imageMax)
+        return emptyRange;
+    return (bound - m_imageMin) / (m_imageMax - m_imageMin);
+}
+
+void ImageEnhancementModel::setkfxFusionMode(EKFX_FUSION_MODE mode)
+{
+    if (mode == m_kfxFusionMode)
+        return;
+    m_kfxFusionMode = mode;
+    emit kfxFusionModeChanged();
+    PostFusionOptions();
+}
+
+void ImageEnhancementModel::setkfxFusionModeIndex(int index)
+{
+    if (index < 0 || index >= m_availableKfxFusionModes.size())
+        return;
+    setkfxFusionMode(m_availableKfxFusionModes.at(index));
+}
+
+void ImageEnhancementModel::setkfxFusionBlend(double blend)
+{
+    if (!differs(blend, m_kfxFusionBlend))
+        return;
+    m_kfxFusionBlend = blend;
+    emit kfxFusionBlendChanged();
+    PostFusionOptions();
+}
+
+void ImageEnhancementModel::setkfxFusionHcfAlpha(double hcfAlpha)
+{
+    if (!differs(hcfAlpha, m_kfxFusionHcfAlpha))
+        return;
+    m_kfxFusionHcfAlpha = hcfAlpha;
+    emit kfxFusionHcfAlphaChanged();
+    PostFusionOptions();
+}
+
+void ImageEnhancementModel::setkfxFusionPIPWindow(QRect window)
+{
+    const QRect normalised = window.normalized();
+    if (normalised == m_kfxFusionPipWindow)
+        return;
+    m_kfxFusionPipWindow = normalised;
+    emit kfxFusionPIPWindowChanged();
+    if (DocumentModelWorker* w = worker())
+        w->SetKfxFusionPipWindow(normalised);
+}
+
+void ImageEnhancementModel::setkfxFusionLevelAndSpanMin(double minimum)
+{
+    if (!differs(minimum, m_kfxFusionMin))
+        return;
+    m_kfxFusionMin = minimum;
+    emit kfxFusionLevelAndSpanMinChanged();
+    const double scaled = FusionFraction(minimum, 0.0);
+    if (differs(scaled, m_kfxFusionMinScaled)) {
+        m_kfxFusionMinScaled = scaled;
+        emit kfxFusionLevelAndSpanMinScaledChanged();
+    }
+    PostFusionLevelAndSpan();
+}
+
+void ImageEnhancementModel::setkfxFusionLevelAndSpanMax(double maximum)
+{
+    if (!differs(maximum, m_kfxFusionMax))
+        return;
+    m_kfxFusionMax = maximum;
+    emit kfxFusionLevelAndSpanMaxChanged();
+    const double scaled = FusionFraction(maximum, 1.0);
+    if (differs(scaled, m_kfxFusionMaxScaled)) {
+        m_kfxFusionMaxScaled = scaled;
+        emit kfxFusionLevelAndSpanMaxScaledChanged();
+    }
+    PostFusionLevelAndSpan();
+}
+
+void ImageEnhancementModel::setKfxFusionLevelAndSpanMinScaled(double minimum)
+{
+    if (!differs(minimum, m_kfxFusionMinScaled))
+        return;
+    m_kfxFusionMinScaled = minimum;
+    emit kfxFusionLevelAndSpanMinScaledChanged();
+    const double bound = (m_imageMax - m_imageMin) * minimum + m_imageMin;
+    if (!differs(bound, m_kfxFusionMin))
+        return;
+    m_kfxFusionMin = bound;
+    emit kfxFusionLevelAndSpanMinChanged();
+    PostFusionLevelAndSpan();
+}
+
+void ImageEnhancementModel::setKfxFusionLevelAndSpanMaxScaled(double maximum)
+{
+    if (!differs(maximum, m_kfxFusionMaxScaled))
+        return;
+    m_kfxFusionMaxScaled = maximum;
+    emit kfxFusionLevelAndSpanMaxScaledChanged();
+    const double bound = (m_imageMax - m_imageMin) * maximum + m_imageMin;
+    if (!differs(bound, m_kfxFusionMax))
+        return;
+    m_kfxFusionMax = bound;
+    emit kfxFusionLevelAndSpanMaxChanged();
+    PostFusionLevelAndSpan();
+}
+
+void ImageEnhancementModel::reset()
+{
+    setLevelAndSpan(LS_FROM_IMAGE);
+    // A colour recording looks right only as its own colours; a source without a scale
+    // offers "none"; everything else starts equalised.
+    ESCALE_MODE mode = SCALE_PE;
+    if (m_availableScaleModes.contains(SCALE_RGB))
+        mode = SCALE_RGB;
+    else if (m_availableScaleModes.contains(SCALE_NONE))
+        mode = SCALE_NONE;
+    setScaleMode(mode);
+    setPlateauP(2);
+    setLdxSharpness(5);
+    setLinearIgnore(0);
+    setUseLog(false);
+    setLockScale(false);
+    setkfxFusionMode(m_workerKfxFusionMode);
+}
+
 int ImageEnhancementModel::segmentationMinScaledNearIndex() const
 {
     const SegmentationModel* segmentation = m_document ? m_document->segmentation() : nullptr;
@@ -280,14 +548,8 @@ void ImageEnhancementModel::imageRangeUpdatedWorker(double minimum, double maxim
 
 void ImageEnhancementModel::UpdateFusionScaled()
 {
-    double minScaled = 0.0;
-    double maxScaled = 1.0;
-    // Not clamped: a bound outside the image range gives a fraction outside 0..1.
-    if (m_imageMin != m_imageMax) {
-        const double span = m_imageMax - m_imageMin;
-        minScaled = (m_kfxFusionMin - m_imageMin) / span;
-        maxScaled = (m_kfxFusionMax - m_imageMin) / span;
-    }
+    const double minScaled = FusionFraction(m_kfxFusionMin, 0.0);
+    const double maxScaled = FusionFraction(m_kfxFusionMax, 1.0);
     if (differs(minScaled, m_kfxFusionMinScaled)) {
         m_kfxFusionMinScaled = minScaled;
         emit kfxFusionLevelAndSpanMinScaledChanged();

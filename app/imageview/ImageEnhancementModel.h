@@ -15,46 +15,58 @@
 #include "document/DocumentTypes.h"
 
 class DocumentModel;
+class DocumentModelWorker;
 
 /// Mirrors state the document's pipeline owns on the worker thread. The worker's reports
 /// arrive queued on the `…Worker` slots, which store what differs and emit its change
-/// signal; nothing is posted back yet. The three enumerations have the pipeline's numbers,
-/// so values cross by number. GUI thread only.
+/// signal but never post back. The user setters store, emit and then post one request to
+/// the worker, and only when the value changes (doubles compare with ==, so a NaN always
+/// changes). Values are not bounded here; the worker's later reports bring the model back
+/// in line with what the pipeline accepted. The three enumerations have the pipeline's
+/// numbers, so values cross by number. GUI thread only.
 class ImageEnhancementModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(ESCALE_MODE scaleMode READ scaleMode NOTIFY scaleModeChanged)
-    Q_PROPERTY(int scaleModeIndex READ scaleModeIndex NOTIFY scaleModeChanged)
-    Q_PROPERTY(quint32 plateauP READ plateauP NOTIFY plateauPChanged)
-    Q_PROPERTY(quint8 ldxSharpness READ ldxSharpness NOTIFY ldxSharpnessChanged)
-    Q_PROPERTY(int linearIgnore READ linearIgnore NOTIFY linearIgnoreChanged)
-    Q_PROPERTY(bool useLog READ useLog NOTIFY useLogChanged)
-    Q_PROPERTY(bool lockScale READ lockScale NOTIFY lockScaleChanged)
-    Q_PROPERTY(ELEVEL_AND_SPAN levelAndSpan READ levelAndSpan NOTIFY levelAndSpanChanged)
-    Q_PROPERTY(int levelAndSpanIndex READ levelAndSpanIndex NOTIFY levelAndSpanChanged)
+    Q_PROPERTY(ESCALE_MODE scaleMode READ scaleMode WRITE setScaleMode NOTIFY scaleModeChanged)
+    Q_PROPERTY(int scaleModeIndex READ scaleModeIndex WRITE setScaleModeIndex NOTIFY scaleModeChanged)
+    Q_PROPERTY(quint32 plateauP READ plateauP WRITE setPlateauP NOTIFY plateauPChanged)
+    Q_PROPERTY(quint8 ldxSharpness READ ldxSharpness WRITE setLdxSharpness NOTIFY ldxSharpnessChanged)
+    Q_PROPERTY(int linearIgnore READ linearIgnore WRITE setLinearIgnore NOTIFY linearIgnoreChanged)
+    Q_PROPERTY(bool useLog READ useLog WRITE setUseLog NOTIFY useLogChanged)
+    Q_PROPERTY(bool lockScale READ lockScale WRITE setLockScale NOTIFY lockScaleChanged)
+    Q_PROPERTY(ELEVEL_AND_SPAN levelAndSpan READ levelAndSpan WRITE setLevelAndSpan NOTIFY levelAndSpanChanged)
+    Q_PROPERTY(int levelAndSpanIndex READ levelAndSpanIndex WRITE setLevelAndSpanIndex NOTIFY levelAndSpanChanged)
     Q_PROPERTY(QStringList levelAndSpanStrings READ levelAndSpanStrings CONSTANT)
-    Q_PROPERTY(double levelAndSpanMin READ levelAndSpanMin NOTIFY levelAndSpanMinChanged)
-    Q_PROPERTY(double levelAndSpanMax READ levelAndSpanMax NOTIFY levelAndSpanMaxChanged)
+    Q_PROPERTY(double levelAndSpanMin READ levelAndSpanMin WRITE setLevelAndSpanMin NOTIFY levelAndSpanMinChanged)
+    Q_PROPERTY(double levelAndSpanMax READ levelAndSpanMax WRITE setLevelAndSpanMax NOTIFY levelAndSpanMaxChanged)
     Q_PROPERTY(QList<double> scaleValues READ scaleValues NOTIFY scaleChanged)
     Q_PROPERTY(QList<quint8> scaleStatus READ scaleStatus NOTIFY scaleChanged)
     Q_PROPERTY(QList<ESCALE_MODE> availableScaleModes READ availableScaleModes NOTIFY availableScaleModesChanged)
     Q_PROPERTY(QStringList availableScaleModeStrings READ availableScaleModeStrings NOTIFY
             availableScaleModesChanged)
     Q_PROPERTY(bool kfxFusionAvailable READ kfxFusionAvailable NOTIFY kfxFusionAvailableChanged)
-    Q_PROPERTY(EKFX_FUSION_MODE kfxFusionMode READ kfxFusionMode NOTIFY kfxFusionModeChanged)
-    Q_PROPERTY(int kfxFusionModeIndex READ kfxFusionModeIndex NOTIFY kfxFusionModeChanged)
-    Q_PROPERTY(double kfxFusionBlend READ kfxFusionBlend NOTIFY kfxFusionBlendChanged)
-    Q_PROPERTY(double kfxFusionHcfAlpha READ kfxFusionHcfAlpha NOTIFY kfxFusionHcfAlphaChanged)
-    Q_PROPERTY(QRect kfxFusionPIPWindow READ kfxFusionPIPWindow NOTIFY kfxFusionPIPWindowChanged)
+    Q_PROPERTY(EKFX_FUSION_MODE kfxFusionMode READ kfxFusionMode WRITE setkfxFusionMode NOTIFY kfxFusionModeChanged)
+    Q_PROPERTY(int kfxFusionModeIndex READ kfxFusionModeIndex WRITE setkfxFusionModeIndex NOTIFY kfxFusionModeChanged)
+    Q_PROPERTY(double kfxFusionBlend READ kfxFusionBlend WRITE setkfxFusionBlend NOTIFY kfxFusionBlendChanged)
+    Q_PROPERTY(double kfxFusionHcfAlpha READ kfxFusionHcfAlpha WRITE setkfxFusionHcfAlpha NOTIFY
+            kfxFusionHcfAlphaChanged)
+    Q_PROPERTY(QRect kfxFusionPIPWindow READ kfxFusionPIPWindow WRITE setkfxFusionPIPWindow NOTIFY
+            kfxFusionPIPWindowChanged)
     Q_PROPERTY(QList<EKFX_FUSION_MODE> availableKFXFusionModes READ availableKFXFusionModes NOTIFY
             availableKFXFusionModesChanged)
     Q_PROPERTY(QStringList availableKFXFusionModeStrings READ availableKFXFusionModeStrings NOTIFY
             availableKFXFusionModesChanged)
-    Q_PROPERTY(double kfxFusionLevelAndSpanMin READ kfxFusionLevelAndSpanMin NOTIFY kfxFusionLevelAndSpanMinChanged)
-    Q_PROPERTY(double kfxFusionLevelAndSpanMax READ kfxFusionLevelAndSpanMax NOTIFY kfxFusionLevelAndSpanMaxChanged)
-    Q_PROPERTY(double kfxFusionLevelAndSpanMinScaled READ kfxFusionLevelAndSpanMinScaled NOTIFY
+    Q_PROPERTY(double kfxFusionLevelAndSpanMin READ kfxFusionLevelAndSpanMin WRITE setkfxFusionLevelAndSpanMin NOTIFY
+            kfxFusionLevelAndSpanMinChanged)
+    Q_PROPERTY(double kfxFusionLevelAndSpanMax READ kfxFusionLevelAndSpanMax WRITE setkfxFusionLevelAndSpanMax NOTIFY
+            kfxFusionLevelAndSpanMaxChanged)
+    Q_PROPERTY(double kfxFusionLevelAndSpanMinScaled READ kfxFusionLevelAndSpanMinScaled WRITE
+            setKfxFusionLevelAndSpanMinScaled NOTIFY
             kfxFusionLevelAndSpanMinScaledChanged)
-    Q_PROPERTY(double kfxFusionLevelAndSpanMaxScaled READ kfxFusionLevelAndSpanMaxScaled NOTIFY
+    Q_PROPERTY(double kfxFusionLevelAndSpanMaxScaled READ kfxFusionLevelAndSpanMaxScaled WRITE
+            setKfxFusionLevelAndSpanMaxScaled NOTIFY
             kfxFusionLevelAndSpanMaxScaledChanged)
+    Q_PROPERTY(bool typeinsVisibleForFusionMinMax READ typeinsVisibleForFusionMinMax WRITE
+            setTypeinsVisibleForFusionMinMax NOTIFY typeinsVisibleForFusionMinMaxChanged)
     Q_PROPERTY(int segmentationMinScaledNearIndex READ segmentationMinScaledNearIndex NOTIFY
             segmentationMinScaledNearIndexChanged)
     Q_PROPERTY(int segmentationMaxScaledNearIndex READ segmentationMaxScaledNearIndex NOTIFY
@@ -77,7 +89,7 @@ public:
     Q_ENUM(EKFX_FUSION_MODE)
 
     /// `doc` is the parent; its worker's signals are connected here. A null document gives
-    /// a model that only receives what is handed to its slots.
+    /// a model that only receives what is handed to its slots and whose setters post nothing.
     explicit ImageEnhancementModel(DocumentModel* doc);
 
     ESCALE_MODE scaleMode() const { return m_scaleMode; }
@@ -123,10 +135,55 @@ public:
     double imageRangeMin() const { return m_imageMin; }
     double imageRangeMax() const { return m_imageMax; }
 
+    bool typeinsVisibleForFusionMinMax() const { return m_typeinsVisibleForFusionMinMax; }
+
     /// The scale step that holds `value`: 0 at or below the first value (and for an empty
     /// table, a NaN or a table that is not ascending), the last index at or above the last
     /// value, else the upper end of the step.
     Q_INVOKABLE int findNearestScaleValueIndex(double value) const;
+    /// Level and span from the image; the scale mode the recording renders best with
+    /// (colour image, else none, else PE) and the default scale options, unlocked; the
+    /// fusion mode the worker last reported. Each step goes through its setter, so only
+    /// what changes is emitted and posted. The ranges, blend, alpha and window are kept.
+    Q_INVOKABLE void reset();
+
+    // The scale options travel together; each of these posts all five as stored.
+    void setScaleMode(ESCALE_MODE mode);
+    /// Selects entry `index` of the available modes; nothing for an index outside the list.
+    void setScaleModeIndex(int index);
+    void setPlateauP(quint32 plateauP);
+    void setLdxSharpness(quint8 sharpness);
+    void setLinearIgnore(int linearIgnore);
+    void setUseLog(bool useLog);
+    /// The lock travels alone.
+    void setLockScale(bool lock);
+    /// Posts the mode with the stored range.
+    void setLevelAndSpan(ELEVEL_AND_SPAN mode);
+    /// The same number as `setLevelAndSpan`, unchecked.
+    void setLevelAndSpanIndex(int index);
+    /// Stores and posts in every mode, but announces the bound only while the range is
+    /// manual: in the other modes the worker's next report replaces it. Callers that want a
+    /// manual range set the mode first.
+    void setLevelAndSpanMin(double minimum);
+    void setLevelAndSpanMax(double maximum);
+    /// Interface state only; nothing is posted.
+    void setTypeinsVisibleForFusionMinMax(bool visible);
+
+    // Mode, blend and alpha travel together; each of these posts all three as stored.
+    void setkfxFusionMode(EKFX_FUSION_MODE mode);
+    /// Selects entry `index` of the offered fusion modes; nothing outside the list.
+    void setkfxFusionModeIndex(int index);
+    void setkfxFusionBlend(double blend);
+    void setkfxFusionHcfAlpha(double hcfAlpha);
+    /// Normalises the window first; an equal window posts nothing.
+    void setkfxFusionPIPWindow(QRect window);
+    /// The fusion bounds and their fractions of the image range follow each other. The
+    /// range is posted only while the maximum lies above the minimum, so an inverted range
+    /// being typed is kept here but never reaches the worker.
+    void setkfxFusionLevelAndSpanMin(double minimum);
+    void setkfxFusionLevelAndSpanMax(double maximum);
+    void setKfxFusionLevelAndSpanMinScaled(double minimum);
+    void setKfxFusionLevelAndSpanMaxScaled(double maximum);
 
 public slots:
     void initLevelAndSpanModeWorker(zvk::ir::ELevelAndSpan mode);
@@ -170,9 +227,16 @@ signals:
     void kfxFusionLevelAndSpanMaxScaledChanged();
     void segmentationMinScaledNearIndexChanged();
     void segmentationMaxScaledNearIndexChanged();
+    void typeinsVisibleForFusionMinMaxChanged();
 
 private:
     void UpdateFusionScaled();
+    DocumentModelWorker* worker() const;
+    void PostScaleOptions() const;
+    void PostLevelAndSpan() const;
+    void PostFusionOptions() const;
+    void PostFusionLevelAndSpan() const;
+    double FusionFraction(double bound, double emptyRange) const;
 
     DocumentModel* m_document = nullptr;
     ESCALE_MODE m_scaleMode = SCALE_PE;
@@ -203,4 +267,5 @@ private:
     double m_kfxFusionMaxScaled = 1.0;
     double m_imageMin = 0.0;
     double m_imageMax = 1.0;
+    bool m_typeinsVisibleForFusionMinMax = false;
 };

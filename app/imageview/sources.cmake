@@ -6,12 +6,24 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FrameInfoModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageEnhancementModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageEnhancementModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/ImageView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageView.h
   ${CMAKE_CURRENT_LIST_DIR}/NameValuePairListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NameValuePairListModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ObjectParametersModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectParametersModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/PaletteImageProvider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaletteImageProvider.h
   ${CMAKE_CURRENT_LIST_DIR}/PaletteListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaletteListModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/PaletteModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaletteModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/RoiImageView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiImageView.h
+  ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewDraw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewHitTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiListModel.h
   ${CMAKE_CURRENT_LIST_DIR}/RoiModel.cpp

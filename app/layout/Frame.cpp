@@ -5,6 +5,7 @@
 #include "Tab.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "modules/ImageryViewModule.h"
 #include "services/ModuleServices.h"
 
 namespace {
@@ -130,7 +131,7 @@ DocumentModel* Frame::imageryDocumentAt(int index) const
     Module* module = moduleAt(index);
     if (!module || module->kind() != ModuleKind::IMAGERY_VIEW)
         return nullptr;
-    return static_cast<ImageryViewModule*>(module)->document();
+    return static_cast<ImageryViewModule*>(module)->documentModel();
 }
 
 bool Frame::moduleIsExporting(int index) const
@@ -142,13 +143,15 @@ bool Frame::moduleIsExporting(int index) const
 bool Frame::moduleIsDirtyFile(int index) const
 {
     DocumentModel* document = imageryDocumentAt(index);
-    return document && document->isFile() && document->workspaceDirty();
+    return document && document->isFile() && document->workspaceDirty() && document->filePlayer()->opened();
 }
 
 bool Frame::moduleNeedsConfirmationToSave(int index) const
 {
+    // A recording that never opened has no view settings to save, so closing it asks nothing.
     DocumentModel* document = imageryDocumentAt(index);
-    return document && document->workspaceDirty() && document->isFile() && m_backend
+    return document && document->workspaceDirty() && document->isFile() && document->filePlayer()->opened()
+        && m_backend
         && m_backend->appSettingsModel()->saveSettingsToFiles() == AppSettingsModel::ASK_TO_SAVE_SETTINGS_TO_FILES;
 }
 

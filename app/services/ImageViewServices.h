@@ -2,10 +2,10 @@
 /// \file
 /// Stand-in for the image view and ROI interaction subsystem: the view model classes the
 /// shell names, registers and holds. None of them draws or measures anything until that
-/// subsystem exists. The ROI model and the palette list are real and come from imageview/.
+/// subsystem exists. The ROI model, the palette list and the image items are real and come
+/// from imageview/.
 
 #include <QObject>
-#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <QValidator>
@@ -35,19 +35,6 @@ public:
 private:
     RoiModel* m_roi;
     DocumentModel* m_document;
-};
-
-/// The painted image item. It paints nothing until the image view exists.
-class RoiImageView : public QQuickItem {
-    Q_OBJECT
-public:
-    enum EMODE {
-        EDIT = 0, ADD_RECT = 1, ADD_ELLIPSE = 2, ADD_LINE = 3, ADD_CURSOR = 4, ADD_MULTI_LINE = 5,
-        ADD_POLYGON = 6, ADD_FREEHAND = 7, ADD_MEASUREMENT_CURSOR = 8, ADD_SQUARE = 9, ADD_CIRCLE = 10,
-        ADD_CROSSHAIR = 11, ADD_REMOVE_POINT = 12, ROTATE = 13, SELECT = 14,
-    };
-    Q_ENUM(EMODE)
-    explicit RoiImageView(QQuickItem* parent = nullptr) : QQuickItem(parent) {}
 };
 
 class ColorPickerPopupModel : public QObject {

@@ -21,18 +21,6 @@ void takeOptions(Module* module, ModuleOptions* options)
 
 } // namespace
 
-ImageryViewModule::ImageryViewModule(DocumentModel* document, const QString& identity, ModuleOptions* options)
-    : PendingModule(ModuleKind::IMAGERY_VIEW, identity), m_document(document)
-{
-    setCanRespondToHotkeys(true);
-    takeOptions(this, options);
-}
-
-void ImageryViewModule::declareQML()
-{
-    qmlRegisterUncreatableType<ImageryViewModule>("com.vyra", 1, 0, "ImageryViewModule", QString());
-}
-
 StatsModule::StatsModule(const QString& name, DocumentModel* document, RoiModel* roi, bool)
     : PendingModule(ModuleKind::STATS, name)
 {

@@ -1,9 +1,9 @@
 #pragma once
 /// \file
-/// Stand-ins for the module classes that fill frames: the imagery view, statistics,
-/// plots, metadata, source and record information, and measurement functions. Each
-/// takes what its constructor is given, sets the flags the layout code relies on and
-/// shows a view that says the module is not available yet.
+/// Stand-ins for the module classes that fill frames: statistics, plots, metadata,
+/// source and record information, and measurement functions. Each takes what its
+/// constructor is given, sets the flags the layout code relies on and shows a view that
+/// says the module is not available yet.
 
 #include "layout/Module.h"
 
@@ -17,21 +17,6 @@ class PendingModule : public Module {
 public:
     using Module::Module;
     QString qmlSourceFile() const override { return QStringLiteral("qrc:/modules/PendingModule.qml"); }
-};
-
-/// The imagery view of one document.
-class ImageryViewModule : public PendingModule {
-    Q_OBJECT
-    Q_PROPERTY(DocumentModel* document READ document CONSTANT)
-public:
-    /// `identity` is the document's file path or URL (or a camera identity).
-    ImageryViewModule(DocumentModel* document, const QString& identity, ModuleOptions* options);
-    DocumentModel* document() const { return m_document; }
-    /// Registers the class as the named-only type "ImageryViewModule" of "com.vyra" 1.0.
-    static void declareQML();
-
-private:
-    DocumentModel* m_document;
 };
 
 class StatsModule : public PendingModule {

@@ -65,7 +65,7 @@ Rectangle {
         if (frameModel.moduleIsExporting(index) && appWindow) {
             appWindow.askConfirmation(qsTr("Warning"), qsTr("This module is exporting."),
                                       qsTr("Stop Exporting & Close"), qsTr("Don't Close"),
-                                      function() { module.document.stopExport(); finishClose(module) }, null)
+                                      function() { module.documentModel.stopExport(); finishClose(module) }, null)
             return
         }
         if (frameModel.moduleNeedsConfirmationToSave(index) && appWindow) {
@@ -73,13 +73,13 @@ Rectangle {
                 if (dontAskAgain)
                     backend.appSettingsModel.saveSettingsToFiles = save ? AppSettingsModel.ALWAYS_SAVE_SETTINGS_TO_FILES
                                                                         : AppSettingsModel.NEVER_SAVE_SETTINGS_TO_FILES
-                module.document.autoSaveWorkspace = save
+                module.documentModel.autoSaveWorkspace = save
                 finishClose(module)
             })
             return
         }
         if (frameModel.moduleIsDirtyFile(index))
-            module.document.autoSaveWorkspace = backend.appSettingsModel.saveSettingsToFiles
+            module.documentModel.autoSaveWorkspace = backend.appSettingsModel.saveSettingsToFiles
                                                 === AppSettingsModel.ALWAYS_SAVE_SETTINGS_TO_FILES
         finishClose(module)
     }

@@ -6,9 +6,16 @@
 //                                         for each (and of the empty workspace and the
 //                                         layout dialog), checks none is blank, then quits
 //                                         with the modules still open
-//   velmora_app_harness file <folder>     starts with a recording named on the command line
-//                                         (a name with XML markup in it): the one-file
-//                                         workspace is made and handed to the workspace
+//   velmora_app_harness file <folder>     starts with a file named on the command line (a
+//                                         name with XML markup in it) that is no recording:
+//                                         it opens as File > Open opens it and its imagery
+//                                         view shows the failure panel
+//   velmora_app_harness sample <folder> <recording>
+//                                         starts on the sample recording: it opens through
+//                                         File > Open's path and plays; saves sample_*.png
+//                                         and checks the frame is drawn in colour, the frame
+//                                         number advances, and a ROI added through the ROI
+//                                         list gets its label and the statistics of its pixels
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -20,16 +27,28 @@
 #include "AppStart.h"
 #include "Backend.h"
 #include "OstrixApplication.h"
+#include "OstrixModel.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
+#include "imageview/PaletteListModel.h"
+#include "imageview/RoiImageView.h"
+#include "imageview/RoiListModel.h"
+#include "imageview/RoiModel.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
 #include "layout/Module.h"
 #include "layout/Tab.h"
+#include "modules/ImageryViewModule.h"
+#include "zvk/File.h"
 #include "zvk/Log.h"
+#include "zvk/TypedData.h"
+#include "zvk/files/FITSImagerFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -39,6 +58,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
@@ -172,28 +193,248 @@ void driveReset(QQuickWindow* window, Backend* backend)
     QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
 }
 
-void driveFile(QQuickWindow* window, Backend* backend, const QString& recording)
+ImageryViewModule* firstImageryView(Backend* backend)
+{
+    if (backend->numberOfTabsOpen() == 0)
+        return nullptr;
+    Frame* frame = backend->tabAt(0)->frameAt(0);
+    Module* module = frame ? frame->selectedModule() : nullptr;
+    return module && module->kind() == ModuleKind::IMAGERY_VIEW ? static_cast<ImageryViewModule*>(module) : nullptr;
+}
+
+QQuickItem* loadedView(ImageryViewModule* module)
+{
+    return module && module->qmlLoaderDone() ? module->view() : nullptr;
+}
+
+void driveFile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder)
 {
     check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
     const QString url = QUrl::fromLocalFile(recording).toString();
     check(backend->fileToOpen() == url, "the named file is the file to open");
     check(backend->workspaceUntitled(), "a one-file workspace stays untitled");
+    check(waitUntil([&] { return loadedView(firstImageryView(backend)) != nullptr; }, 15000),
+        "the named file gets an imagery view");
     check(backend->ostrixModel()->quickCollection()->recentItems().value(0) == url, "the file is a recent item");
+    ImageryViewModule* module = firstImageryView(backend);
+    QQuickItem* view = loadedView(module);
+    if (view) {
+        check(waitUntil([&] { return view->property("fileOpenFailed").toBool(); }, 15000),
+            "a file that is no recording shows the failure panel");
+        check(!view->property("allButtonsEnabled").toBool(), "the failed view's controls are disabled");
+        check(module->documentModel() && module->documentModel()->filePlayer()->filename() == url,
+            "the failed document keeps the file name for a retry");
+        settle(200);
+        window->grabWindow().save(folder + "/file_failure.png");
+        // A document starts with unsaved settings, and the frame's close asks about them even
+        // for a file that never opened; the question is switched off to reach the close.
+        backend->appSettingsModel()->setSaveSettingsToFiles(AppSettingsModel::NEVER_SAVE_SETTINGS_TO_FILES);
+        // "Retry" opens the same file again, which fails again; "Ignore and Close Module"
+        // takes the module and its document away.
+        QMetaObject::invokeMethod(view, "retry");
+        check(!view->property("fileOpenFailed").toBool(), "Retry hides the failure panel");
+        check(waitUntil([&] { return view->property("fileOpenFailed").toBool(); }, 15000),
+            "the retried file fails again");
+        QMetaObject::invokeMethod(view, "ignoreAndClose");
+        check(waitUntil([&] { return backend->ostrixModel()->documents()->size() == 0; }, 10000),
+            "Ignore and Close Module removes the document");
+        check(backend->tabAt(0) && backend->tabAt(0)->frameAt(0)->moduleCount() == 0, "and the module");
+    }
+    // Whoever finds that no format reads the file says so in the log, naming the file.
     zvk::logger().Flush();
     QFile log(logFilePath());
     log.open(QIODevice::ReadOnly);
-    check(log.readAll().contains("Opening workspace files is not available yet: file:///"),
-        "the one-file workspace went to the workspace");
+    check(QString::fromUtf8(log.readAll()).contains(QFileInfo(recording).fileName()), "the failed open is logged");
     backend->setWorkspaceDirty(false);
     QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
 }
 
-void checkLog(bool afterReset)
+// Pixels of `image` inside `area` (window coordinates), every other row and column.
+template <class Predicate>
+int countPixels(const QImage& image, const QRect& area, Predicate predicate)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += 2) {
+        for (int x = inside.left(); x <= inside.right(); x += 2)
+            count += predicate(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+bool coloured(QRgb pixel)
+{
+    const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+    return high - low > 40;
+}
+
+// The mean of the recording's frame over a box of real pixels, read from the file itself.
+bool fileMean(const QString& recording, unsigned frame, const QRect& box, double& mean)
+{
+    zvk::file::CFITSFile file;
+    if (!file.Open(zvk::fileSystem(), recording.toStdString()) || frame >= file.numFrames())
+        return false;
+    zvk::TypedImage image;
+    if (!image.Allocate(file.GetDaType(), file.width(), file.height()) || !file.GetFrame(image.view(), frame))
+        return false;
+    if (image.type != zvk::UInt16)
+        return false;
+    double sum = 0.0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            sum += static_cast<const uint16_t*>(image.data)[uint64_t(y) * file.width() + x];
+    }
+    mean = sum / (double(box.width()) * box.height());
+    return true;
+}
+
+void driveSample(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    DocumentModel* document = nullptr;
+    check(waitUntil([&] {
+        document = backend->ostrixModel()->activeDocument();
+        return document && document->filePlayer()->opened();
+    }, 20000), "the sample recording opens");
+    ImageryViewModule* module = firstImageryView(backend);
+    check(module && module->documentModel() == document, "the recording is shown in an imagery view");
+    QQuickItem* moduleView = nullptr;
+    check(waitUntil([&] { return (moduleView = loadedView(firstImageryView(backend))) != nullptr; }, 15000),
+        "the imagery view is loaded");
+    if (!document || !moduleView) {
+        QCoreApplication::quit();
+        return;
+    }
+    FilePlayerModel* player = document->filePlayer();
+    check(player->numFrames() == 100, "the sample has 100 frames");
+    check(waitUntil([&] { return moduleView->property("allButtonsEnabled").toBool(); }, 10000),
+        "the loaded view's controls are enabled");
+    check(!moduleView->property("fileOpenFailed").toBool(), "no failure panel");
+
+    const uint firstFrame = player->frameNumber();
+    check(waitUntil([&] { return player->frameNumber() != firstFrame; }, 10000), "the frame number advances");
+    settle(500);
+    const QImage playing = window->grabWindow();
+    playing.save(folder + "/sample_playing.png");
+
+    auto* image = moduleView->property("view").value<QQuickItem*>();
+    check(image != nullptr, "the painted image view is in place");
+    if (!image) {
+        QCoreApplication::quit();
+        return;
+    }
+    const QRect imageArea = image->mapRectToScene(QRectF(0, 0, image->width(), image->height())).toRect();
+    PaletteListModel* palettes = document->palettes();
+    check(palettes && document->paletteIndex() == palettes->indexOf("Grayscale"), "a new document shows Grayscale");
+    // Grey levels from the cool background to the warm object: drawn, neither blank nor flat.
+    QSet<int> levels;
+    const QRect inside = imageArea.intersected(playing.rect());
+    for (int y = inside.top(); y <= inside.bottom(); y += 2) {
+        for (int x = inside.left(); x <= inside.right(); x += 2)
+            levels.insert(qGray(playing.pixel(x, y)) / 8);
+    }
+    check(levels.size() >= 12,
+        QString("the frame is drawn in the default palette (%1 grey levels)").arg(levels.size()));
+    check(countPixels(playing, imageArea, coloured) == 0, "the default palette draws no colour");
+    // A coloured palette reaches the worker and comes back in the picture.
+    const int ironbow = palettes ? palettes->indexOf("Ironbow") : -1;
+    document->setPaletteIndex(ironbow);
+    settle(800);
+    const QImage recoloured = window->grabWindow();
+    recoloured.save(folder + "/sample_ironbow.png");
+    const int samples = countPixels(recoloured, imageArea, [](QRgb) { return true; });
+    check(ironbow >= 0 && countPixels(recoloured, imageArea, coloured) > samples / 8,
+        "the frame is drawn in colour after choosing Ironbow");
+
+    // The document's stored zoom drives the view, and back to fit.
+    document->setImageViewZoom(2.0);
+    check(waitUntil([&] { return image->property("zoom").toDouble() == 2.0; }, 3000),
+        "the stored zoom reaches the view");
+    document->setImageViewZoom(0.0);
+    check(waitUntil([&] { return image->property("zoom").toDouble() == 0.0; }, 3000), "and fit mode too");
+    check(document->iamgeViewZoom() == 0.0, "the view writes no other zoom back");
+
+    // Paused, the picture changes only by what the ROI adds.
+    player->setPlaySpeed(0);
+    settle(800);
+    const QImage before = window->grabWindow();
+    RoiListModel* rois = document->rois();
+    RoiModel* roi = rois ? rois->createRoi(RoiModel::RECT) : nullptr;
+    check(roi != nullptr, "a ROI is added through the ROI list");
+    if (!roi) {
+        QCoreApplication::quit();
+        return;
+    }
+    const QRect box(40, 40, 80, 60);
+    roi->setDrawName(true);
+    roi->setOnImageStat(RoiModel::STAT_MEAN);
+    roi->setPoints({QPointF(box.left(), box.top()), QPointF(box.right() + 1, box.top()),
+        QPointF(box.right() + 1, box.bottom() + 1), QPointF(box.left(), box.bottom() + 1)});
+    check(waitUntil([&] { return roi->mean() > 0.0; }, 10000), "the ROI gets statistics");
+    double expected = 0.0;
+    check(fileMean(recording, player->frameNumber(), box, expected), "the frame is read from the file");
+    check(std::abs(roi->mean() - expected) < 5.0,
+        QString("the ROI's mean %1 agrees with its pixels' %2").arg(roi->mean()).arg(expected));
+    settle(800);
+    const QImage after = window->grabWindow();
+    after.save(folder + "/sample_roi.png");
+    // The label is a dark box with light text beside the ROI: look around the ROI's place,
+    // mapped to the window as the painting maps it.
+    auto* painted = qobject_cast<RoiImageView*>(image);
+    QRect roiArea;
+    if (painted) {
+        const SImageViewGeometry& geometry = painted->drawState().geometry;
+        const QPointF topLeft = image->mapToScene(geometry.RealToVisible(box.topLeft()));
+        const QPointF bottomRight = image->mapToScene(geometry.RealToVisible(box.bottomRight() + QPoint(1, 1)));
+        roiArea = QRectF(topLeft, bottomRight).normalized().toRect();
+    }
+    const QRect around = roiArea.adjusted(-120, -60, 120, 60);
+    auto changedToLight = [&](const QRect& area) {
+        int count = 0;
+        const QRect inside = area.intersected(after.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                // Label text is light grey over its dark box, unlike the palette's colours
+                // and the red outline.
+                const QRgb now = after.pixel(x, y);
+                const bool neutral = std::abs(qRed(now) - qGreen(now)) < 30 && std::abs(qGreen(now) - qBlue(now)) < 30;
+                if (neutral && qGray(now) > qGray(before.pixel(x, y)) + 40)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    const int labelPixels = changedToLight(around);
+    check(labelPixels > 20, QString("the ROI's label is drawn beside it (%1 text pixels around %2,%3 %4x%5)")
+                                .arg(labelPixels).arg(roiArea.x()).arg(roiArea.y()).arg(roiArea.width())
+                                .arg(roiArea.height()));
+    // What the painting reads for the label must be the statistic the ROI model holds.
+    QString shown;
+    QString expectedText;
+    if (painted) {
+        const SRoiDrawState& state = painted->drawState();
+        expectedText = RoiImageView::FormatStatDouble(state.unit, roi->mean(), state.statTemperaturePrecision,
+            state.statRadiancePrecision, state.statCountPrecision);
+        for (const SRoiDrawItem& item : state.rois) {
+            if (item.name == roi->name())
+                shown = RoiImageView::StatisticText(item, state);
+        }
+    }
+    check(!expectedText.isEmpty() && shown.contains(expectedText),
+        QString("the label shows the ROI's mean: \"%1\", expected %2").arg(shown, expectedText));
+    QCoreApplication::quit();
+}
+
+// `quiet`: a run that checks its own log lines (or has none to write) may leave it empty.
+void checkLog(bool afterReset, bool quiet)
 {
     zvk::logger().Flush();
     QFile log(logFilePath());
     check(log.open(QIODevice::ReadOnly), "the log file " + logFilePath() + " exists");
     const QByteArray text = log.readAll();
+    if (quiet && text.isEmpty())
+        return;
     check(!text.isEmpty(), "the log has lines");
     if (afterReset)
         check(!text.contains("stale marker"), "the log of before the reset is gone");
@@ -220,7 +461,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder>\n", argv[0]);
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample <output folder> <recording>\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -238,6 +479,16 @@ int main(int argc, char** argv)
         QFile file(recording);
         file.open(QIODevice::WriteOnly);
         arguments.push_back(recordingArgument.data());
+    }
+    const QString sample = mode == "sample" && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
+                                                        : QString();
+    QByteArray sampleArgument = sample.toLocal8Bit();
+    if (mode == "sample") {
+        if (sample.isEmpty() || !QFileInfo::exists(sample)) {
+            fprintf(stderr, "the sample recording is missing: %s\n", qPrintable(sample));
+            return 2;
+        }
+        arguments.push_back(sampleArgument.data());
     }
     if (reset) {
         // Settings and a log from an earlier run, which the reset must remove.
@@ -267,12 +518,14 @@ int main(int argc, char** argv)
             if (reset)
                 driveReset(window, backend);
             else if (mode == "file")
-                driveFile(window, backend, recording);
+                driveFile(window, backend, recording, folder);
+            else if (mode == "sample")
+                driveSample(window, backend, sample, folder);
             else
                 driveLayouts(window, backend, folder);
         });
     });
     check(code == 0, "the event loop ended normally");
-    checkLog(reset);
+    checkLog(reset, mode == "sample" || mode == "file");
     return failures;
 }

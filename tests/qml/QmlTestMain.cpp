@@ -5,6 +5,7 @@
 #include "AppStart.h"
 #include "OstrixModel.h"
 #include "document/FilePlayerModel.h"
+#include "imageview/PaletteImageProvider.h"
 #include "services/FunctionServices.h"
 
 #include "zvk/File.h"
@@ -91,6 +92,7 @@ public slots:
         if (registered) {
             engine->addImageProvider(QStringLiteral("function_chip"), new FunctionChipImageProvider());
             engine->addImageProvider(QStringLiteral("preview"), new PreviewImageProvider());
+            engine->addImageProvider(QStringLiteral("palettes"), new PaletteImageProvider());
         } else {
             registerAllQmlTypes(*engine);
         }

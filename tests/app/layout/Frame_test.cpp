@@ -1,7 +1,11 @@
 #include "LayoutFixture.h"
 
+#include "FakeImagerFile.h"
+#include "document/WorkerFixture.h"
+
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "modules/ImageryViewModule.h"
 
 #include <QSignalSpy>
 
@@ -104,7 +108,7 @@ TEST_F(FrameTest, AddModuleCreatesEachKindWithThePendingOptionsAndClearsThem)
             EXPECT_EQ(module->frame(), frame);
             if (c.kind == ModuleKind::IMAGERY_VIEW) {
                 EXPECT_EQ(module->name(), "recording.seq");
-                EXPECT_EQ(static_cast<ImageryViewModule*>(module)->document(), &document);
+                EXPECT_EQ(static_cast<ImageryViewModule*>(module)->documentModel(), &document);
                 EXPECT_TRUE(module->canRespondToHotkeys());
                 EXPECT_EQ(module->options()->appSettingsModel(), backend->appSettingsModel());
             } else {
@@ -134,6 +138,33 @@ TEST_F(FrameTest, QueriesOutsideTheListOrOfOtherKindsAnswerNo)
     EXPECT_EQ(frame->atLeastOneModuleNeedsConfirmationToSave(), -1);
     EXPECT_EQ(frame->atLeastOneModuleIsRecording(), -1);
     EXPECT_EQ(frame->atLeastOneModuleIsConnectedCamera(), -1);
+}
+
+TEST_F(FrameTest, OnlyAnOpenedRecordingAsksToSaveItsSettings)
+{
+    zvk::test::AddFakeRecording("frame-test.rec", 1);
+    backend->appSettingsModel()->setSaveSettingsToFiles(AppSettingsModel::ASK_TO_SAVE_SETTINGS_TO_FILES);
+    DocumentModel opened, failed;
+    Frame* frame = tab->frameAt(0);
+    frame->addModule(ModuleKind::IMAGERY_VIEW, QString(), &opened, "frame-test.rec");
+    frame->addModule(ModuleKind::IMAGERY_VIEW, QString(), &failed, "missing.rec");
+    QSignalSpy openedSpy(opened.filePlayer(), &FilePlayerModel::openedChanged);
+    QSignalSpy failure(failed.filePlayer(), &FilePlayerModel::openFailed);
+    opened.filePlayer()->open(QStringLiteral("frame-test.rec"));
+    failed.filePlayer()->open(QStringLiteral("missing.rec"));
+    ASSERT_TRUE(failure.count() == 1 || failure.wait(10000));
+    ASSERT_TRUE(opened.filePlayer()->opened() || openedSpy.wait(10000));
+    ASSERT_TRUE(opened.filePlayer()->opened());
+    ASSERT_TRUE(opened.workspaceDirty() && failed.workspaceDirty());
+
+    EXPECT_TRUE(frame->moduleIsDirtyFile(0));
+    EXPECT_TRUE(frame->moduleNeedsConfirmationToSave(0));
+    EXPECT_FALSE(frame->moduleIsDirtyFile(1));
+    EXPECT_FALSE(frame->moduleNeedsConfirmationToSave(1));
+    while (frame->moduleCount() > 0)
+        frame->deleteModule(frame->moduleAt(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    zvk::test::FakeCatalogue().clear();
 }
 
 TEST_F(FrameTest, SettersSignalOnlyOnAChange)

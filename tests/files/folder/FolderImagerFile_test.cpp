@@ -179,6 +179,20 @@ TEST(FolderImagerFile, BadIndicesAndClosedReadersFail) {
   EXPECT_FALSE(folder.CanUpdateReduceObject(SGuid{}));
 }
 
+// The unit and its temperature scale come from the same frame file: a folder of Kelvin
+// images must not read as Celsius.
+TEST(FolderImagerFile, TheCurrentFileGivesTheUnitAndItsScale) {
+  CScratchDir dir;
+  std::filesystem::copy_file(ZVK_TESTDATA_DIR "/files/vqf/format0.vqf", dir / "a1.vqf");
+  std::filesystem::copy_file(ZVK_TESTDATA_DIR "/files/vqf/format0.vqf", dir / "a2.vqf");
+  CFolderImagerFile folder;
+  EXPECT_EQ(folder.baseTempType(), Celsius) << "closed: the default";
+  ASSERT_TRUE(folder.Open(fileSystem(), dir.path(), 0));
+  EXPECT_EQ(folder.numFrames(), 2u);
+  EXPECT_EQ(folder.baseUnit(), TEMPERATURE_FACTORY);
+  EXPECT_EQ(folder.baseTempType(), Kelvin);
+}
+
 TEST(FolderImagerFile, ViewSettingsTravelInTheSideFile) {
   CScratchDir dir;
   WriteFits(dir / "a.fts", 2, 1);

@@ -66,6 +66,11 @@ EUnit CFolderImagerFile::baseUnit() {
   return stream != nullptr ? stream->baseUnit() : IImagerFileStream::baseUnit();
 }
 
+ETempType CFolderImagerFile::baseTempType() {
+  IImagerFileStream* stream = m_current ? m_current->stream(0) : nullptr;
+  return stream != nullptr ? stream->baseTempType() : IImagerFileStream::baseTempType();
+}
+
 std::string CFolderImagerFile::SideFilePath() const { return path::MakePath(m_path, kSideFile, '/'); }
 
 bool CFolderImagerFile::GetReduceObjects(CReduceObjectArray& records) {

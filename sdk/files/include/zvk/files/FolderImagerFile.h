@@ -83,6 +83,9 @@ class CFolderImagerFile : public IImagerFile, public IImagerFileStream {
   unsigned numFrames() override { return m_numFrames; }
   /// The current frame file's base unit; counts when the reader is not open.
   EUnit baseUnit() override;
+  /// The current frame file's temperature scale, which goes with its base unit; the
+  /// default when the reader is not open.
+  ETempType baseTempType() override;
   bool GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
   /// Frame `frame` is frame 0 of its file, which must match the first file's type and
   /// size; an empty view reads only the records.

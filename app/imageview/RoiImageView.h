@@ -1,0 +1,501 @@
+#pragma once
+/// \file
+/// `RoiImageView`: the painted item that shows one document's rendered frame under zoom,
+/// pan, quarter turns and flips, with the document's ROIs, the bad-pixel picker overlay, the
+/// picture-in-picture rectangle editor and the auto-focus rectangle drawn over it. Also the
+/// value types its geometry, hit tests and drawing work on, so that they can run (and be
+/// tested) without an item.
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPainterPath>
+#include <QPoint>
+#include <QPointF>
+#include <QQuickPaintedItem>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+
+#include "imageview/RoiMask.h"
+#include "imageview/RoiModel.h"
+#include "zvk/reduce/Stats.h"
+#include "zvk/reduce/Units.h"
+
+class QPainter;
+class QRawFont;
+class RoiListModel;
+
+/// Identifiers of ROI handles. 0 and above name a point by index.
+namespace RoiControlPoint {
+inline constexpr int kMove = -1;
+inline constexpr int kTop = -2;
+inline constexpr int kLeft = -3;
+inline constexpr int kBottom = -4;
+inline constexpr int kRight = -5;
+inline constexpr int kTopLeft = -6;
+inline constexpr int kTopRight = -7;
+inline constexpr int kBottomLeft = -8;
+inline constexpr int kBottomRight = -9;
+inline constexpr int kRotate = -10;
+}  // namespace RoiControlPoint
+
+/// One handle of a ROI: what it does and where it sits, in real coordinates.
+struct SControlPoint {
+    int identifier = 0;
+    QPointF position;
+};
+
+/// Everything the mappings between item pixels ("visible") and recording pixels ("real")
+/// depend on. A plain value: the item builds one from its members on the GUI thread, and
+/// the painting works on the copy it took then.
+struct SImageViewGeometry {
+    QSize imageSize;
+    /// The recording's grid in its own orientation (equal to `imageSize` unless set).
+    QSize realSize;
+    QSizeF itemSize;
+    double zoom = 0.0;
+    QPointF pan;
+    bool preserveAspectRatio = true;
+    bool centerWhenStretched = true;
+    bool effectiveHFlip = false;
+    bool effectiveVFlip = false;
+    bool swapAxes = false;
+
+    QSize adjustedImageSize() const { return swapAxes ? imageSize.transposed() : imageSize; }
+    QSize adjustedRealSize() const { return swapAxes ? realSize.transposed() : realSize; }
+
+    /// Where the fitted image lies in the item in fit mode (offset and size).
+    QRectF fitRect() const;
+    /// `zoom`, or in fit mode the mean of the two fit scales (NaN for an empty image).
+    double actualZoom() const;
+
+    QPoint RotateFlip(QPoint p) const;
+    QPointF RotateFlip(QPointF p) const;
+    QPoint RotateFlipR(QPoint q) const;
+    QPointF RotateFlipR(QPointF q) const;
+    QPointF VisibleToRealF(QPointF p) const;
+    /// Whole real pixel under `p`; a position that maps to no finite number gives (-1, -1).
+    QPoint VisibleToReal(QPointF p) const;
+    QPointF RealToVisibleF(QPointF q) const;
+    QPointF RealToVisible(QPoint q) const;
+    /// Spans the visible corners of the first and the last pixel of `r`.
+    QRectF RealToVisible(const QRect& r) const;
+    QPointF BoundPan(QPointF p) const;
+};
+
+/// Folds the user's flips and quarter turn into two mirrors and an exchange of axes.
+void FlipRotateToFlipSwap(bool hFlip, bool vFlip, int angle, bool& effectiveHFlip, bool& effectiveVFlip,
+    bool& swapAxes);
+/// `angle` reduced into (-360, 360) and truncated toward zero to a multiple of 90.
+int NormalizeViewAngle(int angle);
+/// Qt's fuzzy equality of doubles, also for zero (then within 1e-12).
+bool FuzzyEqualCoordinate(double a, double b);
+
+/// The control points of a ROI of `type` with `points`, in handle order; a box type with
+/// fewer than four points has none.
+void GetControlPoints(int type, const QList<QPointF>& points, QList<SControlPoint>& list);
+/// The same for a model; a null model has none.
+void GetControlPoints(RoiModel* roi, QList<SControlPoint>& list);
+/// Index of the segment whose middle lies nearest `pixel` (polygons close the last one).
+int NearestLine(int type, const QList<QPointF>& points, QPoint pixel);
+int NearestLine(RoiModel* roi, QPoint pixel);
+/// Label box placed 2 px outside `bounds` on the side `namePos` names.
+QRectF GetTextRect(const QRectF& bounds, const QSizeF& textSize, int namePos);
+/// The 16 x 16 rotate-grip box, 10 px beyond `bounds` opposite the label.
+QRectF GetRotateGripRect(const QRectF& bounds, int namePos);
+/// Appends the ellipse inscribed in the box of the first four `corners`; false (path
+/// untouched) with fewer than four corners or a zero-length side.
+bool CalcEllipsePath(const QList<QPointF>& corners, QPainterPath& path);
+/// `v` scaled to length 1; the zero vector for a zero (or non-finite) one, so that a
+/// degenerate box never yields NaN positions.
+QPointF UnitVector(QPointF v);
+/// Angle in radians of `p` seen from `centre`; 0 when `p` is the centre.
+double AngleAbout(QPointF centre, QPointF p);
+/// `points` turned by `radians` about `centre` (clockwise on screen, y down).
+QList<QPointF> RotatePointsAbout(const QList<QPointF>& points, QPointF centre, double radians);
+
+/// What a hit test reads of one ROI: its shape and the published copy of its bitmask.
+struct SRoiHitShape {
+    RoiModel* roi = nullptr;
+    int type = RoiModel::RECT;
+    QList<QPointF> points;
+    int namePos = 0;
+    RoiMaskPtr mask;
+};
+
+/// What the drawing reads of one ROI, copied from its model on the GUI thread.
+struct SRoiDrawItem {
+    int type = RoiModel::RECT;
+    QList<QPointF> points;
+    QColor color;
+    QString name;
+    bool drawName = true;
+    int namePos = 0;
+    int onImageStat = 0;
+    bool drawMinMaxMarkers = true;
+    bool fovValid = false;
+    zvk::reduce::CStats stats;
+    bool active = false;
+    bool hovered = false;
+};
+
+/// The view's whole drawing state: taken on the GUI thread, read by `paint` on the render
+/// thread. Nothing in it points at a live model.
+struct SRoiDrawState {
+    SImageViewGeometry geometry;
+    QImage image;
+    bool hasRoiList = false;
+    bool showRois = true;
+    bool drawRoiNames = false;
+    bool drawOnImageStat = true;
+    bool drawMinMaxMarkers = false;
+    uint32_t statTemperaturePrecision = 2;
+    uint32_t statRadiancePrecision = 4;
+    uint32_t statCountPrecision = 0;
+    float textOpacity = 0.5f;
+    uint32_t textPixelSize = 11;
+    int mode = 0;
+    int hoveredControlPoint = 0;
+    bool editInProgress = false;
+    int editControlPoint = 0;
+    zvk::EUnit unit = zvk::EUnit(0);
+    QList<SRoiDrawItem> rois;
+    bool badPixelPickerEnabled = false;
+    QImage badPixelOverlay;
+    QPoint badPixelCursor;
+    bool pipRoiEditorEnabled = false;
+    QRect pipRoi{0, 0, 0, 0};
+    bool autoFocusRoiVisible = false;
+    QRect autoFocusRoi;
+};
+
+/// The painted image item of an imagery view. All properties live on the GUI thread; `paint`
+/// may run on the render thread and reads only the drawing state copied in `updatePolish`
+/// (`SnapshotForPaint`). Hit tests read ROI shapes and `RoiModel::mask()` only.
+class RoiImageView : public QQuickPaintedItem {
+    Q_OBJECT
+    Q_PROPERTY(QImage image READ image WRITE setImage)
+    Q_PROPERTY(QPoint cursorPos READ cursorPos NOTIFY cursorPosChanged)
+    Q_PROPERTY(QPointF hoverPos READ hoverPos NOTIFY hoverPosChanged)
+    Q_PROPERTY(bool preserveAspectRatio READ preserveAspectRatio WRITE setPreserveAspectRatio
+            NOTIFY preserveAspectRatioChanged)
+    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
+    Q_PROPERTY(double actualZoom READ actualZoom NOTIFY actualZoomChanged)
+    Q_PROPERTY(QPointF pan READ pan WRITE setPan NOTIFY panChanged)
+    Q_PROPERTY(bool showRois READ showRois WRITE setShowRois NOTIFY showRoisChanged)
+    Q_PROPERTY(RoiListModel* rois READ rois WRITE setRois NOTIFY roisChanged)
+    Q_PROPERTY(bool centerWhenStretched READ centerWhenStretched WRITE setCenterWhenStretched
+            NOTIFY centerWhenStretchedChanged)
+    Q_PROPERTY(EMODE mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(bool autoEditAfterAdd READ autoEditAfterAdd WRITE setAutoEditAfterAdd NOTIFY autoEditAfterAddChanged)
+    Q_PROPERTY(bool drawMinMaxMarkers READ drawMinMaxMarkers WRITE setDrawMinMaxMarkers
+            NOTIFY drawMinMaxMarkersChanged)
+    Q_PROPERTY(bool drawRoiNames READ drawRoiNames WRITE setDrawRoiNames NOTIFY drawRoiNamesChanged)
+    Q_PROPERTY(bool drawOnImageStat READ drawOnImageStat WRITE setDrawOnImageStat NOTIFY drawOnImageStatChanged)
+    Q_PROPERTY(uint statTemperaturePrecision READ statTemperaturePrecision WRITE setStatTemperaturePrecision
+            NOTIFY statTemperaturePrecisionChanged)
+    Q_PROPERTY(uint statRadiancePrecision READ statRadiancePrecision WRITE setStatRadiancePrecision
+            NOTIFY statRadiancePrecisionChanged)
+    Q_PROPERTY(uint statCountPrecision READ statCountPrecision WRITE setStatCountPrecision
+            NOTIFY statCountPrecisionChanged)
+    Q_PROPERTY(RoiModel::ENAME_POS defaultNamePos READ defaultNamePos WRITE setDefaultNamePos
+            NOTIFY defaultNamePosChanged)
+    Q_PROPERTY(RoiModel::EON_IMAGE_STAT defaultOnImageStat READ defaultOnImageStat WRITE setDefaultOnImageStat
+            NOTIFY defaultOnImageStatChanged)
+    Q_PROPERTY(bool badPixelPickerEnabled READ badPixelPickerEnabled WRITE setBadPixelPickerEnabled
+            NOTIFY badPixelPickerEnabledChanged)
+    Q_PROPERTY(QPoint badPixelCursor READ badPixelCursor NOTIFY badPixelCursorChanged)
+    Q_PROPERTY(QList<RoiImageView::BadPixelInfo> badPixels READ badPixels WRITE setBadPixels NOTIFY badPixelsChanged)
+    Q_PROPERTY(bool hFlip READ hFlip WRITE setHFlip NOTIFY hFlipChanged)
+    Q_PROPERTY(bool vFlip READ vFlip WRITE setVFlip NOTIFY vFlipChanged)
+    Q_PROPERTY(int angle READ angle WRITE setAngle NOTIFY angleChanged)
+    Q_PROPERTY(bool pipRoiEditorEnabled READ pipRoiEditorEnabled WRITE setPipRoiEditorEnabled
+            NOTIFY pipRoiEditorEnabledChanged)
+    Q_PROPERTY(QRect pipRoi READ pipRoi WRITE setPipRoi NOTIFY pipRoiChanged)
+    Q_PROPERTY(QSize realSize READ realSize WRITE setRealSize NOTIFY realSizeChanged)
+    Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
+    Q_PROPERTY(QSize adjustedRealSize READ adjustedRealSize NOTIFY adjustedRealSizeChanged)
+    Q_PROPERTY(QSize adjustedImageSize READ adjustedImageSize NOTIFY adjustedImageSizeChanged)
+    Q_PROPERTY(float textOpacity READ textOpacity WRITE setTextOpacity NOTIFY textOpacityChanged)
+    Q_PROPERTY(uint textPixelSize READ textPixelSize WRITE setTextPixelSize NOTIFY textPixelSizeChanged)
+    Q_PROPERTY(bool panAndZoomInitialized READ panAndZoomInitialized NOTIFY panAndZoomInitializedChanged)
+
+public:
+    enum EMODE {
+        EDIT = 0, ADD_RECT = 1, ADD_ELLIPSE = 2, ADD_LINE = 3, ADD_CURSOR = 4, ADD_MULTI_LINE = 5,
+        ADD_POLYGON = 6, ADD_FREEHAND = 7, ADD_MEASUREMENT_CURSOR = 8, ADD_SQUARE = 9, ADD_CIRCLE = 10,
+        ADD_CROSSHAIR = 11, ADD_REMOVE_POINT = 12, ROTATE = 13, SELECT = 14,
+    };
+    Q_ENUM(EMODE)
+
+    /// One bad pixel of the picker overlay; `flag` picks the colour.
+    struct BadPixelInfo {
+        int32_t x = 0;
+        int32_t y = 0;
+        bool flag = false;
+        friend bool operator==(const BadPixelInfo&, const BadPixelInfo&) = default;
+    };
+
+    explicit RoiImageView(QQuickItem* parent = nullptr);
+    ~RoiImageView() override;
+
+    QImage image() const { return m_image; }
+    void setImage(const QImage& image);
+    QPoint cursorPos() const { return m_cursorPos; }
+    QPointF hoverPos() const { return m_hoverPos; }
+    bool preserveAspectRatio() const { return m_preserveAspectRatio; }
+    void setPreserveAspectRatio(bool value);
+    double zoom() const { return m_zoom; }
+    /// Keeps the middle of the recording in place on screen; 0 returns to fit mode.
+    void setZoom(double value);
+    /// Clamps to [0.1, 10] (0 stays fit mode) and re-bounds the pan.
+    void setZoomImpl(double value);
+    double actualZoom() const { return geometry().actualZoom(); }
+    QPointF pan() const { return m_pan; }
+    void setPan(QPointF value);
+    bool panAndZoomInitialized() const { return m_panAndZoomInitialized; }
+    bool showRois() const { return m_showRois; }
+    void setShowRois(bool value);
+    RoiListModel* rois() const { return m_rois; }
+    void setRois(RoiListModel* rois);
+    bool centerWhenStretched() const { return m_centerWhenStretched; }
+    void setCenterWhenStretched(bool value);
+    EMODE mode() const { return m_mode; }
+    void setMode(EMODE value);
+    bool autoEditAfterAdd() const { return m_autoEditAfterAdd; }
+    void setAutoEditAfterAdd(bool value);
+    bool drawMinMaxMarkers() const { return m_drawMinMaxMarkers; }
+    void setDrawMinMaxMarkers(bool value);
+    bool drawRoiNames() const { return m_drawRoiNames; }
+    void setDrawRoiNames(bool value);
+    bool drawOnImageStat() const { return m_drawOnImageStat; }
+    void setDrawOnImageStat(bool value);
+    uint statTemperaturePrecision() const { return m_statTemperaturePrecision; }
+    void setStatTemperaturePrecision(uint value);
+    uint statRadiancePrecision() const { return m_statRadiancePrecision; }
+    void setStatRadiancePrecision(uint value);
+    uint statCountPrecision() const { return m_statCountPrecision; }
+    void setStatCountPrecision(uint value);
+    RoiModel::ENAME_POS defaultNamePos() const { return m_defaultNamePos; }
+    void setDefaultNamePos(RoiModel::ENAME_POS value);
+    RoiModel::EON_IMAGE_STAT defaultOnImageStat() const { return m_defaultOnImageStat; }
+    void setDefaultOnImageStat(RoiModel::EON_IMAGE_STAT value);
+    bool badPixelPickerEnabled() const { return m_badPixelPickerEnabled; }
+    void setBadPixelPickerEnabled(bool value);
+    QPoint badPixelCursor() const { return m_badPixelCursor; }
+    QList<BadPixelInfo> badPixels() const { return m_badPixels; }
+    void setBadPixels(const QList<BadPixelInfo>& value);
+    bool hFlip() const { return m_hFlip; }
+    void setHFlip(bool value);
+    bool vFlip() const { return m_vFlip; }
+    void setVFlip(bool value);
+    int angle() const { return m_angle; }
+    void setAngle(int value);
+    bool pipRoiEditorEnabled() const { return m_pipRoiEditorEnabled; }
+    void setPipRoiEditorEnabled(bool value);
+    /// The stored rectangle normalised.
+    QRect pipRoi() const { return m_pipRoi.normalized(); }
+    void setPipRoi(const QRect& value);
+    QSize realSize() const { return m_realSizeSet ? m_realSize : m_image.size(); }
+    void setRealSize(const QSize& value);
+    QSize imageSize() const { return m_image.size(); }
+    QSize adjustedRealSize() const { return m_swapAxes ? realSize().transposed() : realSize(); }
+    QSize adjustedImageSize() const { return m_swapAxes ? imageSize().transposed() : imageSize(); }
+    float textOpacity() const { return m_textOpacity; }
+    void setTextOpacity(float value);
+    uint textPixelSize() const { return m_textPixelSize; }
+    void setTextPixelSize(uint value);
+    bool effectiveHFlip() const { return m_effectiveHFlip; }
+    bool effectiveVFlip() const { return m_effectiveVFlip; }
+    bool swapAxes() const { return m_swapAxes; }
+
+    /// The current geometry as a value.
+    SImageViewGeometry geometry() const;
+    QPoint RotateFlip(QPoint p) const { return geometry().RotateFlip(p); }
+    QPointF RotateFlip(QPointF p) const { return geometry().RotateFlip(p); }
+    QPoint RotateFlipR(QPoint q) const { return geometry().RotateFlipR(q); }
+    QPointF RotateFlipR(QPointF q) const { return geometry().RotateFlipR(q); }
+    QPoint VisibleToReal(QPointF p) const { return geometry().VisibleToReal(p); }
+    QPointF VisibleToRealF(QPointF p) const { return geometry().VisibleToRealF(p); }
+    QPointF RealToVisible(QPoint q) const { return geometry().RealToVisible(q); }
+    QRectF RealToVisible(const QRect& r) const { return geometry().RealToVisible(r); }
+    QPointF RealToVisibleF(QPointF q) const { return geometry().RealToVisibleF(q); }
+    QPointF BoundPan(QPointF p) const { return geometry().BoundPan(p); }
+    /// The handle shown at the same screen place under the view's rotation and flips.
+    int RotateFlipControlPoint(int id) const;
+    static int RotateFlipControlPoint(int id, bool effectiveHFlip, bool effectiveVFlip, bool swapAxes);
+    /// A box handle a quarter (resp. eighth) turn further clockwise on screen.
+    static int RotateControlPointBy90(int id);
+    static int RotateControlPointBy45(int id);
+
+    /// Gives a new ROI the view's default label position and on-image statistic.
+    void setDefaultsOnRoi(RoiModel* roi);
+
+    /// ROI (and control point) under the real `pixel`: handles and grips of every ROI first,
+    /// then bodies, then the tolerance band around them. False with null and -1 on a miss.
+    bool RoiHitTest(QPoint pixel, RoiModel*& roi, int& identifier) const;
+    /// Vertex or segment of a multi-line or polygon under `pixel`.
+    bool AddRemovePointHitTest(QPoint pixel, RoiModel*& roi, int& index, bool& onSegment) const;
+    /// The hit tests on plain shapes; `index` is a position in `shapes`. The geometry's
+    /// `realSize` bounds the exact body tests.
+    static bool RoiHitTestShapes(const SImageViewGeometry& geometry, const QList<SRoiHitShape>& shapes,
+        QPoint pixel, int& index, int& identifier);
+    static bool AddRemovePointHitTestShapes(const SImageViewGeometry& geometry, const QList<SRoiHitShape>& shapes,
+        QPoint pixel, int& index, int& vertexOrSegment, bool& onSegment);
+
+    /// Copies what `paint` draws; GUI thread. `updatePolish` calls it before each frame.
+    void SnapshotForPaint();
+    const SRoiDrawState& drawState() const { return m_drawState; }
+    void paint(QPainter* painter) override;
+    /// The ROI overlay of the copied state (only from `paint`).
+    void drawROIs(QPainter* painter, double zoom);
+    /// Draws the ROIs of `state` with `painter` in item coordinates. `labelFont` is the
+    /// grip glyph cache, made on first use; the caller owns it.
+    static void DrawRoiOverlay(QPainter* painter, const SRoiDrawState& state, double zoom, QRawFont*& labelFont);
+    static QString FormatStatDouble(zvk::EUnit unit, double value, uint temperaturePrecision,
+        uint radiancePrecision, uint countsPrecision);
+    /// The label's statistic line; empty for none.
+    static QString StatisticText(const SRoiDrawItem& roi, const SRoiDrawState& state);
+
+    Q_INVOKABLE void deleteSelectedRois();
+    Q_INVOKABLE void deleteAllRois();
+    Q_INVOKABLE void selectNextRoi();
+    Q_INVOKABLE void nudgeRoiLeft() { nudgeRoi(-1, 0); }
+    Q_INVOKABLE void nudgeRoiRight() { nudgeRoi(1, 0); }
+    Q_INVOKABLE void nudgeRoiUp() { nudgeRoi(0, -1); }
+    Q_INVOKABLE void nudgeRoiDown() { nudgeRoi(0, 1); }
+    /// Moving ROIs by keys belongs to the editing; until it exists this does nothing.
+    Q_INVOKABLE void nudgeRoi(int dx, int dy);
+    Q_INVOKABLE void loadRois(const QString& fname, bool keepOld);
+    Q_INVOKABLE void saveRois(const QString& fname);
+    Q_INVOKABLE void showAutoFocusRoi(int x, int y, int width, int height);
+    Q_INVOKABLE void hideAutoFocusRoi();
+
+    /// The hover state the pointer handling sets; the drawing highlights from it.
+    void setHoveredRoi(RoiModel* roi, int controlPoint);
+    RoiModel* hoveredRoi() const { return m_hoveredRoi; }
+    int hoveredControlPoint() const { return m_hoveredControlPoint; }
+
+public slots:
+    void activeRoiChangedRois();
+    void destroyedRois();
+    void roisChangedRois();
+
+signals:
+    void cursorPosChanged();
+    void hoverPosChanged();
+    void preserveAspectRatioChanged();
+    void zoomChanged();
+    void actualZoomChanged();
+    void panChanged();
+    void showRoisChanged();
+    void roisChanged();
+    void centerWhenStretchedChanged();
+    void modeChanged();
+    void autoEditAfterAddChanged();
+    void drawMinMaxMarkersChanged();
+    void drawRoiNamesChanged();
+    void drawOnImageStatChanged();
+    void statTemperaturePrecisionChanged();
+    void statRadiancePrecisionChanged();
+    void statCountPrecisionChanged();
+    void defaultNamePosChanged();
+    void defaultOnImageStatChanged();
+    void badPixelPickerEnabledChanged();
+    void badPixelCursorChanged();
+    void badPixelsChanged();
+    void hFlipChanged();
+    void vFlipChanged();
+    void angleChanged();
+    void pipRoiEditorEnabledChanged();
+    void pipRoiChanged();
+    void realSizeChanged();
+    void imageSizeChanged();
+    void adjustedRealSizeChanged();
+    void adjustedImageSizeChanged();
+    void textOpacityChanged();
+    void textPixelSizeChanged();
+    void panAndZoomInitializedChanged();
+    void entered();
+    void exited();
+    void badPixelToggle();
+
+protected:
+    void updatePolish() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void releaseResources() override;
+
+private:
+    /// Schedules a copy of the drawing state and a repaint of the whole item.
+    void repaint();
+    void refold();
+    QList<SRoiHitShape> hitShapes() const;
+    void rebuildBadPixelOverlay();
+    /// Schedules the glyph cache's destruction on the window's render thread; false without
+    /// a cache or a window.
+    bool handOffLabelFont();
+
+    QImage m_image;
+    QPoint m_cursorPos;
+    QPointF m_hoverPos;
+    bool m_preserveAspectRatio = true;
+    double m_zoom = 0.0;
+    QPointF m_pan;
+    bool m_panAndZoomInitialized = false;
+    bool m_showRois = true;
+    RoiListModel* m_rois = nullptr;
+    bool m_pointerInside = false;
+    QPoint m_pressPoint;
+    QPoint m_lastEditPos;
+    bool m_panning = false;
+    bool m_centerWhenStretched = true;
+    EMODE m_mode = EDIT;
+    bool m_editInProgress = false;
+    int m_editControlPoint = 0;
+    RoiModel* m_hoveredRoi = nullptr;
+    int m_hoveredControlPoint = 0;
+    QList<QPointF> m_newPoints;
+    bool m_autoEditAfterAdd = true;
+    bool m_panKeyHeld = false;
+    bool m_drawMinMaxMarkers = false;
+    bool m_drawRoiNames = false;
+    bool m_badPixelPickerEnabled = false;
+    QList<BadPixelInfo> m_badPixels;
+    QImage m_badPixelOverlay;
+    bool m_badPixelOverlayDirty = false;
+    QPoint m_badPixelCursor;
+    bool m_effectiveHFlip = false;
+    bool m_effectiveVFlip = false;
+    bool m_swapAxes = false;
+    QSize m_realSize;
+    bool m_realSizeSet = false;
+    bool m_hFlip = false;
+    bool m_vFlip = false;
+    int m_angle = 0;
+    bool m_pipRoiEditorEnabled = false;
+    QRect m_pipRoi;
+    QRect m_pipRoiAtPress;
+    bool m_hoveredAddPoint = true;
+    RoiModel* m_pointEditRoi = nullptr;
+    float m_textOpacity = 0.5f;
+    uint m_textPixelSize = 11;
+    /// Made and used on the render thread while painting; destroyed there by a render job.
+    QRawFont* m_labelFont = nullptr;
+    bool m_drawOnImageStat = true;
+    uint m_statTemperaturePrecision = 2;
+    uint m_statRadiancePrecision = 4;
+    uint m_statCountPrecision = 0;
+    RoiModel::ENAME_POS m_defaultNamePos = RoiModel::TOP_LEFT;
+    RoiModel::EON_IMAGE_STAT m_defaultOnImageStat = RoiModel::STAT_NONE;
+    bool m_autoFocusRoiVisible = false;
+    QRect m_autoFocusRoi;
+
+    SRoiDrawState m_drawState;
+};
+
+Q_DECLARE_METATYPE(RoiImageView::BadPixelInfo)

@@ -1,0 +1,53 @@
+import QtQuick
+import com.vyra 1.0
+
+// The painted image of the imagery view with its bindings to the document, the ROI list
+// and the settings. Kept in its own file so that the module still loads, with a notice in
+// place of the image, where the painted item cannot be made.
+RoiImageView {
+    id: view
+    property var document: null
+    property var module: null
+    property var backend: null
+    readonly property var settings: backend ? backend.appSettingsModel : null
+
+    function precisionFor(unitType) {
+        // Field 14: the on-image ROI statistics.
+        return settings ? settings.getPrecisionForUnitTypeAndField(unitType, 14) : 2
+    }
+
+    rois: module ? module.roiListModel : null
+    pipRoi: document ? document.imageEnhancement.kfxFusionPIPWindow : Qt.rect(0, 0, 0, 0)
+    autoEditAfterAdd: true
+    centerWhenStretched: true
+    realSize: document ? document.imageSize : Qt.size(0, 0)
+    showRois: true
+    drawRoiNames: settings ? settings.drawRoiNames : true
+    drawMinMaxMarkers: settings ? settings.drawRoiMaxMin : true
+    drawOnImageStat: settings ? settings.drawOnImageStat : true
+    statTemperaturePrecision: precisionFor(5)
+    statRadiancePrecision: precisionFor(4)
+    statCountPrecision: precisionFor(0)
+    hFlip: document ? document.imageViewHFlip : false
+    vFlip: document ? document.imageViewVFlip : false
+    angle: document ? document.imageViewAngle : 0
+
+    // The document goes before the item when the module closes; the item keeps its last
+    // picture until it is destroyed.
+    Binding {
+        target: view
+        property: "image"
+        value: view.document ? view.document.image : null
+        when: view.document !== null
+        restoreMode: Binding.RestoreNone
+    }
+
+    Connections {
+        target: view.settings
+        function onPrecisionChanged() {
+            view.statTemperaturePrecision = view.precisionFor(5)
+            view.statRadiancePrecision = view.precisionFor(4)
+            view.statCountPrecision = view.precisionFor(0)
+        }
+    }
+}
