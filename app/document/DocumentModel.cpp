@@ -12,6 +12,7 @@
 #include "imageview/RoiListModel.h"
 #include "imageview/SegmentationModel.h"
 #include "services/WorkspaceServices.h"
+#include "zvk/Log.h"
 
 #include <QDir>
 #include <QUrl>
@@ -116,6 +117,9 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent)
     connect(w, &DocumentModelWorker::showAutoFocusRoi, this, &DocumentModel::showAutoFocusRoiWorker);
     connect(w, &DocumentModelWorker::hideAutoFocusRoi, this, &DocumentModel::hideAutoFocusRoiWorker);
     connect(w, &DocumentModelWorker::loadRoisResults, this, &DocumentModel::loadRoisResultsWorker);
+    // A stored-settings write that failed or was refused is the user's to know.
+    connect(w, &DocumentModelWorker::workspaceMessage, this,
+        [this](const QString& message) { emit sendMessageToUser(false, message); });
     connect(w, &DocumentModelWorker::saveRoisResults, this, &DocumentModel::saveRoisResultsWorker);
 }
 
@@ -326,13 +330,27 @@ void DocumentModel::setWantIR(bool want)
 
 void DocumentModel::PostTimezoneHandling()
 {
-    // The worker's time-zone handling joins with the source and frame information; the
-    // document keeps the choice until then.
+    m_worker->setTimezoneHandling(static_cast<zvk::CDateTime::ETimeZoneType>(m_treatUnknownTimezoneAs),
+        static_cast<zvk::CDateTime::ETimeZoneType>(m_displayTimezone));
 }
+
+namespace {
+
+// The two time-zone properties take the three zone types only; anything else from QML would
+// reach the worker as a zone it cannot interpret.
+bool IsTimezoneType(int type, const char* property)
+{
+    if (type >= DocumentModel::TIMEZONE_UTC && type <= DocumentModel::TIMEZONE_UNKNOWN)
+        return true;
+    zvk::logger().WriteLine(std::string("A document's ") + property + " cannot be " + std::to_string(type));
+    return false;
+}
+
+}  // namespace
 
 void DocumentModel::setTreatUnknownTimezoneAs(int type)
 {
-    if (type == m_treatUnknownTimezoneAs)
+    if (type == m_treatUnknownTimezoneAs || !IsTimezoneType(type, "treatUnknownTimezoneAs"))
         return;
     m_treatUnknownTimezoneAs = type;
     emit treatUnknownTimezoneAsChanged();
@@ -341,7 +359,7 @@ void DocumentModel::setTreatUnknownTimezoneAs(int type)
 
 void DocumentModel::setDisplayTimezone(int type)
 {
-    if (type == m_displayTimezone)
+    if (type == m_displayTimezone || !IsTimezoneType(type, "displayTimezone"))
         return;
     m_displayTimezone = type;
     emit displayTimezoneChanged();

@@ -174,6 +174,10 @@ void DocumentModelWorker::setAutoSaveWorkspace(bool autoSave)
 void DocumentModelWorker::setImageViewSettings(double zoom, QPointF pan, bool hFlip, bool vFlip, int32_t angle)
 {
     post([this, zoom, pan, hFlip, vFlip, angle] {
+        // Unchanged view settings leave the stored settings (and their dirty state) alone.
+        if (zoom == m_imageViewZoom && pan == m_imageViewPan && hFlip == m_imageViewHFlip
+            && vFlip == m_imageViewVFlip && angle == m_imageViewAngle)
+            return;
         m_imageViewZoom = zoom;
         m_imageViewPan = pan;
         m_imageViewHFlip = hFlip;

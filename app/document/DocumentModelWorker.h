@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "DocumentSettings.h"
 #include "DocumentTypes.h"
 #include "imageview/RoiMask.h"
 #include "toolkit/InvokeEvent.h"
@@ -180,6 +181,48 @@ public:
     void LoadRois(const QString& path, bool replace, bool report);
     void SaveRois(const QString& path, bool report);
 
+    // ---- Source and frame information ----------------------------------------------------
+
+    /// Posts both time-zone settings (ordered): what an unzoned time is taken to be and the
+    /// zone times are shown in. On the worker they replace the current pair and both
+    /// information lists are pushed again.
+    void setTimezoneHandling(zvk::CDateTime::ETimeZoneType treatUnknownAs, zvk::CDateTime::ETimeZoneType display);
+    /// Worker thread: `updateSourceInfo` with the rows describing the recording and camera;
+    /// a recording without source information gives the single row "Type".
+    void PushSourceInfoUpdate();
+    /// Worker thread: `updateFrameInfo` with the rows of every stream's frame information,
+    /// then `frameTimeChanged`; nothing when stream 0 has no frame information for the
+    /// current preset.
+    void PushFrameInfoUpdate();
+
+    // ---- Stored document settings ---------------------------------------------------------
+
+    /// Worker thread: rebuilds the stored settings with `directory` as the base folder of
+    /// the filter chain's file paths, with the ROI list only when `includeRois`, updates the
+    /// dirty state against the text last loaded or saved and replaces the workspace record.
+    void SaveWorkspaceToReduceObject(const std::string& directory, bool includeRois);
+    /// Worker thread: applies the workspace record's settings; `directory` is the base
+    /// folder of the filter chain. A record that is missing or does not parse changes nothing.
+    void LoadWorkspaceFromReduceObject(const std::string& directory);
+    /// Worker thread: the workspace record goes back to the text last loaded or saved (it is
+    /// removed when there was none) and the document is clean; the pipeline keeps its state.
+    void RevertWorkspaceReduceObject();
+
+    // ---- Requests: object parameters and field of view ------------------------------------
+
+    /// The eight values of `objectParameters` override the recording's; the frame is
+    /// reduced and drawn again and `updateImageObjectParameters` reports what is in force.
+    void SetObjectParameters(zvk::reduce::CObjectParametersReduceObject objectParameters);
+    /// Ends the override: the recording's own values come back, recomputed as above.
+    void DefaultObjectParameters();
+    /// Stores the field of view (the record's own automatic values when `fov` asks for
+    /// them, none when `fov` is not valid) in the recording's record, its user calibration
+    /// and, where its format can keep them, the recording itself; a failed write is logged
+    /// and reported with `workspaceMessage`. Then `updateFov` and the frame drawn again.
+    void SetFov(zvk::reduce::CFOVReduceObject fov);
+    /// Worker thread: the recomputation after an object-parameter change.
+    void ImageObjectParametersUpdated();
+
     // ---- Worker-thread operations (used by the request bodies and by tests) --------------
 
     void doTick(bool advance);
@@ -262,6 +305,10 @@ signals:
     void initPalette(QString name);
     void initShowSaturationColors(bool value);
     void workspaceDirtyChanged(bool dirty);
+    /// The stored settings could not be written into the recording or its package (the
+    /// document stays dirty), or stored settings asked for something the recording cannot
+    /// give; `message` is for the user.
+    void workspaceMessage(QString message);
     void autoSaveWorkspaceChanged(bool value);
     void initImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle);
     void filterStatusChanged(int value);
@@ -378,6 +425,12 @@ private:
     void ReportDiscard(bool discarded);
     void InitialiseRanges(bool& announceLevelAndSpan);
     zvk::reduce::EIsothermUnit CurrentIsothermUnit() const;
+    // Stored document settings (DocumentWorkerUnits.cpp).
+    SDocumentSettings CurrentDocumentSettings();
+    void ApplyDocumentSettings(const SDocumentSettings& settings, zvk::CXMLFile& document,
+        const std::string& directory);
+    zvk::EUnit OfferedUnit(zvk::EUnit unit);
+    void SetFovImpl(const zvk::reduce::CFOVReduceObject& fov);
 
     zvk::ir::CPipeline m_pipeline;
     int32_t m_playSpeed = 0;

@@ -191,6 +191,7 @@ void DocumentModelWorker::OpenImpl(const QString& irPath, const QString& visible
     PushFovUpdate();
     PushNucMaskUpdate();
     PushHasUserCalUpdate();
+    PushSourceInfoUpdate();
 
     if (frames == 1)
         doTick(false);
@@ -261,10 +262,6 @@ void DocumentModelWorker::doTick(bool advance)
             ReadFrame(m_frameNumber);
             emit frameNumberChanged(m_frameNumber);
         }
-        if (auto info = m_pipeline.reduceObjects().GetFrameInfo(m_pipeline.preset(), false)) {
-            m_frameTime = info->time;
-            emit frameTimeChanged(m_frameTime);
-        }
     }
 
     if (!m_pipeline.Reduce())
@@ -291,6 +288,8 @@ void DocumentModelWorker::doTick(bool advance)
     PushStatsUpdate();
     if (rendered)
         emit renderedImage(m_renderedImage);
+    // Also the frame time, which the playback controller shows.
+    PushFrameInfoUpdate();
 
     if (auto parameters = m_pipeline.reduceObjects().GetObjectParameters(false))
         emit updateImageObjectParameters(*parameters);

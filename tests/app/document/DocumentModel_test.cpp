@@ -23,16 +23,6 @@
 namespace zvk::test {
 namespace {
 
-// Processes events until `done` holds or `ms` pass; the answer is `done()`.
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 class DocumentModelTest : public ::testing::Test {
 protected:
     void TearDown() override { FakeCatalogue().clear(); }

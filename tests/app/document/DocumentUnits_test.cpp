@@ -109,17 +109,6 @@ const bool g_converterRegistered = zvk::reduce::CConverterFactory::Register<CUni
 
 // ---- Helpers -------------------------------------------------------------------------------
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!done())
-            QThread::usleep(200);
-    }
-    return done();
-}
-
 // Waits until the worker has run everything posted before this call and its answers have
 // reached this thread.
 bool Settle(DocumentModel& document)

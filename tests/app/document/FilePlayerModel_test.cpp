@@ -30,18 +30,6 @@ namespace {
 
 const QString kFits = QStringLiteral(ZVK_TESTDATA_DIR "/files/fits/uint16.fits");
 
-// Processes events until `done` holds or `ms` pass; the answer is `done()`.
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!done())
-            QThread::usleep(200);
-    }
-    return done();
-}
-
 // Waits until the worker has run everything posted before this call and its answers have
 // reached this thread: the token comes back behind them.
 bool Settle(DocumentModel& document)

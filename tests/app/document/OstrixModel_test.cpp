@@ -8,6 +8,7 @@
 #include "FakeImagerFile.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
+#include "document/WorkerFixture.h"
 #include "document/FilePlayerModel.h"
 #include "imageview/PaletteListModel.h"
 
@@ -33,19 +34,9 @@
 
 namespace {
 
-using zvk::test::FakeCatalogue;
+using zvk::test::WaitUntil;
 
-// Processes events until `done` holds or `ms` pass; the answer is `done()`.
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!done())
-            QThread::usleep(500);
-    }
-    return done();
-}
+using zvk::test::FakeCatalogue;
 
 void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

@@ -4,8 +4,11 @@
 // directly; the tests that need the worker's own thread go through DocumentModel.
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThread>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +37,19 @@ inline std::shared_ptr<CFakeImagerFile> AddFakeRecording(const std::string& path
     stream.pixel = [](uint32_t f, uint32_t x, uint32_t y) { return 100.0 + f + x + 10.0 * y; };
     FakeCatalogue()[path] = recording;
     return recording;
+}
+
+/// Processes events until `done` holds or `ms` pass; the answer is `done()`.
+inline bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The worker threads need the core more than an idle wait does.
+        if (!done())
+            QThread::usleep(200);
+    }
+    return done();
 }
 
 /// Runs every request posted to `receiver`, including those the requests post.

@@ -10,3 +10,26 @@ velmora_add_app_test(velmora_app_document_tests
 # The document registry, the file preview, the playback controller and the document units,
 # over real documents whose workers run on their own threads.
 velmora_add_app_test(velmora_app_registry_tests document/OstrixModel_test.cpp document/FilePreview_test.cpp document/FilePlayerModel_test.cpp document/DocumentUnits_test.cpp)
+
+# The source and frame information the worker pushes, under fixed time zones.
+velmora_add_app_test(velmora_app_document_info_tests document/DocumentInfo_test.cpp document/WorkerFixture.h)
+
+# The stored document settings: their text form and the worker that keeps them.
+velmora_add_app_test(velmora_app_document_settings_tests document/DocumentSettings_test.cpp document/WorkerFixture.h)
+
+# The stored-settings reader's fuzz target, replayed over the texts beside its README.
+set(velmora_settings_seeds
+  bounds_past_end.xml
+  custom_scale_256.xml
+  custom_scale_258.xml
+  golden.xml
+  nan_zoom.xml
+  not_xml.txt
+  pip_partial.xml
+  wrong_root.xml
+)
+list(TRANSFORM velmora_settings_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/app/document/settings/)
+zvk_add_fuzz_replay(velmora_document_settings_fuzz
+  SOURCES document/fuzz/DocumentSettings_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/common/FuzzReplayMain.h
+  LIBS velmora_app
+  SEEDS ${velmora_settings_seeds})

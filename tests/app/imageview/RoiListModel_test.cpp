@@ -21,6 +21,8 @@
 
 namespace {
 
+using zvk::test::WaitUntil;
+
 using zvk::reduce::ERoiType;
 using zvk::reduce::SRoi;
 
@@ -553,16 +555,6 @@ TEST_F(RoiListWorkerTest, LoadedRoisArriveWithTheirMasksAndALargerRecordingRebui
     expectMaskOf(mask, *loaded->ref());
     EXPECT_TRUE(mask->contains(7, 5));
     EXPECT_FALSE(mask->contains(8, 6));
-}
-
-// Processes events until `done` holds or `ms` pass; the answer is `done()`.
-bool WaitUntil(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
 }
 
 TEST(RoiListOfADocument, ReceivesStatisticsAndMasksQueuedFromTheWorkersThread)

@@ -10,6 +10,7 @@
 #include "zvk/imaging/FilePlayer.h"
 #include "zvk/imaging/FileSubtractionFilter.h"
 #include "zvk/imaging/FilterKernels.h"
+#include "zvk/imaging/FusionRenderer.h"
 #include "zvk/imaging/HistoryFilters.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/ImageFilter.h"

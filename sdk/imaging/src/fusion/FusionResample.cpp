@@ -1,0 +1,155 @@
+// Resampling for the fusion: nearest and bilinear resizes and the alignment warps.
+
+#include "fusion/FusionResample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zvk::ir::fusion {
+
+namespace {
+
+struct STap {
+  uint64_t first = 0;   // index of the left (upper) sample
+  uint64_t second = 0;  // index of the right (lower) sample, equal at the edges
+  float weight = 0.0f;  // of the second sample
+};
+
+// Sample positions on pixel centres: x_src = (x + 0.5) * n / m - 0.5, clamped so that
+// the outer half pixels repeat the edge instead of reading past it.
+std::vector<STap> BilinearTaps(uint64_t sourceLength, uint64_t length) {
+  std::vector<STap> taps(length);
+  const double scale = static_cast<double>(sourceLength) / static_cast<double>(length);
+  for (uint64_t i = 0; i < length; ++i) {
+    const double f = (static_cast<double>(i) + 0.5) * scale - 0.5;
+    double base = std::floor(f);
+    float weight = static_cast<float>(f - base);
+    if (base < 0) {
+      base = 0;
+      weight = 0;
+    }
+    auto first = static_cast<uint64_t>(base);
+    if (first >= sourceLength - 1) {
+      first = sourceLength - 1;
+      weight = 0;
+    }
+    taps[i] = {first, std::min(first + 1, sourceLength - 1), weight};
+  }
+  return taps;
+}
+
+inline uint8_t Round8(float v) {
+  return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
+}
+
+bool Invert3x3(const double m[9], double inv[9]) {
+  const double a = m[0], b = m[1], c = m[2], d = m[3], e = m[4], f = m[5], g = m[6], h = m[7], k = m[8];
+  const double c00 = e * k - f * h, c01 = f * g - d * k, c02 = d * h - e * g;
+  const double det = a * c00 + b * c01 + c * c02;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12) return false;
+  const double s = 1.0 / det;
+  inv[0] = c00 * s;
+  inv[1] = (c * h - b * k) * s;
+  inv[2] = (b * f - c * e) * s;
+  inv[3] = c01 * s;
+  inv[4] = (a * k - c * g) * s;
+  inv[5] = (c * d - a * f) * s;
+  inv[6] = c02 * s;
+  inv[7] = (b * g - a * h) * s;
+  inv[8] = (a * e - b * d) * s;
+  for (int i = 0; i < 9; ++i)
+    if (!std::isfinite(inv[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void ResizeNearest(const SPlane& src, const SPlane& dst) {
+  const int ch = dst.channels;
+  std::vector<uint64_t> columns(dst.width);
+  const double xs = static_cast<double>(src.width) / static_cast<double>(dst.width);
+  const double ys = static_cast<double>(src.height) / static_cast<double>(dst.height);
+  for (uint64_t x = 0; x < dst.width; ++x)
+    columns[x] = std::min(static_cast<uint64_t>(std::floor(static_cast<double>(x) * xs)), src.width - 1) * ch;
+  ForRowRanges(dst.height, dst.width, [&](uint64_t first, uint64_t last) {
+    for (uint64_t y = first; y < last; ++y) {
+      const uint64_t sy = std::min(static_cast<uint64_t>(std::floor(static_cast<double>(y) * ys)), src.height - 1);
+      const uint8_t* in = src.data + sy * src.stride;
+      uint8_t* out = dst.data + y * dst.stride;
+      for (uint64_t x = 0; x < dst.width; ++x)
+        for (int k = 0; k < ch; ++k) out[x * ch + k] = in[columns[x] + k];
+    }
+  });
+}
+
+void ResizeBilinear(const SPlane& src, const SPlane& dst) {
+  const int ch = dst.channels;
+  const std::vector<STap> xt = BilinearTaps(src.width, dst.width);
+  const std::vector<STap> yt = BilinearTaps(src.height, dst.height);
+  ForRowRanges(dst.height, dst.width, [&](uint64_t first, uint64_t last) {
+    for (uint64_t y = first; y < last; ++y) {
+      const uint8_t* r0 = src.data + yt[y].first * src.stride;
+      const uint8_t* r1 = src.data + yt[y].second * src.stride;
+      const float wy = yt[y].weight;
+      uint8_t* out = dst.data + y * dst.stride;
+      for (uint64_t x = 0; x < dst.width; ++x) {
+        const uint64_t a = xt[x].first * ch, b = xt[x].second * ch;
+        const float wx = xt[x].weight;
+        for (int k = 0; k < ch; ++k) {
+          const float top = r0[a + k] + (r0[b + k] - r0[a + k]) * wx;
+          const float bottom = r1[a + k] + (r1[b + k] - r1[a + k]) * wx;
+          out[x * ch + k] = Round8(top + (bottom - top) * wy);
+        }
+      }
+    }
+  });
+}
+
+bool Warp(const SPlane& src, const SPlane& dst, const double m[9], bool perspective) {
+  double full[9] = {m[0], m[1], m[2], m[3], m[4], m[5], 0, 0, 1};
+  if (perspective) std::copy_n(m, 9, full);
+  double inv[9];
+  if (!Invert3x3(full, inv)) return false;
+  const int ch = dst.channels;
+  const auto sw = static_cast<double>(src.width), sh = static_cast<double>(src.height);
+  ForRowRanges(dst.height, dst.width, [&](uint64_t first, uint64_t last) {
+    for (uint64_t y = first; y < last; ++y) {
+      uint8_t* out = dst.data + y * dst.stride;
+      const auto fy = static_cast<double>(y);
+      for (uint64_t x = 0; x < dst.width; ++x) {
+        const auto fx = static_cast<double>(x);
+        double sx = inv[0] * fx + inv[1] * fy + inv[2];
+        double sy = inv[3] * fx + inv[4] * fy + inv[5];
+        if (perspective) {
+          const double w = inv[6] * fx + inv[7] * fy + inv[8];
+          const double s = w != 0.0 ? 1.0 / w : 0.0;
+          sx *= s;
+          sy *= s;
+        }
+        uint8_t* px = out + x * ch;
+        // Whole pixels outside, and far-away or non-finite positions, are plain border.
+        if (!(sx > -1.0 && sy > -1.0 && sx < sw && sy < sh)) {
+          for (int k = 0; k < ch; ++k) px[k] = 0;
+          continue;
+        }
+        const double x0 = std::floor(sx), y0 = std::floor(sy);
+        const auto ax = static_cast<float>(sx - x0), ay = static_cast<float>(sy - y0);
+        const auto ix = static_cast<int64_t>(x0), iy = static_cast<int64_t>(y0);
+        const auto w = static_cast<int64_t>(src.width), h = static_cast<int64_t>(src.height);
+        auto at = [&](int64_t cx, int64_t cy, int k) -> float {
+          if (cx < 0 || cy < 0 || cx >= w || cy >= h) return 0.0f;
+          return src.data[static_cast<uint64_t>(cy) * src.stride + static_cast<uint64_t>(cx) * ch + k];
+        };
+        for (int k = 0; k < ch; ++k) {
+          const float top = at(ix, iy, k) + (at(ix + 1, iy, k) - at(ix, iy, k)) * ax;
+          const float bottom = at(ix, iy + 1, k) + (at(ix + 1, iy + 1, k) - at(ix, iy + 1, k)) * ax;
+          px[k] = Round8(top + (bottom - top) * ay);
+        }
+      }
+    }
+  });
+  return true;
+}
+
+}  // namespace zvk::ir::fusion

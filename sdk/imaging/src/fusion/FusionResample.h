@@ -1,0 +1,54 @@
+#pragma once
+// The resampling the fusion needs (crop scaling, the thermal resize, alignment warps) on
+// 8-bit pixels of one or three channels. Private to the fusion.
+
+#include <cstdint>
+
+namespace zvk::ir::fusion {
+
+/// 8-bit pixels of `channels` bytes (1 or 3) in rows of `stride` bytes.
+struct SPlane {
+  uint8_t* data = nullptr;
+  uint64_t width = 0;
+  uint64_t height = 0;
+  uint64_t stride = 0;
+  int channels = 3;
+};
+
+/// dst(x, y) = src(floor(x * sw / dw), floor(y * sh / dh)). Both planes have the same
+/// channel count; neither may be empty.
+void ResizeNearest(const SPlane& src, const SPlane& dst);
+
+/// Bilinear on pixel centres, edges clamped, rounded to the nearest level.
+void ResizeBilinear(const SPlane& src, const SPlane& dst);
+
+/// dst(x, y) = src(M^-1 (x, y)) with bilinear interpolation and black outside `src`. `m`
+/// is the transform from source to destination in row order: nine values (perspective)
+/// or the first six (affine). False, with `dst` untouched, when `m` is not invertible or
+/// not finite.
+bool Warp(const SPlane& src, const SPlane& dst, const double m[9], bool perspective);
+
+/// Calls body(first, last) over the rows [0, rows) of a width-wide image in ranges of
+/// about 16k pixels, on the caller's thread when one range covers them.
+template <typename Body>
+void ForRowRanges(uint64_t rows, uint64_t width, const Body& body);
+
+}  // namespace zvk::ir::fusion
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+namespace zvk::ir::fusion {
+
+template <typename Body>
+void ForRowRanges(uint64_t rows, uint64_t width, const Body& body) {
+  const uint64_t grain = width >= 16384 ? 1 : 16384 / (width ? width : 1);
+  if (rows <= grain) {
+    if (rows > 0) body(uint64_t{0}, rows);
+    return;
+  }
+  tbb::parallel_for(tbb::blocked_range<uint64_t>(0, rows, grain),
+                    [&](const tbb::blocked_range<uint64_t>& r) { body(r.begin(), r.end()); });
+}
+
+}  // namespace zvk::ir::fusion
