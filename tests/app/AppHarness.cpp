@@ -314,9 +314,6 @@ void driveSample(QQuickWindow* window, Backend* backend, const QString& recordin
 
     const uint firstFrame = player->frameNumber();
     check(waitUntil([&] { return player->frameNumber() != firstFrame; }, 10000), "the frame number advances");
-    settle(500);
-    const QImage playing = window->grabWindow();
-    playing.save(folder + "/sample_playing.png");
 
     auto* image = moduleView->property("view").value<QQuickItem*>();
     check(image != nullptr, "the painted image view is in place");
@@ -327,25 +324,39 @@ void driveSample(QQuickWindow* window, Backend* backend, const QString& recordin
     const QRect imageArea = image->mapRectToScene(QRectF(0, 0, image->width(), image->height())).toRect();
     PaletteListModel* palettes = document->palettes();
     check(palettes && document->paletteIndex() == palettes->indexOf("Grayscale"), "a new document shows Grayscale");
-    // Grey levels from the cool background to the warm object: drawn, neither blank nor flat.
-    QSet<int> levels;
-    const QRect inside = imageArea.intersected(playing.rect());
-    for (int y = inside.top(); y <= inside.bottom(); y += 2) {
-        for (int x = inside.left(); x <= inside.right(); x += 2)
-            levels.insert(qGray(playing.pixel(x, y)) / 8);
-    }
-    check(levels.size() >= 12,
-        QString("the frame is drawn in the default palette (%1 grey levels)").arg(levels.size()));
+    // Grey levels from the cool background to the warm object: drawn, neither blank nor flat. A
+    // loaded machine may show the first picture well after the frame number moved, so the check
+    // waits for it instead of trusting a fixed pause.
+    auto greyLevels = [&](const QImage& grab) {
+        QSet<int> levels;
+        const QRect inside = imageArea.intersected(grab.rect());
+        for (int y = inside.top(); y <= inside.bottom(); y += 2) {
+            for (int x = inside.left(); x <= inside.right(); x += 2)
+                levels.insert(qGray(grab.pixel(x, y)) / 8);
+        }
+        return levels.size();
+    };
+    QImage playing;
+    qsizetype levels = 0;
+    waitUntil([&] {
+        playing = window->grabWindow();
+        levels = greyLevels(playing);
+        return levels >= 12;
+    }, 15000);
+    playing.save(folder + "/sample_playing.png");
+    check(levels >= 12, QString("the frame is drawn in the default palette (%1 grey levels)").arg(levels));
     check(countPixels(playing, imageArea, coloured) == 0, "the default palette draws no colour");
     // A coloured palette reaches the worker and comes back in the picture.
     const int ironbow = palettes ? palettes->indexOf("Ironbow") : -1;
     document->setPaletteIndex(ironbow);
-    settle(800);
-    const QImage recoloured = window->grabWindow();
+    QImage recoloured;
+    const int samples = countPixels(window->grabWindow(), imageArea, [](QRgb) { return true; });
+    const bool inColour = waitUntil([&] {
+        recoloured = window->grabWindow();
+        return countPixels(recoloured, imageArea, coloured) > samples / 8;
+    }, 15000);
     recoloured.save(folder + "/sample_ironbow.png");
-    const int samples = countPixels(recoloured, imageArea, [](QRgb) { return true; });
-    check(ironbow >= 0 && countPixels(recoloured, imageArea, coloured) > samples / 8,
-        "the frame is drawn in colour after choosing Ironbow");
+    check(ironbow >= 0 && inColour, "the frame is drawn in colour after choosing Ironbow");
 
     // The document's stored zoom drives the view, and back to fit.
     document->setImageViewZoom(2.0);
