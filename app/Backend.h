@@ -6,6 +6,7 @@
 #include "layout/ModuleKind.h"
 #include "layout/ModuleNamingUtility.h"
 #include "layout/ModuleOptions.h"
+#include "imageview/RoiImageView.h"
 #include "services/ImageViewServices.h"
 #include "OstrixModel.h"
 #include "services/SettingsServices.h"
@@ -82,6 +83,11 @@ class Backend : public QObject {
     Q_PROPERTY(bool newModuleFramingInProgress READ newModuleFramingInProgress NOTIFY newModuleFramingInProgressChanged)
     Q_PROPERTY(int tabIndexToHighlight READ tabIndexToHighlight NOTIFY tabIndexToHighlightChanged)
     Q_PROPERTY(RoiFamilySelectorsModel* roiFamilySelectorsModel READ roiFamilySelectorsModel CONSTANT)
+    Q_PROPERTY(RoiImageView::EMODE roiMode READ roiMode WRITE setRoiMode NOTIFY roiModeChanged)
+    Q_PROPERTY(ObjectListModel* globalRoiListModel READ globalRoiListModel CONSTANT)
+    Q_PROPERTY(int selectedGlobalRoiModelIndex READ selectedGlobalRoiModelIndex WRITE setSelectedGlobalRoiModelIndex
+            NOTIFY selectedGlobalRoiModelIndexChanged)
+    Q_PROPERTY(bool showAllRois READ showAllRois WRITE setShowAllRois NOTIFY showAllRoisChanged)
     Q_PROPERTY(bool moduleWasClosedByDynamicFrame READ moduleWasClosedByDynamicFrame WRITE setModuleWasClosedByDynamicFrame NOTIFY moduleWasClosedByDynamicFrameChanged)
 
 public:
@@ -225,6 +231,32 @@ public:
     Q_INVOKABLE void resetModuleNumbering();
 
     Q_INVOKABLE void dumpCameraOverviewListModel() const;
+
+    // ---- The global ROI list: every ROI of every document an imagery view shows ------------
+
+    RoiImageView::EMODE roiMode() const { return m_roiMode; }
+    void setRoiMode(RoiImageView::EMODE mode);
+    ObjectListModel* globalRoiListModel() { return &m_globalRoiListModel; }
+    int selectedGlobalRoiModelIndex() const { return m_selectedGlobalRoiModelIndex; }
+    void setSelectedGlobalRoiModelIndex(int index);
+    bool showAllRois() const { return m_ostrixModel.showAllRois(); }
+    void setShowAllRois(bool show) { m_ostrixModel.setShowAllRois(show); }
+    /// Selects the first entry of `roi`; nothing when it has none.
+    Q_INVOKABLE void setSelectedGlobalRoiModelIndexByLocalRoiModel(RoiModel* roi);
+    /// Brings `document`'s entries in line with `rois`: stale ones of that document go, new
+    /// ROIs join at their sorted place; other documents' entries stay.
+    Q_INVOKABLE void updateGlobalRoiModel(RoiListModel* rois, DocumentModel* document, bool selectActive);
+    /// Removes the document's entries; with `keepImageRoi` its whole-image entry stays and
+    /// becomes the active ROI.
+    Q_INVOKABLE void clearRoisForCamera(DocumentModel* document, bool keepImageRoi);
+    Q_INVOKABLE void cleanGlobalRoiListModel();
+    /// The imagery view whose document lists `roi`; null when none.
+    Q_INVOKABLE Module* findModelOfImageryViewFromRoi(RoiModel* roi) const;
+    Q_INVOKABLE QString findDefaultNameOfImageryViewFromRoi(RoiModel* roi) const;
+    /// False when another ROI of the document than `except` has the name, letter case aside.
+    Q_INVOKABLE bool isRoiNameUniqueWithinSource(const QString& name, DocumentModel* document, RoiModel* except) const;
+    /// Segmentation off and every isotherm ROI removed.
+    Q_INVOKABLE void cleanIsothermsAndSegmentation(DocumentModel* document);
     void dumpVisualFrameworkTree() const;
 
     bool event(QEvent* event) override;
@@ -245,6 +277,8 @@ signals:
     void licenseAcceptedChanged();
     void fileDropAreaVisibleChanged();
     void showAllRoisChanged();
+    void roiModeChanged();
+    void selectedGlobalRoiModelIndexChanged();
     void windowIsNoLongerMaximized(int unmaxedWidth, int unmaxedHeight);
     void viewCreated(QQuickItem* view);
     void destroyView(QQuickItem* view);
@@ -305,7 +339,9 @@ private:
     int m_tabIndexToHighlight = -1;
     ModuleKind::ModuleKindEnum m_placedModuleKind = ModuleKind::IMAGERY_VIEW;
     bool m_newModulePlaced = false;
+    RoiImageView::EMODE m_roiMode = RoiImageView::EDIT;
     ObjectListModel m_globalRoiListModel;
+    int m_selectedGlobalRoiModelIndex = -1;
     ObjectListModel m_cameraOverviewListModel;
     ObjectListModel m_openFilesOverviewListModel;
     ObjectListModel m_gatherInfoListModel;

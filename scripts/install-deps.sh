@@ -11,7 +11,7 @@ packages=(
   qt6-l10n-tools qt6-translations-l10n libqt6opengl6-dev qt6-qpa-plugins
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
-  qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtqml-models
+  qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtqml-models qml6-module-qtcore
   # imaging and numerics
   libopencv-core-dev libopencv-imgproc-dev libtbb-dev libcharls-dev
   zlib1g-dev libminizip-dev libjpeg62-turbo-dev libtiff-dev libpng-dev

@@ -3,6 +3,7 @@
 #include "DocumentModelWorker.h"
 #include "FilePlayerModel.h"
 #include "OstrixModel.h"
+#include "filters/FilterChainModel.h"
 #include "imageview/FovModel.h"
 #include "imageview/FrameInfoModel.h"
 #include "imageview/ImageEnhancementModel.h"
@@ -11,10 +12,12 @@
 #include "imageview/PaletteListModel.h"
 #include "imageview/RoiListModel.h"
 #include "imageview/SegmentationModel.h"
+#include "services/FunctionServices.h"
 #include "services/WorkspaceServices.h"
 #include "zvk/Log.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QUrl>
 
 #include <cmath>
@@ -65,6 +68,7 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent)
     m_objectParameters = new ObjectParametersModel(this);
     m_segmentation = new SegmentationModel(this);
     m_fovModel = new FovModel(this);
+    m_filterChain = new FilterChainModel(this);
 
     m_frameInfoFilter->resetFilter();
     m_frameInfoFilter->setInput(m_frameInfo);
@@ -121,6 +125,11 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent)
     connect(w, &DocumentModelWorker::workspaceMessage, this,
         [this](const QString& message) { emit sendMessageToUser(false, message); });
     connect(w, &DocumentModelWorker::saveRoisResults, this, &DocumentModel::saveRoisResultsWorker);
+    connect(w, &DocumentModelWorker::lineProfileUpdated, this, &DocumentModel::lineProfileUpdatedWorker);
+    connect(w, &DocumentModelWorker::histogramUpdated, this, &DocumentModel::histogramUpdatedWorker);
+    connect(w, &DocumentModelWorker::temporalPlotUpdated, this, &DocumentModel::temporalPlotUpdatedWorker);
+    connect(w, &DocumentModelWorker::temporalPlotDirty, this, &DocumentModel::temporalPlotDirtyWorker);
+    connect(w, &DocumentModelWorker::temporalPlotBuilt, this, &DocumentModel::temporalPlotBuiltWorker);
 }
 
 DocumentModel::~DocumentModel()
@@ -707,3 +716,114 @@ void DocumentModel::hideAutoFocusRoiWorker() { emit hideAutoFocusRoi(); }
 void DocumentModel::loadRoisResultsWorker(bool success, QString message) { emit sendMessageToUser(success, message); }
 
 void DocumentModel::saveRoisResultsWorker(bool success, QString message) { emit sendMessageToUser(success, message); }
+
+// ---- Emissivity and plot records ---------------------------------------------------------------
+
+namespace {
+
+struct EmissivityResult {
+    bool ok = false;
+    float emissivity = 0.0f;
+    float temperature = 0.0f;
+};
+
+}  // namespace
+
+void DocumentModel::calculateEmissivityThen(RoiModel* roi, float knownTemp, QJSValue callback)
+{
+    std::shared_ptr<zvk::reduce::SRoi> region = roi ? roi->ref() : nullptr;
+    DocumentModelWorker* worker = m_worker;
+    // The body reaches the pipeline through the worker, which lives until the document's
+    // destructor has waited for its thread: a request still queued then is dropped unrun
+    // and its future cancelled, so the continuation below never runs.
+    QFuture<EmissivityResult> future = worker->run([worker, region, knownTemp] {
+        EmissivityResult result;
+        const int32_t found = region ? worker->pipeline()->rois().IndexOf(region) : -1;
+        const uint32_t index = found < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(found);
+        result.ok = worker->pipeline()->CalcEmissivity(index, knownTemp, result.emissivity, result.temperature);
+        return result;
+    });
+    // Always a later event on this thread, also when the worker was so quick that the
+    // future had finished before the continuation was attached: QML never sees the callback
+    // run inside its own call. Posted to the document, so a document that is gone drops it.
+    QPointer<DocumentModel> guard(this);
+    future.then(QtFuture::Launch::Sync, [guard, callback](EmissivityResult result) {
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, callback, result]() mutable {
+                if (!guard || !callback.isCallable())
+                    return;
+                callback.call({QJSValue(result.ok), QJSValue(double(result.emissivity)),
+                    QJSValue(double(result.temperature))});
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+LineProfileDataPtr DocumentModel::CreateLineProfileData(std::shared_ptr<zvk::reduce::SRoi> roi)
+{
+    LineProfileDataPtr data(new LineProfileData);
+    data->roi = std::move(roi);
+    m_worker->AddLineProfileData(data);
+    return data;
+}
+
+HistogramDataPtr DocumentModel::CreateHistogramData(std::shared_ptr<zvk::reduce::SRoi> roi, uint16_t numClasses)
+{
+    HistogramDataPtr data(new HistogramData);
+    data->roi = std::move(roi);
+    data->numClasses = numClasses;
+    m_worker->AddHistogramData(data);
+    return data;
+}
+
+TemporalPlotDataPtr DocumentModel::CreateTemporalPlotData(std::shared_ptr<zvk::reduce::SRoi> roi)
+{
+    TemporalPlotDataPtr data(new TemporalPlotData);
+    data->roi = std::move(roi);
+    m_worker->AddTemporalPlotData(data);
+    return data;
+}
+
+MeasurementFunctionsModel* DocumentModel::measurementFunctions() const
+{
+    auto* registry = qobject_cast<OstrixModel*>(parent());
+    return registry ? registry->measurementFunctions() : nullptr;
+}
+
+void DocumentModel::lineProfileUpdatedWorker(LineProfileDataPtr data)
+{
+    emit lineProfileUpdated(this, data);
+}
+
+void DocumentModel::histogramUpdatedWorker(HistogramDataPtr data)
+{
+    emit histogramUpdated(this, data);
+}
+
+void DocumentModel::temporalPlotUpdatedWorker(TemporalPlotDataPtr data)
+{
+    if (!data)
+        return;
+    if (!data->func) {
+        emit temporalPlotUpdated(this, data);
+    } else if (MeasurementFunctionsModel* functions = measurementFunctions()) {
+        emit functions->temporalPlotUpdated(data);
+    }
+}
+
+void DocumentModel::temporalPlotDirtyWorker(TemporalPlotDataPtr data)
+{
+    if (!data || !data->func)
+        return;
+    if (MeasurementFunctionsModel* functions = measurementFunctions())
+        emit functions->temporalPlotDirty(data);
+}
+
+void DocumentModel::temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool success)
+{
+    if (!data || !data->func)
+        return;
+    if (MeasurementFunctionsModel* functions = measurementFunctions())
+        emit functions->temporalPlotBuilt(data, success);
+}

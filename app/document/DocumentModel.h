@@ -7,6 +7,7 @@
 /// `Worker`, which store and notify.
 
 #include <QImage>
+#include <QJSValue>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -20,6 +21,7 @@
 #include <cstdint>
 
 #include "DocumentTypes.h"
+#include "plots/PlotData.h"
 
 class DocumentModelWorker;
 class FilePlayerModel;
@@ -29,8 +31,10 @@ class ImageEnhancementModel;
 class ObjectParametersModel;
 class SegmentationModel;
 class FovModel;
+class FilterChainModel;
 class FrameInfoModel;
 class FrameInfoModelFilter;
+class MeasurementFunctionsModel;
 class NameValuePairListModel;
 class PaletteListModel;
 
@@ -45,6 +49,7 @@ class DocumentModel : public QObject {
     Q_MOC_INCLUDE("imageview/ObjectParametersModel.h")
     Q_MOC_INCLUDE("imageview/SegmentationModel.h")
     Q_MOC_INCLUDE("imageview/FovModel.h")
+    Q_MOC_INCLUDE("filters/FilterChainModel.h")
     Q_MOC_INCLUDE("imageview/FrameInfoModel.h")
     Q_MOC_INCLUDE("imageview/NameValuePairListModel.h")
     Q_MOC_INCLUDE("imageview/PaletteListModel.h")
@@ -58,6 +63,7 @@ class DocumentModel : public QObject {
     Q_PROPERTY(FrameInfoModelFilter* frameInfoFilter READ frameInfoFilter CONSTANT)
     Q_PROPERTY(SegmentationModel* segmentation READ segmentation CONSTANT)
     Q_PROPERTY(FovModel* fovModel READ fovModel CONSTANT)
+    Q_PROPERTY(FilterChainModel* filterChain READ filterChain CONSTANT)
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
 
     Q_PROPERTY(QImage image READ image NOTIFY imageChanged)
@@ -176,6 +182,7 @@ public:
     FrameInfoModelFilter* frameInfoFilter() const { return m_frameInfoFilter; }
     SegmentationModel* segmentation() const { return m_segmentation; }
     FovModel* fovModel() const { return m_fovModel; }
+    FilterChainModel* filterChain() const { return m_filterChain; }
     /// The registry's palette list; null when the document has no registry parent.
     PaletteListModel* palettes() const;
 
@@ -290,6 +297,15 @@ public:
     Q_INVOKABLE void revertToBackupFrameInfoFilter();
     Q_INVOKABLE void clearBackupFrameInfoFilter();
 
+    /// Works out on the worker which emissivity makes the ROI's mean `knownTemp` (in the
+    /// document's unit and scale) and later calls `callback(ok, emissivity, temperature)`
+    /// once on this thread; never when the document or its worker went first.
+    Q_INVOKABLE void calculateEmissivityThen(RoiModel* roi, float knownTemp, QJSValue callback);
+    /// New plot records for a ROI, already handed to the worker, which fills them from now on.
+    LineProfileDataPtr CreateLineProfileData(std::shared_ptr<zvk::reduce::SRoi> roi);
+    HistogramDataPtr CreateHistogramData(std::shared_ptr<zvk::reduce::SRoi> roi, uint16_t numClasses);
+    TemporalPlotDataPtr CreateTemporalPlotData(std::shared_ptr<zvk::reduce::SRoi> roi);
+
 signals:
     void closed(DocumentModel* doc);
     void nameChanged();
@@ -348,6 +364,11 @@ signals:
     void showAutoFocusRoi(int x, int y, int width, int height);
     void hideAutoFocusRoi();
     void sendMessageToUser(bool success, QString message);
+    // Results of the document's own ROI plots; records of measurement functions go to the
+    // registry's functions model instead.
+    void lineProfileUpdated(DocumentModel* document, LineProfileDataPtr data);
+    void histogramUpdated(DocumentModel* document, HistogramDataPtr data);
+    void temporalPlotUpdated(DocumentModel* document, TemporalPlotDataPtr data);
     // Declared for the interface; nothing emits them yet.
     void frameNumberChanged();
     void filtersActiveChanged();
@@ -388,8 +409,14 @@ private slots:
     void hideAutoFocusRoiWorker();
     void loadRoisResultsWorker(bool success, QString message);
     void saveRoisResultsWorker(bool success, QString message);
+    void lineProfileUpdatedWorker(LineProfileDataPtr data);
+    void histogramUpdatedWorker(HistogramDataPtr data);
+    void temporalPlotUpdatedWorker(TemporalPlotDataPtr data);
+    void temporalPlotDirtyWorker(TemporalPlotDataPtr data);
+    void temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool success);
 
 private:
+    MeasurementFunctionsModel* measurementFunctions() const;
     void PostViewSettings();
     void PostTimezoneHandling();
     void RebuildUnitStrings();
@@ -406,6 +433,7 @@ private:
     ObjectParametersModel* m_objectParameters = nullptr;
     SegmentationModel* m_segmentation = nullptr;
     FovModel* m_fovModel = nullptr;
+    FilterChainModel* m_filterChain = nullptr;
 
     QImage m_image;
     QImage m_visibleImage;

@@ -23,7 +23,7 @@ DocumentModelWorker::~DocumentModelWorker()
     ImageQueue::Release(m_renderedPool);
     ImageQueue::Release(m_visiblePool);
     ImageQueue::Release(m_irPool);
-    alignmentImageSink = nullptr;
+    alignmentImageSink = {};
     // The members' images go after the pools were told: they may hand back the last
     // buffers of an orphaned pool, which then frees itself.
     m_irImage = QImage();

@@ -31,9 +31,12 @@
 #include "DocumentSettings.h"
 #include "DocumentTypes.h"
 #include "imageview/RoiMask.h"
+#include "plots/PlotData.h"
 #include "toolkit/InvokeEvent.h"
 #include "workspace/QZRFileSystem.h"
 #include "zvk/DateTime.h"
+#include "zvk/Delegate.h"
+#include "zvk/imaging/FusionRenderer.h"
 #include "zvk/imaging/Pipeline.h"
 
 class ImageQueue;
@@ -153,9 +156,74 @@ public:
     // ---- Requests: visible/infrared fusion (coalesced; each renders again) ----------------
 
     void SetKfxFusionOptions(zvk::ir::EKfxFusionMode mode, double blend, double hcfAlpha);
-    /// `window` normalised; its corners are inclusive.
+    /// `window` normalised: the pipeline's window runs from (x, y) to (x + width, y + height),
+    /// as `kfxFusionPIPWindowChanged` reports it, so a window sent back comes back unchanged.
     void SetKfxFusionPipWindow(QRect window);
     void SetKfxFusionLevelAndSpan(double minimum, double maximum);
+    /// Coalesced: `UpdateAlignmentPreview` on the worker.
+    void QueueUpdateAlignmentPreview();
+    /// Worker thread: `availableKFXFusionModesChanged` (all six modes, only with fusion
+    /// support) and `kfxFusionAvailableChanged`.
+    void PushAvailableKfxFusionModes();
+    /// Worker thread, with fusion support: mode, blend and alpha, then the picture-in-picture
+    /// window, made from the image size when none is set yet.
+    void PushInitialKfxFusionOptions();
+    void PushKfxFusionLevelAndSpanUpdate();
+    /// Worker thread: the alignment sink with copies of both pictures, while both are wanted.
+    void UpdateAlignmentPreview();
+    /// Worker thread: the renderer fuses with `alignment` from now on, which is also written
+    /// beside the recording ("<name>-align.json"); a failed write is logged and reported with
+    /// `workspaceMessage`. Then the frame is drawn again.
+    void setAlignment(zvk::ir::AlignmentData alignment);
+
+    // ---- Requests: the image-filter chain (ordered; each re-renders the current frame) ------
+
+    /// Each posts one ordered request after `FiltersPushBusy`, so the document reads Busy
+    /// until the last request of a burst has run.
+    void SetFiltersEnabled(bool enabled);
+    void AddFilter(std::shared_ptr<zvk::ir::IImageFilter> filter);
+    void RemoveFilter(std::shared_ptr<zvk::ir::IImageFilter> filter);
+    void MoveFilter(std::shared_ptr<zvk::ir::IImageFilter> filter, int dir);
+    void MoveFilterByIndex(int fromIndex, int toIndex);
+    void SetFilterActive(std::shared_ptr<zvk::ir::IImageFilter> filter, bool active);
+    /// Runs `call` on the worker thread between frames: the one way to change a parameter of
+    /// a filter that is in the chain.
+    void SetFilterSettings(zvk::delegate<void()> call);
+    /// GUI thread: counts a filter request before it is posted.
+    void FiltersPushBusy();
+    /// Worker thread: the last step of every filter request.
+    void FiltersPopBusy();
+    /// Worker thread: the re-reduction and render after a change of the chain.
+    void FiltersUpdated();
+    /// Worker thread: `filtersActiveChanged` when the pipeline's answer changed.
+    void PushFiltersActive();
+    /// Worker thread: `initFilterChain` with the pipeline's chain, in chain order.
+    void PushFilterChain();
+
+    // ---- Requests: plot records (ordered) ----------------------------------------------------
+
+    void AddLineProfileData(LineProfileDataPtr data);
+    void RemoveLineProfileData(LineProfileDataPtr data);
+    void SetLineProfileSettings(LineProfileDataPtr data, EThickProfileType type, EThickProfileStat stat);
+    void AddHistogramData(HistogramDataPtr data);
+    void RemoveHistogramData(HistogramDataPtr data);
+    void SetHistogramSettings(HistogramDataPtr data, uint16_t numClasses);
+    void AddTemporalPlotData(TemporalPlotDataPtr data);
+    void RemoveTemporalPlotData(TemporalPlotDataPtr data);
+    void SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat);
+    /// Worker thread: every line profile and histogram of the current frame (and a live
+    /// source's temporal plots), then `plotsUpdated`.
+    void UpdatePlots();
+    /// Worker thread: only the records of this very ROI object; no `plotsUpdated`.
+    void UpdatePlots(const std::shared_ptr<zvk::reduce::SRoi>& roi);
+    /// Worker thread: `temporalPlotDirty` for every temporal plot.
+    void DirtyTemporalPlots();
+    /// Worker thread: the same for one ROI's temporal plots; nothing while live.
+    void DirtyTemporalPlots(const std::shared_ptr<zvk::reduce::SRoi>& roi);
+    /// Worker thread: the computations, announced with the record's update signal.
+    void UpdateLineProfileData(const LineProfileDataPtr& data);
+    void UpdateHistogramData(const HistogramDataPtr& data);
+    void UpdateTemporalPlotData(const TemporalPlotDataPtr& data);
 
     // ---- Requests: ROIs ------------------------------------------------------------------
 
@@ -272,7 +340,7 @@ public:
 
     /// Called with (IR image, visible image) while both are wanted; installed by the
     /// document's alignment model. Runs on the worker thread.
-    std::function<void(QImage, QImage)> alignmentImageSink;
+    zvk::delegate<void(QImage, QImage)> alignmentImageSink;
 
 signals:
     void opened();
@@ -313,6 +381,13 @@ signals:
     void initImageViewSettings(double zoom, QPointF pan, bool hflip, bool vflip, int angle);
     void filterStatusChanged(int value);
     void filtersActiveChanged(bool value);
+    void initFilterChain(bool enabled, QList<zvk::ir::IImageFilterPtr> filters);
+    void lineProfileUpdated(LineProfileDataPtr data);
+    void histogramUpdated(HistogramDataPtr data);
+    void temporalPlotUpdated(TemporalPlotDataPtr data);
+    void temporalPlotDirty(TemporalPlotDataPtr data);
+    void temporalPlotBuilt(TemporalPlotDataPtr data, bool success);
+    void plotsUpdated();
     void exportDone(bool success, QString msg);
     void exportProgress(uint32_t current, uint32_t total, uint32_t pass, uint32_t passes, bool useFrameNumbers,
         bool done);
@@ -469,6 +544,14 @@ private:
     CQZRFileSystem m_container;
     std::atomic<bool> m_saveRequested{false};
     int32_t m_filterStatus = 0;
+    // Filter requests posted and not yet run; the only filter state both threads touch.
+    std::atomic<int32_t> m_filterBusy{0};
+    // The path the user opened (a package's own path for a recording inside one).
+    std::string m_openedPath;
+    // Plot records, touched only on the worker thread, in insertion order.
+    QList<LineProfileDataPtr> m_lineProfiles;
+    QList<HistogramDataPtr> m_histograms;
+    QList<TemporalPlotDataPtr> m_temporalPlots;
     bool m_lastOpenSucceeded = true;
     uint64_t m_tickCount = 0;
     bool m_wantVisible = false;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* kRootName = "workspaceFileSettings";
 
-constexpr std::array<const char*, 6> kFusionModeTexts = {"Thermal", "Blending", "Fusion", "PIP", "KFX", "Visible"};
 
 // ---- Writing ------------------------------------------------------------------------------
 
@@ -101,7 +100,7 @@ CNode* ScaleOptionsNode(const SDocumentSettings& s)
 CNode* FusionNode(const SDocumentSettings& s)
 {
     auto* node = new CNode("kfxFusionOptions", std::vector<zvk::SNameValuePair>{
-                                                   {"mode", FusionModeSettingText(s.fusionMode)},
+                                                   {"mode", zvk::ir::KfxFusionModeToString(s.fusionMode)},
                                                    {"blend", zvk::CFlt64::ToString(s.fusionBlend)},
                                                    {"hcfAlpha", zvk::CFlt64::ToString(s.fusionHcfAlpha)},
                                                });
@@ -259,7 +258,7 @@ void ReadSource(CNode* node, SDocumentSettings& s)
 void ReadFusion(CNode* node, SDocumentSettings& s)
 {
     if (const std::string* text = Attribute(node, "mode"))
-        s.fusionMode = ParseFusionModeSetting(text->c_str());
+        s.fusionMode = zvk::ir::ParseKfxFusionMode(text->c_str());
     ReadFinite(node, "blend", s.fusionBlend);
     ReadFinite(node, "hcfAlpha", s.fusionHcfAlpha);
     if (CNode* pip = node->FindChild("pip")) {
@@ -343,22 +342,6 @@ void ReadObjectParameters(CNode* node, SDocumentSettings& s)
 }
 
 }  // namespace
-
-const char* FusionModeSettingText(zvk::ir::EKfxFusionMode mode)
-{
-    const auto i = static_cast<uint32_t>(mode);
-    return i < kFusionModeTexts.size() ? kFusionModeTexts[i] : "Error";
-}
-
-zvk::ir::EKfxFusionMode ParseFusionModeSetting(const char* text)
-{
-    if (text) {
-        for (size_t i = 0; i < kFusionModeTexts.size(); ++i)
-            if (qstricmp(kFusionModeTexts[i], text) == 0)
-                return static_cast<zvk::ir::EKfxFusionMode>(i);
-    }
-    return zvk::ir::EKfxFusionMode::Thermal;
-}
 
 std::string WriteDocumentSettings(const SDocumentSettings& s, const SDocumentSettingsParts& parts)
 {

@@ -128,7 +128,3 @@ bool ReadDocumentSettings(const std::string& text, uint32_t numFrames, zvk::CXML
 /// cursor moved onto it; null, the cursor on the root, when there is none.
 zvk::CXMLFile::CNode* FindSettingsElement(zvk::CXMLFile& document, const char* name);
 
-/// Texts of the fusion modes in the stored settings ("Thermal" ... "Visible", "Error"
-/// outside the enumeration) and their reader (ASCII case ignored; no match gives Thermal).
-const char* FusionModeSettingText(zvk::ir::EKfxFusionMode mode);
-zvk::ir::EKfxFusionMode ParseFusionModeSetting(const char* text);

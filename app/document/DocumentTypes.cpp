@@ -1,4 +1,5 @@
 #include "DocumentTypes.h"
+#include "plots/PlotData.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -13,6 +14,7 @@ namespace {
 constexpr std::array<const char*, 10> kScaleModeTexts = {
     "PE", "Linear", "Custom", "Red", "Green", "Blue", "RGB", "LDX", "APE", "None"};
 constexpr std::array<const char*, 4> kLevelAndSpanTexts = {"FromImage", "FromActiveROI", "Manual", "FromSegmentation"};
+constexpr std::array<const char*, 6> kFusionModeTexts = {"Thermal", "Blending", "Fusion", "PIP", "KFX", "Visible"};
 
 template <size_t N>
 int Find(const std::array<const char*, N>& texts, const char* text)
@@ -46,6 +48,17 @@ ELevelAndSpan ParseLevelAndSpan(const char* text)
     return static_cast<ELevelAndSpan>(Find(kLevelAndSpanTexts, text));
 }
 
+const char* KfxFusionModeToString(EKfxFusionMode mode)
+{
+    const auto i = static_cast<uint32_t>(mode);
+    return i < kFusionModeTexts.size() ? kFusionModeTexts[i] : "Error";
+}
+
+EKfxFusionMode ParseKfxFusionMode(const char* text)
+{
+    return static_cast<EKfxFusionMode>(Find(kFusionModeTexts, text));
+}
+
 }  // namespace zvk::ir
 
 void registerDocumentMetaTypes()
@@ -56,6 +69,10 @@ void registerDocumentMetaTypes()
         qRegisterMetaType<zvk::reduce::CFOVReduceObject>("zvk::reduce::CFOVReduceObject");
         qRegisterMetaType<QPicture*>("QPicture *");
         qRegisterMetaType<QList<StatPair>>();
+        qRegisterMetaType<QList<zvk::ir::IImageFilterPtr>>();
+        qRegisterMetaType<LineProfileDataPtr>("LineProfileDataPtr");
+        qRegisterMetaType<HistogramDataPtr>("HistogramDataPtr");
+        qRegisterMetaType<TemporalPlotDataPtr>("TemporalPlotDataPtr");
         qRegisterMetaType<QList<RoiPair>>();
         qRegisterMetaType<QList<RoiIsoPair>>();
         qRegisterMetaType<StringPair>();

@@ -19,6 +19,7 @@
 
 #include "zvk/DateTime.h"
 #include "zvk/TypedData.h"
+#include "zvk/imaging/ImageFilter.h"
 #include "zvk/imaging/ImageRenderer.h"
 #include "zvk/imaging/ScaleUpdater.h"
 #include "zvk/reduce/FOVReduceObject.h"
@@ -43,7 +44,18 @@ const char* LevelAndSpanToString(ELevelAndSpan mode);
 /// ASCII case is ignored; a null or unknown text gives the first value (PE, FromImage).
 EScaleMode ParseScaleMode(const char* text);
 ELevelAndSpan ParseLevelAndSpan(const char* text);
+/// "Thermal" ... "Visible", "Error" outside the enumeration; ASCII case is ignored and no
+/// match gives Thermal.
+const char* KfxFusionModeToString(EKfxFusionMode mode);
+EKfxFusionMode ParseKfxFusionMode(const char* text);
 }  // namespace zvk::ir
+
+/// The picture-in-picture window as the interface holds it: from (x, y) to
+/// (x + width, y + height), the pipeline's right and bottom edges.
+inline QRect PipRect(const zvk::SRect& window)
+{
+    return QRect(window.left, window.top, window.right - window.left, window.bottom - window.top);
+}
 
 using StringPair = std::pair<QString, QString>;
 using RoiPair = std::pair<std::shared_ptr<zvk::reduce::SRoi>, zvk::reduce::SRoi>;
@@ -79,6 +91,7 @@ Q_DECLARE_METATYPE(zvk::reduce::CObjectParametersReduceObject)
 Q_DECLARE_METATYPE(zvk::reduce::CFOVReduceObject)
 Q_DECLARE_METATYPE(FrameInfoItem)
 Q_DECLARE_METATYPE(GrabbedImage)
+Q_DECLARE_METATYPE(zvk::ir::IImageFilterPtr)
 
 /// Registers every type above with the meta-type system under the names queued
 /// connections look for; safe to call more than once and from any thread.

@@ -82,6 +82,7 @@ zvk::reduce::EIsothermUnit DocumentModelWorker::CurrentIsothermUnit() const
 void DocumentModelWorker::OpenImpl(const QString& irPath, const QString& visiblePath)
 {
     const std::string path = zvk::topath(irPath);
+    m_openedPath = path;
     if (CQZRFileSystem::IsQZRFile(path)) {
         if (!m_container.Open(zvk::fileSystem(), path)) {
             zvk::logger().WriteLine("Cannot open the package " + path);
@@ -154,6 +155,8 @@ void DocumentModelWorker::OpenImpl(const QString& irPath, const QString& visible
     PushInitialUnit();
     PushAvailableUnits();
     PushAvailableScaleModes();
+    PushAvailableKfxFusionModes();
+    PushInitialKfxFusionOptions();
 
     if (sourceInfo) {
         const zvk::EDataType type = sourceInfo->dataType;
@@ -276,6 +279,7 @@ void DocumentModelWorker::doTick(bool advance)
     m_pipeline.UpdateScaledRanges();
     m_pipeline.UpdateScale();
     m_pipeline.UpdateIsotherms(CPipeline::UpdateScope::ScopeAll);
+    UpdatePlots();
 
     const bool rendered = RenderCurrent();
     if (m_wantVisible) {
@@ -301,6 +305,7 @@ void DocumentModelWorker::doTick(bool advance)
     } else {
         PushLevelAndSpanUpdate();
     }
+    PushKfxFusionLevelAndSpanUpdate();
 
     UpdateCursor();
     PushScaleUpdate();
@@ -395,6 +400,8 @@ void DocumentModelWorker::SetBoundsImpl(uint32_t start, uint32_t end, bool loop,
     }
     emit initPlayBounds(m_boundStart, m_boundEnd);
     emit initPlayBoundsTime(m_boundStartTime, m_boundEndTime);
+    // Built samples outside the new bounds no longer describe what plays.
+    DirtyTemporalPlots();
     SaveWorkspaceToReduceObject();
 }
 
@@ -410,6 +417,7 @@ void DocumentModelWorker::SetActivePresetImpl(int32_t preset)
         }
         ReportDiscard(discarded);
     }
+    DirtyTemporalPlots();
     SaveWorkspaceToReduceObject();
 }
 
@@ -425,6 +433,7 @@ void DocumentModelWorker::SetDiscardIncompleteSuperframesImpl(bool discard)
         }
         ReportDiscard(discarded);
     }
+    DirtyTemporalPlots();
     SaveWorkspaceToReduceObject();
 }
 

@@ -201,8 +201,10 @@ void DocumentModelWorker::ScaleUpdated()
     for (uint32_t i = 0; i < list.size(); ++i) {
         const auto roi = list.at(i);
         if (roi && roi->type == zvk::reduce::ERoiType::Isotherm
-            && roi->trackMode == zvk::reduce::EIsothermTrackMode::ByColor)
+            && roi->trackMode == zvk::reduce::EIsothermTrackMode::ByColor) {
+            UpdatePlots(roi);
             PushStatsUpdate(roi);
+        }
     }
     PushScaleUpdate();
 }
@@ -237,6 +239,7 @@ void DocumentModelWorker::SetSegmentationImpl(bool enabled, double minimum, doub
     m_pipeline.UpdateStats();
     m_pipeline.UpdateScale();
     m_pipeline.UpdateIsotherms(CPipeline::UpdateScope::ScopeAll);
+    UpdatePlots();
     const bool rendered = RenderCurrent();
     RefreshIrAndAlignment();
     PushStatsUpdate();
@@ -279,7 +282,8 @@ void DocumentModelWorker::SetKfxFusionOptions(zvk::ir::EKfxFusionMode mode, doub
 void DocumentModelWorker::SetKfxFusionPipWindow(QRect window)
 {
     postCoalesced(FusionPipRequest, [this, window] {
-        m_pipeline.SetKfxFusionPIPWindow(zvk::SRect(window.left(), window.top(), window.right(), window.bottom()));
+        m_pipeline.SetKfxFusionPIPWindow(
+            zvk::SRect(window.x(), window.y(), window.x() + window.width(), window.y() + window.height()));
         KfxFusionUpdated();
     });
 }
@@ -290,6 +294,72 @@ void DocumentModelWorker::SetKfxFusionLevelAndSpan(double minimum, double maximu
         m_pipeline.SetKfxFusionLevelAndSpan(minimum, maximum);
         KfxFusionUpdated();
     });
+}
+
+void DocumentModelWorker::QueueUpdateAlignmentPreview()
+{
+    postCoalesced(AlignmentPreviewRequest, [this] { UpdateAlignmentPreview(); });
+}
+
+void DocumentModelWorker::PushAvailableKfxFusionModes()
+{
+    const auto info = m_pipeline.reduceObjects().GetSourceInfo(false);
+    const bool supported = info && info->kfxFusionSupported;
+    if (supported) {
+        using zvk::ir::EKfxFusionMode;
+        emit availableKFXFusionModesChanged({EKfxFusionMode::Thermal, EKfxFusionMode::Blending,
+            EKfxFusionMode::Fusion, EKfxFusionMode::PIP, EKfxFusionMode::KFX, EKfxFusionMode::Visible});
+    }
+    emit kfxFusionAvailableChanged(supported);
+}
+
+void DocumentModelWorker::PushInitialKfxFusionOptions()
+{
+    if (!m_pipeline.kfxFusionSupported())
+        return;
+    emit kfxFusionModeChanged(m_pipeline.kfxFusionMode());
+    emit kfxFusionBlendChanged(m_pipeline.kfxFusionBlend());
+    emit kfxFusionHcfAlphaChanged(m_pipeline.kfxFusionHcfAlpha());
+    if (!m_pipeline.kfxFusionPip()) {
+        const auto info = m_pipeline.reduceObjects().GetSourceInfo(false);
+        const int width = info ? static_cast<int>(info->imageWidth) : 0;
+        const int height = info ? static_cast<int>(info->imageHeight) : 0;
+        m_pipeline.SetKfxFusionPIPWindow(zvk::ir::DefaultKfxFusionPipWindow(width, height));
+    }
+    if (const auto pip = m_pipeline.kfxFusionPip())
+        emit kfxFusionPIPWindowChanged(PipRect(*pip));
+}
+
+void DocumentModelWorker::PushKfxFusionLevelAndSpanUpdate()
+{
+    double minimum = 0.0, maximum = 0.0;
+    m_pipeline.GetKfxFusionLevelAndSpan(minimum, maximum);
+    emit kfxFusionLevelAndSpanUpdated(minimum, maximum);
+}
+
+void DocumentModelWorker::UpdateAlignmentPreview()
+{
+    if (m_wantIR && m_wantVisible && alignmentImageSink)
+        alignmentImageSink(m_irImage.copy(), m_visibleImage.copy());
+}
+
+void DocumentModelWorker::setAlignment(zvk::ir::AlignmentData alignment)
+{
+    m_pipeline.imageRenderer().setAlignment(alignment);
+    if (m_pipeline.isOpen()) {
+        // The name inside a package was written by whoever made the package: the file goes
+        // beside the package itself, and never outside the folder of what was opened.
+        const std::string packagePath = m_container.isOpen() ? m_openedPath : std::string();
+        const std::string path = zvk::ir::AlignmentFilePath(m_pipeline.filePlayer().fileName(), packagePath);
+        if (path.empty() || !alignment.save(path)) {
+            const std::string shown = path.empty() ? m_pipeline.filePlayer().fileName() : path;
+            zvk::logger().WriteLine("Cannot write the alignment file for " + shown);
+            emit workspaceMessage(tr("The alignment could not be saved beside the recording (%1).")
+                                      .arg(QString::fromStdString(shown)));
+        }
+    }
+    if (!m_firstTickPending && RenderCurrent())
+        emit renderedImage(m_renderedImage);
 }
 
 void DocumentModelWorker::KfxFusionUpdated()

@@ -141,7 +141,9 @@ void DocumentModelWorker::RoiUpdated(uint32_t index)
         PostRoiRescale();
     else if (IsIsotherm(*roi))
         PostRoiRepaint();
+    UpdatePlots(roi);
     PushStatsUpdate(roi);
+    DirtyTemporalPlots(roi);
 }
 
 void DocumentModelWorker::RoiRescaleImpl()

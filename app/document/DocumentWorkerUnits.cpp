@@ -89,6 +89,7 @@ void DocumentModelWorker::RecomputeAfterReduce(bool unitChange)
     m_pipeline.UpdateScaledRanges();
     m_pipeline.UpdateScale();
     m_pipeline.UpdateIsotherms(CPipeline::UpdateScope::ScopeAll);
+    UpdatePlots();
     const bool rendered = RenderCurrent();
     RefreshIrAndAlignment();
     PushImageRangeUpdate();
@@ -100,6 +101,7 @@ void DocumentModelWorker::RecomputeAfterReduce(bool unitChange)
     if (rendered)
         emit renderedImage(m_renderedImage);
     PushLevelAndSpanUpdate();
+    PushKfxFusionLevelAndSpanUpdate();
     UpdateCursor();
     PushScaleUpdate();
     PushFilterStatusUpdate();
@@ -171,6 +173,7 @@ void DocumentModelWorker::ImageObjectParametersUpdated()
         m_pipeline.UpdateScaledRanges();
         m_pipeline.UpdateScale();
         m_pipeline.UpdateIsotherms(CPipeline::UpdateScope::ScopeAll);
+        UpdatePlots();
         rendered = RenderCurrent();
         RefreshIrAndAlignment();
         PushImageRangeUpdate();
@@ -428,7 +431,7 @@ void DocumentModelWorker::ApplyDocumentSettings(const SDocumentSettings& s, zvk:
         if (s.pip) {
             m_pipeline.SetKfxFusionPIPWindow(*s.pip);
             if (const auto pip = m_pipeline.kfxFusionPip())
-                emit kfxFusionPIPWindowChanged(QRect(QPoint(pip->left, pip->top), QPoint(pip->right, pip->bottom)));
+                emit kfxFusionPIPWindowChanged(PipRect(*pip));
         }
         DataRange& range = m_pipeline.kfxFusionLevelAndSpanRange();
         if (s.hasFusionValues)
@@ -463,12 +466,9 @@ void DocumentModelWorker::ApplyDocumentSettings(const SDocumentSettings& s, zvk:
         m_imageViewSettingsPending = true;
     }
 
-    if (FindSettingsElement(document, "filterChain"))
-        m_pipeline.LoadFilterChain(document, directory);
-    if (m_filtersActive != m_pipeline.filtersActive()) {
-        m_filtersActive = m_pipeline.filtersActive();
-        emit filtersActiveChanged(m_filtersActive);
-    }
+    if (FindSettingsElement(document, "filterChain") && m_pipeline.LoadFilterChain(document, directory))
+        PushFilterChain();
+    PushFiltersActive();
 
     if (s.hasPlayBounds) {
         auto& player = m_pipeline.filePlayer();

@@ -9,9 +9,11 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTypes.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentUnits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerFilters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerPlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRois.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerUnits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayerModel.cpp

@@ -4,6 +4,7 @@
 #include "document/DocumentModelWorker.h"
 #include "imageview/SegmentationModel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -362,6 +363,24 @@ int ImageEnhancementModel::segmentationMinScaledNearIndex() const
 {
     const SegmentationModel* segmentation = m_document ? m_document->segmentation() : nullptr;
     return segmentation ? findNearestScaleValueIndex(segmentation->minValue()) : 0;
+}
+
+void ImageEnhancementModel::setSegmentationMinScaledNearIndex(int index)
+{
+    SegmentationModel* segmentation = m_document ? m_document->segmentation() : nullptr;
+    const auto n = static_cast<int>(m_scaleValues.size());
+    if (!segmentation || n == 0)
+        return;
+    segmentation->setMinValue(m_scaleValues.at(std::clamp(index, 0, n - 1)));
+}
+
+void ImageEnhancementModel::setSegmentationMaxScaledNearIndex(int index)
+{
+    SegmentationModel* segmentation = m_document ? m_document->segmentation() : nullptr;
+    const auto n = static_cast<int>(m_scaleValues.size());
+    if (!segmentation || n == 0)
+        return;
+    segmentation->setMaxValue(m_scaleValues.at(std::clamp(index, 0, n - 1)));
 }
 
 int ImageEnhancementModel::segmentationMaxScaledNearIndex() const

@@ -67,10 +67,10 @@ class ImageEnhancementModel : public QObject {
             kfxFusionLevelAndSpanMaxScaledChanged)
     Q_PROPERTY(bool typeinsVisibleForFusionMinMax READ typeinsVisibleForFusionMinMax WRITE
             setTypeinsVisibleForFusionMinMax NOTIFY typeinsVisibleForFusionMinMaxChanged)
-    Q_PROPERTY(int segmentationMinScaledNearIndex READ segmentationMinScaledNearIndex NOTIFY
-            segmentationMinScaledNearIndexChanged)
-    Q_PROPERTY(int segmentationMaxScaledNearIndex READ segmentationMaxScaledNearIndex NOTIFY
-            segmentationMaxScaledNearIndexChanged)
+    Q_PROPERTY(int segmentationMinScaledNearIndex READ segmentationMinScaledNearIndex WRITE
+            setSegmentationMinScaledNearIndex NOTIFY segmentationMinScaledNearIndexChanged)
+    Q_PROPERTY(int segmentationMaxScaledNearIndex READ segmentationMaxScaledNearIndex WRITE
+            setSegmentationMaxScaledNearIndex NOTIFY segmentationMaxScaledNearIndexChanged)
 
 public:
     enum ESCALE_MODE : int32_t {
@@ -131,6 +131,10 @@ public:
     /// The document's segmentation bounds as scale-table indexes; 0 without a document.
     int segmentationMinScaledNearIndex() const;
     int segmentationMaxScaledNearIndex() const;
+    /// The segmentation bound becomes the scale value at `index`, clamped into the table;
+    /// nothing without a scale. The near-index signals come with the worker's reports.
+    void setSegmentationMinScaledNearIndex(int index);
+    void setSegmentationMaxScaledNearIndex(int index);
     /// The current image's value range as last reported.
     double imageRangeMin() const { return m_imageMin; }
     double imageRangeMax() const { return m_imageMax; }

@@ -173,6 +173,7 @@ void RoiImageView::setZoomImpl(double value)
         emit panChanged();
     }
     repaint();
+    UpdateCursor();
 }
 
 void RoiImageView::setZoom(double value)
@@ -323,9 +324,11 @@ void RoiImageView::destroyedRois()
 
 void RoiImageView::roisChangedRois()
 {
-    // A hovered model that left the list is about to be deleted.
+    // A hovered or edited model that left the list is about to be deleted.
     if (m_hoveredRoi && (!m_rois || !m_rois->rois()->contains(m_hoveredRoi)))
         m_hoveredRoi = nullptr;
+    if (m_pointEditRoi && (!m_rois || !m_rois->rois()->contains(m_pointEditRoi)))
+        m_pointEditRoi = nullptr;
     repaint();
 }
 
@@ -357,8 +360,6 @@ void RoiImageView::selectNextRoi()
     m_rois->singleSelectRoi(roi);
     repaint();
 }
-
-void RoiImageView::nudgeRoi(int, int) {}
 
 void RoiImageView::loadRois(const QString& fname, bool keepOld)
 {

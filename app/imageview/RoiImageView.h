@@ -7,9 +7,11 @@
 /// tested) without an item.
 
 #include <QColor>
+#include <QCursor>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointF>
 #include <QQuickPaintedItem>
@@ -118,6 +120,14 @@ QPointF UnitVector(QPointF v);
 double AngleAbout(QPointF centre, QPointF p);
 /// `points` turned by `radians` about `centre` (clockwise on screen, y down).
 QList<QPointF> RotatePointsAbout(const QList<QPointF>& points, QPointF centre, double radians);
+
+/// The pointer shape shown over the handle `identifier`: resize shapes along the handle's
+/// direction, the move shape for the whole ROI, the rotate pointer for the grip, and the
+/// cross for anything else.
+QCursor CursorForControlPoint(int identifier);
+/// The 16 x 16 rotate pointer: the icon font's rotate glyph, dark on a white halo one pixel
+/// wide. Null when the font resource is missing. GUI thread.
+QPixmap RotateCursorPixmap();
 
 /// What a hit test reads of one ROI: its shape and the published copy of its bitmask.
 struct SRoiHitShape {
@@ -369,7 +379,8 @@ public:
     Q_INVOKABLE void nudgeRoiRight() { nudgeRoi(1, 0); }
     Q_INVOKABLE void nudgeRoiUp() { nudgeRoi(0, -1); }
     Q_INVOKABLE void nudgeRoiDown() { nudgeRoi(0, 1); }
-    /// Moving ROIs by keys belongs to the editing; until it exists this does nothing.
+    /// Moves every selected ROI by (`dx`, `dy`) real pixels, also beyond the recording;
+    /// nothing during a drag or without a ROI list.
     Q_INVOKABLE void nudgeRoi(int dx, int dy);
     Q_INVOKABLE void loadRois(const QString& fname, bool keepOld);
     Q_INVOKABLE void saveRois(const QString& fname);
@@ -380,6 +391,31 @@ public:
     void setHoveredRoi(RoiModel* roi, int controlPoint);
     RoiModel* hoveredRoi() const { return m_hoveredRoi; }
     int hoveredControlPoint() const { return m_hoveredControlPoint; }
+    /// The add/remove-point hover result is a segment rather than a vertex.
+    bool hoveredAddPoint() const { return m_hoveredAddPoint; }
+
+    /// A press started a drawing or an edit that is not finished.
+    bool editInProgress() const { return m_editInProgress; }
+    /// A mouse drag is panning the view.
+    bool panning() const { return m_panning; }
+    /// Space is held: a left press pans.
+    bool panKeyHeld() const { return m_panKeyHeld; }
+
+    /// One hover step for the item position `pos` over the real `pixel` (which may lie
+    /// outside the recording): the inside state with `entered` and `exited`, `hoverPos` and
+    /// `cursorPos`, and the hit test whose result the drawing highlights.
+    void DoHoverMove(QPointF pos, QPoint pixel);
+    /// Sets the item's pointer shape for the current mode, hover and drag, or unsets it.
+    void UpdateCursor();
+    /// The PIP handle under the real `pixel`: -6 to -9 for the corners (boxes of 11 x 11
+    /// real pixels), -1 inside the rectangle. False, with `handle` unchanged, elsewhere.
+    bool PipRoiHitTest(QPoint pixel, int& handle) const;
+    /// One step of a handle, point or body drag of the active ROI with the pointer at the
+    /// real `pixel`; the points go to the ROI's `setPoints`.
+    void DoEditMove(QPoint pixel, Qt::KeyboardModifiers modifiers);
+    /// One step of a rotation drag of the active ROI with the pointer at the real `pixel`; a
+    /// pixel on the centre of rotation keeps the points as they are.
+    void DoRotateMove(QPoint pixel);
 
 public slots:
     void activeRoiChangedRois();
@@ -429,6 +465,20 @@ protected:
     void updatePolish() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void releaseResources() override;
+    void hoverEnterEvent(QHoverEvent* event) override;
+    void hoverMoveEvent(QHoverEvent* event) override;
+    void hoverLeaveEvent(QHoverEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    /// Losing the grab ends no drag and no pan.
+    void mouseUngrabEvent() override;
+    /// A double click acts only as its two presses and releases.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     /// Schedules a copy of the drawing state and a repaint of the whole item.
@@ -439,6 +489,27 @@ private:
     /// Schedules the glyph cache's destruction on the window's render thread; false without
     /// a cache or a window.
     bool handOffLabelFont();
+    /// The whole real pixel under a mouse event, its position first snapped to whole item
+    /// pixels.
+    QPoint eventPixel(const QMouseEvent* event) const;
+    /// The active ROI that drags and drawings change; null for none or the whole-image ROI.
+    RoiModel* editTarget() const;
+    void startPan(const QMouseEvent* event);
+    void startRotation(RoiModel* roi, QPoint pixel);
+    void finishDrawing();
+    void leftPress(const QMouseEvent* event, QPoint pixel);
+    void leftPressInMode(const QMouseEvent* event, QPoint pixel);
+    void rightPress();
+    void leftRelease();
+    void pipDragMove(QPoint pixel);
+    /// The multi-press and freehand drawings and the vertex drag follow the pointer; false
+    /// when the mode or state has nothing to follow.
+    bool followPointer(QPoint pixel, Qt::KeyboardModifiers modifiers);
+    /// A Shift press or release during a single-drag drawing or an edit drag applies the
+    /// constraint at once.
+    void replayShift(Qt::KeyboardModifiers modifiers);
+    bool pipKeyPress(QKeyEvent* event);
+    bool pickerKeyPress(QKeyEvent* event);
 
     QImage m_image;
     QPoint m_cursorPos;
@@ -480,6 +551,13 @@ private:
     bool m_pipRoiEditorEnabled = false;
     QRect m_pipRoi;
     QRect m_pipRoiAtPress;
+    QPointF m_panAtPress;
+    QRect m_boundsAtPress;
+    QPointF m_rotationCentre;
+    double m_rotationStartAngle = 0.0;
+    /// A rotation pressed on its exact centre has no start direction until the pointer
+    /// leaves it.
+    bool m_rotationStartValid = false;
     bool m_hoveredAddPoint = true;
     RoiModel* m_pointEditRoi = nullptr;
     float m_textOpacity = 0.5f;

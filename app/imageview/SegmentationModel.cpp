@@ -22,6 +22,70 @@ SegmentationModel::SegmentationModel(QObject* parent) : QObject(parent)
     }
 }
 
+void SegmentationModel::Post()
+{
+    auto* doc = qobject_cast<DocumentModel*>(parent());
+    if (DocumentModelWorker* w = doc ? doc->worker() : nullptr)
+        w->SetSegmentation(m_enabled, m_minValue, m_maxValue);
+}
+
+void SegmentationModel::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    Post();
+    emit enabledChanged();
+}
+
+void SegmentationModel::setMinValue(double value)
+{
+    if (!differs(value, m_minValue))
+        return;
+    m_minValue = value;
+    Post();
+    emit minValueChanged();
+    UpdateScaled();
+}
+
+void SegmentationModel::setMaxValue(double value)
+{
+    if (!differs(value, m_maxValue))
+        return;
+    m_maxValue = value;
+    Post();
+    emit maxValueChanged();
+    UpdateScaled();
+}
+
+void SegmentationModel::setMinValueScaled(double scaled)
+{
+    if (!differs(scaled, m_minValueScaled))
+        return;
+    m_minValueScaled = scaled;
+    emit minValueScaledChanged();
+    const double value = m_imageMin + (m_imageMax - m_imageMin) * scaled;
+    if (differs(value, m_minValue)) {
+        m_minValue = value;
+        emit minValueChanged();
+        Post();
+    }
+}
+
+void SegmentationModel::setMaxValueScaled(double scaled)
+{
+    if (!differs(scaled, m_maxValueScaled))
+        return;
+    m_maxValueScaled = scaled;
+    emit maxValueScaledChanged();
+    const double value = m_imageMin + (m_imageMax - m_imageMin) * scaled;
+    if (differs(value, m_maxValue)) {
+        m_maxValue = value;
+        emit maxValueChanged();
+        Post();
+    }
+}
+
 void SegmentationModel::initSegmentationWorker(bool enabled, double minValue, double maxValue)
 {
     if (enabled != m_enabled) {

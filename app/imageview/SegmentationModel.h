@@ -8,14 +8,15 @@
 /// [minValue, maxValue]. The worker owns the setting; its reports arrive queued on the
 /// `…Worker` slots, which store what differs and emit its change signal. The scaled
 /// bounds are the bounds as fractions of the current image range, unclamped (0 and 1 for an
-/// empty range). Nothing is posted back yet. GUI thread only.
+/// empty range). A user change is posted with all three current values; the worker keeps
+/// only the latest one pending. GUI thread only.
 class SegmentationModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool enabled READ enabled NOTIFY enabledChanged)
-    Q_PROPERTY(double minValue READ minValue NOTIFY minValueChanged)
-    Q_PROPERTY(double maxValue READ maxValue NOTIFY maxValueChanged)
-    Q_PROPERTY(double minValueScaled READ minValueScaled NOTIFY minValueScaledChanged)
-    Q_PROPERTY(double maxValueScaled READ maxValueScaled NOTIFY maxValueScaledChanged)
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+    Q_PROPERTY(double minValue READ minValue WRITE setMinValue NOTIFY minValueChanged)
+    Q_PROPERTY(double maxValue READ maxValue WRITE setMaxValue NOTIFY maxValueChanged)
+    Q_PROPERTY(double minValueScaled READ minValueScaled WRITE setMinValueScaled NOTIFY minValueScaledChanged)
+    Q_PROPERTY(double maxValueScaled READ maxValueScaled WRITE setMaxValueScaled NOTIFY maxValueScaledChanged)
 
 public:
     /// `parent` must be the document, whose worker's signals are connected here; with any
@@ -27,6 +28,12 @@ public:
     double maxValue() const { return m_maxValue; }
     double minValueScaled() const { return m_minValueScaled; }
     double maxValueScaled() const { return m_maxValueScaled; }
+    void setEnabled(bool enabled);
+    void setMinValue(double value);
+    void setMaxValue(double value);
+    /// Moves the bound to that fraction of the image range; posts only when the bound moved.
+    void setMinValueScaled(double scaled);
+    void setMaxValueScaled(double scaled);
     /// The image range as last reported by the worker.
     double imageMin() const { return m_imageMin; }
     double imageMax() const { return m_imageMax; }
@@ -44,6 +51,7 @@ signals:
 
 private:
     void UpdateScaled();
+    void Post();
 
     bool m_enabled = false;
     double m_minValue = 0.0;

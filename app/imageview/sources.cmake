@@ -1,12 +1,18 @@
 # Sources of this folder, added to the application library.
 target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ColorPickerPopupModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ColorPickerPopupModel.h
   ${CMAKE_CURRENT_LIST_DIR}/FovModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FovModel.h
   ${CMAKE_CURRENT_LIST_DIR}/FrameInfoModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameInfoModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/GlobalRoiModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlobalRoiModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageEnhancementModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageEnhancementModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IsothermsModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IsothermsModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageView.h
   ${CMAKE_CURRENT_LIST_DIR}/NameValuePairListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NameValuePairListModel.h
@@ -18,11 +24,15 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PaletteListModel.h
   ${CMAKE_CURRENT_LIST_DIR}/PaletteModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaletteModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/RoiEditGeometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiEditGeometry.h
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageView.h
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewDraw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewHitTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiListModel.h

@@ -3,6 +3,7 @@
 /// Stand-in for the measurement functions subsystem: the function models the shell
 /// connects to and the chip image provider it registers. There are no functions yet.
 
+#include "plots/PlotData.h"
 #include "toolkit/ObjectListModel.h"
 
 #include <QImage>
@@ -30,6 +31,12 @@ public:
     ObjectListModel* funcs() { return &m_funcs; }
     /// A document joined the registry; with no functions there are no names to follow.
     void documentAdded(QObject*) {}
+
+signals:
+    // The temporal plots of functions, passed on by the document whose worker fills them.
+    void temporalPlotUpdated(TemporalPlotDataPtr data);
+    void temporalPlotDirty(TemporalPlotDataPtr data);
+    void temporalPlotBuilt(TemporalPlotDataPtr data, bool success);
 
 private:
     ObjectListModel m_funcs;

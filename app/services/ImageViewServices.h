@@ -6,49 +6,20 @@
 /// from imageview/.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QValidator>
 
+#include "imageview/ColorPickerPopupModel.h"
+#include "imageview/GlobalRoiModel.h"
+#include "imageview/IsothermsModel.h"
 #include "imageview/PaletteListModel.h"
 #include "imageview/RoiModel.h"
 
 class DocumentModel;
 class ObjectListModel;
-
-/// An entry of the global ROI list: one ROI of one document.
-class GlobalRoiModel : public QObject {
-    Q_OBJECT
-public:
-    explicit GlobalRoiModel(RoiModel* roi = nullptr, DocumentModel* document = nullptr, QObject* parent = nullptr)
-        : QObject(parent), m_roi(roi), m_document(document)
-    {
-    }
-    RoiModel* roiModel() const { return m_roi; }
-    DocumentModel* documentModel() const { return m_document; }
-    void cleanForRemoval()
-    {
-        m_roi = nullptr;
-        m_document = nullptr;
-    }
-
-private:
-    RoiModel* m_roi;
-    DocumentModel* m_document;
-};
-
-class ColorPickerPopupModel : public QObject {
-    Q_OBJECT
-public:
-    explicit ColorPickerPopupModel(QObject* parent = nullptr) : QObject(parent) {}
-};
-
-class IsothermsModel : public QObject {
-    Q_OBJECT
-public:
-    explicit IsothermsModel(QObject* parent = nullptr) : QObject(parent) {}
-    static void declareQML();
-};
+class RoiImageView;
 
 /// The selected shape per ROI family.
 class RoiFamilySelectorsModel : public QObject {
@@ -73,6 +44,40 @@ public:
     explicit IrigRangeValidator(QObject* parent = nullptr) : QValidator(parent) {}
     State validate(QString&, int&) const override { return Invalid; }
     static void declareQML();
+};
+
+/// The user bad-pixel picker of an imagery view. `enabled` mirrors the view's picker mode
+/// both ways; Space in the picker (`badPixelToggle`) asks for the mark of the pixel under the
+/// picker cursor to be toggled. Until user correction exists there is no worker request to
+/// carry that toggle, so it is logged and nothing is marked. GUI thread only.
+class UserBadPixelPickerModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(RoiImageView* roiImageView READ roiImageView WRITE setRoiImageView NOTIFY roiImageViewChanged)
+    Q_PROPERTY(DocumentModel* documentModel READ documentModel WRITE setDocumentModel NOTIFY documentModelChanged)
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+public:
+    explicit UserBadPixelPickerModel(QObject* parent = nullptr) : QObject(parent) {}
+    RoiImageView* roiImageView() const;
+    void setRoiImageView(RoiImageView* view);
+    DocumentModel* documentModel() const;
+    void setDocumentModel(DocumentModel* document);
+    /// The view's picker mode; false without a view.
+    bool enabled() const;
+    /// Switches the view's picker mode; nothing without a view.
+    void setEnabled(bool enabled);
+    static void declareQML();
+
+signals:
+    void roiImageViewChanged();
+    void documentModelChanged();
+    void enabledChanged();
+
+private:
+    void toggleAtCursor();
+
+    // Either may be destroyed first; the guards forget them then.
+    QPointer<QObject> m_view;
+    QPointer<QObject> m_document;
 };
 
 /// Sorts palette names into categories.

@@ -31,6 +31,8 @@ var signOut = "\uf08b"
 var cloud = "\uf0c2"
 var wrench = "\uf0ad"
 var textHeight = "\uf034"
+var checkSquare = "\uf14a"
+var caretDown = "\uf0d7"
 
 // One glyph per module kind (ModuleKind numbers 0..8).
 var moduleKindGlyphs = ["\uf128", "\uf03e", "\uf03a", "\uf0ce", "\uf201", "\uf1fe", "\uf05a", "\uf192", "\uf1ec"]

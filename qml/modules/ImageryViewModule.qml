@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import com.vyra 1.0
 import "../controls"
+import "../popups"
 
 // The imagery view of one document: the image between the minimap strip and the colour
 // bar column, messages at the top right, a loading overlay while the recording opens and
@@ -47,6 +48,9 @@ Rectangle {
             view.showRois = false
             view.rois = null
         }
+        // The global ROI list must not outlive the ROIs of a view that goes.
+        if (backend && document)
+            backend.clearRoisForCamera(document, false)
         var closing = document
         if (typeof app !== "undefined" && closing)
             app.removeImageryModuleAndDeleteDocumentSignal(closing)
@@ -187,6 +191,24 @@ Rectangle {
             active: root.document !== null && root.view !== null
             Component.onCompleted: setSource("ImageryViewMinimap.qml", {"document": root.document})
             onLoaded: item.roiImageView = Qt.binding(function() { return root.view })
+        }
+        // Here rather than over the image, which is left to the picture alone.
+        IconButton {
+            id: filtersButton
+            anchors { top: minimapLoader.bottom; topMargin: 6; horizontalCenter: parent.horizontalCenter }
+            glyph: "\uf0b0"
+            glyphColor: !enabled ? "#6c6c72"
+                                 : root.document && root.document.filterChain.filtersActive ? root.accentBlue
+                                                                                              : root.barForeground
+            toolTipText: qsTr("Filters")
+            onClicked: filtersPopup.open()
+        }
+        ManageFiltersPopup {
+            id: filtersPopup
+            documentModel: root.document
+            backend: root.backend
+            x: sideBar.width + 4
+            y: filtersButton.y
         }
     }
 

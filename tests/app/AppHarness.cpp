@@ -45,6 +45,7 @@
 #include "zvk/files/FITSImagerFile.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -292,6 +293,9 @@ bool fileMean(const QString& recording, unsigned frame, const QRect& box, double
 void driveSample(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder)
 {
     check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    // The pointer of a fresh display sits over the image, where the spot meter would follow
+    // it; the pictures below are of the image alone.
+    QCursor::setPos(window->mapToGlobal(QPoint(2, 2)));
     DocumentModel* document = nullptr;
     check(waitUntil([&] {
         document = backend->ostrixModel()->activeDocument();

@@ -78,6 +78,8 @@ class CFakeImagerStream : public file::IImagerFileStream {
   bool superframing = false;
   bool presetSequencing = false;
   bool abated = false;
+  /// The source information flags visible/infrared fusion.
+  bool kfxFusion = false;
   /// The presets an abated frame merges; its preset map takes them by column in turn.
   std::vector<uint8_t> abatedPresets{0, 2};
   /// 0: superframes as the contract's default finds them (frame presets matched against
@@ -198,6 +200,7 @@ class CFakeImagerStream : public file::IImagerFileStream {
     info->superframing = superframing;
     info->presetSequencing = presetSequencing;
     info->abated = abated;
+    info->kfxFusionSupported = kfxFusion;
     info->numPresets = 8;
     for (int p = 0; p < 8; ++p) info->presets[p].available = available[p];
     return info;

@@ -4,6 +4,8 @@
 
 #include "AppStart.h"
 #include "OstrixModel.h"
+#include "document/DocumentModel.h"
+#include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "imageview/PaletteImageProvider.h"
 #include "services/FunctionServices.h"
@@ -11,16 +13,20 @@
 #include "zvk/File.h"
 #include "zvk/TypedData.h"
 #include "zvk/files/FITSImagerFile.h"
+#include "zvk/imaging/Pipeline.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QQmlContext>
+#include <QStringList>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtQuickTest>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +60,8 @@ bool writeRecording(const QString& path)
 // What the tests read of C++ objects that QML does not see.
 class TestSupport : public QObject {
     Q_OBJECT
+    Q_PROPERTY(QStringList pipelineFilters READ pipelineFilters NOTIFY pipelineFiltersChanged)
+    Q_PROPERTY(int pipelineReplies READ pipelineReplies NOTIFY pipelineFiltersChanged)
 public:
     /// The playback timer's interval in milliseconds; -1 for anything but a player.
     Q_INVOKABLE int timerInterval(QObject* player) const
@@ -61,6 +69,43 @@ public:
         const auto* model = qobject_cast<FilePlayerModel*>(player);
         return model ? model->timerInterval() : -1;
     }
+
+    /// Asks the document's worker for the names of its pipeline's filters in chain order;
+    /// the answer arrives as `pipelineFilters` when `pipelineReplies` goes up. The GUI
+    /// thread must not wait here: the worker may itself be waiting for it. False for
+    /// anything but a document.
+    Q_INVOKABLE bool askPipelineFilters(QObject* document)
+    {
+        auto* model = qobject_cast<DocumentModel*>(document);
+        if (!model || !model->worker())
+            return false;
+        DocumentModelWorker* worker = model->worker();
+        worker->run([worker] {
+                  QStringList names;
+                  const zvk::ir::CPipeline* pipeline = worker->pipeline();
+                  for (uint32_t i = 0; i < pipeline->numFilters(); ++i) {
+                      const auto filter = pipeline->filterAt(i);
+                      names.append(filter ? QString::fromStdString(filter->name()) : QString());
+                  }
+                  return names;
+              })
+            .then(this, [this](const QStringList& names) {
+                m_pipelineFilters = names;
+                ++m_pipelineReplies;
+                emit pipelineFiltersChanged();
+            });
+        return true;
+    }
+
+    QStringList pipelineFilters() const { return m_pipelineFilters; }
+    int pipelineReplies() const { return m_pipelineReplies; }
+
+signals:
+    void pipelineFiltersChanged();
+
+private:
+    QStringList m_pipelineFilters;
+    int m_pipelineReplies = 0;
 };
 
 class Setup : public QObject {

@@ -8,6 +8,8 @@
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
+#include "imageview/RoiListModel.h"
+#include "imageview/RoiModel.h"
 
 #include "zvk/Guid.h"
 #include "zvk/reduce/Converter.h"
@@ -15,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -101,7 +104,39 @@ public:
         }
         return true;
     }
+    // The ROI and emissivity paths: a pixel reads as 2 v / emissivity, so the emissivity that
+    // makes a ROI read a target T is twice its raw mean over T.
+    bool PushObjectParameters(zvk::reduce::CObjectParametersReduceObject* params) override
+    {
+        m_saved.push_back(m_emissivity);
+        m_emissivity = params && params->emissivity > 0.0f ? params->emissivity : 1.0f;
+        return true;
+    }
+    bool PopObjectParameters() override
+    {
+        if (m_saved.empty())
+            return false;
+        m_emissivity = m_saved.back();
+        m_saved.pop_back();
+        return true;
+    }
+    bool BaseToOutput(zvk::STypedData src, const unsigned int* indices, unsigned int n, zvk::STypedData dst,
+        unsigned char* status) override
+    {
+        if (dst.type != zvk::Flt32 || src.type != zvk::UInt16)
+            return false;
+        for (unsigned i = 0; i < n; ++i) {
+            static_cast<float*>(dst.data)[i] = 2.0f * static_cast<const uint16_t*>(src.data)[indices[i]] / m_emissivity;
+            if (status)
+                status[i] = 0;
+        }
+        return true;
+    }
     uint8_t GuessPresetFromOutput(float) override { return 0; }
+
+private:
+    float m_emissivity = 1.0f;
+    std::vector<float> m_saved;
 };
 
 const bool g_converterRegistered = zvk::reduce::CConverterFactory::Register<CUnitsTestConverter>(
@@ -462,6 +497,74 @@ TEST_F(DocumentUnitsTest, AUnitThatLeavesTheListFallsBackAndTheWorkerFollows)
         else
             EXPECT_TRUE(inits.empty());
     }
+}
+
+// ---- Emissivity from the worker ------------------------------------------------------------
+
+// The callback a QML page would pass: each call appends [ok, emissivity, temperature].
+struct EmissivityCallback {
+    QJSEngine engine;
+    QJSValue calls = engine.newArray();
+    QJSValue function;
+    EmissivityCallback()
+    {
+        engine.globalObject().setProperty(QStringLiteral("calls"), calls);
+        function = engine.evaluate(QStringLiteral("(function (ok, e, t) { calls.push([ok, e, t]); return 7; })"));
+    }
+    int count() const { return calls.property(QStringLiteral("length")).toInt(); }
+    bool ok(int i) const { return calls.property(i).property(0).toBool(); }
+    double emissivity(int i) const { return calls.property(i).property(1).toNumber(); }
+};
+
+TEST_F(DocumentUnitsTest, EmissivityAnswersOnceThroughTheCallbackAndNeverForTheWholeImage)
+{
+    DocumentModel& d = *document;
+    RoiModel* roi = d.rois()->createRoi(RoiModel::RECT);
+    ASSERT_NE(roi, nullptr);
+    roi->setPoints({QPointF(1, 1), QPointF(4, 1), QPointF(4, 3), QPointF(1, 3)});
+    ASSERT_TRUE(Settle(d));
+    ASSERT_TRUE(WaitUntil([&] { return d.rois()->roiAt(0) && d.rois()->roiAt(0)->ref(); }));
+
+    // The raw mean of the ROI's pixels (100 + x + 10 y over x 1..3, y 1..2) reads twice as much
+    // at emissivity 1; a target of four times it needs emissivity 0.5.
+    double raw = 0.0;
+    for (int y = 1; y <= 2; ++y) {
+        for (int x = 1; x <= 3; ++x)
+            raw += (100.0 + x + 10.0 * y) / 6.0;
+    }
+    const auto target = static_cast<float>(4.0 * raw);
+
+    EmissivityCallback callback;
+    // Two in a row answer in order; the whole-image ROI and no ROI at all answer false.
+    d.calculateEmissivityThen(roi, target, callback.function);
+    d.calculateEmissivityThen(d.rois()->roiAt(0), 40.0f, callback.function);
+    d.calculateEmissivityThen(nullptr, 40.0f, callback.function);
+    EXPECT_EQ(callback.count(), 0) << "the answer comes later, from the worker";
+    ASSERT_TRUE(WaitUntil([&] { return callback.count() == 3; }));
+    EXPECT_TRUE(callback.ok(0));
+    EXPECT_NEAR(callback.emissivity(0), 0.5, 1e-3);
+    EXPECT_NEAR(callback.calls.property(0).property(2).toNumber(), target, target * 1e-3);
+    EXPECT_FALSE(callback.ok(1));
+    EXPECT_FALSE(callback.ok(2));
+    ASSERT_TRUE(Settle(d));
+    EXPECT_EQ(callback.count(), 3) << "each request answers exactly once";
+}
+
+TEST_F(DocumentUnitsTest, ADestroyedDocumentDropsTheEmissivityCallback)
+{
+    EmissivityCallback callback;
+    RoiModel* roi = document->rois()->createRoi(RoiModel::RECT);
+    roi->setPoints({QPointF(1, 1), QPointF(4, 1), QPointF(4, 3), QPointF(1, 3)});
+    ASSERT_TRUE(Settle(*document));
+    for (int i = 0; i < 5; ++i)
+        document->calculateEmissivityThen(roi, 40.0f, callback.function);
+    // Some requests may have run on the worker already, others are still queued: neither
+    // kind may reach the callback once the document is gone.
+    document.reset();
+    QDeadlineTimer deadline(300);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(callback.count(), 0);
 }
 
 }  // namespace

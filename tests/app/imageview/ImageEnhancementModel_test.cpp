@@ -2,6 +2,7 @@
 
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
+#include "imageview/SegmentationModel.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -181,6 +182,25 @@ TEST_F(ImageEnhancementModelTest, TheScaleTableIsReplacedOnEveryReport)
 
     // Without a document there is no segmentation to place on the table.
     EXPECT_EQ(model.segmentationMinScaledNearIndex(), 0);
+}
+
+TEST(ImageEnhancementSegmentationTest, ScaleIndexesSetTheSegmentationBoundsClampedIntoTheTable)
+{
+    DocumentModel document;
+    ImageEnhancementModel& model = *document.imageEnhancement();
+    SegmentationModel& segmentation = *document.segmentation();
+    model.setSegmentationMaxScaledNearIndex(2);
+    EXPECT_EQ(segmentation.maxValue(), 0.0) << "nothing without a scale table";
+
+    model.scaleUpdatedWorker({0.0, 10.0, 20.0, 30.0}, {0, 0, 0});
+    model.setSegmentationMinScaledNearIndex(1);
+    model.setSegmentationMaxScaledNearIndex(9);
+    EXPECT_EQ(segmentation.minValue(), 10.0);
+    EXPECT_EQ(segmentation.maxValue(), 30.0);
+    EXPECT_EQ(model.segmentationMinScaledNearIndex(), 1);
+    EXPECT_EQ(model.segmentationMaxScaledNearIndex(), 3);
+    model.setSegmentationMinScaledNearIndex(-4);
+    EXPECT_EQ(segmentation.minValue(), 0.0);
 }
 
 TEST_F(ImageEnhancementModelTest, EachSetterAnnouncesOnlyAChange)
@@ -460,9 +480,10 @@ TEST_F(ImageEnhancementPostingTest, FusionChangesReachThePipelineAndAnInvertedRa
     EXPECT_EQ(blend, 0.3);
     EXPECT_EQ(alpha, 1.5);
     ASSERT_TRUE(window.has_value());
+    // The pipeline's window ends at x + width and y + height, as the worker reports it back.
     const QRect posted = reversed.normalized();
     EXPECT_EQ((std::array{window->left, window->top, window->right, window->bottom}),
-        (std::array{posted.left(), posted.top(), posted.right(), posted.bottom()}));
+        (std::array{posted.x(), posted.y(), posted.x() + posted.width(), posted.y() + posted.height()}));
 
     const auto fusionRange = [this] {
         return OnWorker([w = document.worker()] {

@@ -2,6 +2,7 @@
 velmora_add_app_test(velmora_app_imageview_tests
   imageview/FovModel_test.cpp
   imageview/FrameInfoModel_test.cpp
+  imageview/GlobalRoiModel_test.cpp
   imageview/ImageEnhancementModel_test.cpp
   imageview/NameValuePairListModel_test.cpp
   imageview/ObjectParametersModel_test.cpp
@@ -35,14 +36,17 @@ qt_add_resources(velmora_app_imageview_tests velmora_app_imageview_palettes PREF
   FILES ${velmora_imageview_palette_resources})
 
 # The image items: geometry and mappings, hit tests, the ROI overlay against a reference
-# picture, and the plain image item. The icon font is compiled in at its place in the
-# interface's resources so that the rotate grip is drawn as in the program.
+# picture, the plain image item, and the drag geometry and mouse editing over a worker.
+# The icon font is compiled in at its place in the interface's resources so that the rotate
+# grip is drawn (and the rotate pointer made) as in the program.
 velmora_add_app_test(velmora_app_imageview_view_tests
   imageview/ImageView_test.cpp
+  imageview/RoiEditGeometry_test.cpp
   imageview/RoiImageViewDraw_test.cpp
   imageview/RoiImageViewGeometry_test.cpp
   imageview/RoiImageViewHitTest_test.cpp
   imageview/RoiImageViewModes_test.cpp
+  imageview/RoiImageViewMouse_test.cpp
   imageview/RoiViewFixture.h
 )
 set_source_files_properties(${ZVK_ICON_FONT} PROPERTIES QT_RESOURCE_ALIAS fonts/fontawesome-webfont.ttf)

@@ -1,4 +1,5 @@
 # Test programs of this folder (paths relative to tests/app).
 velmora_add_app_test(velmora_app_modules_tests
   modules/ImageryViewModule_test.cpp
+  modules/IsothermsModel_test.cpp
 )

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "StageFixture.h"
 #include "zvk/File.h"
+#include "zvk/imaging/FusionRenderer.h"
+#include "zvk/reduce/FusionReduceObject.h"
 #include "zvk/reduce/CorrectionReduceObject.h"
 #include "zvk/reduce/Isotherm.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
@@ -225,6 +228,97 @@ TEST(ImageRenderer, ClampBoundsAValue) {
     int value, low, high, expect;
   } cases[] = {{5, 0, 10, 5}, {-3, 0, 10, 0}, {12, 0, 10, 10}, {0, 0, 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(clamp(c.value, c.low, c.high), c.expect);
+}
+
+// ---- Fusion --------------------------------------------------------------------------------
+
+// An 8 x 6 frame of palette indices 0, 5, 10, ... on the grey ramp, a Fusion record and a
+// plain red visible picture of the same size.
+struct SFusedRenderFixture : SRenderFixture {
+  SFusedRenderFixture() : SRenderFixture(8, 6) {
+    for (int i = 0; i < 48; ++i) SetIndex(i, 5 * i);
+    auto record = std::make_shared<reduce::CFusionReduceObject>();
+    record->Default();
+    record->preset = 0;
+    data.reduceObjects.Add(record);
+    data.visible.Allocate(RGB24, 8, 6);
+    auto* v = static_cast<uint8_t*>(data.visible.data);
+    for (uint64_t y = 0; y < 6; ++y)
+      for (uint64_t x = 0; x < 8; ++x) {
+        uint8_t* px = v + y * data.visible.rowStride + 3 * x;
+        px[0] = 200;
+        px[1] = 10;
+        px[2] = 10;
+      }
+  }
+  void SupportFusion() { data.reduceObjects.GetSourceInfo(true)->kfxFusionSupported = true; }
+  bool Thermal(int i) const { return Pixel(i) == (SRGB{uint8_t(5 * i), uint8_t(5 * i), uint8_t(5 * i)}); }
+  bool Visible(int i) const { return Pixel(i) == (SRGB{200, 10, 10}); }
+};
+
+TEST(ImageRendererFusion, OnlyARecordingThatSupportsFusionIsComposedWithItsVisiblePicture) {
+  const EKfxFusionMode modes[] = {EKfxFusionMode::Thermal, EKfxFusionMode::Blending, EKfxFusionMode::Fusion,
+                                  EKfxFusionMode::PIP, EKfxFusionMode::KFX, EKfxFusionMode::Visible};
+  // Without support, no mode and no alignment changes the picture or its size: the
+  // output keeps the frame size its rendering fills.
+  for (EKfxFusionMode mode : modes) {
+    SFusedRenderFixture f;
+    f.renderer.setKfxFusionMode(mode);
+    f.renderer.setAlignment(AlignmentData{});
+    EXPECT_EQ(f.renderer.renderedSize().width, 8u);
+    ASSERT_TRUE(f.ScaleAndRender());
+    for (int i = 0; i < 48; ++i) ASSERT_TRUE(f.Thermal(i)) << static_cast<int>(mode) << " pixel " << i;
+  }
+
+  SFusedRenderFixture f;
+  f.SupportFusion();
+  f.renderer.setKfxFusionMode(EKfxFusionMode::Visible);
+  ASSERT_TRUE(f.ScaleAndRender());
+  for (int i = 0; i < 48; ++i) ASSERT_TRUE(f.Visible(i)) << i;
+
+  f.renderer.setKfxFusionMode(EKfxFusionMode::Thermal);
+  ASSERT_TRUE(f.ScaleAndRender());
+  for (int i = 0; i < 48; ++i) ASSERT_TRUE(f.Thermal(i)) << i;
+
+  // Blending half and half, rounded as a weighted addition rounds: halves to even.
+  f.renderer.setKfxFusionMode(EKfxFusionMode::Blending);
+  f.renderer.setKfxFusionBlend(0.5);
+  ASSERT_TRUE(f.ScaleAndRender());
+  for (int i = 0; i < 48; ++i) {
+    const double k = 5.0 * i;
+    const SRGB expect{static_cast<uint8_t>(std::lrint(k * 0.5 + 100.0)), static_cast<uint8_t>(std::lrint(k * 0.5 + 5.0)),
+                      static_cast<uint8_t>(std::lrint(k * 0.5 + 5.0))};
+    const SRGB got = f.Pixel(i);
+    ASSERT_TRUE(got == expect) << i << ": " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+  }
+
+  // Picture in picture: the thermal window (2, 1)-(6, 4) inside the visible picture.
+  f.renderer.setKfxFusionMode(EKfxFusionMode::PIP);
+  f.renderer.setKfxFusionPip(SRect{2, 1, 6, 4});
+  ASSERT_TRUE(f.ScaleAndRender());
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 1 && y < 4;
+      EXPECT_TRUE(inside ? f.Thermal(y * 8 + x) : f.Visible(y * 8 + x)) << x << "," << y;
+    }
+}
+
+TEST(ImageRendererFusion, AnAlignedFusionRendersOnItsWorkingGridAndRefusesTheFrameSize) {
+  SFusedRenderFixture f;
+  f.SupportFusion();
+  f.renderer.setKfxFusionMode(EKfxFusionMode::Blending);
+  f.renderer.setAlignment(AlignmentData{});
+  const SSize size = f.renderer.renderedSize();
+  EXPECT_EQ(size.width, 16u);
+  EXPECT_EQ(size.height, 12u);
+  ASSERT_TRUE(f.scale.Update());
+  EXPECT_FALSE(f.renderer.Render(f.Out())) << "a frame-size output is not the working grid";
+  std::vector<uint8_t> big(3 * 16 * 12 + 5, 0xCD);
+  ASSERT_TRUE(f.renderer.Render({RGB24, big.data(), 16, 12, 1, 3 * 16, 3 * 16 * 12}));
+  for (size_t k = 3 * 16 * 12; k < big.size(); ++k) EXPECT_EQ(big[k], 0xCD) << "written past the output";
+  // Thermal alone needs only the frame again.
+  f.renderer.setKfxFusionMode(EKfxFusionMode::Thermal);
+  EXPECT_EQ(f.renderer.renderedSize().width, 8u);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void SubtractFrame(SFrameRing& ring, const T* x, S* sum, float scale, float* out
   const bool full = ring.Full();
   const int held = ring.count == 0 ? 1 : ring.count;
   const int slot = ring.Advance();
-  const filters::SAverageStep<T, S> step{x, static_cast<T*>(ring.slots[size_t(slot)].data), full, sum, held};
+  const filters::SAverageStep<T, S> step{x, static_cast<T*>(ring.frames[size_t(slot)].data), full, sum, held};
   detail::ForPixelBlocks(n, [&](size_t begin, size_t end) { loop(step, scale, out, begin, end); });
 }
 

@@ -12,14 +12,14 @@
 namespace zvk::ir {
 
 void SFrameRing::Clear() {
-  slots.clear();
+  frames.clear();
   count = capacity = writeIndex = 0;
 }
 
 bool SFrameRing::Allocate(int depth, EDataType type, uint64_t width, uint64_t height) {
   Clear();
-  slots.resize(size_t(depth));
-  for (TypedImage& slot : slots) {
+  frames.resize(size_t(depth));
+  for (TypedImage& slot : frames) {
     if (!slot.Allocate(type, width, height)) {
       Clear();
       return false;
@@ -38,7 +38,7 @@ int SFrameRing::Advance() {
 
 int SFrameRing::Push(const TypedImageView& frame) {
   const int slot = Advance();
-  detail::CopyRows(slots[size_t(slot)], frame);
+  detail::CopyRows(frames[size_t(slot)], frame);
   return slot;
 }
 
@@ -74,7 +74,7 @@ template <typename T, typename S, typename Loop>
 void AverageFrame(SFrameRing& ring, const T* x, S* sum, T* out, size_t n, Loop loop) {
   const bool full = ring.Full();
   const int slot = ring.Advance();
-  const filters::SAverageStep<T, S> step{x, static_cast<T*>(ring.slots[size_t(slot)].data), full, sum, ring.count};
+  const filters::SAverageStep<T, S> step{x, static_cast<T*>(ring.frames[size_t(slot)].data), full, sum, ring.count};
   detail::ForPixelBlocks(n, [&](size_t begin, size_t end) { loop(step, out, begin, end); });
 }
 
@@ -84,7 +84,7 @@ template <typename T, typename Loop>
 void ExtremeFrame(SFrameRing& ring, const T* x, T* out, size_t n, bool max, Loop loop) {
   const int target = ring.Advance();
   T* slots[32];
-  for (int k = 0; k < ring.count; ++k) slots[k] = static_cast<T*>(ring.slots[size_t(k)].data);
+  for (int k = 0; k < ring.count; ++k) slots[k] = static_cast<T*>(ring.frames[size_t(k)].data);
   const filters::SExtremeStep<T> step{x, slots, ring.count, target, out};
   detail::ForPixelBlocks(n, [&](size_t begin, size_t end) { loop(step, max, begin, end); });
 }

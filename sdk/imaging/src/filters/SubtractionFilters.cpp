@@ -80,7 +80,7 @@ TypedImageView CSlidingSubtractionImageFilter::Process(TypedImageView input, Fra
   std::array<double, 8> sums{};
   const bool filling = !m_ring.Full();
   if (filling) m_ring.Push(in);
-  DifferenceOf(in, m_ring.slots[size_t(m_ring.writeIndex)].data, out, n, &sums);
+  DifferenceOf(in, m_ring.frames[size_t(m_ring.writeIndex)].data, out, n, &sums);
   if (!filling) m_ring.Push(in);
   m_offset = Combine(sums, n);
   if (m_isAbsolute && n > 7) {

@@ -9,9 +9,11 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "zvk/imaging/FusionRenderer.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/ScaleUpdater.h"
 #include "zvk/reduce/CorrectionReduceObject.h"
+#include "zvk/reduce/Isotherm.h"
 #include "zvk/reduce/PaletteFile.h"
 #include "zvk/reduce/RoiList.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
@@ -69,7 +71,7 @@ struct CImageRenderer::SRowSource {
 };
 
 CImageRenderer::CImageRenderer(SImageData* data, reduce::CRoiList* rois, CScaleUpdater* scale)
-    : data_(data), rois_(rois), scale_(scale) {
+    : data_(data), rois_(rois), scale_(scale), fusion_(std::make_unique<CFusionRenderer>(data)) {
   SetPalette(nullptr, nullptr, nullptr);
   palette_[kSegmentationBelow] = {0, 0, 255};
   palette_[kSegmentationAbove] = {255, 0, 0};
@@ -96,7 +98,20 @@ bool CImageRenderer::LoadPalette(IFileSystem* fs, const std::string& path) {
 
 void CImageRenderer::InvertPalette() { std::reverse(palette_, palette_ + 256); }
 
-SSize CImageRenderer::renderedSize() const { return {data_->width, data_->height}; }
+void CImageRenderer::setAlignment(const AlignmentData& alignment) { fusion_->setAlignment(alignment); }
+
+bool CImageRenderer::FusionActive() const {
+  const auto info = data_->reduceObjects.GetSourceInfo(false);
+  return info && info->kfxFusionSupported && ChoosePath() == EPath::Palette;
+}
+
+// The output size follows the same decision as the render, so that a recording without
+// fusion support never gets a working-grid output its frame-size rendering leaves half
+// unwritten.
+SSize CImageRenderer::renderedSize() const {
+  if (!FusionActive()) return {data_->width, data_->height};
+  return fusion_->renderedSize(fusionMode_, false);
+}
 
 CImageRenderer::EPath CImageRenderer::ChoosePath() const {
   const EScaleMode mode = scale_->scaleMode();
@@ -135,6 +150,40 @@ void CImageRenderer::CollectBadPixelMaps() {
 }
 
 bool CImageRenderer::Render(TypedImageView out) {
+  if (!FusionActive()) return RenderFrame(out);
+  const SSize size = renderedSize();
+  if (out.width != size.width || out.height != size.height) return false;
+  if (out.type != RGB24 || !out.data || out.rowStride < uint64_t{3} * size.width) return false;
+
+  SFusionSettings settings;
+  settings.mode = fusionMode_;
+  settings.blend = fusionBlend_;
+  settings.hcfAlpha = fusionHcfAlpha_;
+  settings.pip = fusionPip_;
+  double low = 0.0, high = 0.0;
+  if (fusionRange_.GetRange(reduce::DataUnitToIsothermUnit(data_->unit, data_->temperatureType), low, high)) {
+    settings.rangeMin = low;
+    settings.rangeMax = high;
+  }
+  switch (fusionMode_) {
+    case EKfxFusionMode::Visible:
+      break;
+    case EKfxFusionMode::Thermal:
+      if (!RenderFrame(out)) return false;
+      break;
+    default: {
+      const TypedImageView thermal = fusion_->thermalTarget();
+      if (!thermal.data || !RenderFrame(thermal)) return false;
+      break;
+    }
+  }
+  // What the fusion step answers is not the picture's fate: without a visible picture
+  // the output keeps the thermal rendering.
+  fusion_->RenderFusionEffect(settings, out);
+  return true;
+}
+
+bool CImageRenderer::RenderFrame(TypedImageView out) {
   const uint32_t w = data_->width, h = data_->height;
   if (out.width != w || out.height != h) return false;
   if (h == 0 || w == 0) return true;

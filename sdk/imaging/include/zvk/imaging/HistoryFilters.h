@@ -14,7 +14,7 @@ namespace zvk::ir {
 /// A ring of packed frame copies. `count` frames are held in slots 0 .. count - 1; once
 /// full, `writeIndex` is the oldest.
 struct SFrameRing {
-  std::vector<TypedImage> slots;
+  std::vector<TypedImage> frames;  // not "slots": the header is included next to Qt's keywords
   int count = 0;
   int capacity = 0;
   int writeIndex = 0;

@@ -62,6 +62,9 @@ class IImageFilter {
   virtual int status() = 0;
 };
 
+/// How the chain and the models that show it share one filter object.
+using IImageFilterPtr = std::shared_ptr<IImageFilter>;
+
 /// What every filter of this library shares: the active flag, the listeners, empty
 /// defaults for the operations most filters ignore, and the `filter`/`settings` XML
 /// element, whose settings each filter writes and reads through two hooks.

@@ -27,6 +27,8 @@ class CCorrectionReduceObject;
 namespace zvk::ir {
 
 class CScaleUpdater;
+class CFusionRenderer;
+struct AlignmentData;
 
 /// How a visible camera image joins the infrared picture.
 enum class EKfxFusionMode : int32_t {
@@ -107,14 +109,22 @@ class CImageRenderer {
   void setKfxFusionPip(SRect window) { fusionPip_ = window; }
   DataRange& kfxFusionLevelAndSpanRange() { return fusionRange_; }
   const DataRange& kfxFusionLevelAndSpanRange() const { return fusionRange_; }
+  /// The alignment the fusion warps the visible picture with from now on.
+  void setAlignment(const AlignmentData& alignment);
+  /// The fusion step, for what it keeps between renders (the visible working picture).
+  CFusionRenderer& fusion() { return *fusion_; }
 
-  /// The size `Render` needs: the frame's.
+  /// The size `Render` needs: the frame's, or the fusion's working grid while the
+  /// recording supports fusion, a fusion mode other than Thermal is chosen and the frame
+  /// is coloured through the palette (the only path that fuses).
   SSize renderedSize() const;
 
   /// Renders the current frame into `out`, an RGB24 view of `renderedSize()` whose rows
   /// hold at least 3 x width bytes. False, with `out` untouched, for a view of another
   /// size or type, and for a palette rendering before the scale updater has an index
-  /// image of this frame (or a channel rendering without the frame's pixels).
+  /// image of this frame (or a channel rendering without the frame's pixels). While the
+  /// recording supports fusion, the palette rendering is composed with the visible
+  /// picture by the fusion mode.
   bool Render(TypedImageView out);
 
  private:
@@ -122,6 +132,8 @@ class CImageRenderer {
   struct SRowSource;
 
   EPath ChoosePath() const;
+  bool FusionActive() const;
+  bool RenderFrame(TypedImageView out);
   void CollectIsotherms();
   void CollectBadPixelMaps();
   void RenderRows(const SRowSource& source, TypedImageView out) const;
@@ -139,6 +151,7 @@ class CImageRenderer {
   bool showBadPixels_ = false;
   SRGB palette_[kPaletteSize];
   DataRange fusionRange_;
+  std::unique_ptr<CFusionRenderer> fusion_;
   // Reused from render to render, so that they allocate only when they grow.
   std::vector<SIsoHlpr> isotherms_;
   std::vector<std::shared_ptr<reduce::CCorrectionReduceObject>> badPixelRecords_;

@@ -1,0 +1,186 @@
+// The global ROI list of the root object and the ROI lookups over the modules of all tabs.
+
+#include "Backend.h"
+
+#include "document/DocumentModel.h"
+#include "imageview/GlobalRoiModel.h"
+#include "imageview/RoiListModel.h"
+#include "imageview/SegmentationModel.h"
+#include "layout/Frame.h"
+#include "layout/Module.h"
+#include "modules/ImageryViewModule.h"
+
+namespace {
+
+GlobalRoiModel* entryAt(const ObjectListModel& list, int index)
+{
+    return static_cast<GlobalRoiModel*>(list.at(index));
+}
+
+bool listHolds(RoiListModel* rois, RoiModel* roi)
+{
+    return rois && roi && rois->rois()->contains(roi);
+}
+
+}  // namespace
+
+void Backend::setRoiMode(RoiImageView::EMODE mode)
+{
+    if (mode == m_roiMode)
+        return;
+    m_roiMode = mode;
+    emit roiModeChanged();
+}
+
+void Backend::setSelectedGlobalRoiModelIndex(int index)
+{
+    if (index == m_selectedGlobalRoiModelIndex)
+        return;
+    m_selectedGlobalRoiModelIndex = index;
+    emit selectedGlobalRoiModelIndexChanged();
+}
+
+void Backend::setSelectedGlobalRoiModelIndexByLocalRoiModel(RoiModel* roi)
+{
+    if (!roi)
+        return;
+    for (int i = 0; i < m_globalRoiListModel.size(); ++i) {
+        if (entryAt(m_globalRoiListModel, i)->roiModel() == roi) {
+            setSelectedGlobalRoiModelIndex(i);
+            return;
+        }
+    }
+}
+
+void Backend::updateGlobalRoiModel(RoiListModel* rois, DocumentModel* document, bool selectActive)
+{
+    if (!rois)
+        return;
+    for (int i = 0; i < m_globalRoiListModel.size();) {
+        GlobalRoiModel* entry = entryAt(m_globalRoiListModel, i);
+        if (entry->documentModel() == document && !listHolds(rois, entry->roiModel())) {
+            entry->cleanForRemoval();
+            m_globalRoiListModel.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    for (int r = 0; r < rois->count(); ++r) {
+        RoiModel* roi = rois->roiAt(r);
+        bool listed = false;
+        for (int i = 0; i < m_globalRoiListModel.size() && !listed; ++i)
+            listed = entryAt(m_globalRoiListModel, i)->roiModel() == roi;
+        if (listed)
+            continue;
+        auto* entry = new GlobalRoiModel(roi, document, nullptr);
+        int place = m_globalRoiListModel.size();
+        for (int i = 0; i < m_globalRoiListModel.size(); ++i) {
+            if (entry->compareTo(entryAt(m_globalRoiListModel, i)) <= 0) {
+                place = i;
+                break;
+            }
+        }
+        m_globalRoiListModel.insertAt(place, entry);
+    }
+    if ((m_selectedGlobalRoiModelIndex < 0 && m_globalRoiListModel.size() > 0) || selectActive)
+        setSelectedGlobalRoiModelIndexByLocalRoiModel(rois->activeRoi());
+}
+
+void Backend::clearRoisForCamera(DocumentModel* document, bool keepImageRoi)
+{
+    for (int i = 0; i < m_globalRoiListModel.size();) {
+        GlobalRoiModel* entry = entryAt(m_globalRoiListModel, i);
+        if (entry->documentModel() != document) {
+            ++i;
+            continue;
+        }
+        RoiModel* roi = entry->roiModel();
+        if (keepImageRoi && roi && roi->type() == RoiModel::IMAGE) {
+            if (document && document->rois())
+                document->rois()->setActiveRoi(roi);
+            ++i;
+            continue;
+        }
+        entry->cleanForRemoval();
+        m_globalRoiListModel.removeAt(i);
+    }
+    if (keepImageRoi) {
+        if (document && document->rois())
+            setSelectedGlobalRoiModelIndexByLocalRoiModel(document->rois()->activeRoi());
+        return;
+    }
+    ObjectListModel* documents = m_ostrixModel.documents();
+    if (m_globalRoiListModel.size() == 0) {
+        setSelectedGlobalRoiModelIndex(-1);
+    } else if (documents->size() == 0) {
+        setSelectedGlobalRoiModelIndex(0);
+    } else if (auto* first = qobject_cast<DocumentModel*>(documents->at(0)); first && first->rois()) {
+        setSelectedGlobalRoiModelIndexByLocalRoiModel(first->rois()->activeRoi());
+    }
+}
+
+void Backend::cleanGlobalRoiListModel()
+{
+    for (int i = m_globalRoiListModel.size() - 1; i >= 0; --i) {
+        entryAt(m_globalRoiListModel, i)->cleanForRemoval();
+        m_globalRoiListModel.removeAt(i);
+    }
+}
+
+Module* Backend::findModelOfImageryViewFromRoi(RoiModel* roi) const
+{
+    Module* found = nullptr;
+    Frame* lastFrame = nullptr;
+    bool frameMatched = false;
+    for (const ModuleRef& ref : allModules()) {
+        if (ref.frame != lastFrame) {
+            lastFrame = ref.frame;
+            frameMatched = false;
+        }
+        // Each frame counts only its first match; the last frame with one wins.
+        if (frameMatched)
+            continue;
+        auto* view = qobject_cast<ImageryViewModule*>(ref.module);
+        DocumentModel* document = view ? view->documentModel() : nullptr;
+        if (document && listHolds(document->rois(), roi)) {
+            found = view;
+            frameMatched = true;
+        }
+    }
+    return found;
+}
+
+QString Backend::findDefaultNameOfImageryViewFromRoi(RoiModel* roi) const
+{
+    Module* module = findModelOfImageryViewFromRoi(roi);
+    return module ? module->defaultName() : QString();
+}
+
+bool Backend::isRoiNameUniqueWithinSource(const QString& name, DocumentModel* document, RoiModel* except) const
+{
+    RoiListModel* rois = document ? document->rois() : nullptr;
+    if (!rois)
+        return true;
+    const QString wanted = name.toLower();
+    for (int i = 0; i < rois->count(); ++i) {
+        RoiModel* roi = rois->roiAt(i);
+        if (roi && roi != except && roi->name().toLower() == wanted)
+            return false;
+    }
+    return true;
+}
+
+void Backend::cleanIsothermsAndSegmentation(DocumentModel* document)
+{
+    if (!document)
+        return;
+    if (SegmentationModel* segmentation = document->segmentation(); segmentation && segmentation->enabled())
+        segmentation->setEnabled(false);
+    if (RoiListModel* rois = document->rois()) {
+        for (int i = rois->count() - 1; i >= 0; --i) {
+            RoiModel* roi = rois->roiAt(i);
+            if (roi && roi->type() == RoiModel::ISOTHERM)
+                rois->removeRoi(roi);
+        }
+    }
+}

@@ -1,0 +1,168 @@
+// Plot records on the worker: the three lists, the ordered requests that change them, and
+// the refresh and invalidation entry points the frame processing calls.
+//
+// The computations that fill a record's results belong to the plots themselves; until a
+// record kind has one, its refresh announces the record as it stands, so the plot models
+// and the routing through the document already work on every trigger.
+
+#include "DocumentModelWorker.h"
+
+namespace {
+
+template <typename Ptr>
+void RemoveEvery(QList<Ptr>& list, const Ptr& data)
+{
+    list.removeIf([&](const Ptr& entry) { return entry == data; });
+}
+
+}  // namespace
+
+// ---- Requests (GUI thread) ---------------------------------------------------------------
+
+void DocumentModelWorker::AddLineProfileData(LineProfileDataPtr data)
+{
+    post([this, data] {
+        m_lineProfiles.append(data);
+        UpdateLineProfileData(data);
+    });
+}
+
+void DocumentModelWorker::RemoveLineProfileData(LineProfileDataPtr data)
+{
+    post([this, data] { RemoveEvery(m_lineProfiles, data); });
+}
+
+void DocumentModelWorker::SetLineProfileSettings(LineProfileDataPtr data, EThickProfileType type,
+    EThickProfileStat stat)
+{
+    post([this, data, type, stat] {
+        if (!data)
+            return;
+        data->thickProfileType = type;
+        data->thickProfileStat = stat;
+        UpdateLineProfileData(data);
+    });
+}
+
+void DocumentModelWorker::AddHistogramData(HistogramDataPtr data)
+{
+    post([this, data] {
+        m_histograms.append(data);
+        UpdateHistogramData(data);
+    });
+}
+
+void DocumentModelWorker::RemoveHistogramData(HistogramDataPtr data)
+{
+    post([this, data] { RemoveEvery(m_histograms, data); });
+}
+
+void DocumentModelWorker::SetHistogramSettings(HistogramDataPtr data, uint16_t numClasses)
+{
+    post([this, data, numClasses] {
+        if (!data)
+            return;
+        data->numClasses = numClasses;
+        UpdateHistogramData(data);
+    });
+}
+
+void DocumentModelWorker::AddTemporalPlotData(TemporalPlotDataPtr data)
+{
+    // A recording's temporal plot is filled only by a build: nothing to compute yet.
+    post([this, data] { m_temporalPlots.append(data); });
+}
+
+void DocumentModelWorker::RemoveTemporalPlotData(TemporalPlotDataPtr data)
+{
+    post([this, data] { RemoveEvery(m_temporalPlots, data); });
+}
+
+void DocumentModelWorker::SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat)
+{
+    post([this, data, stat] {
+        if (!data)
+            return;
+        {
+            QMutexLocker lock(&data->mutex);
+            if (data->stat == stat)
+                return;
+            // Samples of another statistic would mislead: the plot starts over.
+            data->stat = stat;
+            data->values.clear();
+            data->times.clear();
+            data->frameNumbers.clear();
+            data->baseTime = 0;
+        }
+        emit temporalPlotDirty(data);
+    });
+}
+
+// ---- Worker thread -----------------------------------------------------------------------
+
+void DocumentModelWorker::UpdatePlots()
+{
+    for (const LineProfileDataPtr& data : std::as_const(m_lineProfiles))
+        UpdateLineProfileData(data);
+    for (const HistogramDataPtr& data : std::as_const(m_histograms))
+        UpdateHistogramData(data);
+    if (m_pipeline.isConnected()) {
+        for (const TemporalPlotDataPtr& data : std::as_const(m_temporalPlots))
+            UpdateTemporalPlotData(data);
+    }
+    emit plotsUpdated();
+}
+
+void DocumentModelWorker::UpdatePlots(const std::shared_ptr<zvk::reduce::SRoi>& roi)
+{
+    if (!roi)
+        return;
+    for (const LineProfileDataPtr& data : std::as_const(m_lineProfiles)) {
+        if (data && data->roi == roi)
+            UpdateLineProfileData(data);
+    }
+    for (const HistogramDataPtr& data : std::as_const(m_histograms)) {
+        if (data && data->roi == roi)
+            UpdateHistogramData(data);
+    }
+    if (m_pipeline.isConnected()) {
+        for (const TemporalPlotDataPtr& data : std::as_const(m_temporalPlots)) {
+            if (data && data->roi == roi)
+                UpdateTemporalPlotData(data);
+        }
+    }
+}
+
+void DocumentModelWorker::DirtyTemporalPlots()
+{
+    for (const TemporalPlotDataPtr& data : std::as_const(m_temporalPlots))
+        emit temporalPlotDirty(data);
+}
+
+void DocumentModelWorker::DirtyTemporalPlots(const std::shared_ptr<zvk::reduce::SRoi>& roi)
+{
+    if (isLive() || !roi)
+        return;
+    for (const TemporalPlotDataPtr& data : std::as_const(m_temporalPlots)) {
+        if (data && data->roi == roi)
+            emit temporalPlotDirty(data);
+    }
+}
+
+void DocumentModelWorker::UpdateLineProfileData(const LineProfileDataPtr& data)
+{
+    if (data)
+        emit lineProfileUpdated(data);
+}
+
+void DocumentModelWorker::UpdateHistogramData(const HistogramDataPtr& data)
+{
+    if (data)
+        emit histogramUpdated(data);
+}
+
+void DocumentModelWorker::UpdateTemporalPlotData(const TemporalPlotDataPtr& data)
+{
+    if (data)
+        emit temporalPlotUpdated(data);
+}

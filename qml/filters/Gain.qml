@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The gain factor of a gain filter, typed in the user's number format.
+GridLayout {
+    id: panel
+    property var filterModel: null
+
+    columns: 2
+    columnSpacing: 12
+    rowSpacing: 8
+
+    Label { text: qsTr("Gain") }
+    TextField {
+        id: field
+        objectName: "gainField"
+        Layout.fillWidth: true
+        validator: DoubleValidator {}
+        text: panel.filterModel ? panel.filterModel.safeConvertFloatToLocaleString(panel.filterModel.gain, 2) : ""
+        onEditingFinished: {
+            if (!panel.filterModel)
+                return
+            try {
+                panel.filterModel.gain = Number.fromLocaleString(Qt.locale(), text)
+            } catch (error) {
+                console.warn("Gain: not a number:", text)
+            }
+            // Typing replaced the binding; an equal value emits nothing, so show the stored one now.
+            text = Qt.binding(function() {
+                return panel.filterModel ? panel.filterModel.safeConvertFloatToLocaleString(panel.filterModel.gain, 2)
+                                         : ""
+            })
+        }
+    }
+}
