@@ -6,6 +6,7 @@
 #include "imageview/PaletteImageProvider.h"
 #include "imageview/PaletteListModel.h"
 #include "imageview/RoiImageView.h"
+#include "imageview/SegmentedPaletteView.h"
 #include "services/ImageViewServices.h"
 #include "services/PlotServices.h"
 #include "workspace/QZRFileSystem.h"
@@ -303,6 +304,7 @@ void zvkirInitPlugin(QQmlEngine* engine)
     qmlRegisterType<DocumentModel>(uri, 1, 0, "DocumentModel");
     qmlRegisterType<RoiImageView>(uri, 1, 0, "RoiImageView");
     qmlRegisterType<ImageView>(uri, 1, 0, "ImageView");
+    qmlRegisterType<SegmentedPaletteView>(uri, 1, 0, "SegmentedPaletteView");
     qmlRegisterType<RoiModel>(uri, 1, 0, "RoiModel");
     qmlRegisterType<LineProfileItemModel>(uri, 1, 0, "LineProfileItemModel");
     qmlRegisterUncreatableType<TemporalPlotItemModel>(uri, 1, 0, "TemporalPlotItemModel",

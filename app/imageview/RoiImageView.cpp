@@ -365,9 +365,8 @@ void RoiImageView::loadRois(const QString& fname, bool keepOld)
 {
     if (!m_rois)
         return;
-    if (!keepOld)
-        m_rois->removeAllRois();
-    m_rois->load(fname);
+    // The worker drops the present ROIs only once the file has loaded.
+    m_rois->load(fname, !keepOld);
 }
 
 void RoiImageView::saveRois(const QString& fname)

@@ -32,6 +32,10 @@ class QPainter;
 class QRawFont;
 class RoiListModel;
 
+namespace zvk::reduce {
+class CRoiList;
+}
+
 /// Identifiers of ROI handles. 0 and above name a point by index.
 namespace RoiControlPoint {
 inline constexpr int kMove = -1;
@@ -170,6 +174,9 @@ struct SRoiDrawState {
     float textOpacity = 0.5f;
     uint32_t textPixelSize = 11;
     int mode = 0;
+    /// Pictures rendered without a view draw measurement cursors in their small form at any
+    /// zoom.
+    bool smallMeasurementCursors = false;
     int hoveredControlPoint = 0;
     bool editInProgress = false;
     int editControlPoint = 0;
@@ -249,6 +256,35 @@ public:
         int32_t y = 0;
         bool flag = false;
         friend bool operator==(const BadPixelInfo&, const BadPixelInfo&) = default;
+    };
+
+    /// What drawing a frame with its ROIs needs without a view: a value, taken on the GUI
+    /// thread and read on a document's worker.
+    struct DrawRoiSettings {
+        /// The part of the item the picture covers; its size is the picture's size.
+        QRectF rect{0, 0, 0, 0};
+        double zoom = 0.0;
+        QPointF pan{0, 0};
+        QSize realSize{0, 0};
+        QSize imageSize{0, 0};
+        bool effectiveHFlip = false;
+        bool effectiveVFlip = false;
+        bool swapAxes = false;
+        bool preserveAspectRatio = true;
+        bool centerWhenStretched = true;
+        bool showRois = true;
+        bool drawRoiNames = true;
+        bool drawMinMaxMarkers = true;
+        bool drawOnImageStat = true;
+        float textOpacity = 0.5f;
+        uint textPixelSize = 11;
+        uint statTemperaturePrecision = 2;
+        uint statRadiancePrecision = 3;
+        uint statCountPrecision = 0;
+
+        /// Reads the three statistic precisions from the settings store (the defaults above
+        /// where a key is missing or not a number).
+        DrawRoiSettings();
     };
 
     explicit RoiImageView(QQuickItem* parent = nullptr);
@@ -358,6 +394,19 @@ public:
     static bool AddRemovePointHitTestShapes(const SImageViewGeometry& geometry, const QList<SRoiHitShape>& shapes,
         QPoint pixel, int& index, int& vertexOrSegment, bool& onSegment);
 
+    /// The view's drawing state as a value, its rectangle cut to the picture (the zoomed image's
+    /// visible part, or the fitted image without margins). GUI thread.
+    DrawRoiSettings drawRoiSettings() const;
+    /// Real pixels to picture pixels of a snapshot.
+    static QPointF RealToVisibleF(QPointF q, const DrawRoiSettings& settings);
+    static QPointF RealToVisible(QPoint q, const DrawRoiSettings& settings);
+    /// Draws `image` framed as `settings` says and the ROIs of `rois` (entry 0 only by its
+    /// markers) with `painter`, which must paint on a QImage: that keeps this safe on a worker
+    /// thread. Any thread; touches only its arguments. False, with a log line and nothing
+    /// drawn, for another paint device, an empty image or snapshot, or no painter.
+    static bool DrawRois(QPainter* painter, const QImage& image, const DrawRoiSettings& settings,
+        const zvk::reduce::CRoiList* rois, zvk::EUnit unit);
+
     /// Copies what `paint` draws; GUI thread. `updatePolish` calls it before each frame.
     void SnapshotForPaint();
     const SRoiDrawState& drawState() const { return m_drawState; }
@@ -367,6 +416,10 @@ public:
     /// Draws the ROIs of `state` with `painter` in item coordinates. `labelFont` is the
     /// grip glyph cache, made on first use; the caller owns it.
     static void DrawRoiOverlay(QPainter* painter, const SRoiDrawState& state, double zoom, QRawFont*& labelFont);
+    /// Maps image pixels of the oriented frame onto the painter's target by `geometry`'s
+    /// zoom or fit, flips and quarter turn; returns the drawing scale. The view and the
+    /// pictures drawn off the view share it, so both place a ROI on the same pixels.
+    static double ApplyImageTransform(QPainter* painter, const SImageViewGeometry& geometry);
     static QString FormatStatDouble(zvk::EUnit unit, double value, uint temperaturePrecision,
         uint radiancePrecision, uint countsPrecision);
     /// The label's statistic line; empty for none.

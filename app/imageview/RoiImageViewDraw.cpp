@@ -57,7 +57,7 @@ QRectF DrawCursorShape(QPainter* painter, const SRoiDrawState& state, const SRoi
 {
     const double x = origin.x(), y = origin.y();
     if (roi.type == RoiModel::MEASUREMENT_CURSOR) {
-        if (zoom >= 1.5) {
+        if (zoom >= 1.5 && !state.smallMeasurementCursors) {
             const QRectF box(x - zoom, y - zoom, 3 * zoom, 3 * zoom);
             painter->setRenderHint(QPainter::Antialiasing, true);
             painter->drawRect(box);

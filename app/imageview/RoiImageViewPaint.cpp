@@ -8,38 +8,6 @@
 
 namespace {
 
-// Image pixels of the oriented frame to item pixels; returns the drawing scale.
-double ApplyImageTransform(QPainter* painter, const SImageViewGeometry& g)
-{
-    const QSize image = g.adjustedImageSize();
-    double scale;
-    if (g.zoom != 0.0) {
-        painter->translate(-g.pan.x(), -g.pan.y());
-        painter->scale(g.zoom, g.zoom);
-        scale = g.zoom;
-    } else {
-        const QRectF fit = g.fitRect();
-        const double sx = fit.width() / image.width(), sy = fit.height() / image.height();
-        if (g.preserveAspectRatio && g.centerWhenStretched)
-            painter->translate(fit.x(), fit.y());
-        painter->scale(sx, sy);
-        scale = (sx + sy) / 2.0;
-    }
-    if (g.effectiveHFlip || g.effectiveVFlip || g.swapAxes) {
-        painter->translate(image.width() / 2.0, image.height() / 2.0);
-        if (!g.swapAxes) {
-            painter->scale(g.effectiveHFlip ? -1.0 : 1.0, g.effectiveVFlip ? -1.0 : 1.0);
-        } else {
-            const double fx = g.effectiveHFlip ? 1.0 : -1.0, fy = g.effectiveVFlip ? -1.0 : 1.0;
-            if (fx != 1.0 || fy != 1.0)
-                painter->scale(fx, fy);
-            painter->rotate(90.0);
-        }
-        painter->translate(-g.imageSize.width() / 2.0, -g.imageSize.height() / 2.0);
-    }
-    return scale;
-}
-
 void DrawPickerBox(QPainter* painter, const SRoiDrawState& state, double scale)
 {
     const QPointF v = state.geometry.RealToVisible(state.badPixelCursor);
@@ -98,6 +66,37 @@ void DrawPipEditor(QPainter* painter, const SRoiDrawState& state)
 }
 
 }  // namespace
+
+double RoiImageView::ApplyImageTransform(QPainter* painter, const SImageViewGeometry& g)
+{
+    const QSize image = g.adjustedImageSize();
+    double scale;
+    if (g.zoom != 0.0) {
+        painter->translate(-g.pan.x(), -g.pan.y());
+        painter->scale(g.zoom, g.zoom);
+        scale = g.zoom;
+    } else {
+        const QRectF fit = g.fitRect();
+        const double sx = fit.width() / image.width(), sy = fit.height() / image.height();
+        if (g.preserveAspectRatio && g.centerWhenStretched)
+            painter->translate(fit.x(), fit.y());
+        painter->scale(sx, sy);
+        scale = (sx + sy) / 2.0;
+    }
+    if (g.effectiveHFlip || g.effectiveVFlip || g.swapAxes) {
+        painter->translate(image.width() / 2.0, image.height() / 2.0);
+        if (!g.swapAxes) {
+            painter->scale(g.effectiveHFlip ? -1.0 : 1.0, g.effectiveVFlip ? -1.0 : 1.0);
+        } else {
+            const double fx = g.effectiveHFlip ? 1.0 : -1.0, fy = g.effectiveVFlip ? -1.0 : 1.0;
+            if (fx != 1.0 || fy != 1.0)
+                painter->scale(fx, fy);
+            painter->rotate(90.0);
+        }
+        painter->translate(-g.imageSize.width() / 2.0, -g.imageSize.height() / 2.0);
+    }
+    return scale;
+}
 
 void RoiImageView::paint(QPainter* painter)
 {

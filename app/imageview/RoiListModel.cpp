@@ -317,10 +317,10 @@ void RoiListModel::singleSelectRoi(RoiModel* roi)
 
 // ---- Files -----------------------------------------------------------------------------------
 
-void RoiListModel::load(const QString& url)
+void RoiListModel::load(const QString& url, bool replace)
 {
     if (DocumentModelWorker* w = worker())
-        w->LoadRois(localPath(url), false, false);
+        w->LoadRois(localPath(url), replace, false);
 }
 
 void RoiListModel::save(const QString& url)

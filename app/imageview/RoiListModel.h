@@ -106,8 +106,10 @@ public:
     zvk::reduce::EIsothermUnit isothermUnit() const { return m_isothermUnit; }
 
     /// Posts to the worker the loading of the ROI file at `url` (a file URL or a path),
-    /// appended to the list; the worker pushes its whole list back. Nothing is reported.
-    Q_INVOKABLE void load(const QString& url);
+    /// appended to the list, or with `replace` in place of its ROIs once the file has loaded
+    /// (a file that fails keeps them); the worker pushes its whole list back. Nothing is
+    /// reported.
+    Q_INVOKABLE void load(const QString& url, bool replace = false);
     /// Posts to the worker the saving of all ROIs to `url`. Nothing is reported.
     Q_INVOKABLE void save(const QString& url);
 

@@ -26,6 +26,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PaletteModel.h
   ${CMAKE_CURRENT_LIST_DIR}/RoiEditGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiEditGeometry.h
+  ${CMAKE_CURRENT_LIST_DIR}/RoiFamilySelectorsModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiFamilySelectorsModel.h
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageView.h
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewDraw.cpp
@@ -34,10 +36,13 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewHitTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewPaint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiListModel.h
   ${CMAKE_CURRENT_LIST_DIR}/RoiModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiModel.h
   ${CMAKE_CURRENT_LIST_DIR}/SegmentationModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SegmentationModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/SegmentedPaletteView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SegmentedPaletteView.h
 )

@@ -15,11 +15,6 @@ void IsothermsModel::declareQML()
     qmlRegisterType<IsothermsModel>(kUri, 1, 0, "IsothermsModel");
 }
 
-void RoiFamilySelectorsModel::declareQML()
-{
-    qmlRegisterType<RoiFamilySelectorsModel>(kUri, 1, 0, "RoiFamilySelectorsModel");
-}
-
 void RecordDestinationsModel::declareQML()
 {
     qmlRegisterType<RecordDestinationsModel>(kUri, 1, 0, "RecordDestinationsModel");

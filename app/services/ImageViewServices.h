@@ -15,19 +15,12 @@
 #include "imageview/GlobalRoiModel.h"
 #include "imageview/IsothermsModel.h"
 #include "imageview/PaletteListModel.h"
+#include "imageview/RoiFamilySelectorsModel.h"
 #include "imageview/RoiModel.h"
 
 class DocumentModel;
 class ObjectListModel;
 class RoiImageView;
-
-/// The selected shape per ROI family.
-class RoiFamilySelectorsModel : public QObject {
-    Q_OBJECT
-public:
-    explicit RoiFamilySelectorsModel(QObject* parent = nullptr) : QObject(parent) {}
-    static void declareQML();
-};
 
 class RecordDestinationsModel : public QObject {
     Q_OBJECT

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import com.vyra 1.0
 import "../controls"
 import "../popups"
+import "../dialogs"
 
 // The imagery view of one document: the image between the minimap strip and the colour
 // bar column, messages at the top right, a loading overlay while the recording opens and
@@ -315,38 +316,101 @@ Rectangle {
         }
     }
 
-    // The colour bar column: the document's palette with the printed scale limits.
+    // The colour bar column: the colour bar, and below it the buttons of the segmentation
+    // and isotherm popups.
     Rectangle {
         id: colourBarColumn
         anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
         width: 96
         color: root.sideBarBackground
-        enabled: root.allButtonsEnabled
 
-        Label {
-            id: maxLabel
-            anchors { top: parent.top; topMargin: 6; horizontalCenter: parent.horizontalCenter }
-            color: root.barForeground
-            font.pixelSize: 12
-            text: root.model ? root.model.precisionPrintedLevelAndSpanMax : ""
+        ColorBar {
+            id: colorBar
+            objectName: "colorBar"
+            anchors { left: parent.left; right: parent.right; top: parent.top; bottom: popupButtons.top }
+            enabled: root.allButtonsEnabled || maxOrMinEditInProgress
+            document: root.document
+            isothermsModel: root.model ? root.model.isothermsModel : null
+            imageryViewModuleModel: root.model
+            paletteNamesQStringList: root.document && root.document.palettes ? root.document.palettes.paletteNames : []
+            moduleItem: root
+            segmentationPopup: segmentationPopup
+            isothermsPopup: isothermsPopup
         }
-        Image {
-            id: paletteStrip
-            anchors { top: maxLabel.bottom; bottom: minLabel.top; horizontalCenter: parent.horizontalCenter;
-                      margins: 6 }
-            width: 24
-            fillMode: Image.Stretch
-            smooth: false
-            cache: false
-            source: root.document && root.document.paletteSource ? root.document.paletteSource : ""
-            sourceSize: Qt.size(1, 256)
+        Row {
+            id: popupButtons
+            anchors { bottom: parent.bottom; horizontalCenter: parent.horizontalCenter; bottomMargin: 4 }
+            spacing: 4
+            enabled: root.allButtonsEnabled
+            ToolButton {
+                id: segmentationButton
+                objectName: "segmentationButton"
+                width: 40
+                height: 40
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Segmentation")
+                contentItem: SegmentationIcon {
+                    iconColor: segmentationPopup.opened ? root.accentBlue
+                               : (root.document && root.document.segmentation.enabled ? root.accentGreen
+                                                                                       : root.barForeground)
+                }
+                onClicked: segmentationPopup.opened ? segmentationPopup.close() : segmentationPopup.open()
+                onHoveredChanged: segmentationPopup.closePolicy = hovered ? Popup.NoAutoClose
+                                                                          : segmentationPopup.defaultClosePolicy
+            }
+            ToolButton {
+                id: isothermsButton
+                objectName: "isothermsButton"
+                width: 40
+                height: 40
+                readonly property int count: root.model && root.model.isothermsModel
+                                             ? root.model.isothermsModel.isothermStringList.length : 0
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Isotherm ROIs")
+                contentItem: IsothermsIcon {
+                    numIsotherms: isothermsButton.count
+                    iconColor: isothermsPopup.opened ? root.accentBlue
+                               : (isothermsButton.count > 0 ? root.accentGreen : root.barForeground)
+                }
+                onClicked: isothermsPopup.opened ? isothermsPopup.close() : isothermsPopup.open()
+                onHoveredChanged: isothermsPopup.closePolicy = hovered ? Popup.NoAutoClose
+                                                                       : isothermsPopup.defaultClosePolicy
+            }
         }
-        Label {
-            id: minLabel
-            anchors { bottom: parent.bottom; bottomMargin: 6; horizontalCenter: parent.horizontalCenter }
-            color: root.barForeground
-            font.pixelSize: 12
-            text: root.model ? root.model.precisionPrintedLevelAndSpanMin : ""
+
+        ImageryViewSegmentationPopup {
+            id: segmentationPopup
+            objectName: "segmentationPopup"
+            x: -width - 4
+            y: colourBarColumn.height - height - 4
+            documentModel: root.document
+            imageryViewModuleModel: root.model
+            moduleFrame: root.parentDynamicFrame
+        }
+        ImageryViewIsothermsPopup {
+            id: isothermsPopup
+            objectName: "isothermsPopup"
+            x: -width - 4
+            y: colourBarColumn.height - height - 4
+            documentModel: root.document
+            imageryViewModuleModel: root.model
+            moduleFrame: root.parentDynamicFrame
+            addIsothermDialog: addIsothermDialog
+        }
+        AddIsothermRoiDialog {
+            id: addIsothermDialog
+            objectName: "addIsothermDialog"
+            parent: Overlay.overlay
+            documentModel: root.document
+            imageryViewModuleModel: root.model
+            backend: root.backend
+        }
+        Connections {
+            target: root.model ? root.model.isothermsModel : null
+            function onPopupVisibleChanged() {
+                if (root.model.isothermsModel.popupVisible && !isothermsPopup.opened)
+                    isothermsPopup.open()
+            }
         }
     }
 

@@ -1,6 +1,8 @@
 // The document worker's scale, palette and ROI requests on a fake recording.
 
 #include "WorkerFixture.h"
+#include "imageview/RoiImageView.h"
+#include "imageview/RoiListModel.h"
 
 #include "zvk/reduce/Isotherm.h"
 #include "zvk/reduce/Palette.h"
@@ -213,6 +215,36 @@ TEST_F(WorkerScaleRoiTest, RoiFilesSaveAndLoadWithTheirMessagesAndAFailedReplace
     Drain(&worker);
     EXPECT_EQ(loaded.count(), 2);
     EXPECT_EQ(worker.rois()->size(), 5u);
+}
+
+// The view's load without keeping the old ROIs hands the replacement to the worker, so a
+// file that fails to load leaves the list, and the view's models, as they were.
+TEST_F(WorkerScaleRoiTest, AViewLoadThatFailsKeepsTheRois)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rois.xml"));
+    RoiListModel list{&worker, nullptr};
+    RoiImageView view;
+    view.setRois(&list);
+    const auto a = worker.CreateRoi(ERoiType::Rect);
+    worker.UpdateRoi(a, {QPointF(1, 1), QPointF(3, 1), QPointF(3, 3), QPointF(1, 3)});
+    worker.SaveRois(path, false);
+    worker.CreateRoi(ERoiType::Ellipse);
+    Drain(&worker);
+
+    view.loadRois(dir.filePath(QStringLiteral("nothing-here.xml")), false);
+    Drain(&worker);
+    EXPECT_EQ(worker.rois()->size(), 3u);
+    EXPECT_EQ(list.count(), 3);
+    EXPECT_EQ(worker.rois()->IndexOf(a), 1);
+
+    view.loadRois(path, false);
+    Drain(&worker);
+    EXPECT_EQ(worker.rois()->size(), 2u) << "a load that works replaces";
+    EXPECT_EQ(list.count(), 2);
+    view.loadRois(path, true);
+    Drain(&worker);
+    EXPECT_EQ(list.count(), 3) << "keeping the old ROIs appends";
 }
 
 TEST_F(WorkerScaleRoiTest, AnIsothermChangeIsStoredForTheCurrentUnitAndRepaints)

@@ -122,18 +122,7 @@ QString ReferencePath()
     return QStringLiteral(ZVK_TESTDATA_DIR "/app/imageview/roi_view_reference.png");
 }
 
-class RoiImageViewDraw : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_locale = QLocale();
-        QLocale::setDefault(QLocale::c());
-    }
-    void TearDown() override { QLocale::setDefault(m_locale); }
-
-private:
-    QLocale m_locale;
-};
+class RoiImageViewDraw : public roifixture::CLocaleTest {};
 
 }  // namespace
 

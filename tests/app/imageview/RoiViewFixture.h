@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
 namespace roifixture {
 
 using zvk::reduce::ERoiType;
@@ -92,5 +96,19 @@ inline SMaskExtent Extent(const SRoiMask& mask)
     }
     return e;
 }
+
+/// Number texts in the C locale for the test's duration, whatever the machine's.
+class CLocaleTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_locale = QLocale();
+        QLocale::setDefault(QLocale::c());
+    }
+    void TearDown() override { QLocale::setDefault(m_locale); }
+
+private:
+    QLocale m_locale;
+};
 
 }  // namespace roifixture

@@ -9,10 +9,12 @@ velmora_add_app_test(velmora_app_imageview_tests
   imageview/PaletteImageProvider_test.cpp
   imageview/PaletteListModel_test.cpp
   imageview/PaletteModel_test.cpp
+  imageview/RoiFamilySelectorsModel_test.cpp
   imageview/RoiListModel_test.cpp
   imageview/RoiModel_test.cpp
   imageview/RowNotifications.h
   imageview/SegmentationModel_test.cpp
+  imageview/SegmentedPaletteView_test.cpp
 )
 # The built-in palettes at their place in the interface's resources (without compiling the
 # whole interface in), and the user-folder fixtures, which the palette tests copy out.
@@ -46,6 +48,7 @@ velmora_add_app_test(velmora_app_imageview_view_tests
   imageview/RoiImageViewGeometry_test.cpp
   imageview/RoiImageViewHitTest_test.cpp
   imageview/RoiImageViewModes_test.cpp
+  imageview/RoiImageViewRender_test.cpp
   imageview/RoiImageViewMouse_test.cpp
   imageview/RoiViewFixture.h
 )
