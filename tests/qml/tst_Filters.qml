@@ -106,7 +106,7 @@ Item {
         }
 
         function row(index) {
-            tryVerify(function() { return popup.rows.itemAtIndex(index) !== null }, 2000, "row " + index)
+            tryVerify(function() { return popup.rows.itemAtIndex(index) !== null }, timeout, "row " + index)
             return popup.rows.itemAtIndex(index)
         }
 
@@ -267,7 +267,7 @@ Item {
             verify(dialog.filterModel.isDetached)
             compare(chain.filters.size, 0, "choosing adds nothing yet")
 
-            tryVerify(function() { return dialog.panel !== null }, 2000, "the gain panel is shown")
+            tryVerify(function() { return dialog.panel !== null }, timeout, "the gain panel is shown")
             var field = control(dialog.panel, "gainField")
             compare(field.text, "1,00")
             mouseClick(field)
@@ -298,7 +298,7 @@ Item {
             // The row's own panel shows the stored value in the same format.
             mouseClick(control(row(0), "configureButton"))
             verify(gain.configVisible)
-            tryVerify(function() { return row(0).panel !== null }, 2000)
+            tryVerify(function() { return row(0).panel !== null }, timeout)
             compare(control(row(0).panel, "gainField").text, "1,50")
             compare(control(popup.contentItem, "totalLabel").text, "Total: 1")
             compare(control(popup.contentItem, "activeLabel").text, "Active: 1")
@@ -313,7 +313,7 @@ Item {
             tryCompare(dialog, "opened", true)
             dialog.choice.currentIndex = 10
             compare(dialog.filterModel.name, "Frame Average")
-            tryVerify(function() { return dialog.panel !== null }, 2000)
+            tryVerify(function() { return dialog.panel !== null }, timeout)
             compare(control(dialog.panel, "depthChoice").currentText, "3")
             // Names without parameters show no panel.
             dialog.choice.currentIndex = 2
@@ -387,7 +387,7 @@ Item {
             var start = first.height / 2
             var end = row(2).y + row(2).height * 0.75
             mousePress(list, x, start)
-            tryVerify(function() { return first.held }, 3000, "press and hold starts the drag")
+            tryVerify(function() { return first.held }, timeout, "press and hold starts the drag")
             for (var y = start; y < end; y += first.height / 8)
                 mouseMove(list, x, y)
             mouseMove(list, x, end)
@@ -435,7 +435,7 @@ Item {
             // The row fades out before its filter goes.
             mouseClick(control(row(0), "removeButton"))
             compare(chain.filters.size, 2, "still there while the row fades")
-            tryCompare(chain.filters, "size", 1, 2000)
+            tryCompare(chain.filters, "size", 1, timeout)
             compareChains(document, ["Offset"], "after Remove")
 
             addByName(document, "Median")
