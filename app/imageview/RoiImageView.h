@@ -84,6 +84,8 @@ struct SImageViewGeometry {
     QPointF RotateFlip(QPointF p) const;
     QPoint RotateFlipR(QPoint q) const;
     QPointF RotateFlipR(QPointF q) const;
+    /// Visible pixels to real pixels of the oriented frame, before the flips and turn.
+    QPointF VisibleToOrientedReal(QPointF p) const;
     QPointF VisibleToRealF(QPointF p) const;
     /// Whole real pixel under `p`; a position that maps to no finite number gives (-1, -1).
     QPoint VisibleToReal(QPointF p) const;

@@ -139,7 +139,7 @@ QPointF SImageViewGeometry::RotateFlipR(QPointF q) const
     return RotateFlipPointBack(q, adjustedRealSize(), effectiveHFlip, effectiveVFlip, swapAxes);
 }
 
-QPointF SImageViewGeometry::VisibleToRealF(QPointF p) const
+QPointF SImageViewGeometry::VisibleToOrientedReal(QPointF p) const
 {
     const QSize image = adjustedImageSize();
     const QSize real = adjustedRealSize();
@@ -156,28 +156,20 @@ QPointF SImageViewGeometry::VisibleToRealF(QPointF p) const
         x = x * real.width() / image.width();
         y = y * real.height() / image.height();
     }
-    return RotateFlip(QPointF(x, y));
+    return QPointF(x, y);
+}
+
+QPointF SImageViewGeometry::VisibleToRealF(QPointF p) const
+{
+    return RotateFlip(VisibleToOrientedReal(p));
 }
 
 QPoint SImageViewGeometry::VisibleToReal(QPointF p) const
 {
     // Steps 1 and 2 of the double form, then truncation before the mirror, so that whole
     // pixels mirror as W' - x.
-    const QSize image = adjustedImageSize();
-    const QSize real = adjustedRealSize();
-    double x, y;
-    if (zoom != 0.0) {
-        x = (p.x() + pan.x()) / zoom;
-        y = (p.y() + pan.y()) / zoom;
-    } else {
-        const QRectF fit = fitRect();
-        x = image.width() * (p.x() - fit.x()) / fit.width();
-        y = image.height() * (p.y() - fit.y()) / fit.height();
-    }
-    if (real != image) {
-        x = x * real.width() / image.width();
-        y = y * real.height() / image.height();
-    }
+    const QPointF oriented = VisibleToOrientedReal(p);
+    const double x = oriented.x(), y = oriented.y();
     if (!std::isfinite(x) || !std::isfinite(y))
         return QPoint(-1, -1);
     return RotateFlip(QPoint(TruncateCoordinate(x), TruncateCoordinate(y)));
