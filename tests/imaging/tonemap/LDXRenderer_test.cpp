@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zvk/imaging/PERenderer.h"
+#include "ScaleDefinition.h"
 #include "zvk/imaging/TwoStepBilateral.h"
 
 namespace zvk::ir {
@@ -85,6 +86,61 @@ TEST(LDXRenderer, DetailAddsGainTimesTheDifferenceClamped) {
     const SRun noScale = Render(ldx, px, Flt32, W, H, 20, 1000, false, COUNTS);
     EXPECT_EQ(noScale.out, got.out);
   }
+}
+
+// Frames counted in several chunks, on one renderer in turn: at sharpness 0 the colours
+// are PE's of the base and the scale holds the largest source value of each base colour,
+// bit for bit; a sharpness adds the detail with the gain of that scale.
+TEST(LDXRenderer, ChunkedFramesTakeTheScaleFromTheBaseColours) {
+  const uint32_t W = testing::kChunkedW, H = testing::kChunkedH;
+  auto check = [&]<typename T>(T, EDataType type, double lo, double hi) {
+    constexpr bool kRescaled = !std::is_integral_v<T> || sizeof(T) == 8;
+    CLDXRenderer ldx;
+    ldx.Init();
+    // The default plateau, and one beyond the frame, under which a band of equal values
+    // takes a colour of its own.
+    for (unsigned seed : {1u, 2u}) {
+      SCOPED_TRACE(seed);
+      ldx.setP(seed == 1 ? 2 : 1u << 30);
+      std::vector<T> px = testing::ChunkedFrame<T>(lo, hi, seed);
+      ldx.setS(0);
+      const SRun flat = Render(ldx, px, type, W, H, lo, hi, true, COUNTS);
+      // A scale without span draws everything in colour 0.
+      const double span = (flat.scale[250] + flat.scale[251]) * 0.5 - (flat.scale[5] + flat.scale[6]) * 0.5;
+      if (span == 0 || std::isnan(span)) {
+        EXPECT_EQ(flat.out, std::vector<uint8_t>(px.size(), 0));
+        continue;
+      }
+      testing::ExpectSameBits(flat.scale, testing::ScaleOf(flat.out, px, lo, hi, kRescaled));
+      double range = 1000;
+      if constexpr (kRescaled) range = double(T((T(hi) - T(lo)) / T(5)));
+      std::vector<T> base(px.size());
+      TwoStepBilateral<T>(base.data(), px.data(), W, H, range, 3);
+      CPERenderer pe;
+      pe.Init();
+      pe.setP(seed == 1 ? 2 : 1u << 30);
+      EXPECT_EQ(flat.out, Render(pe, base, type, W, H, lo, hi, false).out);
+      ldx.setS(5);
+      const SRun sharp = Render(ldx, px, type, W, H, lo, hi, true, COUNTS);
+      testing::ExpectSameBits(sharp.scale, std::vector<double>(flat.scale, flat.scale + 257));
+      // Out-of-range rows make the span anything, negative included.
+      const double gain = 245.0 / span * 5;
+      for (size_t i = 0; i < px.size(); ++i) {
+        double d;
+        if constexpr (std::is_same_v<T, float>) d = double(px[i] - base[i]);
+        else if constexpr (std::is_floating_point_v<T>) d = px[i] - base[i];
+        else d = double(int64_t(px[i]) - int64_t(base[i]));
+        const double v = flat.out[i] + std::trunc(d * gain);
+        const uint8_t want = v == v ? uint8_t(std::clamp(v, 0.0, 255.0)) : flat.out[i];
+        ASSERT_EQ(sharp.out[i], want) << i;
+      }
+    }
+  };
+  check(uint16_t{}, UInt16, 6000, 9000);
+  check(int32_t{}, Int32, -100, 100);
+  check(float{}, Flt32, 20, 30);
+  check(float{}, Flt32, -100, 100);
+  check(double{}, Flt64, -100, 100);
 }
 
 TEST(LDXRenderer, FlatAndSmallFrames) {

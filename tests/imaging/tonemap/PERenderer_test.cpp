@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "ScaleDefinition.h"
+
 namespace zvk::ir {
 namespace {
+
+using testing::ScaleOf;
 
 template <typename T>
 STypedData Typed(std::vector<T>& v, EDataType type) {
@@ -91,21 +95,6 @@ TEST(PERenderer, ScaleArrayHoldsTheLargestValueOfEachColour) {
   EXPECT_EQ(pe.scale[256], 9.0);
 }
 
-// The scale array by its definition, from the colours the renderer gave each pixel.
-template <typename T>
-std::vector<double> ScaleOf(const std::vector<uint8_t>& colours, const std::vector<T>& px, double lower, double upper) {
-  std::vector<double> e(257, lower);
-  e[256] = upper;
-  bool drawn[256] = {};
-  for (size_t i = 0; i < px.size(); ++i) {
-    drawn[colours[i]] = true;
-    e[colours[i] + 1] = std::max(e[colours[i] + 1], double(px[i]));
-  }
-  for (int k = 1; k <= 255; ++k)
-    if (!drawn[k - 1]) e[k] = e[k - 1];
-  return e;
-}
-
 TEST(PERenderer, ScaleArrayAgreesWithItsDefinition) {
   // Values below 0 and above the top level share the colours of level 0 and of the top.
   std::vector<int32_t> px = {-70000, -5, 10, 20, 20, 70000, 100000, 65535, 0, 300};
@@ -120,6 +109,35 @@ TEST(PERenderer, ScaleArrayAgreesWithItsDefinition) {
   std::vector<uint8_t> bytes = {0, 3, 3, 9, 200, 255, 7};
   const auto b = pe.Run(bytes, UInt8, false, 0, 0);
   EXPECT_EQ(std::vector<double>(pe.scale, pe.scale + 257), ScaleOf(b, bytes, 0, 255));
+}
+
+// Rescaled frames are counted in several chunks, each keeping the largest value of each
+// level; the scale must be the one the colours drawn define, bit for bit, on a second
+// frame as on the first, and the colours those drawn without a scale array.
+TEST(PERenderer, ChunkedFramesGiveTheScaleOfTheColoursDrawn) {
+  auto check = [&]<typename T>(T, EDataType type, double lo, double hi) {
+    SPE pe;
+    // The default plateau, and one beyond the frame, under which the band of zeros takes
+    // a colour of its own, so that its largest value is a zero.
+    for (unsigned seed : {1u, 2u}) {
+      SCOPED_TRACE(seed);
+      pe.r.setP(seed == 1 ? 2 : 1u << 30);
+      const std::vector<T> px = testing::ChunkedFrame<T>(lo, hi, seed);
+      const auto out = pe.Run(px, type, true, lo, hi, testing::kChunkedW);
+      testing::ExpectSameBits(pe.scale, ScaleOf(out, px, lo, hi, true));
+      std::vector<T> copy = px;
+      std::vector<uint8_t> plain(px.size());
+      pe.r.BuildPaletteIndexes(plain.data(), {copy.data(), type}, testing::kChunkedW, testing::kChunkedH, pe.bins,
+                               pe.binColours, true, lo, hi, nullptr);
+      EXPECT_EQ(plain, out);
+    }
+  };
+  for (const auto& range : {std::pair{20.0, 30.0}, std::pair{-100.0, 100.0}}) {
+    SCOPED_TRACE(range.first);
+    check(float{}, Flt32, range.first, range.second);
+    check(double{}, Flt64, range.first, range.second);
+    check(int64_t{}, Int64, range.first * 1000, range.second * 1000);
+  }
 }
 
 TEST(PERenderer, PlateauZeroAndLargePlateau) {

@@ -217,16 +217,16 @@ void CPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32_
   const detail::SBinRange used = detail::CountRescaledLevels(rescale, px, n, levels, tables, m_scratch);
   tables.Equalise(m_p, m_colours, used);
   const uint8_t* table = tables.table();
-  auto colourAt = [table, levels](size_t i) { return table[levels[i]]; };
   if (scale) {
-    // Scale entries are compared in the pixel type and keep the converted value.
+    // Scale entries are compared in the pixel type and keep the converted value. The
+    // rescaling never lowers a level as the value rises, under any bounds, factor or log.
     CScaleCollector collector(lowerEnd, upperEnd);
-    detail::ColourPassWithMaxima<T>(
-        out, n, colourAt, [px](size_t i) { return px[i]; }, [](double e) { return detail::BoundToType<T>(e); },
-        collector);
+    detail::ColourPassWithTopMaxima<T>(
+        out, n, levels, table, tables.histogram(), used, [px](size_t i) { return px[i]; },
+        [](double e) { return detail::BoundToType<T>(e); }, collector);
     collector.Finish(scale, true);
   } else {
-    detail::ColourPass(out, n, colourAt);
+    detail::ColourPass(out, n, [table, levels](size_t i) { return table[levels[i]]; });
   }
   binColours.resize(bins.size());
   for (size_t j = 0; j < bins.size(); ++j) binColours[j] = table[rescale(detail::BoundToType<T>(bins[j]))];

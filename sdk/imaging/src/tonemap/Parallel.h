@@ -169,20 +169,26 @@ bool FindExtremes(const T* px, uint64_t n, T& lo, T& hi) {
   return true;
 }
 
+/// Writes out[i] = colourAt(i) for i in [begin, end), in pixel order.
+template <typename ColourAt>
+void WriteColours(uint8_t* out, size_t begin, size_t end, const ColourAt& colourAt) {
+  size_t i = begin;
+  // Table lookups gain nothing from vector registers; eight of them share one store.
+  for (; i + 8 <= end; i += 8) {
+    uint64_t word = 0;
+    for (unsigned k = 0; k < 8; ++k) word |= uint64_t{colourAt(i + k)} << (8 * k);
+    std::memcpy(out + i, &word, sizeof(word));
+  }
+  for (; i < end; ++i) out[i] = colourAt(i);
+}
+
 /// Writes out[i] = colourOf(i) over n pixels. The functor is copied, so it should hold
 /// what it reads by value.
 template <typename ColourOf>
 void ColourPass(uint8_t* out, size_t n, const ColourOf& colourOf) {
   ForEachRange(n, [&](size_t begin, size_t end) {
     const ColourOf colourAt = colourOf;
-    size_t i = begin;
-    // Table lookups gain nothing from vector registers; eight of them share one store.
-    for (; i + 8 <= end; i += 8) {
-      uint64_t word = 0;
-      for (unsigned k = 0; k < 8; ++k) word |= uint64_t{colourAt(i + k)} << (8 * k);
-      std::memcpy(out + i, &word, sizeof(word));
-    }
-    for (; i < end; ++i) out[i] = colourAt(i);
+    WriteColours(out, begin, end, colourAt);
   });
 }
 
@@ -245,6 +251,49 @@ void ColourPassWithMaxima(uint8_t* out, size_t n, const ColourOf& colourOf, cons
     }
     for (int k = 0; k < 256; ++k)
       if (drawn[k]) part.Entry(static_cast<uint8_t>(k)) = static_cast<double>(set[k]);
+  });
+  for (size_t c = 0; c < chunks; ++c) collector.Merge(*parts[c]);
+}
+
+/// ColourPassWithMaxima for colours table[levels[i]] where a pixel's level never falls as
+/// its value rises (NaN aside), with the gain that only a few pixels are compared: all
+/// values of a level lie above those of every lower level, so a colour's largest value is
+/// among the pixels of the highest counted level of that colour. `hist` holds the counts
+/// of the levels in `used`.
+template <typename V, typename ValueOf, typename ToValue>
+void ColourPassWithTopMaxima(uint8_t* out, size_t n, const uint16_t* levels, const uint8_t* table,
+                             const uint32_t* hist, SBinRange used, const ValueOf& valueOf, const ToValue& toValue,
+                             CScaleCollector& collector) {
+  // No level reaches 2^16, so the marker of a colour without levels is never matched.
+  uint32_t topOf[256];
+  bool drawn[256] = {};
+  std::fill(topOf, topOf + 256, UINT32_MAX);
+  if (!used.empty())
+    for (uint32_t l = used.first; l <= used.last; ++l)
+      if (hist[l] > 0) topOf[table[l]] = l, drawn[table[l]] = true;
+  const size_t chunks = ChunkCount(n);
+  // On the stack: this pass runs for every frame, which must not allocate.
+  std::optional<CScaleCollector> parts[kMaxChunks];
+  for (size_t c = 0; c < chunks; ++c) parts[c].emplace(collector);
+  ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
+    const ValueOf valueAt = valueOf;
+    CScaleCollector& part = *parts[c];
+    V best[256];
+    for (int k = 0; k < 256; ++k) best[k] = toValue(part.Value(static_cast<uint8_t>(k)));
+    auto colourAt = [&](size_t i) {
+      const uint32_t level = levels[i];
+      const uint8_t colour = table[level];
+      if (level == topOf[colour]) {
+        const V v = valueAt(i);
+        if (v > best[colour]) best[colour] = v;
+      }
+      return colour;
+    };
+    WriteColours(out, begin, end, colourAt);
+    // Every colour drawn anywhere: a chunk without pixels of one keeps its start, which
+    // the merge takes only where no chunk has a larger value.
+    for (int k = 0; k < 256; ++k)
+      if (drawn[k]) part.Entry(static_cast<uint8_t>(k)) = static_cast<double>(best[k]);
   });
   for (size_t c = 0; c < chunks; ++c) collector.Merge(*parts[c]);
 }
