@@ -135,15 +135,19 @@ void CAPERenderer::BuildTables(const SGrid& grid, const CountRow& countRow) {
     counted[tile] = tileCounted;
     read[tile] = tileRead;
   });
-  detail::SBinRange reach;
-  for (const detail::SBinRange& r : read) reach.Add(r);
-  if (reach.empty()) return;
   ParallelRange(kTiles * kTiles, [&](uint32_t tile) {
+    // A tile's table is looked up by the pixels of its own tile and its neighbours alone,
+    // so it is written over their bins only. A tile without pixels has no counts to clear.
+    const uint32_t r = tile / kTiles, c = tile % kTiles;
+    detail::SBinRange near;
+    for (uint32_t nr = r > 0 ? r - 1 : 0; nr <= std::min(r + 1, kTiles - 1); ++nr)
+      for (uint32_t nc = c > 0 ? c - 1 : 0; nc <= std::min(c + 1, kTiles - 1); ++nc) near.Add(read[nr * kTiles + nc]);
+    if (near.empty()) return;
     if (counted[tile].empty()) {
-      std::memset(m_tables.data() + size_t{tile} * m_bins + reach.first, 0, size_t{reach.last} - reach.first + 1);
+      std::memset(m_tables.data() + size_t{tile} * m_bins + near.first, 0, size_t{near.last} - near.first + 1);
       return;
     }
-    EqualiseTile(tile, counted[tile].first, counted[tile].last, reach);
+    EqualiseTile(tile, counted[tile].first, counted[tile].last, near);
   });
 }
 
