@@ -8,17 +8,21 @@
 // the system's own temperature converter; the correction and the conversion then take the
 // reducer's two-call path (correct into a float frame, convert that frame).
 //
-// Beside it, memcpy of the 16-bit frame, on one thread and over rows on the pipeline's
-// threads, in the same run. Every case runs on the default threads (0) and on one thread.
+// Beside it, in the same run and on the same threads (TBB's and OpenCV's default, 0, and
+// one thread): memcpy of the 16-bit frame, and memcpy of the bytes the step walks (about
+// 36 bytes a pixel read plus written: the frame read from the recording and copied, the
+// correction from 16 bits to float with its status bytes, the conversion float to float,
+// the statistics, isotherm and scale reading the floats, the index image written and
+// read, and the RGB24 picture; halved, 18 bytes a pixel), each over row ranges of about
+// 16k pixels, hot and cold (rotating through buffers beyond the last-level cache). The
+// step itself reads a frame it has not read before each time, but its own buffers stay
+// in the cache between frames.
 // The recording holds 8 distinct frames, read in turn, so each read copies a frame that
 // is not the one in the buffers; with the pipeline's own buffers (corrected and converted
 // floats, status bytes, index image, picture) a 1280 x 1024 step walks about 25 MB.
 // A third case times each stage of the step apart (milliseconds per frame as counters).
 // There is no OpenCV counterpart of the whole step.
 #include <benchmark/benchmark.h>
-
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 
 #include <chrono>
 #include <cstdint>
@@ -28,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "../BenchRatios.h"
+#include "../BenchYardsticks.h"
 #include "BenchRecording.h"
 #include "BenchThreads.h"
 #include "zvk/imaging/Pipeline.h"
@@ -142,40 +148,69 @@ void BM_PipelineStages(benchmark::State& state) {
   test::FakeCatalogue().clear();
 }
 
-// memcpy of one 16-bit frame into another buffer, on one thread, or over row ranges of
-// about 16k pixels on the benchmark's threads.
-void BM_MemcpyFrame16(benchmark::State& state) {
-  const auto w = static_cast<uint32_t>(state.range(0));
-  const auto h = static_cast<uint32_t>(state.range(1));
+// memcpy of `bytes` per pixel over row ranges of about 16k pixels on the benchmark's
+// threads; range(3): bytes per pixel, range(4): 1 for cold.
+void BM_Memcpy(benchmark::State& state) {
+  const auto w = static_cast<size_t>(state.range(0));
+  const auto h = static_cast<size_t>(state.range(1));
   CBenchThreads threads(state.range(2));
-  const size_t row = size_t{w} * 2;
-  std::vector<uint16_t> src(size_t{w} * h, 0x1234), dst(size_t{w} * h);
-  const size_t grain = std::max<size_t>(1, 16384 / w);
+  const size_t bytes = w * h * size_t(state.range(3));
+  const size_t count = state.range(4) ? zvk::bench::kColdBytes / (2 * bytes) + 1 : 1;
+  std::vector<std::vector<uint8_t>> src(count, std::vector<uint8_t>(bytes, 0x34)), dst(count, std::vector<uint8_t>(bytes));
+  const size_t grain = std::max<size_t>(1, 16384 / w) * w * size_t(state.range(3));
+  size_t i = 0;
   for (auto _ : state) {
-    if (state.range(2) == 1) {
-      std::memcpy(dst.data(), src.data(), row * h);
-    } else {
-      tbb::parallel_for(tbb::blocked_range<size_t>(0, h, grain), [&](const tbb::blocked_range<size_t>& r) {
-        std::memcpy(dst.data() + r.begin() * w, src.data() + r.begin() * w, row * r.size());
-      });
-    }
-    benchmark::DoNotOptimize(dst.data());
+    zvk::bench::ParallelCopy(dst[i].data(), src[i].data(), bytes, grain);
+    benchmark::DoNotOptimize(dst[i].data());
     benchmark::ClobberMemory();
+    i = (i + 1) % count;
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(row * h));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(2 * bytes));
 }
+
+const int64_t kSizes[][2] = {{640, 512}, {1280, 1024}};
+// Bytes per pixel of the two memcpy yardsticks: the 16-bit frame, and the step's walk.
+constexpr int64_t kFrameBytes = 2, kWalkBytes = 18;
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "threads"});
-  for (const int64_t threads : {0, 1}) {
-    b->Args({640, 512, threads});
-    b->Args({1280, 1024, threads});
-  }
+  for (const int64_t threads : {0, 1})
+    for (const auto& size : kSizes) b->Args({size[0], size[1], threads});
   b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(BM_MemcpyFrame16)->Apply(Sizes);
+void MemcpySizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"w", "h", "threads", "bytes", "cold"});
+  for (const int64_t threads : {0, 1})
+    for (const auto& size : kSizes)
+      for (const int64_t bytes : {kFrameBytes, kWalkBytes})
+        for (const int64_t cold : {0, 1}) b->Args({size[0], size[1], threads, bytes, cold});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Memcpy)->Apply(MemcpySizes);
 BENCHMARK(BM_PipelineStep)->Apply(Sizes);
 BENCHMARK(BM_PipelineStages)->Apply(Sizes);
 
+std::vector<zvk::bench::SRatioTable> Tables() {
+  zvk::bench::SRatioTable table{"The frame step: time and ratios to memcpy of the frame and of the step's walk, "
+                                "hot and cold, on the same threads",
+                                {"/frame hot", "/frame cold", "/walk hot", "/walk cold"},
+                                {}};
+  for (const int64_t threads : {0, 1})
+    for (const auto& size : kSizes) {
+      const std::string at = "/w:" + std::to_string(size[0]) + "/h:" + std::to_string(size[1]) +
+                             "/threads:" + std::to_string(threads);
+      auto memcpy = [&](int64_t bytes, int cold) {
+        return "BM_Memcpy" + at + "/bytes:" + std::to_string(bytes) + "/cold:" + std::to_string(cold) + "/real_time";
+      };
+      table.rows.push_back({"BM_PipelineStep" + at + "/real_time",
+                            {memcpy(kFrameBytes, 0), memcpy(kFrameBytes, 1), memcpy(kWalkBytes, 0),
+                             memcpy(kWalkBytes, 1)}});
+    }
+  return {table};
+}
+
 }  // namespace
+
+int main(int argc, char** argv) { return zvk::bench::RunWithRatios(argc, argv, Tables()); }
