@@ -35,9 +35,14 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-        m_seconds[r.run_name.str()].push_back(r.real_accumulated_time / static_cast<double>(r.iterations));
+    // Repetitions reach the reporter one by one, or only as aggregates where those alone
+    // are reported; a median aggregate then stands for its repetitions.
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.iterations <= 0) continue;
+      const double seconds = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+      if (r.run_type == Run::RT_Iteration) m_seconds[r.run_name.str()].push_back(seconds);
+      else if (r.aggregate_name == "median") m_medians[r.run_name.str()] = seconds;
+    }
   }
 
   void Finalize() override {
@@ -66,6 +71,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
  private:
   // Seconds per iteration, or 0 where the run did not take place.
   double Median(const std::string& name) const {
+    if (const auto m = m_medians.find(name); m != m_medians.end()) return m->second;
     const auto it = m_seconds.find(name);
     if (it == m_seconds.end() || it->second.empty()) return 0;
     std::vector<double> v = it->second;
@@ -76,6 +82,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 
   std::vector<SRatioTable> m_tables;
   std::map<std::string, std::vector<double>> m_seconds;
+  std::map<std::string, double> m_medians;
 };
 
 /// The body of a benchmark program's main: runs the selected benchmarks through the
