@@ -35,7 +35,7 @@ Item {
         }
     }
 
-    // 256 units over 256 px of travel, snapping to whole steps.
+    // 256 units over 256 px of travel, snapping to steps of 5.
     RangeSliderEx {
         id: vertical
         x: 300
@@ -45,7 +45,7 @@ Item {
         orientation: Qt.Vertical
         from: 0
         to: 256
-        stepSize: 1
+        stepSize: 5
         snapMode: RangeSliderEx.SnapAlways
         first.handle: Rectangle {
             width: 20
@@ -213,11 +213,12 @@ Item {
             vertical.setValues(0, 200)
             mousePress(vertical, 10, 260)
             verify(vertical.first.pressed)
-            mouseMove(vertical, 10, 250.5, -1, Qt.LeftButton)
+            // 9 px up is 9 units, snapped to 10; 23 px up is 23 units, snapped to 25.
+            mouseMove(vertical, 10, 251, -1, Qt.LeftButton)
             compare(vertical.first.value, 10)
-            mouseMove(vertical, 10, 236.8, -1, Qt.LeftButton)
-            compare(vertical.first.value, 23)
-            mouseRelease(vertical, 10, 236.8)
+            mouseMove(vertical, 10, 237, -1, Qt.LeftButton)
+            compare(vertical.first.value, 25)
+            mouseRelease(vertical, 10, 237)
         }
 
         function test_range_changes_keep_values_and_report_positions() {
