@@ -61,6 +61,8 @@ Backend::Backend(QObject* parent)
     connect(&m_appSettingsModel, &AppSettingsModel::drawOnImageStatChanged, &m_ostrixModel,
         [this] { m_ostrixModel.setDrawRoiOnImageStat(m_appSettingsModel.drawOnImageStat()); });
 
+    m_fileDialogHelper = new FileDialogHelper(this);
+    m_complexSettingsSaveModel = new ComplexSettingsSaveModel(this, this);
     m_gatherInfoListModel.removeAll();
     m_tabs.removeAll();
     m_workspace.setupBackend(this);

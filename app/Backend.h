@@ -3,6 +3,8 @@
 /// The root object of the user interface: documents, settings, the workspace with its
 /// tabs, window geometry, start-up and the placement and moving of modules.
 
+#include "ComplexSettingsSaveModel.h"
+#include "InterfaceServices.h"
 #include "layout/ModuleKind.h"
 #include "layout/ModuleNamingUtility.h"
 #include "layout/ModuleOptions.h"
@@ -13,10 +15,15 @@
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QObject>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
+#include <QTime>
+#include <QUrl>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -88,6 +95,12 @@ class Backend : public QObject {
     Q_PROPERTY(int selectedGlobalRoiModelIndex READ selectedGlobalRoiModelIndex WRITE setSelectedGlobalRoiModelIndex
             NOTIFY selectedGlobalRoiModelIndexChanged)
     Q_PROPERTY(bool showAllRois READ showAllRois WRITE setShowAllRois NOTIFY showAllRoisChanged)
+    Q_PROPERTY(ComplexSettingsSaveModel* complexSettingsSaveModel READ complexSettingsSaveModel CONSTANT)
+    Q_PROPERTY(ObjectListModel* openFilesOverviewListModel READ openFilesOverviewListModel CONSTANT)
+    Q_PROPERTY(ObjectListModel* gatherInfoListModel READ gatherInfoListModel CONSTANT)
+    Q_PROPERTY(FileDialogHelper* fileDialogHelper READ fileDialogHelper CONSTANT)
+    Q_PROPERTY(QString previewTimeBlock READ previewTimeBlock CONSTANT)
+    Q_PROPERTY(QImage dummyImage READ dummyImage CONSTANT)
     Q_PROPERTY(bool moduleWasClosedByDynamicFrame READ moduleWasClosedByDynamicFrame WRITE setModuleWasClosedByDynamicFrame NOTIFY moduleWasClosedByDynamicFrameChanged)
 
 public:
@@ -110,6 +123,57 @@ public:
     PaletteRecentlyUsedModel* paletteRecentlyUsedModel() const { return m_paletteRecentlyUsedModel; }
     ObjectListModel* cameraOverviewListModel() { return &m_cameraOverviewListModel; }
     ObjectListModel* openFilesOverviewListModel() { return &m_openFilesOverviewListModel; }
+    ObjectListModel* gatherInfoListModel() { return &m_gatherInfoListModel; }
+    ComplexSettingsSaveModel* complexSettingsSaveModel() const { return m_complexSettingsSaveModel; }
+    FileDialogHelper* fileDialogHelper() const { return m_fileDialogHelper; }
+    static QString previewTimeBlock();
+    static QImage dummyImage() { return {}; }
+
+    // Texts, paths and files for the interface (the free functions of InterfaceServices.h
+    // where they exist). URL texts are those QML file dialogs give.
+    /// The part after the last separator, for paths and URL texts alike.
+    Q_INVOKABLE static QString fileNameFromFullPath(const QString& path);
+    /// The URL text without its file name, keeping the trailing "/".
+    Q_INVOKABLE static QString directoryFromFullPath(const QString& path);
+    /// The local path of a "file:" URL text; any other text unchanged.
+    Q_INVOKABLE static QString localPathAndFileFromQmlPath(const QString& qmlPath);
+    /// Something exists at the local path of the URL text (a plain path counts as nothing).
+    Q_INVOKABLE static bool fileExists(const QString& qmlPath);
+    Q_INVOKABLE static bool fileIsWritableOrDoesntExist(const QString& qmlPath);
+    /// The text itself when something exists at its local path, else the documents folder.
+    Q_INVOKABLE static QString replacePathForWritingIfDoesNotExist(const QString& suspectPath);
+    Q_INVOKABLE static QString encodeUrl(const QUrl& url);
+    Q_INVOKABLE static QVariantMap getFileInfo(const QString& qmlPath);
+    Q_INVOKABLE static QString safeConvertFloatToLocaleString(double num, uint precision);
+    Q_INVOKABLE static QString safeConvertFloatToLocaleExponentialString(double num, uint precision);
+    Q_INVOKABLE static QString convertDateTimeToLocaleTimeString(const QDateTime& dateTime);
+    Q_INVOKABLE static QString convertDateTimeToLocaleDateString(const QDateTime& dateTime);
+    Q_INVOKABLE static QString convertTimeToFriendlyString(const QTime& time, bool showMsecIfAvailable);
+    Q_INVOKABLE static QString sumIntervalDuration(const QTime& intervalDuration, uint numIntervals);
+    Q_INVOKABLE static qulonglong secsSinceStartOfDay(const QTime& time);
+    Q_INVOKABLE void addOpenFilesOverview(const QString& fileUrl, const QString& fileName, DocumentModel* document);
+    /// Removes (and later deletes) the entry when it is in the overview.
+    Q_INVOKABLE void removeOpenFilesOverview(OpenFilesOverviewModel* overview);
+    Q_INVOKABLE static void copyToClipboard(const QString& value);
+    /// A Quick item parent becomes the visual parent, a window gives its content item;
+    /// any other parent changes nothing.
+    Q_INVOKABLE static void reparentItem(QQuickItem* item, QObject* parent);
+    Q_INVOKABLE static QString translateFromMetadataModuleContext(const QString& value);
+    // Recording from live sources belongs to the camera layer: these answer empty texts.
+    Q_INVOKABLE static QString nextVideoFileBaseNamePreview(DocumentModel*) { return {}; }
+    Q_INVOKABLE static QString nextSnapshotFileBaseNamePreview(DocumentModel*) { return {}; }
+    Q_INVOKABLE static QString nextFilenameMatchesAnotherCamera(const QString&, const QString&, const QString&, bool)
+    {
+        return {};
+    }
+    Q_INVOKABLE static void collapseAllFunctionConditionExpanders() {}
+
+    // Gathered system information.
+    /// Empties the list and fills it afresh.
+    Q_INVOKABLE void gatherInformation();
+    Q_INVOKABLE void clearGatheredInformation();
+    /// Saves the rows to the local path of the URL text; false when it cannot be written.
+    Q_INVOKABLE bool saveGatheredInformation(const QString& fname);
 
     QString messageBoxTextToShowImmediately() const { return m_messageBoxTextToShowImmediately; }
     void setMessageBoxTextToShowImmediately(const QString& text);
@@ -171,7 +235,7 @@ public:
     Q_INVOKABLE void addTab();
     Q_INVOKABLE void removeTab(int index);
     /// The selected tab; each read also emits `selectedTabLayoutTypeChanged`.
-    int selectedTabIndex();
+    int selectedTabIndex() const;
     void setSelectedTabIndex(int index);
     int selectedTabLayoutType() const;
     void setSelectedTabLayoutType(int type);
@@ -345,6 +409,8 @@ private:
     ObjectListModel m_cameraOverviewListModel;
     ObjectListModel m_openFilesOverviewListModel;
     ObjectListModel m_gatherInfoListModel;
+    FileDialogHelper* m_fileDialogHelper = nullptr;
+    ComplexSettingsSaveModel* m_complexSettingsSaveModel = nullptr;
     ObjectListModel m_paletteCategories;
     QStringList m_paletteCategoryStrings;
     RoiFamilySelectorsModel m_roiFamilySelectorsModel;

@@ -62,14 +62,14 @@ void Backend::removeTab(int index)
     else if (index < m_selectedTabIndex)
         --m_selectedTabIndex;
     emit selectedTabIndexChanged();
+    // Another tab, with its own layout, may now be the selected one.
+    emit selectedTabLayoutTypeChanged();
     emit numberOfTabsOpenChanged();
     setWorkspaceDirty(true);
 }
 
-int Backend::selectedTabIndex()
+int Backend::selectedTabIndex() const
 {
-    // Everything bound to the selected tab's layout reads it again with the index.
-    emit selectedTabLayoutTypeChanged();
     return m_selectedTabIndex;
 }
 

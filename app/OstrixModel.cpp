@@ -19,7 +19,6 @@
 #include "zvk/reduce/WorkspaceReduceObject.h"
 
 #include <QJSEngine>
-#include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -289,37 +288,4 @@ QImage PreviewImageProvider::requestImage(const QString& id, QSize* size, const 
     if (size)
         *size = image.size();
     return image;
-}
-
-// ---- QML modules -----------------------------------------------------------------------------
-
-void zvkirInitPlugin(QQmlEngine* engine)
-{
-    if (engine) {
-        engine->addImageProvider(QStringLiteral("preview"), new PreviewImageProvider);
-        engine->addImageProvider(QStringLiteral("palettes"), new PaletteImageProvider);
-    }
-    constexpr const char* uri = "com.vyra.zvkir";
-    qmlRegisterType<OstrixModel>(uri, 1, 0, "OstrixModel");
-    qmlRegisterType<DocumentModel>(uri, 1, 0, "DocumentModel");
-    qmlRegisterType<RoiImageView>(uri, 1, 0, "RoiImageView");
-    qmlRegisterType<ImageView>(uri, 1, 0, "ImageView");
-    qmlRegisterType<SegmentedPaletteView>(uri, 1, 0, "SegmentedPaletteView");
-    qmlRegisterType<RoiModel>(uri, 1, 0, "RoiModel");
-    qmlRegisterType<LineProfileItemModel>(uri, 1, 0, "LineProfileItemModel");
-    qmlRegisterUncreatableType<TemporalPlotItemModel>(uri, 1, 0, "TemporalPlotItemModel",
-        QStringLiteral("Must create with TemporalPlotModel."));
-    qmlRegisterType<QuickCollectionModel>(uri, 1, 0, "QuickCollectionModel");
-    qmlRegisterUncreatableType<MeasurementFunctionModel>(uri, 1, 0, "MeasurementFunctionModel",
-        QStringLiteral("Must create through MeasurementFunctionsModel."));
-    qmlRegisterUncreatableType<MeasurementFunctionsModel>(uri, 1, 0, "MeasurementFunctionsModel",
-        QStringLiteral("Must get from parent model."));
-    qmlRegisterUncreatableType<FilePlayerModel>(uri, 1, 0, "FilePlayerModel",
-        QStringLiteral("Must get from a document."));
-    zvkuiInitPlugin();
-}
-
-void zvkuiInitPlugin()
-{
-    qmlRegisterType<QRegularExpressionValidator>("com.vyra.zvkui", 1, 0, "RegularExpressionValidator");
 }

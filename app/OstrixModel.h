@@ -12,12 +12,16 @@
 #include <cstdint>
 
 #include "services/FunctionServices.h"
+#include "services/PlotServices.h"
 #include "services/RecordMemoryServices.h"
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
 
 class DocumentModel;
+class LineProfileModel;
 class PaletteListModel;
+class RoiModel;
+class TemporalPlotModel;
 class QQmlEngine;
 
 class OstrixModel : public QObject {
@@ -84,6 +88,22 @@ public:
     /// One frame of the recording at `url` (a "file:" URL or a local path) rendered as a
     /// document would show it; a null image when no preview can be made. Any thread.
     Q_INVOKABLE static QImage generateFilePreview(const QString& url);
+    /// A line-profile model listed in the registry; with a document and a ROI it holds
+    /// their plot (see `LineProfileModel::addPlot`).
+    LineProfileModel* createLineProfile(DocumentModel* document, RoiModel* roi, int thickProfileType,
+        int thickProfileStat);
+    /// Removes the model's plots and deletes it later; false when it is not listed.
+    bool deleteLineProfile(LineProfileModel* model);
+    /// A temporal plot model listed in the registry, with the axis unit when it is 0..2,
+    /// and with a document and a ROI their plot (the statistic when below 4, else the mean).
+    TemporalPlotModel* createTemporalPlot(DocumentModel* document, RoiModel* roi, int statistic, int axisUnit);
+    /// The same with one plot per ROI of the document, the whole-image ROI only on request.
+    TemporalPlotModel* createTemporalPlotsForAllRois(DocumentModel* document, bool includeImageRoi, int statistic,
+        int axisUnit);
+    TemporalPlotModel* createTemporalPlotForFunction(MeasurementFunctionModel* function,
+        TemporalPlotItemModel::EALIGN alignment);
+    bool deleteTemporalPlot(TemporalPlotModel* model);
+
     /// Has no effect: there are no function conditions of live sources here.
     Q_INVOKABLE void updateFuncConditionsForAllCameras() {}
     /// Removes every function view model; they are deleted later.
@@ -126,8 +146,3 @@ public:
     QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 };
 
-/// Adds the "preview" image provider to `engine`, registers "com.vyra.zvkir" 1.0 and then
-/// "com.vyra.zvkui" 1.0.
-void zvkirInitPlugin(QQmlEngine* engine);
-/// Registers "com.vyra.zvkui" 1.0.
-void zvkuiInitPlugin();

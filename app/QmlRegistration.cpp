@@ -9,10 +9,26 @@
 #include "services/ImageViewServices.h"
 #include "services/ModuleServices.h"
 #include "OstrixModel.h"
+#include "imageview/FrameInfoModel.h"
+#include "imageview/ImageEnhancementModel.h"
+#include "imageview/ImageView.h"
+#include "imageview/NameValuePairListModel.h"
+#include "imageview/PaletteImageProvider.h"
+#include "imageview/RoiListModel.h"
+#include "imageview/RoiModel.h"
+#include "imageview/SegmentedPaletteView.h"
+#include "services/FunctionServices.h"
+#include "services/PlotServices.h"
+#include "toolkit/DialogHelpers.h"
+#include "toolkit/RangeSliderEx.h"
+#include "toolkit/Validators.h"
+#include "toolkit/ValueListModels.h"
+#include "toolkit/WidgetFileDialog.h"
 #include "services/SettingsServices.h"
 #include "services/ToolServices.h"
 #include "services/WorkspaceServices.h"
 
+#include <QRegularExpressionValidator>
 #include <QtQml>
 
 void registerQmlTypes()
@@ -64,4 +80,146 @@ void registerQmlTypes()
     qmlRegisterType<GlobalRoiModel>(uri, 1, 0, "GlobalRoiModel");
     qmlRegisterType<ColorPickerPopupModel>(uri, 1, 0, "ColorPickerPopupModel");
     qmlRegisterType<WorkspaceProgressModel>(uri, 1, 0, "WorkspaceProgressModel");
+}
+
+namespace {
+
+template <typename T>
+void creatable(const char* uri, const char* name, const char*)
+{
+    qmlRegisterType<T>(uri, 1, 0, name);
+}
+
+template <typename T>
+void uncreatable(const char* uri, const char* name, const char* reason)
+{
+    qmlRegisterUncreatableType<T>(uri, 1, 0, name, QString::fromUtf8(reason));
+}
+
+// Without a creation function and without a reason: QML reaches it only through its
+// attached properties.
+template <typename T>
+void attachedOnly(const char* uri, const char* name, const char*)
+{
+    qmlRegisterUncreatableType<T>(uri, 1, 0, name, QString());
+}
+
+template <typename T>
+void metaType(const char*, const char*, const char*)
+{
+    qRegisterMetaType<T>();
+}
+
+using R = SQmlRegistration;
+
+// The classes of the alignment, plot, export, measurement-function, user-calibration and
+// plug-in parts that do not exist yet keep their place here without a registration.
+constexpr const char* kParentModel = "Must create through parent model.";
+constexpr const char* kGetParentModel = "Must get through parent model";
+
+}  // namespace
+
+const std::vector<SQmlRegistration>& zvkirRegistrations()
+{
+    static const std::vector<SQmlRegistration> table = {
+        {"OstrixModel", R::Creatable, "", creatable<OstrixModel>},
+        {"DocumentModel", R::Creatable, "", creatable<DocumentModel>},
+        {"AlignmentImageView", R::Creatable, "", nullptr},
+        {"AlignmentModel", R::Creatable, "", nullptr},
+        {"TimeAlignmentModel", R::Creatable, "", nullptr},
+        {"ImageView", R::Creatable, "", creatable<ImageView>},
+        {"RoiImageView", R::Creatable, "", creatable<RoiImageView>},
+        {"GraphView", R::Creatable, "", nullptr},
+        {"GraphViewItem", R::Creatable, "", nullptr},
+        {"RoiListModel", R::Creatable, "", creatable<RoiListModel>},
+        {"RoiModel", R::Creatable, "", creatable<RoiModel>},
+        {"LineProfileModel", R::Creatable, "", nullptr},
+        {"LineProfileItemModel", R::Creatable, "", creatable<LineProfileItemModel>},
+        {"TemporalPlotModel", R::Creatable, "", nullptr},
+        {"TemporalPlotItemModel", R::Uncreatable, "Must create with TemporalPlotModel.",
+            uncreatable<TemporalPlotItemModel>},
+        {"TemporalPlotItemModel::EALIGN", R::MetaType, "", metaType<TemporalPlotItemModel::EALIGN>},
+        {"TemporalPlotItemModel::ESTAT", R::MetaType, "", metaType<TemporalPlotItemModel::ESTAT>},
+        {"TemporalPlotItemModel::EAXIS", R::MetaType, "", nullptr},
+        {"TemporalPlotItemModel::EAXIS_UNIT", R::MetaType, "", metaType<TemporalPlotItemModel::EAXIS_UNIT>},
+        {"HistogramModel", R::Creatable, "", nullptr},
+        {"HistogramItemModel", R::Creatable, "", nullptr},
+        {"ImageEnhancementModel", R::Creatable, "", creatable<ImageEnhancementModel>},
+        {"SegmentedPaletteView", R::Creatable, "", creatable<SegmentedPaletteView>},
+        {"NameValuePairListModel", R::Creatable, "", creatable<NameValuePairListModel>},
+        {"NameValuePairListModelFilter", R::Creatable, "", nullptr},
+        {"QuickCollectionModel", R::Creatable, "", creatable<QuickCollectionModel>},
+        {"FilterModel", R::Uncreatable, "Must create with filter chain.", uncreatable<FilterModel>},
+        {"ExportModel", R::Creatable, "", nullptr},
+        {"MeasurementFunctionModel", R::Uncreatable, "Must create through MeasurementFunctionsModel.",
+            uncreatable<MeasurementFunctionModel>},
+        {"MeasurementFunctionsModel", R::Uncreatable, "Must get from parent model.",
+            uncreatable<MeasurementFunctionsModel>},
+        {"MeasFuncVariablesNodeModel", R::Uncreatable, "Must get from MeasFuncVariablesTreeModel.", nullptr},
+        {"MeasFuncVariablesTreeModel", R::Creatable, "", nullptr},
+        {"FrameInfoModel", R::Creatable, "", creatable<FrameInfoModel>},
+        {"FrameInfoModelFilter", R::Creatable, "", creatable<FrameInfoModelFilter>},
+        {"UserBadPixelPickerModel", R::Creatable, "", creatable<UserBadPixelPickerModel>},
+        {"UserCalibrationModel", R::Creatable, "", nullptr},
+        {"FovCalculatorModel", R::Creatable, "", nullptr},
+        {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationPageModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationRowModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationMeasurementModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationGraphItem", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationGraph", R::Creatable, "", nullptr},
+        {"UserCalibrationBackgroundCorrectionModel", R::Uncreatable, "Muset get through parent model.", nullptr},
+        {"UserCalibrationNucModel", R::Uncreatable, kGetParentModel, nullptr},
+        {"UserCalibrationBatchApplyModel", R::Uncreatable, kGetParentModel, nullptr},
+        {"UserCalibrationBatchApplyEntry", R::Uncreatable, kGetParentModel, nullptr},
+        {"Enums", R::Namespace, "Namespace cannot be created.", nullptr},
+        {"PluginManager", R::Creatable, "", nullptr},
+        {"Utils", R::Singleton, "", nullptr},
+        {"zvk::StandardUnit", R::MetaType, "", nullptr},
+    };
+    return table;
+}
+
+const std::vector<SQmlRegistration>& zvkuiRegistrations()
+{
+    static const std::vector<SQmlRegistration> table = {
+        {"WidgetFileDialog", R::Creatable, "", creatable<WidgetFileDialog>},
+        {"StringListModel", R::Creatable, "", creatable<StringListModel>},
+        {"DialogButtonBoxHelper", R::Creatable, "", creatable<DialogButtonBoxHelper>},
+        {"RegularExpressionValidator", R::Creatable, "", creatable<QRegularExpressionValidator>},
+        {"RangeSliderEx", R::Creatable, "", creatable<RangeSliderEx>},
+        {"RangeSliderExHandle", R::Creatable, "", creatable<RangeSliderExHandle>},
+        {"IntValidatorEx", R::Creatable, "", creatable<IntValidatorEx>},
+        {"DoubleValidatorEx", R::Creatable, "", creatable<DoubleValidatorEx>},
+        {"DialogWindowResizer", R::AttachedOnly, "", attachedOnly<DialogWindowResizer>},
+    };
+    return table;
+}
+
+namespace {
+void registerAll(const char* uri, const std::vector<SQmlRegistration>& table)
+{
+    for (const SQmlRegistration& entry : table) {
+        if (entry.registerType)
+            entry.registerType(uri, entry.name, entry.reason);
+    }
+}
+}  // namespace
+
+void zvkirInitPlugin(QQmlEngine* engine)
+{
+    // The engine owns its image providers from here on.
+    if (engine) {
+        engine->addImageProvider(QStringLiteral("palettes"), new PaletteImageProvider);
+        engine->addImageProvider(QStringLiteral("preview"), new PreviewImageProvider);
+    }
+    registerAll("com.vyra.zvkir", zvkirRegistrations());
+    zvkuiInitPlugin();
+}
+
+void zvkuiInitPlugin()
+{
+    registerAll("com.vyra.zvkui", zvkuiRegistrations());
 }

@@ -547,7 +547,7 @@ ApplicationWindow {
         onDropped: function(drop) {
             app.dragIsOver = false
             var urls = drop.urls
-            if (urls.length === 0 || urls.length > 2 || app.anyDialogOpen() || app.backend.moduleIsMoving
+            if (urls.length !== 1 || app.anyDialogOpen() || app.backend.moduleIsMoving
                     || app.backend.newModuleFramingInProgress || app.backend.workspace.switchInProgress)
                 return
             app.handleDrop(urls[0].toString())

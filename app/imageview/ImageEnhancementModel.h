@@ -90,7 +90,7 @@ public:
 
     /// `doc` is the parent; its worker's signals are connected here. A null document gives
     /// a model that only receives what is handed to its slots and whose setters post nothing.
-    explicit ImageEnhancementModel(DocumentModel* doc);
+    explicit ImageEnhancementModel(DocumentModel* doc = nullptr);
 
     ESCALE_MODE scaleMode() const { return m_scaleMode; }
     /// Position of the scale mode in the available modes; -1 when it is not there.

@@ -37,7 +37,7 @@ public:
     /// `doc` is the parent; its worker's ROI signals are connected here. A null document
     /// gives a list that only receives what is handed to its slots, makes the records of
     /// the ROIs it creates itself and posts nothing.
-    explicit RoiListModel(DocumentModel* doc);
+    explicit RoiListModel(DocumentModel* doc = nullptr);
     /// A list without a document that posts to and listens to `worker` directly, for
     /// callers that drive a worker of their own (tests, tools).
     RoiListModel(DocumentModelWorker* worker, QObject* parent);

@@ -108,37 +108,40 @@ void ImageryViewModule::setSliderDisplayUnit(AppSettingsModel::QSettingPlaybackS
     emit sliderDisplayUnitChanged();
 }
 
-QString ImageryViewModule::printedLimit(double value) const
+int ImageryViewModule::precisionGroupForUnit(int unit)
 {
-    if (!m_documentModel || !m_appSettings)
-        return QString();
-    unsigned group = 0;
-    char format = 'f';
-    switch (m_documentModel->unit()) {
+    switch (unit) {
+    // The colour channels count as counts, as the precision settings file them.
     case DocumentModel::COUNTS:
-        group = kCountsGroup;
-        break;
-    case DocumentModel::RADIANCE_USER:
-    case DocumentModel::RADIANCE_FACTORY:
-        group = kRadianceGroup;
-        format = 'e';
-        break;
-    // The colour channels print with the temperature group here, although the precision
-    // settings list them under counts.
-    case DocumentModel::TEMPERATURE_USER:
-    case DocumentModel::OBJECT_SIGNAL:
-    case DocumentModel::TEMPERATURE_FACTORY:
     case DocumentModel::RED_CHANNEL:
     case DocumentModel::GREEN_CHANNEL:
     case DocumentModel::BLUE_CHANNEL:
     case DocumentModel::RGB_AVERAGE:
-        group = kTemperatureGroup;
-        break;
+        return static_cast<int>(kCountsGroup);
+    case DocumentModel::RADIANCE_USER:
+    case DocumentModel::RADIANCE_FACTORY:
+        return static_cast<int>(kRadianceGroup);
+    case DocumentModel::TEMPERATURE_USER:
+    case DocumentModel::OBJECT_SIGNAL:
+    case DocumentModel::TEMPERATURE_FACTORY:
+        return static_cast<int>(kTemperatureGroup);
     default:
-        return QString();
+        return -1;
     }
+}
+
+QString ImageryViewModule::printedLimit(double value) const
+{
+    if (!m_documentModel || !m_appSettings)
+        return QString();
+    const int group = precisionGroupForUnit(m_documentModel->unit());
+    if (group < 0)
+        return QString();
+    const bool radiance = m_documentModel->unit() == DocumentModel::RADIANCE_USER
+        || m_documentModel->unit() == DocumentModel::RADIANCE_FACTORY;
+    const char format = radiance ? 'e' : 'f';
     const unsigned precision =
-        m_appSettings->getPrecisionForUnitTypeAndField(group, AppSettingsPrecisionModel::IMG_VIEW_COLOR_BAR);
+        m_appSettings->getPrecisionForUnitTypeAndField(static_cast<unsigned>(group), AppSettingsPrecisionModel::IMG_VIEW_COLOR_BAR);
     QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(value, format, static_cast<int>(precision));

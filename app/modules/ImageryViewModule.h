@@ -55,6 +55,10 @@ public:
 
     QString qmlSourceFile() const override { return QStringLiteral("qrc:/modules/ImageryViewModule.qml"); }
 
+    /// The display-precision group of a document unit (counts 0, radiance 4, temperature
+    /// 5; the colour channels count as counts); -1 for a unit without numbers.
+    Q_INVOKABLE static int precisionGroupForUnit(int unit);
+
     DocumentModel* documentModel() const { return m_documentModel; }
     /// The document's own ROI list, so that every view of a document shows the same ROIs.
     RoiListModel* roiListModel() const;

@@ -2,4 +2,11 @@
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ImageryViewModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageryViewModule.h
+  ${CMAKE_CURRENT_LIST_DIR}/InfoModules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InfoModules.h
+  ${CMAKE_CURRENT_LIST_DIR}/PlotModules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlotModules.h
+  ${CMAKE_CURRENT_LIST_DIR}/StatsModels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatsModule.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatsModule.h
 )

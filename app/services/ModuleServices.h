@@ -6,6 +6,9 @@
 /// says the module is not available yet.
 
 #include "layout/Module.h"
+#include "modules/InfoModules.h"
+#include "modules/PlotModules.h"
+#include "modules/StatsModule.h"
 
 class DocumentModel;
 class MeasurementFunctionModel;
@@ -17,43 +20,6 @@ class PendingModule : public Module {
 public:
     using Module::Module;
     QString qmlSourceFile() const override { return QStringLiteral("qrc:/modules/PendingModule.qml"); }
-};
-
-class StatsModule : public PendingModule {
-    Q_OBJECT
-public:
-    StatsModule(const QString& name, DocumentModel* document, RoiModel* roi, bool useAllRois);
-};
-
-class TemporalPlotModule : public PendingModule {
-    Q_OBJECT
-public:
-    TemporalPlotModule(const QString& name, DocumentModel* document, RoiModel* roi, ModuleOptions* options);
-    TemporalPlotModule(const QString& name, MeasurementFunctionModel* function, ModuleOptions* options);
-};
-
-class LineProfilePlotModule : public PendingModule {
-    Q_OBJECT
-public:
-    LineProfilePlotModule(const QString& name, DocumentModel* document, RoiModel* roi, ModuleOptions* options);
-};
-
-class MetadataModule : public PendingModule {
-    Q_OBJECT
-public:
-    MetadataModule(const QString& name, DocumentModel* document);
-};
-
-class SourceInfoModule : public PendingModule {
-    Q_OBJECT
-public:
-    SourceInfoModule(const QString& name, DocumentModel* document);
-};
-
-class RecordInfoModule : public PendingModule {
-    Q_OBJECT
-public:
-    RecordInfoModule(DocumentModel* document, const QString& identity, ModuleOptions* options);
 };
 
 /// The measurement-functions panel: accepts nothing merged into it, no hotkeys.

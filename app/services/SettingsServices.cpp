@@ -102,6 +102,16 @@ AppSettingsModel::QSettingPlaybackSliderDisplayUnit AppSettingsModel::sliderDisp
         : SLIDER_DISPLAY_FRAME;
 }
 
+bool AppSettingsModel::recInfoShowWhenRecBegins() const
+{
+    return readSetting("ivmRecInfoShowWhenRecBegins", true).toBool();
+}
+
+bool AppSettingsModel::recInfoHideWhenRecEnds() const
+{
+    return readSetting("ivmRecInfoHideWhenRecEnds", true).toBool();
+}
+
 void AppSettingsModel::setRecInfoShowWhenRecBegins(bool show)
 {
     writeSetting("ivmRecInfoShowWhenRecBegins", show);

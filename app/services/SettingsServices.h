@@ -80,7 +80,11 @@ public:
     int saveSettingsToCamerasLocally() const;
     /// "ivmPlaybackSliderDisplayUnit", default `SLIDER_DISPLAY_FRAME`.
     QSettingPlaybackSliderDisplayUnit sliderDisplayUnitDefault() const;
+    /// "ivmRecInfoShowWhenRecBegins", default true.
+    bool recInfoShowWhenRecBegins() const;
     void setRecInfoShowWhenRecBegins(bool show);
+    /// "ivmRecInfoHideWhenRecEnds", default true.
+    bool recInfoHideWhenRecEnds() const;
     void setRecInfoHideWhenRecEnds(bool hide);
     /// Record memory limit in GiB of the running application; 0, never stored.
     double recordMemoryLimit() const { return m_recordMemoryLimit; }

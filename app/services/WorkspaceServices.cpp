@@ -79,9 +79,15 @@ bool Workspace::open(const QString& url)
     return false;
 }
 
-void Workspace::save(const QString& url, bool)
+bool Workspace::save(const QString& url, bool)
 {
+    // An untitled workspace has no file to save to; it stays untitled and dirty.
+    if (url.isEmpty()) {
+        zvk::logger().WriteLine("The workspace has no file to be saved to.");
+        return false;
+    }
     reportUnavailable(QStringLiteral("Saving workspace files"), url);
+    return false;
 }
 
 bool Workspace::workspaceFileHasAtLeastOneTab(const QString&) const

@@ -49,9 +49,10 @@ public:
 
     /// Reads the workspace file at `url`; false, since workspace files cannot be read yet.
     Q_INVOKABLE bool open(const QString& url);
-    /// Writes the workspace to `url`; nothing is written yet.
-    Q_INVOKABLE void save(const QString& url, bool saveFileAndCameraWorkspaces);
-    Q_INVOKABLE void save(const QString& url) { save(url, true); }
+    /// Writes the workspace to `url`; nothing is written yet, so it answers false, as it
+    /// does for an empty URL. A failed save leaves the dirty and untitled flags alone.
+    Q_INVOKABLE bool save(const QString& url, bool saveFileAndCameraWorkspaces);
+    Q_INVOKABLE bool save(const QString& url) { return save(url, true); }
     /// Whether the workspace file holds a tab; false while files cannot be read.
     Q_INVOKABLE bool workspaceFileHasAtLeastOneTab(const QString& url) const;
 

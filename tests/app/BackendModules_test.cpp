@@ -55,6 +55,25 @@ TEST_F(BackendModulesTest, AddingATabNamesSelectsAndDirtiesIt)
     EXPECT_EQ(backend->selectedTabLayoutType(), Layout::TwoByTwoQuadrant);
 }
 
+TEST_F(BackendModulesTest, OnlyChangesOfTheSelectedTabSignalItsLayout)
+{
+    backend->addTab();
+    backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
+    QSignalSpy layout(backend.get(), &Backend::selectedTabLayoutTypeChanged);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(backend->selectedTabIndex(), 1);
+    EXPECT_EQ(backend->property("selectedTabIndex").toInt(), 1);
+    EXPECT_EQ(layout.count(), 0);
+
+    backend->setSelectedTabIndex(0);
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(backend->selectedTabLayoutType(), backend->tabAt(0)->layoutType());
+    backend->setSelectedTabIndex(1);
+    backend->removeTab(1);
+    EXPECT_EQ(layout.count(), 3);
+    EXPECT_EQ(backend->selectedTabLayoutType(), backend->tabAt(0)->layoutType());
+}
+
 TEST_F(BackendModulesTest, OnlyPlacedModulesUseUpANameNumber)
 {
     for (int i = 0; i < 2; ++i) {

@@ -269,3 +269,20 @@ TEST_F(ImageryViewModuleTest, OnlyItsOwnDocumentClosingRemovesTheView)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageryViewModulePrecision, ColourChannelsUseTheCountsGroup)
+{
+    const struct {
+        zvk::EUnit unit;
+        int group;
+    } cases[] = {{zvk::COUNTS, 0}, {zvk::RED_CHANNEL, 0}, {zvk::GREEN_CHANNEL, 0}, {zvk::BLUE_CHANNEL, 0},
+        {zvk::RGB_AVERAGE, 0}, {zvk::RADIANCE_USER, 4}, {zvk::RADIANCE_FACTORY, 4}, {zvk::TEMPERATURE_USER, 5},
+        {zvk::OBJECT_SIGNAL, 5}, {zvk::TEMPERATURE_FACTORY, 5}, {zvk::RGB_24_BIT, -1}, {zvk::RGB_48_BIT, -1},
+        {zvk::UNIT_ERROR, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageryViewModule::precisionGroupForUnit(int(c.unit)), c.group) << int(c.unit);
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 # Test programs of this folder (paths relative to tests/app).
 velmora_add_app_test(velmora_app_modules_tests
   modules/ImageryViewModule_test.cpp
+  modules/InfoModules_test.cpp
   modules/IsothermsModel_test.cpp
+  modules/PlotModules_test.cpp
+  modules/StatsModule_test.cpp
 )

@@ -1,7 +1,12 @@
 # Test programs of this folder (paths relative to tests/app).
 velmora_add_app_test(velmora_app_qt_toolkit_tests
+  toolkit/ColorBlindSafePaletteModel_test.cpp
+  toolkit/DialogHelpers_test.cpp
   toolkit/QtFileAdapter_test.cpp
   toolkit/QtTypedBuffer_test.cpp
+  toolkit/Validators_test.cpp
+  toolkit/ValueListModels_test.cpp
+  toolkit/WidgetFileDialog_test.cpp
 )
 # One built-in palette at its place in the interface's resources, without compiling the
 # whole interface into the test program.

@@ -1,0 +1,155 @@
+// The root object's text, path and file services and the gathered system information.
+
+#include "Backend.h"
+#include "InterfaceServices.h"
+#include "SystemInformation.h"
+#include "modules/InfoModules.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+namespace {
+
+QLocale systemLocaleWithoutGroups()
+{
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+}  // namespace
+
+QString Backend::previewTimeBlock()
+{
+    return QCoreApplication::translate("Backend", "DDD_HH_MM_SS_SSS");
+}
+
+QString Backend::fileNameFromFullPath(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString Backend::directoryFromFullPath(const QString& path)
+{
+    return QUrl(path).adjusted(QUrl::RemoveFilename).toDisplayString();
+}
+
+QString Backend::localPathAndFileFromQmlPath(const QString& qmlPath)
+{
+    return qmlPath.startsWith(QLatin1String("file:")) ? QUrl(qmlPath).toLocalFile() : qmlPath;
+}
+
+bool Backend::fileExists(const QString& qmlPath)
+{
+    const QString path = QUrl(qmlPath).toLocalFile();
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool Backend::fileIsWritableOrDoesntExist(const QString& qmlPath)
+{
+    return ::fileIsWritableOrDoesntExist(qmlPath);
+}
+
+QString Backend::replacePathForWritingIfDoesNotExist(const QString& suspectPath)
+{
+    if (fileExists(suspectPath))
+        return suspectPath;
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toString();
+}
+
+QString Backend::encodeUrl(const QUrl& url)
+{
+    return QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded));
+}
+
+QVariantMap Backend::getFileInfo(const QString& qmlPath)
+{
+    return ::getFileInfo(qmlPath);
+}
+
+QString Backend::safeConvertFloatToLocaleString(double num, uint precision)
+{
+    return systemLocaleWithoutGroups().toString(num, 'f', static_cast<int>(precision));
+}
+
+QString Backend::safeConvertFloatToLocaleExponentialString(double num, uint precision)
+{
+    return systemLocaleWithoutGroups().toString(num, 'e', static_cast<int>(precision));
+}
+
+QString Backend::convertDateTimeToLocaleTimeString(const QDateTime& dateTime)
+{
+    return dateTime.toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+QString Backend::convertDateTimeToLocaleDateString(const QDateTime& dateTime)
+{
+    return QLocale::system().toString(dateTime, QStringLiteral("dd MMM yyyy"));
+}
+
+QString Backend::convertTimeToFriendlyString(const QTime& time, bool showMsecIfAvailable)
+{
+    return ::convertTimeToFriendlyString(time, showMsecIfAvailable);
+}
+
+QString Backend::sumIntervalDuration(const QTime& intervalDuration, uint numIntervals)
+{
+    return ::sumIntervalDuration(intervalDuration, numIntervals);
+}
+
+qulonglong Backend::secsSinceStartOfDay(const QTime& time)
+{
+    return ::secsSinceStartOfDay(time);
+}
+
+void Backend::addOpenFilesOverview(const QString& fileUrl, const QString& fileName, DocumentModel* document)
+{
+    m_openFilesOverviewListModel.append(new OpenFilesOverviewModel(fileUrl, fileName, document));
+}
+
+void Backend::removeOpenFilesOverview(OpenFilesOverviewModel* overview)
+{
+    m_openFilesOverviewListModel.remove(overview);
+}
+
+void Backend::copyToClipboard(const QString& value)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(value, QClipboard::Clipboard);
+}
+
+void Backend::reparentItem(QQuickItem* item, QObject* parent)
+{
+    if (!item || !parent)
+        return;
+    if (auto* parentItem = qobject_cast<QQuickItem*>(parent))
+        item->setParentItem(parentItem);
+    else if (auto* window = qobject_cast<QQuickWindow*>(parent))
+        item->setParentItem(window->contentItem());
+}
+
+QString Backend::translateFromMetadataModuleContext(const QString& value)
+{
+    return MetadataModule::translateFromContext(value);
+}
+
+void Backend::gatherInformation()
+{
+    m_gatherInfoListModel.removeAll();
+    GatherInformation(&m_gatherInfoListModel, m_appIntegrationModel);
+}
+
+void Backend::clearGatheredInformation()
+{
+    m_gatherInfoListModel.removeAll();
+}
+
+bool Backend::saveGatheredInformation(const QString& fname)
+{
+    return SaveGatheredInformation(m_gatherInfoListModel, fname);
+}

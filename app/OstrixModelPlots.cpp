@@ -1,0 +1,79 @@
+// The registry's plot models: created for the plot modules, listed, and deleted with them.
+
+#include "OstrixModel.h"
+
+#include "document/DocumentModel.h"
+#include "imageview/RoiListModel.h"
+#include "imageview/RoiModel.h"
+#include "plots/PlotModels.h"
+
+LineProfileModel* OstrixModel::createLineProfile(DocumentModel* document, RoiModel* roi, int thickProfileType,
+    int thickProfileStat)
+{
+    auto* model = new LineProfileModel(this);
+    if (document && roi)
+        model->addPlot(document, roi, thickProfileType, thickProfileStat);
+    m_lineProfiles.append(model);
+    return model;
+}
+
+bool OstrixModel::deleteLineProfile(LineProfileModel* model)
+{
+    if (!model || !m_lineProfiles.contains(model))
+        return false;
+    model->removeAllPlots();
+    return m_lineProfiles.remove(model);
+}
+
+namespace {
+
+TemporalPlotModel* newTemporalPlot(QObject* registry, int axisUnit)
+{
+    auto* model = new TemporalPlotModel(registry);
+    if (axisUnit >= 0 && axisUnit <= 2)
+        model->setAxisUnit(static_cast<TemporalPlotItemModel::EAXIS_UNIT>(axisUnit));
+    return model;
+}
+
+}  // namespace
+
+TemporalPlotModel* OstrixModel::createTemporalPlot(DocumentModel* document, RoiModel* roi, int statistic, int axisUnit)
+{
+    TemporalPlotModel* model = newTemporalPlot(this, axisUnit);
+    if (document && roi)
+        model->addPlot(document, roi, statistic);
+    m_temporalPlots.append(model);
+    return model;
+}
+
+TemporalPlotModel* OstrixModel::createTemporalPlotsForAllRois(DocumentModel* document, bool includeImageRoi,
+    int statistic, int axisUnit)
+{
+    TemporalPlotModel* model = newTemporalPlot(this, axisUnit);
+    if (document && document->rois()) {
+        for (RoiModel* roi : document->rois()->rois()->toList<RoiModel>()) {
+            if (includeImageRoi || roi->type() != RoiModel::IMAGE)
+                model->addPlot(document, roi, statistic);
+        }
+    }
+    m_temporalPlots.append(model);
+    return model;
+}
+
+TemporalPlotModel* OstrixModel::createTemporalPlotForFunction(MeasurementFunctionModel* function,
+    TemporalPlotItemModel::EALIGN alignment)
+{
+    auto* model = new TemporalPlotModel(this);
+    if (function)
+        model->addPlotForFunction(function, alignment);
+    m_temporalPlots.append(model);
+    return model;
+}
+
+bool OstrixModel::deleteTemporalPlot(TemporalPlotModel* model)
+{
+    if (!model || !m_temporalPlots.contains(model))
+        return false;
+    model->removeAllPlots();
+    return m_temporalPlots.remove(model);
+}

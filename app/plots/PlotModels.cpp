@@ -1,0 +1,89 @@
+#include "plots/PlotModels.h"
+
+#include "document/DocumentModel.h"
+#include "document/DocumentModelWorker.h"
+#include "imageview/RoiModel.h"
+
+#include "zvk/Log.h"
+
+#include <utility>
+
+LineProfileModel::LineProfileModel(QObject* parent) : QObject(parent) {}
+
+LineProfileModel::~LineProfileModel()
+{
+    removeAllPlots();
+}
+
+void LineProfileModel::addPlot(DocumentModel* document, RoiModel* roi, int thickProfileType, int thickProfileStat)
+{
+    if (!document || !roi || !document->worker())
+        return;
+    const LineProfileDataPtr data = document->CreateLineProfileData(roi->ref());
+    {
+        QMutexLocker lock(&data->mutex);
+        data->thickProfileType = thickProfileType != 0 ? kThickProfileVertical : kThickProfileHorizontal;
+        data->thickProfileStat =
+            thickProfileStat >= 0 && thickProfileStat < 5 ? EThickProfileStat(thickProfileStat) : kThickProfileMean;
+    }
+    m_plots.append({document, data});
+    emit plotsChanged();
+}
+
+void LineProfileModel::removeAllPlots()
+{
+    if (m_plots.isEmpty())
+        return;
+    for (const Plot& plot : std::as_const(m_plots)) {
+        if (plot.document && plot.document->worker())
+            plot.document->worker()->RemoveLineProfileData(plot.data);
+    }
+    m_plots.clear();
+    emit plotsChanged();
+}
+
+TemporalPlotModel::TemporalPlotModel(QObject* parent) : QObject(parent) {}
+
+TemporalPlotModel::~TemporalPlotModel()
+{
+    removeAllPlots();
+}
+
+void TemporalPlotModel::addPlot(DocumentModel* document, RoiModel* roi, int stat)
+{
+    if (!document || !roi || !document->worker())
+        return;
+    const TemporalPlotDataPtr data = document->CreateTemporalPlotData(roi->ref());
+    {
+        QMutexLocker lock(&data->mutex);
+        data->stat = stat >= 0 && stat < 4 ? ETemporalPlotStat(stat) : kTemporalMean;
+    }
+    m_plots.append({document, data});
+    emit plotsChanged();
+}
+
+void TemporalPlotModel::addPlotForFunction(MeasurementFunctionModel* function, TemporalPlotItemModel::EALIGN)
+{
+    if (function)
+        zvk::logger().WriteLine("Temporal plots of measurement functions are not available yet.");
+}
+
+void TemporalPlotModel::removeAllPlots()
+{
+    if (m_plots.isEmpty())
+        return;
+    for (const Plot& plot : std::as_const(m_plots)) {
+        if (plot.document && plot.document->worker())
+            plot.document->worker()->RemoveTemporalPlotData(plot.data);
+    }
+    m_plots.clear();
+    emit plotsChanged();
+}
+
+void TemporalPlotModel::setAxisUnit(TemporalPlotItemModel::EAXIS_UNIT unit)
+{
+    if (unit == m_axisUnit)
+        return;
+    m_axisUnit = unit;
+    emit axisUnitChanged();
+}

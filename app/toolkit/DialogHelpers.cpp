@@ -1,0 +1,146 @@
+#include "toolkit/DialogHelpers.h"
+
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <algorithm>
+
+DialogButtonBoxHelper::DialogButtonBoxHelper(QObject* parent) : QObject(parent) {}
+
+void DialogButtonBoxHelper::setButtonBox(QObject* box)
+{
+    if (box == m_buttonBox)
+        return;
+    m_buttonBox = box;
+    disconnectDefaultSignals();
+    emit buttonBoxChanged();
+}
+
+void DialogButtonBoxHelper::disconnectDefaultSignals()
+{
+    if (!m_buttonBox)
+        return;
+    QObject::disconnect(m_buttonBox, SIGNAL(accepted()), nullptr, nullptr);
+    QObject::disconnect(m_buttonBox, SIGNAL(rejected()), nullptr, nullptr);
+}
+
+void DisconnectDialogButtonBox(QObject* dialog)
+{
+    if (!dialog)
+        return;
+    const QVariant value = dialog->property("footer");
+    QObject* footer = value.value<QObject*>();
+    if (!footer)
+        return;
+    QObject::disconnect(footer, SIGNAL(clicked()), nullptr, nullptr);
+    QObject::disconnect(footer, SIGNAL(accepted()), nullptr, nullptr);
+    QObject::disconnect(footer, SIGNAL(rejected()), nullptr, nullptr);
+}
+
+DialogWindowResizer::DialogWindowResizer(QObject* parent)
+    : QObject(parent), m_window(qobject_cast<QQuickWindow*>(parent))
+{
+    if (!m_window)
+        return;
+    connect(m_window, &QWindow::xChanged, this, &DialogWindowResizer::xChangedWindow);
+    connect(m_window, &QWindow::yChanged, this, &DialogWindowResizer::yChangedWindow);
+    connect(m_window, &QWindow::widthChanged, this, &DialogWindowResizer::widthChangedWindow);
+    connect(m_window, &QWindow::heightChanged, this, &DialogWindowResizer::heightChangedWindow);
+}
+
+DialogWindowResizer* DialogWindowResizer::qmlAttachedProperties(QObject* object)
+{
+    return new DialogWindowResizer(object);
+}
+
+void DialogWindowResizer::xChangedWindow(int x)
+{
+    if (!m_busy && (!m_lastRequested || x != m_lastRequested->x()))
+        m_moved = true;
+}
+
+void DialogWindowResizer::yChangedWindow(int y)
+{
+    if (!m_busy && (!m_lastRequested || y != m_lastRequested->y()))
+        m_moved = true;
+}
+
+void DialogWindowResizer::widthChangedWindow(int width)
+{
+    if (!m_busy && (!m_lastRequested || width != m_lastRequested->width()))
+        m_resized = true;
+}
+
+void DialogWindowResizer::heightChangedWindow(int height)
+{
+    if (!m_busy && (!m_lastRequested || height != m_lastRequested->height()))
+        m_resized = true;
+}
+
+void DialogWindowResizer::pushMinSize(QSize size)
+{
+    m_window = qobject_cast<QQuickWindow*>(parent());
+    if (!m_window)
+        return;
+    const QRect geometry = m_window->geometry();
+    if (m_stack.isEmpty()) {
+        m_moved = false;
+        m_resized = false;
+    }
+    if (size.width() <= geometry.width() && size.height() <= geometry.height()) {
+        m_stack.append(std::nullopt);
+        return;
+    }
+    const QSize newSize(std::max(size.width(), geometry.width()), std::max(size.height(), geometry.height()));
+    QPoint newPosition = geometry.topLeft();
+    bool move = false;
+    if (const QScreen* screen = m_window->screen()) {
+        const QRect available = screen->availableGeometry();
+        const QMargins margins = m_window->frameMargins();
+        if (newPosition.x() + newSize.width() + margins.right() > available.right()) {
+            newPosition.setX(available.right() - (newSize.width() + margins.right()));
+            move = true;
+        }
+        if (newPosition.y() + newSize.height() + margins.bottom() > available.bottom()) {
+            newPosition.setY(available.bottom() - (newSize.height() + margins.bottom()));
+            move = true;
+        }
+    }
+    const QSize oldMinimum = m_window->minimumSize();
+    const QSize newMinimum(std::max(oldMinimum.width(), size.width()), std::max(oldMinimum.height(), size.height()));
+
+    m_busy = true;
+    if (move)
+        m_window->setPosition(newPosition);
+    m_window->resize(newSize);
+    if (newMinimum != oldMinimum)
+        m_window->setMinimumSize(newMinimum);
+    m_busy = false;
+
+    m_lastRequested = QRect(newPosition, newSize);
+    m_stack.append(Entry{geometry, oldMinimum});
+}
+
+void DialogWindowResizer::popMinSize()
+{
+    m_window = qobject_cast<QQuickWindow*>(parent());
+    if (!m_window || m_stack.isEmpty())
+        return;
+    const std::optional<Entry> entry = m_stack.takeLast();
+    if (entry) {
+        m_busy = true;
+        m_lastRequested = entry->geometry;
+        m_window->setMinimumSize(entry->minimumSize);
+        if (!m_resized) {
+            if (m_moved)
+                m_window->resize(entry->geometry.size());
+            else
+                m_window->setGeometry(entry->geometry);
+        }
+        m_busy = false;
+    }
+    if (m_stack.isEmpty()) {
+        m_moved = false;
+        m_resized = false;
+    }
+}

@@ -1,0 +1,386 @@
+#include "toolkit/WidgetFileDialog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QWindow>
+
+#include <utility>
+
+struct WidgetFileDialog::Private {
+    QFileDialog* dialog = nullptr;
+    QWindow* parentWindow = nullptr;
+    QString defaultName;
+    QString title;
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    QString defaultSuffix;
+    QUrl folder;
+    QList<QUrl> initiallySelectedFiles;
+    bool showDirsOnly = false;
+    bool dontUseNativeDialog = false;
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    bool selectMultiple = false;
+    bool selectFolder = false;
+    bool selectExisting = false;
+    bool visible = false;
+    bool sidebarVisible = false;
+    Qt::WindowModality modality = Qt::WindowModal;
+
+    ~Private() { delete dialog; }
+};
+
+namespace {
+
+// Stores a differing value and emits the property's signal; an equal value does nothing.
+template <typename T>
+bool storeValue(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+}  // namespace
+
+WidgetFileDialog::WidgetFileDialog(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
+
+WidgetFileDialog::~WidgetFileDialog() = default;
+
+QString WidgetFileDialog::title() const
+{
+    return d->title;
+}
+
+void WidgetFileDialog::setTitle(const QString& title)
+{
+    if (!storeValue(d->title, title))
+        return;
+    if (d->dialog)
+        d->dialog->setWindowTitle(title);
+    emit titleChanged();
+}
+
+QStringList WidgetFileDialog::nameFilters() const
+{
+    return d->nameFilters;
+}
+
+void WidgetFileDialog::setNameFilters(const QStringList& filters)
+{
+    if (!storeValue(d->nameFilters, filters))
+        return;
+    if (d->dialog)
+        d->dialog->setNameFilters(filters);
+    emit nameFiltersChanged();
+}
+
+QString WidgetFileDialog::selectedNameFilter() const
+{
+    return d->dialog ? d->dialog->selectedNameFilter() : d->selectedNameFilter;
+}
+
+void WidgetFileDialog::setSelectedNameFilter(const QString& filter)
+{
+    if (!storeValue(d->selectedNameFilter, filter))
+        return;
+    if (d->dialog)
+        d->dialog->selectNameFilter(filter);
+    emit selectedNameFilterChanged();
+}
+
+int WidgetFileDialog::selectedNameFilterIndex() const
+{
+    return static_cast<int>(d->nameFilters.indexOf(selectedNameFilter()));
+}
+
+void WidgetFileDialog::setSelectedNameFilterIndex(int index)
+{
+    if (index >= 0 && index < d->nameFilters.size())
+        setSelectedNameFilter(d->nameFilters.at(index));
+}
+
+bool WidgetFileDialog::selectExisting() const
+{
+    return d->selectExisting;
+}
+
+void WidgetFileDialog::setSelectExisting(bool selectExisting)
+{
+    if (storeValue(d->selectExisting, selectExisting))
+        emit selectExistingChanged();
+}
+
+bool WidgetFileDialog::selectFolder() const
+{
+    return d->selectFolder;
+}
+
+void WidgetFileDialog::setSelectFolder(bool selectFolder)
+{
+    if (storeValue(d->selectFolder, selectFolder))
+        emit selectFolderChanged();
+}
+
+bool WidgetFileDialog::selectMultiple() const
+{
+    return d->selectMultiple;
+}
+
+void WidgetFileDialog::setSelectMultiple(bool selectMultiple)
+{
+    if (storeValue(d->selectMultiple, selectMultiple))
+        emit selectMultipleChanged();
+}
+
+QString WidgetFileDialog::defaultSuffix() const
+{
+    return d->defaultSuffix;
+}
+
+void WidgetFileDialog::setDefaultSuffix(const QString& suffix)
+{
+    if (!storeValue(d->defaultSuffix, suffix))
+        return;
+    if (d->dialog)
+        d->dialog->setDefaultSuffix(suffix);
+    emit defaultSuffixChanged();
+}
+
+QUrl WidgetFileDialog::folder() const
+{
+    return d->folder;
+}
+
+void WidgetFileDialog::setFolder(const QUrl& folder)
+{
+    if (!storeValue(d->folder, folder))
+        return;
+    if (d->dialog)
+        d->dialog->setDirectoryUrl(folder);
+    emit folderChanged();
+}
+
+QString WidgetFileDialog::defaultName() const
+{
+    return d->defaultName;
+}
+
+void WidgetFileDialog::setDefaultName(const QString& name)
+{
+    if (storeValue(d->defaultName, name))
+        emit defaultNameChanged();
+}
+
+QVariantMap WidgetFileDialog::shortcuts() const
+{
+    static const std::pair<const char*, QStandardPaths::StandardLocation> locations[] = {
+        {"desktop", QStandardPaths::DesktopLocation}, {"documents", QStandardPaths::DocumentsLocation},
+        {"home", QStandardPaths::HomeLocation}, {"music", QStandardPaths::MusicLocation},
+        {"movies", QStandardPaths::MoviesLocation}, {"pictures", QStandardPaths::PicturesLocation}};
+    QVariantMap map;
+    for (const auto& [key, location] : locations) {
+        const QString path = QStandardPaths::writableLocation(location);
+        map.insert(QString::fromLatin1(key), path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    }
+    return map;
+}
+
+bool WidgetFileDialog::visible() const
+{
+    return d->visible;
+}
+
+void WidgetFileDialog::setVisible(bool visible)
+{
+    if (visible && !d->visible)
+        open();
+    else if (!visible && d->visible)
+        close();
+}
+
+bool WidgetFileDialog::sidebarVisible() const
+{
+    return d->sidebarVisible;
+}
+
+void WidgetFileDialog::setSidebarVisible(bool visible)
+{
+    if (storeValue(d->sidebarVisible, visible))
+        emit sidebarVisibleChagned();
+}
+
+Qt::WindowModality WidgetFileDialog::modality() const
+{
+    return d->modality;
+}
+
+void WidgetFileDialog::setModality(Qt::WindowModality modality)
+{
+    if (!storeValue(d->modality, modality))
+        return;
+    if (d->dialog)
+        d->dialog->setWindowModality(modality);
+    emit modalityChanged();
+}
+
+bool WidgetFileDialog::dontUseNativeDialog() const
+{
+    return d->dontUseNativeDialog;
+}
+
+void WidgetFileDialog::setDontUseNativeDialog(bool dontUse)
+{
+    // The dialog is never native whatever this says; it is only stored and reported.
+    if (storeValue(d->dontUseNativeDialog, dontUse))
+        emit dontUseNativeDialogChanged();
+}
+
+void WidgetFileDialog::open()
+{
+    create();
+    d->dialog->show();
+    d->visible = true;
+    emit visibleChanged();
+}
+
+void WidgetFileDialog::close()
+{
+    if (d->dialog)
+        d->dialog->close();
+    emit visibleChanged();
+}
+
+void WidgetFileDialog::acceptedDlg()
+{
+    d->visible = false;
+    const QUrl chosen = fileUrl();
+    if (!chosen.isEmpty())
+        setFolder(chosen.adjusted(QUrl::RemoveFilename));
+    emit visibleChanged();
+    emit accepted();
+}
+
+void WidgetFileDialog::rejectedDlg()
+{
+    d->visible = false;
+    emit visibleChanged();
+    emit rejected();
+}
+
+void WidgetFileDialog::create()
+{
+    const bool created = d->dialog == nullptr;
+    if (created) {
+        if (auto* item = qobject_cast<QQuickItem*>(parent()))
+            d->parentWindow = item->window();
+        d->dialog = new QFileDialog(nullptr, QString(), QString(), QString());
+        d->dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        connect(d->dialog, &QDialog::accepted, this, &WidgetFileDialog::acceptedDlg);
+        connect(d->dialog, &QDialog::rejected, this, &WidgetFileDialog::rejectedDlg);
+    }
+
+    if (d->selectFolder) {
+        d->showDirsOnly = true;
+        d->fileMode = QFileDialog::Directory;
+        d->acceptMode = QFileDialog::AcceptOpen;
+    } else {
+        d->showDirsOnly = false;
+        if (d->selectExisting)
+            d->fileMode = d->selectMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile;
+        else
+            d->fileMode = QFileDialog::AnyFile;
+        d->acceptMode = d->selectExisting ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave;
+    }
+
+    if (d->title.isEmpty()) {
+        const char* text = d->selectFolder ? "Select Folder" : d->selectExisting ? "Open File" : "Save File";
+        setTitle(QCoreApplication::translate("WidgetFileDialog", text));
+    }
+
+    if (!d->defaultName.isEmpty()) {
+        const QUrl selection = d->folder.isEmpty()
+            ? QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/') + d->defaultName)
+            : QUrl(d->folder.toString() + QLatin1Char('/') + d->defaultName, QUrl::TolerantMode);
+        d->initiallySelectedFiles = {selection};
+    }
+
+    d->dialog->setOption(QFileDialog::ShowDirsOnly, d->showDirsOnly);
+    d->dialog->setFileMode(d->fileMode);
+    d->dialog->setAcceptMode(d->acceptMode);
+    if (!d->folder.isEmpty())
+        d->dialog->setDirectoryUrl(d->folder);
+    if (!d->initiallySelectedFiles.isEmpty())
+        d->dialog->selectFile(d->initiallySelectedFiles.first().fileName(QUrl::FullyDecoded));
+
+    if (!created)
+        return;
+    if (!d->title.isEmpty())
+        d->dialog->setWindowTitle(d->title);
+    if (!d->nameFilters.isEmpty())
+        d->dialog->setNameFilters(d->nameFilters);
+    if (!d->selectedNameFilter.isEmpty())
+        d->dialog->selectNameFilter(d->selectedNameFilter);
+    if (!d->defaultSuffix.isEmpty())
+        d->dialog->setDefaultSuffix(d->defaultSuffix);
+    d->dialog->winId();
+    if (QWindow* handle = d->dialog->windowHandle())
+        handle->setTransientParent(d->parentWindow);
+    d->dialog->setWindowFlags(Qt::Dialog);
+    d->dialog->setWindowModality(d->modality);
+}
+
+QList<QUrl> WidgetFileDialog::fileUrls() const
+{
+    if (!d->dialog)
+        return {};
+    QList<QUrl> urls = d->dialog->selectedUrls();
+    if (urls.isEmpty() || d->selectExisting || d->selectFolder || d->selectMultiple)
+        return urls;
+    const QString filter = d->dialog->selectedNameFilter();
+    for (QUrl& url : urls)
+        url = completeSaveFileUrl(url, filter, d->defaultSuffix);
+    return urls;
+}
+
+QUrl WidgetFileDialog::fileUrl() const
+{
+    const QList<QUrl> urls = fileUrls();
+    return urls.size() == 1 ? urls.first() : QUrl();
+}
+
+QUrl completeSaveFileUrl(const QUrl& fileUrl, const QString& nameFilter, QString defaultSuffix)
+{
+    const QString path = fileUrl.toLocalFile();
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    QString suffix = std::move(defaultSuffix);
+    if (open >= 0 && close >= 0 && open < close) {
+        const QStringList parts =
+            nameFilter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool suffixFromFilter = false;
+        for (const QString& part : parts) {
+            if (part.size() < 3 || !part.startsWith(QLatin1String("*.")))
+                continue;
+            const QString extension = part.mid(1);
+            if (!suffixFromFilter) {
+                suffix = extension;
+                suffixFromFilter = true;
+            }
+            if (path.endsWith(extension)) {
+                suffix.clear();
+                break;
+            }
+        }
+    }
+    if (suffix.isEmpty())
+        return fileUrl;
+    if (!suffix.startsWith(QLatin1Char('.')))
+        suffix.prepend(QLatin1Char('.'));
+    return path.endsWith(suffix) ? fileUrl : QUrl::fromLocalFile(path + suffix);
+}

@@ -1,0 +1,393 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import "../controls"
+import "../controls/Units.js" as Units
+
+// The statistics table: one block per tracked document and one for the delta rows, with
+// the columns the module's flags choose.
+Rectangle {
+    id: root
+    property var model: null
+    property var moduleModel: null
+    property var backend: null
+    property var ostrixModel: null
+
+    readonly property var stats: moduleModel
+    readonly property real sizeScale: !stats ? 1.1 : [1.1, 1.5, 2.0][stats.textSize] || 1.1
+    readonly property real rowScale: !stats ? 1 : [1, 1.6, 2.1][stats.textSize] || 1
+    readonly property int fontSize: stats ? stats.pixelSize : 12
+    readonly property var settings: backend ? backend.appSettingsModel : null
+
+    // Column id, header, base width, the module flag that shows it, precision field.
+    readonly property var columns: [
+        { id: "mean", title: qsTr("Mean"), width: 120, flag: "showMean", field: 1 },
+        { id: "sum", title: qsTr("Sum"), width: 150, flag: "showSum", field: 15 },
+        { id: "intensity", title: qsTr("Intensity"), width: 150, flag: "showIntensity", field: 16 },
+        { id: "stdDev", title: qsTr("Std. Dev."), width: 120, flag: "showStdDev", field: 2 },
+        { id: "min", title: qsTr("Minimum"), width: 200, flag: "showMinimumPosition", field: 3 },
+        { id: "max", title: qsTr("Maximum"), width: 200, flag: "showMaximumPosition", field: 4 },
+        { id: "center", title: qsTr("Center"), width: 213, flag: "showCenterPosition", field: 5 },
+        { id: "numPixels", title: qsTr("Num Pixels"), width: 120, flag: "showNumPixels", field: 6 },
+        { id: "pixelArea", title: qsTr("Pixel Area [cm²]"), width: 150, flag: "showSinglePixelArea", field: 7 },
+        { id: "area", title: qsTr("Area [cm²]"), width: 120, flag: "showArea", field: 8 },
+        { id: "length", title: qsTr("Length [cm]"), width: 120, flag: "showLength", field: 9 },
+        { id: "emissivity", title: qsTr("Emissivity"), width: 120, flag: "showEmissivity", field: 10 },
+        { id: "distance", title: qsTr("Distance [m]"), width: 120, flag: "showDistance", field: 11 }
+    ]
+    readonly property var shownColumns: {
+        var shown = []
+        if (!stats)
+            return shown
+        for (var i = 0; i < columns.length; ++i) {
+            if (stats[columns[i].flag])
+                shown.push(columns[i])
+        }
+        return shown
+    }
+
+    color: "#202023"
+
+    function cleanUpBeforeClose() {
+        return false
+    }
+
+    function number(unit, field, value) {
+        var group = stats ? stats.precisionGroupForUnit(unit) : -1
+        var precision = settings && group >= 0 ? settings.getPrecisionForUnitTypeAndField(group, field) : 2
+        var text = Units.formatValue(Qt.locale(), unit, field, value, precision)
+        return text === null ? "N/A" : text
+    }
+
+    function isRadiance(unit) { return unit === 1 || unit === 4 }
+
+    // The cell of one ROI of a tracked document.
+    function roiCell(column, roi, document) {
+        var unit = document ? document.unit : 0
+        var fov = roi.fovValid
+        switch (column.id) {
+        case "mean": return number(unit, column.field, roi.mean)
+        case "stdDev": return number(unit, column.field, roi.stdDev)
+        case "numPixels": return String(roi.numPixels)
+        case "sum": return unit === 0 ? number(unit, column.field, roi.sum) : "N/A"
+        case "intensity": return fov && isRadiance(unit) ? number(unit, column.field, roi.intensity) : "N/A"
+        case "min": return "(" + roi.minPos.x + ", " + roi.minPos.y + ") " + number(unit, column.field, roi.minValue)
+        case "max": return "(" + roi.maxPos.x + ", " + roi.maxPos.y + ") " + number(unit, column.field, roi.maxValue)
+        case "center": return "(" + roi.centerPos.x + ", " + roi.centerPos.y + ") " + number(unit, column.field, roi.centerValue)
+        case "pixelArea": return fov ? number(unit, column.field, roi.pixelArea) : "N/A"
+        case "area": return fov && roi.isFilled ? number(unit, column.field, roi.area) : "N/A"
+        case "length": return fov && !roi.isFilled ? number(unit, column.field, roi.length) : "N/A"
+        case "emissivity":
+            return number(unit, column.field, roi.useEmissivity ? roi.emissivity : document.objectParameters.emissivity)
+        case "distance":
+            return number(unit, column.field, roi.useDistance ? roi.distance : document.objectParameters.distance)
+        }
+        return ""
+    }
+
+    // The cell of one delta row, printed in the first document's unit.
+    function deltaCell(column, delta) {
+        var first = delta.firstDoc
+        var second = delta.secondDoc
+        var unit = first ? first.unit : 0
+        switch (column.id) {
+        case "mean": return number(unit, column.field, delta.mean)
+        case "stdDev": return number(unit, column.field, delta.stdDev)
+        case "numPixels": return String(delta.numPixels)
+        case "min": return number(unit, column.field, delta.min)
+        case "max": return number(unit, column.field, delta.max)
+        case "center": return number(unit, column.field, delta.center)
+        case "sum": return first && second && first.unit === 0 && second.unit === 0 ? number(unit, column.field, delta.sum) : "N/A"
+        case "intensity":
+            return delta.bothDocsHaveFovValid && first && second && first.unit === second.unit && isRadiance(first.unit)
+                ? number(unit, column.field, delta.intensity) : "N/A"
+        case "pixelArea": return delta.hasArea ? number(unit, column.field, delta.pixelArea) : "N/A"
+        case "area": return delta.hasArea ? number(unit, column.field, delta.area) : "N/A"
+        case "length": return delta.hasLength ? number(unit, column.field, delta.length) : "N/A"
+        }
+        return "N/A"
+    }
+
+    function groupTitle(group) {
+        if (group.useDeltaListModel)
+            return qsTr("Delta Measurements")
+        var tracker = group.roiTrackerModel
+        var document = tracker ? tracker.documentModel : null
+        if (!document)
+            return ""
+        var title = document.name
+        if (tracker.useAllRoisInDocument)
+            title += "  (" + qsTr("All ROIs") + ")"
+        return title + "   " + Units.suffix(document.unit, document.tempType)
+    }
+
+    Component.onCompleted: {
+        if (stats && stats.documentModelToBeAdded && stats.documentModelToBeAdded.rois)
+            stats.documentModelToBeAdded.rois.roisChanged.connect(stats.removeTrackedRoisNoLongerInDocument)
+    }
+    Connections {
+        target: root.stats
+        function onDocumentModelToBeAddedChanged() {
+            var document = root.stats.documentModelToBeAdded
+            if (!document)
+                return
+            root.stats.attachDocumentAndRoiModel(document, root.stats.roiModelToBeAdded)
+            document.rois.roisChanged.connect(root.stats.removeTrackedRoisNoLongerInDocument)
+            if (root.backend)
+                root.backend.workspaceDirty = true
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 4
+            Button {
+                text: "a-b"
+                enabled: root.ostrixModel !== null && root.ostrixModel.documents.size > 0
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Add Delta Measurements")
+                onClicked: addDeltaDialog.open()
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                text: "\u2699"
+                enabled: root.stats !== null && root.stats.statsMixedDisplayListModel.size > 0
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Configure Statistics")
+                onClicked: columnsDialog.open()
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: !root.stats || root.stats.statsMixedDisplayListModel.size === 0
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+            color: "#a0a0a6"
+            text: qsTr("This Statistics Module is not tracking any items")
+            font.pixelSize: root.fontSize
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: root.stats !== null && root.stats.statsMixedDisplayListModel.size > 0
+            clip: true
+            Column {
+                Repeater {
+                    model: root.stats ? root.stats.statsMixedDisplayListModel : null
+                    delegate: Column {
+                        id: groupView
+                        required property var item
+                        readonly property var tracker: item.useRoiTrackerModel ? item.roiTrackerModel : null
+                        readonly property var document: tracker ? tracker.documentModel : null
+                        readonly property var rows: item.useDeltaListModel ? item.deltaListModel
+                            : !tracker ? null
+                            : tracker.useAllRoisInDocument && document ? document.rois.rois : tracker.roisTracked
+
+                        Row {
+                            height: 28 * root.rowScale
+                            Label {
+                                width: root.stats.nameColumnWidth * root.sizeScale
+                                text: groupView.item ? root.groupTitle(groupView.item) : ""
+                                font.bold: true
+                                font.pixelSize: root.fontSize
+                                elide: Text.ElideRight
+                            }
+                            Repeater {
+                                model: root.shownColumns
+                                delegate: Label {
+                                    required property var modelData
+                                    width: modelData.width * root.sizeScale
+                                    text: modelData.title
+                                    font.bold: true
+                                    font.pixelSize: root.fontSize
+                                }
+                            }
+                        }
+                        Repeater {
+                            model: groupView.rows
+                            delegate: Row {
+                                id: rowView
+                                required property var item
+                                readonly property bool isDelta: groupView.item.useDeltaListModel
+                                readonly property bool unitsDisagree: isDelta && !item.hasDocUnitsAgreement
+                                height: 24 * root.rowScale
+                                Button {
+                                    width: 20
+                                    height: parent.height
+                                    text: "\u2715"
+                                    ToolTip.visible: hovered
+                                    ToolTip.text: qsTr("Remove from list")
+                                    onClicked: rowView.isDelta ? root.stats.removeDeltaFromStats(rowView.item)
+                                                               : root.stats.removeRoiFromStats(groupView.tracker, rowView.item)
+                                }
+                                Label {
+                                    width: root.stats.nameColumnWidth * root.sizeScale - 20
+                                    text: (rowView.unitsDisagree ? "\u26a0 " : "") + rowView.item.name
+                                    font.bold: rowView.unitsDisagree
+                                    font.pixelSize: root.fontSize
+                                    elide: Text.ElideRight
+                                    ToolTip.visible: rowView.unitsDisagree && hoverHandler.hovered
+                                    ToolTip.text: qsTr("The sources do not have the same units.")
+                                    HoverHandler { id: hoverHandler }
+                                }
+                                Repeater {
+                                    model: root.shownColumns
+                                    delegate: Label {
+                                        required property var modelData
+                                        width: modelData.width * root.sizeScale
+                                        font.pixelSize: root.fontSize
+                                        font.strikeout: rowView.unitsDisagree
+                                        text: rowView.isDelta ? root.deltaCell(modelData, rowView.item)
+                                                              : root.roiCell(modelData, rowView.item, groupView.document)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: columnsDialog
+        title: qsTr("Statistics Columns")
+        anchors.centerIn: parent
+        standardButtons: Dialog.Close
+        Column {
+            Row {
+                Button { text: qsTr("Select All"); onClicked: root.setAllColumns(true) }
+                Button { text: qsTr("Unselect All"); onClicked: root.setAllColumns(false) }
+            }
+            Repeater {
+                model: root.columns
+                delegate: CheckBox {
+                    required property var modelData
+                    text: modelData.title + (modelData.id === "sum" ? "  " + qsTr("Counts Only")
+                        : modelData.id === "intensity" ? "  " + qsTr("Radiance Only with Spatial Calibration")
+                        : modelData.id === "length" ? "  " + qsTr("Line and Multi-Line ROIs Only") : "")
+                    checked: root.stats ? root.stats[modelData.flag] : false
+                    onToggled: root.stats[modelData.flag] = checked
+                }
+            }
+        }
+    }
+
+    function setAllColumns(value) {
+        for (var i = 0; i < columns.length; ++i)
+            stats[columns[i].flag] = value
+    }
+
+    Dialog {
+        id: addDeltaDialog
+        title: qsTr("Add Delta Statistics")
+        anchors.centerIn: parent
+        readonly property var documents: root.ostrixModel ? root.ostrixModel.documents : null
+        function documentAt(index) { return documents && index >= 0 ? documents.at(index) : null }
+        function roiAt(document, index) { return document && index >= 0 ? document.rois.rois.at(index) : null }
+        readonly property var firstDoc: documentAt(firstSource.currentIndex)
+        readonly property var secondDoc: documentAt(secondSource.currentIndex)
+        readonly property var firstRoi: roiAt(firstDoc, firstRoiBox.currentIndex)
+        readonly property var secondRoi: roiAt(secondDoc, secondRoiBox.currentIndex)
+        readonly property bool same: firstRoi !== null && firstRoi === secondRoi
+        readonly property bool unitsAgree: {
+            if (!firstDoc || !secondDoc)
+                return false
+            var a = firstDoc.unit, b = secondDoc.unit
+            if (a === 2 || a === 5)
+                return (b === 2 || b === 5) && firstDoc.tempType === secondDoc.tempType
+            if (a === 1 || a === 4)
+                return b === 1 || b === 4
+            return a === b
+        }
+        onAboutToShow: {
+            firstSource.currentIndex = 0
+            firstRoiBox.currentIndex = 0
+            secondSource.currentIndex = 0
+            secondRoiBox.currentIndex = -1
+        }
+        onAccepted: root.stats.addDeltaMeasurement(firstSource.currentIndex, firstRoiBox.currentIndex,
+                                                   secondSource.currentIndex, secondRoiBox.currentIndex, prefix.checked)
+        GridLayout {
+            columns: 3
+            Label { text: qsTr("First") }
+            ComboBox {
+                id: firstSource
+                model: addDeltaDialog.documents
+                displayText: addDeltaDialog.firstDoc ? addDeltaDialog.firstDoc.name : ""
+                delegate: ItemDelegate { required property var item; text: item.name }
+            }
+            ComboBox {
+                id: firstRoiBox
+                model: addDeltaDialog.firstDoc ? addDeltaDialog.firstDoc.rois.rois : null
+                displayText: addDeltaDialog.firstRoi ? addDeltaDialog.firstRoi.name : ""
+                delegate: ItemDelegate { required property var item; text: item.name }
+            }
+            Label { text: qsTr("Second") }
+            ComboBox {
+                id: secondSource
+                model: addDeltaDialog.documents
+                displayText: addDeltaDialog.secondDoc ? addDeltaDialog.secondDoc.name : ""
+                delegate: ItemDelegate { required property var item; text: item.name }
+            }
+            ComboBox {
+                id: secondRoiBox
+                model: addDeltaDialog.secondDoc ? addDeltaDialog.secondDoc.rois.rois : null
+                displayText: addDeltaDialog.secondRoi ? addDeltaDialog.secondRoi.name : ""
+                delegate: ItemDelegate { required property var item; text: item.name }
+            }
+            Switch { id: prefix; text: qsTr("Prefix Source Name"); Layout.columnSpan: 3 }
+            Label {
+                Layout.columnSpan: 3
+                color: addDeltaDialog.same || !addDeltaDialog.unitsAgree ? "orange" : "white"
+                text: addDeltaDialog.same ? qsTr("The first and second ROIs cannot be the same.")
+                    : addDeltaDialog.firstDoc && addDeltaDialog.secondDoc && !addDeltaDialog.unitsAgree
+                      ? qsTr("The units from the sources do not agree.")
+                    : !addDeltaDialog.firstRoi || !addDeltaDialog.secondRoi ? ""
+                    : prefix.checked ? "[" + addDeltaDialog.firstDoc.name + "].[" + addDeltaDialog.firstRoi.name + "] - ["
+                                       + addDeltaDialog.secondDoc.name + "].[" + addDeltaDialog.secondRoi.name + "]"
+                    : "[" + addDeltaDialog.firstRoi.name + "] - [" + addDeltaDialog.secondRoi.name + "]"
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: qsTr("OK")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                enabled: addDeltaDialog.firstRoi !== null && addDeltaDialog.secondRoi !== null
+                         && !addDeltaDialog.same && addDeltaDialog.unitsAgree
+            }
+            Button { text: qsTr("Cancel"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        }
+    }
+
+    // A transient message of the module, shown briefly and then cleared.
+    Rectangle {
+        id: messageOverlay
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: 16
+        visible: root.stats !== null && root.stats.displayMessage.length > 0
+        width: messageText.implicitWidth + 24
+        height: messageText.implicitHeight + 12
+        radius: 3
+        color: "#cc000000"
+        Label {
+            id: messageText
+            anchors.centerIn: parent
+            text: root.stats ? root.stats.displayMessage : ""
+        }
+        Timer {
+            running: messageOverlay.visible
+            interval: 2500
+            onTriggered: root.stats.displayMessage = ""
+        }
+    }
+}

@@ -1,0 +1,107 @@
+// The plot modules: the plot models the registry makes for them and deletes with them.
+
+#include "modules/PlotModules.h"
+
+#include "OstrixModel.h"
+#include "document/DocumentModel.h"
+#include "imageview/RoiListModel.h"
+#include "imageview/RoiModel.h"
+#include "layout/ModuleOptions.h"
+#include "plots/PlotModels.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class PlotModulesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        document = registry->createDocument();
+        roi = document->rois()->createRoi(RoiModel::LINE);
+        document->rois()->createRoi(RoiModel::RECT);
+    }
+    void TearDown() override
+    {
+        registry.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QSettings().clear();
+    }
+    std::unique_ptr<OstrixModel> registry = std::make_unique<OstrixModel>();
+    DocumentModel* document = nullptr;
+    RoiModel* roi = nullptr;
+    ModuleOptions options{nullptr};
+};
+
+TEST_F(PlotModulesTest, LineProfileDefaultsToAVerticalMeanAndDiesWithTheModule)
+{
+    {
+        LineProfilePlotModule module(QStringLiteral("a/b"), document, roi, &options);
+        EXPECT_EQ(module.name(), QStringLiteral("a/b"));
+        EXPECT_EQ(module.defaultName(), QStringLiteral("a/b"));
+        EXPECT_EQ(module.ostrixModel(), registry.get());
+        ASSERT_NE(module.lineProfileModel(), nullptr);
+        ASSERT_EQ(module.lineProfileModel()->plotCount(), 1);
+        const LineProfileDataPtr data = module.lineProfileModel()->plotAt(0);
+        EXPECT_EQ(data->thickProfileType, kThickProfileVertical);
+        EXPECT_EQ(data->thickProfileStat, kThickProfileMean);
+        EXPECT_EQ(registry->lineProfiles()->size(), 1);
+    }
+    EXPECT_EQ(registry->lineProfiles()->size(), 0);
+
+    options.setHasThickProfileStatistic(true);
+    options.setThickProfileStatistic(LineProfileItemModel::STAT_MAX);
+    LineProfilePlotModule module(QStringLiteral("Line 1"), document, roi, &options);
+    EXPECT_EQ(module.lineProfileModel()->plotAt(0)->thickProfileStat, kThickProfileMax);
+
+    LineProfilePlotModule noRoi(QStringLiteral("Line 2"), document, nullptr, &options);
+    EXPECT_EQ(noRoi.documentModelToBeAdded(), nullptr);
+    EXPECT_EQ(noRoi.lineProfileModel()->plotCount(), 0);
+    LineProfilePlotModule orphan(QStringLiteral("Line 3"), nullptr, nullptr, nullptr);
+    EXPECT_EQ(orphan.lineProfileModel(), nullptr);
+}
+
+TEST_F(PlotModulesTest, TemporalPlotOfAllRoisLeavesTheImageOutUnlessAsked)
+{
+    TemporalPlotModule noRoi(QStringLiteral("Temporal 1"), document, nullptr, &options);
+    EXPECT_EQ(noRoi.documentModelToBeAdded(), document);
+    EXPECT_EQ(noRoi.temporalPlotModel()->plotCount(), 0);
+
+    document->rois()->createRoi(RoiModel::IMAGE);
+    options.setHasPlotOptions(true);
+    options.setPlotAllRois(true);
+    TemporalPlotModule all(QStringLiteral("Temporal 2"), document, nullptr, &options);
+    EXPECT_EQ(all.temporalPlotModel()->plotCount(), 2);
+    options.setPlotAllRoisIncludesImageRoi(true);
+    TemporalPlotModule withImage(QStringLiteral("Temporal 3"), document, nullptr, &options);
+    EXPECT_EQ(withImage.temporalPlotModel()->plotCount(), 3);
+    EXPECT_EQ(registry->temporalPlots()->size(), 3);
+}
+
+TEST_F(PlotModulesTest, AFunctionPlotOfOneDocumentRunsOnRelativeTime)
+{
+    auto* function = new MeasurementFunctionModel(registry->measurementFunctions());
+    options.setHasTemporalAlignment(true);
+    options.setTemporalAlignment(TemporalPlotItemModel::ALIGN_ABS_TIME);
+    TemporalPlotModule module(QStringLiteral("Function plot"), function, &options);
+    ASSERT_NE(module.temporalPlotModel(), nullptr);
+    EXPECT_EQ(module.temporalPlotModel()->axisUnit(), TemporalPlotItemModel::AXIS_REL_TIME);
+    EXPECT_EQ(module.functionModelToBeAdded(), function);
+    delete function;
+}
+
+TEST_F(PlotModulesTest, WorkspaceReaderFormsMakeEmptyPlotModels)
+{
+    LineProfilePlotModule line(QStringLiteral("Line"), registry.get());
+    TemporalPlotModule temporal(QStringLiteral("Temporal"), registry.get());
+    EXPECT_EQ(line.lineProfileModel()->plotCount(), 0);
+    EXPECT_EQ(temporal.temporalPlotModel()->axisUnit(), TemporalPlotItemModel::AXIS_FRAME);
+    EXPECT_TRUE(temporal.functionAnalysisCanBeAdded());
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "toolkit/WidgetFileDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WidgetFileDialog, SaveNamesGetTheFilterExtensionOrTheDefaultSuffix)
+{
+    struct Case {
+        const char* typed;
+        const char* filter;
+        const char* suffix;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/d/shot", "JPEG files (*.jpg *.jpeg)", "", "/d/shot.jpg"},
+        {"/d/shot.jpeg", "JPEG files (*.jpg *.jpeg)", "", "/d/shot.jpeg"},
+        {"/d/shot.jpg", "JPEG files (*.jpg *.jpeg)", "png", "/d/shot.jpg"},
+        {"/d/shot.JPG", "JPEG files (*.jpg *.jpeg)", "", "/d/shot.JPG.jpg"},
+        {"/d/data", "All files (*)", "csv", "/d/data.csv"},
+        {"/d/data.csv", "All files (*)", "csv", "/d/data.csv"},
+        {"/d/data", "All files (*)", ".csv", "/d/data.csv"},
+        {"/d/data", "No pattern group", "txt", "/d/data.txt"},
+        {"/d/data", "No pattern group", "", "/d/data"},
+        {"/d/data", "Reversed )*.x(", "", "/d/data"},
+        {"/d/data", "Short (*. *.tif)", "", "/d/data.tif"},
+    };
+    for (const Case& c : cases) {
+        const QUrl got = completeSaveFileUrl(QUrl::fromLocalFile(QString::fromUtf8(c.typed)),
+            QString::fromUtf8(c.filter), QString::fromUtf8(c.suffix));
+        EXPECT_EQ(got.toLocalFile().toStdString(), c.expected) << c.typed << " / " << c.filter;
+    }
+}
+
+TEST(WidgetFileDialog, PropertiesSignalOnlyRealChangesBeforeTheDialogExists)
+{
+    WidgetFileDialog dialog;
+    QSignalSpy title(&dialog, &WidgetFileDialog::titleChanged);
+    QSignalSpy filter(&dialog, &WidgetFileDialog::selectedNameFilterChanged);
+    QSignalSpy visible(&dialog, &WidgetFileDialog::visibleChanged);
+    QSignalSpy sidebar(&dialog, &WidgetFileDialog::sidebarVisibleChagned);
+
+    EXPECT_EQ(dialog.modality(), Qt::WindowModal);
+    EXPECT_TRUE(dialog.fileUrls().isEmpty());
+    EXPECT_TRUE(dialog.fileUrl().isEmpty());
+
+    dialog.setTitle(QString());
+    dialog.setTitle(QStringLiteral("Pick"));
+    dialog.setTitle(QStringLiteral("Pick"));
+    EXPECT_EQ(title.size(), 1);
+
+    dialog.setNameFilters({QStringLiteral("A (*.a)"), QStringLiteral("B (*.b)")});
+    EXPECT_EQ(dialog.selectedNameFilterIndex(), -1);
+    dialog.setSelectedNameFilterIndex(-1);
+    dialog.setSelectedNameFilterIndex(2);
+    EXPECT_EQ(filter.size(), 0);
+    dialog.setSelectedNameFilterIndex(1);
+    EXPECT_EQ(dialog.selectedNameFilter(), QStringLiteral("B (*.b)"));
+    EXPECT_EQ(dialog.selectedNameFilterIndex(), 1);
+    dialog.setSelectedNameFilterIndex(1);
+    EXPECT_EQ(filter.size(), 1);
+
+    dialog.setSidebarVisible(true);
+    dialog.setSidebarVisible(true);
+    EXPECT_EQ(sidebar.size(), 1);
+
+    dialog.close();
+    EXPECT_EQ(visible.size(), 1);
+    EXPECT_FALSE(dialog.visible());
+
+    const QVariantMap shortcuts = dialog.shortcuts();
+    EXPECT_EQ(shortcuts.size(), 6);
+    EXPECT_EQ(shortcuts.value(QStringLiteral("documents")).toUrl(),
+        QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+}
+
+TEST(WidgetFileDialog, OpenGivesAWidgetDialogWithTheModeAndADefaultTitleThatStays)
+{
+    WidgetFileDialog dialog;
+    QSignalSpy visible(&dialog, &WidgetFileDialog::visibleChanged);
+    QSignalSpy rejected(&dialog, &WidgetFileDialog::rejected);
+    dialog.setSelectExisting(true);
+    dialog.open();
+    EXPECT_TRUE(dialog.visible());
+    EXPECT_EQ(dialog.title(), QStringLiteral("Open File"));
+    QFileDialog* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<QFileDialog*>(top))
+            shown = candidate;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(shown->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(shown->acceptMode(), QFileDialog::AcceptOpen);
+
+    dialog.setVisible(true);
+    EXPECT_EQ(visible.size(), 1);
+
+    // Closing a shown dialog rejects it first, then reports the close once more.
+    dialog.setVisible(false);
+    EXPECT_FALSE(dialog.visible());
+    EXPECT_EQ(rejected.size(), 1);
+    EXPECT_EQ(visible.size(), 3);
+
+    dialog.setSelectExisting(false);
+    dialog.open();
+    EXPECT_EQ(dialog.title(), QStringLiteral("Open File"));
+    EXPECT_EQ(shown->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(shown->acceptMode(), QFileDialog::AcceptSave);
+    dialog.close();
+}
+
+}  // namespace
