@@ -2,7 +2,10 @@
 
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "imageview/FrameInfoModel.h"
+#include "imageview/ImageEnhancementModel.h"
 #include "imageview/ImageView.h"
+#include "imageview/NameValuePairListModel.h"
 #include "imageview/PaletteImageProvider.h"
 #include "imageview/PaletteListModel.h"
 #include "imageview/RoiImageView.h"
@@ -305,6 +308,12 @@ void zvkirInitPlugin(QQmlEngine* engine)
     qmlRegisterType<RoiImageView>(uri, 1, 0, "RoiImageView");
     qmlRegisterType<ImageView>(uri, 1, 0, "ImageView");
     qmlRegisterType<SegmentedPaletteView>(uri, 1, 0, "SegmentedPaletteView");
+    qmlRegisterUncreatableType<ImageEnhancementModel>(uri, 1, 0, "ImageEnhancementModel",
+        QStringLiteral("Must get from a document."));
+    qmlRegisterType<NameValuePairListModel>(uri, 1, 0, "NameValuePairListModel");
+    qmlRegisterType<NameValuePairListModelFilter>(uri, 1, 0, "NameValuePairListModelFilter");
+    qmlRegisterType<FrameInfoModel>(uri, 1, 0, "FrameInfoModel");
+    qmlRegisterType<FrameInfoModelFilter>(uri, 1, 0, "FrameInfoModelFilter");
     qmlRegisterType<RoiModel>(uri, 1, 0, "RoiModel");
     qmlRegisterType<LineProfileItemModel>(uri, 1, 0, "LineProfileItemModel");
     qmlRegisterUncreatableType<TemporalPlotItemModel>(uri, 1, 0, "TemporalPlotItemModel",

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "services/FunctionServices.h"
-#include "services/RecordMemoryServices.h"
+#include "imageview/RecordMemoryLimitModel.h"
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
 
