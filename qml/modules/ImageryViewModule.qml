@@ -73,6 +73,9 @@ Rectangle {
     function showMessage(message, interval) {
         showMessageEx(message, interval, barBackground)
     }
+    function showImageEnhancementChangedIndicator() {
+        toolBar.blinkEnhancement()
+    }
     function isMultipleFrameFile() {
         return !isLive && player !== null && player.numFrames > 1
     }

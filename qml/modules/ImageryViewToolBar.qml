@@ -50,6 +50,10 @@ Rectangle {
         default: return "\uf071"
         }
     }
+    // Draws the eye to the enhancement button after the enhancement changed elsewhere.
+    function blinkEnhancement() {
+        blink.restart()
+    }
     function notAvailable(what) {
         if (module)
             module.showMessage(qsTr("%1 is not available yet.").arg(what), 3000)
@@ -136,8 +140,21 @@ Rectangle {
         BarButton {
             id: enhancementButton
             objectName: "enhancementButton"
+            property color blinkColor: bar.foreground
             glyph: "\uf042"
-            glyphColor: bar.module && bar.module.popupOpen("enhancement") ? bar.accentBlue : bar.foreground
+            glyphColor: bar.module && bar.module.popupOpen("enhancement") ? bar.accentBlue
+                        : blink.running ? blinkColor : bar.foreground
+            SequentialAnimation {
+                id: blink
+                loops: 6
+                ColorAnimation {
+                    target: enhancementButton
+                    property: "blinkColor"
+                    from: bar.accentBlue
+                    to: bar.foreground
+                    duration: 1000
+                }
+            }
             toolTipText: qsTr("Image Enhancement")
             onClicked: bar.popupRequested("enhancement", enhancementButton)
         }
