@@ -109,8 +109,35 @@ Rectangle {
         var popup = popupNamed(which, false)
         return popup !== null && popup.opened
     }
-    // Opens the popup above `button`, right-aligned to it and kept inside the window, or
-    // closes it when it is open.
+    // Where a popup opened from `button` goes: outside the module's frame on a side that has
+    // room, or, when the frame has room on no side, next to the button inside the module.
+    // Always kept inside the window.
+    function placePopup(popup, button) {
+        var overlay = Overlay.overlay
+        var frame = root.moduleModel && root.moduleModel.frame ? root.moduleModel.frame : null
+        var m = root.mapToItem(overlay, 0, 0)
+        var x, y
+        if (frame && frame.canDisplayPopupToRightOfFrame) {
+            x = m.x + root.width
+            y = m.y + root.height - popup.height
+        } else if (frame && frame.canDisplayPopupToLeftOfFrame) {
+            x = m.x - popup.width
+            y = m.y + root.height - popup.height
+        } else if (frame && frame.canDisplayPopupAboveFrame) {
+            x = m.x + root.width - popup.width
+            y = m.y - popup.height
+        } else if (frame && frame.canDisplayPopupBelowFrame) {
+            x = m.x + root.width - popup.width
+            y = m.y + root.height
+        } else {
+            var p = button.mapToItem(overlay, 30, 0)
+            x = p.x
+            y = p.y - popup.height - 4
+        }
+        popup.x = Math.max(0, Math.min(x, overlay.width - popup.width))
+        popup.y = Math.max(0, Math.min(y, overlay.height - popup.height))
+    }
+    // Opens the popup or closes it when it is open.
     function togglePopup(which, button) {
         var popup = popupNamed(which, true)
         if (!popup)
@@ -119,9 +146,7 @@ Rectangle {
             popup.close()
             return
         }
-        var p = button.mapToItem(Overlay.overlay, button.width, 0)
-        popup.x = Math.max(0, Math.min(p.x - popup.width, Overlay.overlay.width - popup.width))
-        popup.y = Math.max(0, p.y - popup.height - 4)
+        placePopup(popup, button)
         popup.open()
         if (root.moduleModel && root.moduleModel.frame && root.moduleModel.frame.tab)
             root.moduleModel.frame.tab.dimAllFramesExcept(root.moduleModel.frame)
