@@ -26,6 +26,8 @@ Item {
         sourceComponent: Item {
             readonly property var palettes: palettePopup
             readonly property var objectParameters: objParPopup
+            readonly property var units: unitsPopup
+            readonly property var enhancement: enhancementPopup
             PalettePopup {
                 id: palettePopup
                 imageryModel: root.document
@@ -36,10 +38,20 @@ Item {
                 id: objParPopup
                 documentModel: root.document
             }
+            ImageryViewUnitsTemperaturePopup {
+                id: unitsPopup
+                documentModel: root.document
+            }
+            ImageEnhancementPopup {
+                id: enhancementPopup
+                documentModel: root.document
+            }
         }
     }
     readonly property var palettePopup: popups.item ? popups.item.palettes : null
     readonly property var objParPopup: popups.item ? popups.item.objectParameters : null
+    readonly property var unitsPopup: popups.item ? popups.item.units : null
+    readonly property var enhancementPopup: popups.item ? popups.item.enhancement : null
     LocaleNumberField {
         id: freeField
         decimals: 2
@@ -68,9 +80,13 @@ Item {
         function cleanupTestCase() {
             root.palettePopup.close()
             root.objParPopup.close()
+            root.unitsPopup.close()
+            root.enhancementPopup.close()
             // Gone only once faded out, and a frame later their textures are released.
             tryCompare(root.palettePopup, "visible", false)
             tryCompare(root.objParPopup, "visible", false)
+            tryCompare(root.unitsPopup, "visible", false)
+            tryCompare(root.enhancementPopup, "visible", false)
             popups.active = false
             waitForRendering(root)
             wait(50)
@@ -170,6 +186,25 @@ Item {
             freeField.editingFinished()
             compare(freeField.edits, [2.25])
             compare(freeField.text, "2,25")
+        }
+
+        function test_counts_show_no_temperature_scale_and_no_fusion() {
+            compare(root.document.unit, 0, "the test recording is in counts")
+            root.unitsPopup.open()
+            tryCompare(root.unitsPopup, "opened", true)
+            var scale = findChild(root.unitsPopup.contentItem, "temperatureScaleBox")
+            verify(!scale.enabled)
+            compare(scale.displayText, "")
+            root.unitsPopup.close()
+            tryCompare(root.unitsPopup, "visible", false)
+
+            root.enhancementPopup.open()
+            tryCompare(root.enhancementPopup, "opened", true)
+            compare(root.enhancementPopup.height, 126)
+            verify(!findChild(root.enhancementPopup.contentItem, "fusionRow").visible)
+            verify(root.enhancementPopup.width >= 628)
+            root.enhancementPopup.close()
+            tryCompare(root.enhancementPopup, "visible", false)
         }
 
         function test_object_parameters_are_typed_only_under_an_override() {
