@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
+#include "imageview/RecordMemoryLimitModel.h"
 #include "services/FunctionServices.h"
 #include "services/PlotServices.h"
-#include "services/RecordMemoryServices.h"
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
 

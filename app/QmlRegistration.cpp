@@ -147,7 +147,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"ImageEnhancementModel", R::Creatable, "", creatable<ImageEnhancementModel>},
         {"SegmentedPaletteView", R::Creatable, "", creatable<SegmentedPaletteView>},
         {"NameValuePairListModel", R::Creatable, "", creatable<NameValuePairListModel>},
-        {"NameValuePairListModelFilter", R::Creatable, "", nullptr},
+        {"NameValuePairListModelFilter", R::Creatable, "", creatable<NameValuePairListModelFilter>},
         {"QuickCollectionModel", R::Creatable, "", creatable<QuickCollectionModel>},
         {"FilterModel", R::Uncreatable, "Must create with filter chain.", uncreatable<FilterModel>},
         {"ExportModel", R::Creatable, "", nullptr},

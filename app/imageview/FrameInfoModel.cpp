@@ -104,102 +104,25 @@ void FrameInfoModel::Update(
 }
 
 FrameInfoModelFilter::FrameInfoModelFilter(QObject* parent)
-    : QObject(parent), m_output(new FrameInfoModel(this))
+    : NameSelectionFilter(parent), m_output(new FrameInfoModel(this))
 {
 }
 
 void FrameInfoModelFilter::setInput(FrameInfoModel* model)
 {
-    if (model == m_input)
-        return;
-    disconnect(m_updatedConnection);
-    disconnect(m_destroyedConnection);
-    m_input = model;
-    if (m_input) {
-        m_updatedConnection = connect(m_input, &FrameInfoModel::updated, this, &FrameInfoModelFilter::updatedInput);
-        m_destroyedConnection = connect(m_input, &QObject::destroyed, this, &FrameInfoModelFilter::destroyedInput);
-    }
-    emit inputChanged();
-    Rebuild();
+    ReplaceInput(m_input, model);
 }
 
-void FrameInfoModelFilter::setFilter(const QStringList& names)
+namespace {
+QString nameOfRow(const FrameInfoItem& row)
 {
-    m_filter = names;
-    m_resetPending = false;
-    Rebuild();
-    emit filterChanged();
+    return row.name;
 }
+}  // namespace
 
-void FrameInfoModelFilter::resetFilter()
+QStringList FrameInfoModelFilter::inputNames() const
 {
-    if (!m_input) {
-        m_resetPending = true;
-        return;
-    }
-    m_resetPending = false;
-    selectAll();
-}
-
-void FrameInfoModelFilter::addToFilter(const QString& name)
-{
-    m_resetPending = false;
-    if (m_filter.contains(name))
-        return;
-    m_filter.append(name);
-    emit filterChanged();
-    Rebuild();
-}
-
-void FrameInfoModelFilter::removeFromFilter(const QString& name)
-{
-    m_resetPending = false;
-    if (!m_filter.removeOne(name))
-        return;
-    emit filterChanged();
-    Rebuild();
-}
-
-bool FrameInfoModelFilter::isInFilter(const QString& name) const
-{
-    return m_filter.contains(name);
-}
-
-void FrameInfoModelFilter::selectAll()
-{
-    m_resetPending = false;
-    m_filter.clear();
-    if (m_input) {
-        for (const FrameInfoItem& row : m_input->rawData())
-            m_filter.append(row.name);
-    }
-    emit filterChanged();
-    Rebuild();
-}
-
-void FrameInfoModelFilter::unselectAll()
-{
-    m_resetPending = false;
-    m_filter.clear();
-    emit filterChanged();
-    Rebuild();
-}
-
-void FrameInfoModelFilter::updatedInput()
-{
-    if (m_input && m_resetPending)
-        resetFilter();
-    else
-        Rebuild();
-}
-
-void FrameInfoModelFilter::destroyedInput()
-{
-    // The input is going away: only forget it; the output keeps the rows it shows.
-    m_input = nullptr;
-    disconnect(m_updatedConnection);
-    disconnect(m_destroyedConnection);
-    emit inputChanged();
+    return NamesOf(m_input->rawData(), nameOfRow);
 }
 
 void FrameInfoModelFilter::Rebuild()
@@ -208,12 +131,8 @@ void FrameInfoModelFilter::Rebuild()
         m_output->Update({}, 0, 0, 0);
         return;
     }
-    QList<FrameInfoItem> rows;
-    for (const FrameInfoItem& row : m_input->rawData()) {
-        if (m_filter.contains(row.name))
-            rows.append(row);
-    }
-    m_output->Update(rows, m_input->frameNumber(), m_input->timestamp(), m_input->preset());
+    m_output->Update(SelectedRows(m_input->rawData(), nameOfRow), m_input->frameNumber(), m_input->timestamp(),
+        m_input->preset());
 }
 
 #include "moc_FrameInfoModel.cpp"

@@ -6,13 +6,13 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
-#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
 #include "document/DocumentTypes.h"
+#include "imageview/NameSelectionFilter.h"
 
 /// A one-column list model of frame-information rows (name, value, type, unit) with the
 /// frame number, time stamp and preset of the frame they belong to. Type and unit are kept
@@ -70,13 +70,11 @@ private:
 };
 
 /// The frame-information rows whose names a user selected, published as a second
-/// `FrameInfoModel` (`output`). Until the selection is first changed, the first update of
-/// the input selects every row, so a new document shows everything. GUI thread only.
-class FrameInfoModelFilter : public QObject {
+/// `FrameInfoModel` (`output`) with the input's frame values. GUI thread only.
+class FrameInfoModelFilter : public NameSelectionFilter {
     Q_OBJECT
     Q_PROPERTY(FrameInfoModel* input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(FrameInfoModel* output READ output CONSTANT)
-    Q_PROPERTY(QStringList filter READ filter WRITE setFilter NOTIFY filterChanged)
 
 public:
     explicit FrameInfoModelFilter(QObject* parent = nullptr);
@@ -86,36 +84,14 @@ public:
     void setInput(FrameInfoModel* model);
     /// The filtered rows; a child of the filter.
     FrameInfoModel* output() const { return m_output; }
-    /// The selected names in the order they were added; a name may occur more than once.
-    QStringList filter() const { return m_filter; }
-    void setFilter(const QStringList& names);
 
-    /// Selects every row of the input; without an input, does so at the input's next update.
-    Q_INVOKABLE void resetFilter();
-    /// Appends `name` unless it is selected already.
-    Q_INVOKABLE void addToFilter(const QString& name);
-    /// Removes the first selected entry equal to `name`.
-    Q_INVOKABLE void removeFromFilter(const QString& name);
-    Q_INVOKABLE bool isInFilter(const QString& name) const;
-    /// The names of all input rows, once per row.
-    Q_INVOKABLE void selectAll();
-    Q_INVOKABLE void unselectAll();
-
-public slots:
-    void updatedInput();
-    void destroyedInput();
-
-signals:
-    void inputChanged();
-    void filterChanged();
+protected:
+    bool hasInput() const override { return m_input != nullptr; }
+    QStringList inputNames() const override;
+    void Rebuild() override;
+    void ForgetInput() override { m_input = nullptr; }
 
 private:
-    void Rebuild();
-
     FrameInfoModel* m_input = nullptr;
     FrameInfoModel* m_output = nullptr;
-    QStringList m_filter;
-    bool m_resetPending = true;
-    QMetaObject::Connection m_updatedConnection;
-    QMetaObject::Connection m_destroyedConnection;
 };

@@ -82,4 +82,35 @@ void NameValuePairListModel::Update(const QList<Row>& rows)
     emit updated();
 }
 
+NameValuePairListModelFilter::NameValuePairListModelFilter(QObject* parent)
+    : NameSelectionFilter(parent), m_output(new NameValuePairListModel(this))
+{
+}
+
+void NameValuePairListModelFilter::setInput(NameValuePairListModel* model)
+{
+    ReplaceInput(m_input, model);
+}
+
+namespace {
+QString nameOfRow(const NameValuePairListModel::Row& row)
+{
+    return row.first;
+}
+}  // namespace
+
+QStringList NameValuePairListModelFilter::inputNames() const
+{
+    return NamesOf(m_input->rawData(), nameOfRow);
+}
+
+void NameValuePairListModelFilter::Rebuild()
+{
+    if (!m_input) {
+        m_output->Update({});
+        return;
+    }
+    m_output->Update(SelectedRows(m_input->rawData(), nameOfRow));
+}
+
 #include "moc_NameValuePairListModel.cpp"

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+#include "imageview/NameSelectionFilter.h"
+
 /// A one-column list model of (name, value) rows. Names need not be unique: a lookup by
 /// name takes the first row with exactly that name (letter case counts). GUI thread only.
 class NameValuePairListModel : public QAbstractListModel {
@@ -46,4 +48,31 @@ signals:
 
 private:
     QList<Row> m_rows;
+};
+
+/// The name/value rows whose names a user selected, published as a second
+/// `NameValuePairListModel` (`output`). GUI thread only.
+class NameValuePairListModelFilter : public NameSelectionFilter {
+    Q_OBJECT
+    Q_PROPERTY(NameValuePairListModel* input READ input WRITE setInput NOTIFY inputChanged)
+    Q_PROPERTY(NameValuePairListModel* output READ output CONSTANT)
+
+public:
+    explicit NameValuePairListModelFilter(QObject* parent = nullptr);
+
+    /// The model read, not owned; null when none. A deleted input becomes null.
+    NameValuePairListModel* input() const { return m_input; }
+    void setInput(NameValuePairListModel* model);
+    /// The filtered rows; a child of the filter.
+    NameValuePairListModel* output() const { return m_output; }
+
+protected:
+    bool hasInput() const override { return m_input != nullptr; }
+    QStringList inputNames() const override;
+    void Rebuild() override;
+    void ForgetInput() override { m_input = nullptr; }
+
+private:
+    NameValuePairListModel* m_input = nullptr;
+    NameValuePairListModel* m_output = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
 
+#include <algorithm>
+
 namespace {
 
 // A NaN never equals the stored value.
@@ -22,6 +24,112 @@ ObjectParametersModel::ObjectParametersModel(DocumentModel* doc) : QObject(doc)
         &ObjectParametersModel::initImageObjectParameters);
     connect(w, &DocumentModelWorker::updateImageObjectParameters, this,
         &ObjectParametersModel::updateImageObjectParameters);
+}
+
+DocumentModelWorker* ObjectParametersModel::worker() const
+{
+    auto* doc = qobject_cast<DocumentModel*>(parent());
+    return doc ? doc->worker() : nullptr;
+}
+
+void ObjectParametersModel::PostParameters()
+{
+    if (DocumentModelWorker* w = worker())
+        w->SetObjectParameters(m_parameters);
+}
+
+void ObjectParametersModel::SetValue(float& stored, float value, void (ObjectParametersModel::*changed)())
+{
+    if (!m_override)
+        return;
+    if (differs(value, stored)) {
+        stored = value;
+        emit(this->*changed)();
+    }
+    // Posted even when unchanged: the worker may hold other values than the ones shown
+    // (a report that arrived while an edit was under way).
+    PostParameters();
+}
+
+void ObjectParametersModel::setEmissivity(float value)
+{
+    SetValue(m_parameters.emissivity, value, &ObjectParametersModel::emissivityChanged);
+}
+
+void ObjectParametersModel::setReflectedTemp(float value)
+{
+    SetValue(m_parameters.reflectedTemp, value, &ObjectParametersModel::reflectedTempChanged);
+}
+
+void ObjectParametersModel::setDistance(float value)
+{
+    SetValue(m_parameters.distance, value, &ObjectParametersModel::distanceChanged);
+}
+
+void ObjectParametersModel::setAtmosphereTemp(float value)
+{
+    SetValue(m_parameters.atmosphereTemp, value, &ObjectParametersModel::atmosphereTempChanged);
+}
+
+void ObjectParametersModel::setExternalOpticsTemp(float value)
+{
+    SetValue(m_parameters.extOpticsTemp, value, &ObjectParametersModel::externalOpticsTempChanged);
+}
+
+void ObjectParametersModel::setExternalOpticsTransmission(float value)
+{
+    SetValue(m_parameters.extOpticsTransmission, value, &ObjectParametersModel::externalOpticsTransmissionChanged);
+}
+
+void ObjectParametersModel::setRelativeHumidity(float value)
+{
+    SetValue(m_parameters.relativeHumidity, std::clamp(value, 0.0f, 1.0f),
+        &ObjectParametersModel::relativeHumidityChanged);
+}
+
+void ObjectParametersModel::setAtmosphericTransmission(float value)
+{
+    if (!m_override)
+        return;
+    if (!(value > 0.0f) && !autoAtmosphericTransmissionAvailable())
+        value = 0.01f;
+    const float stored = m_parameters.estAtmosphericTransmission;
+    if (differs(value, stored)) {
+        const bool modeFlips = (stored > 0.0f) != (value > 0.0f);
+        if (modeFlips && !(value > 0.0f))
+            m_lastManualTransmission = stored;
+        m_parameters.estAtmosphericTransmission = value;
+        emit atmosphericTransmissionChanged();
+        if (modeFlips)
+            emit autoAtmosphericTransmissionEnabledChanged();
+    }
+    PostParameters();
+}
+
+void ObjectParametersModel::setAutoAtmosphericTransmissionEnabled(bool enabled)
+{
+    if (enabled == autoAtmosphericTransmissionEnabled())
+        return;
+    if (!enabled)
+        setAtmosphericTransmission(m_lastManualTransmission);
+    else if (autoAtmosphericTransmissionAvailable())
+        setAtmosphericTransmission(0.0f);
+    // Also when nothing changed, so a switch bound to the state reads it again.
+    emit autoAtmosphericTransmissionEnabledChanged();
+}
+
+void ObjectParametersModel::setOverride(bool override)
+{
+    if (override != m_override) {
+        m_override = override;
+        emit overrideChanged();
+    }
+    if (DocumentModelWorker* w = worker()) {
+        if (m_override)
+            w->SetObjectParameters(m_parameters);
+        else
+            w->DefaultObjectParameters();
+    }
 }
 
 void ObjectParametersModel::initImageObjectParameters(

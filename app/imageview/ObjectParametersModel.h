@@ -10,26 +10,31 @@
 #include "zvk/reduce/ObjectParametersReduceObject.h"
 
 class DocumentModel;
+class DocumentModelWorker;
 
 /// The override switch and the parameter record the worker last reported, with the
 /// calibration's editability flags. The record's user atmospheric transmission (not
 /// greater than 0: automatic) is `atmosphericTransmission`; the transmission the converter
-/// uses is `atmosphericTransmissionUsed`. Temperatures are kelvin. Nothing is posted back
-/// yet. GUI thread only.
+/// uses is `atmosphericTransmissionUsed`. Temperatures are kelvin. While the override is on,
+/// every user edit posts the whole record to the document's worker (ordered, so edits apply
+/// in turn); values are not bounded here, the popup's fields do that. GUI thread only.
 class ObjectParametersModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool override READ override NOTIFY overrideChanged)
-    Q_PROPERTY(float emissivity READ emissivity NOTIFY emissivityChanged)
-    Q_PROPERTY(float reflectedTemp READ reflectedTemp NOTIFY reflectedTempChanged)
-    Q_PROPERTY(float distance READ distance NOTIFY distanceChanged)
-    Q_PROPERTY(float atmosphereTemp READ atmosphereTemp NOTIFY atmosphereTempChanged)
-    Q_PROPERTY(float externalOpticsTemp READ externalOpticsTemp NOTIFY externalOpticsTempChanged)
-    Q_PROPERTY(float externalOpticsTransmission READ externalOpticsTransmission NOTIFY
-            externalOpticsTransmissionChanged)
-    Q_PROPERTY(float atmosphericTransmission READ atmosphericTransmission NOTIFY atmosphericTransmissionChanged)
+    Q_PROPERTY(bool override READ override WRITE setOverride NOTIFY overrideChanged)
+    Q_PROPERTY(float emissivity READ emissivity WRITE setEmissivity NOTIFY emissivityChanged)
+    Q_PROPERTY(float reflectedTemp READ reflectedTemp WRITE setReflectedTemp NOTIFY reflectedTempChanged)
+    Q_PROPERTY(float distance READ distance WRITE setDistance NOTIFY distanceChanged)
+    Q_PROPERTY(float atmosphereTemp READ atmosphereTemp WRITE setAtmosphereTemp NOTIFY atmosphereTempChanged)
+    Q_PROPERTY(float externalOpticsTemp READ externalOpticsTemp WRITE setExternalOpticsTemp NOTIFY
+            externalOpticsTempChanged)
+    Q_PROPERTY(float externalOpticsTransmission READ externalOpticsTransmission WRITE
+            setExternalOpticsTransmission NOTIFY externalOpticsTransmissionChanged)
+    Q_PROPERTY(float atmosphericTransmission READ atmosphericTransmission WRITE setAtmosphericTransmission NOTIFY
+            atmosphericTransmissionChanged)
     Q_PROPERTY(float atmosphericTransmissionUsed READ atmosphericTransmissionUsed NOTIFY
             atmosphericTransmissionUsedChanged)
-    Q_PROPERTY(float relativeHumidity READ relativeHumidity NOTIFY relativeHumidityChanged)
+    Q_PROPERTY(float relativeHumidity READ relativeHumidity WRITE setRelativeHumidity NOTIFY
+            relativeHumidityChanged)
     Q_PROPERTY(bool emissivityEditable READ emissivityEditable NOTIFY emissivityEditableChanged)
     Q_PROPERTY(bool distanceEditable READ distanceEditable NOTIFY distanceEditableChanged)
     Q_PROPERTY(bool reflectedTempEditable READ reflectedTempEditable NOTIFY reflectedTempEditableChanged)
@@ -43,8 +48,8 @@ class ObjectParametersModel : public QObject {
     Q_PROPERTY(bool relativeHumidityEditable READ relativeHumidityEditable NOTIFY relativeHumidityEditableChanged)
     Q_PROPERTY(bool autoAtmosphericTransmissionAvailable READ autoAtmosphericTransmissionAvailable NOTIFY
             autoAtmosphericTransmissionAvailableChanged)
-    Q_PROPERTY(bool autoAtmosphericTransmissionEnabled READ autoAtmosphericTransmissionEnabled NOTIFY
-            autoAtmosphericTransmissionEnabledChanged)
+    Q_PROPERTY(bool autoAtmosphericTransmissionEnabled READ autoAtmosphericTransmissionEnabled WRITE
+            setAutoAtmosphericTransmissionEnabled NOTIFY autoAtmosphericTransmissionEnabledChanged)
 
 public:
     /// `doc` is the parent; its worker's two object-parameter signals are connected here. A
@@ -74,6 +79,28 @@ public:
     bool autoAtmosphericTransmissionAvailable() const { return !flag(8); }
     /// True while the atmospheric transmission is not greater than 0 (a NaN included).
     bool autoAtmosphericTransmissionEnabled() const { return !(m_parameters.estAtmosphericTransmission > 0.0f); }
+
+    /// The user's setters. Each does nothing while the override is off; otherwise it stores
+    /// a changed value (a NaN always differs) and posts the whole record, changed or not.
+    void setEmissivity(float value);
+    void setReflectedTemp(float value);
+    void setDistance(float value);
+    void setAtmosphereTemp(float value);
+    void setExternalOpticsTemp(float value);
+    void setExternalOpticsTransmission(float value);
+    /// Clamped to 0..1 first.
+    void setRelativeHumidity(float value);
+    /// Not greater than 0 asks for the automatic transmission; where the recording offers
+    /// none, 0.01 is taken instead. Leaving a manual value remembers it for
+    /// `setAutoAtmosphericTransmissionEnabled(false)`.
+    void setAtmosphericTransmission(float value);
+    /// Switches between the automatic transmission and the last manual value (1.0 until one
+    /// was left). Always emits `autoAtmosphericTransmissionEnabledChanged` after a request
+    /// that differs, even when no automatic transmission is available and nothing changed.
+    void setAutoAtmosphericTransmissionEnabled(bool enabled);
+    /// On: the values shown are posted as the override. Off: the recording's own values are
+    /// asked for again.
+    void setOverride(bool override);
 
 public slots:
     /// The full state of a newly opened document.
@@ -106,6 +133,9 @@ signals:
     void autoAtmosphericTransmissionEnabledChanged();
 
 private:
+    DocumentModelWorker* worker() const;
+    void PostParameters();
+    void SetValue(float& stored, float value, void (ObjectParametersModel::*changed)());
     bool flag(int bit) const { return (m_parameters.editableFlags >> bit) & 1u; }
     void TakeUsedTransmission(const zvk::reduce::CObjectParametersReduceObject& record);
     void TakeValues(const zvk::reduce::CObjectParametersReduceObject& record);
@@ -114,4 +144,5 @@ private:
 
     bool m_override = false;
     zvk::reduce::CObjectParametersReduceObject m_parameters;
+    float m_lastManualTransmission = 1.0f;
 };

@@ -11,19 +11,31 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ImageEnhancementModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageEnhancementModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IrigRangeValidator.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IrigRangeValidator.h
   ${CMAKE_CURRENT_LIST_DIR}/IsothermsModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IsothermsModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageView.h
+  ${CMAKE_CURRENT_LIST_DIR}/NameSelectionFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NameSelectionFilter.h
   ${CMAKE_CURRENT_LIST_DIR}/NameValuePairListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NameValuePairListModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ObjectParametersModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectParametersModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/PaletteCategory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaletteCategory.h
   ${CMAKE_CURRENT_LIST_DIR}/PaletteImageProvider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaletteImageProvider.h
   ${CMAKE_CURRENT_LIST_DIR}/PaletteListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaletteListModel.h
   ${CMAKE_CURRENT_LIST_DIR}/PaletteModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaletteModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/PaletteRecentlyUsedModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PaletteRecentlyUsedModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/RecordDestinationsModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordDestinationsModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/RecordMemoryLimitModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordMemoryLimitModel.h
   ${CMAKE_CURRENT_LIST_DIR}/RoiEditGeometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiEditGeometry.h
   ${CMAKE_CURRENT_LIST_DIR}/RoiFamilySelectorsModel.cpp

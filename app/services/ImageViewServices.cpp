@@ -15,16 +15,6 @@ void IsothermsModel::declareQML()
     qmlRegisterType<IsothermsModel>(kUri, 1, 0, "IsothermsModel");
 }
 
-void RecordDestinationsModel::declareQML()
-{
-    qmlRegisterType<RecordDestinationsModel>(kUri, 1, 0, "RecordDestinationsModel");
-}
-
-void IrigRangeValidator::declareQML()
-{
-    qmlRegisterType<IrigRangeValidator>(kUri, 1, 0, "IrigRangeValidator");
-}
-
 void UserBadPixelPickerModel::declareQML()
 {
     qmlRegisterType<UserBadPixelPickerModel>(kUri, 1, 0, "UserBadPixelPickerModel");
@@ -91,11 +81,4 @@ void UserBadPixelPickerModel::toggleAtCursor()
                                 .arg(pixel.y())
                                 .arg(marked ? QStringLiteral("marked") : QStringLiteral("unmarked"))
                                 .toStdString());
-}
-
-void PaletteHelper::buildCategories(ObjectListModel*, const QStringList&) {}
-
-QStringList PaletteHelper::buildCategoryStringList(ObjectListModel*)
-{
-    return {};
 }

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QtQml>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kUri = "com.vyra";
@@ -23,6 +25,33 @@ const QString PluginManager::dylibPrefix = QStringLiteral("lib");
 const QString PluginManager::dylibSuffix = QStringLiteral(".so");
 
 AppSettingsModel::AppSettingsModel(QObject* parent) : QObject(parent) {}
+
+void AppSettingsModel::saveRecentlyUsedPalettes(const QStringList& names)
+{
+    QSettings settings;
+    settings.beginWriteArray(QStringLiteral("recentlyUsedPalettes"), static_cast<int>(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        settings.setArrayIndex(static_cast<int>(i));
+        settings.setValue(QStringLiteral("internalName"), names.at(i));
+    }
+    settings.endArray();
+}
+
+QStringList AppSettingsModel::loadRecentlyUsedPalettes() const
+{
+    QSettings settings;
+    // The stored size is outside input: a damaged settings file must not make this loop
+    // for ever, and nobody keeps more than a few hundred palettes.
+    constexpr int kMostNames = 1024;
+    const int count = std::min(settings.beginReadArray(QStringLiteral("recentlyUsedPalettes")), kMostNames);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        settings.setArrayIndex(i);
+        names.append(settings.value(QStringLiteral("internalName")).toString());
+    }
+    settings.endArray();
+    return names;
+}
 
 int AppSettingsModel::loadWhichWorkspaceWhenOpeningApp() const
 {

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class Backend;
 
@@ -92,6 +93,11 @@ public:
     /// Digits after the point for a unit type and a precision field. The configured
     /// precisions come with the settings screens; until then every field shows 2.
     Q_INVOKABLE unsigned getPrecisionForUnitTypeAndField(unsigned unitType, unsigned field) const;
+
+    /// Writes the array "recentlyUsedPalettes", one "internalName" per element in list order.
+    void saveRecentlyUsedPalettes(const QStringList& names);
+    /// The "internalName" texts of "recentlyUsedPalettes" in stored order; empty without it.
+    Q_INVOKABLE QStringList loadRecentlyUsedPalettes() const;
 
     static void declareQML();
 

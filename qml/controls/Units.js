@@ -34,3 +34,17 @@ function suffix(unit, temperatureType) {
         return "W/cm²/sr"
     return ""
 }
+
+// The number the user typed in the locale's own form (a decimal comma where the locale has
+// one, group separators allowed), or `previous` when the text is not a number there.
+function readLocaleNumber(locale, text, previous) {
+    var trimmed = String(text).trim()
+    if (trimmed.length === 0)
+        return previous
+    try {
+        var value = Number.fromLocaleString(locale, trimmed)
+        return isNaN(value) ? previous : value
+    } catch (e) {
+        return previous
+    }
+}

@@ -45,6 +45,7 @@ Rectangle {
         cleanedUp = true
         if (document && document.isExporting)
             document.stopExport()
+        progressPopup.close()
         if (view) {
             view.showRois = false
             view.rois = null
@@ -72,6 +73,9 @@ Rectangle {
     function showMessage(message, interval) {
         showMessageEx(message, interval, barBackground)
     }
+    function showImageEnhancementChangedIndicator() {
+        toolBar.blinkEnhancement()
+    }
     function isMultipleFrameFile() {
         return !isLive && player !== null && player.numFrames > 1
     }
@@ -84,6 +88,92 @@ Rectangle {
         var name = fname.toString()
         var lower = name.toLowerCase()
         return lower.endsWith(ext.toLowerCase()) ? name : name + ext
+    }
+
+    // The tool bar's popups by name; all but the filter popup are made on first use.
+    function popupLoader(which) {
+        return {"palette": palettePopupLoader, "enhancement": enhancementPopupLoader,
+                "objectParameters": objectParametersPopupLoader, "units": unitsPopupLoader}[which]
+    }
+    function popupNamed(which, create) {
+        if (which === "filters")
+            return filtersPopup
+        var loader = popupLoader(which)
+        if (!loader)
+            return null
+        if (create)
+            loader.active = true
+        return loader.item ? loader.item.popup : null
+    }
+    function popupOpen(which) {
+        var popup = popupNamed(which, false)
+        return popup !== null && popup.opened
+    }
+    // Where a popup opened from `button` goes: outside the module's frame on a side that has
+    // room, or, when the frame has room on no side, next to the button inside the module.
+    // Always kept inside the window.
+    function placePopup(popup, button) {
+        var overlay = Overlay.overlay
+        var frame = root.moduleModel && root.moduleModel.frame ? root.moduleModel.frame : null
+        var m = root.mapToItem(overlay, 0, 0)
+        var x, y
+        if (frame && frame.canDisplayPopupToRightOfFrame) {
+            x = m.x + root.width
+            y = m.y + root.height - popup.height
+        } else if (frame && frame.canDisplayPopupToLeftOfFrame) {
+            x = m.x - popup.width
+            y = m.y + root.height - popup.height
+        } else if (frame && frame.canDisplayPopupAboveFrame) {
+            x = m.x + root.width - popup.width
+            y = m.y - popup.height
+        } else if (frame && frame.canDisplayPopupBelowFrame) {
+            x = m.x + root.width - popup.width
+            y = m.y + root.height
+        } else {
+            var p = button.mapToItem(overlay, 30, 0)
+            x = p.x
+            y = p.y - popup.height - 4
+        }
+        popup.x = Math.max(0, Math.min(x, overlay.width - popup.width))
+        popup.y = Math.max(0, Math.min(y, overlay.height - popup.height))
+    }
+    // Opens the popup or closes it when it is open.
+    function togglePopup(which, button) {
+        var popup = popupNamed(which, true)
+        if (!popup)
+            return
+        if (popup.opened) {
+            popup.close()
+            return
+        }
+        placePopup(popup, button)
+        popup.open()
+        if (root.moduleModel && root.moduleModel.frame && root.moduleModel.frame.tab)
+            root.moduleModel.frame.tab.dimAllFramesExcept(root.moduleModel.frame)
+    }
+    function clearDimming() {
+        if (root.moduleModel && root.moduleModel.frame && root.moduleModel.frame.tab)
+            root.moduleModel.frame.tab.clearDimmingOnAllFrames()
+    }
+
+    // A movie export of a recording: the controls rest until the last frame is written.
+    function exportProgress(current, total, pass, passes, useFrameNumbers, done) {
+        if (!isMultipleFrameFile())
+            return
+        allButtonsEnabled = current === total
+        progressPopup.title = passes > 1 ? qsTr("Exporting file pass %1 of %2").arg(pass).arg(passes)
+                                         : qsTr("Exporting file")
+        if (done) {
+            progressPopup.detail = qsTr("Done.")
+            progressPopup.close()
+            return
+        }
+        if (current < total)
+            progressPopup.detail = useFrameNumbers ? qsTr("Writing frame %1...").arg(current) : qsTr("Writing file...")
+        else
+            progressPopup.detail = qsTr("Encoding and packaging images...")
+        if (!progressPopup.opened)
+            progressPopup.open()
     }
 
     function failureTitle() {
@@ -141,6 +231,9 @@ Rectangle {
         function onSendMessageToUser(success, message) {
             root.showMessageEx(message, 3000, success ? root.accentBlue : root.accentRed)
         }
+        function onExportProgress(current, total, pass, passes, useFrameNumbers, done) {
+            root.exportProgress(current, total, pass, passes, useFrameNumbers, done)
+        }
         function onExportDone(success, message) {
             root.showMessageEx(message, root.isMultipleFrameFile() ? 10000 : 5000,
                                success ? root.accentBlue : root.accentRed)
@@ -173,51 +266,40 @@ Rectangle {
         }
     }
 
-    // The strip left of the image: the minimap.
-    Rectangle {
+    property bool scrubBarShown: true
+    readonly property bool scrubBarVisible: scrubBarShown && isMultipleFrameFile() && player.opened
+
+    // The strip left of the image.
+    ImageryViewSideBar {
         id: sideBar
-        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
-        width: 68
-        color: root.sideBarBackground
+        objectName: "imagerySideBar"
+        anchors { left: parent.left; top: parent.top; bottom: scrubBar.visible ? scrubBar.top : toolBar.top }
         // The zoom is undefined only when fitting without an image; asking the view itself
         // would tie the strip's visibility to the width it gives the view.
         visible: root.view !== null && root.document !== null && root.document.imageSize.width > 0
-        enabled: root.allButtonsEnabled
-
-        Loader {
-            id: minimapLoader
-            anchors { top: parent.top; topMargin: 4; horizontalCenter: parent.horizontalCenter }
-            width: 60
-            height: 54
-            active: root.document !== null && root.view !== null
-            Component.onCompleted: setSource("ImageryViewMinimap.qml", {"document": root.document})
-            onLoaded: item.roiImageView = Qt.binding(function() { return root.view })
-        }
-        // Here rather than over the image, which is left to the picture alone.
-        IconButton {
-            id: filtersButton
-            anchors { top: minimapLoader.bottom; topMargin: 6; horizontalCenter: parent.horizontalCenter }
-            glyph: "\uf0b0"
-            glyphColor: !enabled ? "#6c6c72"
-                                 : root.document && root.document.filterChain.filtersActive ? root.accentBlue
-                                                                                              : root.barForeground
-            toolTipText: qsTr("Filters")
-            onClicked: filtersPopup.open()
-        }
-        ManageFiltersPopup {
-            id: filtersPopup
-            documentModel: root.document
-            backend: root.backend
-            x: sideBar.width + 4
-            y: filtersButton.y
-        }
+        enabled: root.allButtonsEnabled || editInProgress
+        module: root
+        document: root.document
+        view: root.view
+        moduleHeight: root.height
+        isLive: root.isLive
+        scrubBarShown: root.scrubBarShown
+        onToggleScrubBar: root.scrubBarShown = !root.scrubBarShown
+        onRoiFileActionsRequested: root.showMessage(qsTr("ROI import and export is not available yet."), 3000)
+    }
+    ManageFiltersPopup {
+        id: filtersPopup
+        parent: Overlay.overlay
+        documentModel: root.document
+        backend: root.backend
+        onAboutToHide: root.clearDimming()
     }
 
     // The image, or the failure panel in its place.
     Item {
         id: imageArea
         anchors { left: sideBar.visible ? sideBar.right : parent.left; right: colourBarColumn.left;
-                  top: parent.top; bottom: parent.bottom }
+                  top: parent.top; bottom: scrubBar.visible ? scrubBar.top : toolBar.top }
         clip: true
 
         Loader {
@@ -306,6 +388,7 @@ Rectangle {
 
         FailurePanel {
             id: failurePanel
+            objectName: "failurePanel"
             anchors.centerIn: parent
             visible: root.failed
             title: root.failureTitle()
@@ -320,7 +403,7 @@ Rectangle {
     // and isotherm popups.
     Rectangle {
         id: colourBarColumn
-        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+        anchors { right: parent.right; top: parent.top; bottom: scrubBar.visible ? scrubBar.top : toolBar.top }
         width: 96
         color: root.sideBarBackground
 
@@ -414,6 +497,81 @@ Rectangle {
         }
     }
 
+    ImageryViewScrubBar {
+        id: scrubBar
+        objectName: "scrubBar"
+        anchors { left: parent.left; right: parent.right; bottom: toolBar.top }
+        visible: root.scrubBarVisible
+        enabled: root.allButtonsEnabled
+        player: root.player
+    }
+    ImageryViewToolBar {
+        id: toolBar
+        objectName: "imageryToolBar"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        enabled: root.allButtonsEnabled
+        module: root
+        document: root.document
+        onPopupRequested: function(which, button) { root.togglePopup(which, button) }
+    }
+
+    Loader {
+        id: palettePopupLoader
+        active: false
+        // A popup is no item: an item holds it, so the loader can make it.
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            PalettePopup {
+                id: thePopup
+                parent: Overlay.overlay
+                imageryModel: root.document
+                backend: root.backend
+                ostrixModel: root.ostrixModel
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+    Loader {
+        id: enhancementPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageEnhancementPopup {
+                id: thePopup
+                parent: Overlay.overlay
+                documentModel: root.document
+                roiImageView: root.view
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+    Loader {
+        id: objectParametersPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewObjectParametersPopup {
+                id: thePopup
+                parent: Overlay.overlay
+                documentModel: root.document
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+    Loader {
+        id: unitsPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewUnitsTemperaturePopup {
+                id: thePopup
+                parent: Overlay.overlay
+                documentModel: root.document
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+
     // Messages at the top right.
     Rectangle {
         id: messageBox
@@ -434,6 +592,27 @@ Rectangle {
         Timer {
             id: messageTimer
             onTriggered: messageText.text = ""
+        }
+    }
+
+    Popup {
+        id: progressPopup
+        objectName: "exportProgressPopup"
+        property string title: ""
+        property string detail: ""
+        anchors.centerIn: parent
+        width: 320
+        modal: false
+        closePolicy: Popup.NoAutoClose
+        background: Rectangle { color: "black"; border.width: 1; border.color: Qt.lighter(root.barBackground, 1.5) }
+        contentItem: Column {
+            spacing: 8
+            Label { text: progressPopup.title; color: "white"; font.pixelSize: 16 }
+            Label { text: progressPopup.detail; color: root.barForeground }
+            Button {
+                text: qsTr("Abort")
+                onClicked: if (root.document) root.document.stopExport()
+            }
         }
     }
 

@@ -438,6 +438,20 @@ void driveSample(QQuickWindow* window, Backend* backend, const QString& recordin
     }
     check(!expectedText.isEmpty() && shown.contains(expectedText),
         QString("the label shows the ROI's mean: \"%1\", expected %2").arg(shown, expectedText));
+
+    // The whole module at 1280 x 800: its bars lie inside the window around the picture.
+    window->resize(1280, 800);
+    check(waitUntil([&] { return window->width() == 1280 && window->height() == 800; }, 5000),
+        "the window takes 1280 x 800");
+    settle(800);
+    window->grabWindow().save(folder + "/sample_module_1280x800.png");
+    const QRect inWindow(0, 0, 1280, 800);
+    for (const char* name : {"imageryToolBar", "imagerySideBar", "scrubBar", "colorBar"}) {
+        auto* part = moduleView->findChild<QQuickItem*>(name);
+        const QRect area = part ? part->mapRectToScene(QRectF(0, 0, part->width(), part->height())).toRect() : QRect();
+        check(part && part->isVisible() && inWindow.contains(area) && !area.isEmpty(),
+            QString("the module's %1 is shown inside the window").arg(name));
+    }
     QCoreApplication::quit();
 }
 

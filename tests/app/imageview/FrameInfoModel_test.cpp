@@ -1,5 +1,7 @@
 #include "imageview/FrameInfoModel.h"
 
+#include "document/DocumentModel.h"
+
 #include "RowNotifications.h"
 
 #include <QAbstractItemModelTester>
@@ -136,6 +138,7 @@ protected:
     }
     std::unique_ptr<FrameInfoModel> input = std::make_unique<FrameInfoModel>();
     FrameInfoModelFilter filter;
+    QAbstractItemModelTester tester{filter.output(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 TEST_F(FrameInfoModelFilterTest, FirstFrameSelectsEveryRowUntilTheSelectionIsChanged)
@@ -249,6 +252,30 @@ TEST(FrameInfoModelFilterInputTest, ChangingTheInputRebuildsAndStopsListeningToT
     filter.setInput(nullptr);
     EXPECT_EQ(filter.output()->rowCount(), 0);
     EXPECT_EQ(filter.output()->frameNumber(), 0u);
+}
+
+TEST(FrameInfoModelFilterBackupTest, ADocumentRevertsAnEditedSelectionToItsBackup)
+{
+    DocumentModel document;
+    FrameInfoModelFilter& live = *document.frameInfoFilter();
+    document.frameInfo()->Update(numbered(4), 1, 1, 0);
+    ASSERT_EQ(live.filter(), names(numbered(4)));
+    live.removeFromFilter("row 1");
+
+    document.backupFrameInfoFilterBeforeEditing();
+    live.unselectAll();
+    live.addToFilter("row 1");
+    live.addToFilter("row 0");
+    document.revertToBackupFrameInfoFilter();
+    // Restored in row order, whatever order the edit left.
+    EXPECT_EQ(live.filter(), (QStringList{"row 0", "row 2", "row 3"}));
+    EXPECT_EQ(names(live.output()->rawData()), (QStringList{"row 0", "row 2", "row 3"}));
+
+    // A cleared backup reverts to nothing selected.
+    document.clearBackupFrameInfoFilter();
+    document.revertToBackupFrameInfoFilter();
+    EXPECT_TRUE(live.filter().isEmpty());
+    EXPECT_EQ(live.output()->rowCount(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using Rows = QList<NameValuePairListModel::Row>;
@@ -79,6 +81,45 @@ TEST(NameValuePairListModelTest, RolesAndLookups)
     EXPECT_EQ(model.valueAt(2), "second");
     for (int index : {-1, 3})
         EXPECT_TRUE(model.nameAt(index).isEmpty() && model.valueAt(index).isEmpty()) << index;
+}
+
+TEST(NameValuePairListModelFilterTest, SelectsEverythingFirstThenKeepsTheUsersChoice)
+{
+    auto input = std::make_unique<NameValuePairListModel>();
+    NameValuePairListModelFilter filter;
+    QAbstractItemModelTester tester(filter.output(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    filter.resetFilter();
+    filter.setInput(input.get());
+    EXPECT_EQ(filter.output()->rowCount(), 0);
+
+    QSignalSpy filterChanged(&filter, &NameValuePairListModelFilter::filterChanged);
+    input->Update(rows({"Camera=A", "Lens=25 mm", "Camera=B", "Serial=7"}));
+    EXPECT_EQ(filter.filter(), (QStringList{"Camera", "Lens", "Camera", "Serial"}));
+    EXPECT_EQ(filter.output()->rawData(), input->rawData());
+    EXPECT_EQ(filterChanged.count(), 1);
+
+    // A shared name stays selected after one removal and shows both of its rows.
+    filter.removeFromFilter("Camera");
+    filter.removeFromFilter("Lens");
+    EXPECT_EQ(filter.output()->rawData(), rows({"Camera=A", "Camera=B", "Serial=7"}));
+    filter.removeFromFilter("Lens");
+    filter.addToFilter("Serial");
+    EXPECT_EQ(filterChanged.count(), 3);
+    EXPECT_TRUE(filter.isInFilter("Serial"));
+    EXPECT_FALSE(filter.isInFilter("serial"));
+
+    // New rows are not selected on their own once the user has chosen.
+    input->Update(rows({"Camera=C", "Lens=50 mm", "Serial=8", "Firmware=2"}));
+    EXPECT_EQ(filter.output()->rawData(), rows({"Camera=C", "Serial=8"}));
+
+    QSignalSpy inputChanged(&filter, &NameValuePairListModelFilter::inputChanged);
+    input.reset();
+    EXPECT_EQ(filter.input(), nullptr);
+    EXPECT_EQ(inputChanged.count(), 1);
+    EXPECT_EQ(filter.output()->rawData(), rows({"Camera=C", "Serial=8"}));
+    filter.selectAll();
+    EXPECT_TRUE(filter.filter().isEmpty());
+    EXPECT_EQ(filter.output()->rowCount(), 0);
 }
 
 }  // namespace

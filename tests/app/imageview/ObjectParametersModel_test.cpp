@@ -1,5 +1,12 @@
 #include "imageview/ObjectParametersModel.h"
 
+#include "document/DocumentModel.h"
+#include "document/DocumentModelWorker.h"
+#include "document/FilePlayerModel.h"
+#include "document/WorkerFixture.h"
+
+#include <QFuture>
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -157,6 +164,116 @@ TEST(ObjectParametersModelTest, ANotANumberTransmissionCountsAsAutomatic)
     model.updateImageObjectParameters(report);
     EXPECT_TRUE(model.autoAtmosphericTransmissionEnabled());
     EXPECT_EQ(log.take(), (QStringList{"atmosphericTransmission", "autoEnabled"}));
+}
+
+TEST(ObjectParametersModelTest, UserEditsAreDroppedWithoutAnOverrideAndShapedWithOne)
+{
+    M model(nullptr);
+    SignalLog log(model);
+    model.setEmissivity(0.5f);
+    model.setAtmosphericTransmission(0.5f);
+    model.setRelativeHumidity(0.5f);
+    EXPECT_FLOAT_EQ(model.emissivity(), 1.0f);
+    EXPECT_FLOAT_EQ(model.atmosphericTransmission(), 0.0f);
+    EXPECT_TRUE(log.take().isEmpty());
+
+    model.setOverride(true);
+    EXPECT_EQ(log.take(), QStringList{"override"});
+    model.setRelativeHumidity(1.7f);
+    EXPECT_FLOAT_EQ(model.relativeHumidity(), 1.0f);
+    model.setRelativeHumidity(-0.2f);
+    EXPECT_FLOAT_EQ(model.relativeHumidity(), 0.0f);
+    model.setEmissivity(0.5f);
+    model.setEmissivity(0.5f);
+    EXPECT_EQ(log.take(), (QStringList{"relativeHumidity", "relativeHumidity", "emissivity"}));
+
+    // Manual 0.8, automatic on, automatic off: the manual value comes back.
+    model.setAtmosphericTransmission(0.8f);
+    EXPECT_EQ(log.take(), (QStringList{"atmosphericTransmission", "autoEnabled"}));
+    model.setAutoAtmosphericTransmissionEnabled(true);
+    EXPECT_FLOAT_EQ(model.atmosphericTransmission(), 0.0f);
+    EXPECT_TRUE(model.autoAtmosphericTransmissionEnabled());
+    EXPECT_EQ(log.take(), (QStringList{"atmosphericTransmission", "autoEnabled", "autoEnabled"}));
+    model.setAutoAtmosphericTransmissionEnabled(true);
+    EXPECT_TRUE(log.take().isEmpty());
+    model.setAutoAtmosphericTransmissionEnabled(false);
+    EXPECT_FLOAT_EQ(model.atmosphericTransmission(), 0.8f);
+    model.setAtmosphericTransmission(0.6f);
+    EXPECT_FLOAT_EQ(model.atmosphericTransmission(), 0.6f);
+}
+
+TEST(ObjectParametersModelTest, WithoutAnAutomaticTransmissionTheDocumentStaysManual)
+{
+    M model(nullptr);
+    Record unavailable;
+    unavailable.estAtmosphericTransmission = 0.9f;
+    unavailable.editableFlags = 0x1FFu;
+    model.initImageObjectParameters(true, unavailable);
+    SignalLog log(model);
+
+    model.setAtmosphericTransmission(0.0f);
+    EXPECT_FLOAT_EQ(model.atmosphericTransmission(), 0.01f);
+    EXPECT_FALSE(model.autoAtmosphericTransmissionEnabled());
+    EXPECT_EQ(log.take(), QStringList{"atmosphericTransmission"});
+    // Switching automatic on changes nothing, but bound controls are told to read again.
+    model.setAutoAtmosphericTransmissionEnabled(true);
+    EXPECT_FLOAT_EQ(model.atmosphericTransmission(), 0.01f);
+    EXPECT_EQ(log.take(), QStringList{"autoEnabled"});
+}
+
+// The worker's record once every request posted so far has run.
+std::pair<bool, Record> WorkerObjectParameters(DocumentModel& document)
+{
+    DocumentModelWorker* worker = document.worker();
+    QFuture<std::pair<bool, Record>> future = worker->run([worker] {
+        auto record = worker->pipeline()->reduceObjects().GetObjectParameters(false);
+        return std::pair(worker->pipeline()->ObjectParametersOverridden(), record ? *record : Record());
+    });
+    EXPECT_TRUE(zvk::test::WaitUntil([&] { return future.isFinished(); }));
+    return future.isFinished() && !future.isCanceled() ? future.result() : std::pair(false, Record());
+}
+
+TEST(ObjectParametersModelTest, TheOverridePostsEveryValueAndEndingItAsksForTheRecordingsOwn)
+{
+    zvk::test::AddFakeRecording("objpar.rec", 3);
+    DocumentModel document;
+    document.filePlayer()->open(QStringLiteral("objpar.rec"));
+    ASSERT_TRUE(zvk::test::WaitUntil([&] { return document.filePlayer()->opened(); }));
+    document.filePlayer()->setPlaySpeed(0);
+    M& model = *document.objectParameters();
+
+    model.setOverride(true);
+    model.setEmissivity(0.5f);
+    model.setReflectedTemp(250.0f);
+    model.setDistance(7.5f);
+    model.setAtmosphereTemp(260.0f);
+    model.setExternalOpticsTemp(270.0f);
+    model.setExternalOpticsTransmission(0.7f);
+    model.setAtmosphericTransmission(0.6f);
+    model.setRelativeHumidity(0.45f);
+
+    const auto [overridden, record] = WorkerObjectParameters(document);
+    EXPECT_TRUE(overridden);
+    EXPECT_FLOAT_EQ(record.emissivity, 0.5f);
+    EXPECT_FLOAT_EQ(record.reflectedTemp, 250.0f);
+    EXPECT_FLOAT_EQ(record.distance, 7.5f);
+    EXPECT_FLOAT_EQ(record.atmosphereTemp, 260.0f);
+    EXPECT_FLOAT_EQ(record.extOpticsTemp, 270.0f);
+    EXPECT_FLOAT_EQ(record.extOpticsTransmission, 0.7f);
+    EXPECT_FLOAT_EQ(record.estAtmosphericTransmission, 0.6f);
+    EXPECT_FLOAT_EQ(record.relativeHumidity, 0.45f);
+    // The worker's reports, all delivered before its answer to the token, do not
+    // overwrite what the user typed.
+    bool synced = false;
+    QObject::connect(&document, &DocumentModel::syncTokenOut, &document, [&](qulonglong token) { synced = token == 3; });
+    document.syncTokenIn(3);
+    ASSERT_TRUE(zvk::test::WaitUntil([&] { return synced; }));
+    EXPECT_FLOAT_EQ(model.emissivity(), 0.5f);
+
+    // Ending the override asks the worker for the recording's own values.
+    model.setOverride(false);
+    EXPECT_FALSE(WorkerObjectParameters(document).first);
+    zvk::test::FakeCatalogue().clear();
 }
 
 }  // namespace

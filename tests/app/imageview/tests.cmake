@@ -4,11 +4,15 @@ velmora_add_app_test(velmora_app_imageview_tests
   imageview/FrameInfoModel_test.cpp
   imageview/GlobalRoiModel_test.cpp
   imageview/ImageEnhancementModel_test.cpp
+  imageview/IrigRangeValidator_test.cpp
   imageview/NameValuePairListModel_test.cpp
   imageview/ObjectParametersModel_test.cpp
+  imageview/PaletteCategory_test.cpp
   imageview/PaletteImageProvider_test.cpp
   imageview/PaletteListModel_test.cpp
   imageview/PaletteModel_test.cpp
+  imageview/RecordDestinationsModel_test.cpp
+  imageview/RecordMemoryLimitModel_test.cpp
   imageview/RoiFamilySelectorsModel_test.cpp
   imageview/RoiListModel_test.cpp
   imageview/RoiModel_test.cpp

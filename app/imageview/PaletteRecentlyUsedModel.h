@@ -1,0 +1,41 @@
+#pragma once
+/// \file
+/// `PaletteRecentlyUsedModel`: the palettes the user picked last, kept across restarts.
+
+#include <QObject>
+#include <QStringList>
+
+class AppSettingsModel;
+class ObjectListModel;
+class PaletteWrapper;
+
+/// The recently used palettes, most recent first, as wrappers that belong to the palette
+/// categories (the list never deletes them). Loaded once from the settings; a stored name
+/// that is no longer a palette is skipped, so it disappears at the next save. Written back
+/// only by `saveToAppSettings`. GUI thread only.
+class PaletteRecentlyUsedModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(ObjectListModel* lastFourPalettesListModel READ lastFourPalettesListModel CONSTANT)
+
+public:
+    /// `parent` is the `Backend`, which gives the settings, the palette names and the
+    /// categories; with any other parent the list starts empty and nothing is saved.
+    explicit PaletteRecentlyUsedModel(QObject* parent);
+    /// The same with the three given directly.
+    PaletteRecentlyUsedModel(AppSettingsModel* settings, const QStringList& paletteNames,
+        ObjectListModel* categories, QObject* parent);
+
+    ObjectListModel* lastFourPalettesListModel() const { return m_list; }
+
+    /// Moves `pw` to the front when listed; otherwise puts it first, dropping the last entry
+    /// when exactly four are listed (a longer list loaded from the settings is not trimmed).
+    Q_INVOKABLE void addAsMostRecent(PaletteWrapper* pw);
+    /// Stores the internal names in list order, leaving out empty ones.
+    Q_INVOKABLE void saveToAppSettings();
+
+private:
+    void Load(const QStringList& paletteNames, ObjectListModel* categories);
+
+    AppSettingsModel* m_settings = nullptr;
+    ObjectListModel* m_list = nullptr;
+};
