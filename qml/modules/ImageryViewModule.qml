@@ -26,6 +26,10 @@ Rectangle {
     property bool cameraConnectFailed: false
     readonly property bool failed: fileOpenFailed || cameraConnectFailed
     property bool cleanedUp: false
+    // Set by the scrub bar while its frame number is being edited.
+    property bool scrubBarEditInProgress: false
+    readonly property bool badPixelPickerOn: view !== null && view.badPixelPickerEnabled
+    readonly property var moduleFrame: model ? model.frame : null
 
     readonly property color barBackground: "#272727"
     readonly property color barForeground: "#cccccc"
@@ -204,6 +208,27 @@ Rectangle {
             toolTipText: qsTr("Filters")
             onClicked: filtersPopup.open()
         }
+        IconButton {
+            id: roiFilesButton
+            objectName: "roiFilesButton"
+            anchors { top: filtersButton.bottom; topMargin: 6; horizontalCenter: parent.horizontalCenter }
+            contentItem: RoiImportExportActionsIcon {
+                iconColor: roiFilesPopup.opened ? root.accentBlue : root.barForeground
+            }
+            toolTipText: qsTr("ROI Import and Export Actions")
+            onClicked: roiFilesPopup.opened ? roiFilesPopup.close() : roiFilesPopup.open()
+            onHoveredChanged: roiFilesPopup.closePolicy = hovered ? Popup.NoAutoClose : roiFilesPopup.defaultClosePolicy
+        }
+        ImageryViewRoiImportExportPopup {
+            id: roiFilesPopup
+            objectName: "roiFilesPopup"
+            x: roiFilesButton.x + roiFilesButton.width
+            y: roiFilesButton.y
+            documentModel: root.document
+            backend: root.backend
+            window: typeof app !== "undefined" ? app : null
+            moduleFrame: root.moduleFrame
+        }
         ManageFiltersPopup {
             id: filtersPopup
             documentModel: root.document
@@ -328,7 +353,9 @@ Rectangle {
             id: colorBar
             objectName: "colorBar"
             anchors { left: parent.left; right: parent.right; top: parent.top; bottom: popupButtons.top }
-            enabled: root.allButtonsEnabled || maxOrMinEditInProgress
+            enabled: (root.allButtonsEnabled || maxOrMinEditInProgress) && !root.scrubBarEditInProgress
+                     && !root.badPixelPickerOn
+            frameNumberEditorVisible: root.scrubBarEditInProgress
             document: root.document
             isothermsModel: root.model ? root.model.isothermsModel : null
             imageryViewModuleModel: root.model
@@ -381,20 +408,16 @@ Rectangle {
         ImageryViewSegmentationPopup {
             id: segmentationPopup
             objectName: "segmentationPopup"
-            x: -width - 4
-            y: colourBarColumn.height - height - 4
             documentModel: root.document
             imageryViewModuleModel: root.model
-            moduleFrame: root.parentDynamicFrame
+            moduleFrame: root.moduleFrame
         }
         ImageryViewIsothermsPopup {
             id: isothermsPopup
             objectName: "isothermsPopup"
-            x: -width - 4
-            y: colourBarColumn.height - height - 4
             documentModel: root.document
             imageryViewModuleModel: root.model
-            moduleFrame: root.parentDynamicFrame
+            moduleFrame: root.moduleFrame
             addIsothermDialog: addIsothermDialog
         }
         AddIsothermRoiDialog {
