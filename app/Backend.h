@@ -101,6 +101,7 @@ class Backend : public QObject {
     Q_PROPERTY(FileDialogHelper* fileDialogHelper READ fileDialogHelper CONSTANT)
     Q_PROPERTY(QString previewTimeBlock READ previewTimeBlock CONSTANT)
     Q_PROPERTY(QImage dummyImage READ dummyImage CONSTANT)
+    Q_PROPERTY(int numConnectedCameras READ numConnectedCameras NOTIFY numConnectedCamerasChanged)
     Q_PROPERTY(bool moduleWasClosedByDynamicFrame READ moduleWasClosedByDynamicFrame WRITE setModuleWasClosedByDynamicFrame NOTIFY moduleWasClosedByDynamicFrameChanged)
 
 public:
@@ -223,6 +224,13 @@ public:
     Q_INVOKABLE bool showPrereleaseNotice() const;
     Q_INVOKABLE bool licenseAccepted() const;
     Q_INVOKABLE void setLicenseAccepted(bool accepted);
+    /// Live cameras belong to the outside camera layer, which connects none here: always 0.
+    static constexpr int numConnectedCameras() { return 0; }
+    /// The URL text of `path` (a URL or a local path) without its file name and the slash
+    /// before it; an empty text for an empty path.
+    Q_INVOKABLE static QString directoryFromFullPath(const QString& path);
+    /// The local path of a "file:" URL; any other text unchanged.
+    Q_INVOKABLE static QString localPathAndFileFromQmlPath(const QString& qmlPath);
     /// The application object's file to open; null when there is none.
     QString fileToOpen() const;
     void configureOstrixModelWithAppSettings();

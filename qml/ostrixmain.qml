@@ -226,6 +226,16 @@ ApplicationWindow {
         return keepInside(Qt.point(p.x + offsetX, p.y + offsetY), popup)
     }
 
+    // The ROI properties dialog for the ROI chosen in the ROI selection tool bar.
+    function openEditRoiPropertiesWithSelectedRoi() {
+        var index = backend.selectedGlobalRoiModelIndex
+        var entry = index >= 0 ? backend.globalRoiListModel.at(index) : null
+        if (!entry)
+            return
+        editRoiPropertiesDialog.globalRoiModel = entry
+        editRoiPropertiesDialog.open()
+    }
+
     // Workspace.
     function workspaceDisplayName() {
         if (backend.workspaceUntitled)
@@ -576,7 +586,7 @@ ApplicationWindow {
 
     function anyDialogOpen() {
         return messageDialog.opened || confirmationDialog.opened || threeButtonDialog.opened || renameDialog.opened
-               || layoutDialog.opened || mainMenu.opened
+               || layoutDialog.opened || mainMenu.opened || editRoiPropertiesDialog.opened
     }
     function handleDrop(url) {
         if (!url.endsWith(".qzrwsp")) {
@@ -604,6 +614,12 @@ ApplicationWindow {
     }
     MessageDialog {
         id: messageDialog
+    }
+    EditRoiPropertiesDialog {
+        id: editRoiPropertiesDialog
+        parent: Overlay.overlay
+        backend: app.backend
+        showMessage: app.showMessage
     }
     ConfirmationDialog {
         id: confirmationDialog

@@ -7,6 +7,8 @@ Item {
     property color iconColor: "#ffffff"
     property bool showMinimumAndUpArrow: false
     property bool showMaximumAndDownArrow: false
+    // Width of the bound's bar.
+    property int containingRectWidth: 26
     width: 32
     height: 32
 
@@ -22,7 +24,7 @@ Item {
     Rectangle {
         visible: icon.showMinimumAndUpArrow
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 3 }
-        width: 26
+        width: icon.containingRectWidth
         height: 4
         radius: 2
         color: icon.iconColor
@@ -39,7 +41,7 @@ Item {
     Rectangle {
         visible: icon.showMaximumAndDownArrow
         anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 3 }
-        width: 26
+        width: icon.containingRectWidth
         height: 4
         radius: 2
         color: icon.iconColor

@@ -172,8 +172,31 @@ Dialog {
         accept()
     }
 
+    // Set while the emissivity calculator has the dialog hidden: showing it again keeps
+    // the values being edited.
+    property bool calculatorOpen: false
+    readonly property bool temperatureUnit: !!documentModel && (documentModel.unit === 2 || documentModel.unit === 5)
+
+    function openEmissivityCalculator() {
+        calculatorOpen = true
+        close()
+        emissivityCalculator.globalRoiModel = globalRoiModel
+        emissivityCalculator.open()
+    }
+    // Shows the dialog again after the calculator; a non-empty `emissivityText` switches the
+    // emissivity on with that value.
+    function resumeWithEmissivity(emissivityText) {
+        if (emissivityText.length > 0) {
+            useEmissivity = true
+            emissivity = emissivityText
+        }
+        open()
+    }
+
     onAboutToShow: {
-        load()
+        if (!calculatorOpen)
+            load()
+        calculatorOpen = false
         nameField.forceActiveFocus()
     }
 
@@ -466,6 +489,21 @@ Dialog {
                     enabled: dialog.useEmissivity && !parent.parent.filtersOverride
                     validator: DoubleValidator { bottom: 0; top: 1; decimals: 2; notation: DoubleValidator.StandardNotation }
                 }
+                Button {
+                    objectName: "calculateEmissivityButton"
+                    text: qsTr("Calculate")
+                    enabled: dialog.temperatureUnit && !parent.parent.filtersOverride
+                    onClicked: dialog.openEmissivityCalculator()
+                }
+                Text {
+                    text: Icons.infoCircle
+                    font.family: Icons.family
+                    font.pixelSize: 16
+                    color: "#cccccc"
+                    HoverHandler { id: calculatorInfoHover }
+                    ToolTip.visible: calculatorInfoHover.hovered
+                    ToolTip.text: qsTr("To use the emissivity calculator, the source must have a calibration and be set to Temperature.")
+                }
                 Switch {
                     objectName: "emissivitySwitch"
                     enabled: !parent.parent.filtersOverride
@@ -493,6 +531,13 @@ Dialog {
                 }
             }
         }
+    }
+
+    EmissivityCalculatorDialog {
+        id: emissivityCalculator
+        objectName: "emissivityCalculator"
+        parent: Overlay.overlay
+        propertiesDialog: dialog
     }
 
     ColorPickerPopup {

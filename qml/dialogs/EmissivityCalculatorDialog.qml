@@ -1,46 +1,65 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import "../controls"
-import "../controls/Units.js" as Units
+import "../controls/Icons.js" as Icons
 
 // Finds the emissivity at which a ROI's mean equals a temperature the user knows, and hands
-// it to the ROI properties dialog.
+// it back to the ROI properties dialog that opened it.
 Dialog {
     id: dialog
     property var globalRoiModel: null
-    // The ROI properties dialog to return to; shown again on either button.
-    property var roiPropertiesDialog: null
+    // The ROI properties dialog to show again when this one closes.
+    property var propertiesDialog: null
     readonly property var roi: globalRoiModel ? globalRoiModel.roiModel : null
-    readonly property var document: globalRoiModel ? globalRoiModel.documentModel : null
-    readonly property string unitText: document ? "(" + document.tempUnits + ")" : "(?)"
+    readonly property var documentModel: globalRoiModel ? globalRoiModel.documentModel : null
+    readonly property string scaleText: documentModel ? (["°C", "°F", "K", "°R"][documentModel.tempType] || "") : ""
+    readonly property string unitText: documentModel ? "(" + scaleText + ")" : "(?)"
 
-    property string knownTemperature: ""
+    property alias knownTemperature: knownField.text
     property string lastUnitText: ""
-    property real calculatedEmissivity: 0.0
-    property real resultingTemperature: 0.0
+    property real calculatedEmissivity: 0
+    property real resultingTemperature: 0
     property bool calculated: false
     property bool valid: false
+    readonly property color statusColor: calculated ? (valid ? "#00ff00" : "yellow") : "#cccccc"
+    readonly property string statusGlyph: calculated ? (valid ? "\uf058" : "\uf071") : "\uf059"
 
+    title: qsTr("Emissivity Calculator") + (roi ? " - " + roi.name : "")
+    modal: true
+    width: 800
+    height: 400
+    x: parent ? (parent.width - width) / 2 : 0
+    closePolicy: Popup.NoAutoClose
+
+    function readNumber(text) {
+        try {
+            return Number.fromLocaleString(Qt.locale(), text.trim())
+        } catch (e) {
+            return NaN
+        }
+    }
     function fixed2(value) {
-        return Units.fixed(Qt.locale(), value, 2)
+        return Number(value).toLocaleString(Qt.locale(), "f", 2).replace(
+            new RegExp("\\" + Qt.locale().groupSeparator, "g"), "")
     }
-    function defaultTemperature(unit) {
-        var defaults = {"(\u00b0C)": 20.0, "(\u00b0F)": 68.0, "(K)": 294.0, "(\u00b0R)": 578.0}
-        return fixed2(defaults[unit] !== undefined ? defaults[unit] : 0.0)
+    function defaultKnownTemperature(scale) {
+        switch (scale) {
+        case "°C": return 20
+        case "°F": return 68
+        case "K": return 294
+        case "°R": return 578
+        default: return 0
+        }
     }
-    function compareText(a, b) {
+    function comparison(a, b) {
         if (isNaN(a) || isNaN(b))
             return ""
         return a > b ? ">" : a < b ? "<" : "="
     }
     function calculate() {
-        if (!knownField.acceptableInput || !document || !roi)
+        if (!documentModel || !roi || !knownField.acceptableInput)
             return
-        var known = Units.readLocaleNumber(Qt.locale(), knownField.text, NaN)
-        if (isNaN(known))
-            return
-        document.calculateEmissivityThen(roi, known, function(success, emissivity, temperature) {
+        documentModel.calculateEmissivityThen(roi, readNumber(knownTemperature), function(success, emissivity, temperature) {
             if (success) {
                 dialog.calculatedEmissivity = emissivity
                 dialog.resultingTemperature = temperature
@@ -51,42 +70,35 @@ Dialog {
             dialog.calculated = true
         })
     }
-    function backToRoiProperties() {
-        if (roiPropertiesDialog)
-            roiPropertiesDialog.open()
+    function useCalculated() {
+        if (!valid)
+            return
+        if (propertiesDialog)
+            propertiesDialog.resumeWithEmissivity(fixed2(calculatedEmissivity))
+        accept()
     }
-
-    modal: true
-    width: 800
-    height: 400
-    x: parent ? (parent.width - width) / 2 : 0
-    closePolicy: Popup.NoAutoClose
-    title: qsTr("Emissivity Calculator") + (roi ? " - " + roi.name : "")
+    function cancelCalculation() {
+        if (propertiesDialog)
+            propertiesDialog.resumeWithEmissivity("")
+        reject()
+    }
 
     onAboutToShow: {
         if (knownTemperature.length === 0 || unitText !== lastUnitText) {
-            if (unitText !== lastUnitText && lastUnitText.length > 0) {
+            if (unitText !== lastUnitText) {
                 calculated = false
                 valid = false
             }
-            knownTemperature = defaultTemperature(unitText)
+            knownTemperature = fixed2(defaultKnownTemperature(scaleText))
         }
         lastUnitText = unitText
-        knownField.text = knownTemperature
         knownField.forceActiveFocus()
     }
     onClosed: {
         calculated = false
         valid = false
-        calculatedEmissivity = 0.0
-        resultingTemperature = 0.0
-    }
-
-    component StatusIcon: Text {
-        font.family: "FontAwesome"
-        font.pixelSize: 16
-        text: dialog.calculated ? (dialog.valid ? "\uf058" : "\uf071") : "\uf059"
-        color: dialog.calculated ? (dialog.valid ? "#00ff00" : "yellow") : "#cccccc"
+        calculatedEmissivity = 0
+        resultingTemperature = 0
     }
 
     contentItem: RowLayout {
@@ -95,66 +107,70 @@ Dialog {
             Layout.preferredWidth: 370
             Layout.fillHeight: true
             color: "#222222"
-            GridLayout {
-                anchors.fill: parent
-                anchors.margins: 8
-                columns: 3
-                rowSpacing: 0
-                Label { text: qsTr("Known Temperature") + " " + dialog.unitText; Layout.preferredHeight: 36 }
-                Item { width: 1 }
-                TextField {
-                    id: knownField
-                    objectName: "knownTemperatureField"
-                    Layout.preferredWidth: 110
-                    validator: DoubleValidator { decimals: 2; notation: DoubleValidator.StandardNotation; locale: Qt.locale().name }
-                    onActiveFocusChanged: if (activeFocus) selectAll()
-                    onEditingFinished: {
-                        dialog.knownTemperature = text
-                        if (acceptableInput)
-                            calculateButton.forceActiveFocus()
+            Column {
+                anchors { fill: parent; margins: 8 }
+                RowLayout {
+                    width: parent.width
+                    height: 36
+                    Label { text: qsTr("Known Temperature") + " " + dialog.unitText; Layout.fillWidth: true }
+                    TextField {
+                        id: knownField
+                        objectName: "knownTemperatureField"
+                        Layout.preferredWidth: 110
+                        validator: DoubleValidator { decimals: 2; notation: DoubleValidator.StandardNotation }
+                        onActiveFocusChanged: if (activeFocus) selectAll()
+                        onEditingFinished: if (acceptableInput) calculateButton.forceActiveFocus()
                     }
                 }
                 Button {
                     id: calculateButton
                     objectName: "calculateButton"
-                    Layout.columnSpan: 3
-                    Layout.preferredHeight: 36
+                    height: 36
                     text: qsTr("Calculate")
                     enabled: knownField.acceptableInput
                     onClicked: dialog.calculate()
                 }
-                Label { text: qsTr("Calculated Emissivity"); Layout.preferredHeight: 36 }
-                StatusIcon {}
-                Label {
-                    objectName: "calculatedEmissivity"
-                    text: dialog.calculated ? dialog.fixed2(dialog.calculatedEmissivity) : qsTr("N/A")
+                RowLayout {
+                    width: parent.width
+                    height: 36
+                    Label { text: qsTr("Calculated Emissivity"); Layout.fillWidth: true }
+                    Text { text: dialog.statusGlyph; font.family: Icons.family; font.pixelSize: 16; color: dialog.statusColor }
+                    Label {
+                        objectName: "calculatedEmissivityText"
+                        text: dialog.calculated ? dialog.fixed2(dialog.calculatedEmissivity) : qsTr("N/A")
+                    }
                 }
-                Label { text: qsTr("Resulting Temperature") + " " + dialog.unitText; Layout.preferredHeight: 36 }
-                StatusIcon {}
-                Label { text: dialog.calculated ? dialog.fixed2(dialog.resultingTemperature) : qsTr("N/A") }
+                RowLayout {
+                    width: parent.width
+                    height: 36
+                    Label { text: qsTr("Resulting Temperature") + " " + dialog.unitText; Layout.fillWidth: true }
+                    Text { text: dialog.statusGlyph; font.family: Icons.family; font.pixelSize: 16; color: dialog.statusColor }
+                    Label { text: dialog.calculated ? dialog.fixed2(dialog.resultingTemperature) : qsTr("N/A") }
+                }
                 Label {
-                    Layout.columnSpan: 3
+                    objectName: "calculationWarning"
                     visible: dialog.calculated && !dialog.valid
+                    height: 36
                     color: "yellow"
                     text: qsTr("Warning: Calculation Failed.") + "\n"
                           + qsTr("Resulting emissivity is outside the valid range of 0 to 1.")
                 }
             }
         }
-        ColumnLayout {
+        Column {
             Layout.preferredWidth: 30
+            spacing: 40
+            topPadding: 20
+            Label { text: dialog.comparison(dialog.readNumber(dialog.knownTemperature), dialog.roi ? dialog.roi.mean : NaN) }
             Label {
-                text: dialog.roi ? dialog.compareText(Units.readLocaleNumber(Qt.locale(), dialog.knownTemperature, NaN),
-                                                      dialog.roi.mean) : ""
-                font.pixelSize: 20
-            }
-            Label {
-                text: dialog.roi && dialog.calculated ? dialog.compareText(dialog.calculatedEmissivity, dialog.roi.emissivity) : ""
-                font.pixelSize: 20
+                text: dialog.calculated ? dialog.comparison(dialog.calculatedEmissivity,
+                                                            dialog.roi ? dialog.roi.emissivity : NaN) : ""
             }
         }
-        ColumnLayout {
+        Column {
             Layout.fillWidth: true
+            spacing: 20
+            topPadding: 8
             Label { text: qsTr("Shown Temperature") + " " + dialog.unitText }
             Label { text: dialog.roi ? dialog.fixed2(dialog.roi.mean) : "" }
             Label { text: qsTr("Current Emissivity") }
@@ -164,24 +180,15 @@ Dialog {
 
     footer: DialogButtonBox {
         Button {
-            objectName: "useCalculatedEmissivity"
+            objectName: "useCalculatedButton"
             text: qsTr("Use Calculated Emissivity")
             enabled: dialog.valid
-            onClicked: {
-                dialog.backToRoiProperties()
-                if (dialog.roiPropertiesDialog) {
-                    dialog.roiPropertiesDialog.useEmissivity = true
-                    dialog.roiPropertiesDialog.emissivity = dialog.fixed2(dialog.calculatedEmissivity)
-                }
-                dialog.accept()
-            }
+            onClicked: dialog.useCalculated()
         }
         Button {
+            objectName: "cancelCalculatorButton"
             text: qsTr("Cancel")
-            onClicked: {
-                dialog.backToRoiProperties()
-                dialog.reject()
-            }
+            onClicked: dialog.cancelCalculation()
         }
     }
 }

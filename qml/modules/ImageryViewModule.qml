@@ -26,6 +26,10 @@ Rectangle {
     property bool cameraConnectFailed: false
     readonly property bool failed: fileOpenFailed || cameraConnectFailed
     property bool cleanedUp: false
+    // Set by the scrub bar while its frame number is being edited.
+    property bool scrubBarEditInProgress: false
+    readonly property bool badPixelPickerOn: view !== null && view.badPixelPickerEnabled
+    readonly property var moduleFrame: model ? model.frame : null
 
     readonly property color barBackground: "#272727"
     readonly property color barForeground: "#cccccc"
@@ -285,7 +289,27 @@ Rectangle {
         isLive: root.isLive
         scrubBarShown: root.scrubBarShown
         onToggleScrubBar: root.scrubBarShown = !root.scrubBarShown
-        onRoiFileActionsRequested: root.showMessage(qsTr("ROI import and export is not available yet."), 3000)
+        onRoiFileActionsRequested: function(button) {
+            if (roiFilesPopup.opened) {
+                roiFilesPopup.close()
+                return
+            }
+            // To the right of the button that asked, kept inside the window.
+            var overlay = Overlay.overlay
+            var p = button.mapToItem(overlay, button.width, 0)
+            roiFilesPopup.x = Math.max(0, Math.min(p.x, overlay.width - roiFilesPopup.width))
+            roiFilesPopup.y = Math.max(0, Math.min(p.y, overlay.height - roiFilesPopup.height))
+            roiFilesPopup.open()
+        }
+    }
+    ImageryViewRoiImportExportPopup {
+        id: roiFilesPopup
+        objectName: "roiFilesPopup"
+        parent: Overlay.overlay
+        documentModel: root.document
+        backend: root.backend
+        window: typeof app !== "undefined" ? app : null
+        moduleFrame: root.moduleFrame
     }
     ManageFiltersPopup {
         id: filtersPopup
@@ -411,7 +435,9 @@ Rectangle {
             id: colorBar
             objectName: "colorBar"
             anchors { left: parent.left; right: parent.right; top: parent.top; bottom: popupButtons.top }
-            enabled: root.allButtonsEnabled || maxOrMinEditInProgress
+            enabled: (root.allButtonsEnabled || maxOrMinEditInProgress) && !root.scrubBarEditInProgress
+                     && !root.badPixelPickerOn
+            frameNumberEditorVisible: root.scrubBarEditInProgress
             document: root.document
             isothermsModel: root.model ? root.model.isothermsModel : null
             imageryViewModuleModel: root.model
@@ -464,20 +490,16 @@ Rectangle {
         ImageryViewSegmentationPopup {
             id: segmentationPopup
             objectName: "segmentationPopup"
-            x: -width - 4
-            y: colourBarColumn.height - height - 4
             documentModel: root.document
             imageryViewModuleModel: root.model
-            moduleFrame: root.parentDynamicFrame
+            moduleFrame: root.moduleFrame
         }
         ImageryViewIsothermsPopup {
             id: isothermsPopup
             objectName: "isothermsPopup"
-            x: -width - 4
-            y: colourBarColumn.height - height - 4
             documentModel: root.document
             imageryViewModuleModel: root.model
-            moduleFrame: root.parentDynamicFrame
+            moduleFrame: root.moduleFrame
             addIsothermDialog: addIsothermDialog
         }
         AddIsothermRoiDialog {

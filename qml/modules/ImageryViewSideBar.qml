@@ -266,7 +266,9 @@ Rectangle {
             objectName: "roiFilesButton"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: bar.showRoiFiles
-            glyph: "\uf0c5"
+            contentItem: RoiImportExportActionsIcon {
+                iconColor: roiFilesButton.enabled ? "#cccccc" : "#6c6c72"
+            }
             toolTipText: qsTr("ROI Import and Export Actions")
             onClicked: bar.roiFileActionsRequested(roiFilesButton)
         }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import "../controls"
 import "../controls/Units.js" as Units
 import "../controls/Icons.js" as Icons
+import "FramePopups.js" as FramePopups
 
 // The view's isotherms: choose, add, edit and delete them, and set the selected one's type
 // and bounds. The colour bar shows the matching slider while this is open.
@@ -65,14 +66,14 @@ Popup {
     enter: Transition { NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 125 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 125 } }
     onAboutToShow: {
+        FramePopups.openBesideFrame(popup, moduleFrame)
         if (!isothermsModel)
             return
         isothermsModel.updateActiveRoiWithSelected()
         isothermsModel.recalcColorBarIsoButtonColumns()
     }
     onAboutToHide: {
-        if (typeof app !== "undefined" && app && app.clearDimmingOnAllFrames)
-            app.clearDimmingOnAllFrames()
+        FramePopups.clearDimming(moduleFrame)
         if (isothermsModel)
             isothermsModel.popupVisible = false
         infoPopup.close()

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import "../controls"
 import "../controls/Units.js" as Units
 import "../controls/Icons.js" as Icons
+import "FramePopups.js" as FramePopups
 
 // The document's segmentation switch and bounds. The colour bar shows the matching slider
 // while this is open.
@@ -45,10 +46,6 @@ Popup {
             return NaN
         }
     }
-    function clearDimming() {
-        if (typeof app !== "undefined" && app && app.clearDimmingOnAllFrames)
-            app.clearDimmingOnAllFrames()
-    }
 
     background: Rectangle {
         color: "black"
@@ -57,8 +54,9 @@ Popup {
     }
     enter: Transition { NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 125 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 125 } }
+    onAboutToShow: FramePopups.openBesideFrame(popup, moduleFrame)
     onAboutToHide: {
-        clearDimming()
+        FramePopups.clearDimming(moduleFrame)
         infoPopup.close()
     }
 

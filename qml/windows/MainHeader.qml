@@ -12,6 +12,9 @@ Column {
     readonly property bool busy: backend !== null
                                  && (backend.moduleIsMoving || backend.newModuleFramingInProgress
                                      || backend.workspace.switchInProgress)
+    // The ROI tools act on open files only.
+    readonly property bool atLeastOneFileIsOpen: backend !== null && backend.ostrixModel.documents.size > 0
+    readonly property alias roiSelectionToolbar: selectionToolbar
     signal mainMenuRequested(var button)
 
     ToolBar {
@@ -44,6 +47,27 @@ Column {
                 toolTipText: qsTr("Open Files")
                 // The open-files overview comes with the interface services of the root object.
                 enabled: false
+            }
+            ToolSeparator {}
+            RoiModeToolbar {
+                id: modeToolbar
+                objectName: "roiModeToolbar"
+                Layout.preferredHeight: 46
+                backend: header.backend
+                enableButtons: header.atLeastOneFileIsOpen
+                backgroundColor: header.window ? header.window.cameraBarBackgroundColor : "#272727"
+                foregroundColor: header.window ? header.window.cameraBarForegroundColor : "#cccccc"
+            }
+            ToolSeparator {}
+            RoiSelectionToolbar {
+                id: selectionToolbar
+                objectName: "roiSelectionToolbar"
+                Layout.preferredHeight: 46
+                backend: header.backend
+                window: header.window
+                enableButtons: header.atLeastOneFileIsOpen
+                backgroundColor: header.window ? header.window.cameraBarBackgroundColor : "#272727"
+                foregroundColor: header.window ? header.window.cameraBarForegroundColor : "#cccccc"
             }
             Item { Layout.fillWidth: true }
             Label {

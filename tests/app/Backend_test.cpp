@@ -193,3 +193,25 @@ TEST_F(BackendTest, AMissingCalibrationToolDoesNothing)
 } // namespace
 
 #include "Backend_test.moc"
+
+// The ROI file dialogs hand URLs over: the folder to start in next time and the local path
+// the worker reads or writes.
+TEST_F(BackendTest, FileUrlsGiveTheirFolderAndLocalPath)
+{
+    struct Case {
+        const char* given;
+        const char* folder;
+        const char* local;
+    };
+    const Case cases[] = {
+        {"file:///home/user/rois/hot spots.sroi", "file:///home/user/rois", "/home/user/rois/hot spots.sroi"},
+        {"file:///top.sroi", "file:///", "/top.sroi"},
+        {"/home/user/plain.sroi", "file:///home/user", "/home/user/plain.sroi"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Backend::directoryFromFullPath(QString::fromUtf8(c.given)), QString::fromUtf8(c.folder)) << c.given;
+        EXPECT_EQ(Backend::localPathAndFileFromQmlPath(QString::fromUtf8(c.given)), QString::fromUtf8(c.local))
+            << c.given;
+    }
+}

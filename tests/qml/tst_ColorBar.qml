@@ -266,5 +266,23 @@ Item {
             compare(palette.anchors.topMargin, 6)
             verify(document.segmentation.enabled)
         }
+
+        // The colour bar stays out of the way of the scrub bar's frame editor and of the
+        // bad-pixel picker, and comes back after either.
+        function test_the_colour_bar_is_disabled_while_the_scrub_bar_or_the_picker_edits() {
+            var bar = openView()
+            var module = viewLoader.item
+            verify(bar.enabled)
+            module.scrubBarEditInProgress = true
+            verify(!bar.enabled, "a scrub-bar edit disables the colour bar")
+            verify(!bar.slidersEnabled)
+            module.scrubBarEditInProgress = false
+            verify(bar.enabled)
+            tryVerify(function() { return module.view !== null }, timeout, "the image view is up")
+            module.view.badPixelPickerEnabled = true
+            verify(!bar.enabled, "the bad-pixel picker disables the colour bar")
+            module.view.badPixelPickerEnabled = false
+            verify(bar.enabled)
+        }
     }
 }

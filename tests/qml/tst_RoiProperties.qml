@@ -199,5 +199,40 @@ Item {
             compare(roi.name, "Fine")
             compare(roi.emissivity, emissivity)
         }
+
+        // The calculator needs a temperature; it hides the dialog, and handing its result
+        // back shows the dialog again with the edits kept and the emissivity switched on.
+        function test_emissivity_calculator_hands_its_result_back() {
+            var rois = openDialogOnNewRoi()
+            verify(!control("calculateEmissivityButton").enabled, "counts have no emissivity to calculate")
+            typeInto(control("nameField"), "Kept")
+            var calculator = findChild(dialog, "emissivityCalculator")
+            verify(calculator !== null)
+            dialog.openEmissivityCalculator()
+            tryCompare(calculator, "opened", true, timeout)
+            tryCompare(dialog, "visible", false, timeout)
+            compare(calculator.knownTemperature, Number(20).toLocaleString(Qt.locale(), "f", 2), "Celsius proposes 20")
+
+            // Counts cannot be turned into an emissivity: the failure shows and nothing can
+            // be taken over.
+            mouseClick(findChild(calculator.contentItem, "calculateButton"))
+            tryCompare(calculator, "calculated", true, timeout)
+            verify(!calculator.valid)
+            verify(findChild(calculator.contentItem, "calculationWarning").visible)
+            verify(!findChild(calculator.footer, "useCalculatedButton").enabled)
+
+            calculator.calculatedEmissivity = 0.85
+            calculator.valid = true
+            mouseClick(findChild(calculator.footer, "useCalculatedButton"))
+            tryCompare(dialog, "opened", true, timeout)
+            tryCompare(calculator, "visible", false, timeout)
+            compare(dialog.roiName, "Kept", "the edits survive the calculator")
+            verify(dialog.useEmissivity)
+            compare(dialog.emissivity, Number(0.85).toLocaleString(Qt.locale(), "f", 2))
+            mouseClick(control("saveButton"))
+            tryCompare(dialog, "visible", false, timeout)
+            verify(rois.roi.useEmissivity)
+            fuzzyCompare(rois.roi.emissivity, 0.85, 1e-9)
+        }
     }
 }

@@ -1,0 +1,7 @@
+import QtQuick
+
+// An outlined square.
+RectangleRoiShapeIcon {
+    objectName: "SquareRoiShapeIcon"
+    aspect: 1
+}
