@@ -157,23 +157,6 @@ void Backend::setFileDropAreaVisible(bool visible)
     emit fileDropAreaVisibleChanged();
 }
 
-QString Backend::directoryFromFullPath(const QString& path)
-{
-    if (path.isEmpty())
-        return {};
-    // A bare path has no scheme; a one-letter scheme would be a drive, not a URL.
-    const QUrl given(path);
-    const QUrl url = given.scheme().size() > 1 ? given : QUrl::fromLocalFile(path);
-    return url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash).toString();
-}
-
-QString Backend::localPathAndFileFromQmlPath(const QString& qmlPath)
-{
-    if (!qmlPath.startsWith(QLatin1String("file:")))
-        return qmlPath;
-    return QUrl(qmlPath).toLocalFile();
-}
-
 QString Backend::fileToOpen() const
 {
     auto* app = qobject_cast<OstrixApplication*>(QCoreApplication::instance());

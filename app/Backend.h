@@ -226,11 +226,6 @@ public:
     Q_INVOKABLE void setLicenseAccepted(bool accepted);
     /// Live cameras belong to the outside camera layer, which connects none here: always 0.
     static constexpr int numConnectedCameras() { return 0; }
-    /// The URL text of `path` (a URL or a local path) without its file name and the slash
-    /// before it; an empty text for an empty path.
-    Q_INVOKABLE static QString directoryFromFullPath(const QString& path);
-    /// The local path of a "file:" URL; any other text unchanged.
-    Q_INVOKABLE static QString localPathAndFileFromQmlPath(const QString& qmlPath);
     /// The application object's file to open; null when there is none.
     QString fileToOpen() const;
     void configureOstrixModelWithAppSettings();

@@ -26,8 +26,8 @@ Rectangle {
     property bool cameraConnectFailed: false
     readonly property bool failed: fileOpenFailed || cameraConnectFailed
     property bool cleanedUp: false
-    // Set by the scrub bar while its frame number is being edited.
-    property bool scrubBarEditInProgress: false
+    // True while one of the scrub bar's numbers is being edited.
+    property bool scrubBarEditInProgress: scrubBar.editing
     readonly property bool badPixelPickerOn: view !== null && view.badPixelPickerEnabled
     readonly property var moduleFrame: model ? model.frame : null
 

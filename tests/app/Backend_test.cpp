@@ -204,9 +204,9 @@ TEST_F(BackendTest, FileUrlsGiveTheirFolderAndLocalPath)
         const char* local;
     };
     const Case cases[] = {
-        {"file:///home/user/rois/hot spots.sroi", "file:///home/user/rois", "/home/user/rois/hot spots.sroi"},
+        {"file:///home/user/rois/hot spots.sroi", "file:///home/user/rois/", "/home/user/rois/hot spots.sroi"},
         {"file:///top.sroi", "file:///", "/top.sroi"},
-        {"/home/user/plain.sroi", "file:///home/user", "/home/user/plain.sroi"},
+        {"/home/user/plain.sroi", "/home/user/", "/home/user/plain.sroi"},
         {"", "", ""},
     };
     for (const Case& c : cases) {
