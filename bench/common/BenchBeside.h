@@ -89,16 +89,16 @@ class CBufferSlots {
 };
 
 /// The memcpy yardstick of a kernel over `elements` elements that reads and writes
-/// 2 x `bytes` in all: `bytes` copied, cut into the kernel's ranges (kPixelGrain elements
-/// on the task scheduler) and so run on the same threads, or on the caller's thread alone
-/// where the kernel runs there (`parallel` false).
+/// 2 x `bytes` in all: `bytes` copied, cut into the kernel's ranges (`grain` elements on the
+/// task scheduler, kPixelGrain as most kernels take) and so run on the same threads; on the
+/// caller's thread alone where one range covers it, as the kernels do.
 inline void SameBytesMemcpy(void* dst, const void* src, size_t bytes, size_t elements,
-                            bool parallel = true) {
-  if (!parallel || elements <= kPixelGrain) {
+                            size_t grain = kPixelGrain) {
+  if (elements <= grain) {
     std::memcpy(dst, src, bytes);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, elements, kPixelGrain),
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, elements, grain),
                     [&](const tbb::blocked_range<size_t>& r) {
                       const size_t from = r.begin() * bytes / elements;
                       const size_t to = r.end() * bytes / elements;
@@ -164,9 +164,9 @@ inline void RunBeside(benchmark::State& state, const CBufferSlots& slots,
 /// The memcpy yardstick of a kernel over `elements` elements, by name: `bytes` copied from
 /// array `from` of a slot to its array `to` (see SameBytesMemcpy).
 inline SBeside MemcpyBeside(const CBufferSlots& slots, size_t from, size_t to, size_t bytes,
-                            size_t elements) {
-  return {"memcpy", [&slots, from, to, bytes, elements](size_t s) {
-            SameBytesMemcpy(slots.at(s, to), slots.at(s, from), bytes, elements);
+                            size_t elements, size_t grain = kPixelGrain) {
+  return {"memcpy", [&slots, from, to, bytes, elements, grain](size_t s) {
+            SameBytesMemcpy(slots.at(s, to), slots.at(s, from), bytes, elements, grain);
           }};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The AVX2 build of the narrowing conversion from float to 16-bit integers, the one array
-// conversion whose baseline build lacks the instructions it needs (an unsigned 32-to-16 bit
-// pack). Built in a unit of its own with -mavx2 and run only on processors that have AVX2.
+// The AVX2 build of the conversions between float and 16-bit integers that whole camera frames
+// take: the narrowing one, whose baseline build lacks the instruction it needs (an unsigned
+// 32-to-16 bit pack), and the widening one from uint16, eight lanes where the baseline has
+// four. Built in a unit of its own with -mavx2 and run only on processors that have AVX2.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,10 @@ namespace avx2 {
 /// does not fit int32 (or is -2^31), which takes the exact rule, and at the last whole group.
 /// Returns where it stopped. `d` and `s` do not overlap.
 size_t TruncateFloatsTo16(void* d, const void* s, size_t count) noexcept;
+
+/// Widens uint16 s[i] into float d[i] (no alignment needed), exactly, for the leading whole
+/// groups of 16 elements; returns how many it did.
+size_t WidenUInt16ToFloats(void* d, const void* s, size_t count) noexcept;
 
 }  // namespace avx2
 }  // namespace zvk::convert

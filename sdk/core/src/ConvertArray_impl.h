@@ -179,6 +179,8 @@ void ConvertRun(void* dst, const void* src, size_t count) noexcept {
           done += 16;
         }
       }
+    } else if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, float>) {
+      if (Avx2LoopsEnabled()) done = avx2::WidenUInt16ToFloats(d, s, count);
     }
     d += done * sizeof(D);
     s += done * sizeof(S);

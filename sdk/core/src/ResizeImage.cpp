@@ -247,11 +247,12 @@ class CRowCache {
 
 // ---- The three modes --------------------------------------------------------------------
 
-// Destination rows per task: about kPixelGrain pixels, and no more than 1/64 of the rows, so
-// that every core gets work; each task starts its own row cache, which costs the interpolating
-// modes a few source rows per task.
+// Destination rows per task: at least 1/64 of the rows, so that the tasks balance over the
+// cores, and about 4096 pixels. Each task starts its own row cache; that costs nothing where
+// every destination row needs new source rows anyway (shrinking) and a few source rows per
+// task elsewhere.
 size_t RowGrain(const zvk::TypedImageView& dst) {
-  const size_t byPixels = zvk::kPixelGrain / std::max<uint64_t>(dst.width, 1);
+  const size_t byPixels = 4096 / std::max<uint64_t>(dst.width, 1);
   return std::max<size_t>({size_t{1}, byPixels, size_t(dst.height / 64)});
 }
 
