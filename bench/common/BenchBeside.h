@@ -126,9 +126,9 @@ inline double Median(std::vector<double> v) {
   return *middle;
 }
 
-/// Times kernel(slot) and each of `beside` in turn on the same slot, slot after slot; the
-/// kernel's time is the benchmark's (manual) time, and counter "x_<name>" is the kernel's
-/// median time over that call's. `trafficBytes` (read plus written per call, 0 to leave
+/// Times kernel(slot) and each of `beside` in turn on the same slot, slot after slot (each
+/// call going first in turn); the kernel's time is the benchmark's (manual) time, and
+/// counter "x_<name>" is the kernel's median time over that call's. `trafficBytes` (read plus written per call, 0 to leave
 /// out) gives the bytes/s counter.
 inline void RunBeside(benchmark::State& state, const CBufferSlots& slots,
                       const std::function<void(size_t)>& kernel, std::vector<SBeside> beside,
@@ -145,12 +145,21 @@ inline void RunBeside(benchmark::State& state, const CBufferSlots& slots,
   for (const SBeside& b : beside) b.call(0);
   std::vector<double> own;
   std::vector<std::vector<double>> theirs(beside.size());
-  size_t slot = 0;
+  size_t slot = 0, first = 0;
   for (auto _ : state) {
-    const double t = timed(kernel, slot);
-    state.SetIterationTime(t);
-    own.push_back(t);
-    for (size_t k = 0; k < beside.size(); ++k) theirs[k].push_back(timed(beside[k].call, slot));
+    // The calls take turns at going first, so that none always follows the same one (and
+    // finds, say, the task scheduler's threads asleep after OpenCV's).
+    for (size_t k = 0; k <= beside.size(); ++k) {
+      const size_t call = (first + k) % (beside.size() + 1);
+      if (call == 0) {
+        const double t = timed(kernel, slot);
+        state.SetIterationTime(t);
+        own.push_back(t);
+      } else {
+        theirs[call - 1].push_back(timed(beside[call - 1].call, slot));
+      }
+    }
+    first = (first + 1) % (beside.size() + 1);
     slot = slot + 1 < slots.count() ? slot + 1 : 0;
   }
   const double mine = Median(own);
