@@ -56,6 +56,14 @@ function(zvk_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
+# zvk_test_portable_loops_too(<name>): the test program's tests once more, as <test>.portable,
+# with every kernel family held to its portable loops (ZVK_NO_AVX2), so that both builds of
+# the loops meet the same references on a machine with AVX2.
+function(zvk_test_portable_loops_too name)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_SUFFIX .portable
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;ZVK_NO_AVX2=1")
+endfunction()
+
 # zvk_add_fuzz_replay(<name> SOURCES ... LIBS ... SEEDS ...)
 # A fuzz target (LLVMFuzzerTestOneInput plus a main that feeds it the files named on its
 # command line) built as a plain program, and a ctest test <name>_seeds replaying SEEDS.

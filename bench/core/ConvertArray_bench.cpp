@@ -1,108 +1,102 @@
-// Converting one 1280 x 1024 frame between UInt16 and Flt32 against memcpy of the same
-// bytes, the floor any single-threaded pass over them can reach. Both memcpy sizes are
-// measured: the UInt16 frame (the bytes one side reads or writes) and the Flt32 frame (the
-// wider side). Further pairs show the cost of the other kinds of conversion.
+// Converting one 1280 x 1024 frame between element types, timed beside a memcpy of the same
+// bytes (the source read plus the destination written, halved) cut into the same ranges on
+// the same threads, and beside OpenCV's convertTo, hot and cold. convertTo rounds to nearest
+// and saturates where ConvertArray truncates and keeps the low bits: the same traffic, a
+// slightly different rule.
 
 #include "zvk/ConvertArray.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
+#include "BenchBeside.h"
+#include "BenchThreads.h"
+
 namespace {
 
-constexpr uint32_t kPixels = 1280 * 1024;
+using namespace zvk::bench;
 
-struct SFrames {
-  std::vector<uint16_t> counts = std::vector<uint16_t>(kPixels);
-  std::vector<float> values = std::vector<float>(kPixels);
-  std::vector<int16_t> signedCounts = std::vector<int16_t>(kPixels);
-  std::vector<double> doubles = std::vector<double>(kPixels);
-  std::vector<unsigned char> bytes = std::vector<unsigned char>(kPixels * sizeof(double));
+constexpr int kWidth = kFrameWidth;
+constexpr int kHeight = kFrameHeight;
+constexpr size_t kPixels = kFramePixels;
 
-  SFrames() {
-    std::mt19937 rng(7);
-    for (uint32_t i = 0; i < kPixels; ++i) {
-      counts[i] = static_cast<uint16_t>(rng() % 16384);
-      values[i] = static_cast<float>(rng() % 4000000) / 64.0f;
-    }
-  }
+template <typename T>
+struct TTraits;
+template <>
+struct TTraits<int8_t> {
+  static constexpr zvk::EDataType kType = zvk::Int8;
+  static constexpr int kCv = CV_8S;
+};
+template <>
+struct TTraits<int16_t> {
+  static constexpr zvk::EDataType kType = zvk::Int16;
+  static constexpr int kCv = CV_16S;
+};
+template <>
+struct TTraits<uint16_t> {
+  static constexpr zvk::EDataType kType = zvk::UInt16;
+  static constexpr int kCv = CV_16U;
+};
+template <>
+struct TTraits<float> {
+  static constexpr zvk::EDataType kType = zvk::Flt32;
+  static constexpr int kCv = CV_32F;
+};
+template <>
+struct TTraits<double> {
+  static constexpr zvk::EDataType kType = zvk::Flt64;
+  static constexpr int kCv = CV_64F;
 };
 
-SFrames& Frames() {
-  static SFrames frames;
-  return frames;
-}
-
-void Report(benchmark::State& state, size_t bytesTouched) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytesTouched));
-}
-
-void BM_MemcpyUInt16Frame(benchmark::State& state) {
-  SFrames& f = Frames();
-  for (auto _ : state) {
-    std::memcpy(f.signedCounts.data(), f.counts.data(), kPixels * sizeof(uint16_t));
-    benchmark::ClobberMemory();
+// 14-bit counts, or float values of up to about 62500 in steps of 1/64.
+template <typename S>
+std::vector<S> SourceFrame() {
+  std::vector<S> values(kPixels);
+  std::mt19937 rng(7);
+  for (S& v : values) {
+    if constexpr (std::is_floating_point_v<S>)
+      v = static_cast<S>(rng() % 4000000) / S(64);
+    else
+      v = static_cast<S>(rng() % 16384);
   }
-  Report(state, kPixels * sizeof(uint16_t));
-}
-BENCHMARK(BM_MemcpyUInt16Frame);
-
-void BM_MemcpyFlt32Frame(benchmark::State& state) {
-  SFrames& f = Frames();
-  for (auto _ : state) {
-    std::memcpy(f.bytes.data(), f.values.data(), kPixels * sizeof(float));
-    benchmark::ClobberMemory();
-  }
-  Report(state, kPixels * sizeof(float));
-}
-BENCHMARK(BM_MemcpyFlt32Frame);
-
-void Convert(benchmark::State& state, zvk::STypedData dst, zvk::STypedData src, size_t srcWidth) {
-  for (auto _ : state) {
-    zvk::ConvertArray(dst, src, kPixels);
-    benchmark::ClobberMemory();
-  }
-  Report(state, kPixels * srcWidth);
+  return values;
 }
 
-void BM_ConvertUInt16ToFlt32(benchmark::State& state) {
-  SFrames& f = Frames();
-  Convert(state, {f.values.data(), zvk::Flt32}, {f.counts.data(), zvk::UInt16}, sizeof(uint16_t));
-}
-BENCHMARK(BM_ConvertUInt16ToFlt32);
+enum EArray { kSrc, kDst, kCopyFrom, kCopyTo, kCvDst };
 
-void BM_ConvertFlt32ToUInt16(benchmark::State& state) {
-  SFrames& f = Frames();
-  Convert(state, {f.counts.data(), zvk::UInt16}, {f.values.data(), zvk::Flt32}, sizeof(float));
+template <typename D, typename S>
+void BM_Convert(benchmark::State& state) {
+  const bool cold = state.range(0) != 0;
+  const CBenchThreads threads(state.range(1));
+  const size_t read = kPixels * sizeof(S), written = kPixels * sizeof(D);
+  const size_t copy = SameBytes(read, written);
+  CBufferSlots slots(cold, {read, written, copy, copy, written});
+  slots.Fill(kSrc, SourceFrame<S>());
+  RunBeside(
+      state, slots,
+      [&](size_t s) {
+        zvk::ConvertArray({slots.at(s, kDst), TTraits<D>::kType}, {slots.at(s, kSrc), TTraits<S>::kType},
+                          static_cast<uint32_t>(kPixels));
+      },
+      {MemcpyBeside(slots, kCopyFrom, kCopyTo, copy, kPixels),
+       {"cv", [&](size_t s) {
+          const cv::Mat src(kHeight, kWidth, TTraits<S>::kCv, slots.at(s, kSrc));
+          cv::Mat dst(kHeight, kWidth, TTraits<D>::kCv, slots.at(s, kCvDst));
+          src.convertTo(dst, TTraits<D>::kCv);
+        }}},
+      read + written);
+  state.SetLabel(CacheAndThreads(cold, state.range(1)));
 }
-BENCHMARK(BM_ConvertFlt32ToUInt16);
 
-void BM_ConvertUInt16ToInt16(benchmark::State& state) {
-  SFrames& f = Frames();
-  Convert(state, {f.signedCounts.data(), zvk::Int16}, {f.counts.data(), zvk::UInt16}, sizeof(uint16_t));
-}
-BENCHMARK(BM_ConvertUInt16ToInt16);
-
-void BM_ConvertUInt16ToFlt64(benchmark::State& state) {
-  SFrames& f = Frames();
-  Convert(state, {f.doubles.data(), zvk::Flt64}, {f.counts.data(), zvk::UInt16}, sizeof(uint16_t));
-}
-BENCHMARK(BM_ConvertUInt16ToFlt64);
-
-void BM_ConvertFlt32ToFlt64(benchmark::State& state) {
-  SFrames& f = Frames();
-  Convert(state, {f.doubles.data(), zvk::Flt64}, {f.values.data(), zvk::Flt32}, sizeof(float));
-}
-BENCHMARK(BM_ConvertFlt32ToFlt64);
-
-void BM_ConvertFlt32ToInt8(benchmark::State& state) {
-  SFrames& f = Frames();
-  Convert(state, {f.bytes.data(), zvk::Int8}, {f.values.data(), zvk::Flt32}, sizeof(float));
-}
-BENCHMARK(BM_ConvertFlt32ToInt8);
+BENCHMARK(BM_Convert<float, uint16_t>)->Name("BM_ConvertUInt16ToFlt32")->Apply(HotColdThreads);
+BENCHMARK(BM_Convert<uint16_t, float>)->Name("BM_ConvertFlt32ToUInt16")->Apply(HotColdThreads);
+BENCHMARK(BM_Convert<int16_t, uint16_t>)->Name("BM_ConvertUInt16ToInt16")->Apply(HotColdThreads);
+BENCHMARK(BM_Convert<double, uint16_t>)->Name("BM_ConvertUInt16ToFlt64")->Apply(HotColdThreads);
+BENCHMARK(BM_Convert<double, float>)->Name("BM_ConvertFlt32ToFlt64")->Apply(HotColdThreads);
+BENCHMARK(BM_Convert<int8_t, float>)->Name("BM_ConvertFlt32ToInt8")->Apply(HotColdThreads);
 
 }  // namespace

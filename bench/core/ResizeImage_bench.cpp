@@ -1,7 +1,10 @@
 // ResizeImage against OpenCV's resize with the matching interpolation, on a 1280 x 1024
-// RGB picture scaled down to 640 x 512 and up to 1920 x 1536. OpenCV runs once on one
-// thread (as ResizeImage does) and once on its default thread pool; ResizeImage runs with
-// its vector kernels (where the processor has them) and with its portable loops alone.
+// RGB picture scaled down to 640 x 512 and up to 1920 x 1536, each timed beside cv::resize
+// and a memcpy of the same bytes (source read plus destination written, halved) on the same
+// threads, hot and cold. The work is the same but for the sampling grid: ResizeImage puts
+// the first and last destination pixels on the source's edges, OpenCV puts pixel centres on
+// a common grid, and OpenCV's cubic has a = -0.75 where ResizeImage's Catmull-Rom has -0.5.
+// The portable loops alone are timed beside the vector kernels, hot.
 
 #include "zvk/ResizeImage.h"
 
@@ -13,62 +16,79 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#include "BenchBeside.h"
+#include "BenchThreads.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 1024;
+using namespace zvk::bench;
 
-zvk::TypedImage Picture() {
-  zvk::TypedImage image;
-  image.Allocate(zvk::RGB24, kWidth, kHeight);
-  auto* bytes = static_cast<uint8_t*>(image.data);
-  for (uint64_t i = 0; i < image.planeStride; ++i) bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
-  return image;
+constexpr int kWidth = kFrameWidth;
+constexpr int kHeight = kFrameHeight;
+constexpr int kInterpolation[] = {cv::INTER_NEAREST, cv::INTER_LINEAR, cv::INTER_CUBIC};
+
+std::vector<uint8_t> Picture() {
+  std::vector<uint8_t> bytes(size_t{kWidth} * kHeight * 3);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 2654435761u >> 13);
+  return bytes;
 }
 
-const zvk::TypedImage& Source() {
-  static const zvk::TypedImage picture = Picture();
-  return picture;
+zvk::TypedImageView View(void* data, int width, int height) {
+  const uint64_t stride = uint64_t(width) * 3;
+  return {zvk::RGB24, data, uint64_t(width), uint64_t(height), 1, stride, stride * height};
 }
 
-void Resize(benchmark::State& state) {
+enum EArray { kSrc, kDst, kCopyFrom, kCopyTo, kCvDst };
+
+void BM_ResizeImage(benchmark::State& state) {
   const int mode = int(state.range(0));
   const int width = int(state.range(1)), height = int(state.range(2));
-  zvk::TypedImage dst;
-  dst.Allocate(zvk::RGB24, width, height);
-  for (auto _ : state) {
-    zvk::ResizeImage(Source().view(), dst.view(), mode);
-    benchmark::DoNotOptimize(dst.data);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * int64_t(width) * height);
+  const bool cold = state.range(3) != 0;
+  const CBenchThreads threads(state.range(4));
+  const size_t read = size_t{kWidth} * kHeight * 3, written = size_t(width) * height * 3;
+  const size_t copy = SameBytes(read, written);
+  CBufferSlots slots(cold, {read, written, copy, copy, written});
+  slots.Fill(kSrc, Picture());
+  RunBeside(
+      state, slots,
+      [&](size_t s) {
+        zvk::ResizeImage(View(slots.at(s, kSrc), kWidth, kHeight), View(slots.at(s, kDst), width, height), mode);
+      },
+      {{"cv", [&](size_t s) {
+          const cv::Mat src(kHeight, kWidth, CV_8UC3, slots.at(s, kSrc));
+          cv::Mat dst(height, width, CV_8UC3, slots.at(s, kCvDst));
+          cv::resize(src, dst, dst.size(), 0, 0, kInterpolation[mode]);
+        }},
+       MemcpyBeside(slots, kCopyFrom, kCopyTo, copy, size_t(width) * height)},
+      read + written);
+  state.SetLabel(CacheAndThreads(cold, state.range(4)));
 }
 
-void BM_ResizeImage(benchmark::State& state) { Resize(state); }
-
+// The portable loops against the vector kernels, hot, on the default threads.
 void BM_ResizeImagePortable(benchmark::State& state) {
-  zvk::resize::UsePortableKernelsOnly(true);
-  Resize(state);
-  zvk::resize::UsePortableKernelsOnly(false);
-}
-
-void BM_CvResize(benchmark::State& state) {
-  static const int kInterpolation[] = {cv::INTER_NEAREST, cv::INTER_LINEAR, cv::INTER_CUBIC};
   const int mode = int(state.range(0));
   const int width = int(state.range(1)), height = int(state.range(2));
-  const int threads = int(state.range(3));
-  const int previous = cv::getNumThreads();
-  cv::setNumThreads(threads);
-  const cv::Mat src(kHeight, kWidth, CV_8UC3, Source().data, Source().rowStride);
-  cv::Mat dst(height, width, CV_8UC3);
-  for (auto _ : state) {
-    cv::resize(src, dst, dst.size(), 0, 0, kInterpolation[mode]);
-    benchmark::DoNotOptimize(dst.data);
-    benchmark::ClobberMemory();
-  }
-  cv::setNumThreads(previous);
-  state.SetItemsProcessed(state.iterations() * int64_t(width) * height);
+  CBufferSlots slots(false, {size_t{kWidth} * kHeight * 3, size_t(width) * height * 3});
+  slots.Fill(kSrc, Picture());
+  const auto resize = [&](bool portable) {
+    return [&, portable](size_t s) {
+      zvk::resize::UsePortableKernelsOnly(portable);
+      zvk::ResizeImage(View(slots.at(s, kSrc), kWidth, kHeight), View(slots.at(s, kDst), width, height), mode);
+      zvk::resize::UsePortableKernelsOnly(false);
+    };
+  };
+  RunBeside(state, slots, resize(true), {{"vector", resize(false)}});
+}
+
+void SizesHotColdThreads(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"mode", "w", "h", "cold", "threads"});
+  for (int mode = 0; mode < 3; ++mode)
+    for (const auto& [w, h] : {std::pair{640, 512}, std::pair{1920, 1536}})
+      for (int cold : {0, 1})
+        for (int threads : {0, 1}) b->Args({mode, w, h, cold, threads});
+  b->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -77,19 +97,10 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({mode, 640, 512});
     b->Args({mode, 1920, 1536});
   }
+  b->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
-void SizesAndThreads(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"mode", "w", "h", "threads"});
-  for (int mode = 0; mode < 3; ++mode)
-    for (int threads : {1, -1}) {  // -1: OpenCV's default pool
-      b->Args({mode, 640, 512, threads});
-      b->Args({mode, 1920, 1536, threads});
-    }
-}
-
-BENCHMARK(BM_ResizeImage)->Apply(Sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResizeImagePortable)->Apply(Sizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CvResize)->Apply(SizesAndThreads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeImage)->Apply(SizesHotColdThreads);
+BENCHMARK(BM_ResizeImagePortable)->Apply(Sizes);
 
 }  // namespace

@@ -299,4 +299,34 @@ TEST(ConvertArray, UnalignedArrays) {
   }
 }
 
+// Whole frames: spread over several threads, the float-to-16-bit conversions through their
+// vector groups of 16, each group with a value that needs the exact rule (a NaN, a value
+// beyond int32, -2^31 itself) taking that rule while the groups around it stay fast.
+template <typename D, typename S>
+void ExpectFrameMatchesTheReference() {
+  constexpr uint32_t kCount = 3 * 16384 + 37;
+  std::vector<S> src(kCount);
+  const S specials[] = {std::numeric_limits<S>::has_quiet_NaN ? std::numeric_limits<S>::quiet_NaN() : S(0),
+                        static_cast<S>(std::is_floating_point_v<S> ? 3e9 : 1),
+                        static_cast<S>(std::is_floating_point_v<S> ? -2147483648.0 : 2)};
+  for (uint32_t i = 0; i < kCount; ++i) {
+    if constexpr (std::is_floating_point_v<S>)
+      src[i] = i % 997 == 5 ? specials[i / 997 % 3] : static_cast<S>(i % 70001) * S(1.37) - S(20000.5);
+    else
+      src[i] = static_cast<S>(i * 40503u);
+  }
+  std::vector<D> dst(kCount + 1, D(0x5A));
+  zvk::ConvertArray({dst.data(), kCode<D>}, {src.data(), kCode<S>}, kCount);
+  for (uint32_t i = 0; i < kCount; ++i)
+    ASSERT_TRUE(Same(Reference<D>(src[i]), dst[i])) << "element " << i;
+  EXPECT_EQ(dst[kCount], D(0x5A));
+}
+
+TEST(ConvertArray, WholeFramesMatchTheReference) {
+  ExpectFrameMatchesTheReference<uint16_t, float>();
+  ExpectFrameMatchesTheReference<int16_t, float>();
+  ExpectFrameMatchesTheReference<float, uint16_t>();
+  ExpectFrameMatchesTheReference<uint8_t, double>();
+}
+
 }  // namespace

@@ -2,9 +2,25 @@
 
 #include <array>
 
+#include "ConvertArrayAvx2.h"
 #include "ConvertArrayMembers.h"
+#include "zvk/CpuFeatures.h"
+#include "zvk/ParallelRanges.h"
 
 namespace zvk {
+
+namespace convert {
+namespace {
+
+CAvx2Switch g_avx2;
+
+}  // namespace
+
+bool Avx2LoopsEnabled() { return g_avx2.enabled(); }
+
+void EnableAvx2Loops(bool enable) { g_avx2.enable(enable); }
+
+}  // namespace convert
 
 namespace {
 
@@ -43,7 +59,18 @@ void ConvertArray(STypedData dst, STypedData src, uint32_t count) {
   if (count == 0 || dst.data == nullptr || src.data == nullptr) return;
   if (dstCode >= kConvertCodeLimit || srcCode >= kConvertCodeLimit) return;
   const FConvertRun member = kMembers[dstCode][srcCode];
-  if (member != nullptr) member(dst.data, src.data, count);
+  if (member == nullptr) return;
+  const size_t dstWidth = DataTypeWidth(dst.type), srcWidth = DataTypeWidth(src.type);
+  auto* d = static_cast<unsigned char*>(dst.data);
+  const auto* s = static_cast<const unsigned char*>(src.data);
+  if (convert::Overlaps(d, count * dstWidth, s, count * srcWidth)) {
+    // Element by element in order: ranges side by side could overwrite values still to be read.
+    member(d, s, count);
+    return;
+  }
+  ForEachRange(count, [&](size_t begin, size_t end) {
+    member(d + begin * dstWidth, s + begin * srcWidth, end - begin);
+  });
 }
 
 }  // namespace zvk

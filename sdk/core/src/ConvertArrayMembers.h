@@ -44,4 +44,11 @@ void ConvertRun(void* dst, const void* src, size_t count) noexcept;
 
 using FConvertRun = void (*)(void* dst, const void* src, size_t count) noexcept;
 
+/// True when the byte ranges [a, a + aBytes) and [b, b + bBytes) share memory.
+inline bool Overlaps(const void* a, size_t aBytes, const void* b, size_t bBytes) noexcept {
+  const auto x = reinterpret_cast<uintptr_t>(a);
+  const auto y = reinterpret_cast<uintptr_t>(b);
+  return x < y + bBytes && y < x + aBytes;
+}
+
 }  // namespace zvk::convert

@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "ConvertArrayAvx2.h"
 #include "ConvertArrayMembers.h"
 #include "zvk/TypedData.h"
 
@@ -155,12 +156,6 @@ inline void ConvertOneByOne(unsigned char* d, const unsigned char* s, size_t cou
     Store(d + i * sizeof(D), ConvertElement<D>(Load<S>(s + i * sizeof(S))));
 }
 
-inline bool Overlaps(const void* a, size_t aBytes, const void* b, size_t bBytes) noexcept {
-  const auto x = reinterpret_cast<uintptr_t>(a);
-  const auto y = reinterpret_cast<uintptr_t>(b);
-  return x < y + bBytes && y < x + aBytes;
-}
-
 template <typename D, typename S>
 void ConvertRun(void* dst, const void* src, size_t count) noexcept {
   auto* d = static_cast<unsigned char*>(dst);
@@ -172,6 +167,24 @@ void ConvertRun(void* dst, const void* src, size_t count) noexcept {
   if constexpr (std::is_same_v<D, S>) {
     std::memcpy(d, s, count * sizeof(S));
   } else {
+    size_t done = 0;
+    if constexpr (std::is_same_v<S, float> && std::is_integral_v<D> && sizeof(D) == 2) {
+      if (Avx2LoopsEnabled()) {
+        // The AVX2 loop stops before each group that needs the exact rule; the group takes
+        // it, and the loop resumes after it.
+        while (count - done >= 16) {
+          done += avx2::TruncateFloatsTo16(d + done * sizeof(D), s + done * sizeof(S), count - done);
+          if (count - done < 16) break;
+          ConvertOneByOne<D, S>(d + done * sizeof(D), s + done * sizeof(S), 16);
+          done += 16;
+        }
+      }
+    } else if constexpr (std::is_same_v<S, uint16_t> && std::is_same_v<D, float>) {
+      if (Avx2LoopsEnabled()) done = avx2::WidenUInt16ToFloats(d, s, count);
+    }
+    d += done * sizeof(D);
+    s += done * sizeof(S);
+    count -= done;
     const size_t bulk = count - count % kBlock;
     ConvertBlocks<D, S>(d, s, bulk);
     ConvertOneByOne<D, S>(d + bulk * sizeof(D), s + bulk * sizeof(S), count - bulk);

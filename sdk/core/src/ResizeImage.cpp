@@ -3,6 +3,7 @@
 #include "ImageFileSupport.h"
 #include "ResizeImageRows.h"
 #include "zvk/CpuFeatures.h"
+#include "zvk/ParallelRanges.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,9 @@
 // in their order (only the bicubic coefficients, which the formula computes without
 // rounding, are formed exactly in integers by the vector kernel), so the bytes are the
 // formulas' bytes; this unit is built without multiply-add contraction for that reason.
+// The arithmetic stays in double: the bytes are the formulas' to the bit, which float or
+// fixed point cannot promise at the truncation to bytes. Destination rows are shared out
+// over the task scheduler instead, each task with its own cache of interpolated rows.
 
 namespace {
 
@@ -243,6 +247,21 @@ class CRowCache {
 
 // ---- The three modes --------------------------------------------------------------------
 
+// Destination rows per task: at least 1/64 of the rows, so that the tasks balance over the
+// cores, and about 4096 pixels. Each task starts its own row cache; that costs nothing where
+// every destination row needs new source rows anyway (shrinking) and a few source rows per
+// task elsewhere.
+size_t RowGrain(const zvk::TypedImageView& dst) {
+  const size_t byPixels = 4096 / std::max<uint64_t>(dst.width, 1);
+  return std::max<size_t>({size_t{1}, byPixels, size_t(dst.height / 64)});
+}
+
+// Calls rows(begin, end) over the destination rows in tasks of RowGrain rows.
+template <class TRows>
+void ForEachRowRange(const zvk::TypedImageView& dst, const TRows& rows) {
+  zvk::ForEachRange(dst.height, rows, RowGrain(dst));
+}
+
 void ResizeNearest(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
   std::vector<uint64_t> offsets(dst.width);
   const int64_t lastColumn = int64_t(src.width) - 1;
@@ -257,68 +276,74 @@ void ResizeNearest(const zvk::TypedImageView& src, const zvk::TypedImageView& ds
     wordCount += leading ? 1 : 0;
   }
   const size_t rowBytes = 3 * dst.width;
-  int64_t previousY = -1;
-  const uint8_t* previousOut = nullptr;
-  for (uint64_t i = 0; i < dst.height; ++i) {
-    const int64_t y = NearestIndex(Fraction(i, dst.height), src.height);
-    uint8_t* out = DestinationRow(dst, i);
-    if (y == previousY) {
-      // Enlarging repeats source rows: the row just written is the same.
-      std::memcpy(out, previousOut, rowBytes);
-      continue;
+  ForEachRowRange(dst, [&](size_t first, size_t last) {
+    int64_t previousY = -1;
+    const uint8_t* previousOut = nullptr;
+    for (uint64_t i = first; i < last; ++i) {
+      const int64_t y = NearestIndex(Fraction(i, dst.height), src.height);
+      uint8_t* out = DestinationRow(dst, i);
+      if (y == previousY) {
+        // Enlarging repeats source rows: the row just written is the same.
+        std::memcpy(out, previousOut, rowBytes);
+        continue;
+      }
+      const uint8_t* row = SourceRow(src, y);
+      for (size_t j = 0; j < wordCount; ++j) std::memcpy(out + 3 * j, row + offsets[j], 4);
+      for (size_t j = wordCount; j < dst.width; ++j) std::memcpy(out + 3 * j, row + offsets[j], 3);
+      previousY = y;
+      previousOut = out;
     }
-    const uint8_t* row = SourceRow(src, y);
-    for (size_t j = 0; j < wordCount; ++j) std::memcpy(out + 3 * j, row + offsets[j], 4);
-    for (size_t j = wordCount; j < dst.width; ++j) std::memcpy(out + 3 * j, row + offsets[j], 3);
-    previousY = y;
-    previousOut = out;
-  }
+  });
 }
 
 void ResizeBilinear(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
   const SRowKernels* kernels = VectorKernels();
   const SColumns<SLinearTap> columns = LinearColumns(src.width, dst.width);
   const size_t values = 3 * dst.width;
-  CRowCache<2> cache(values);
-  const auto fill = [&](int64_t y, double* out) {
-    LinearRow(kernels, SourceRow(src, y), columns, out);
-  };
-  for (uint64_t i = 0; i < dst.height; ++i) {
-    const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
-    const int64_t needed[2] = {py.at[1], py.at[2]};
-    if (kernels != nullptr && needed[0] != needed[1] && !cache.Find(needed[0]) &&
-        !cache.Find(needed[1])) {
-      // Shrinking needs two new rows for most destination rows: one pass does both.
-      double* top = cache.Claim(needed[0], needed);
-      double* bottom = cache.Claim(needed[1], needed);
-      LinearRows2(kernels, SourceRow(src, needed[0]), SourceRow(src, needed[1]), columns, top,
-                  bottom);
+  ForEachRowRange(dst, [&](size_t first, size_t last) {
+    CRowCache<2> cache(values);
+    const auto fill = [&](int64_t y, double* out) {
+      LinearRow(kernels, SourceRow(src, y), columns, out);
+    };
+    for (uint64_t i = first; i < last; ++i) {
+      const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
+      const int64_t needed[2] = {py.at[1], py.at[2]};
+      if (kernels != nullptr && needed[0] != needed[1] && !cache.Find(needed[0]) &&
+          !cache.Find(needed[1])) {
+        // Shrinking needs two new rows for most destination rows: one pass does both.
+        double* top = cache.Claim(needed[0], needed);
+        double* bottom = cache.Claim(needed[1], needed);
+        LinearRows2(kernels, SourceRow(src, needed[0]), SourceRow(src, needed[1]), columns, top,
+                    bottom);
+      }
+      const double* rows[2];
+      cache.Get(needed, rows, fill);
+      uint8_t* out = DestinationRow(dst, i);
+      const size_t done =
+          kernels ? kernels->blendRows(rows[0], rows[1], py.fraction, values, out) : 0;
+      BlendRowsPortable(rows[0], rows[1], py.fraction, done, values, out);
     }
-    const double* rows[2];
-    cache.Get(needed, rows, fill);
-    uint8_t* out = DestinationRow(dst, i);
-    const size_t done =
-        kernels ? kernels->blendRows(rows[0], rows[1], py.fraction, values, out) : 0;
-    BlendRowsPortable(rows[0], rows[1], py.fraction, done, values, out);
-  }
+  });
 }
 
 void ResizeBicubic(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
   const SRowKernels* kernels = VectorKernels();
   const SColumns<SCubicTap> columns = CubicColumns(src.width, dst.width);
   const size_t values = 3 * dst.width;
-  CRowCache<4> cache(values);
-  const auto fill = [&](int64_t y, double* out) {
-    CubicRow(kernels, SourceRow(src, y), columns, out);
-  };
-  for (uint64_t i = 0; i < dst.height; ++i) {
-    const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
-    const double* rows[4];
-    cache.Get(py.at, rows, fill);
-    uint8_t* out = DestinationRow(dst, i);
-    const size_t done = kernels ? kernels->cubicRows(rows, py.fraction, values, out) : 0;
-    CubicRowsPortable(rows, py.fraction, done, values, out);
-  }
+  ForEachRowRange(dst, [&](size_t first, size_t last) {
+    CRowCache<4> cache(values);
+    const auto fill = [&](int64_t y, double* out) {
+      CubicRow(kernels, SourceRow(src, y), columns, out);
+    };
+    for (uint64_t i = first; i < last; ++i) {
+      const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
+      const double* rows[4];
+      cache.Get(py.at, rows, fill);
+      uint8_t* out = DestinationRow(dst, i);
+      const size_t done = kernels ? kernels->cubicRows(rows, py.fraction, values, out) : 0;
+      CubicRowsPortable(rows, py.fraction, done, values, out);
+    }
+  });
 }
 
 bool Rgb24View(const zvk::TypedImageView& view) {

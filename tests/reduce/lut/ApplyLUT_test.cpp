@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -224,6 +225,36 @@ TEST(ApplyLUT, AnIndexListReadsTheSourceAndWritesPacked) {
   EXPECT_EQ(dst[2], 14);
   EXPECT_EQ(st[0], 24);
   EXPECT_EQ(st[1], 20);
+}
+
+// Tables only max(lo, hi) + 1 entries long, each in an allocation of its own so that the
+// address sanitizer catches any read past it: the vector loop reads whole words of the
+// status table, which must stay inside it. Sources reach below lo and above hi.
+TEST(ApplyLUT, ReadsShortTablesOnlyWithinThem) {
+  constexpr size_t n = 2 * 16384 + 37;
+  for (const SRange range : {SRange{10, 200}, SRange{200, 10}, SRange{0, 3}, SRange{1, 2}, SRange{0, 0}}) {
+    const size_t entries = size_t{std::max(range.lo, range.hi)} + 1;
+    std::vector<float> table(entries);
+    std::vector<unsigned char> statusTable(entries);
+    for (size_t k = 0; k < entries; ++k) {
+      table[k] = static_cast<float>(k) * 0.5f - 3.0f;
+      statusTable[k] = static_cast<unsigned char>(k * 37 + 1);
+    }
+    for (const EDataType type : {UInt16, Int16, UInt8, Int8}) {
+      STypedArray src(type, n);
+      for (size_t i = 0; i < n; ++i) src.set(i, static_cast<double>(static_cast<int>(i * 7 % 300) - 20));
+      std::vector<float> dst(n);
+      std::vector<unsigned char> status(n);
+      ASSERT_TRUE(reduce::ApplyLUT(src.typed(), {dst.data(), Flt32}, status.data(),
+                                   static_cast<unsigned int>(n), table.data(), statusTable.data(),
+                                   range.lo, range.hi));
+      for (size_t i = 0; i < n; ++i) {
+        const size_t k = LutReferenceIndex(type, src.at(i), range.lo, range.hi);
+        ASSERT_EQ(dst[i], table[k]) << "type " << type << " range " << range.lo << "-" << range.hi << " at " << i;
+        ASSERT_EQ(status[i], statusTable[k]) << "type " << type << " range " << range.lo << "-" << range.hi << " at " << i;
+      }
+    }
+  }
 }
 
 TEST(ApplyLUT, RefusedCallsReturnFalseAndWriteNothing) {

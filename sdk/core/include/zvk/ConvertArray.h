@@ -27,7 +27,9 @@ namespace zvk {
 /// destination element is not wider than the source element; the result is then that of
 /// converting the elements one by one in increasing order. No other overlap is supported.
 ///
-/// Threading: runs on the caller's thread; no state is shared between calls.
+/// Threading: arrays of more than 16384 elements that do not overlap are spread over the task
+/// scheduler's threads in ranges of that size (the results are the same); smaller ones, and
+/// overlapping ones, are converted on the caller's thread. No state is shared between calls.
 void ConvertArray(STypedData dst, STypedData src, uint32_t count);
 
 }  // namespace zvk

@@ -7,7 +7,8 @@
 
 namespace zvk {
 
-/// Whether this processor runs AVX2 code; always false off x86-64.
+/// Whether this processor runs AVX2 code; always false off x86-64, and false while the
+/// environment variable ZVK_NO_AVX2 is set to anything but "0" when first asked.
 bool ProcessorHasAvx2();
 
 /// One family's switch: its AVX2 loops run while the processor has them and the switch is

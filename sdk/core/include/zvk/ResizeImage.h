@@ -14,9 +14,9 @@ namespace zvk {
 /// destination one pixel wide or high samples the middle (u = 0.5). Interpolated values
 /// are clamped to 0..255 and truncated. Another mode, a view of another element type,
 /// an empty view or a row stride shorter than a row leaves `dst` untouched. Reads and
-/// writes only the two views, which must not overlap; runs on the calling thread (using
-/// AVX2 where the processor has it, with the same bytes as without) and may run on
-/// different views from several threads.
+/// writes only the two views, which must not overlap; spreads the destination rows over the
+/// task scheduler's threads (using AVX2 where the processor has it, with the same bytes as
+/// without) and may run on different views from several threads.
 void ResizeImage(TypedImageView src, TypedImageView dst, int mode);
 
 }  // namespace zvk

@@ -22,6 +22,7 @@
 #include "zvk/Jpeg.h"
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"
+#include "zvk/ParallelRanges.h"
 #include "zvk/Path.h"
 #include "zvk/PixelType.h"
 #include "zvk/Png.h"

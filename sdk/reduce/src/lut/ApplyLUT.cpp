@@ -2,7 +2,24 @@
 // will read, then call entry [source code x 10 + destination code] of the form's table.
 #include "zvk/reduce/ApplyLUT.h"
 
+#include "lut/ApplyLUTAvx2.h"
+#include "zvk/CpuFeatures.h"
+
 namespace zvk::reduce {
+
+namespace lut {
+namespace {
+
+CAvx2Switch g_avx2;
+
+}  // namespace
+
+bool Avx2LoopsEnabled() { return g_avx2.enabled(); }
+
+void EnableAvx2Loops(bool enable) { g_avx2.enable(enable); }
+
+}  // namespace lut
+
 namespace {
 
 // The table entry of the pair, or false for a code above 9 on either side.

@@ -1,12 +1,15 @@
 #pragma once
 // Definitions of the table-mapping members, included only by the generated per-source units:
-// the count rule, the one-time choice of the loop with or without status, the preset check
+// the count rule, the one-time choice of the loop with or without status (and of the AVX2
+// loop where it serves the pair), the preset check
 // of the per-preset forms, and the spread of one call over the task scheduler.
 
 #include <atomic>
 #include <cstddef>
+#include <type_traits>
 
 #include "common/Parallel.h"
+#include "lut/ApplyLUTAvx2.h"
 #include "lut/ApplyLUT_impl.h"
 #include "zvk/reduce/ApplyLUT.h"
 
@@ -56,7 +59,15 @@ void Map(const TIn* src, TOut* dst, unsigned char* status, const unsigned int* i
          unsigned short hi) {
   if (CountProcessesNothing(n)) return;
   const SIndexRange range = MakeIndexRange(lo, hi);
+  constexpr bool kVectorPair = !kIndexed && kAvx2Source<TIn> && std::is_same_v<TOut, float>;
+  const bool avx2 = kVectorPair && Avx2LoopsEnabled();
   ForEachRange(n, [&](size_t begin, size_t end) {
+    if constexpr (kVectorPair) {
+      // The AVX2 loop takes the bulk of the range, the baseline loop the rest.
+      if (avx2)
+        begin += avx2::MapToFloat(src + begin, dst + begin, status ? status + begin : nullptr,
+                                  end - begin, table, statusTable, lo, hi);
+    }
     if (status)
       MapRange<TIn, TOut, true, kIndexed>(src, dst, status, index, begin, end, table,
                                           statusTable, range);

@@ -1,0 +1,37 @@
+#pragma once
+/// \file
+/// How the typed-pixel kernels spread one call over the task scheduler. The scheduler is
+/// reached through one untyped entry, so the kernels' many loops share one instantiation
+/// of it and the units that hold the loops need not see its headers.
+
+#include <cstddef>
+
+namespace zvk {
+
+/// Elements per task: large enough that scheduling costs little against the work, small
+/// enough that a 640 x 512 frame still spreads over eight cores.
+inline constexpr size_t kPixelGrain = 16384;
+
+using TRangeBody = void (*)(const void* context, size_t begin, size_t end);
+
+/// Calls body(context, begin, end) over [0, n) in ranges of about `grain` elements on the
+/// task scheduler's threads, and returns when all have run.
+void ForEachRangeParallel(size_t n, size_t grain, TRangeBody body, const void* context);
+
+/// Calls body(begin, end) over [0, n) in ranges of about `grain` elements, on the caller's
+/// thread alone when one range covers it.
+template <typename Body>
+void ForEachRange(size_t n, const Body& body, size_t grain = kPixelGrain) {
+  if (n <= grain) {
+    if (n > 0) body(size_t{0}, n);
+    return;
+  }
+  ForEachRangeParallel(
+      n, grain,
+      [](const void* context, size_t begin, size_t end) {
+        (*static_cast<const Body*>(context))(begin, end);
+      },
+      &body);
+}
+
+}  // namespace zvk

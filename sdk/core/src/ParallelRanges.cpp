@@ -1,0 +1,16 @@
+// The one instantiation of the task scheduler's loop that every kernel family shares.
+#include "zvk/ParallelRanges.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+namespace zvk {
+
+void ForEachRangeParallel(size_t n, size_t grain, TRangeBody body, const void* context) {
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, n, grain > 0 ? grain : 1),
+                    [body, context](const tbb::blocked_range<size_t>& r) {
+                      body(context, r.begin(), r.end());
+                    });
+}
+
+}  // namespace zvk

@@ -1,0 +1,38 @@
+#pragma once
+// The AVX2 build of the table-mapping loop for narrow integer sources into float values,
+// the frames a camera delivers: the index, the value and the status of eight pixels at
+// once, the table entries fetched by gathers. Built in a unit of its own with -mavx2 and run
+// only on processors that have AVX2; the results are the baseline loop's to the bit (an
+// index is an integer clamp, a value a copied table entry, a status a copied table byte).
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace zvk::reduce::lut {
+
+/// True when the AVX2 loops run: the processor has AVX2 and they have not been turned off.
+bool Avx2LoopsEnabled();
+
+/// Turns the AVX2 loops off (false) or back on where the processor has AVX2, so that tests
+/// can compare both builds on one machine.
+void EnableAvx2Loops(bool enable);
+
+namespace avx2 {
+
+/// Maps the leading elements of [0, count) of `src` through `table` into `dst` (and through
+/// `statusTable` into `status` when that is not null), as MapRange does, and returns how
+/// many it did (a multiple of 16; the caller maps the rest). The tables hold max(lo, hi) + 1
+/// entries and are read only there.
+template <typename TIn>
+size_t MapToFloat(const TIn* src, float* dst, unsigned char* status, size_t count,
+                  const float* table, const unsigned char* statusTable, unsigned short lo,
+                  unsigned short hi);
+
+}  // namespace avx2
+
+/// The source types the AVX2 loop serves.
+template <typename TIn>
+inline constexpr bool kAvx2Source = std::is_integral_v<TIn> && sizeof(TIn) <= 2;
+
+}  // namespace zvk::reduce::lut
