@@ -114,7 +114,7 @@ Item {
             filePopup.exportTo(url)
             tryCompare(messages, "count", 1, timeout)
             verify(messages.signalArguments[0][0], "the export succeeded: " + messages.signalArguments[0][1])
-            compare(String(fakeWindow.lastDirectoryOpened), folder)
+            compare(String(fakeWindow.lastDirectoryOpened), folder + "/")
 
             filePopup.removeAll()
             compare(document.rois.rois.size, 1)
