@@ -21,18 +21,6 @@ using namespace roifixture;
 
 namespace {
 
-constexpr int kFrameW = 160, kFrameH = 120;
-
-// A frame with a smooth gradient and a few hard edges, so that misplaced or mirrored
-// drawing shows.
-QImage SyntheticFrame()
-{
-    QImage frame(kFrameW, kFrameH, QImage::Format_RGB32);
-    for (int y = 0; y < kFrameH; ++y)
-        for (int x = 0; x < kFrameW; ++x)
-            frame.setPixel(x, y, qRgb(x * 255 / kFrameW, y * 255 / kFrameH, (x / 20 + y / 20) % 2 ? 160 : 60));
-    return frame;
-}
 
 zvk::reduce::CStats Stats(double mean, QPoint minPos, QPoint maxPos)
 {

@@ -19,16 +19,6 @@ using namespace roifixture;
 
 namespace {
 
-constexpr int kFrameW = 160, kFrameH = 120;
-
-QImage Frame()
-{
-    QImage frame(kFrameW, kFrameH, QImage::Format_RGB32);
-    for (int y = 0; y < kFrameH; ++y)
-        for (int x = 0; x < kFrameW; ++x)
-            frame.setPixel(x, y, qRgb(x * 255 / kFrameW, y * 255 / kFrameH, (x / 20 + y / 20) % 2 ? 160 : 60));
-    return frame;
-}
 
 zvk::reduce::CStats Stats(double mean, zvk::SPoint minPos, zvk::SPoint maxPos)
 {
@@ -80,7 +70,7 @@ struct SScene {
         for (const auto& record : models.records)
             stats.append({record, record->stats});
         models.list.statsUpdatedWorker(stats);
-        view.setImage(Frame());
+        view.setImage(SyntheticFrame());
         view.setRois(&models.list);
         view.setDrawRoiNames(true);
         view.setDrawMinMaxMarkers(true);
@@ -165,7 +155,7 @@ TEST_F(RoiImageViewRender, SnapshotRectangle)
     for (const SCase& c : cases) {
         RoiImageView view;
         view.setSize(c.item);
-        view.setImage(Frame());
+        view.setImage(SyntheticFrame());
         view.setAngle(c.angle);
         view.setPreserveAspectRatio(c.preserve);
         view.setZoom(c.zoom);
@@ -194,7 +184,7 @@ TEST_F(RoiImageViewRender, SnapshotCopiesTheViewsOptions)
 {
     RoiImageView view;
     view.setSize(QSizeF(100, 100));
-    view.setImage(Frame());
+    view.setImage(SyntheticFrame());
     view.setRealSize(QSize(320, 240));
     view.setHFlip(true);
     view.setShowRois(false);
@@ -233,7 +223,7 @@ TEST_F(RoiImageViewRender, MappingFollowsTheView)
     for (const SCase& c : cases) {
         RoiImageView view;
         view.setSize(c.item);
-        view.setImage(Frame());
+        view.setImage(SyntheticFrame());
         if (c.real.isValid())
             view.setRealSize(c.real);
         view.setAngle(c.angle);

@@ -8,6 +8,7 @@
 #include "imageview/RoiMask.h"
 #include "zvk/reduce/Roi.h"
 
+#include <QImage>
 #include <QList>
 #include <QPointF>
 
@@ -22,6 +23,19 @@ namespace roifixture {
 
 using zvk::reduce::ERoiType;
 using zvk::reduce::SPointF;
+
+constexpr int kFrameW = 160, kFrameH = 120;
+
+/// A frame with a smooth gradient and a few hard edges, so that misplaced or mirrored
+/// drawing shows.
+inline QImage SyntheticFrame()
+{
+    QImage frame(kFrameW, kFrameH, QImage::Format_RGB32);
+    for (int y = 0; y < kFrameH; ++y)
+        for (int x = 0; x < kFrameW; ++x)
+            frame.setPixel(x, y, qRgb(x * 255 / kFrameW, y * 255 / kFrameH, (x / 20 + y / 20) % 2 ? 160 : 60));
+    return frame;
+}
 
 /// A record of `type` through `points`, rasterised into a `width` x `height` mask.
 inline std::shared_ptr<zvk::reduce::SRoi> MakeRecord(ERoiType type, const std::vector<SPointF>& points,
