@@ -30,6 +30,11 @@ Rectangle {
     property bool scrubBarEditInProgress: scrubBar.editing
     readonly property bool badPixelPickerOn: view !== null && view.badPixelPickerEnabled
     readonly property var moduleFrame: model ? model.frame : null
+    // The colour bar column's popups, null until first opened.
+    readonly property var segmentationPopup: segmentationPopupLoader.item ? segmentationPopupLoader.item.popup : null
+    readonly property var isothermsPopup: isothermsPopupLoader.item ? isothermsPopupLoader.item.popup : null
+    readonly property bool segmentationPopupOpen: segmentationPopup !== null && segmentationPopup.opened
+    readonly property bool isothermsPopupOpen: isothermsPopup !== null && isothermsPopup.opened
 
     readonly property color barBackground: "#272727"
     readonly property color barForeground: "#cccccc"
@@ -94,14 +99,33 @@ Rectangle {
         return lower.endsWith(ext.toLowerCase()) ? name : name + ext
     }
 
-    // The tool bar's popups by name; all but the filter popup are made on first use.
+    // The popup a loader holds, made now if it was not yet.
+    function lazyPopup(loader) {
+        loader.active = true
+        return loader.item.popup
+    }
+    function toggleLazyPopup(loader) {
+        var popup = lazyPopup(loader)
+        if (popup.opened)
+            popup.close()
+        else
+            popup.open()
+    }
+
+    // A press on a popup's own button while the popup is open must toggle it, rather than
+    // close it as a press outside and open it again at once.
+    function holdOpenWhileHovered(popup, hovered) {
+        if (popup)
+            popup.closePolicy = hovered ? Popup.NoAutoClose : popup.defaultClosePolicy
+    }
+
+    // The tool bar's popups by name, each made on first use.
     function popupLoader(which) {
         return {"palette": palettePopupLoader, "enhancement": enhancementPopupLoader,
-                "objectParameters": objectParametersPopupLoader, "units": unitsPopupLoader}[which]
+                "objectParameters": objectParametersPopupLoader, "units": unitsPopupLoader,
+                "presets": presetPopupLoader, "filters": filtersPopupLoader}[which]
     }
     function popupNamed(which, create) {
-        if (which === "filters")
-            return filtersPopup
         var loader = popupLoader(which)
         if (!loader)
             return null
@@ -290,6 +314,7 @@ Rectangle {
         scrubBarShown: root.scrubBarShown
         onToggleScrubBar: root.scrubBarShown = !root.scrubBarShown
         onRoiFileActionsRequested: function(button) {
+            var roiFilesPopup = root.lazyPopup(roiFilesPopupLoader)
             if (roiFilesPopup.opened) {
                 roiFilesPopup.close()
                 return
@@ -302,21 +327,21 @@ Rectangle {
             roiFilesPopup.open()
         }
     }
-    ImageryViewRoiImportExportPopup {
-        id: roiFilesPopup
-        objectName: "roiFilesPopup"
-        parent: Overlay.overlay
-        documentModel: root.document
-        backend: root.backend
-        window: typeof app !== "undefined" ? app : null
-        moduleFrame: root.moduleFrame
-    }
-    ManageFiltersPopup {
-        id: filtersPopup
-        parent: Overlay.overlay
-        documentModel: root.document
-        backend: root.backend
-        onAboutToHide: root.clearDimming()
+    Loader {
+        id: roiFilesPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewRoiImportExportPopup {
+                id: thePopup
+                objectName: "roiFilesPopup"
+                parent: Overlay.overlay
+                documentModel: root.document
+                backend: root.backend
+                window: typeof app !== "undefined" ? app : null
+                moduleFrame: root.moduleFrame
+            }
+        }
     }
 
     // The image, or the failure panel in its place.
@@ -443,8 +468,8 @@ Rectangle {
             imageryViewModuleModel: root.model
             paletteNamesQStringList: root.document && root.document.palettes ? root.document.palettes.paletteNames : []
             moduleItem: root
-            segmentationPopup: segmentationPopup
-            isothermsPopup: isothermsPopup
+            segmentationPopup: root.segmentationPopup
+            isothermsPopup: root.isothermsPopup
         }
         Row {
             id: popupButtons
@@ -459,13 +484,15 @@ Rectangle {
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("Segmentation")
                 contentItem: SegmentationIcon {
-                    iconColor: segmentationPopup.opened ? root.accentBlue
+                    iconColor: root.segmentationPopupOpen ? root.accentBlue
                                : (root.document && root.document.segmentation.enabled ? root.accentGreen
                                                                                        : root.barForeground)
                 }
-                onClicked: segmentationPopup.opened ? segmentationPopup.close() : segmentationPopup.open()
-                onHoveredChanged: segmentationPopup.closePolicy = hovered ? Popup.NoAutoClose
-                                                                          : segmentationPopup.defaultClosePolicy
+                onClicked: {
+                    root.toggleLazyPopup(segmentationPopupLoader)
+                    root.holdOpenWhileHovered(root.segmentationPopup, hovered)
+                }
+                onHoveredChanged: root.holdOpenWhileHovered(root.segmentationPopup, hovered)
             }
             ToolButton {
                 id: isothermsButton
@@ -478,43 +505,72 @@ Rectangle {
                 ToolTip.text: qsTr("Isotherm ROIs")
                 contentItem: IsothermsIcon {
                     numIsotherms: isothermsButton.count
-                    iconColor: isothermsPopup.opened ? root.accentBlue
+                    iconColor: root.isothermsPopupOpen ? root.accentBlue
                                : (isothermsButton.count > 0 ? root.accentGreen : root.barForeground)
                 }
-                onClicked: isothermsPopup.opened ? isothermsPopup.close() : isothermsPopup.open()
-                onHoveredChanged: isothermsPopup.closePolicy = hovered ? Popup.NoAutoClose
-                                                                       : isothermsPopup.defaultClosePolicy
+                onClicked: {
+                    root.toggleLazyPopup(isothermsPopupLoader)
+                    root.holdOpenWhileHovered(root.isothermsPopup, hovered)
+                }
+                onHoveredChanged: root.holdOpenWhileHovered(root.isothermsPopup, hovered)
             }
         }
 
-        ImageryViewSegmentationPopup {
-            id: segmentationPopup
-            objectName: "segmentationPopup"
-            documentModel: root.document
-            imageryViewModuleModel: root.model
-            moduleFrame: root.moduleFrame
+        // The two popups and the dialog are made when first opened; a wrapper item holds each,
+        // at the column's origin, so that they place themselves as children of the column.
+        Loader {
+            id: segmentationPopupLoader
+            active: false
+            sourceComponent: Item {
+                readonly property var popup: thePopup
+                ImageryViewSegmentationPopup {
+                    id: thePopup
+                    objectName: "segmentationPopup"
+                    documentModel: root.document
+                    imageryViewModuleModel: root.model
+                    moduleFrame: root.moduleFrame
+                }
+            }
         }
-        ImageryViewIsothermsPopup {
-            id: isothermsPopup
-            objectName: "isothermsPopup"
-            documentModel: root.document
-            imageryViewModuleModel: root.model
-            moduleFrame: root.moduleFrame
-            addIsothermDialog: addIsothermDialog
+        Loader {
+            id: isothermsPopupLoader
+            active: false
+            sourceComponent: Item {
+                readonly property var popup: thePopup
+                ImageryViewIsothermsPopup {
+                    id: thePopup
+                    objectName: "isothermsPopup"
+                    documentModel: root.document
+                    imageryViewModuleModel: root.model
+                    moduleFrame: root.moduleFrame
+                    Component.onCompleted: addIsothermDialog = addIsothermDialogLoader.make()
+                }
+            }
         }
-        AddIsothermRoiDialog {
-            id: addIsothermDialog
-            objectName: "addIsothermDialog"
-            parent: Overlay.overlay
-            documentModel: root.document
-            imageryViewModuleModel: root.model
-            backend: root.backend
+        Loader {
+            id: addIsothermDialogLoader
+            active: false
+            function make() {
+                active = true
+                return item ? item.dialog : null
+            }
+            sourceComponent: Item {
+                readonly property var dialog: theDialog
+                AddIsothermRoiDialog {
+                    id: theDialog
+                    objectName: "addIsothermDialog"
+                    parent: Overlay.overlay
+                    documentModel: root.document
+                    imageryViewModuleModel: root.model
+                    backend: root.backend
+                }
+            }
         }
         Connections {
             target: root.model ? root.model.isothermsModel : null
             function onPopupVisibleChanged() {
-                if (root.model.isothermsModel.popupVisible && !isothermsPopup.opened)
-                    isothermsPopup.open()
+                if (root.model.isothermsModel.popupVisible && !root.isothermsPopupOpen)
+                    root.lazyPopup(isothermsPopupLoader).open()
             }
         }
     }
@@ -534,7 +590,15 @@ Rectangle {
         enabled: root.allButtonsEnabled
         module: root
         document: root.document
+        badPixelPickerOn: root.badPixelPickerOn
         onPopupRequested: function(which, button) { root.togglePopup(which, button) }
+        onBadPixelEditingFinished: function(accept) {
+            // Keeping the marks needs user correction, which this build does not have yet.
+            if (accept)
+                toolBar.notAvailable(qsTr("User correction"))
+            if (root.view)
+                root.view.badPixelPickerEnabled = false
+        }
     }
 
     Loader {
@@ -576,6 +640,33 @@ Rectangle {
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+    Loader {
+        id: presetPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewPresetPopup {
+                id: thePopup
+                parent: Overlay.overlay
+                documentModel: root.document
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+    Loader {
+        id: filtersPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ManageFiltersPopup {
+                id: thePopup
+                parent: Overlay.overlay
+                documentModel: root.document
+                backend: root.backend
                 onAboutToHide: root.clearDimming()
             }
         }

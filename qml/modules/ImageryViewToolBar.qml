@@ -18,8 +18,20 @@ Rectangle {
     readonly property color foreground: "#cccccc"
     readonly property color accentBlue: "#18aae2"
     readonly property color accentGreen: "#00ff00"
+    readonly property color accentYellow: "#ffd800"
+    readonly property color accentRed: "#ff0000"
+    readonly property color accentOrange: "#ff6a00"
+    readonly property bool isLive: document !== null && document.isLive
+    // Only a live camera offers the user bad-pixel picker; while it is on, the bar holds just
+    // what editing needs.
+    property bool badPixelPickerOn: false
+    readonly property bool badPixelEditing: badPixelPickerOn && isLive
+    readonly property bool presetsShown: document !== null && (document.isSequencing || document.isSuperframing)
+    readonly property bool prerelease: typeof backend !== "undefined" && backend !== null && backend.isPrerelease === true
 
     signal popupRequested(string which, var button)
+    // Ends the bad-pixel editing, keeping the marked pixels or not.
+    signal badPixelEditingFinished(bool accept)
 
     height: 34
     color: "#272727"
@@ -54,20 +66,95 @@ Rectangle {
     function blinkEnhancement() {
         blink.restart()
     }
+    // "A" for every preset in turn, "SF" for whole superframes, else the preset's number.
+    function presetLabel() {
+        if (!document)
+            return ""
+        if (document.activePreset === -1)
+            return "A"
+        if (document.activePreset === -2)
+            return "SF"
+        return String(document.activePreset)
+    }
+    // A correction mask is usable when it covers a preset that the recording has.
+    function maskUsable(mask) {
+        return document !== null && (mask & document.availablePresets) !== 0
+    }
+    function filterColour() {
+        switch (document ? document.filterStatus : 0) {
+        case 1: return accentYellow
+        case 2: return accentRed
+        default: return accentGreen
+        }
+    }
     function notAvailable(what) {
         if (module)
             module.showMessage(qsTr("%1 is not available yet.").arg(what), 3000)
     }
 
     component BarButton: IconButton {
+        id: barButton
+        // A small check mark or cross at the lower right telling whether the setting is on.
+        property string badge: ""
+        property color badgeColor: bar.foreground
         implicitWidth: 28
         implicitHeight: 34
         glyphPixelSize: 18
         glyphColor: enabled ? "#cccccc" : "#6c6c72"
+        Text {
+            visible: barButton.badge.length > 0
+            anchors { right: parent.right; bottom: parent.bottom; rightMargin: 1; bottomMargin: 3 }
+            text: barButton.badge
+            font.family: "FontAwesome"
+            font.pixelSize: 9
+            color: barButton.badgeColor
+        }
+    }
+    // Switches a correction of the recording on or off: the non-uniformity correction or the
+    // replacement of bad pixels.
+    component MaskToggle: ToolButton {
+        id: toggle
+        property bool applied: false
+        property string caption: ""
+        property string toolTipText: ""
+        implicitWidth: 34
+        implicitHeight: 34
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.text: toolTipText
+        Accessible.name: toolTipText
+        contentItem: Text {
+            text: toggle.caption
+            font.pixelSize: 11
+            font.bold: true
+            font.strikeout: !toggle.applied
+            color: !toggle.enabled ? "#6c6c72" : toggle.applied ? bar.accentGreen : bar.foreground
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+    component NucToggle: MaskToggle {
+        objectName: "nucToggle"
+        visible: bar.document !== null && (bar.isLive || bar.document.hasNucMask !== 0)
+        enabled: bar.maskUsable(bar.document ? bar.document.hasNucMask : 0)
+        applied: bar.document !== null && bar.document.applyNuc
+        caption: "NUC"
+        toolTipText: qsTr("Apply Non-Uniformity Correction")
+        onClicked: bar.document.applyNuc = !bar.document.applyNuc
+    }
+    component BadPixelToggle: MaskToggle {
+        objectName: "badPixelToggle"
+        visible: bar.document !== null && (bar.isLive || bar.document.hasBPMask !== 0)
+        enabled: bar.maskUsable(bar.document ? bar.document.hasBPMask : 0)
+        applied: bar.document !== null && bar.document.applyBP
+        caption: "BP"
+        toolTipText: qsTr("Apply Bad Pixel Replacement")
+        onClicked: bar.document.applyBP = !bar.document.applyBP
     }
 
     Row {
         id: left
+        visible: !bar.badPixelEditing
         anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
         BarButton {
             objectName: "exportButton"
@@ -80,7 +167,7 @@ Rectangle {
     Row {
         id: playback
         objectName: "playbackButtons"
-        visible: bar.multiFrame
+        visible: bar.multiFrame && !bar.badPixelEditing
         // Centred in the room between the export and perception buttons, 15 pixels clear of
         // the perception buttons when that room is too narrow.
         x: Math.min(left.x + left.width + (perception.x - left.x - left.width - width) / 2, perception.x - 15 - width)
@@ -116,24 +203,51 @@ Rectangle {
 
     Row {
         id: perception
+        visible: !bar.badPixelEditing
         anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
         BarButton {
             id: objectParametersButton
             objectName: "objectParametersButton"
             visible: !bar.narrow
             glyph: "\uf2c9"
+            readonly property bool overridden: bar.document !== null && bar.document.objectParameters.override
             glyphColor: bar.module && bar.module.popupOpen("objectParameters") ? bar.accentBlue
-                        : bar.document && bar.document.objectParameters.override ? bar.accentGreen : bar.foreground
+                        : overridden ? bar.accentGreen : bar.foreground
+            badge: overridden ? "\uf00c" : "\uf00d"
+            badgeColor: overridden ? bar.accentGreen : bar.foreground
             toolTipText: qsTr("Object Parameters")
             onClicked: bar.popupRequested("objectParameters", objectParametersButton)
+        }
+        ToolButton {
+            id: presetsButton
+            objectName: "presetsButton"
+            visible: bar.presetsShown
+            implicitWidth: 28
+            implicitHeight: 34
+            hoverEnabled: true
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Presets")
+            Accessible.name: qsTr("Presets")
+            onClicked: bar.popupRequested("presets", presetsButton)
+            contentItem: Text {
+                text: bar.presetLabel()
+                font.pixelSize: 13
+                font.bold: true
+                color: bar.module && bar.module.popupOpen("presets") ? bar.accentBlue : bar.foreground
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
         BarButton {
             id: filtersButton
             objectName: "filtersButton"
             visible: !bar.narrow
             glyph: "\uf0b0"
+            readonly property bool active: bar.document !== null && bar.document.filterChain.filtersActive
             glyphColor: bar.module && bar.module.popupOpen("filters") ? bar.accentBlue
-                        : bar.document && bar.document.filterChain.filtersActive ? bar.accentGreen : bar.foreground
+                        : active ? bar.filterColour() : bar.foreground
+            badge: active ? "\uf00c" : "\uf00d"
+            badgeColor: active ? bar.filterColour() : bar.foreground
             toolTipText: qsTr("Manage Filters")
             onClicked: bar.popupRequested("filters", filtersButton)
         }
@@ -161,7 +275,10 @@ Rectangle {
         BarButton {
             objectName: "spatialCalibrationButton"
             glyph: "\uf125"
-            glyphColor: bar.document && bar.document.fovModel.valid ? bar.accentGreen : bar.foreground
+            readonly property bool valid: bar.document !== null && bar.document.fovModel.valid
+            glyphColor: valid ? bar.accentGreen : bar.foreground
+            badge: valid ? "\uf00c" : "\uf00d"
+            badgeColor: glyphColor
             toolTipText: qsTr("Spatial Calibration")
             onClicked: bar.notAvailable(qsTr("Spatial calibration"))
         }
@@ -188,6 +305,8 @@ Rectangle {
         BarButton {
             objectName: "tableModulesButton"
             glyph: "\uf0ce"
+            // A pre-release build marks itself by a barely different shade.
+            glyphColor: bar.prerelease ? "#cbcbcb" : bar.foreground
             toolTipText: qsTr("Table-based Modules")
             onClicked: bar.notAvailable(qsTr("Table-based modules"))
         }
@@ -218,6 +337,8 @@ Rectangle {
                 }
             }
         }
+        NucToggle {}
+        BadPixelToggle {}
         ToolButton {
             id: unitsButton
             objectName: "unitsButton"
@@ -241,6 +362,39 @@ Rectangle {
                     color: bar.foreground
                 }
             }
+        }
+    }
+
+    // In place of the other buttons while user bad pixels are marked.
+    Row {
+        id: badPixelBar
+        objectName: "badPixelEditingBar"
+        visible: bar.badPixelEditing
+        anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
+        spacing: 8
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Editing User Bad Pixels")
+            color: bar.accentOrange
+        }
+        NucToggle {}
+        BadPixelToggle {}
+        Button {
+            objectName: "acceptBadPixelsButton"
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Accept Changes")
+            onClicked: bar.badPixelEditingFinished(true)
+        }
+        Button {
+            objectName: "cancelBadPixelsButton"
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Cancel")
+            onClicked: bar.badPixelEditingFinished(false)
+        }
+        BarButton {
+            glyph: "\uf059"
+            toolTipText: qsTr("Help")
+            onClicked: bar.notAvailable(qsTr("Bad pixel information"))
         }
     }
 }

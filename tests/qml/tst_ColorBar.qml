@@ -98,8 +98,10 @@ Item {
         }
 
         function openAddDialog(bar) {
+            // The popup is made by the first press on its button.
+            mouseClick(findChild(viewLoader.item, "isothermsButton"))
             var popup = bar.isothermsPopup
-            popup.open()
+            verify(popup !== null)
             tryCompare(popup, "opened", true)
             var add = findChild(popup.contentItem, "addIsothermButton")
             verify(add !== null)
@@ -235,11 +237,13 @@ Item {
         function test_the_segmentation_popup_switches_segmentation_and_shows_its_slider() {
             var bar = openView()
             var document = bar.document
-            var popup = bar.segmentationPopup
             var palette = findChild(bar, "paletteBar")
             var slider = findChild(bar, "segmentationSlider")
             compare(palette.anchors.topMargin, 6)
-            popup.open()
+            compare(bar.segmentationPopup, null)
+            mouseClick(findChild(viewLoader.item, "segmentationButton"))
+            var popup = bar.segmentationPopup
+            verify(popup !== null)
             tryCompare(popup, "opened", true)
             // Open but switched off: no slider yet.
             verify(!slider.visible)

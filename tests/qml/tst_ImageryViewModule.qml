@@ -82,6 +82,13 @@ Item {
             verify(!findChild(view, "failurePanel").visible)
 
             // No popup exists before it is asked for; the first click makes and opens it.
+            var popups = ["palette", "enhancement", "objectParameters", "units", "presets", "filters"]
+            for (var i = 0; i < popups.length; ++i)
+                compare(view.popupNamed(popups[i], false), null, popups[i])
+            compare(view.segmentationPopup, null)
+            compare(view.isothermsPopup, null)
+            compare(findChild(view, "roiFilesPopup"), null)
+            compare(findChild(view, "addIsothermDialog"), null)
             verify(!view.popupOpen("palette"))
             compare(view.popupNamed("palette", false), null)
             mouseClick(findChild(view, "paletteButton"))
@@ -94,6 +101,13 @@ Item {
             mouseClick(findChild(view, "unitsButton"))
             tryCompare(view.popupNamed("units", false), "opened", true)
             view.popupNamed("units", false).close()
+            tryCompare(view.popupNamed("units", false), "visible", false)
+            mouseClick(findChild(view, "segmentationButton"))
+            verify(view.segmentationPopup !== null)
+            tryCompare(view.segmentationPopup, "opened", true)
+            // Its own button closes it again rather than reopening it.
+            mouseClick(findChild(view, "segmentationButton"))
+            tryCompare(view.segmentationPopup, "opened", false)
         }
 
         function test_side_bar_sections_give_way_by_height() {

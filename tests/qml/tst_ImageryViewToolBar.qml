@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import "qrc:/modules"
+import "qrc:/popups"
+
+// The imagery view's bottom bar over a scripted document: which groups a document shows,
+// the correction toggles and their masks, the preset button and popup, the overflow by
+// width, and the bar that replaces it while user bad pixels are edited.
+Item {
+    id: root
+    width: 1000
+    height: 300
+
+    property var requests: []
+    property var finished: []
+
+    QtObject {
+        id: player
+        property int numFrames: 8
+        property int playSpeed: 0
+        property int jumps: 0
+        function jumpToFirst() { jumps += 1 }
+        function jumpToLast() { jumps += 1 }
+    }
+    QtObject {
+        id: document
+        property bool isLive: false
+        property bool isSequencing: false
+        property bool isSuperframing: false
+        property int activePreset: -1
+        property int availablePresets: 0x01
+        property int hasNucMask: 0
+        property int hasBPMask: 0
+        property bool applyNuc: true
+        property bool applyBP: true
+        property int filterStatus: 0
+        property int unit: 0
+        property int tempType: 0
+        property var objectParameters: QtObject { property bool override: false }
+        property var filterChain: QtObject { property bool filtersActive: false }
+        property var fovModel: QtObject { property bool valid: false }
+        property string paletteSource: ""
+        property var filePlayer: player
+    }
+    QtObject {
+        id: fakeModule
+        function popupOpen(which) { return false }
+        function showMessage(message, interval) {}
+    }
+
+    ImageryViewToolBar {
+        id: bar
+        width: root.width
+        module: fakeModule
+        document: document
+        onPopupRequested: function(which, button) { root.requests.push(which) }
+        onBadPixelEditingFinished: function(accept) { root.finished.push(accept) }
+    }
+    ImageryViewPresetPopup {
+        id: presetPopup
+        y: 60
+        documentModel: document
+    }
+
+    TestCase {
+        name: "ImageryViewToolBar"
+        when: windowShown
+
+        function init() {
+            root.requests = []
+            root.finished = []
+            bar.width = root.width
+            bar.badPixelPickerOn = false
+            player.numFrames = 8
+            document.isLive = false
+            document.isSequencing = false
+            document.isSuperframing = false
+            document.activePreset = -1
+            document.availablePresets = 0x01
+            document.hasNucMask = 0
+            document.hasBPMask = 0
+            document.applyNuc = true
+            document.applyBP = true
+        }
+
+        function visibleChild(name) {
+            var item = findChild(bar, name)
+            verify(item !== null, name)
+            return item.visible
+        }
+
+        function test_playback_buttons_only_for_recordings_of_several_frames() {
+            verify(visibleChild("exportButton"))
+            verify(visibleChild("playbackButtons"))
+            player.numFrames = 1
+            verify(visibleChild("exportButton"))
+            verify(!visibleChild("playbackButtons"))
+        }
+
+        function test_correction_toggles_follow_the_masks_of_the_available_presets() {
+            var nuc = findChild(bar, "nucToggle")
+            var bp = findChild(bar, "badPixelToggle")
+            // A recording without masks has neither toggle.
+            verify(!nuc.visible && !bp.visible)
+            // A mask of a preset the recording does not have shows the toggle, but unusable.
+            document.hasNucMask = 0x02
+            verify(nuc.visible && !bp.visible)
+            verify(!nuc.enabled)
+            document.availablePresets = 0x03
+            verify(nuc.enabled)
+            mouseClick(nuc)
+            verify(!document.applyNuc)
+            verify(document.applyBP, "the other correction stays")
+            mouseClick(nuc)
+            verify(document.applyNuc)
+            document.hasBPMask = 0x01
+            verify(bp.visible && bp.enabled)
+            mouseClick(bp)
+            verify(!document.applyBP)
+            // A camera always shows both, usable only where its masks meet its presets.
+            document.hasNucMask = 0
+            document.hasBPMask = 0
+            document.isLive = true
+            verify(nuc.visible && bp.visible)
+            verify(!nuc.enabled && !bp.enabled)
+        }
+
+        function test_the_presets_button_names_the_preset_in_force() {
+            var button = findChild(bar, "presetsButton")
+            verify(!button.visible, "a recording of one preset has no presets button")
+            document.isSequencing = true
+            verify(button.visible)
+            var cases = [{preset: -1, label: "A"}, {preset: -2, label: "SF"}, {preset: 3, label: "3"}]
+            for (var i = 0; i < cases.length; ++i) {
+                document.activePreset = cases[i].preset
+                compare(bar.presetLabel(), cases[i].label)
+            }
+            mouseClick(button)
+            compare(root.requests, ["presets"])
+        }
+
+        function test_the_preset_popup_offers_the_available_presets_and_sets_one() {
+            document.isSuperframing = true
+            document.availablePresets = 0x05
+            presetPopup.open()
+            tryCompare(presetPopup, "opened", true)
+            verify(findChild(presetPopup.contentItem, "presetChoice-1") !== null)
+            verify(findChild(presetPopup.contentItem, "presetChoice-2") !== null, "superframes are offered")
+            verify(findChild(presetPopup.contentItem, "presetChoice1") === null, "preset 1 is not available")
+            var two = findChild(presetPopup.contentItem, "presetChoice2")
+            verify(two !== null)
+            verify(findChild(presetPopup.contentItem, "presetChoice-1").highlighted)
+            mouseClick(two)
+            compare(document.activePreset, 2)
+            verify(two.highlighted)
+            verify(!findChild(presetPopup.contentItem, "presetChoice-1").highlighted)
+            presetPopup.close()
+            tryCompare(presetPopup, "visible", false)
+        }
+
+        function test_object_parameters_and_filters_give_way_together_by_width() {
+            bar.width = bar.minimumFrameWidth + 2 * 28 + 1
+            verify(visibleChild("objectParametersButton") && visibleChild("filtersButton"))
+            verify(!visibleChild("moreActionsButton"))
+            bar.width = bar.minimumFrameWidth + 2 * 28
+            verify(!visibleChild("objectParametersButton") && !visibleChild("filtersButton"))
+            verify(visibleChild("moreActionsButton"))
+            verify(visibleChild("unitsButton"), "the units stay")
+        }
+
+        function test_the_bad_pixel_editing_bar_replaces_the_bar_of_a_camera() {
+            // Only a camera's picker edits user bad pixels.
+            bar.badPixelPickerOn = true
+            verify(!visibleChild("badPixelEditingBar"))
+            document.isLive = true
+            verify(visibleChild("badPixelEditingBar"))
+            verify(!visibleChild("unitsButton") && !visibleChild("exportButton"))
+            mouseClick(findChild(bar, "acceptBadPixelsButton"))
+            mouseClick(findChild(bar, "cancelBadPixelsButton"))
+            compare(root.finished, [true, false])
+            bar.badPixelPickerOn = false
+            verify(!visibleChild("badPixelEditingBar"))
+            verify(visibleChild("unitsButton"))
+        }
+    }
+}
