@@ -107,6 +107,77 @@ void AppSettingsModel::setDrawOnImageStat(bool draw)
     emit drawOnImageStatChanged();
 }
 
+namespace {
+
+// A stored whole number inside first..last, else the fallback.
+int storedIndex(const char* key, int last)
+{
+    bool ok = false;
+    const int value = readSetting(key, 0).toInt(&ok);
+    return ok && value >= 0 && value <= last ? value : 0;
+}
+
+// Stores a value that is usable and differs from the one in force; true when it did.
+bool storeChange(const char* key, const QVariant& value, bool usable, bool unchanged)
+{
+    if (!usable || unchanged)
+        return false;
+    writeSetting(key, value);
+    return true;
+}
+
+} // namespace
+
+int AppSettingsModel::defaultRoiLabelPosition() const
+{
+    return storedIndex("roiDefaultLabelPosition", 7);
+}
+
+void AppSettingsModel::setDefaultRoiLabelPosition(int position)
+{
+    if (storeChange("roiDefaultLabelPosition", position, position >= 0 && position <= 7,
+            position == defaultRoiLabelPosition()))
+        emit defaultRoiLabelPositionChanged();
+}
+
+int AppSettingsModel::defaultRoiOnImageStat() const
+{
+    return storedIndex("roiDefaultOnImageStat", 14);
+}
+
+void AppSettingsModel::setDefaultRoiOnImageStat(int statistic)
+{
+    if (storeChange("roiDefaultOnImageStat", statistic, statistic >= 0 && statistic <= 14,
+            statistic == defaultRoiOnImageStat()))
+        emit defaultRoiOnImageStatChanged();
+}
+
+float AppSettingsModel::roiLabelOpacity() const
+{
+    bool ok = false;
+    const float value = readSetting("roiLabelOpacity", 0.7).toFloat(&ok);
+    return ok && value >= 0.1f && value <= 1.0f ? value : 0.7f;
+}
+
+void AppSettingsModel::setRoiLabelOpacity(float opacity)
+{
+    if (storeChange("roiLabelOpacity", opacity, opacity >= 0.1f && opacity <= 1.0f, opacity == roiLabelOpacity()))
+        emit roiLabelOpacityChanged();
+}
+
+uint AppSettingsModel::roiLabelPixelSize() const
+{
+    bool ok = false;
+    const uint value = readSetting("roiDefaultLabelPixelSize", 11).toUInt(&ok);
+    return ok && value > 0 && value <= 200 ? value : 11u;
+}
+
+void AppSettingsModel::setRoiLabelPixelSize(uint size)
+{
+    if (storeChange("roiDefaultLabelPixelSize", size, size > 0 && size <= 200, size == roiLabelPixelSize()))
+        emit roiLabelPixelSizeChanged();
+}
+
 int AppSettingsModel::saveSettingsToFiles() const
 {
     return readSetting("saveSettingsToFiles", int(ASK_TO_SAVE_SETTINGS_TO_FILES)).toInt();

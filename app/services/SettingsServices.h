@@ -22,6 +22,12 @@ class AppSettingsModel : public QObject {
     Q_PROPERTY(bool drawRoiNames READ drawRoiNames WRITE setDrawRoiNames NOTIFY drawRoiNamesChanged)
     Q_PROPERTY(bool drawRoiMaxMin READ drawRoiMaxMin WRITE setDrawRoiMaxMin NOTIFY drawRoiMaxMinChanged)
     Q_PROPERTY(bool drawOnImageStat READ drawOnImageStat WRITE setDrawOnImageStat NOTIFY drawOnImageStatChanged)
+    Q_PROPERTY(int defaultRoiLabelPosition READ defaultRoiLabelPosition WRITE setDefaultRoiLabelPosition NOTIFY
+            defaultRoiLabelPositionChanged)
+    Q_PROPERTY(int defaultRoiOnImageStat READ defaultRoiOnImageStat WRITE setDefaultRoiOnImageStat NOTIFY
+            defaultRoiOnImageStatChanged)
+    Q_PROPERTY(float roiLabelOpacity READ roiLabelOpacity WRITE setRoiLabelOpacity NOTIFY roiLabelOpacityChanged)
+    Q_PROPERTY(uint roiLabelPixelSize READ roiLabelPixelSize WRITE setRoiLabelPixelSize NOTIFY roiLabelPixelSizeChanged)
     Q_PROPERTY(int saveSettingsToFiles READ saveSettingsToFiles WRITE setSaveSettingsToFiles NOTIFY saveSettingsToFilesChanged)
     Q_PROPERTY(int saveSettingsToCamerasLocally READ saveSettingsToCamerasLocally NOTIFY saveSettingsToCamerasLocallyChanged)
     Q_PROPERTY(QSettingPlaybackSliderDisplayUnit sliderDisplayUnitDefault READ sliderDisplayUnitDefault NOTIFY sliderDisplayUnitDefaultChanged)
@@ -74,6 +80,22 @@ public:
     void setDrawRoiMaxMin(bool draw);
     bool drawOnImageStat() const;
     void setDrawOnImageStat(bool draw);
+    /// "roiDefaultLabelPosition": label position of new ROIs, 0 (top left) to 7; a stored
+    /// value outside that reads as 0.
+    int defaultRoiLabelPosition() const;
+    void setDefaultRoiLabelPosition(int position);
+    /// "roiDefaultOnImageStat": on-image statistic of new ROIs, 0 (none) to 14; a stored
+    /// value outside that reads as 0.
+    int defaultRoiOnImageStat() const;
+    void setDefaultRoiOnImageStat(int statistic);
+    /// "roiLabelOpacity", default 0.7; a stored value outside 0.1..1 or not a number reads
+    /// as the default.
+    float roiLabelOpacity() const;
+    void setRoiLabelOpacity(float opacity);
+    /// "roiDefaultLabelPixelSize", default 11; a stored value outside 1..200 or not a number
+    /// reads as the default.
+    uint roiLabelPixelSize() const;
+    void setRoiLabelPixelSize(uint size);
     /// "saveSettingsToFiles", default `ASK_TO_SAVE_SETTINGS_TO_FILES`.
     int saveSettingsToFiles() const;
     void setSaveSettingsToFiles(int choice);
@@ -108,6 +130,10 @@ signals:
     void drawRoiNamesChanged();
     void drawRoiMaxMinChanged();
     void drawOnImageStatChanged();
+    void defaultRoiLabelPositionChanged();
+    void defaultRoiOnImageStatChanged();
+    void roiLabelOpacityChanged();
+    void roiLabelPixelSizeChanged();
     void saveSettingsToFilesChanged();
     void saveSettingsToCamerasLocallyChanged();
     void sliderDisplayUnitDefaultChanged();

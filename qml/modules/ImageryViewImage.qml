@@ -21,10 +21,15 @@ RoiImageView {
     autoEditAfterAdd: true
     centerWhenStretched: true
     realSize: document ? document.imageSize : Qt.size(0, 0)
-    showRois: true
+    // The picker marks pixels; ROIs drawn over them would hide what is marked.
+    showRois: (backend ? backend.showAllRois : true) && !badPixelPickerEnabled
     drawRoiNames: settings ? settings.drawRoiNames : true
     drawMinMaxMarkers: settings ? settings.drawRoiMaxMin : true
     drawOnImageStat: settings ? settings.drawOnImageStat : true
+    defaultNamePos: settings ? settings.defaultRoiLabelPosition : 0
+    defaultOnImageStat: settings ? settings.defaultRoiOnImageStat : 0
+    textOpacity: settings ? settings.roiLabelOpacity : 0.7
+    textPixelSize: settings ? settings.roiLabelPixelSize : 11
     statTemperaturePrecision: precisionFor(5)
     statRadiancePrecision: precisionFor(4)
     statCountPrecision: precisionFor(0)
@@ -40,6 +45,12 @@ RoiImageView {
         value: view.document ? view.document.image : null
         when: view.document !== null
         restoreMode: Binding.RestoreNone
+    }
+
+    // The picture-in-picture window edited on the image goes to the fusion.
+    onPipRoiChanged: {
+        if (document && document.imageEnhancement.kfxFusionPIPWindow !== pipRoi)
+            document.imageEnhancement.kfxFusionPIPWindow = pipRoi
     }
 
     Connections {

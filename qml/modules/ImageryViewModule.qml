@@ -355,7 +355,10 @@ Rectangle {
             id: imageLoader
             anchors.fill: parent
             visible: !root.failed
-            enabled: root.allButtonsEnabled
+            // The image rests, greyed, while a colour-bar limit or a scrub-bar number is typed.
+            readonly property bool valueEditInProgress: colorBar.maxOrMinEditInProgress || root.scrubBarEditInProgress
+            enabled: root.allButtonsEnabled && !valueEditInProgress
+            opacity: valueEditInProgress ? 0.4 : 1.0
             active: root.document !== null
             Component.onCompleted: {
                 if (root.document)
@@ -388,6 +391,9 @@ Rectangle {
                     var refresh = function() { root.backend.updateGlobalRoiModel(view.rois, root.document, false) }
                     view.rois.roisChanged.connect(refresh)
                     refresh()
+                    view.rois.activeRoiChanged.connect(function(roi) {
+                        root.backend.setSelectedGlobalRoiModelIndexByLocalRoiModel(roi)
+                    })
                 }
             }
         }
@@ -452,8 +458,20 @@ Rectangle {
     // and isotherm popups.
     Rectangle {
         id: colourBarColumn
+        objectName: "colourBarColumn"
         anchors { right: parent.right; top: parent.top; bottom: scrubBar.visible ? scrubBar.top : toolBar.top }
-        width: 96
+        // Room for the slider that an open segmentation or isotherm popup adds to the colour
+        // bar, and for the isotherm buttons beside it.
+        width: {
+            if (root.segmentationPopupOpen && root.document && root.document.segmentation.enabled)
+                return 126
+            var isotherms = root.model ? root.model.isothermsModel : null
+            if (!isotherms)
+                return 96
+            var slider = root.isothermsPopupOpen && isotherms.isothermStringList.length > 0
+                         && isotherms.selectedIsotherm ? 30 : 0
+            return 96 + slider + 10 * isotherms.colorBarIsoButtonColumns.size
+        }
         color: root.sideBarBackground
 
         ColorBar {

@@ -247,10 +247,13 @@ Item {
             tryCompare(popup, "opened", true)
             // Open but switched off: no slider yet.
             verify(!slider.visible)
+            var column = findChild(viewLoader.item, "colourBarColumn")
+            compare(column.width, 96)
             var toggle = findChild(popup.contentItem, "segmentationSwitch")
             mouseClick(toggle)
             verify(document.segmentation.enabled)
             verify(slider.visible)
+            compare(column.width, 126, "the column makes room for the slider")
             // The bar's ends move in so that the slider's handles meet them.
             compare(palette.anchors.topMargin, 15)
             compare(palette.anchors.bottomMargin, 15)
@@ -269,6 +272,7 @@ Item {
             verify(!slider.visible)
             compare(palette.anchors.topMargin, 6)
             verify(document.segmentation.enabled)
+            compare(column.width, 96)
         }
 
         // The colour bar stays out of the way of the scrub bar's frame editor and of the
