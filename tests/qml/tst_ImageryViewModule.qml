@@ -37,7 +37,8 @@ Item {
         when: windowShown
         readonly property int timeout: 20000
 
-        function showModule(url, expectOpened) {
+        // `prepare`, when given, sets up the opened document before the module is made.
+        function showModule(url, expectOpened, prepare) {
             var document = registry.createDocument(url)
             verify(document !== null)
             if (expectOpened) {
@@ -50,6 +51,8 @@ Item {
                 tryVerify(function() { return !document.filePlayer.opening && !document.filePlayer.opened },
                           timeout, "the open fails")
             }
+            if (prepare)
+                prepare(document)
             var started = Date.now()
             backend.beginNewModuleInsertOnAllTabs(ModuleKind.IMAGERY_VIEW, document, "recording", null, null)
             root.moduleModel = backend.newModuleWaitingToBeFramedByUser
@@ -108,6 +111,19 @@ Item {
             // Its own button closes it again rather than reopening it.
             mouseClick(findChild(view, "segmentationButton"))
             tryCompare(view.segmentationPopup, "opened", false)
+        }
+
+        function test_a_stored_view_is_shown_and_not_overwritten_by_the_item() {
+            var view = showModule(testRecordingUrl, true, function(document) {
+                document.imageViewZoom = 2.5
+                document.imageViewPan = Qt.point(3, 2)
+            })
+            var document = registry.documents.at(0)
+            tryCompare(view, "allButtonsEnabled", true, timeout)
+            tryVerify(function() { return view.view.panAndZoomInitialized }, timeout)
+            compare(view.view.zoom, 2.5)
+            compare(document.imageViewZoom, 2.5)
+            compare(document.imageViewPan, Qt.point(3, 2))
         }
 
         function test_side_bar_sections_give_way_by_height() {
