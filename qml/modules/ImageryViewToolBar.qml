@@ -12,9 +12,15 @@ Rectangle {
     property var document: null
     readonly property var player: document ? document.filePlayer : null
     readonly property bool multiFrame: player !== null && player.numFrames > 1
-    // Below this width the object-parameter and filter buttons go to "More Actions".
+    // Near the frame's minimum width the perception buttons go to "More Actions": for a
+    // recording the object-parameter and filter buttons, for a camera, whose bar holds more,
+    // then also image enhancement, spatial calibration and the palettes.
     property int minimumFrameWidth: typeof app !== "undefined" && app && app.minimumFrameWidth ? app.minimumFrameWidth : 590
-    readonly property bool narrow: width <= minimumFrameWidth + 2 * 28
+    readonly property int presetsWidth: presetsShown ? 28 : 0
+    readonly property bool narrow: width <= minimumFrameWidth + (isLive ? 3 * 28 + presetsWidth : 2 * 28)
+    readonly property bool enhancementHidden: isLive && width <= minimumFrameWidth + 2 * 28 + presetsWidth
+    readonly property bool spatialCalibrationHidden: isLive && width <= minimumFrameWidth + 28 + presetsWidth
+    readonly property bool palettesHidden: isLive && width <= minimumFrameWidth + presetsWidth
     readonly property color foreground: "#cccccc"
     readonly property color accentBlue: "#18aae2"
     readonly property color accentGreen: "#00ff00"
@@ -92,6 +98,12 @@ Rectangle {
             module.showMessage(qsTr("%1 is not available yet.").arg(what), 3000)
     }
 
+    // An entry of "More Actions", there only while its button is hidden.
+    component OverflowItem: MenuItem {
+        property bool shown: true
+        visible: shown
+        height: shown ? implicitHeight : 0
+    }
     component BarButton: IconButton {
         id: barButton
         // A small check mark or cross at the lower right telling whether the setting is on.
@@ -254,6 +266,7 @@ Rectangle {
         BarButton {
             id: enhancementButton
             objectName: "enhancementButton"
+            visible: !bar.enhancementHidden
             property color blinkColor: bar.foreground
             glyph: "\uf042"
             glyphColor: bar.module && bar.module.popupOpen("enhancement") ? bar.accentBlue
@@ -274,6 +287,7 @@ Rectangle {
         }
         BarButton {
             objectName: "spatialCalibrationButton"
+            visible: !bar.spatialCalibrationHidden
             glyph: "\uf125"
             readonly property bool valid: bar.document !== null && bar.document.fovModel.valid
             glyphColor: valid ? bar.accentGreen : bar.foreground
@@ -285,6 +299,7 @@ Rectangle {
         ToolButton {
             id: paletteButton
             objectName: "paletteButton"
+            visible: !bar.palettesHidden
             implicitWidth: 28
             implicitHeight: 34
             hoverEnabled: true
@@ -327,13 +342,28 @@ Rectangle {
                 id: overflow
                 x: moreButton.width
                 y: moreButton.height - height
-                MenuItem {
+                OverflowItem {
                     text: qsTr("Object Parameters")
                     onTriggered: bar.popupRequested("objectParameters", moreButton)
                 }
-                MenuItem {
+                OverflowItem {
                     text: qsTr("Manage Filters")
                     onTriggered: bar.popupRequested("filters", moreButton)
+                }
+                OverflowItem {
+                    shown: bar.enhancementHidden
+                    text: qsTr("Image Enhancement")
+                    onTriggered: bar.popupRequested("enhancement", moreButton)
+                }
+                OverflowItem {
+                    shown: bar.spatialCalibrationHidden
+                    text: qsTr("Spatial Calibration")
+                    onTriggered: bar.notAvailable(qsTr("Spatial calibration"))
+                }
+                OverflowItem {
+                    shown: bar.palettesHidden
+                    text: qsTr("Palettes")
+                    onTriggered: bar.popupRequested("palette", moreButton)
                 }
             }
         }

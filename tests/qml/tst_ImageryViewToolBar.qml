@@ -169,6 +169,31 @@ Item {
             verify(visibleChild("unitsButton"), "the units stay")
         }
 
+        function test_a_camera_bar_gives_way_button_by_button() {
+            document.isLive = true
+            var m = bar.minimumFrameWidth
+            var cases = [
+                {width: m + 3 * 28 + 1, hidden: []},
+                {width: m + 3 * 28, hidden: ["objectParametersButton", "filtersButton"]},
+                {width: m + 2 * 28, hidden: ["objectParametersButton", "filtersButton", "enhancementButton"]},
+                {width: m, hidden: ["objectParametersButton", "filtersButton", "enhancementButton",
+                                    "spatialCalibrationButton", "paletteButton"]}
+            ]
+            var buttons = ["objectParametersButton", "filtersButton", "enhancementButton",
+                           "spatialCalibrationButton", "paletteButton"]
+            for (var i = 0; i < cases.length; ++i) {
+                bar.width = cases[i].width
+                for (var b = 0; b < buttons.length; ++b)
+                    compare(visibleChild(buttons[b]), cases[i].hidden.indexOf(buttons[b]) < 0,
+                            buttons[b] + " at " + cases[i].width)
+                compare(visibleChild("moreActionsButton"), cases[i].hidden.length >= 2)
+            }
+            // The presets button takes room of its own.
+            document.isSequencing = true
+            bar.width = m + 3 * 28 + 1
+            verify(!visibleChild("objectParametersButton"))
+        }
+
         function test_the_bad_pixel_editing_bar_replaces_the_bar_of_a_camera() {
             // Only a camera's picker edits user bad pixels.
             bar.badPixelPickerOn = true
