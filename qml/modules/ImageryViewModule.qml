@@ -4,6 +4,7 @@ import com.vyra 1.0
 import "../controls"
 import "../popups"
 import "../dialogs"
+import "../popups/FramePopups.js" as FramePopups
 
 // The imagery view of one document: the image between the minimap strip and the colour
 // bar column, messages at the top right, a loading overlay while the recording opens and
@@ -142,21 +143,11 @@ Rectangle {
     // Always kept inside the window.
     function placePopup(popup, button) {
         var overlay = Overlay.overlay
-        var frame = root.moduleModel && root.moduleModel.frame ? root.moduleModel.frame : null
-        var m = root.mapToItem(overlay, 0, 0)
+        var outside = FramePopups.placeOutsideFrame(popup, root.moduleFrame)
         var x, y
-        if (frame && frame.canDisplayPopupToRightOfFrame) {
-            x = m.x + root.width
-            y = m.y + root.height - popup.height
-        } else if (frame && frame.canDisplayPopupToLeftOfFrame) {
-            x = m.x - popup.width
-            y = m.y + root.height - popup.height
-        } else if (frame && frame.canDisplayPopupAboveFrame) {
-            x = m.x + root.width - popup.width
-            y = m.y - popup.height
-        } else if (frame && frame.canDisplayPopupBelowFrame) {
-            x = m.x + root.width - popup.width
-            y = m.y + root.height
+        if (outside) {
+            x = outside.x
+            y = outside.y
         } else {
             var p = button.mapToItem(overlay, 30, 0)
             x = p.x
@@ -176,12 +167,10 @@ Rectangle {
         }
         placePopup(popup, button)
         popup.open()
-        if (root.moduleModel && root.moduleModel.frame && root.moduleModel.frame.tab)
-            root.moduleModel.frame.tab.dimAllFramesExcept(root.moduleModel.frame)
+        FramePopups.dimOtherFrames(root.moduleFrame)
     }
     function clearDimming() {
-        if (root.moduleModel && root.moduleModel.frame && root.moduleModel.frame.tab)
-            root.moduleModel.frame.tab.clearDimmingOnAllFrames()
+        FramePopups.clearDimming(root.moduleFrame)
     }
 
     // A movie export of a recording: the controls rest until the last frame is written.
