@@ -3,7 +3,7 @@
 // is compared with (a memcpy of the same bytes, an OpenCV call), one call of each per
 // iteration in turn, so that the noise of a shared machine falls on all of them alike; the
 // ratios of their median times are printed as counters (x_memcpy = kernel time / memcpy
-// time). Hot runs reuse one set of buffers, which stay in cache; cold runs rotate through
+// time); each timed call follows an untimed one of its own (see RunBeside). Hot runs reuse one set of buffers, which stay in cache; cold runs rotate through
 // sets whose total exceeds the last-level cache, so every call reads and writes memory.
 //
 //   CBufferSlots slots(cold, {srcBytes, dstBytes, copyBytes, copyBytes});
@@ -128,13 +128,20 @@ inline double Median(std::vector<double> v) {
 
 /// Times kernel(slot) and each of `beside` in turn on the same slot, slot after slot (each
 /// call going first in turn); the kernel's time is the benchmark's (manual) time, and
-/// counter "x_<name>" is the kernel's median time over that call's. `trafficBytes` (read plus written per call, 0 to leave
-/// out) gives the bytes/s counter.
+/// counter "x_<name>" is the kernel's median time over that call's. `trafficBytes` (read
+/// plus written per call, 0 to leave out) gives the bytes/s counter.
+///
+/// Every timed call follows an untimed call of itself on the slot before, so that each
+/// starts with the threads as its own last call left them. Without it a call pays for its
+/// neighbour: OpenCV runs its loops in a task arena of its own, and whatever follows it waits
+/// while the scheduler's threads come back, which fell on the kernel twice as often as on
+/// the memcpy in a rotation of three.
 inline void RunBeside(benchmark::State& state, const CBufferSlots& slots,
                       const std::function<void(size_t)>& kernel, std::vector<SBeside> beside,
                       size_t trafficBytes = 0) {
   using TClock = std::chrono::steady_clock;
-  const auto timed = [](const std::function<void(size_t)>& call, size_t slot) {
+  const auto timed = [&slots](const std::function<void(size_t)>& call, size_t slot) {
+    call(slot == 0 ? slots.count() - 1 : slot - 1);
     const auto start = TClock::now();
     call(slot);
     benchmark::ClobberMemory();

@@ -20,13 +20,17 @@
 // in their order (only the bicubic coefficients, which the formula computes without
 // rounding, are formed exactly in integers by the vector kernel), so the bytes are the
 // formulas' bytes; this unit is built without multiply-add contraction for that reason.
-// The arithmetic stays in double: the bytes are the formulas' to the bit, which float or
-// fixed point cannot promise at the truncation to bytes. Destination rows are shared out
-// over the task scheduler instead, each task with its own cache of interpolated rows.
+// Float or fixed point cannot promise the formulas' bytes at the truncation, with one
+// exception: where each destination row needs two source rows of its own (shrinking), the
+// bilinear vector row blends them first in float, which is close enough to the formula to
+// tell every byte but those near a whole number, and does those by the formula. Destination
+// rows are shared out over the task scheduler, each task with its own cache of interpolated
+// rows.
 
 namespace {
 
 using zvk::resize::SCubicTap;
+using zvk::resize::SFloatTap;
 using zvk::resize::SLinearTap;
 using zvk::resize::SRowKernels;
 
@@ -296,9 +300,34 @@ void ResizeNearest(const zvk::TypedImageView& src, const zvk::TypedImageView& ds
   });
 }
 
+// The bilinear vector rows of a shrinking resize: each destination row straight from its
+// two source rows, which no other destination row shares.
+void ResizeBilinearRows(const SRowKernels& kernels, const zvk::TypedImageView& src,
+                        const zvk::TypedImageView& dst, const std::vector<SLinearTap>& taps) {
+  std::vector<SFloatTap> floatTaps(taps.size());
+  for (size_t j = 0; j < taps.size(); ++j)
+    floatTaps[j] = {uint32_t(taps[j].at0), uint32_t(taps[j].at1), static_cast<float>(taps[j].w0),
+                    static_cast<float>(taps[j].w1)};
+  const size_t srcValues = 3 * src.width;
+  ForEachRowRange(dst, [&](size_t first, size_t last) {
+    std::vector<float> blended(srcValues + 1), values(3 * dst.width + 1);
+    for (uint64_t i = first; i < last; ++i) {
+      const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
+      kernels.bilinearRow(SourceRow(src, py.at[1]), SourceRow(src, py.at[2]), py.fraction,
+                          taps.data(), floatTaps.data(), srcValues, dst.width, blended.data(),
+                          values.data(), DestinationRow(dst, i));
+    }
+  });
+}
+
 void ResizeBilinear(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
   const SRowKernels* kernels = VectorKernels();
   const SColumns<SLinearTap> columns = LinearColumns(src.width, dst.width);
+  // Rows of floats are indexed in 32 bits.
+  if (kernels != nullptr && dst.height < src.height && 3 * src.width < (uint64_t(1) << 31)) {
+    ResizeBilinearRows(*kernels, src, dst, columns.taps);
+    return;
+  }
   const size_t values = 3 * dst.width;
   ForEachRowRange(dst, [&](size_t first, size_t last) {
     CRowCache<2> cache(values);

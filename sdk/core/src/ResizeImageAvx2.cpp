@@ -1,8 +1,10 @@
-// The resampler's row passes on four double lanes. This unit alone is built with -mavx2
-// (and without multiply-add contraction), and ResizeImage.cpp calls it only after checking
-// the processor, so it includes no library templates whose AVX2 copies the linker could
-// pick for other callers. Each lane does the scalar formula's operations in its order:
-// the results are the portable loops' to the bit.
+// The resampler's vector row passes. This unit alone is built with -mavx2 (and without
+// multiply-add contraction), and ResizeImage.cpp calls it only after checking the
+// processor, so it includes no library templates whose AVX2 copies the linker could pick
+// for other callers. The double lanes do the scalar formula's operations in its order; the
+// bilinear row of a shrinking resize works in float and falls back on the formula wherever
+// float cannot tell which byte it gives. Either way the results are the portable loops' to
+// the bit.
 
 #include "ResizeImageRows.h"
 
@@ -86,6 +88,87 @@ void LinearRows2(const uint8_t* row0, const uint8_t* row1, const SLinearTap* tap
   }
 }
 
+// ---- Bilinear, in float with the double formula where float cannot decide -------------
+
+// A float result within this of a whole number may truncate to another byte than the double
+// formula's. The float path (both rows blended first, then the columns) is within 2e-4 of
+// the exact value of the formula's weights for values up to 255, and so is the double
+// formula, to far less; every other float result truncates to the formula's byte.
+constexpr float kUndecided = 1.0f / 1024;
+
+inline uint8_t ToByte(double v) {
+  if (v <= 0) return 0;
+  if (v >= 255) return 255;
+  return static_cast<uint8_t>(v);
+}
+
+// Value k of the destination row by the per-pixel formula: both rows across the columns,
+// then between them, in double.
+inline uint8_t FormulaValue(const uint8_t* row0, const uint8_t* row1, double fraction,
+                            const SLinearTap* taps, size_t k) {
+  const SLinearTap& t = taps[k / 3];
+  const size_t c = k % 3;
+  const double top = t.w0 * row0[t.at0 + c] + t.w1 * row0[t.at1 + c];
+  const double bottom = t.w0 * row1[t.at0 + c] + t.w1 * row1[t.at1 + c];
+  return ToByte((1 - fraction) * top + fraction * bottom);
+}
+
+inline __m256 BytesAsFloats(const uint8_t* p) {
+  return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+
+void BilinearRow(const uint8_t* row0, const uint8_t* row1, double fraction,
+                 const SLinearTap* taps, const SFloatTap* floatTaps, size_t srcValues,
+                 size_t dstWidth, float* blended, float* values, uint8_t* out) {
+  // The two source rows blended into one.
+  const float fy0 = static_cast<float>(1 - fraction), fy1 = static_cast<float>(fraction);
+  const __m256 wy0 = _mm256_set1_ps(fy0), wy1 = _mm256_set1_ps(fy1);
+  size_t k = 0;
+  for (; k + 8 <= srcValues; k += 8)
+    _mm256_storeu_ps(blended + k, _mm256_add_ps(_mm256_mul_ps(wy0, BytesAsFloats(row0 + k)),
+                                                _mm256_mul_ps(wy1, BytesAsFloats(row1 + k))));
+  for (; k < srcValues; ++k) blended[k] = fy0 * float(row0[k]) + fy1 * float(row1[k]);
+  // Across the columns, four lanes per column; the fourth is overwritten by the next.
+  for (size_t j = 0; j < dstWidth; ++j) {
+    const SFloatTap t = floatTaps[j];
+    const __m128 p0 = _mm_loadu_ps(blended + t.at0), p1 = _mm_loadu_ps(blended + t.at1);
+    _mm_storeu_ps(values + 3 * j, _mm_add_ps(_mm_mul_ps(_mm_set1_ps(t.w0), p0),
+                                             _mm_mul_ps(_mm_set1_ps(t.w1), p1)));
+  }
+  // Truncated to bytes. A value whose neighbours kUndecided below and above truncate alike
+  // gives that byte (between -1 and 1 both give 0, as the formula's clamp does); any other
+  // takes the formula's byte.
+  const size_t count = 3 * dstWidth;
+  const __m256 margin = _mm256_set1_ps(kUndecided);
+  const auto bytes8 = [&](size_t at, int& undecided) {
+    const __m256 v = _mm256_loadu_ps(values + at);
+    const __m256i below = _mm256_cvttps_epi32(_mm256_sub_ps(v, margin));
+    const __m256i above = _mm256_cvttps_epi32(_mm256_add_ps(v, margin));
+    undecided = ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(below, above))) & 0xFF;
+    return below;
+  };
+  const auto redo = [&](size_t at, int undecided) {
+    for (; undecided != 0; undecided &= undecided - 1) {
+      const size_t v = at + size_t(__builtin_ctz(unsigned(undecided)));
+      out[v] = FormulaValue(row0, row1, fraction, taps, v);
+    }
+  };
+  for (k = 0; k + 16 <= count; k += 16) {
+    int undecided0, undecided1;
+    const __m256i a = bytes8(k, undecided0), b = bytes8(k + 8, undecided1);
+    // The truncations lie within 0 .. 255 here, so the saturating packs keep them.
+    const __m256i words = _mm256_packs_epi32(a, b);           // a0-3 b0-3 | a4-7 b4-7
+    const __m256i bytes = _mm256_packus_epi16(words, words);  // per lane: a b a b (four each)
+    const __m256i packed = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(packed));
+    if ((undecided0 | undecided1) != 0) {
+      redo(k, undecided0);
+      redo(k + 8, undecided1);
+    }
+  }
+  for (; k < count; ++k) out[k] = FormulaValue(row0, row1, fraction, taps, k);
+}
+
 // The Catmull-Rom cubic over four source pixels. With byte inputs the scalar formula
 // computes the coefficients a, b and c without any rounding (they are halves of integers
 // below 2^11), so they are formed here in integers and halved exactly; the polynomial,
@@ -139,7 +222,7 @@ size_t CubicRows(const double* const rows[4], double fraction, size_t count, uin
   return k;
 }
 
-constexpr SRowKernels kKernels{LinearRow, LinearRows2, CubicRow, BlendRows, CubicRows};
+constexpr SRowKernels kKernels{LinearRow, LinearRows2, BilinearRow, CubicRow, BlendRows, CubicRows};
 
 }  // namespace
 

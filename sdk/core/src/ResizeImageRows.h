@@ -17,6 +17,12 @@ struct SLinearTap {
   double w0, w1;
 };
 
+/// The same column for float arithmetic, compact: offsets in a row of floats.
+struct SFloatTap {
+  uint32_t at0, at1;
+  float w0, w1;
+};
+
 /// One destination column of the bicubic mode: the byte offsets in a source row of its
 /// four source pixels and the fraction f past the second.
 struct SCubicTap {
@@ -29,11 +35,18 @@ struct SCubicTap {
 /// callers hand them only columns whose taps all lie before the row's last pixel, and
 /// `out` must hold one double past the 3 x count values; linearRows2 is linearRow for two
 /// rows at once. The vertical passes return how many of the `count` values they wrote (a
-/// multiple of 4); the caller finishes the rest.
+/// multiple of 4); the caller finishes the rest. bilinearRow writes a whole destination row
+/// `out` (3 x dstWidth bytes) from source rows row0 and row1 (srcValues = 3 x source width
+/// bytes each) at `fraction` between them, for every tap, with `floatTaps` the same taps
+/// for float arithmetic; `blended` (srcValues + 1 floats) and `values` (3 x dstWidth + 1) are its
+/// scratch rows.
 struct SRowKernels {
   void (*linearRow)(const uint8_t* row, const SLinearTap* taps, size_t count, double* out);
   void (*linearRows2)(const uint8_t* row0, const uint8_t* row1, const SLinearTap* taps,
                       size_t count, double* out0, double* out1);
+  void (*bilinearRow)(const uint8_t* row0, const uint8_t* row1, double fraction,
+                      const SLinearTap* taps, const SFloatTap* floatTaps, size_t srcValues,
+                      size_t dstWidth, float* blended, float* values, uint8_t* out);
   void (*cubicRow)(const uint8_t* row, const SCubicTap* taps, size_t count, double* out);
   size_t (*blendRows)(const double* top, const double* bottom, double fraction, size_t count,
                       uint8_t* out);

@@ -1,9 +1,12 @@
 #pragma once
-// The AVX2 build of the table-mapping loop for narrow integer sources into float values,
-// the frames a camera delivers: the index, the value and the status of eight pixels at
-// once, the table entries fetched by gathers. Built in a unit of its own with -mavx2 and run
+// The AVX2 build of the table-mapping loop for narrow integer sources into float values
+// without status, the frames a camera delivers: the indices of eight pixels clamped at
+// once, their entries read one by one (on the AMD EPYC it was measured on, scalar loads
+// beat gathers by about a fifth) and stored four at a time. With status the baseline loop
+// runs: there its scalar loads and byte stores beat gathering the status bytes by a third,
+// and packing them into words by a fifth. Built in a unit of its own with -mavx2 and run
 // only on processors that have AVX2; the results are the baseline loop's to the bit (an
-// index is an integer clamp, a value a copied table entry, a status a copied table byte).
+// index is an integer clamp, a value a copied table entry).
 
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +23,12 @@ void EnableAvx2Loops(bool enable);
 
 namespace avx2 {
 
-/// Maps the leading elements of [0, count) of `src` through `table` into `dst` (and through
-/// `statusTable` into `status` when that is not null), as MapRange does, and returns how
-/// many it did (a multiple of 16; the caller maps the rest). The tables hold max(lo, hi) + 1
-/// entries and are read only there.
+/// Maps the leading elements of [0, count) of `src` through `table` into `dst`, as MapRange
+/// does without status, and returns how many it did (a multiple of 8; the caller maps the
+/// rest). The table holds max(lo, hi) + 1 entries and is read only there.
 template <typename TIn>
-size_t MapToFloat(const TIn* src, float* dst, unsigned char* status, size_t count,
-                  const float* table, const unsigned char* statusTable, unsigned short lo,
-                  unsigned short hi);
+size_t MapToFloat(const TIn* src, float* dst, size_t count, const float* table,
+                  unsigned short lo, unsigned short hi);
 
 }  // namespace avx2
 
