@@ -103,16 +103,6 @@ void FrameInfoModel::Update(
         emit namesChanged();
 }
 
-FrameInfoModelFilter::FrameInfoModelFilter(QObject* parent)
-    : NameSelectionFilter(parent), m_output(new FrameInfoModel(this))
-{
-}
-
-void FrameInfoModelFilter::setInput(FrameInfoModel* model)
-{
-    ReplaceInput(m_input, model);
-}
-
 namespace {
 QString nameOfRow(const FrameInfoItem& row)
 {

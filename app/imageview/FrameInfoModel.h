@@ -71,27 +71,15 @@ private:
 
 /// The frame-information rows whose names a user selected, published as a second
 /// `FrameInfoModel` (`output`) with the input's frame values. GUI thread only.
-class FrameInfoModelFilter : public NameSelectionFilter {
+class FrameInfoModelFilter : public NameSelectionFilterOf<FrameInfoModel> {
     Q_OBJECT
     Q_PROPERTY(FrameInfoModel* input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(FrameInfoModel* output READ output CONSTANT)
 
 public:
-    explicit FrameInfoModelFilter(QObject* parent = nullptr);
-
-    /// The model read, not owned; null when none. A deleted input becomes null.
-    FrameInfoModel* input() const { return m_input; }
-    void setInput(FrameInfoModel* model);
-    /// The filtered rows; a child of the filter.
-    FrameInfoModel* output() const { return m_output; }
+    explicit FrameInfoModelFilter(QObject* parent = nullptr) : NameSelectionFilterOf(parent) {}
 
 protected:
-    bool hasInput() const override { return m_input != nullptr; }
     QStringList inputNames() const override;
     void Rebuild() override;
-    void ForgetInput() override { m_input = nullptr; }
-
-private:
-    FrameInfoModel* m_input = nullptr;
-    FrameInfoModel* m_output = nullptr;
 };

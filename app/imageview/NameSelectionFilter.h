@@ -98,3 +98,24 @@ private:
     QMetaObject::Connection m_updatedConnection;
     QMetaObject::Connection m_destroyedConnection;
 };
+
+/// What a filter holds of the model kind it reads and publishes: the input, not owned, and
+/// the output, a child of the filter. The derived filter declares the properties and gives
+/// the rows.
+template <typename Model>
+class NameSelectionFilterOf : public NameSelectionFilter {
+public:
+    /// The model read, not owned; null when none. A deleted input becomes null.
+    Model* input() const { return m_input; }
+    void setInput(Model* model) { ReplaceInput(m_input, model); }
+    /// The filtered rows; a child of the filter.
+    Model* output() const { return m_output; }
+
+protected:
+    explicit NameSelectionFilterOf(QObject* parent) : NameSelectionFilter(parent), m_output(new Model(this)) {}
+    bool hasInput() const override { return m_input != nullptr; }
+    void ForgetInput() override { m_input = nullptr; }
+
+    Model* m_input = nullptr;
+    Model* const m_output;
+};

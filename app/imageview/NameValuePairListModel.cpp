@@ -82,16 +82,6 @@ void NameValuePairListModel::Update(const QList<Row>& rows)
     emit updated();
 }
 
-NameValuePairListModelFilter::NameValuePairListModelFilter(QObject* parent)
-    : NameSelectionFilter(parent), m_output(new NameValuePairListModel(this))
-{
-}
-
-void NameValuePairListModelFilter::setInput(NameValuePairListModel* model)
-{
-    ReplaceInput(m_input, model);
-}
-
 namespace {
 QString nameOfRow(const NameValuePairListModel::Row& row)
 {

@@ -52,27 +52,15 @@ private:
 
 /// The name/value rows whose names a user selected, published as a second
 /// `NameValuePairListModel` (`output`). GUI thread only.
-class NameValuePairListModelFilter : public NameSelectionFilter {
+class NameValuePairListModelFilter : public NameSelectionFilterOf<NameValuePairListModel> {
     Q_OBJECT
     Q_PROPERTY(NameValuePairListModel* input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(NameValuePairListModel* output READ output CONSTANT)
 
 public:
-    explicit NameValuePairListModelFilter(QObject* parent = nullptr);
-
-    /// The model read, not owned; null when none. A deleted input becomes null.
-    NameValuePairListModel* input() const { return m_input; }
-    void setInput(NameValuePairListModel* model);
-    /// The filtered rows; a child of the filter.
-    NameValuePairListModel* output() const { return m_output; }
+    explicit NameValuePairListModelFilter(QObject* parent = nullptr) : NameSelectionFilterOf(parent) {}
 
 protected:
-    bool hasInput() const override { return m_input != nullptr; }
     QStringList inputNames() const override;
     void Rebuild() override;
-    void ForgetInput() override { m_input = nullptr; }
-
-private:
-    NameValuePairListModel* m_input = nullptr;
-    NameValuePairListModel* m_output = nullptr;
 };
