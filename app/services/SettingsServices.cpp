@@ -19,6 +19,23 @@ void writeSetting(const char* key, const QVariant& value)
     QSettings().setValue(QLatin1String(key), value);
 }
 
+// A stored whole number inside 0..last, else 0.
+int storedIndex(const char* key, int last)
+{
+    bool ok = false;
+    const int value = readSetting(key, 0).toInt(&ok);
+    return ok && value >= 0 && value <= last ? value : 0;
+}
+
+// Stores a value that is usable and differs from the one in force; true when it did.
+bool storeChange(const char* key, const QVariant& value, bool usable, bool unchanged)
+{
+    if (!usable || unchanged)
+        return false;
+    writeSetting(key, value);
+    return true;
+}
+
 } // namespace
 
 const QString PluginManager::dylibPrefix = QStringLiteral("lib");
@@ -106,27 +123,6 @@ void AppSettingsModel::setDrawOnImageStat(bool draw)
     writeSetting("drawOnImageStat", draw);
     emit drawOnImageStatChanged();
 }
-
-namespace {
-
-// A stored whole number inside first..last, else the fallback.
-int storedIndex(const char* key, int last)
-{
-    bool ok = false;
-    const int value = readSetting(key, 0).toInt(&ok);
-    return ok && value >= 0 && value <= last ? value : 0;
-}
-
-// Stores a value that is usable and differs from the one in force; true when it did.
-bool storeChange(const char* key, const QVariant& value, bool usable, bool unchanged)
-{
-    if (!usable || unchanged)
-        return false;
-    writeSetting(key, value);
-    return true;
-}
-
-} // namespace
 
 int AppSettingsModel::defaultRoiLabelPosition() const
 {

@@ -48,10 +48,8 @@ RoiImageView {
     }
 
     // The picture-in-picture window edited on the image goes to the fusion.
-    onPipRoiChanged: {
-        if (document && document.imageEnhancement.kfxFusionPIPWindow !== pipRoi)
-            document.imageEnhancement.kfxFusionPIPWindow = pipRoi
-    }
+    // The fusion ignores a window it holds already, so the copy back is harmless.
+    onPipRoiChanged: if (document) document.imageEnhancement.kfxFusionPIPWindow = pipRoi
 
     Connections {
         target: view.settings

@@ -32,8 +32,8 @@ Rectangle {
     readonly property bool badPixelPickerOn: view !== null && view.badPixelPickerEnabled
     readonly property var moduleFrame: model ? model.frame : null
     // The colour bar column's popups, null until first opened.
-    readonly property var segmentationPopup: segmentationPopupLoader.item ? segmentationPopupLoader.item.popup : null
-    readonly property var isothermsPopup: isothermsPopupLoader.item ? isothermsPopupLoader.item.popup : null
+    readonly property var segmentationPopup: madePopup(segmentationPopupLoader)
+    readonly property var isothermsPopup: madePopup(isothermsPopupLoader)
     readonly property bool segmentationPopupOpen: segmentationPopup !== null && segmentationPopup.opened
     readonly property bool isothermsPopupOpen: isothermsPopup !== null && isothermsPopup.opened
 
@@ -100,10 +100,14 @@ Rectangle {
         return lower.endsWith(ext.toLowerCase()) ? name : name + ext
     }
 
+    // The popup (or dialog) a loader holds once made; null before.
+    function madePopup(loader) {
+        return loader.item ? loader.item.popup : null
+    }
     // The popup a loader holds, made now if it was not yet.
     function lazyPopup(loader) {
         loader.active = true
-        return loader.item.popup
+        return madePopup(loader)
     }
     function toggleLazyPopup(loader) {
         var popup = lazyPopup(loader)
@@ -130,9 +134,7 @@ Rectangle {
         var loader = popupLoader(which)
         if (!loader)
             return null
-        if (create)
-            loader.active = true
-        return loader.item ? loader.item.popup : null
+        return create ? lazyPopup(loader) : madePopup(loader)
     }
     function popupOpen(which) {
         var popup = popupNamed(which, false)
@@ -550,19 +552,15 @@ Rectangle {
                     documentModel: root.document
                     imageryViewModuleModel: root.model
                     moduleFrame: root.moduleFrame
-                    Component.onCompleted: addIsothermDialog = addIsothermDialogLoader.make()
+                    Component.onCompleted: addIsothermDialog = root.lazyPopup(addIsothermDialogLoader)
                 }
             }
         }
         Loader {
             id: addIsothermDialogLoader
             active: false
-            function make() {
-                active = true
-                return item ? item.dialog : null
-            }
             sourceComponent: Item {
-                readonly property var dialog: theDialog
+                readonly property var popup: theDialog
                 AddIsothermRoiDialog {
                     id: theDialog
                     objectName: "addIsothermDialog"

@@ -123,12 +123,16 @@ Rectangle {
         }
     }
     // Switches a correction of the recording on or off: the non-uniformity correction or the
-    // replacement of bad pixels.
+    // replacement of bad pixels. Shown for a recording with a mask, and for every camera.
     component MaskToggle: ToolButton {
         id: toggle
+        // The presets that have a mask, as bits.
+        property int mask: 0
         property bool applied: false
         property string caption: ""
         property string toolTipText: ""
+        visible: bar.document !== null && (bar.isLive || mask !== 0)
+        enabled: bar.maskUsable(mask)
         implicitWidth: 34
         implicitHeight: 34
         hoverEnabled: true
@@ -147,8 +151,7 @@ Rectangle {
     }
     component NucToggle: MaskToggle {
         objectName: "nucToggle"
-        visible: bar.document !== null && (bar.isLive || bar.document.hasNucMask !== 0)
-        enabled: bar.maskUsable(bar.document ? bar.document.hasNucMask : 0)
+        mask: bar.document ? bar.document.hasNucMask : 0
         applied: bar.document !== null && bar.document.applyNuc
         caption: "NUC"
         toolTipText: qsTr("Apply Non-Uniformity Correction")
@@ -156,8 +159,7 @@ Rectangle {
     }
     component BadPixelToggle: MaskToggle {
         objectName: "badPixelToggle"
-        visible: bar.document !== null && (bar.isLive || bar.document.hasBPMask !== 0)
-        enabled: bar.maskUsable(bar.document ? bar.document.hasBPMask : 0)
+        mask: bar.document ? bar.document.hasBPMask : 0
         applied: bar.document !== null && bar.document.applyBP
         caption: "BP"
         toolTipText: qsTr("Apply Bad Pixel Replacement")
