@@ -29,7 +29,9 @@ std::vector<uint16_t> Counts() {
   std::vector<uint16_t> src(kPixels);
   for (size_t y = 0; y < kHeight; ++y)
     for (size_t x = 0; x < kWidth; ++x) {
-      const size_t noise = ((x * 2654435761u) ^ (y * 40503u)) >> 28;
+      // In 32 bits, so that the noise is the top four bits of the hash (0..15); in size_t the
+      // product kept growing with x and pushed a third of the frame past the table's range.
+      const uint32_t noise = ((uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u)) >> 28;
       src[y * kWidth + x] = static_cast<uint16_t>(6000 + (x * 3000) / kWidth + (y * 1000) / kHeight + noise);
     }
   return src;

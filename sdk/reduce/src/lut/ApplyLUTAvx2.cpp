@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include <cstring>
 #include <type_traits>
 
 namespace zvk::reduce::lut::avx2 {
@@ -45,7 +46,36 @@ inline __m128 Entries4(const float* table, __m128i k) {
   return _mm_movelh_ps(low, high);
 }
 
+// The status bytes at two indices held in the halves of a 64-bit word, as bits 0..15.
+inline uint64_t StatusPair(const unsigned char* statusTable, uint64_t pair) {
+  return uint64_t{statusTable[static_cast<uint32_t>(pair)]} |
+         uint64_t{statusTable[pair >> 32]} << 8;
+}
+
 }  // namespace
+
+template <typename TIn>
+size_t MapToFloatWithStatus(const TIn* src, float* dst, unsigned char* status, size_t count,
+                            const float* table, const unsigned char* statusTable,
+                            unsigned short lo, unsigned short hi) {
+  const __m256i loV = _mm256_set1_epi32(lo), hiV = _mm256_set1_epi32(hi);
+  const size_t bulk = count - count % 8;
+  for (size_t i = 0; i < bulk; i += 8) {
+    const __m256i k = Index(Widen(src + i), loV, hiV);
+    const __m128i k0 = _mm256_castsi256_si128(k), k1 = _mm256_extracti128_si256(k, 1);
+    const auto p0 = static_cast<uint64_t>(_mm_cvtsi128_si64(k0));
+    const auto p1 = static_cast<uint64_t>(_mm_extract_epi64(k0, 1));
+    const auto p2 = static_cast<uint64_t>(_mm_cvtsi128_si64(k1));
+    const auto p3 = static_cast<uint64_t>(_mm_extract_epi64(k1, 1));
+    _mm_storeu_ps(dst + i, _mm_movelh_ps(EntryPair(table, p0), EntryPair(table, p1)));
+    _mm_storeu_ps(dst + i + 4, _mm_movelh_ps(EntryPair(table, p2), EntryPair(table, p3)));
+    // Eight status bytes gathered into one word and stored at once.
+    const uint64_t word = StatusPair(statusTable, p0) | StatusPair(statusTable, p1) << 16 |
+                          StatusPair(statusTable, p2) << 32 | StatusPair(statusTable, p3) << 48;
+    std::memcpy(status + i, &word, sizeof word);
+  }
+  return bulk;
+}
 
 template <typename TIn>
 size_t MapToFloat(const TIn* src, float* dst, size_t count, const float* table,
@@ -72,14 +102,24 @@ size_t MapToFloat(const TIn*, float*, size_t, const float*, unsigned short, unsi
   return 0;
 }
 
+template <typename TIn>
+size_t MapToFloatWithStatus(const TIn*, float*, unsigned char*, size_t, const float*,
+                            const unsigned char*, unsigned short, unsigned short) {
+  return 0;
+}
+
 }  // namespace zvk::reduce::lut::avx2
 
 #endif
 
 namespace zvk::reduce::lut::avx2 {
 
-#define ZVK_LUT_AVX2_INSTANTIATE(TIn) \
-  template size_t MapToFloat<TIn>(const TIn*, float*, size_t, const float*, unsigned short, unsigned short);
+#define ZVK_LUT_AVX2_INSTANTIATE(TIn)                                                            \
+  template size_t MapToFloat<TIn>(const TIn*, float*, size_t, const float*, unsigned short,    \
+                                  unsigned short);                                             \
+  template size_t MapToFloatWithStatus<TIn>(const TIn*, float*, unsigned char*, size_t,        \
+                                            const float*, const unsigned char*, unsigned short, \
+                                            unsigned short);
 ZVK_LUT_AVX2_INSTANTIATE(int8_t)
 ZVK_LUT_AVX2_INSTANTIATE(uint8_t)
 ZVK_LUT_AVX2_INSTANTIATE(int16_t)

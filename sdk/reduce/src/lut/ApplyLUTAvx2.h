@@ -1,12 +1,12 @@
 #pragma once
-// The AVX2 build of the table-mapping loop for narrow integer sources into float values
-// without status, the frames a camera delivers: the indices of eight pixels clamped at
-// once, their entries read one by one (on the AMD EPYC it was measured on, scalar loads
-// beat gathers by about a fifth) and stored four at a time. With status the baseline loop
-// runs: there its scalar loads and byte stores beat gathering the status bytes by a third,
-// and packing them into words by a fifth. Built in a unit of its own with -mavx2 and run
-// only on processors that have AVX2; the results are the baseline loop's to the bit (an
-// index is an integer clamp, a value a copied table entry).
+// The AVX2 build of the table-mapping loops for narrow integer sources into float values,
+// the frames a camera delivers: the indices of eight pixels clamped at once, their entries
+// read one by one (on the AMD EPYC it was measured on, scalar loads beat gathers by about a
+// fifth) and stored four at a time; with status, the eight status bytes of the same indices
+// are gathered into one word and stored at once, which took a third off the baseline loop's
+// time there. Built in a unit of its own with -mavx2 and run only on processors that have
+// AVX2; the results are the baseline loop's to the bit (an index is an integer clamp, a
+// value or status a copied table entry).
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,13 @@ namespace avx2 {
 template <typename TIn>
 size_t MapToFloat(const TIn* src, float* dst, size_t count, const float* table,
                   unsigned short lo, unsigned short hi);
+
+/// As MapToFloat, with status: status[i] = statusTable[index] for the same elements. The
+/// status table holds max(lo, hi) + 1 entries too.
+template <typename TIn>
+size_t MapToFloatWithStatus(const TIn* src, float* dst, unsigned char* status, size_t count,
+                            const float* table, const unsigned char* statusTable,
+                            unsigned short lo, unsigned short hi);
 
 }  // namespace avx2
 

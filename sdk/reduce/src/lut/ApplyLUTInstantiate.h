@@ -63,9 +63,12 @@ void Map(const TIn* src, TOut* dst, unsigned char* status, const unsigned int* i
   const bool avx2 = kVectorPair && Avx2LoopsEnabled();
   ForEachRange(n, [&](size_t begin, size_t end) {
     if constexpr (kVectorPair) {
-      // The AVX2 loop takes the bulk of a range without status, the baseline loop the rest.
+      // The AVX2 loop takes the bulk of a range, the baseline loop the rest.
       if (avx2 && !status)
         begin += avx2::MapToFloat(src + begin, dst + begin, end - begin, table, lo, hi);
+      else if (avx2)
+        begin += avx2::MapToFloatWithStatus(src + begin, dst + begin, status + begin,
+                                            end - begin, table, statusTable, lo, hi);
     }
     if (status)
       MapRange<TIn, TOut, true, kIndexed>(src, dst, status, index, begin, end, table,
