@@ -3,7 +3,9 @@
 // (what the kernel reads plus what it writes, halved) on the same threads, hot and cold.
 // OpenCV's table look-up takes only 8-bit sources, so the call beside it maps an 8-bit frame
 // of the same size through 256 float entries: less work than ours (a table that lives in L1,
-// half the source bytes), shown for scale only.
+// half the source bytes), shown for scale only. The plain conversion of the same counts into
+// floats (x_widen) reads and writes what the map without status does, less the table: the
+// ratio is what the table look-ups cost over the stores any such kernel makes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "BenchBeside.h"
 #include "BenchThreads.h"
+#include "zvk/ConvertArray.h"
 #include "zvk/reduce/ApplyLUT.h"
 
 namespace {
@@ -49,7 +52,7 @@ struct STables {
 };
 
 // Arrays of one slot.
-enum EArray { kSrc, kDst, kStatus, kCopyFrom, kCopyTo, kCvSrc, kCvDst };
+enum EArray { kSrc, kDst, kStatus, kCopyFrom, kCopyTo, kCvSrc, kCvDst, kWideDst };
 
 void MapFrame(benchmark::State& state, bool withStatus) {
   const bool cold = state.range(0) != 0;
@@ -57,7 +60,7 @@ void MapFrame(benchmark::State& state, bool withStatus) {
   static const STables tables;
   const size_t read = kPixels * 2, written = kPixels * (4 + (withStatus ? 1 : 0));
   const size_t copy = SameBytes(read, written);
-  CBufferSlots slots(cold, {read, kPixels * 4, kPixels, copy, copy, kPixels, kPixels * 4});
+  CBufferSlots slots(cold, {read, kPixels * 4, kPixels, copy, copy, kPixels, kPixels * 4, kPixels * 4});
   slots.Fill(kSrc, Counts());
   std::vector<uint8_t> bytes(kPixels);
   for (size_t i = 0; i < kPixels; ++i) bytes[i] = static_cast<uint8_t>((i % kWidth * 7 + i / kWidth) & 0xFF);
@@ -76,6 +79,10 @@ void MapFrame(benchmark::State& state, bool withStatus) {
           const cv::Mat src(kHeight, kWidth, CV_8U, slots.at(s, kCvSrc));
           cv::Mat dst(kHeight, kWidth, CV_32F, slots.at(s, kCvDst));
           cv::LUT(src, cvTable, dst);
+        }},
+       {"widen", [&](size_t s) {
+          zvk::ConvertArray({slots.at(s, kWideDst), zvk::Flt32}, {slots.at(s, kSrc), zvk::UInt16},
+                            static_cast<uint32_t>(kPixels));
         }}},
       read + written);
   state.SetLabel(CacheAndThreads(cold, state.range(1)));
