@@ -39,11 +39,23 @@ inline __m128 EntryPair(const float* table, uint64_t pair) {
   return _mm_insert_ps(first, _mm_load_ss(table + (pair >> 32)), 0x10);
 }
 
-// Four table entries whose indices are the four lanes of `k`, in order.
-inline __m128 Entries4(const float* table, __m128i k) {
-  const __m128 low = EntryPair(table, static_cast<uint64_t>(_mm_cvtsi128_si64(k)));
-  const __m128 high = EntryPair(table, static_cast<uint64_t>(_mm_extract_epi64(k, 1)));
-  return _mm_movelh_ps(low, high);
+// The eight clamped indices of `k` as four 64-bit words of two indices each, in order.
+struct SIndexPairs {
+  uint64_t word[4];
+};
+
+inline SIndexPairs IndexPairs(__m256i k) {
+  const __m128i low = _mm256_castsi256_si128(k), high = _mm256_extracti128_si256(k, 1);
+  return {{static_cast<uint64_t>(_mm_cvtsi128_si64(low)),
+           static_cast<uint64_t>(_mm_extract_epi64(low, 1)),
+           static_cast<uint64_t>(_mm_cvtsi128_si64(high)),
+           static_cast<uint64_t>(_mm_extract_epi64(high, 1))}};
+}
+
+// The table entries of the eight indices, stored at dst[0 .. 7].
+inline void StoreEntries8(float* dst, const float* table, const SIndexPairs& q) {
+  _mm_storeu_ps(dst, _mm_movelh_ps(EntryPair(table, q.word[0]), EntryPair(table, q.word[1])));
+  _mm_storeu_ps(dst + 4, _mm_movelh_ps(EntryPair(table, q.word[2]), EntryPair(table, q.word[3])));
 }
 
 // The status bytes at two indices held in the halves of a 64-bit word, as bits 0..15.
@@ -61,17 +73,12 @@ size_t MapToFloatWithStatus(const TIn* src, float* dst, unsigned char* status, s
   const __m256i loV = _mm256_set1_epi32(lo), hiV = _mm256_set1_epi32(hi);
   const size_t bulk = count - count % 8;
   for (size_t i = 0; i < bulk; i += 8) {
-    const __m256i k = Index(Widen(src + i), loV, hiV);
-    const __m128i k0 = _mm256_castsi256_si128(k), k1 = _mm256_extracti128_si256(k, 1);
-    const auto p0 = static_cast<uint64_t>(_mm_cvtsi128_si64(k0));
-    const auto p1 = static_cast<uint64_t>(_mm_extract_epi64(k0, 1));
-    const auto p2 = static_cast<uint64_t>(_mm_cvtsi128_si64(k1));
-    const auto p3 = static_cast<uint64_t>(_mm_extract_epi64(k1, 1));
-    _mm_storeu_ps(dst + i, _mm_movelh_ps(EntryPair(table, p0), EntryPair(table, p1)));
-    _mm_storeu_ps(dst + i + 4, _mm_movelh_ps(EntryPair(table, p2), EntryPair(table, p3)));
+    const SIndexPairs q = IndexPairs(Index(Widen(src + i), loV, hiV));
+    StoreEntries8(dst + i, table, q);
     // Eight status bytes gathered into one word and stored at once.
-    const uint64_t word = StatusPair(statusTable, p0) | StatusPair(statusTable, p1) << 16 |
-                          StatusPair(statusTable, p2) << 32 | StatusPair(statusTable, p3) << 48;
+    const uint64_t word =
+        StatusPair(statusTable, q.word[0]) | StatusPair(statusTable, q.word[1]) << 16 |
+        StatusPair(statusTable, q.word[2]) << 32 | StatusPair(statusTable, q.word[3]) << 48;
     std::memcpy(status + i, &word, sizeof word);
   }
   return bulk;
@@ -82,11 +89,8 @@ size_t MapToFloat(const TIn* src, float* dst, size_t count, const float* table,
                   unsigned short lo, unsigned short hi) {
   const __m256i loV = _mm256_set1_epi32(lo), hiV = _mm256_set1_epi32(hi);
   const size_t bulk = count - count % 8;
-  for (size_t i = 0; i < bulk; i += 8) {
-    const __m256i k = Index(Widen(src + i), loV, hiV);
-    _mm_storeu_ps(dst + i, Entries4(table, _mm256_castsi256_si128(k)));
-    _mm_storeu_ps(dst + i + 4, Entries4(table, _mm256_extracti128_si256(k, 1)));
-  }
+  for (size_t i = 0; i < bulk; i += 8)
+    StoreEntries8(dst + i, table, IndexPairs(Index(Widen(src + i), loV, hiV)));
   return bulk;
 }
 
