@@ -8,12 +8,14 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zvk {
@@ -269,6 +271,35 @@ TEST(ResizeImage, MatchesTheReferenceOnLargerPictures) {
       ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(narrow.view, 17, 41, 3, mode));
     }
   }
+}
+
+// Column tables are kept for the widths last used and shared between threads: threads
+// resizing between more pairs of widths than are kept, at once and over and over, must
+// each get their own widths' bytes.
+TEST(ResizeImage, ThreadsResizingBetweenManyWidthsGetTheirOwnBytes) {
+  std::mt19937 random(11);
+  const SBufferImage src = MakePicture(97, 61, 0, random);
+  const SBufferImage other = MakePicture(120, 61, 0, random);
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 60; ++round) {
+        // Two sources and three widths: six pairs, taken in another order by each thread.
+        const SBufferImage& from = (round + t) % 2 ? src : other;
+        const uint64_t width = 7 + uint64_t((round + t) / 2 % 3) * 40, height = round % 3 ? 11 : 80;
+        for (int mode = 1; mode <= 2; ++mode) {
+          std::vector<uint8_t> ours(3 * width * height), theirs(ours.size());
+          TypedImageView dst{RGB24, ours.data(), width, height, 1, 3 * width, ours.size()};
+          ResizeImage(from.view, dst, mode);
+          dst.data = theirs.data();
+          test::ReferenceResizeImage(from.view, dst, mode);
+          if (ours != theirs) ++mismatches;
+        }
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(ResizeImage, RefusesWhatTheReferenceRefuses) {

@@ -6,10 +6,13 @@
 #include "zvk/ParallelRanges.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 // The resampler works row by row. Sample positions depend on the column alone (or the row
@@ -122,6 +125,70 @@ SColumns<SCubicTap> CubicColumns(uint64_t srcWidth, uint64_t dstWidth) {
     columns.vectorCount += leading ? 1 : 0;
   }
   return columns;
+}
+
+// The column tables of one pair of widths: for bilinear the double taps and the same taps
+// for the float arithmetic of the shrinking vector rows, for bicubic its taps.
+struct SLinearTables {
+  SLinearTables(uint64_t srcWidth, uint64_t dstWidth);
+  SColumns<SLinearTap> columns;
+  std::unique_ptr<SFloatTap[]> floatTaps;
+};
+
+SLinearTables::SLinearTables(uint64_t srcWidth, uint64_t dstWidth)
+    : columns(LinearColumns(srcWidth, dstWidth)), floatTaps(new SFloatTap[dstWidth]) {
+  // Filled field by field: value-initialising the array copies one element into each with
+  // rep movs, whose start-up cost per column made up most of the set-up.
+  for (size_t j = 0; j < dstWidth; ++j) {
+    const SLinearTap& tap = columns.taps[j];
+    SFloatTap& t = floatTaps[j];
+    const float w0 = static_cast<float>(tap.w0), w1 = static_cast<float>(tap.w1);
+    for (size_t lane = 0; lane < 3; ++lane) {
+      t.weights[lane] = w0;
+      t.weights[lane + 3] = w1;
+    }
+    t.weights[6] = t.weights[7] = 0.0f;
+    t.at0 = uint32_t(tap.at0);
+    t.at1 = uint32_t(tap.at1);
+  }
+}
+
+struct SCubicTables {
+  SCubicTables(uint64_t srcWidth, uint64_t dstWidth) : columns(CubicColumns(srcWidth, dstWidth)) {}
+  SColumns<SCubicTap> columns;
+};
+
+// Destinations wider than this get tables of their own on every call: beside their rows
+// the set-up costs little, and keeping them would hold megabytes.
+constexpr uint64_t kWidestKeptTables = 8192;
+
+// Column tables depend on the two widths alone, and a player resizes frame after frame
+// between the same two. Built afresh on each call, they also had to travel from the calling
+// thread's cache into every worker's, which cost a shrinking bilinear resize about a tenth
+// of its time on eight cores. So the tables of the last few width pairs are kept, read-only
+// and shared by every thread that resizes between those widths.
+template <class TTables>
+std::shared_ptr<const TTables> ColumnTables(uint64_t srcWidth, uint64_t dstWidth) {
+  struct SEntry {
+    uint64_t srcWidth = 0, dstWidth = 0;
+    std::shared_ptr<const TTables> tables;
+  };
+  static std::mutex mutex;
+  static std::array<SEntry, 4> kept;
+  static size_t next = 0;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (const SEntry& entry : kept)
+      if (entry.tables != nullptr && entry.srcWidth == srcWidth && entry.dstWidth == dstWidth)
+        return entry.tables;
+  }
+  auto tables = std::make_shared<const TTables>(srcWidth, dstWidth);
+  if (dstWidth <= kWidestKeptTables) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    kept[next] = {srcWidth, dstWidth, tables};
+    next = (next + 1) % kept.size();
+  }
+  return tables;
 }
 
 // ---- Portable row passes (and the vector kernels' remainders) --------------------------
@@ -303,29 +370,26 @@ void ResizeNearest(const zvk::TypedImageView& src, const zvk::TypedImageView& ds
 // The bilinear vector rows of a shrinking resize: each destination row straight from its
 // two source rows, which no other destination row shares.
 void ResizeBilinearRows(const SRowKernels& kernels, const zvk::TypedImageView& src,
-                        const zvk::TypedImageView& dst, const std::vector<SLinearTap>& taps) {
-  std::vector<SFloatTap> floatTaps(taps.size());
-  for (size_t j = 0; j < taps.size(); ++j)
-    floatTaps[j] = {uint32_t(taps[j].at0), uint32_t(taps[j].at1), static_cast<float>(taps[j].w0),
-                    static_cast<float>(taps[j].w1)};
-  const size_t srcValues = 3 * src.width;
+                        const zvk::TypedImageView& dst, const SLinearTables& tables) {
+  const SColumns<SLinearTap>& columns = tables.columns;
   ForEachRowRange(dst, [&](size_t first, size_t last) {
-    std::vector<float> blended(srcValues + 1), values(3 * dst.width + 1);
+    std::vector<float> values(3 * dst.width + 1);
     for (uint64_t i = first; i < last; ++i) {
       const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
       kernels.bilinearRow(SourceRow(src, py.at[1]), SourceRow(src, py.at[2]), py.fraction,
-                          taps.data(), floatTaps.data(), srcValues, dst.width, blended.data(),
-                          values.data(), DestinationRow(dst, i));
+                          columns.taps.data(), tables.floatTaps.get(), columns.vectorCount,
+                          dst.width, values.data(), DestinationRow(dst, i));
     }
   });
 }
 
 void ResizeBilinear(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
   const SRowKernels* kernels = VectorKernels();
-  const SColumns<SLinearTap> columns = LinearColumns(src.width, dst.width);
-  // Rows of floats are indexed in 32 bits.
+  const auto tables = ColumnTables<SLinearTables>(src.width, dst.width);
+  const SColumns<SLinearTap>& columns = tables->columns;
+  // The float taps hold 32-bit offsets.
   if (kernels != nullptr && dst.height < src.height && 3 * src.width < (uint64_t(1) << 31)) {
-    ResizeBilinearRows(*kernels, src, dst, columns.taps);
+    ResizeBilinearRows(*kernels, src, dst, *tables);
     return;
   }
   const size_t values = 3 * dst.width;
@@ -357,7 +421,8 @@ void ResizeBilinear(const zvk::TypedImageView& src, const zvk::TypedImageView& d
 
 void ResizeBicubic(const zvk::TypedImageView& src, const zvk::TypedImageView& dst) {
   const SRowKernels* kernels = VectorKernels();
-  const SColumns<SCubicTap> columns = CubicColumns(src.width, dst.width);
+  const auto tables = ColumnTables<SCubicTables>(src.width, dst.width);
+  const SColumns<SCubicTap>& columns = tables->columns;
   const size_t values = 3 * dst.width;
   ForEachRowRange(dst, [&](size_t first, size_t last) {
     CRowCache<4> cache(values);

@@ -118,22 +118,35 @@ inline __m256 BytesAsFloats(const uint8_t* p) {
 }
 
 void BilinearRow(const uint8_t* row0, const uint8_t* row1, double fraction,
-                 const SLinearTap* taps, const SFloatTap* floatTaps, size_t srcValues,
-                 size_t dstWidth, float* blended, float* values, uint8_t* out) {
-  // The two source rows blended into one.
+                 const SLinearTap* taps, const SFloatTap* floatTaps, size_t vectorCount,
+                 size_t dstWidth, float* values, uint8_t* out) {
+  // Each column blends the two rows' eight bytes at its first pixel (both pixels and two
+  // spare bytes) and weighs them at once; a separate pass blending whole rows into a scratch
+  // row first cost a store and a load per source value. Lanes 0-2 hold the first pixel's
+  // weighted channels and 3-5 the second's, so one permute lines them up for the sum. The
+  // operations and their order are those of blending the rows first, then the columns.
   const float fy0 = static_cast<float>(1 - fraction), fy1 = static_cast<float>(fraction);
   const __m256 wy0 = _mm256_set1_ps(fy0), wy1 = _mm256_set1_ps(fy1);
-  size_t k = 0;
-  for (; k + 8 <= srcValues; k += 8)
-    _mm256_storeu_ps(blended + k, _mm256_add_ps(_mm256_mul_ps(wy0, BytesAsFloats(row0 + k)),
-                                                _mm256_mul_ps(wy1, BytesAsFloats(row1 + k))));
-  for (; k < srcValues; ++k) blended[k] = fy0 * float(row0[k]) + fy1 * float(row1[k]);
-  // Across the columns, four lanes per column; the fourth is overwritten by the next.
-  for (size_t j = 0; j < dstWidth; ++j) {
-    const SFloatTap t = floatTaps[j];
-    const __m128 p0 = _mm_loadu_ps(blended + t.at0), p1 = _mm_loadu_ps(blended + t.at1);
-    _mm_storeu_ps(values + 3 * j, _mm_add_ps(_mm_mul_ps(_mm_set1_ps(t.w0), p0),
-                                             _mm_mul_ps(_mm_set1_ps(t.w1), p1)));
+  const __m256i second = _mm256_setr_epi32(3, 4, 5, 6, 0, 0, 0, 0);
+  size_t j = 0;
+  for (; j < vectorCount; ++j) {
+    const SFloatTap& t = floatTaps[j];
+    const __m256 blended = _mm256_add_ps(_mm256_mul_ps(wy0, BytesAsFloats(row0 + t.at0)),
+                                         _mm256_mul_ps(wy1, BytesAsFloats(row1 + t.at0)));
+    const __m256 weighed = _mm256_mul_ps(blended, _mm256_load_ps(t.weights));
+    const __m256 seconds = _mm256_permutevar8x32_ps(weighed, second);
+    _mm_storeu_ps(values + 3 * j,
+                  _mm_add_ps(_mm256_castps256_ps128(weighed), _mm256_castps256_ps128(seconds)));
+  }
+  // The columns at the right edge, whose second pixel may be the first again and whose
+  // eight bytes would run past the row, in scalar float with the same operations.
+  for (; j < dstWidth; ++j) {
+    const SFloatTap& t = floatTaps[j];
+    for (size_t c = 0; c < 3; ++c) {
+      const float first = fy0 * float(row0[t.at0 + c]) + fy1 * float(row1[t.at0 + c]);
+      const float next = fy0 * float(row0[t.at1 + c]) + fy1 * float(row1[t.at1 + c]);
+      values[3 * j + c] = first * t.weights[0] + next * t.weights[3];
+    }
   }
   // Truncated to bytes. A value whose neighbours kUndecided below and above truncate alike
   // gives that byte (between -1 and 1 both give 0, as the formula's clamp does); any other
@@ -153,7 +166,8 @@ void BilinearRow(const uint8_t* row0, const uint8_t* row1, double fraction,
       out[v] = FormulaValue(row0, row1, fraction, taps, v);
     }
   };
-  for (k = 0; k + 16 <= count; k += 16) {
+  size_t k = 0;
+  for (; k + 16 <= count; k += 16) {
     int undecided0, undecided1;
     const __m256i a = bytes8(k, undecided0), b = bytes8(k + 8, undecided1);
     // The truncations lie within 0 .. 255 here, so the saturating packs keep them.

@@ -17,10 +17,12 @@ struct SLinearTap {
   double w0, w1;
 };
 
-/// The same column for float arithmetic, compact: offsets in a row of floats.
-struct SFloatTap {
+/// The same column for float arithmetic: the weights as the eight lanes that multiply the
+/// eight values from at0 on (1 - f for the first pixel's three, f for the second's, zero
+/// for the two bytes past them), and the byte offsets of both pixels.
+struct alignas(32) SFloatTap {
+  float weights[8];
   uint32_t at0, at1;
-  float w0, w1;
 };
 
 /// One destination column of the bicubic mode: the byte offsets in a source row of its
@@ -36,17 +38,17 @@ struct SCubicTap {
 /// `out` must hold one double past the 3 x count values; linearRows2 is linearRow for two
 /// rows at once. The vertical passes return how many of the `count` values they wrote (a
 /// multiple of 4); the caller finishes the rest. bilinearRow writes a whole destination row
-/// `out` (3 x dstWidth bytes) from source rows row0 and row1 (srcValues = 3 x source width
-/// bytes each) at `fraction` between them, for every tap, with `floatTaps` the same taps
-/// for float arithmetic; `blended` (srcValues + 1 floats) and `values` (3 x dstWidth + 1) are its
-/// scratch rows.
+/// `out` (3 x dstWidth bytes) from source rows row0 and row1 at `fraction` between them, for
+/// every tap, with `floatTaps` the same taps for float arithmetic, of which the first
+/// `vectorCount` may be read eight bytes from at0 on; `values` (3 x dstWidth + 1 floats) is
+/// its scratch row.
 struct SRowKernels {
   void (*linearRow)(const uint8_t* row, const SLinearTap* taps, size_t count, double* out);
   void (*linearRows2)(const uint8_t* row0, const uint8_t* row1, const SLinearTap* taps,
                       size_t count, double* out0, double* out1);
   void (*bilinearRow)(const uint8_t* row0, const uint8_t* row1, double fraction,
-                      const SLinearTap* taps, const SFloatTap* floatTaps, size_t srcValues,
-                      size_t dstWidth, float* blended, float* values, uint8_t* out);
+                      const SLinearTap* taps, const SFloatTap* floatTaps, size_t vectorCount,
+                      size_t dstWidth, float* values, uint8_t* out);
   void (*cubicRow)(const uint8_t* row, const SCubicTap* taps, size_t count, double* out);
   size_t (*blendRows)(const double* top, const double* bottom, double fraction, size_t count,
                       uint8_t* out);
