@@ -144,12 +144,14 @@ SLinearTables::SLinearTables(uint64_t srcWidth, uint64_t dstWidth)
     SFloatTap& t = floatTaps[j];
     const float w0 = static_cast<float>(tap.w0), w1 = static_cast<float>(tap.w1);
     for (size_t lane = 0; lane < 3; ++lane) {
-      t.weights[lane] = w0;
-      t.weights[lane + 3] = w1;
+      t.lanes[lane] = w0;
+      t.lanes[lane + 3] = w1;
     }
-    t.weights[6] = t.weights[7] = 0.0f;
-    t.at0 = uint32_t(tap.at0);
-    t.at1 = uint32_t(tap.at1);
+    // Offsets at or past the limit never reach the float kernels (see ResizeBilinear).
+    const uint32_t offset = zvk::resize::kFloatTapOffsetBase |
+                            uint32_t(tap.at0 & (zvk::resize::kFloatTapOffsetLimit - 1));
+    std::memcpy(&t.lanes[6], &offset, sizeof offset);
+    std::memcpy(&t.lanes[7], &offset, sizeof offset);
   }
 }
 
@@ -368,17 +370,26 @@ void ResizeNearest(const zvk::TypedImageView& src, const zvk::TypedImageView& ds
 }
 
 // The bilinear vector rows of a shrinking resize: each destination row straight from its
-// two source rows, which no other destination row shares.
+// two source rows, which no other destination row shares. Rows go to the kernel in pairs,
+// which share each column's offset and weights.
 void ResizeBilinearRows(const SRowKernels& kernels, const zvk::TypedImageView& src,
                         const zvk::TypedImageView& dst, const SLinearTables& tables) {
   const SColumns<SLinearTap>& columns = tables.columns;
   ForEachRowRange(dst, [&](size_t first, size_t last) {
-    std::vector<float> values(3 * dst.width + 1);
-    for (uint64_t i = first; i < last; ++i) {
-      const SSamplePos py = InterpolationPos(Fraction(i, dst.height), src.height);
-      kernels.bilinearRow(SourceRow(src, py.at[1]), SourceRow(src, py.at[2]), py.fraction,
-                          columns.taps.data(), tables.floatTaps.get(), columns.vectorCount,
-                          dst.width, values.data(), DestinationRow(dst, i));
+    const size_t rowValues = 3 * dst.width + 1;
+    // Left unset: the kernel writes every value before it reads it, and clearing the rows
+    // for every task cost a few percent of the resize.
+    const std::unique_ptr<float[]> values(new float[2 * rowValues]);
+    for (uint64_t i = first; i < last; i += 2) {
+      zvk::resize::SBilinearRow rows[2];
+      const size_t count = std::min<uint64_t>(2, last - i);
+      for (size_t r = 0; r < count; ++r) {
+        const SSamplePos py = InterpolationPos(Fraction(i + r, dst.height), src.height);
+        rows[r] = {SourceRow(src, py.at[1]), SourceRow(src, py.at[2]), py.fraction,
+                   values.get() + r * rowValues, DestinationRow(dst, i + r)};
+      }
+      kernels.bilinearRows(rows, count, columns.taps.data(), tables.floatTaps.get(),
+                           columns.vectorCount, dst.width);
     }
   });
 }
@@ -387,8 +398,9 @@ void ResizeBilinear(const zvk::TypedImageView& src, const zvk::TypedImageView& d
   const SRowKernels* kernels = VectorKernels();
   const auto tables = ColumnTables<SLinearTables>(src.width, dst.width);
   const SColumns<SLinearTap>& columns = tables->columns;
-  // The float taps hold 32-bit offsets.
-  if (kernels != nullptr && dst.height < src.height && 3 * src.width < (uint64_t(1) << 31)) {
+  // The float taps hold offsets below 2^23.
+  if (kernels != nullptr && dst.height < src.height &&
+      3 * src.width < zvk::resize::kFloatTapOffsetLimit) {
     ResizeBilinearRows(*kernels, src, dst, *tables);
     return;
   }

@@ -90,11 +90,17 @@ void LinearRows2(const uint8_t* row0, const uint8_t* row1, const SLinearTap* tap
 
 // ---- Bilinear, in float with the double formula where float cannot decide -------------
 
-// A float result within this of a whole number may truncate to another byte than the double
-// formula's. The float path (both rows blended first, then the columns) is within 2e-4 of
-// the exact value of the formula's weights for values up to 255, and so is the double
-// formula, to far less; every other float result truncates to the formula's byte.
-constexpr float kUndecided = 1.0f / 1024;
+// The float path (both rows blended first, then the columns, each weight rounded to float)
+// stays within 1e-4 of the double formula for values up to 255: the weights' rounding adds
+// at most 255 x 2^-25 per weight, and each of the five roundings of the arithmetic at most
+// half a float step at 255, 2^-17. Values are rounded to a grid of 2^-11 (by adding 2^12,
+// whose float step that is), and a value whose grid point lies at least one step from a whole
+// number is at least 2^-12 (2.4e-4) from it, so it truncates to the formula's byte; the two
+// grid points next to each whole number take the formula's byte instead. (Values are never
+// negative: they weigh bytes with weights of 0 to 1.)
+constexpr float kGrid = 4096.0f;
+constexpr int32_t kGridBits = 0x45800000;  // the bits of kGrid
+constexpr int kGridShift = 11;             // 2^11 grid points per unit
 
 inline uint8_t ToByte(double v) {
   if (v <= 0) return 0;
@@ -104,73 +110,120 @@ inline uint8_t ToByte(double v) {
 
 // Value k of the destination row by the per-pixel formula: both rows across the columns,
 // then between them, in double.
-inline uint8_t FormulaValue(const uint8_t* row0, const uint8_t* row1, double fraction,
-                            const SLinearTap* taps, size_t k) {
+inline uint8_t FormulaValue(const SBilinearRow& row, const SLinearTap* taps, size_t k) {
   const SLinearTap& t = taps[k / 3];
   const size_t c = k % 3;
-  const double top = t.w0 * row0[t.at0 + c] + t.w1 * row0[t.at1 + c];
-  const double bottom = t.w0 * row1[t.at0 + c] + t.w1 * row1[t.at1 + c];
-  return ToByte((1 - fraction) * top + fraction * bottom);
+  const double top = t.w0 * row.row0[t.at0 + c] + t.w1 * row.row0[t.at1 + c];
+  const double bottom = t.w0 * row.row1[t.at0 + c] + t.w1 * row.row1[t.at1 + c];
+  return ToByte((1 - row.fraction) * top + row.fraction * bottom);
 }
 
 inline __m256 BytesAsFloats(const uint8_t* p) {
   return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
 }
 
-void BilinearRow(const uint8_t* row0, const uint8_t* row1, double fraction,
-                 const SLinearTap* taps, const SFloatTap* floatTaps, size_t vectorCount,
-                 size_t dstWidth, float* values, uint8_t* out) {
-  // Each column blends the two rows' eight bytes at its first pixel (both pixels and two
-  // spare bytes) and weighs them at once; a separate pass blending whole rows into a scratch
-  // row first cost a store and a load per source value. Lanes 0-2 hold the first pixel's
-  // weighted channels and 3-5 the second's, so one permute lines them up for the sum. The
-  // operations and their order are those of blending the rows first, then the columns.
-  const float fy0 = static_cast<float>(1 - fraction), fy1 = static_cast<float>(fraction);
-  const __m256 wy0 = _mm256_set1_ps(fy0), wy1 = _mm256_set1_ps(fy1);
+// The offset of a float tap's first pixel.
+inline size_t FirstOffset(const SFloatTap& t) {
+  uint32_t bits;
+  std::memcpy(&bits, &t.lanes[6], sizeof bits);
+  return bits & (kFloatTapOffsetLimit - 1);
+}
+
+// The float values of destination rows rows[0 .. N) across every column. Each column blends
+// the two source rows' eight bytes at its first pixel (both pixels and two spare bytes) and
+// weighs them at once; lanes 0-2 hold the first pixel's weighted channels and 3-5 the
+// second's, so one permute lines them up for the sum. Two destination rows share each
+// column's offset and weights.
+template <size_t N>
+void BilinearValues(const SBilinearRow* rows, const SLinearTap* taps, const SFloatTap* floatTaps,
+                    size_t vectorCount, size_t dstWidth) {
+  // Held in locals: the vector stores may alias the row descriptions, which the loop would
+  // otherwise load again for every column.
+  const uint8_t* row0[N];
+  const uint8_t* row1[N];
+  float* values[N];
+  float fy0[N], fy1[N];
+  __m256 wy0[N], wy1[N];
+  for (size_t r = 0; r < N; ++r) {
+    row0[r] = rows[r].row0;
+    row1[r] = rows[r].row1;
+    values[r] = rows[r].values;
+    fy0[r] = static_cast<float>(1 - rows[r].fraction);
+    fy1[r] = static_cast<float>(rows[r].fraction);
+    wy0[r] = _mm256_set1_ps(fy0[r]);
+    wy1[r] = _mm256_set1_ps(fy1[r]);
+  }
   const __m256i second = _mm256_setr_epi32(3, 4, 5, 6, 0, 0, 0, 0);
   size_t j = 0;
-  for (; j < vectorCount; ++j) {
-    const SFloatTap& t = floatTaps[j];
-    const __m256 blended = _mm256_add_ps(_mm256_mul_ps(wy0, BytesAsFloats(row0 + t.at0)),
-                                         _mm256_mul_ps(wy1, BytesAsFloats(row1 + t.at0)));
-    const __m256 weighed = _mm256_mul_ps(blended, _mm256_load_ps(t.weights));
-    const __m256 seconds = _mm256_permutevar8x32_ps(weighed, second);
-    _mm_storeu_ps(values + 3 * j,
-                  _mm_add_ps(_mm256_castps256_ps128(weighed), _mm256_castps256_ps128(seconds)));
+  if (vectorCount > 0) {
+    // Each column's bytes are loaded and converted one column ahead of their arithmetic,
+    // which keeps the loads' latency off it.
+    __m256 top[N], bottom[N];
+    size_t at0 = FirstOffset(floatTaps[j]);
+    for (size_t r = 0; r < N; ++r) {
+      top[r] = BytesAsFloats(row0[r] + at0);
+      bottom[r] = BytesAsFloats(row1[r] + at0);
+    }
+    for (; j < vectorCount; ++j) {
+      const __m256 weights = _mm256_load_ps(floatTaps[j].lanes);
+      at0 = j + 1 < vectorCount ? FirstOffset(floatTaps[j + 1]) : at0;
+      for (size_t r = 0; r < N; ++r) {
+        const __m256 blended =
+            _mm256_add_ps(_mm256_mul_ps(wy0[r], top[r]), _mm256_mul_ps(wy1[r], bottom[r]));
+        top[r] = BytesAsFloats(row0[r] + at0);
+        bottom[r] = BytesAsFloats(row1[r] + at0);
+        const __m256 weighed = _mm256_mul_ps(blended, weights);
+        const __m256 seconds = _mm256_permutevar8x32_ps(weighed, second);
+        _mm_storeu_ps(values[r] + 3 * j,
+                      _mm_add_ps(_mm256_castps256_ps128(weighed), _mm256_castps256_ps128(seconds)));
+      }
+    }
   }
   // The columns at the right edge, whose second pixel may be the first again and whose
   // eight bytes would run past the row, in scalar float with the same operations.
   for (; j < dstWidth; ++j) {
-    const SFloatTap& t = floatTaps[j];
-    for (size_t c = 0; c < 3; ++c) {
-      const float first = fy0 * float(row0[t.at0 + c]) + fy1 * float(row1[t.at0 + c]);
-      const float next = fy0 * float(row0[t.at1 + c]) + fy1 * float(row1[t.at1 + c]);
-      values[3 * j + c] = first * t.weights[0] + next * t.weights[3];
+    const SLinearTap& tap = taps[j];
+    const float w0 = floatTaps[j].lanes[0], w1 = floatTaps[j].lanes[3];
+    for (size_t r = 0; r < N; ++r) {
+      const uint8_t *top = row0[r], *bottom = row1[r];
+      for (size_t c = 0; c < 3; ++c) {
+        const float first = fy0[r] * float(top[tap.at0 + c]) + fy1[r] * float(bottom[tap.at0 + c]);
+        const float next = fy0[r] * float(top[tap.at1 + c]) + fy1[r] * float(bottom[tap.at1 + c]);
+        values[r][3 * j + c] = first * w0 + next * w1;
+      }
     }
   }
-  // Truncated to bytes. A value whose neighbours kUndecided below and above truncate alike
-  // gives that byte (between -1 and 1 both give 0, as the formula's clamp does); any other
-  // takes the formula's byte.
+}
+
+// A destination row's float values truncated to bytes, or the formula's byte where the
+// value lies next to a whole number.
+void BilinearBytes(const SBilinearRow& row, const SLinearTap* taps, size_t dstWidth) {
   const size_t count = 3 * dstWidth;
-  const __m256 margin = _mm256_set1_ps(kUndecided);
+  const float* values = row.values;
+  uint8_t* out = row.out;
+  const __m256 grid = _mm256_set1_ps(kGrid);
+  // Less one, so that the grid points at and just below a whole number are the two with
+  // no bits set in 0x7FE, and the shift gives the byte of every other.
+  const __m256i gridBits = _mm256_set1_epi32(kGridBits - 1);
+  const __m256i nearWhole = _mm256_set1_epi32(((1 << kGridShift) - 1) & ~1);
   const auto bytes8 = [&](size_t at, int& undecided) {
-    const __m256 v = _mm256_loadu_ps(values + at);
-    const __m256i below = _mm256_cvttps_epi32(_mm256_sub_ps(v, margin));
-    const __m256i above = _mm256_cvttps_epi32(_mm256_add_ps(v, margin));
-    undecided = ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(below, above))) & 0xFF;
-    return below;
+    const __m256i n = _mm256_sub_epi32(
+        _mm256_castps_si256(_mm256_add_ps(_mm256_loadu_ps(values + at), grid)), gridBits);
+    undecided = _mm256_movemask_ps(_mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(_mm256_and_si256(n, nearWhole), _mm256_setzero_si256())));
+    return _mm256_srli_epi32(n, kGridShift);
   };
   const auto redo = [&](size_t at, int undecided) {
     for (; undecided != 0; undecided &= undecided - 1) {
       const size_t v = at + size_t(__builtin_ctz(unsigned(undecided)));
-      out[v] = FormulaValue(row0, row1, fraction, taps, v);
+      out[v] = FormulaValue(row, taps, v);
     }
   };
   size_t k = 0;
   for (; k + 16 <= count; k += 16) {
     int undecided0, undecided1;
     const __m256i a = bytes8(k, undecided0), b = bytes8(k + 8, undecided1);
-    // The truncations lie within 0 .. 255 here, so the saturating packs keep them.
+    // The shifted values lie within 0 .. 255 here, so the saturating packs keep them.
     const __m256i words = _mm256_packs_epi32(a, b);           // a0-3 b0-3 | a4-7 b4-7
     const __m256i bytes = _mm256_packus_epi16(words, words);  // per lane: a b a b (four each)
     const __m256i packed = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
@@ -180,7 +233,16 @@ void BilinearRow(const uint8_t* row0, const uint8_t* row1, double fraction,
       redo(k + 8, undecided1);
     }
   }
-  for (; k < count; ++k) out[k] = FormulaValue(row0, row1, fraction, taps, k);
+  for (; k < count; ++k) out[k] = FormulaValue(row, taps, k);
+}
+
+void BilinearRows(const SBilinearRow* rows, size_t rowCount, const SLinearTap* taps,
+                  const SFloatTap* floatTaps, size_t vectorCount, size_t dstWidth) {
+  if (rowCount >= 2)
+    BilinearValues<2>(rows, taps, floatTaps, vectorCount, dstWidth);
+  else
+    BilinearValues<1>(rows, taps, floatTaps, vectorCount, dstWidth);
+  for (size_t r = 0; r < rowCount && r < 2; ++r) BilinearBytes(rows[r], taps, dstWidth);
 }
 
 // The Catmull-Rom cubic over four source pixels. With byte inputs the scalar formula
@@ -236,7 +298,7 @@ size_t CubicRows(const double* const rows[4], double fraction, size_t count, uin
   return k;
 }
 
-constexpr SRowKernels kKernels{LinearRow, LinearRows2, BilinearRow, CubicRow, BlendRows, CubicRows};
+constexpr SRowKernels kKernels{LinearRow, LinearRows2, BilinearRows, CubicRow, BlendRows, CubicRows};
 
 }  // namespace
 

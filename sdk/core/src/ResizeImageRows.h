@@ -17,13 +17,19 @@ struct SLinearTap {
   double w0, w1;
 };
 
-/// The same column for float arithmetic: the weights as the eight lanes that multiply the
-/// eight values from at0 on (1 - f for the first pixel's three, f for the second's, zero
-/// for the two bytes past them), and the byte offsets of both pixels.
+/// The same column for float arithmetic, as one 32-byte line of the eight lanes that
+/// multiply the eight bytes from at0 on: 1 - f for the first pixel's three, f for the
+/// second's, and for the two bytes past them the float 2^23 + at0. Those two products feed
+/// no result; the lanes carry the first pixel's offset (below 2^23) in their low bits and
+/// stay ordinary numbers, so that a column's table takes one line in place of two.
 struct alignas(32) SFloatTap {
-  float weights[8];
-  uint32_t at0, at1;
+  float lanes[8];
 };
+
+/// The bits of 2^23, whose low 23 bits hold a float tap's offset.
+inline constexpr uint32_t kFloatTapOffsetBase = 0x4B000000;
+/// Offsets of float taps lie below this.
+inline constexpr uint64_t kFloatTapOffsetLimit = uint64_t(1) << 23;
 
 /// One destination column of the bicubic mode: the byte offsets in a source row of its
 /// four source pixels and the fraction f past the second.
@@ -32,23 +38,31 @@ struct SCubicTap {
   double fraction;
 };
 
+/// One destination row of a shrinking bilinear resize: its two source rows, the fraction
+/// between them, its scratch row of 3 x width + 1 floats and the row to write.
+struct SBilinearRow {
+  const uint8_t* row0;
+  const uint8_t* row1;
+  double fraction;
+  float* values;
+  uint8_t* out;
+};
+
 /// Vector forms of the row passes. The horizontal passes read up to two bytes past a
 /// tap's pixel (four bytes per cubic tap, eight from at0 for the bilinear pair), so
 /// callers hand them only columns whose taps all lie before the row's last pixel, and
 /// `out` must hold one double past the 3 x count values; linearRows2 is linearRow for two
 /// rows at once. The vertical passes return how many of the `count` values they wrote (a
-/// multiple of 4); the caller finishes the rest. bilinearRow writes a whole destination row
-/// `out` (3 x dstWidth bytes) from source rows row0 and row1 at `fraction` between them, for
-/// every tap, with `floatTaps` the same taps for float arithmetic, of which the first
-/// `vectorCount` may be read eight bytes from at0 on; `values` (3 x dstWidth + 1 floats) is
-/// its scratch row.
+/// multiple of 4); the caller finishes the rest. bilinearRows writes `rowCount` (1 or 2)
+/// whole destination rows (3 x dstWidth bytes each), for every tap, with `floatTaps` the same
+/// taps for float arithmetic, of which the first `vectorCount` may be read eight bytes from
+/// at0 on.
 struct SRowKernels {
   void (*linearRow)(const uint8_t* row, const SLinearTap* taps, size_t count, double* out);
   void (*linearRows2)(const uint8_t* row0, const uint8_t* row1, const SLinearTap* taps,
                       size_t count, double* out0, double* out1);
-  void (*bilinearRow)(const uint8_t* row0, const uint8_t* row1, double fraction,
-                      const SLinearTap* taps, const SFloatTap* floatTaps, size_t vectorCount,
-                      size_t dstWidth, float* values, uint8_t* out);
+  void (*bilinearRows)(const SBilinearRow* rows, size_t rowCount, const SLinearTap* taps,
+                       const SFloatTap* floatTaps, size_t vectorCount, size_t dstWidth);
   void (*cubicRow)(const uint8_t* row, const SCubicTap* taps, size_t count, double* out);
   size_t (*blendRows)(const double* top, const double* bottom, double fraction, size_t count,
                       uint8_t* out);
