@@ -91,16 +91,17 @@ void LinearRows2(const uint8_t* row0, const uint8_t* row1, const SLinearTap* tap
 // ---- Bilinear, in float with the double formula where float cannot decide -------------
 
 // The float path (both rows blended first, then the columns, each weight rounded to float)
-// stays within 1e-4 of the double formula for values up to 255: the weights' rounding adds
-// at most 255 x 2^-25 per weight, and each of the five roundings of the arithmetic at most
-// half a float step at 255, 2^-17. Values are rounded to a grid of 2^-11 (by adding 2^12,
-// whose float step that is), and a value whose grid point lies at least one step from a whole
-// number is at least 2^-12 (2.4e-4) from it, so it truncates to the formula's byte; the two
-// grid points next to each whole number take the formula's byte instead. (Values are never
-// negative: they weigh bytes with weights of 0 to 1.)
-constexpr float kGrid = 4096.0f;
-constexpr int32_t kGridBits = 0x45800000;  // the bits of kGrid
-constexpr int kGridShift = 11;             // 2^11 grid points per unit
+// stays within 7.7e-5 of the double formula for values up to 255: rounding the four weights
+// moves it by at most 2 x 255 x 2^-25, and each of the six roundings of the arithmetic by at
+// most half a float step below 256, 2^-17 (three of them pass through the column weights,
+// which sum to 1). Values are rounded to a grid of 2^-12 (by adding 2^11, whose float step
+// that is); a value whose grid point lies at least one step from a whole number is at least
+// 2^-13 (1.2e-4) from it and truncates to the formula's byte, and the two grid points next
+// to each whole number take the formula's byte instead. (Values are never negative: they
+// weigh bytes with weights of 0 to 1.)
+constexpr float kGrid = 2048.0f;
+constexpr int32_t kGridBits = 0x45000000;  // the bits of kGrid
+constexpr int kGridShift = 12;             // 2^12 grid points per unit
 
 inline uint8_t ToByte(double v) {
   if (v <= 0) return 0;
@@ -203,7 +204,7 @@ void BilinearBytes(const SBilinearRow& row, const SLinearTap* taps, size_t dstWi
   uint8_t* out = row.out;
   const __m256 grid = _mm256_set1_ps(kGrid);
   // Less one, so that the grid points at and just below a whole number are the two with
-  // no bits set in 0x7FE, and the shift gives the byte of every other.
+  // no bits set in nearWhole, and the shift gives the byte of every other.
   const __m256i gridBits = _mm256_set1_epi32(kGridBits - 1);
   const __m256i nearWhole = _mm256_set1_epi32(((1 << kGridShift) - 1) & ~1);
   const auto bytes8 = [&](size_t at, int& undecided) {
