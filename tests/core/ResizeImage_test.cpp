@@ -273,6 +273,23 @@ TEST(ResizeImage, MatchesTheReferenceOnLargerPictures) {
   }
 }
 
+// Shrinking bilinear resizes go through the float kernel, which hands the values next to a
+// whole number to the formula and pairs destination rows: random sizes (odd row counts,
+// widths either way, strides with padding) over noise, flat patches and 0 beside 255 must
+// still give the formula's bytes.
+TEST(ResizeImage, ShrinkingBilinearMatchesTheReferenceOverRandomSizes) {
+  std::mt19937 random(20261218);
+  for (int round = 0; round < 40; ++round) {
+    const uint64_t width = 8 + random() % 400, height = 3 + random() % 90;
+    const SBufferImage src = MakePicture(width, height, round % 3, random);
+    const uint64_t toWidth = 1 + random() % (width + width / 2), toHeight = 1 + random() % (height - 1);
+    for (const bool portableOnly : {false, true}) {
+      const CKernelPath path(portableOnly);
+      ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(src.view, toWidth, toHeight, round % 2, 1));
+    }
+  }
+}
+
 // Column tables are kept for the widths last used and shared between threads: threads
 // resizing between more pairs of widths than are kept, at once and over and over, must
 // each get their own widths' bytes.
