@@ -1,7 +1,7 @@
-// The resampler's vector row passes. This unit alone is built with -mavx2 (and without
-// multiply-add contraction), and ResizeImage.cpp calls it only after checking the
-// processor, so it includes no library templates whose AVX2 copies the linker could pick
-// for other callers. The double lanes do the scalar formula's operations in its order; the
+// The resampler's vector row passes. This unit alone is built with -mavx2 -mfma (and
+// without multiply-add contraction: only the float bilinear rows ask for a fused one), and
+// ResizeImage.cpp calls it only after checking the processor, so it includes no library
+// templates whose AVX2 copies the linker could pick for other callers. The double lanes do the scalar formula's operations in its order; the
 // bilinear row of a shrinking resize works in float and falls back on the formula wherever
 // float cannot tell which byte it gives. Either way the results are the portable loops' to
 // the bit.
@@ -92,9 +92,9 @@ void LinearRows2(const uint8_t* row0, const uint8_t* row1, const SLinearTap* tap
 
 // The float path (both rows blended first, then the columns, each weight rounded to float)
 // stays within 7.7e-5 of the double formula for values up to 255: rounding the four weights
-// moves it by at most 2 x 255 x 2^-25, and each of the six roundings of the arithmetic by at
-// most half a float step below 256, 2^-17 (three of them pass through the column weights,
-// which sum to 1). Values are rounded to a grid of 2^-12 (by adding 2^11, whose float step
+// moves it by at most 2 x 255 x 2^-25, and each of the at most six roundings of the
+// arithmetic by at most half a float step below 256, 2^-17 (the row blend's, two with a
+// fused multiply-add and three without, pass through the column weights, which sum to 1). Values are rounded to a grid of 2^-12 (by adding 2^11, whose float step
 // that is); a value whose grid point lies at least one step from a whole number is at least
 // 2^-13 (1.2e-4) from it and truncates to the formula's byte, and the two grid points next
 // to each whole number take the formula's byte instead. (Values are never negative: they
@@ -169,8 +169,7 @@ void BilinearValues(const SBilinearRow* rows, const SLinearTap* taps, const SFlo
       const __m256 weights = _mm256_load_ps(floatTaps[j].lanes);
       at0 = j + 1 < vectorCount ? FirstOffset(floatTaps[j + 1]) : at0;
       for (size_t r = 0; r < N; ++r) {
-        const __m256 blended =
-            _mm256_add_ps(_mm256_mul_ps(wy0[r], top[r]), _mm256_mul_ps(wy1[r], bottom[r]));
+        const __m256 blended = _mm256_fmadd_ps(wy1[r], bottom[r], _mm256_mul_ps(wy0[r], top[r]));
         top[r] = BytesAsFloats(row0[r] + at0);
         bottom[r] = BytesAsFloats(row1[r] + at0);
         const __m256 weighed = _mm256_mul_ps(blended, weights);

@@ -70,7 +70,7 @@ struct SRowKernels {
 };
 
 /// The AVX2 kernels, or null where that unit was not built for them. Only data: nothing
-/// of that unit runs before the caller has checked that the processor has AVX2.
+/// of that unit runs before the caller has checked that the processor has AVX2 and FMA.
 extern const SRowKernels* const kAvx2RowKernels;
 
 /// For the tests and the benchmark: true makes ResizeImage use only the portable loops, so
