@@ -2,9 +2,15 @@
 // through malloc and free, so the sanitizers keep watching every block.
 #include "AllocationProbe.h"
 
+#include <sched.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
+
+#include "zvk/ParallelRanges.h"
 
 namespace {
 
@@ -26,6 +32,25 @@ namespace zvk::test {
 void ResetLargestAllocation() { g_largestRequest = 0; }
 size_t LargestAllocation() { return g_largestRequest.load(); }
 size_t AllocationCount() { return g_allocations.load(); }
+
+void StartTaskSchedulerThreads() {
+  // One range per processor, each holding its thread until every range has begun: they can
+  // all begin only once every worker runs.
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const int count = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+  const size_t ranges = size_t(count > 0 ? count : 1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::atomic<size_t> begun{0};
+  ForEachRange(
+      ranges,
+      [&](size_t begin, size_t end) {
+        begun += end - begin;
+        while (begun.load() < ranges && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::yield();
+      },
+      1);
+}
 
 }  // namespace zvk::test
 

@@ -14,5 +14,9 @@ void ResetLargestAllocation();
 size_t LargestAllocation();
 /// Calls of any form of the global operator new since the program started.
 size_t AllocationCount();
+/// Returns once the task scheduler runs a worker thread on every processor the program may
+/// use (or after two seconds). The scheduler starts its workers lazily and each allocates
+/// as it starts, so a test that counts allocations around parallel code calls this first.
+void StartTaskSchedulerThreads();
 
 }  // namespace zvk::test

@@ -178,6 +178,7 @@ TEST_P(PipelineAllocationTest, RunningFrameStepsAllocateNothing) {
     Step(counts);
     if (HasFatalFailure()) return;
   }
+  test::StartTaskSchedulerThreads();
   // Segmentation as a user sets it, in the unit the frames are shown in.
   const bool fits = c.fits;
   pipeline.SetSegmentation(true, fits ? 3000.0 : 273.15 + 30.0, fits ? 9000.0 : 273.15 + 90.0);

@@ -138,6 +138,7 @@ TEST(RenderGolden, FrameStepAllocatesNothingOnceSized) {
   SScene scene;
   scene.SetFov(1000, 1000, 2.0);
   ASSERT_TRUE(scene.Step());  // sizes the index image and the renderer's lists
+  test::StartTaskSchedulerThreads();
   const size_t before = test::AllocationCount();
   for (int k = 0; k < 3; ++k) {
     scene.stats.Update();
