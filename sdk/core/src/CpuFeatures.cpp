@@ -20,4 +20,13 @@ bool ProcessorHasAvx2() {
 #endif
 }
 
+bool ProcessorHasAvx2Fma() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool kHasFma = __builtin_cpu_supports("fma") != 0;
+  return ProcessorHasAvx2() && kHasFma;
+#else
+  return false;
+#endif
+}
+
 }  // namespace zvk

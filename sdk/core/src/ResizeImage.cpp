@@ -79,20 +79,12 @@ uint8_t* DestinationRow(const zvk::TypedImageView& view, uint64_t y) {
 
 std::atomic<bool> g_portableOnly{false};
 
-// The vector unit is built for AVX2 with FMA, which nearly every AVX2 processor has.
-bool ProcessorHasFma() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  return __builtin_cpu_supports("fma") != 0;
-#else
-  return false;
-#endif
-}
 
 // The vector kernels when this processor runs them, else null (the portable loops below
 // then do all the work).
 const SRowKernels* VectorKernels() {
   static const SRowKernels* const kernels =
-      zvk::ProcessorHasAvx2() && ProcessorHasFma() ? zvk::resize::kAvx2RowKernels : nullptr;
+      zvk::ProcessorHasAvx2Fma() ? zvk::resize::kAvx2RowKernels : nullptr;
   return g_portableOnly.load(std::memory_order_relaxed) ? nullptr : kernels;
 }
 

@@ -1,10 +1,10 @@
 // The resampler's vector row passes. This unit alone is built with -mavx2 -mfma (and
 // without multiply-add contraction: only the float bilinear rows ask for a fused one), and
 // ResizeImage.cpp calls it only after checking the processor, so it includes no library
-// templates whose AVX2 copies the linker could pick for other callers. The double lanes do the scalar formula's operations in its order; the
-// bilinear row of a shrinking resize works in float and falls back on the formula wherever
-// float cannot tell which byte it gives. Either way the results are the portable loops' to
-// the bit.
+// templates whose AVX2 copies the linker could pick for other callers. The double lanes do
+// the scalar formula's operations in its order; the bilinear row of a shrinking resize works
+// in float and falls back on the formula wherever float cannot tell which byte it gives.
+// Either way the results are the portable loops' to the bit.
 
 #include "ResizeImageRows.h"
 
@@ -94,14 +94,16 @@ void LinearRows2(const uint8_t* row0, const uint8_t* row1, const SLinearTap* tap
 // stays within 7.7e-5 of the double formula for values up to 255: rounding the four weights
 // moves it by at most 2 x 255 x 2^-25, and each of the at most six roundings of the
 // arithmetic by at most half a float step below 256, 2^-17 (the row blend's, two with a
-// fused multiply-add and three without, pass through the column weights, which sum to 1). Values are rounded to a grid of 2^-12 (by adding 2^11, whose float step
-// that is); a value whose grid point lies at least one step from a whole number is at least
-// 2^-13 (1.2e-4) from it and truncates to the formula's byte, and the two grid points next
-// to each whole number take the formula's byte instead. (Values are never negative: they
-// weigh bytes with weights of 0 to 1.)
+// fused multiply-add and three without, pass through the column weights, which sum to 1).
+// Values are rounded to a grid of 2^-12 (by adding 2^11, whose float step that is). A value
+// whose grid point lies at least one step from a whole number is at least 2^-13 (1.2e-4)
+// from it and truncates to the formula's byte; the two grid points next to each whole
+// number take the formula's byte instead. (Values are never negative: they weigh bytes with
+// weights of 0 to 1.)
 constexpr float kGrid = 2048.0f;
 constexpr int32_t kGridBits = 0x45000000;  // the bits of kGrid
 constexpr int kGridShift = 12;             // 2^12 grid points per unit
+static_assert(__builtin_bit_cast(int32_t, kGrid) == kGridBits);
 
 inline uint8_t ToByte(double v) {
   if (v <= 0) return 0;
@@ -180,7 +182,8 @@ void BilinearValues(const SBilinearRow* rows, const SLinearTap* taps, const SFlo
     }
   }
   // The columns at the right edge, whose second pixel may be the first again and whose
-  // eight bytes would run past the row, in scalar float with the same operations.
+  // eight bytes would run past the row, in scalar float (a separate multiply and add in
+  // place of the fused one, which the error bound allows for).
   for (; j < dstWidth; ++j) {
     const SLinearTap& tap = taps[j];
     const float w0 = floatTaps[j].lanes[0], w1 = floatTaps[j].lanes[3];

@@ -11,6 +11,10 @@ namespace zvk {
 /// environment variable ZVK_NO_AVX2 is set to anything but "0" when first asked.
 bool ProcessorHasAvx2();
 
+/// Whether this processor runs AVX2 code with fused multiply-adds: ProcessorHasAvx2() and
+/// FMA, which nearly every AVX2 processor has.
+bool ProcessorHasAvx2Fma();
+
 /// One family's switch: its AVX2 loops run while the processor has them and the switch is
 /// on. Tests turn it off to hold the portable loops to the same reference.
 class CAvx2Switch {
