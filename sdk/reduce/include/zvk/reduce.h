@@ -52,6 +52,7 @@
 #include "zvk/reduce/TempType.h"
 #include "zvk/reduce/TemperatureConverter.h"
 #include "zvk/reduce/TemperatureScales.h"
+#include "zvk/reduce/ToRadiance.h"
 #include "zvk/reduce/Units.h"
 #include "zvk/reduce/VisualPixelDataReduceObject.h"
 #include "zvk/reduce/WorkspaceReduceObject.h"
