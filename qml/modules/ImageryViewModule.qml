@@ -128,7 +128,8 @@ Rectangle {
     function popupLoader(which) {
         return {"palette": palettePopupLoader, "enhancement": enhancementPopupLoader,
                 "objectParameters": objectParametersPopupLoader, "units": unitsPopupLoader,
-                "presets": presetPopupLoader, "filters": filtersPopupLoader}[which]
+                "presets": presetPopupLoader, "filters": filtersPopupLoader,
+                "tabular": tabularPopupLoader}[which]
     }
     function popupNamed(which, create) {
         var loader = popupLoader(which)
@@ -167,9 +168,19 @@ Rectangle {
             popup.close()
             return
         }
-        placePopup(popup, button)
+        if (which === "tabular")
+            placePopupAboveButton(popup, button)
+        else
+            placePopup(popup, button)
         popup.open()
         FramePopups.dimOtherFrames(root.moduleFrame)
+    }
+    // The small popups of the bar open at their button, above it, inside the window.
+    function placePopupAboveButton(popup, button) {
+        var overlay = Overlay.overlay
+        var p = button.mapToItem(overlay, 0, 0)
+        popup.x = Math.max(0, Math.min(p.x, overlay.width - popup.width))
+        popup.y = Math.max(0, Math.min(p.y - popup.height - 4, overlay.height - popup.height))
     }
     function clearDimming() {
         FramePopups.clearDimming(root.moduleFrame)
@@ -677,6 +688,40 @@ Rectangle {
         }
     }
     Loader {
+        id: tabularPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewTabularActionsPopup {
+                id: thePopup
+                objectName: "tabularActionsPopup"
+                parent: Overlay.overlay
+                documentModel: root.document
+                roiListModel: root.model ? root.model.roiListModel : null
+                backend: root.backend
+                roiChooser: root.lazyPopup(roiChooserLoader)
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+    // The ROI chooser that the table-based and the plot-based modules share.
+    Loader {
+        id: roiChooserLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewGenericPlotRoisPopup {
+                id: thePopup
+                objectName: "roiChooserPopup"
+                parent: Overlay.overlay
+                documentModel: root.document
+                roiListModel: root.model ? root.model.roiListModel : null
+                backend: root.backend
+                imageryViewModuleModel: root.model
+            }
+        }
+    }
+    Loader {
         id: unitsPopupLoader
         active: false
         sourceComponent: Item {
@@ -713,25 +758,10 @@ Rectangle {
         }
     }
 
-    Popup {
+    ModuleProgressPopup {
         id: progressPopup
         objectName: "exportProgressPopup"
-        property string title: ""
-        property string detail: ""
-        anchors.centerIn: parent
-        width: 320
-        modal: false
-        closePolicy: Popup.NoAutoClose
-        background: Rectangle { color: "black"; border.width: 1; border.color: Qt.lighter(root.barBackground, 1.5) }
-        contentItem: Column {
-            spacing: 8
-            Label { text: progressPopup.title; color: "white"; font.pixelSize: 16 }
-            Label { text: progressPopup.detail; color: root.barForeground }
-            Button {
-                text: qsTr("Abort")
-                onClicked: if (root.document) root.document.stopExport()
-            }
-        }
+        onAbortClicked: if (root.document) root.document.stopExport()
     }
 
     // Covers the module while the recording opens.

@@ -320,12 +320,14 @@ Rectangle {
             }
         }
         BarButton {
+            id: tableModulesButton
             objectName: "tableModulesButton"
             glyph: "\uf0ce"
             // A pre-release build marks itself by a barely different shade.
-            glyphColor: bar.prerelease ? "#cbcbcb" : bar.foreground
+            glyphColor: bar.module && bar.module.popupOpen("tabular") ? bar.accentBlue
+                        : bar.prerelease ? "#cbcbcb" : bar.foreground
             toolTipText: qsTr("Table-based Modules")
-            onClicked: bar.notAvailable(qsTr("Table-based modules"))
+            onClicked: bar.popupRequested("tabular", tableModulesButton)
         }
         BarButton {
             objectName: "plotModulesButton"
