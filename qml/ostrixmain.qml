@@ -297,7 +297,7 @@ ApplicationWindow {
             if (url.length > 0)
                 openWorkspaceFile(url)
             else
-                fileDialogs.workspaceOpen.open()
+                fileDialogs.show(fileDialogs.workspaceOpen)
         }
         if (backend.numberOfTabsOpen > 0)
             saveChangesThen(proceed)
@@ -312,19 +312,21 @@ ApplicationWindow {
     }
     function saveWorkspaceAs(then) {
         fileDialogs.workspaceSave.then = then
-        fileDialogs.workspaceSave.open()
+        // Nothing was saved when the dialog could not be shown: what was to follow waits.
+        if (!fileDialogs.show(fileDialogs.workspaceSave))
+            fileDialogs.workspaceSave.then = null
     }
 
     // Files.
     function openFileDialog() {
         if (lastDirectoryOpened.toString().length > 0)
             fileDialogs.fileOpen.currentFolder = lastDirectoryOpened
-        fileDialogs.fileOpen.open()
+        fileDialogs.show(fileDialogs.fileOpen)
     }
     function openFolderDialog() {
         if (lastDirectoryOpened.toString().length > 0)
             fileDialogs.folderOpen.currentFolder = lastDirectoryOpened
-        fileDialogs.folderOpen.open()
+        fileDialogs.show(fileDialogs.folderOpen)
     }
     function openFile(url) {
         var document = backend.ostrixModel.createDocument(url)

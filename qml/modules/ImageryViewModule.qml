@@ -104,13 +104,19 @@ Rectangle {
     function madePopup(loader) {
         return loader.item ? loader.item.popup : null
     }
-    // The popup a loader holds, made now if it was not yet.
+    // The popup a loader holds, made now if it was not yet; null, with a message to the
+    // user, when it could not be made (the loader has logged why, once).
     function lazyPopup(loader) {
         loader.active = true
-        return madePopup(loader)
+        var popup = madePopup(loader)
+        if (!popup)
+            showMessage(qsTr("This window could not be shown; the log says why."))
+        return popup
     }
     function toggleLazyPopup(loader) {
         var popup = lazyPopup(loader)
+        if (!popup)
+            return
         if (popup.opened)
             popup.close()
         else
@@ -306,6 +312,8 @@ Rectangle {
         onToggleScrubBar: root.scrubBarShown = !root.scrubBarShown
         onRoiFileActionsRequested: function(button) {
             var roiFilesPopup = root.lazyPopup(roiFilesPopupLoader)
+            if (!roiFilesPopup)
+                return
             if (roiFilesPopup.opened) {
                 roiFilesPopup.close()
                 return
@@ -574,8 +582,11 @@ Rectangle {
         Connections {
             target: root.model ? root.model.isothermsModel : null
             function onPopupVisibleChanged() {
-                if (root.model.isothermsModel.popupVisible && !root.isothermsPopupOpen)
-                    root.lazyPopup(isothermsPopupLoader).open()
+                if (!root.model.isothermsModel.popupVisible || root.isothermsPopupOpen)
+                    return
+                var popup = root.lazyPopup(isothermsPopupLoader)
+                if (popup)
+                    popup.open()
             }
         }
     }
