@@ -429,6 +429,7 @@ Rectangle {
             color: "#22222B"
             Label {
                 id: spotText
+                objectName: "spotMeterText"
                 anchors.centerIn: parent
                 color: "#FAFAFA"
                 text: {
