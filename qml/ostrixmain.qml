@@ -128,8 +128,9 @@ ApplicationWindow {
     function showMessage(text) {
         messageDialog.show(text)
     }
+    // `what` names the feature, singular or plural: the modal verb reads with either.
     function notAvailableYet(what) {
-        showMessage(qsTr("%1 is not available yet.").arg(what))
+        showMessage(qsTr("%1 cannot be used yet.").arg(what))
     }
     function askConfirmation(title, text, confirmText, denyText, onAccept, onReject) {
         confirmationDialog.ask(title, text, confirmText, denyText, onAccept, onReject)
