@@ -714,6 +714,7 @@ Rectangle {
         color: root.barBackground
         Label {
             id: messageText
+            objectName: "moduleMessage"
             anchors.centerIn: parent
             width: parent.width - 20
             wrapMode: Text.WordWrap
