@@ -104,13 +104,19 @@ Rectangle {
     function madePopup(loader) {
         return loader.item ? loader.item.popup : null
     }
-    // The popup a loader holds, made now if it was not yet.
+    // The popup a loader holds, made now if it was not yet; null, with a message to the
+    // user, when it could not be made (the loader has logged why, once).
     function lazyPopup(loader) {
         loader.active = true
-        return madePopup(loader)
+        var popup = madePopup(loader)
+        if (!popup)
+            showMessage(qsTr("This window could not be shown; the log says why."))
+        return popup
     }
     function toggleLazyPopup(loader) {
         var popup = lazyPopup(loader)
+        if (!popup)
+            return
         if (popup.opened)
             popup.close()
         else
@@ -317,6 +323,8 @@ Rectangle {
         onToggleScrubBar: root.scrubBarShown = !root.scrubBarShown
         onRoiFileActionsRequested: function(button) {
             var roiFilesPopup = root.lazyPopup(roiFilesPopupLoader)
+            if (!roiFilesPopup)
+                return
             if (roiFilesPopup.opened) {
                 roiFilesPopup.close()
                 return
@@ -432,6 +440,7 @@ Rectangle {
             color: "#22222B"
             Label {
                 id: spotText
+                objectName: "spotMeterText"
                 anchors.centerIn: parent
                 color: "#FAFAFA"
                 text: {
@@ -585,8 +594,11 @@ Rectangle {
         Connections {
             target: root.model ? root.model.isothermsModel : null
             function onPopupVisibleChanged() {
-                if (root.model.isothermsModel.popupVisible && !root.isothermsPopupOpen)
-                    root.lazyPopup(isothermsPopupLoader).open()
+                if (!root.model.isothermsModel.popupVisible || root.isothermsPopupOpen)
+                    return
+                var popup = root.lazyPopup(isothermsPopupLoader)
+                if (popup)
+                    popup.open()
             }
         }
     }
@@ -747,6 +759,7 @@ Rectangle {
         color: root.barBackground
         Label {
             id: messageText
+            objectName: "moduleMessage"
             anchors.centerIn: parent
             width: parent.width - 20
             wrapMode: Text.WordWrap

@@ -93,9 +93,10 @@ Rectangle {
         default: return accentGreen
         }
     }
+    // `what` names the feature, singular or plural: the modal verb reads with either.
     function notAvailable(what) {
         if (module)
-            module.showMessage(qsTr("%1 is not available yet.").arg(what), 3000)
+            module.showMessage(qsTr("%1 cannot be used yet.").arg(what), 3000)
     }
 
     // An entry of "More Actions", there only while its button is hidden.

@@ -23,6 +23,12 @@
 //                                         "Table-based Modules"; the statistics shown are
 //                                         checked against <script> run by /usr/bin/python3,
 //                                         at frame 0 and ten frames on (tables_*.png)
+//   velmora_app_harness open <folder> <recording>
+//                                         starts on the sample recording, clicks "Open File...",
+//                                         checks the dialog and Cancel, then types the path of a
+//                                         FITS file written with astropy into the dialog: it
+//                                         opens in a new imagery view whose spot meter shows
+//                                         astropy's value of the pixel under the pointer
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -70,6 +76,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -503,6 +510,26 @@ QQuickItem* findByProperty(QQuickItem* root, const char* property, const QString
     return findItem(root, [&](QQuickItem* item) { return item->property(property).toString() == value; });
 }
 
+// The visible item at or below `root` in the item tree with the text or object name `name`.
+// The tree, not the objects' owners: a module's view has no owner but its place.
+QQuickItem* visibleItem(QQuickItem* root, const QString& name)
+{
+    return findItem(root,
+        [&](QQuickItem* item) { return item->objectName() == name || item->property("text").toString() == name; });
+}
+
+// The Qt Quick Dialogs implementation Qt shows in the window in place of a native dialog;
+// null while none is shown. Qt parents it to the window and tells QML nothing of it.
+QObject* shownDialog(QQuickWindow* window)
+{
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl"))
+            && child->property("visible").toBool())
+            return child;
+    }
+    return nullptr;
+}
+
 void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, at, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
@@ -789,6 +816,175 @@ void driveTables(QQuickWindow* window, Backend* backend, const QString& recordin
     QCoreApplication::quit();
 }
 
+// What the user and the log were told of dialogs that could not be shown, for a failure's
+// message.
+QString dialogFailures(QQuickWindow* window)
+{
+    QStringList lines;
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if (child->inherits("QQuickPopup") && child->property("visible").toBool())
+            lines.append("shown: " + child->property("text").toString());
+    }
+    zvk::logger().Flush();
+    QFile log(logFilePath());
+    log.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.contains("cannot be shown") || line.contains("is not installed"))
+            lines.append("logged: " + QString::fromUtf8(line).trimmed());
+    }
+    return lines.join(QStringLiteral("\n"));
+}
+
+// Writes a 64 x 48 int16 FITS image with astropy and answers astropy's own reading of the
+// pixel (x, y), or an empty string when Python or astropy failed.
+QString writeFitsWithAstropy(const QString& path, int x, int y)
+{
+    static const char* script =
+        "import sys\n"
+        "import numpy as np\n"
+        "from astropy.io import fits\n"
+        "path, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])\n"
+        "rows, cols = np.mgrid[0:48, 0:64]\n"
+        "data = (1000 + 37 * rows + 5 * cols + (rows * cols) % 11).astype(np.int16)\n"
+        "fits.PrimaryHDU(data).writeto(path, overwrite=True)\n"
+        "print(int(fits.getdata(path)[y, x]))\n";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(x), QString::number(y)});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        fprintf(stderr, "%s\n", python.readAllStandardError().constData());
+        return QString();
+    }
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+// The imagery view showing the file at `url`, anywhere on the first tab.
+ImageryViewModule* imageryViewOf(Backend* backend, const QString& url)
+{
+    Tab* tab = backend->numberOfTabsOpen() > 0 ? backend->tabAt(0) : nullptr;
+    for (int f = 0; tab && f < Layout::numberOfFramesInLayout(tab->layoutType()); ++f) {
+        for (Module* module : tab->frameAt(f)->findChildren<Module*>()) {
+            if (module->kind() != ModuleKind::IMAGERY_VIEW)
+                continue;
+            auto* view = static_cast<ImageryViewModule*>(module);
+            if (view->documentModel() && view->documentModel()->filePlayer()->filename() == url)
+                return view;
+        }
+    }
+    return nullptr;
+}
+
+// Clicks "Open File..." of the main header; true once Qt's file dialog is shown.
+bool openFileThroughHeader(QQuickWindow* window)
+{
+    if (!clickItem(window, visibleItem(window->contentItem(), QStringLiteral("openFileButton"))))
+        return false;
+    return waitUntil([&] { return shownDialog(window) != nullptr; }, 10000);
+}
+
+void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    DocumentModel* sample = nullptr;
+    check(waitUntil([&] {
+        sample = backend->ostrixModel()->activeDocument();
+        return sample && sample->filePlayer()->opened() && loadedView(firstImageryView(backend));
+    }, 20000), "the sample recording opens in an imagery view");
+    const int pixelX = 23;
+    const int pixelY = 17;
+    const QString fits = home + QStringLiteral("/astropy frame.fts");
+    const QString expected = writeFitsWithAstropy(fits, pixelX, pixelY);
+    check(!expected.isEmpty(), "astropy wrote " + fits + " and reads " + expected + " at its pixel");
+    if (!sample || expected.isEmpty()) {
+        QCoreApplication::quit();
+        return;
+    }
+
+    // First look, then Cancel: the dialog goes and the sample plays on.
+    const bool shown = openFileThroughHeader(window);
+    check(shown, "\"Open File...\" shows the file dialog" + (shown ? QString() : "\n" + dialogFailures(window)));
+    if (!shown) {
+        QCoreApplication::quit();
+        return;
+    }
+    QObject* dialog = shownDialog(window);
+    window->grabWindow().save(folder + "/open_file_dialog.png");
+    check(dialog->property("title").toString() == "Open File", "the dialog is titled Open File");
+    const QStringList filters = dialog->property("nameFilters").toStringList();
+    check(filters.size() == 2 && filters.value(0).startsWith("Supported Files (*.sfmov ")
+              && filters.value(0).contains(" *.fts ") && filters.value(1) == "All Files (*)",
+        "it offers Supported Files and All Files: " + filters.join(" | "));
+    check(clickItem(window, visibleItem(qobject_cast<QQuickItem*>(dialog->property("footer").value<QObject*>()),
+              QStringLiteral("Cancel"))),
+        "the dialog has a Cancel button");
+    check(waitUntil([&] { return shownDialog(window) == nullptr; }, 5000), "Cancel closes the dialog");
+    const uint frame = sample->filePlayer()->frameNumber();
+    check(waitUntil([&] { return sample->filePlayer()->frameNumber() != frame; }, 10000), "the sample plays on");
+    check(backend->ostrixModel()->documents()->size() == 1, "Cancel opens nothing");
+
+    // Again, and the path typed into the dialog's location field (Ctrl+L).
+    check(openFileThroughHeader(window), "\"Open File...\" shows the dialog again");
+    // Keys reach shortcuts only in the active window, which no window manager sets here.
+    window->requestActivate();
+    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+    settle(200);
+    // QTest types into widgets only; the path is plain ASCII.
+    for (const QChar c : fits)
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+    check(waitUntil([&] { return shownDialog(window) == nullptr; }, 5000), "the typed path closes the dialog");
+    // With a tab open the new view waits for the user to choose its frame.
+    QQuickItem* place = nullptr;
+    check(waitUntil([&] { return (place = visibleItem(window->contentItem(), "Place In This Frame")) != nullptr; },
+              10000),
+        "the new imagery view waits to be placed");
+    window->grabWindow().save(folder + "/open_file_placement.png");
+    clickItem(window, place);
+    const QString url = QUrl::fromLocalFile(fits).toString();
+    ImageryViewModule* module = nullptr;
+    QQuickItem* moduleView = nullptr;
+    check(waitUntil([&] {
+        module = imageryViewOf(backend, url);
+        moduleView = loadedView(module);
+        return moduleView && module->documentModel()->filePlayer()->opened();
+    }, 20000), "the FITS file opens in a new imagery view");
+    check(backend->ostrixModel()->documents()->size() == 2, "beside the sample");
+    auto* painted = moduleView ? qobject_cast<RoiImageView*>(moduleView->property("view").value<QQuickItem*>())
+                               : nullptr;
+    check(painted != nullptr, "the new view paints the image");
+    if (!painted) {
+        QCoreApplication::quit();
+        return;
+    }
+    check(waitUntil([&] { return painted->drawState().geometry.imageSize == QSize(64, 48); }, 10000),
+        "the view shows the 64 x 48 image");
+    settle(500);
+
+    // The pointer over the pixel: the spot meter shows astropy's value and the pixel.
+    DocumentModel* document = module->documentModel();
+    const QPointF centre = painted->mapToScene(
+        painted->drawState().geometry.RealToVisibleF(QPointF(pixelX + 0.5, pixelY + 0.5)));
+    QTest::mouseMove(window, centre.toPoint());
+    QQuickItem* meterText = nullptr;
+    const QString pixel = QString("(%1, %2)").arg(pixelX).arg(pixelY);
+    waitUntil([&] {
+        meterText = visibleItem(moduleView, QStringLiteral("spotMeterText"));
+        return meterText && meterText->property("text").toString().contains(pixel)
+            && document->cursorValue() == expected.toDouble();
+    }, 10000);
+    const QString meter = meterText ? meterText->property("text").toString() : QString();
+    check(meterText != nullptr, "the spot meter is shown under the pointer");
+    check(meter.contains(pixel), "it names the pixel " + pixel + ": " + QString(meter).replace('\n', ' '));
+    bool number = false;
+    const double shownValue = meter.split('\n').value(0).trimmed().toDouble(&number);
+    check(number && shownValue == expected.toDouble(),
+        "it shows astropy's value " + expected + ": " + meter.split('\n').value(0));
+    check(document->cursorValue() == expected.toDouble(), "the document's value under the pointer is astropy's");
+    window->grabWindow().save(folder + "/open_file_spot_meter.png");
+    QCoreApplication::quit();
+}
+
 // `quiet`: a run that checks its own log lines (or has none to write) may leave it empty.
 void checkLog(bool afterReset, bool quiet)
 {
@@ -824,7 +1020,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample <output folder> <recording>"
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open <output folder> <recording>"
                         " | tables <output folder> <recording> <script>\n", argv[0]);
         return 2;
     }
@@ -844,10 +1040,10 @@ int main(int argc, char** argv)
         file.open(QIODevice::WriteOnly);
         arguments.push_back(recordingArgument.data());
     }
-    const bool onSample = mode == "sample" || mode == "tables";
+    const bool onSample = mode == "sample" || mode == "open" || mode == "tables";
     const QString tablesScript = mode == "tables" && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
     const QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
-                                                        : QString();
+                                                : QString();
     QByteArray sampleArgument = sample.toLocal8Bit();
     if (onSample) {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
@@ -872,6 +1068,7 @@ int main(int argc, char** argv)
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
 
+    const QString homePath = home.path();
     const int code = runOstrix(count, arguments.data(), [&](OstrixApplication& application) {
         auto* window = qobject_cast<QQuickWindow*>(application.engine().rootObjects().value(0));
         auto* backend = window ? window->property("backend").value<Backend*>() : nullptr;
@@ -889,6 +1086,8 @@ int main(int argc, char** argv)
                 driveSample(window, backend, sample, folder);
             else if (mode == "tables")
                 driveTables(window, backend, sample, tablesScript, folder);
+            else if (mode == "open")
+                driveOpenDialog(window, backend, homePath, folder);
             else
                 driveLayouts(window, backend, folder);
         });
