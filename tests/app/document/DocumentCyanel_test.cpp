@@ -2,6 +2,7 @@
 // offers and the temperatures its read-out and a ROI show, against the python model of
 // tests/reduce/cyanel/cyanel_ref.py.
 
+#include "CyanelCalibration.h"
 #include "FakeImagerFile.h"
 #include "WorkerFixture.h"
 #include "document/DocumentModel.h"
@@ -22,35 +23,6 @@
 
 namespace zvk::test {
 namespace {
-
-// The calibration of the python model's CAL with the RBF correction 1.02 and 12.
-std::shared_ptr<reduce::CCyanelFactoryCalReduceObject> CyanelRecord(uint8_t preset)
-{
-    auto r = std::make_shared<reduce::CCyanelFactoryCalReduceObject>();
-    r->preset = preset;
-    r->valid = true;
-    r->R = 2.5e8f;
-    r->B = 3600.0f;
-    r->F = 1.0f;
-    r->AtmA1 = 0.008f;
-    r->AtmA2 = 0.012f;
-    r->AtmB1 = -0.002f;
-    r->AtmB2 = -0.006f;
-    r->AtmX = 0.8f;
-    r->TMax = 373.15f;
-    r->TMaxWarn = 378.15f;
-    r->TMaxClip = 383.15f;
-    r->TMin = 263.15f;
-    r->TMinWarn = 258.15f;
-    r->TMinClip = 253.15f;
-    r->GLens = 1.0f;
-    r->GeThick = 0.02f;
-    r->GeAbs = 0.01f;
-    r->GeK = 300.0f;
-    r->RBFGain = 1.02f;
-    r->RBFOffset = 12.0f;
-    return r;
-}
 
 // The python model's "document" configuration, "cyanel_ref.py --celsius document <count>".
 struct SExpected {
@@ -93,8 +65,8 @@ protected:
             params->extOpticsTransmission = 1.0f;
             params->estAtmosphericTransmission = 0.0f;
             params->relativeHumidity = 0.5f;
-            records.Add(CyanelRecord(0));
-            records.Add(CyanelRecord(1));
+            records.Add(TestRecord(0));
+            records.Add(TestRecord(1));
         };
         document = std::make_unique<DocumentModel>();
         document->filePlayer()->open(QStringLiteral("/fake/cyanel/two.rec"));

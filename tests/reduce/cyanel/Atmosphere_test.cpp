@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CyanelTestSupport.h"
+#include "CyanelCalibration.h"
 #include "zvk/reduce/AtmosphericTransmission.h"
 #include "zvk/reduce/CyaMeasConv.h"
 

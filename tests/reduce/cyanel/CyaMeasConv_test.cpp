@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CyanelTestSupport.h"
+#include "CyanelCalibration.h"
 #include "zvk/reduce/CyaMeasConv.h"
 
 namespace zvk::test {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CyanelTestSupport.h"
+#include "CyanelCalibration.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/CyanelConverter.h"
 #include "zvk/reduce/CyanelFactoryCalReduceObject.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The calibration the Cyanel tests share; cyanel_ref.py models the same numbers (CAL,
-// DRIFT, OBJECT, SENSORS, ADJUST there).
+// The calibration the Cyanel tests share; tests/reduce/cyanel/cyanel_ref.py models the same
+// numbers (CAL, DRIFT, OBJECT, SENSORS, ADJUST there).
 
 #include <memory>
 
