@@ -221,10 +221,19 @@ TEST(CyanelConverterTest, PushAndPopKeepEachParameterSetsTables) {
   EXPECT_FALSE(c->PopObjectParameters());
   EXPECT_FALSE(c->PushObjectParameters(nullptr));
 
+  // Emissivity 0 leaves no object signal, but no division by it either.
+  roi.emissivity = 0.0f;
+  ASSERT_TRUE(c->PushObjectParameters(&roi));
+  ASSERT_TRUE(c->BaseToOutput({counts.data(), UInt16}, {pushed.data(), Flt32}, nullptr, 3));
+  EXPECT_EQ(pushed[1], -273.15f);
+  EXPECT_EQ(c->model(0).overflowBound, 100000.0);
+  ASSERT_TRUE(c->PopObjectParameters());
+  roi.emissivity = 0.5f;
+
   // A second push reuses the storage the pop gave back, and rebuilds for its parameters.
   ASSERT_TRUE(c->PushObjectParameters(&roi));
   ASSERT_TRUE(c->BaseToOutput({counts.data(), UInt16}, indices, 2, {pushed.data(), Flt32}, nullptr));
-  EXPECT_EQ(c->tableBuilds(), 3u);
+  EXPECT_EQ(c->tableBuilds(), 4u);
   ASSERT_TRUE(c->PopObjectParameters());
 }
 
