@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "radiance/ToRadianceRun.h"
 #include "usercal/UserCalRules.h"
@@ -26,7 +27,10 @@ struct SList {
   size_t operator()(size_t i) const { return idx[i]; }
 };
 
-enum EModel : int { kLookup = 0, kCoeffs = 1, kPlanck = 2 };
+// The models of the loops: the table, the polynomial of any order, the band model, and for
+// whole frames the explicit polynomials of orders 1 to 6 as models of their own, so that
+// their loops hold no loop of their own.
+enum EModel : int { kLookup = 0, kCoeffs = 1, kPlanck = 2, kExplicit = 10 };
 
 // The model step 1 of the chain picks for a temperature record.
 inline EModel ModelOf(const STemperatureParams& t) {
@@ -35,24 +39,71 @@ inline EModel ModelOf(const STemperatureParams& t) {
   return kPlanck;
 }
 
+// The unit conversions as (t + add)·scale + then, with -0.0 where a step is an identity
+// (x + -0.0 is x for every x, -0.0 included), so that the loops convert without a branch
+// and give the bits of FromCelsius and FromKelvin.
+struct SUnitSteps {
+  double add = -0.0, scale = 1.0, then = -0.0;
+};
+
+inline SUnitSteps CelsiusSteps(ETempType unit) {
+  switch (unit) {
+    case Fahrenheit:
+      return {-0.0, 1.8, 32.0};
+    case Kelvin:
+      return {273.15, 1.0, -0.0};
+    case Rankine:
+      return {273.15, 1.8, -0.0};
+    default:
+      return {};
+  }
+}
+
+inline SUnitSteps KelvinSteps(ETempType unit) {
+  switch (unit) {
+    case Kelvin:
+      return {};
+    case Rankine:
+      return {-0.0, 1.8, -0.0};
+    case Fahrenheit:
+      return {-0.0, 1.8, -459.67};
+    default:
+      return {-0.0, 1.0, -273.15};
+  }
+}
+
+inline double ApplyUnit(double t, const SUnitSteps& u) { return (t + u.add) * u.scale + u.then; }
+
 // The temperature step of the chain with the common settings of the call.
 struct STemperatureStep {
   double emissivity;
   ETempType unit;
   SBand band;
+  SUnitSteps fromCelsius, fromKelvin;
 
   explicit STemperatureStep(const SCommonParams& c)
-      : emissivity(c.emissivity), unit(c.tempType), band(c.bandUpper, c.bandLower, c.emissivity) {}
+      : emissivity(c.emissivity),
+        unit(c.tempType),
+        band(c.bandUpper, c.bandLower, c.emissivity),
+        fromCelsius(CelsiusSteps(c.tempType)),
+        fromKelvin(KelvinSteps(c.tempType)) {}
 
   template <int M>
   double Apply(double radiance, const STemperatureParams& t) const {
-    if constexpr (M == kLookup)
-      return LookupTemperature(radiance, t.lookupRadiances, t.lookupTemperatures, t.lookupCount,
-                               emissivity, unit);
-    else if constexpr (M == kCoeffs)
-      return CoeffsTemperature(radiance, t.coefficients, t.order, emissivity, unit);
-    else
-      return PlanckTemperature(radiance, band, unit);
+    if constexpr (M == kLookup) {
+      double c = 0;
+      LookupCelsius(radiance / emissivity, t.lookupRadiances, t.lookupTemperatures, t.lookupCount,
+                    c);
+      return ApplyUnit(c, fromCelsius);
+    } else if constexpr (M == kCoeffs) {
+      return ApplyUnit(PolynomialCelsius(radiance / emissivity, t.coefficients, t.order),
+                       fromCelsius);
+    } else if constexpr (M > kExplicit) {
+      return ApplyUnit(ExplicitPolynomial(radiance / emissivity, t.coefficients, M - kExplicit),
+                       fromCelsius);
+    } else {
+      return ApplyUnit(PlanckKelvin(radiance, band), fromKelvin);
+    }
   }
 
   double Apply(int model, double radiance, const STemperatureParams& t) const {
@@ -118,31 +169,48 @@ void OneRecordByModel(const In* src, Out* dst, size_t n, TAddr at, const SRadian
   if constexpr (C != kRadianceToTemperature && F != -3)
     rule = radiance::LoadRule<F>(rad.coefficients, rad.order, common.scale);
   const STemperatureStep step(common);
-  const bool array = rad.pixelOffsets != nullptr;
-  const int model = C == kCountsToRadiance ? kPlanck : ModelOf(temp);
   // Only the forms that read an offset need both offset loops.
-  constexpr bool kOffsets = F == -1 || F == -2;
-  switch (model) {
-    case kLookup:
-      if constexpr (C != kCountsToRadiance) {
-        if (kOffsets && array)
-          return OneRecordLoop<C, F, kLookup, true>(src, dst, n, at, rad, rule, temp, step);
-        return OneRecordLoop<C, F, kLookup, false>(src, dst, n, at, rad, rule, temp, step);
+  const bool array = (F == -1 || F == -2) && rad.pixelOffsets != nullptr;
+  const auto run = [&](auto model) {
+    constexpr int M = decltype(model)::value;
+    if constexpr (F == -1 || F == -2) {
+      if (array) return OneRecordLoop<C, F, M, true>(src, dst, n, at, rad, rule, temp, step);
+    }
+    OneRecordLoop<C, F, M, false>(src, dst, n, at, rad, rule, temp, step);
+  };
+  if constexpr (C == kCountsToRadiance) {
+    run(std::integral_constant<int, kPlanck>{});
+  } else {
+    switch (ModelOf(temp)) {
+      case kLookup:
+        return run(std::integral_constant<int, kLookup>{});
+      case kPlanck:
+        return run(std::integral_constant<int, kPlanck>{});
+      default:
+        break;
+    }
+    // Whole frames take the explicit orders as models of their own; index lists, which
+    // cannot run as vectors anyway, keep one loop.
+    if constexpr (std::is_same_v<TAddr, SWhole>) {
+      switch (temp.order) {
+        case 1:
+          return run(std::integral_constant<int, kExplicit + 1>{});
+        case 2:
+          return run(std::integral_constant<int, kExplicit + 2>{});
+        case 3:
+          return run(std::integral_constant<int, kExplicit + 3>{});
+        case 4:
+          return run(std::integral_constant<int, kExplicit + 4>{});
+        case 5:
+          return run(std::integral_constant<int, kExplicit + 5>{});
+        case 6:
+          return run(std::integral_constant<int, kExplicit + 6>{});
+        default:
+          break;
       }
-      break;
-    case kCoeffs:
-      if constexpr (C != kCountsToRadiance) {
-        if (kOffsets && array)
-          return OneRecordLoop<C, F, kCoeffs, true>(src, dst, n, at, rad, rule, temp, step);
-        return OneRecordLoop<C, F, kCoeffs, false>(src, dst, n, at, rad, rule, temp, step);
-      }
-      break;
-    default:
-      break;
+    }
+    run(std::integral_constant<int, kCoeffs>{});
   }
-  if (kOffsets && array)
-    return OneRecordLoop<C, F, kPlanck, true>(src, dst, n, at, rad, rule, temp, step);
-  OneRecordLoop<C, F, kPlanck, false>(src, dst, n, at, rad, rule, temp, step);
 }
 
 template <EConversion C, typename In, typename Out, typename TAddr>

@@ -101,14 +101,6 @@ inline ELookup LookupCelsius(double u, const double* r, const double* t, int n, 
   return ELookup::Inside;
 }
 
-// The table model of the chain (n >= 2).
-inline double LookupTemperature(double radiance, const double* r, const double* t, int n,
-                                double emissivity, ETempType unit) {
-  double c = 0;
-  LookupCelsius(radiance / emissivity, r, t, n, c);
-  return FromCelsius(c, unit);
-}
-
 // Σ ck·pow(x, k) from 0 in rising k.
 inline double PowerSeries(double x, const double* c, int order) {
   double sum = 0.0;
@@ -134,11 +126,6 @@ inline double PolynomialCelsius(double x, const double* c, int order) {
   if (order == -1) return 0.0;
   if (order < -1) return kNaN;
   return PowerSeries(x, c, order);
-}
-
-inline double CoeffsTemperature(double radiance, const double* c, int order, double emissivity,
-                                ETempType unit) {
-  return FromCelsius(PolynomialCelsius(radiance / emissivity, c, order), unit);
 }
 
 // The band quantities of one call, each formed as the rule forms it.
