@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "usercal/UserCalAvx2.h"
 #include "zvk/reduce/UserCalibration.h"
 
 namespace zvk::reduce {
@@ -315,6 +316,20 @@ TEST(UserCalGolden, EveryChainFormAndPairMatchesTheReferenceBitForBit) {
     ++checked;
   }
   EXPECT_GT(checked, 600u) << "the reference script did not run";
+}
+
+// The baseline build of the whole-frame loops against the same results, where the processor
+// has AVX2 (the .portable twin of this program holds the portable loops to every case).
+TEST(UserCalGolden, PortableLoopsMatchTheReferenceToo) {
+  usercal::EnableAvx2Loops(false);
+  for (const SCase& c : Golden()) {
+    if (c.name != "chain" || c.one<uint32_t>("listed") || c.one<uint32_t>("preset")) continue;
+    const size_t dw = Width(EDataType(c.one<uint32_t>("dst")));
+    std::vector<unsigned char> out(c.at("dst_out").size(), 0xA5);
+    ASSERT_TRUE(RunChain(c, c.at("src_data").data(), out.data())) << Describe(c);
+    EXPECT_EQ(FirstDifference(out, c.at("dst_out"), dw), -1) << Describe(c);
+  }
+  usercal::EnableAvx2Loops(true);
 }
 
 TEST(UserCalGolden, SameTypeWholeFramesConvertInPlaceAsIntoASeparateArray) {

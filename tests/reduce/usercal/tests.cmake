@@ -8,4 +8,6 @@ zvk_add_test(zvk_reduce_usercal_tests
   LIBS
     zvk::reduce
 )
+# The private header of the loops lets the tests run both of their builds.
+target_include_directories(zvk_reduce_usercal_tests PRIVATE ${PROJECT_SOURCE_DIR}/sdk/reduce/src)
 zvk_test_portable_loops_too(zvk_reduce_usercal_tests)

@@ -11,10 +11,12 @@
 #include <type_traits>
 
 #include "radiance/ToRadianceRun.h"
+#include "usercal/UserCalAvx2.h"
 #include "usercal/UserCalRules.h"
 #include "zvk/reduce/UserCalibration.h"
 
 namespace zvk::reduce::usercal {
+inline namespace ZVK_USERCAL_ISA {
 
 inline constexpr unsigned kPresets = 8;
 
@@ -117,9 +119,6 @@ struct STemperatureStep {
     }
   }
 };
-
-// What a kernel turns a pixel into.
-enum EConversion { kCountsToTemperature, kCountsToRadiance, kRadianceToTemperature };
 
 // The counts-to-radiance rule of the part-1 kernels in its order form F (radiance::FormOf);
 // the chain gives 0 below -2.
@@ -284,6 +283,7 @@ void PresetMap(const In* src, Out* dst, size_t n, TAddr at, const unsigned char*
   }
 }
 
+}  // namespace ZVK_USERCAL_ISA
 }  // namespace zvk::reduce::usercal
 
 // The twelve kernel members (source first), defined in UserCalChainInstantiate.h and

@@ -5,8 +5,20 @@
 #include "usercal/UserCalChain.h"
 
 namespace zvk::reduce::usercal {
+
 // The radiance-to-temperature members take no radiance record.
 inline const SRadianceParams kNoRadiance{};
+
+// Whole frames with one record run the AVX2 build where the processor has it.
+template <EConversion C, typename In, typename Out>
+void RunWholeFrame(const In* src, Out* dst, size_t n, const SRadianceParams& rad,
+                   const STemperatureParams& temp, const SCommonParams& common) {
+#if ZVK_USERCAL_AVX2
+  if (Avx2LoopsEnabled()) return avx2::WholeFrame<C>(src, dst, n, rad, temp, common);
+#endif
+  OneRecord<C>(src, dst, n, SWhole{}, rad, temp, common);
+}
+
 }  // namespace zvk::reduce::usercal
 
 template <typename In, typename Out>
@@ -15,7 +27,7 @@ void CountsToTemperatureImg(const In* src, Out* dst, unsigned int n,
                             const zvk::reduce::STemperatureParams& temp,
                             const zvk::reduce::SCommonParams& common) {
   using namespace zvk::reduce::usercal;
-  OneRecord<kCountsToTemperature>(src, dst, n, SWhole{}, rad, temp, common);
+  RunWholeFrame<kCountsToTemperature>(src, dst, n, rad, temp, common);
 }
 
 template <typename In, typename Out>
@@ -23,8 +35,7 @@ void CountsToRadianceImg(const In* src, Out* dst, unsigned int n,
                          const zvk::reduce::SRadianceParams& rad,
                          const zvk::reduce::SCommonParams& common) {
   using namespace zvk::reduce::usercal;
-  OneRecord<kCountsToRadiance>(src, dst, n, SWhole{}, rad, zvk::reduce::STemperatureParams{},
-                               common);
+  RunWholeFrame<kCountsToRadiance>(src, dst, n, rad, zvk::reduce::STemperatureParams{}, common);
 }
 
 template <typename In, typename Out>
@@ -32,7 +43,7 @@ void RadianceToTemperatureImg(const In* src, Out* dst, unsigned int n,
                               const zvk::reduce::STemperatureParams& temp,
                               const zvk::reduce::SCommonParams& common) {
   using namespace zvk::reduce::usercal;
-  OneRecord<kRadianceToTemperature>(src, dst, n, SWhole{}, kNoRadiance, temp, common);
+  RunWholeFrame<kRadianceToTemperature>(src, dst, n, kNoRadiance, temp, common);
 }
 
 template <typename In, typename Out>

@@ -10,7 +10,15 @@
 
 #include "zvk/reduce/TempType.h"
 
+// The whole-frame chain loops are compiled twice, for the baseline instruction set and in
+// units of their own for AVX2; ZVK_USERCAL_ISA names the namespace of each build, so that no
+// inline function compiled for AVX2 can stand in for a baseline one at link time.
+#ifndef ZVK_USERCAL_ISA
+#define ZVK_USERCAL_ISA baseline
+#endif
+
 namespace zvk::reduce::usercal {
+inline namespace ZVK_USERCAL_ISA {
 
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -149,4 +157,5 @@ inline double PlanckTemperature(double radiance, const SBand& b, ETempType unit)
   return FromKelvin(PlanckKelvin(radiance, b), unit);
 }
 
+}  // namespace ZVK_USERCAL_ISA
 }  // namespace zvk::reduce::usercal

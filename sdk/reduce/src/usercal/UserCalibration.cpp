@@ -10,9 +10,24 @@
 #include <utility>
 
 #include "usercal/UserCalChain.h"
+#include "zvk/CpuFeatures.h"
 #include "zvk/reduce/ElementTypes.h"
 
 namespace zvk::reduce {
+
+namespace usercal {
+namespace {
+
+CAvx2Switch g_avx2;
+
+}  // namespace
+
+bool Avx2LoopsEnabled() { return g_avx2.enabled(); }
+
+void EnableAvx2Loops(bool enable) { g_avx2.enable(enable); }
+
+}  // namespace usercal
+
 namespace {
 
 using SRad = SRadianceParams;
