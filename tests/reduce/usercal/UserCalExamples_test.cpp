@@ -357,6 +357,7 @@ TEST(UserCalRegions, WalksPackTheirPixelsAsCalcNumPixelsCounts) {
   ASSERT_TRUE(ToTemperatureCoeffs(Doubles(out), Doubles(frame), 10, 4, area, mask.data(), 13, c, 1,
                                   1.0, Celsius));
   EXPECT_EQ(std::vector<double>(out.begin(), out.begin() + 3), (std::vector<double>{14, 23, -1}));
+  EXPECT_EQ(IConverter::CalcNumPixels(10, 4, area, mask.data(), 13), 2u);
   const std::vector<SScanLine> lines{{3, 7, 6}, {2, 0, 1}};
   std::fill(out.begin(), out.end(), -1);
   ASSERT_TRUE(
