@@ -7,11 +7,32 @@
 /// the APE outputs spread their loops over the task scheduler and return when done.
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "zvk/TypedData.h"
 
 namespace zvk::reduce {
+
+/// `count` zeros from calloc, which hands a large block over as fresh zero pages: a table
+/// of many megabytes costs nothing until a frame writes into it.
+template <typename T>
+class TZeroedTable {
+ public:
+  explicit TZeroedTable(size_t count) : data_(static_cast<T*>(std::calloc(count, sizeof(T)))) {
+    if (!data_) throw std::bad_alloc();
+  }
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+
+ private:
+  struct SFree {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T, SFree> data_;
+};
 
 /// Number of entries of a 16-bit scale: palette index i shows entries i to i + 1.
 inline constexpr int kScaleEntries = 257;
@@ -148,9 +169,10 @@ class CClaheScaler {
   uint8_t IndexAt(uint16_t v, uint32_t x, uint32_t y, uint32_t width, uint32_t height) const;
 
  private:
-  std::vector<uint32_t> histograms_;
-  std::vector<uint32_t> cumulatives_;
-  std::vector<uint8_t> maps_;
+  // 64 tiles of each table, about 36 MB: most documents never show this mode.
+  TZeroedTable<uint32_t> histograms_;
+  TZeroedTable<uint32_t> cumulatives_;
+  TZeroedTable<uint8_t> maps_;
   uint32_t limit_ = 2;
   bool lock_ = false;
 };
