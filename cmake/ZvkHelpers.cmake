@@ -15,7 +15,8 @@ function(zvk_target_defaults target)
     # Coverage for the engine in everything the fuzz targets link (bar the numerical loops
     # that cmake/FuzzCoverageIgnore.txt names); only the fuzz targets link the engine.
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link
-      -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/cmake/FuzzCoverageIgnore.txt)
+      -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/cmake/FuzzCoverageIgnore.txt
+      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/FuzzAddressIgnore.txt)
   endif()
 endfunction()
 
