@@ -11,6 +11,13 @@ function(zvk_target_defaults target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC $<BUILD_INTERFACE:-fsanitize=address,undefined>)
   endif()
+  if(ZVK_LIBFUZZER)
+    # Coverage for the engine in everything the fuzz targets link (bar the numerical loops
+    # that cmake/FuzzCoverageIgnore.txt names); only the fuzz targets link the engine.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link
+      -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/cmake/FuzzCoverageIgnore.txt
+      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/FuzzAddressIgnore.txt)
+  endif()
 endfunction()
 
 # zvk_add_library(<area> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -66,15 +73,42 @@ endfunction()
 
 # zvk_add_fuzz_replay(<name> SOURCES ... LIBS ... SEEDS ...)
 # A fuzz target (LLVMFuzzerTestOneInput plus a main that feeds it the files named on its
-# command line) built as a plain program, and a ctest test <name>_seeds replaying SEEDS.
+# command line) built as a plain program, or with ZVK_LIBFUZZER as a libFuzzer program
+# (which also runs the files named on its command line), and a ctest test <name>_seeds
+# replaying SEEDS. Every target and its seeds are listed for scripts/fuzz.sh.
 function(zvk_add_fuzz_replay name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   zvk_target_defaults(${name})
-  add_test(NAME ${name}_seeds COMMAND ${name} ${ARG_SEEDS})
-  set_tests_properties(${name}_seeds PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+  if(ZVK_LIBFUZZER)
+    target_compile_definitions(${name} PRIVATE ZVK_LIBFUZZER)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZVK_FUZZ_TARGETS ${name})
+  zvk_add_fuzz_seeds(${name} ${name}_seeds SEEDS ${ARG_SEEDS})
+endfunction()
+
+# zvk_add_fuzz_seeds(<target> <test> SEEDS ...): one more ctest test <test> replaying SEEDS
+# through the fuzz target <target>; the seeds also start that target's corpus.
+function(zvk_add_fuzz_seeds target test)
+  cmake_parse_arguments(ARG "" "" "SEEDS" ${ARGN})
+  add_test(NAME ${test} COMMAND ${target} ${ARG_SEEDS})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+  set_property(GLOBAL APPEND PROPERTY ZVK_FUZZ_SEEDS_${target} ${ARG_SEEDS})
+endfunction()
+
+# zvk_write_fuzz_manifest(): <build>/fuzz-targets.txt, one line per fuzz target: its name,
+# its program and its seeds separated by ";", the fields separated by tabs.
+function(zvk_write_fuzz_manifest)
+  get_property(targets GLOBAL PROPERTY ZVK_FUZZ_TARGETS)
+  set(lines "")
+  foreach(target IN LISTS targets)
+    get_property(seeds GLOBAL PROPERTY ZVK_FUZZ_SEEDS_${target})
+    string(APPEND lines "${target}\t$<TARGET_FILE:${target}>\t${seeds}\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${lines}")
 endfunction()
 
 # zvk_add_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, built, not run by CI.

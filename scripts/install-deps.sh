@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every package the build, the program and the tests need, from Debian's
 # archive. Safe to run again: when everything is present it only asks dpkg and exits.
+# With --fuzz it also installs what the libFuzzer build of scripts/fuzz.sh needs.
 set -euo pipefail
 
 packages=(
@@ -26,6 +27,11 @@ packages=(
   ffmpeg x264 vpx-tools
   python3 python3-numpy python3-scipy python3-pil python3-astropy
 )
+
+if [[ "${1:-}" == "--fuzz" ]]; then
+  # clang and its runtime libraries, which hold libFuzzer and clang's sanitizers
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../core/FsTestSupport.h"
 #include "zvk/XMLFile.h"
 #include "zvk/imaging/ImageData.h"
 
@@ -245,6 +246,61 @@ TEST(SegmentationUpdater, LoadXmlTable) {
   CXMLFile none;
   CSegmentationUpdater seg(nullptr);
   EXPECT_FALSE(seg.LoadXml(none));
+}
+
+std::string SavedText(const CSegmentationUpdater& seg) {
+  CXMLFile xml;
+  EXPECT_TRUE(seg.SaveXml(xml));
+  return xml.SaveToString();
+}
+
+// A stored range is taken when it is finite in every unit the range answers in, and then
+// saves and loads back to the same text; one that is not is refused with a log line.
+TEST(SegmentationUpdater, StoredRangesRoundTripExactlyOrAreRefusedWithALogLine) {
+  const struct {
+    const char* what;
+    const char* values;
+    U unit;
+    bool taken;
+    double min, max;
+  } cases[] = {
+      {"1e308 Celsius is infinite in Fahrenheit", "<segmentationValue unit=\"TemperatureC\" min=\"1e308\" max=\"0\"/>",
+       U::TemperatureF, false, 0, 0},
+      {"-1e308 kelvin is infinite in Rankine", "<segmentationValue unit=\"TemperatureK\" min=\"-1e308\" max=\"0\"/>",
+       U::TemperatureK, false, 0, 0},
+      {"1e307 Celsius fits every scale", "<segmentationValue unit=\"TemperatureC\" min=\"0\" max=\"1e307\"/>",
+       U::TemperatureC, true, 0, 1e307},
+      {"1e308 counts answer in counts only", "<segmentationValue unit=\"Counts\" min=\"1e308\" max=\"1e308\"/>",
+       U::Counts, true, 1e308, 1e308},
+      {"0 to 0 is a range", "<segmentationValue unit=\"Radiance\" min=\"0\" max=\"0\"/>", U::Radiance, true, 0,
+       0},
+      {"0 to 1, then 0 to 0", "<segmentationValue min=\"0\" max=\"1\"/><segmentationValue min=\"\" max=\"\"/>",
+       U::Counts, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CXMLFile xml;
+    ASSERT_TRUE(xml.LoadFromString(std::string("<segmentation><segmentationValues>") + c.values +
+                                   "</segmentationValues></segmentation>"));
+    xml.Root();
+    CSegmentationUpdater seg(nullptr);
+    const std::string log = zvk::test::LogDuring([&] { EXPECT_TRUE(seg.LoadXml(xml)); });
+    EXPECT_EQ(log.find("Segmentation: the range") != std::string::npos, !c.taken) << log;
+    double lo = 0, hi = 0;
+    EXPECT_EQ(seg.range()->GetRange(c.unit, lo, hi), c.taken);
+    EXPECT_EQ(lo, c.min);
+    EXPECT_EQ(hi, c.max);
+    for (uint32_t u = 0; u < 8; ++u)
+      if (seg.range()->GetRange(static_cast<U>(u), lo, hi)) EXPECT_TRUE(std::isfinite(lo) && std::isfinite(hi));
+
+    const std::string once = SavedText(seg);
+    CXMLFile again;
+    ASSERT_TRUE(again.LoadFromString(once));
+    again.Root();
+    CSegmentationUpdater reloaded(nullptr);
+    ASSERT_TRUE(reloaded.LoadXml(again));
+    EXPECT_EQ(SavedText(reloaded), once);
+  }
 }
 
 TEST(SegmentationUpdater, SaveXmlFollowsTheCursorOrBecomesAFirstChild) {

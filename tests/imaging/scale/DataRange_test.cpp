@@ -55,10 +55,54 @@ TEST(DataRange, DerivedRangeComesFromFirstTemperatureUnitInOrderCKFR) {
   EXPECT_NEAR(hi, 68, 1e-9);
 }
 
-TEST(DataRange, SetRangeEqualToStoredZerosChangesNothing) {
+// Equal numbers change nothing only for a unit that has them as its range already: a
+// fresh unit's zeros are no range, so 0 to 0 must become one (settings round trip).
+TEST(DataRange, SetRangeEqualToStoredNumbersSetsAUnitWithoutRange) {
   DataRange range;
   range.SetRange(U::Counts, 0, 0, false);
-  EXPECT_FALSE(range.IsSet(U::Counts));
+  double lo = 1, hi = 1;
+  EXPECT_TRUE(range.GetRange(U::Counts, lo, hi));
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 0);
+
+  range.SetRange(U::Radiance, 3, 4, false);
+  range.SetRange(U::Counts, 5, 6, true);  // Radiance loses its range, keeping 3 and 4
+  EXPECT_FALSE(range.IsSet(U::Radiance));
+  range.SetRange(U::Radiance, 3, 4, false);
+  EXPECT_TRUE(range.IsSet(U::Radiance));
+  EXPECT_TRUE(range.IsSet(U::Counts));
+  range.SetRange(U::Radiance, 3, 4, true);  // already its range: nothing at all changes
+  EXPECT_TRUE(range.IsSet(U::Counts));
+}
+
+// A temperature range answers in every temperature scale, so it is taken only when it is
+// finite in each of them.
+TEST(DataRange, RangesNotFiniteInEveryScaleAreIgnored) {
+  const struct {
+    U unit;
+    double min, max;
+    bool taken;
+  } cases[] = {
+      {U::TemperatureC, 1e308, 0, false},   // Fahrenheit and Rankine overflow
+      {U::TemperatureK, 0, -1e308, false},  // so does Fahrenheit
+      {U::TemperatureF, -1.7e308, 0, true}, // Celsius and kelvin divide, Rankine adds
+      {U::TemperatureC, 9e307, -9e307, true},
+      {U::Counts, 1e308, 1.7e308, true},
+      {U::Radiance, NAN, 1, false},
+      {U::Counts, 0, INFINITY, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.unit));
+    SCOPED_TRACE(c.min);
+    EXPECT_EQ(DataRange::FiniteInEveryScale(c.unit, c.min, c.max), c.taken);
+    DataRange range;
+    range.SetRange(c.unit, c.min, c.max, false);
+    EXPECT_EQ(range.IsSet(c.unit), c.taken);
+    for (U u : {U::TemperatureC, U::TemperatureK, U::TemperatureF, U::TemperatureR}) {
+      double lo = 0, hi = 0;
+      if (range.GetRange(u, lo, hi)) EXPECT_TRUE(std::isfinite(lo) && std::isfinite(hi));
+    }
+  }
 }
 
 TEST(DataRange, InvalidateOthersTakesOtherRangesAway) {

@@ -124,6 +124,25 @@ TEST(CClaheScaler, WorkedExample64x64) {
   EXPECT_EQ(ape.IndexAt(p84, 8, 4, 64, 64), (m(0, 0, p84) + m(0, 1, p84)) / 2);
 }
 
+// The tile tables come with the first update; before it (and while locked before it) every
+// pixel shows index 0, as it did when the tables were cleared at construction.
+TEST(CClaheScaler, BeforeTheFirstUpdateEveryPixelShowsIndexZero) {
+  const std::vector<uint16_t> v{0, 900, 65535, 3, 40000, 7, 12, 512, 9};
+  for (bool locked : {false, true}) {
+    CClaheScaler ape;
+    ape.setLockScale(locked);
+    if (locked) ape.UpdateColorMap(v.data(), 3, 3, 0, 65535);  // locked: nothing is built
+    std::vector<uint8_t> out(v.size(), 7);
+    ape.ToIndexed(v.data(), 3, 3, 3, out.data());
+    EXPECT_EQ(out, std::vector<uint8_t>(v.size(), 0)) << locked;
+    for (int tile : {0, 63}) EXPECT_EQ(ape.tileMap(tile)[65535], 0) << locked;
+    ape.setLockScale(false);
+    ape.UpdateColorMap(v.data(), 3, 3, 0, 65535);
+    ape.ToIndexed(v.data(), 3, 3, 3, out.data());
+    EXPECT_GT(out[2], 0) << locked;
+  }
+}
+
 // Frames below 8 pixels wide or high give tiles of width 0; the outputs divided by it.
 TEST(CClaheScaler, TinyFramesUseTheLastTile) {
   CClaheScaler ape;

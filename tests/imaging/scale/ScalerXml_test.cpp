@@ -284,9 +284,9 @@ TEST(CScalerXml, DamagedSettingsLoadAsTheRulesSay) {
        "</levelAndSpanValues><levelAndSpanValues><levelAndSpanValue unit=\"ObjectSignal\" min=\"1\" max=\"2\"/>"
        "</levelAndSpanValues></levelAndSpan>",
        [&](const CScaler& s) {
-         // Unknown and absent units are Counts; an absent or non-finite end reads 0; only
-         // the first value list counts; 0..0 equals a fresh unit's zeros and sets nothing.
-         return range(s, U::Counts, 5, 0) && range(s, U::Radiance, 0, 7) && !s.range().IsSet(U::TemperatureK) &&
+         // Unknown and absent units are Counts; an absent or non-finite end reads 0 (so
+         // 0..0 is a range like any other); only the first value list counts.
+         return range(s, U::Counts, 5, 0) && range(s, U::Radiance, 0, 7) && range(s, U::TemperatureK, 0, 0) &&
                 !s.range().IsSet(U::ObjectSignal);
        }},
       {"values elsewhere", "<other><levelAndSpan mode=\"Manual\"/></other><ScaleOptions mode=\"APE\"/>",

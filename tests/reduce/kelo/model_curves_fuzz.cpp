@@ -41,17 +41,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool written = write(fd, data, size) == static_cast<ssize_t>(size);
   close(fd);
   if (written) {
+    // The curves come first and the page last, so that its lookup (a Planck integral over
+    // the input's curves per table temperature) is not rebuilt after every curve; eleven
+    // table temperatures rather than the default 101 exercise the same code.
     zvk::CKeloFile file;
-    const auto page = file.AddPage();
-    page->AddPoint(10, 0.9, 1000, true);
-    page->AddPoint(60, 0.9, 3000, true);
-    page->point(0)->SetReflectedRadianceCalculate(20, 0.5, false);
-    page->setRbfEnabled(true);
     file.SetSpectralResponseFile(path);
     CheckAxis(file);
     file.AddAdditionalResponse(path, true);
     file.SetModtranFile(path, static_cast<zvk::CKeloFile::EModtranFlags>(3));
     CheckAxis(file);
+    const auto page = file.AddPage();
+    page->AddPoint(10, 0.9, 1000, true);
+    page->AddPoint(60, 0.9, 3000, true);
+    page->point(0)->SetReflectedRadianceCalculate(20, 0.5, false);
+    page->setRbfEnabled(true);
+    page->SetLookup(0, 100, 10, 1);  // builds the table and fits it
     Check(page->lookupRadiance.size() == page->lookupTemperature.size());
     file.CalcTao();
     file.CalcPathThermal();

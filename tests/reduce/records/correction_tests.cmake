@@ -18,6 +18,4 @@ set(ZVK_CORRECTION_RECORD_SEEDS
   correction_old.bin
 )
 list(TRANSFORM ZVK_CORRECTION_RECORD_SEEDS PREPEND ${PROJECT_SOURCE_DIR}/testdata/reduce/records/)
-add_test(NAME zvk_reduce_record_load_fuzz_correction_seeds
-  COMMAND zvk_reduce_record_load_fuzz ${ZVK_CORRECTION_RECORD_SEEDS})
-set_tests_properties(zvk_reduce_record_load_fuzz_correction_seeds PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+zvk_add_fuzz_seeds(zvk_reduce_record_load_fuzz zvk_reduce_record_load_fuzz_correction_seeds SEEDS ${ZVK_CORRECTION_RECORD_SEEDS})

@@ -23,5 +23,4 @@ set(ZVK_RECORD_KIND_SEEDS
   kinds_sourceinfo_typed_v1.bin
 )
 list(TRANSFORM ZVK_RECORD_KIND_SEEDS PREPEND ${PROJECT_SOURCE_DIR}/testdata/reduce/records/)
-add_test(NAME zvk_reduce_record_load_fuzz_kinds_seeds COMMAND zvk_reduce_record_load_fuzz ${ZVK_RECORD_KIND_SEEDS})
-set_tests_properties(zvk_reduce_record_load_fuzz_kinds_seeds PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+zvk_add_fuzz_seeds(zvk_reduce_record_load_fuzz zvk_reduce_record_load_fuzz_kinds_seeds SEEDS ${ZVK_RECORD_KIND_SEEDS})

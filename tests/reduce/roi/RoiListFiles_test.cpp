@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "../../core/FsTestSupport.h"
 #include "zvk/MemFile.h"
 #include "zvk/XMLFile.h"
 #include "zvk/reduce/RoiList.h"
@@ -272,6 +273,71 @@ TEST(RoiListBinary, CorruptFilesFailAndLeaveTheList) {
   }
   CRoiList list;
   EXPECT_FALSE(list.Load(std::string("/nonexistent/roi/list.xml")));
+}
+
+// A ROI whose points are not finite, or lie so far out that the segment walk's single
+// precision cannot hold their span, is skipped with a log line; the rest of the file loads.
+TEST(RoiListFiles, RoisWithUnusablePointsAreSkippedAndTheRestKept) {
+  const struct {
+    const char* what;
+    std::vector<SPointF> points;
+    bool kept;
+  } cases[] = {
+      {"ordinary", {{1, 1}, {5, 1}, {5, 4}, {1, 4}}, true},
+      {"far outside but usable", {{-1e9, 2}, {1e9, 3}}, true},
+      {"NaN", {{1, 1}, {NAN, 2}}, false},
+      {"infinite", {{1, 1}, {2, -INFINITY}}, false},
+      {"span too wide for the walk", {{-1, -1}, {4.08e233, 4.08e233}}, false},
+      {"just beyond the limit", {{1, 1}, {2, 1073741825.0}}, false},
+  };
+  CRoiList source;
+  source.SetImageSize(24, 16);
+  for (const auto& c : cases) source.add(CreateRoi(c.what, ERoiType::MultiLine, c.points));
+  auto xml = CMemFile::Create();
+  ASSERT_TRUE(source.SaveXml(xml.get(), CRoiList::kAllRois));
+  auto binary = CMemFile::Create();
+  ASSERT_TRUE(source.SaveBinary(binary.get()));
+  for (CMemFile* file : {xml.get(), binary.get()}) {
+    file->SeekToBegin();
+    CRoiList list;
+    list.SetImageSize(24, 16);
+    const std::string log = test::LogDuring([&] { EXPECT_TRUE(list.Load(file)); });
+    size_t at = 1;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const bool named = at < list.size() && list[at]->name == c.what;
+      EXPECT_EQ(named, c.kept);
+      EXPECT_EQ(log.find(std::string("(\"") + c.what + "\")") != std::string::npos, !c.kept) << log;
+      at += named;
+    }
+    EXPECT_EQ(list.size(), at);
+  }
+}
+
+// The inputs the fuzzer minimised: each loads, keeps what it can and writes nothing outside
+// a bitmask (the sanitizers watch).
+TEST(RoiListFiles, FuzzerFindingsLoadWithoutHarm) {
+  const struct {
+    const char* file;
+    size_t rois;
+  } cases[] = {
+      {"ellipse_fillspan_overflow.xml", 1},
+      {"rect_nan_fillspan_overflow.sroi", 0},
+      {"nan_slope_polyline.sroi", 0},
+      {"nan_slope_polyline_through_load.sroi", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    CRoiList list;
+    list.SetImageSize(24, 16);
+    EXPECT_TRUE(list.Load(Fixture(c.file)));
+    ASSERT_EQ(list.size(), 1 + c.rois);
+    for (size_t i = 1; i < list.size(); ++i) {
+      std::vector<uint32_t> indices;
+      list[i]->GetIndicies(24, 16, indices);
+      EXPECT_TRUE(indices.empty());
+    }
+  }
 }
 
 TEST(RoiListBinary, CountOf256IsReadAndMoreIsNotWritten) {

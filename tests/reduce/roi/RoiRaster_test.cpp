@@ -156,6 +156,36 @@ TEST(RoiRaster, HostileCoordinatesFinishWithinTheImage) {
   }
 }
 
+// Shapes whose bounds hold no pixel, or whose numbers a float cannot hold, set nothing and
+// write nothing outside the mask (the sanitizers watch the bytes around it).
+TEST(RoiRaster, EmptyOrNonFiniteBoundsSetNothing) {
+  const struct {
+    const char* what;
+    ERoiType type;
+    std::vector<SPointF> points;
+    SRect bounds;
+  } cases[] = {
+      {"ellipse of no width on the left edge", ERoiType::Ellipse, {{0, -3}, {0, 2}, {0, 0}, {0, 0}}, {0, 0, 0, 2}},
+      {"ellipse of no width inside", ERoiType::Ellipse, {{5, 1}, {5, 9}, {5, 9}, {5, 1}}, {5, 1, 5, 9}},
+      {"rect of no width on the left edge", ERoiType::Rect, {{0, 1}, {0, 1}, {0, 9}, {0, 9}}, {0, 1, 0, 9}},
+      {"rect with NaN and huge points", ERoiType::Rect, {{NAN, 2}, {1e200, 2}, {1e200, -1e200}, {NAN, 1}},
+       {0, 0, 0, 0}},
+      {"polygon beyond a float's range", ERoiType::Polygon, {{1, 1}, {1e39, 1}, {1, 5}}, {0, 0, 0, 0}},
+      {"ellipse with a NaN corner", ERoiType::Ellipse, {{1, 1}, {9, 1}, {9, NAN}, {1, 9}}, {0, 0, 0, 0}},
+      {"line whose span overflows a float", ERoiType::MultiLine, {{-1, -1}, {4.08e233, 4.08e233}},
+       {0, 0, 24, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRoiPtr roi = Rasterised(c.type, c.points, 24, 16);
+    EXPECT_TRUE(SetPixels(*roi).empty());
+    EXPECT_EQ(roi->maskBounds, c.bounds);
+    std::vector<SPoint> profile;
+    roi->GetLineProfilePoints(profile);
+    EXPECT_TRUE(profile.empty());
+  }
+}
+
 TEST(RoiRaster, LineProfileRunsFromFirstToLastPoint) {
   TRoiPtr back = Rasterised(ERoiType::Line, {{4, 2}, {1, 1}});
   std::vector<SPoint> out;

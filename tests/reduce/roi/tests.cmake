@@ -19,8 +19,12 @@ zvk_add_test(zvk_reduce_roi_tests
 # targets: each must refuse the other's files cleanly).
 set(zvk_roi_seeds
   ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/count_257.sroi
+  ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/ellipse_fillspan_overflow.xml
   ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/hostile.xml
   ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/huge_points.sroi
+  ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/nan_slope_polyline.sroi
+  ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/nan_slope_polyline_through_load.sroi
+  ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/rect_nan_fillspan_overflow.sroi
   ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/roilist.xml
   ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/truncated.sroi
   ${PROJECT_SOURCE_DIR}/testdata/reduce/roi/v0_0_rect.sroi

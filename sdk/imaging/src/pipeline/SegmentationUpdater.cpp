@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "zvk/Format.h"
+#include "zvk/Log.h"
 #include "zvk/Values.h"
 #include "zvk/XMLFile.h"
 #include "zvk/imaging/ImageData.h"
@@ -124,6 +125,12 @@ bool CSegmentationUpdater::LoadXml(CXMLFile& document) {
     const double min = FiniteAttribute(*v, "min", NAN);
     const double max = FiniteAttribute(*v, "max", NAN);
     if (!std::isfinite(min) || !std::isfinite(max)) continue;
+    if (!DataRange::FiniteInEveryScale(unit, min, max)) {
+      logger().WriteLine(Format("Segmentation: the range {} to {} in {} is not finite in every unit it converts "
+                                "to; it is not taken",
+                                min, max, reduce::IsothermUnitToString(static_cast<uint32_t>(unit))));
+      continue;
+    }
     range_.SetRange(unit, min, max, false);
   }
   return true;

@@ -59,14 +59,23 @@ bool InBand(uint32_t pos, uint32_t extent, uint32_t tileSize) {
 
 }  // namespace
 
-CClaheScaler::CClaheScaler()
-    : histograms_(static_cast<size_t>(kTiles) * kBins),
-      cumulatives_(static_cast<size_t>(kTiles) * (kBins + 1)),
-      maps_(static_cast<size_t>(kTiles) * kBins) {}
+CClaheScaler::CClaheScaler() = default;
+
+const uint8_t* CClaheScaler::tileMap(int tile) const {
+  // Before the first update every tile's map is zeros, as freshly allocated tables were.
+  static const std::vector<uint8_t> zeros(kBins);
+  if (!maps_.data()) return zeros.data();
+  return maps_.data() + static_cast<size_t>(tile) * kBins;
+}
 
 void CClaheScaler::UpdateColorMap(const uint16_t* values, uint32_t width, uint32_t height, uint16_t low,
                                   uint16_t high) {
   if (lock_) return;
+  if (!maps_.data()) {
+    histograms_ = TZeroedTable<uint32_t>(static_cast<size_t>(kTiles) * kBins);
+    cumulatives_ = TZeroedTable<uint32_t>(static_cast<size_t>(kTiles) * (kBins + 1));
+    maps_ = TZeroedTable<uint8_t>(static_cast<size_t>(kTiles) * kBins);
+  }
   const uint32_t tw = width / kGrid;
   const uint32_t th = height / kGrid;
   tbb::parallel_for(tbb::blocked_range<int>(0, kTiles, 1), [&](const tbb::blocked_range<int>& r) {

@@ -45,6 +45,20 @@ double ConvertTemperatureValue(double v, ETempType from, ETempType to) {
 
 void DataRange::Reset() { *this = DataRange(); }
 
+bool DataRange::FiniteInEveryScale(EIsothermUnit unit, double minimum, double maximum) {
+  if (!std::isfinite(minimum) || !std::isfinite(maximum)) return false;
+  if (!IsTemperatureUnit(unit)) return true;
+  // Every temperature unit without a range of its own answers with this one converted.
+  const ETempType from = IsotherUnitToTempType(unit);
+  for (EIsothermUnit other : kTemperatureOrder) {
+    const ETempType to = IsotherUnitToTempType(other);
+    if (!std::isfinite(ConvertTemperatureValue(minimum, from, to)) ||
+        !std::isfinite(ConvertTemperatureValue(maximum, from, to)))
+      return false;
+  }
+  return true;
+}
+
 bool DataRange::GetRange(EIsothermUnit unit, double& minimum, double& maximum) const {
   if (!Valid(unit)) {
     minimum = maximum = 0.0;
@@ -70,9 +84,11 @@ bool DataRange::GetRange(EIsothermUnit unit, double& minimum, double& maximum) c
 void DataRange::SetRange(EIsothermUnit unit, double minimum, double maximum, bool invalidateOthers) {
   // A frame whose statistics are NaN or infinite (its first pixel NaN, say) has no range
   // to remember; taken, it would be saved with the settings and shown for every unit.
-  if (!Valid(unit) || !std::isfinite(minimum) || !std::isfinite(maximum)) return;
+  if (!Valid(unit) || !FiniteInEveryScale(unit, minimum, maximum)) return;
   const auto u = static_cast<uint32_t>(unit);
-  if (minimums_[u] == minimum && maximums_[u] == maximum) return;
+  // Equal numbers change nothing only once they are the unit's range: a fresh unit holds
+  // zeros too, and a stored range of 0 to 0 must read back as one.
+  if (!notSet_[u] && minimums_[u] == minimum && maximums_[u] == maximum) return;
   minimums_[u] = minimum;
   maximums_[u] = maximum;
   notSet_[u] = false;
@@ -132,7 +148,7 @@ bool DataRange::StoreIfFinite(EIsothermUnit unit, float minimum, float maximum) 
   // document's settings and poison every later frame's fractions.
   if (!std::isfinite(minimum) || !std::isfinite(maximum)) return false;
   const auto u = static_cast<uint32_t>(unit);
-  if (minimums_[u] == minimum && maximums_[u] == maximum) return true;
+  if (!notSet_[u] && minimums_[u] == minimum && maximums_[u] == maximum) return true;
   minimums_[u] = minimum;
   maximums_[u] = maximum;
   notSet_[u] = false;

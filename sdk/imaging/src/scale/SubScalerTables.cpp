@@ -30,7 +30,12 @@ void ClampedHistogram(const uint16_t* values, uint32_t width, uint32_t x0, uint3
 
 void PlateauMap(const uint32_t* histogram, uint32_t limit, uint32_t* cumulative, uint8_t* map) {
   cumulative[0] = 0;
-  for (uint32_t j = 0; j < kBins; ++j) cumulative[j + 1] = cumulative[j] + std::min(histogram[j], limit);
+  for (uint32_t j = 0; j < kBins; ++j) {
+    // Spelled out rather than std::min, which a build that checks this file differently
+    // from the headers (the libFuzzer build) would not inline into the loop.
+    const uint32_t count = histogram[j];
+    cumulative[j + 1] = cumulative[j] + (count < limit ? count : limit);
+  }
   const uint32_t total = cumulative[kBins];
   if (total == 0) {
     // No values: the quotient below would be infinite and 0 x inf is NaN.

@@ -187,7 +187,9 @@ bool CRoiList::LoadBinary(IFile* file) {
     m_rois[0]->paletteIndex = header.imagePaletteIndex;
   }
   const size_t previous = size();
-  for (const TRoiPtr& roi : loaded) {
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const TRoiPtr& roi = loaded[i];
+    if (!roiload::PointsUsable(*roi, i + 1)) continue;
     roi->CreateBitmask(m_imageWidth, m_imageHeight);
     roi->UpdateBitmask();
     AppendLoaded(roi, previous);

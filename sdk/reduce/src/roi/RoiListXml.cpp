@@ -197,7 +197,9 @@ bool CRoiList::LoadXml(CXMLFile& xml) {
     m_rois[0]->color = ParseColor(image->GetAttribute("color"));
   }
   const size_t previous = size();
-  for (const TRoiPtr& roi : loaded) {
+  for (size_t i = 0; i < loaded.size(); ++i) {
+    const TRoiPtr& roi = loaded[i];
+    if (!roiload::PointsUsable(*roi, i + 1)) continue;
     roi->CreateBitmask(m_imageWidth, m_imageHeight);
     AppendLoaded(roi, previous);
   }

@@ -36,6 +36,10 @@ SRect MakeRect(int64_t l, int64_t t, int64_t r, int64_t b) {
 // centre line crosses the ellipse in at most one span.
 void RenderEllipse(const std::vector<SPointF>& p, uint8_t* mask, uint32_t stride, SRect& bounds,
                    int64_t w, int64_t h) {
+  if (!raster::FiniteInFloat(p)) {
+    bounds = {0, 0, 0, 0};
+    return;
+  }
   double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   double cx = 0.0, cy = 0.0;
   for (const SPointF& q : p) {
@@ -47,6 +51,7 @@ void RenderEllipse(const std::vector<SPointF>& p, uint8_t* mask, uint32_t stride
     cy += q.y;
   }
   bounds = MakeRect(ClampTo(minX, w), ClampTo(minY, h), ClampTo(maxX, w), ClampTo(maxY, h));
+  if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return;
   cx /= 4.0;
   cy /= 4.0;
   const double d01 = std::hypot(p[1].x - p[0].x, p[1].y - p[0].y);
@@ -87,7 +92,7 @@ void RenderEllipse(const std::vector<SPointF>& p, uint8_t* mask, uint32_t stride
       xb = (-qb + root) / (2.0 * qa) + cx;
     }
     uint8_t* row = mask + static_cast<size_t>(j) * stride;
-    raster::FillSpan(row, std::min(xa, xb), std::max(xa, xb), bounds);
+    raster::FillSpan(row, std::min(xa, xb), std::max(xa, xb), bounds, static_cast<uint32_t>(w));
   }
 }
 

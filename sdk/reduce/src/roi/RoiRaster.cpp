@@ -29,19 +29,29 @@ int64_t FloorDiv2(int64_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
 }  // namespace
 
-void FillSpan(uint8_t* row, double s, double e, const SRect& bounds) {
+void FillSpan(uint8_t* row, double s, double e, const SRect& bounds, uint32_t width) {
   if (std::isnan(s) || std::isnan(e)) return;
+  // The pixels the span may touch: the bounds, cut to the row in 64 bits, so that empty,
+  // crossed or outside bounds (an ellipse of no width on the left edge has 0..0) set none.
+  const int64_t lo = std::max<int64_t>(bounds.left, 0);
+  const int64_t hi = std::min<int64_t>(bounds.right, width);
+  if (hi <= lo) return;
   s = std::clamp(s, -kCoordLimit, kCoordLimit);
   e = std::clamp(e, -kCoordLimit, kCoordLimit);
   // Floor division on both ends: a span ending in [0, 0.5) covers no centre, so it must
   // not reach pixel 0 (truncating division would round -1/2 up to 0).
   int64_t first = FloorDiv2(static_cast<int64_t>(std::ceil(2.0 * s)));
   int64_t last = FloorDiv2(static_cast<int64_t>(std::floor(static_cast<float>(2.0 * e))) - 1);
-  if (first >= bounds.right || last < bounds.left) return;
-  first = std::max<int64_t>(first, bounds.left);
-  first = std::min<int64_t>(first, bounds.right - 1);
-  last = std::min<int64_t>(last, bounds.right - 1);
+  if (first >= hi || last < lo) return;
+  first = std::max(first, lo);
+  last = std::min(last, hi - 1);
   if (last >= first) std::memset(row + first, 1, static_cast<size_t>(last - first + 1));
+}
+
+bool FiniteInFloat(const std::vector<SPointF>& points) {
+  return std::all_of(points.begin(), points.end(), [](const SPointF& p) {
+    return std::isfinite(static_cast<float>(p.x)) && std::isfinite(static_cast<float>(p.y));
+  });
 }
 
 namespace {
@@ -92,7 +102,7 @@ void AddEdge(std::vector<SEdge>& edges, SPointF a, SPointF b) {
 
 // One row centre: the crossings of the active edges, paired into spans.
 void FillRow(std::vector<SEdge>& active, std::vector<double>& crossings, uint8_t* row,
-             const SRect& bounds) {
+             const SRect& bounds, uint32_t width) {
   crossings.clear();
   for (const SEdge& e : active) {
     if (e.yTop == e.yBot) continue;
@@ -104,7 +114,7 @@ void FillRow(std::vector<SEdge>& active, std::vector<double>& crossings, uint8_t
     crossings.push_back(std::min(e.xTop, e.xBot));
     crossings.push_back(std::max(e.xTop, e.xBot));
   }
-  for (size_t k = 0; k + 1 < crossings.size(); k += 2) FillSpan(row, crossings[k], crossings[k + 1], bounds);
+  for (size_t k = 0; k + 1 < crossings.size(); k += 2) FillSpan(row, crossings[k], crossings[k + 1], bounds, width);
 }
 
 // Calls visit(u, v) for the interior pixels of the walk along the longer axis of a..b,
@@ -122,6 +132,9 @@ void WalkSegment(SPointF a, SPointF b, bool& alongY, bool& swapped, const Visit&
   const int64_t first = PinnedInt(std::floor(static_cast<float>(au) + 0.5f));
   const int64_t last = PinnedInt(std::floor(static_cast<float>(bu) + 0.5f));
   float v = static_cast<float>((static_cast<double>(first) - au) * slope + av + slope);
+  // Finite ends whose span overflows a float give a slope of inf / inf; nothing of such a
+  // walk can be stepped in single precision, and converting it would be undefined.
+  if (!std::isfinite(slope) || !std::isfinite(v)) return;
   int64_t u = first + 1;
   // No image reaches beyond 65535: a walk far outside starts where pixels can be inside
   // (computed rather than stepped, so that hostile lengths cannot stall the loop).
@@ -149,6 +162,10 @@ bool Inside(int64_t x, int64_t y, int64_t w, int64_t h) {
 void RenderPolygonToBitmask(const std::vector<SPointF>& points, uint8_t* bitmask,
                             uint16_t width, uint16_t height, uint32_t stride, SRect& bounds) {
   if (points.empty()) return;
+  if (!FiniteInFloat(points)) {
+    bounds = {0, 0, 0, 0};
+    return;
+  }
   double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (const SPointF& p : points) {
     minX = std::min(minX, std::floor(static_cast<double>(static_cast<float>(p.x))));
@@ -161,6 +178,7 @@ void RenderPolygonToBitmask(const std::vector<SPointF>& points, uint8_t* bitmask
   };
   bounds = {clampBound(minX, width), clampBound(minY, height), clampBound(maxX, width),
             clampBound(maxY, height)};
+  if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return;
 
   std::vector<SEdge> edges;
   edges.reserve(points.size());
@@ -186,7 +204,7 @@ void RenderPolygonToBitmask(const std::vector<SPointF>& points, uint8_t* bitmask
     std::erase_if(active, [h](const SEdge& e) { return e.end <= h; });
     if (h & 1) {
       uint8_t* row = bitmask + static_cast<size_t>((h - 1) / 2) * stride;
-      FillRow(active, crossings, row, bounds);
+      FillRow(active, crossings, row, bounds, width);
     } else {
       for (SEdge& e : active) e.x += e.dx;
     }

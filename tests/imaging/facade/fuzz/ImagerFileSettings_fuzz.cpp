@@ -22,8 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!doc.Attach(recording)) return 0;
   doc.setScaledFormat(zvk::RGBA32);
   doc.GetFrame(0, true);
-  doc.SetUnit(doc.workspaceUnit(), doc.workspaceTempType());
-  doc.UpdateFrame(true);
+  // The frame is shown again only when the stored unit is another one: most inputs keep the
+  // unit, and a second scaler update per input would halve the rate for nothing new.
+  zvk::EUnit unit = zvk::UNIT_ERROR;
+  zvk::ETempType temp = zvk::TempTypeNone;
+  doc.GetUnit(unit, temp);
+  const bool changes = unit != doc.workspaceUnit() || temp != doc.workspaceTempType();
+  if (doc.SetUnit(doc.workspaceUnit(), doc.workspaceTempType()) && changes) doc.UpdateFrame(true);
   doc.SaveWorkspace();
   return 0;
 }

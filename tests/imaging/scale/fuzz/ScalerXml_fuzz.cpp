@@ -19,9 +19,9 @@ namespace {
 using namespace zvk;
 using namespace zvk::reduce;
 
-// Scalers hold large tables, so the three are made once and cleared between inputs.
+// Scalers hold large tables, so the two are made once and cleared between inputs.
 CScaler& Fresh(int which) {
-  static std::unique_ptr<CScaler> scalers[3];
+  static std::unique_ptr<CScaler> scalers[2];
   auto& s = scalers[which];
   if (!s) s = std::make_unique<CScaler>(nullptr);
   s->Reset(UInt16);
@@ -70,18 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string first = SaveToText(loaded);
     MapFrames(loaded);
 
-    // What was saved reads back to a state that saves the same text again. (The first
-    // save may differ, since a range of 0 to 0 reads back as no range at all.)
+    // What was saved reads back to a state that saves the same text again.
     CXMLFile again;
     if (!again.LoadFromString(first) || !again.Root()) std::abort();
     CScaler& second = Fresh(1);
     second.LoadXml(again);
-    const std::string text = SaveToText(second);
-    CXMLFile third;
-    if (!third.LoadFromString(text) || !third.Root()) std::abort();
-    CScaler& last = Fresh(2);
-    last.LoadXml(third);
-    if (SaveToText(last) != text) std::abort();
+    if (SaveToText(second) != first) std::abort();
   }
   logger().Clear();
   return 0;

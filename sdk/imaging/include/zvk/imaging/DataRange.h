@@ -66,10 +66,14 @@ class DataRange {
   /// True with the unit's (possibly derived) range; false otherwise, and the outputs then
   /// receive the unit's stored values all the same. An unknown unit gives false and 0, 0.
   bool GetRange(EIsothermUnit unit, double& minimum, double& maximum) const;
-  /// Stores the pair unless it equals the stored one (then nothing changes, flags included);
-  /// with `invalidateOthers` every other unit loses its range. Unknown units and ends that
-  /// are not finite are ignored.
+  /// Stores the pair and gives the unit a range, unless the unit already has exactly this
+  /// range of its own (then nothing changes, flags included); with `invalidateOthers` every
+  /// other unit loses its range. Unknown units and pairs that are not finite in every scale
+  /// they answer in (`FiniteInEveryScale`) are ignored.
   void SetRange(EIsothermUnit unit, double minimum, double maximum, bool invalidateOthers);
+  /// Whether both ends are finite and, for a temperature unit, stay finite converted to
+  /// every other temperature scale (1e308 degrees Celsius is infinite in Fahrenheit).
+  static bool FiniteInEveryScale(EIsothermUnit unit, double minimum, double maximum);
   /// Whether the unit's range is available (its own or derived).
   bool IsSet(EIsothermUnit unit) const;
 

@@ -7,11 +7,37 @@
 /// the APE outputs spread their loops over the task scheduler and return when done.
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "zvk/TypedData.h"
 
 namespace zvk::reduce {
+
+/// `count` zeros from calloc, which hands a large block over as fresh zero pages: a table
+/// costs nothing until a frame writes into it, so making a scaler (four sub-scalers, about
+/// 37 MB of tables) touches none of that memory.
+template <typename T>
+class TZeroedTable {
+ public:
+  /// No table yet (data() is null).
+  TZeroedTable() = default;
+  explicit TZeroedTable(size_t count) : data_(static_cast<T*>(std::calloc(count, sizeof(T)))) {
+    if (!data_) throw std::bad_alloc();
+  }
+  T* data() { return data_.get(); }
+  const T* data() const { return data_.get(); }
+  T& operator[](size_t i) { return data_.get()[i]; }
+  const T& operator[](size_t i) const { return data_.get()[i]; }
+
+ private:
+  struct SFree {
+    void operator()(T* p) const { std::free(p); }
+  };
+  std::unique_ptr<T, SFree> data_;
+};
 
 /// Number of entries of a 16-bit scale: palette index i shows entries i to i + 1.
 inline constexpr int kScaleEntries = 257;
@@ -42,8 +68,8 @@ class CLinearScaler {
              const SRGB* colours) const;
 
  private:
-  std::vector<uint32_t> histogram_;
-  std::vector<uint8_t> map_;
+  TZeroedTable<uint32_t> histogram_;
+  TZeroedTable<uint8_t> map_;
   uint32_t ignore_ = 0;
   std::vector<uint16_t> scale_;
   bool lock_ = false;
@@ -71,9 +97,9 @@ class CClheScaler {
              const SRGB* colours) const;
 
  private:
-  std::vector<uint32_t> histogram_;
-  std::vector<uint32_t> cumulative_;
-  std::vector<uint8_t> map_;
+  TZeroedTable<uint32_t> histogram_;
+  TZeroedTable<uint32_t> cumulative_;
+  TZeroedTable<uint8_t> map_;
   uint32_t limit_ = 2;
   std::vector<uint16_t> scale_;
   bool lock_ = false;
@@ -110,9 +136,9 @@ class CLdxScaler {
  private:
   uint8_t IndexAt(const uint16_t* values, uint64_t i) const;
 
-  std::vector<uint32_t> histogram_;
-  std::vector<uint32_t> cumulative_;
-  std::vector<uint8_t> map_;
+  TZeroedTable<uint32_t> histogram_;
+  TZeroedTable<uint32_t> cumulative_;
+  TZeroedTable<uint8_t> map_;
   uint32_t limit_ = 2;
   uint8_t sharpness_ = 5;
   TypedImage base_;
@@ -133,10 +159,10 @@ class CClaheScaler {
   void setContrastLimit(uint32_t limit) { limit_ = limit; }
   bool lockScale() const { return lock_; }
   void setLockScale(bool lock) { lock_ = lock; }
-  /// Colour map of tile 8 x row + column.
-  const uint8_t* tileMap(int tile) const { return maps_.data() + static_cast<size_t>(tile) * 65536u; }
+  /// Colour map of tile 8 x row + column; all zeros before the first update.
+  const uint8_t* tileMap(int tile) const;
 
-  /// Rebuilds the 64 tile maps unless locked.
+  /// Rebuilds the 64 tile maps unless locked; the first call allocates the tables.
   void UpdateColorMap(const uint16_t* values, uint32_t width, uint32_t height, uint16_t low, uint16_t high);
 
   void ToIndexed(const uint16_t* values, uint32_t width, uint32_t height, uint64_t stride, uint8_t* out) const;
@@ -148,9 +174,12 @@ class CClaheScaler {
   uint8_t IndexAt(uint16_t v, uint32_t x, uint32_t y, uint32_t width, uint32_t height) const;
 
  private:
-  std::vector<uint32_t> histograms_;
-  std::vector<uint32_t> cumulatives_;
-  std::vector<uint8_t> maps_;
+  // 64 tiles of each table, about 36 MB, allocated by the first update: most documents
+  // never show this mode, and each facade (and each file-subtraction filter, which opens
+  // one) would otherwise hold them from the start.
+  TZeroedTable<uint32_t> histograms_;
+  TZeroedTable<uint32_t> cumulatives_;
+  TZeroedTable<uint8_t> maps_;
   uint32_t limit_ = 2;
   bool lock_ = false;
 };
