@@ -194,6 +194,14 @@ TEST(OmbrantConvTest, ModelThreeWithoutAQuadraticTermInvertsAsModelTwo) {
     ASSERT_TRUE(three.TempToDL(t, b, sb, Kelvin, true));
     EXPECT_EQ(a, b) << t;
   }
+  // With 1 - 4 P2 E below 0 model 3 has no level at all.
+  const COmbrantConv steep = LorvaneModel(3, 2.0f);
+  float level = 5.0f, it = 5.0f;
+  uint8_t status = 9;
+  EXPECT_FALSE(steep.TempToDL(300.0f, level, status, Kelvin, false));
+  EXPECT_EQ(level, 0.0f);
+  EXPECT_FALSE(steep.TempDLToIT(300.0f, Kelvin, 30000.0f, it));
+  EXPECT_EQ(steep.atmosphereLevel, 0.0f);
 }
 
 TEST(OmbrantConvTest, TemperatureToLevelAndBackRoundTrips) {
