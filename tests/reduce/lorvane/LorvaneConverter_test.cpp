@@ -248,6 +248,27 @@ TEST(LorvaneConverterTest, SuperframesConvertUnsetPresetsWithTheHighestEnabledOn
   EXPECT_EQ(listed[1], dst[0]);
 }
 
+// A preset that an Update disabled keeps its old tables in memory; its pixels convert with
+// the highest enabled preset rather than with a calibration the recording no longer lists.
+TEST(LorvaneConverterTest, ADisabledPresetsOldTablesAreNotUsed) {
+  SRecording rec({0, 2});
+  rec.cals[0]->C = -400.0f;
+  auto c = Converter(rec);
+  const uint16_t src[2] = {30000, 30000};
+  const uint8_t map[2] = {0, 2};
+  float dst[2] = {};
+  ASSERT_TRUE(c->BaseToOutput(STypedData{const_cast<uint16_t*>(src), UInt16}, map, STypedData{dst, Flt32}, nullptr,
+                              2));
+  ASSERT_NE(dst[0], dst[1]);
+  rec.objs.GetSourceInfo(false)->presets[0].available = false;
+  bool presets[2] = {false, true};
+  ASSERT_TRUE(c->Update(rec.objs, presets, 2, 0));
+  ASSERT_TRUE(c->BaseToOutput(STypedData{const_cast<uint16_t*>(src), UInt16}, map, STypedData{dst, Flt32}, nullptr,
+                              2));
+  EXPECT_EQ(dst[0], dst[1]);
+  EXPECT_EQ(dst[1], ModelCelsius(c->model(2), 30000.0f));
+}
+
 TEST(LorvaneConverterTest, SuperframesWithoutAnyEnabledPresetFail) {
   SRecording rec({0}, false);
   auto c = std::make_unique<CLorvaneConverter>();
