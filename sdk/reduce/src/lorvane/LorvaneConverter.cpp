@@ -1,0 +1,244 @@
+// The Lorvane converter: set-up of the eight preset models from the records, the lazily
+// built 65536-entry tables, their stack for pushed object parameters, and the conversions.
+#include "zvk/reduce/LorvaneConverter.h"
+
+#include <cmath>
+#include <limits>
+
+#include "../cyanel/CyanelScales.h"
+#include "zvk/reduce/ApplyLUT.h"
+#include "zvk/reduce/ConverterFactory.h"
+#include "zvk/reduce/LorvaneReduceObjects.h"
+#include "zvk/reduce/ObjectParametersReduceObject.h"
+#include "zvk/reduce/ReduceObject.h"
+
+namespace zvk::reduce {
+
+namespace {
+
+constexpr unsigned short kLastLevel = 65535;
+
+// A value as a level: truncated toward zero, then held to 0..65535; NaN is 0. Keeping
+// the low 16 bits instead would turn 70000 into 4464.
+unsigned short LevelOfValue(float value) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= 65535.0f) return 65535;
+  return static_cast<unsigned short>(value);
+}
+
+}  // namespace
+
+CLorvaneConverter::CLorvaneConverter() = default;
+CLorvaneConverter::~CLorvaneConverter() = default;
+
+bool CLorvaneConverter::Register() {
+  return CConverterFactory::Register<CLorvaneConverter>("LorvaneConverter", ID, &CLorvaneConverter::SupportedUnits);
+}
+
+bool CLorvaneConverter::SupportedUnits(std::vector<EUnit>& units, EUnit baseUnit, CReduceObjectArray& objs) {
+  if (baseUnit != COUNTS || !objs.HasObjectOfTypeForStream(CLorvaneFactoryCalReduceObject::typeID, 0, true))
+    return false;
+  units.insert(units.end(), {COUNTS, TEMPERATURE_FACTORY});
+  return true;
+}
+
+bool CLorvaneConverter::Init(EUnit base, ETempType baseTemp, CReduceObjectArray& objs, EUnit output,
+                             ETempType outputTemp, unsigned int reserved) {
+  if (!IConverter::Init(base, baseTemp, objs, output, outputTemp, reserved)) return false;
+  return InitUpdateCommon(objs);
+}
+
+bool CLorvaneConverter::Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) {
+  if (!IConverter::Update(objs, presets, count, reserved)) return false;
+  return InitUpdateCommon(objs);
+}
+
+bool CLorvaneConverter::InitUpdateCommon(CReduceObjectArray& objs) {
+  CObjectParametersReduceObject params;
+  if (const auto recorded = objs.GetObjectParameters(false)) {
+    params.emissivity = recorded->emissivity;
+    params.reflectedTemp = recorded->reflectedTemp;
+    params.estAtmosphericTransmission = recorded->estAtmosphericTransmission;
+    params.atmosphereTemp = recorded->atmosphereTemp;
+  }
+  for (int p = 0; p < kPresets; ++p) {
+    m_presetEnabled[p] = false;
+    m_current.tableValid[p] = false;
+    if (!presetAvailable[p]) continue;
+    const auto cal = objs.GetObjectByType<CLorvaneFactoryCalReduceObject>(p, false);
+    if (!cal || !cal->valid) continue;
+    m_current.models[p].SetOmbrant(*cal);
+    m_current.models[p].SetObjectParameters(params);
+    m_presetEnabled[p] = true;
+  }
+  return true;
+}
+
+bool CLorvaneConverter::UpdateLUT(unsigned char preset) {
+  if (preset >= kPresets) return false;
+  if (m_current.tableValid[preset]) return true;
+  if (!m_current.valueTables[preset]) {
+    m_current.valueTables[preset] = std::make_unique<float[]>(kTableSize);
+    m_current.statusTables[preset] = std::make_unique<uint8_t[]>(kTableSize);
+    ++m_tableAllocations;
+  }
+  if (unit != TEMPERATURE_FACTORY) return false;
+  if (!m_current.models[preset].DLToTemp(0, kLastLevel, m_current.valueTables[preset].get(),
+                                         m_current.statusTables[preset].get(), tempType))
+    return false;
+  m_current.tableValid[preset] = true;
+  ++m_tableBuilds;
+  return true;
+}
+
+// ---- Table state stack ------------------------------------------------------------------
+
+bool CLorvaneConverter::PushObjectParameters(CObjectParametersReduceObject* params) {
+  if (params == nullptr) return false;
+  m_savedStates.push_back(std::move(m_current));
+  const SObjParData& pushed = m_savedStates.back();
+  m_current = SObjParData{};
+  // Only the tables of a released state are worth having: its models may hold a
+  // calibration from before the last Update, so the models come from the state just saved.
+  if (!m_releasedStates.empty()) {
+    SObjParData& released = m_releasedStates.back();
+    for (int p = 0; p < kPresets; ++p) {
+      m_current.valueTables[p] = std::move(released.valueTables[p]);
+      m_current.statusTables[p] = std::move(released.statusTables[p]);
+    }
+    m_releasedStates.pop_back();
+  }
+  for (int p = 0; p < kPresets; ++p) {
+    m_current.models[p] = pushed.models[p];
+    m_current.tableValid[p] = false;
+    if (m_presetEnabled[p]) m_current.models[p].SetObjectParameters(*params);
+  }
+  return true;
+}
+
+bool CLorvaneConverter::PopObjectParameters() {
+  if (m_savedStates.empty()) return false;
+  m_releasedStates.push_back(std::move(m_current));
+  m_current = std::move(m_savedStates.back());
+  m_savedStates.pop_back();
+  return true;
+}
+
+// ---- One value --------------------------------------------------------------------------
+
+bool CLorvaneConverter::UsablePreset(unsigned char preset, uint8_t& p) const {
+  p = ResolvePreset(preset);
+  return p < kPresets && m_presetEnabled[p];
+}
+
+bool CLorvaneConverter::SignalToOutput(unsigned short signal, float& value, unsigned char& status,
+                                       unsigned char preset) {
+  uint8_t p = 0;
+  if (!UsablePreset(preset, p) || unit != TEMPERATURE_FACTORY) return false;
+  return m_current.models[p].DLToTemp(static_cast<float>(signal), value, status, tempType, true);
+}
+
+bool CLorvaneConverter::OutputToSignal(float value, unsigned short& signal, unsigned char& status,
+                                       unsigned char preset) {
+  uint8_t p = 0;
+  if (!UsablePreset(preset, p) || unit != TEMPERATURE_FACTORY) return false;
+  float level = 0.0f;
+  const bool ok = m_current.models[p].TempToDL(value, level, status, tempType, true);
+  signal = LevelOfValue(level);
+  return ok;
+}
+
+bool CLorvaneConverter::SignalToOutput(unsigned short first, unsigned short last, float* values,
+                                       unsigned char* status, unsigned char preset) {
+  uint8_t p = 0;
+  if (!UsablePreset(preset, p)) return false;
+  return m_current.models[p].DLToTemp(first, last, values, status, tempType);
+}
+
+bool CLorvaneConverter::BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) {
+  return SignalToOutput(LevelOfValue(value), out, status, preset);
+}
+
+bool CLorvaneConverter::OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) {
+  unsigned short level = 0;
+  if (!OutputToSignal(value, level, status, preset)) return false;
+  out = static_cast<float>(level);
+  return true;
+}
+
+// ---- Arrays -----------------------------------------------------------------------------
+
+bool CLorvaneConverter::BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) {
+  if (!UpdateLUT(activePreset)) return false;
+  return ApplyLUT(src, dst, status, n, m_current.valueTables[activePreset].get(),
+                  m_current.statusTables[activePreset].get(), 0, kLastLevel);
+}
+
+bool CLorvaneConverter::BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
+                                     unsigned char* status) {
+  if (!UpdateLUT(activePreset)) return false;
+  return ApplyLUT(src, dst, status, indices, n, m_current.valueTables[activePreset].get(),
+                  m_current.statusTables[activePreset].get(), 0, kLastLevel);
+}
+
+bool CLorvaneConverter::CollectSuperframeTables(const float* values[kPresets], const unsigned char* status[kPresets]) {
+  int highest = -1;
+  for (uint8_t p = 0; p < kPresets; ++p) {
+    values[p] = nullptr;
+    status[p] = nullptr;
+    if (!m_presetEnabled[p]) continue;
+    if (!UpdateLUT(p)) return false;
+    values[p] = m_current.valueTables[p].get();
+    status[p] = m_current.statusTables[p].get();
+    highest = p;
+  }
+  if (highest < 0) return false;
+  // Only tables built for the current calibration are handed out: a preset that is not
+  // enabled converts with the highest enabled one, never with tables left from before.
+  for (int p = 0; p < kPresets; ++p) {
+    if (values[p] != nullptr) continue;
+    values[p] = values[highest];
+    status[p] = status[highest];
+  }
+  return true;
+}
+
+bool CLorvaneConverter::BaseToOutput(STypedData src, const unsigned char* presetMap, STypedData dst,
+                                     unsigned char* status, unsigned int n) {
+  const float* values[kPresets];
+  const unsigned char* statusTables[kPresets];
+  if (!CollectSuperframeTables(values, statusTables)) return false;
+  return ApplyLUT(src, presetMap, dst, status, n, values, statusTables, 0, kLastLevel, kPresets);
+}
+
+bool CLorvaneConverter::BaseToOutput(STypedData src, const unsigned char* presetMap, const unsigned int* indices,
+                                     unsigned int n, STypedData dst, unsigned char* status) {
+  const float* values[kPresets];
+  const unsigned char* statusTables[kPresets];
+  if (!CollectSuperframeTables(values, statusTables)) return false;
+  return ApplyLUT(src, presetMap, dst, status, indices, n, values, statusTables, 0, kLastLevel, kPresets);
+}
+
+// ---- Preset guess -----------------------------------------------------------------------
+
+uint8_t CLorvaneConverter::GuessPresetFromOutput(float value) {
+  if (unit == COUNTS) return activePreset;
+  const double kelvin = priv::CyanelToKelvin(value, tempType);
+  const auto distance = [&](int p) {
+    const COmbrantConv& m = m_current.models[p];
+    return std::fabs(kelvin - (m.minTemperature() + m.maxTemperature()) / 2.0f);
+  };
+  uint8_t guess = activePreset;
+  double best = guess < kPresets ? distance(guess) : std::numeric_limits<double>::infinity();
+  for (uint8_t p = 0; p < kPresets; ++p) {
+    if (!m_presetEnabled[p]) continue;
+    const double d = distance(p);
+    if (d < best) {
+      guess = p;
+      best = d;
+    }
+  }
+  return guess;
+}
+
+}  // namespace zvk::reduce
