@@ -474,3 +474,5 @@ void RoiImageView::releaseResources()
     QQuickPaintedItem::releaseResources();
     handOffLabelFont();
 }
+
+#include "moc_RoiImageView.cpp"
