@@ -80,9 +80,10 @@ if grep -q ccache "$dir/build/build.ninja" 2>/dev/null; then
   echo "build-cost.sh: ccache is still on the compile lines; the figures are not cold" >&2
 fi
 [[ -f $dir/cmake.time ]] || { tail -40 "$dir/run.log" >&2; echo "build-cost.sh: no build ran; see $dir/run.log" >&2; exit 1; }
-read -r bu bs bwall <"$dir/cmake.time"
+# GNU time puts a line before the figures when the step failed.
+read -r bu bs bwall < <(tail -1 "$dir/cmake.time")
 tu=0 ts=0 twall=-
-[[ -f $dir/ctest.time ]] && read -r tu ts twall <"$dir/ctest.time"
+[[ -f $dir/ctest.time ]] && read -r tu ts twall < <(tail -1 "$dir/ctest.time")
 summary=$(grep -E 'tests passed|tests failed' "$dir/run.log" | tail -1 || true)
 printf 'commit                 %s\n' "$sha"
 printf 'cores                  %s (%s jobs)\n' "$cores" "$(taskset -c "$cores" nproc)"
