@@ -354,3 +354,5 @@ bool Backend::event(QEvent* event)
         return true;
     return QObject::event(event);
 }
+
+#include "moc_Backend.cpp"

@@ -178,3 +178,5 @@ bool ComplexSettingsSaveModel::commitSaveSettings()
     }
     return saved;
 }
+
+#include "moc_ComplexSettingsSaveModel.cpp"

@@ -1,5 +1,6 @@
 #include "InterfaceServices.h"
 
+#include "document/DocumentModel.h"  // a property type, complete for the moc output below
 #include "document/DocumentTypes.h"
 #include "workspace/QZRFileSystem.h"
 
@@ -224,3 +225,5 @@ void OpenFilesOverviewModel::setDocument(DocumentModel* document)
     m_document = document;
     emit documentChanged();
 }
+
+#include "moc_InterfaceServices.cpp"

@@ -190,3 +190,5 @@ bool OstrixApplication::event(QEvent* event)
     }
     return QApplication::event(event);
 }
+
+#include "moc_OstrixApplication.cpp"

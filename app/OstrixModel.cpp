@@ -289,3 +289,5 @@ QImage PreviewImageProvider::requestImage(const QString& id, QSize* size, const 
         *size = image.size();
     return image;
 }
+
+#include "moc_OstrixModel.cpp"

@@ -85,3 +85,5 @@ bool SaveGatheredInformation(const ObjectListModel& list, const QString& fileUrl
     }
     return true;
 }
+
+#include "moc_SystemInformation.cpp"

@@ -42,12 +42,58 @@ function(zvk_add_library area)
   set_property(GLOBAL APPEND PROPERTY ZVK_AREAS ${area})
 endfunction()
 
-# zvk_add_test(<name> SOURCES ... [LIBS ...])
+# zvk_keep_kernels_optimised(): in the sanitizer build (-Og elsewhere), the libraries' units
+# built with their own vector or rounding options (-mavx2, -ffp-contract=off: the typed
+# kernel families and the hand-written kernels with their portable twins) keep -O2, so that
+# its runs hold the vectorised loops that ship to the portable ones. Call it once every
+# library has its sources.
+function(zvk_keep_kernels_optimised)
+  if(NOT ZVK_SANITIZE)
+    return()
+  endif()
+  get_property(areas GLOBAL PROPERTY ZVK_AREAS)
+  foreach(area IN LISTS areas)
+    get_target_property(sources zvk_${area} SOURCES)
+    foreach(source IN LISTS sources)
+      get_source_file_property(options ${source} TARGET_DIRECTORY zvk_${area} COMPILE_OPTIONS)
+      if(options MATCHES "-mavx2|-ffp-contract=off")
+        set_property(SOURCE ${source} TARGET_DIRECTORY zvk_${area} APPEND PROPERTY COMPILE_OPTIONS
+          "$<$<CONFIG:RelWithDebInfo>:-O2>")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# zvk_share_precompiled_headers(<target> <group> <header>...): the first target of <group>
+# precompiles the headers and the others reuse its precompiled header, so that a header
+# set the whole group includes is parsed once. The group's targets must be compiled with
+# the same flags (GCC ignores a precompiled header built with other ones, and says so).
+function(zvk_share_precompiled_headers target group)
+  get_property(donor GLOBAL PROPERTY ZVK_PCH_DONOR_${group})
+  if(donor)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY ZVK_PCH_DONOR_${group} ${target})
+  endif()
+endfunction()
+
+# The Qt and standard headers most units of the application include: the library, the
+# programs over it and its test programs precompile them.
+set(ZVK_QT_PRECOMPILED_HEADERS
+  <QAbstractListModel> <QColor> <QCoreApplication> <QImage> <QJSEngine> <QList> <QObject>
+  <QPointer> <QQmlEngine> <QQuickItem> <QString> <QStringList> <QUrl> <QVariant>
+  <QtQml/qqml.h>
+  <algorithm> <cmath> <cstdint> <memory> <string> <utility> <vector>)
+
+# zvk_add_test(<name> SOURCES ... [LIBS ...] [PCH_GROUP <group> PCH_HEADERS ...])
 # One GoogleTest program; every test in it is registered with ctest on its own.
 # Tests know the source tree, the test data folder and Debian's python3 (which has
 # numpy, PIL and the other modules the cross-checks use) through compile definitions.
+# With PCH_GROUP the program shares the group's precompiled PCH_HEADERS (worth it for Qt's
+# headers; GoogleTest's alone load no faster precompiled than parsed).
 function(zvk_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_GROUP" "SOURCES;LIBS;PCH_HEADERS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
@@ -56,9 +102,13 @@ function(zvk_add_test name)
     ZVK_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/testdata"
     ZVK_PYTHON3="${ZVK_TEST_PYTHON3}")
   zvk_target_defaults(${name})
-  # Test programs are the bulk of the build: lighter optimisation and line tables only
-  # halve their compile time, and sanitizer reports still name file and line.
-  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  # Test programs are the bulk of the build: -Og (an optimising level, so the warnings
+  # that need data-flow analysis still run) and line tables only compile in a third less
+  # time than -O1 under the sanitizers, and sanitizer reports still name file and line.
+  target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
+  if(ARG_PCH_GROUP)
+    zvk_share_precompiled_headers(${name} ${ARG_PCH_GROUP} ${ARG_PCH_HEADERS})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()

@@ -20,4 +20,6 @@ if [[ -f "$root/tests/lsan.supp" ]]; then
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
 fi
 cd "$build"
-ctest --output-on-failure --parallel "$jobs" --timeout 900
+# A hung test fails after five minutes (the slowest takes about 20 s on a loaded machine),
+# so that a run with a hang still ends, with the test named, inside CI's 90 minutes.
+ctest --output-on-failure --parallel "$jobs" --timeout 300

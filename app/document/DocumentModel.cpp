@@ -827,3 +827,5 @@ void DocumentModel::temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool succe
     if (MeasurementFunctionsModel* functions = measurementFunctions())
         emit functions->temporalPlotBuilt(data, success);
 }
+
+#include "moc_DocumentModel.cpp"

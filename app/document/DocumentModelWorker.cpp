@@ -356,3 +356,5 @@ void DocumentModelWorker::PostRoiRepaint()
 {
     postCoalesced(RoiChangedRequest, [this] { RoiRepaintImpl(); });
 }
+
+#include "moc_DocumentModelWorker.cpp"

@@ -426,3 +426,5 @@ void FilePlayerModel::initFileTimeInfoWorker(zvk::CDateTime first, zvk::CDateTim
         m_timeProblem = None;
     emit fileTimeInfoChanged();
 }
+
+#include "moc_FilePlayerModel.cpp"

@@ -85,3 +85,5 @@ void ColorPickerPopupModel::announceSelection()
     emit selectedIndexChanged();
     emit selectedColorChanged();
 }
+
+#include "moc_ColorPickerPopupModel.cpp"

@@ -86,3 +86,5 @@ void GlobalRoiModel::loadDefaultColorsIntoColorPicker()
 {
     m_colorPicker.loadDefaultColors();
 }
+
+#include "moc_GlobalRoiModel.cpp"

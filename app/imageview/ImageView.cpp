@@ -262,3 +262,5 @@ void ImageView::hoverLeaveEvent(QHoverEvent* event)
     event->accept();
     hoverLeft();
 }
+
+#include "moc_ImageView.cpp"

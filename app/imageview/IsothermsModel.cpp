@@ -429,3 +429,5 @@ void IsothermsModel::recalcColorBarIsoButtonColumns()
     }
     emit tooManyIsothermsToDisplayAllChanged();
 }
+
+#include "moc_IsothermsModel.cpp"

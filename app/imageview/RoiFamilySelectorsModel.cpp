@@ -39,3 +39,5 @@ void RoiFamilySelectorsModel::setPolygonFamilySelectedRoiType(RoiImageView::EMOD
 {
     Store(this, m_polygon, mode, &RoiFamilySelectorsModel::polygonFamilySelectedRoiTypeChanged);
 }
+
+#include "moc_RoiFamilySelectorsModel.cpp"

@@ -481,3 +481,5 @@ void RoiImageView::releaseResources()
     QQuickPaintedItem::releaseResources();
     handOffLabelFont();
 }
+
+#include "moc_RoiImageView.cpp"

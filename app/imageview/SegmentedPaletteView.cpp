@@ -121,3 +121,5 @@ void SegmentedPaletteView::paint(QPainter* painter)
     const QImage image = barImage();
     painter->drawImage(QRectF(0.0, 0.0, width(), height()), image, QRectF(image.rect()));
 }
+
+#include "moc_SegmentedPaletteView.cpp"

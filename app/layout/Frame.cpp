@@ -256,3 +256,5 @@ ZVK_FRAME_SETTER(bool, setIsActive, m_isActive, isActiveChanged)
 ZVK_FRAME_SETTER(bool, setActionBarEnabled, m_actionBarEnabled, actionBarEnabledChanged)
 
 #undef ZVK_FRAME_SETTER
+
+#include "moc_Frame.cpp"

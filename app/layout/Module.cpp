@@ -312,3 +312,5 @@ void Module::sendSignalToFocusOnMe()
     if (m_view)
         emit focusOnMe();
 }
+
+#include "moc_Module.cpp"

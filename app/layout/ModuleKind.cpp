@@ -16,3 +16,5 @@ void PlacementDirection::declareQML()
 {
     qmlRegisterType<PlacementDirection>("com.vyra", 1, 0, "PlacementDirection");
 }
+
+#include "moc_ModuleKind.cpp"

@@ -70,3 +70,5 @@ void ModuleNamingUtility::resetModuleNumbering()
 {
     m_stats = m_temporalPlot = m_lineProfilePlot = m_metadata = m_sourceInfo = m_recordInfo = m_measFunc = 0;
 }
+
+#include "moc_ModuleNamingUtility.cpp"

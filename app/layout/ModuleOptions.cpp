@@ -158,3 +158,5 @@ void ModuleOptions::copyFrom(const ModuleOptions* other)
     emit hasSliderDisplayUnitChanged();
     emit sliderDisplayUnitChanged();
 }
+
+#include "moc_ModuleOptions.cpp"

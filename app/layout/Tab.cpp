@@ -339,3 +339,5 @@ void Tab::clearDimmingOnAllFrames()
     for (int f = 0; f < m_frames.size(); ++f)
         frameAt(f)->setDimmed(false);
 }
+
+#include "moc_Tab.cpp"

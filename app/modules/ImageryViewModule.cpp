@@ -234,3 +234,5 @@ void ImageryViewModule::declareQML()
     qmlRegisterUncreatableType<ImageryViewModule>("com.vyra", 1, 0, "ImageryViewModule",
         QStringLiteral("Imagery view modules are made by the application."));
 }
+
+#include "moc_ImageryViewModule.cpp"

@@ -108,3 +108,5 @@ void RecordInfoModule::setUseSmallTabButtons(bool small)
     m_useSmallTabButtons = small;
     emit useSmallTabButtonsChanged();
 }
+
+#include "moc_InfoModules.cpp"

@@ -144,3 +144,5 @@ TemporalPlotModule::~TemporalPlotModule()
     if (m_registry && m_temporalPlotModel)
         m_registry->deleteTemporalPlot(m_temporalPlotModel);
 }
+
+#include "moc_PlotModules.cpp"

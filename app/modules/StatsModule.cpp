@@ -259,3 +259,5 @@ void StatsModule::documentClosed(DocumentModel* document)
     }
     removeDocsTrackedNoLongerInDeltas();
 }
+
+#include "moc_StatsModule.cpp"

@@ -87,3 +87,5 @@ void TemporalPlotModel::setAxisUnit(TemporalPlotItemModel::EAXIS_UNIT unit)
     m_axisUnit = unit;
     emit axisUnitChanged();
 }
+
+#include "moc_PlotModels.cpp"

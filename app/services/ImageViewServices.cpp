@@ -82,3 +82,5 @@ void UserBadPixelPickerModel::toggleAtCursor()
                                 .arg(marked ? QStringLiteral("marked") : QStringLiteral("unmarked"))
                                 .toStdString());
 }
+
+#include "moc_ImageViewServices.cpp"

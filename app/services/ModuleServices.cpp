@@ -27,3 +27,5 @@ MeasurementFunctionsModule::MeasurementFunctionsModule(const QString& name, Modu
     setAcceptsNothing(true);
     takeOptions(this, options);
 }
+
+#include "moc_ModuleServices.cpp"

@@ -270,3 +270,5 @@ void CindraSyncModel::declareQML()
 {
     qmlRegisterType<CindraSyncModel>(kUri, 1, 0, "CindraSyncModel");
 }
+
+#include "moc_SettingsServices.cpp"

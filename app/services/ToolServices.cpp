@@ -16,3 +16,5 @@ void UserCorrectionWindowModel::declareQML()
 {
     qmlRegisterType<UserCorrectionWindowModel>("com.vyra", 1, 0, "UserCorrectionWindowModel");
 }
+
+#include "moc_ToolServices.cpp"

@@ -102,3 +102,5 @@ void QuickCollectionModel::addRecentItem(const QString& url)
     m_recent.removeAll(url);
     m_recent.prepend(url);
 }
+
+#include "moc_WorkspaceServices.cpp"

@@ -38,3 +38,5 @@ void ColorBlindSafePaletteModel::resetIndex()
     m_currentIndex = -1;
     emit currentIndexChanged();
 }
+
+#include "moc_ColorBlindSafePaletteModel.cpp"

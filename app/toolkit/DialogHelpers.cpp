@@ -144,3 +144,5 @@ void DialogWindowResizer::popMinSize()
         m_resized = false;
     }
 }
+
+#include "moc_DialogHelpers.cpp"

@@ -177,3 +177,5 @@ void ObjectListModel::detachAll()
     if (!m_entries.isEmpty())
         takeRange(0, size(), false);
 }
+
+#include "moc_ObjectListModel.cpp"

@@ -180,3 +180,5 @@ long* QtTypedBuffer::int64() { return elements<long>(TYPE_INT64); }
 unsigned long* QtTypedBuffer::uint64() { return elements<unsigned long>(TYPE_UINT64); }
 float* QtTypedBuffer::flt32() { return elements<float>(TYPE_FLT32); }
 double* QtTypedBuffer::flt64() { return elements<double>(TYPE_FLT64); }
+
+#include "moc_QtTypedBuffer.cpp"

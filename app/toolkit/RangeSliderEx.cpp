@@ -450,3 +450,5 @@ void RangeSliderEx::hoverLeaveEvent(QHoverEvent* event)
     setGutterHovered(false);
     setHovered(false);
 }
+
+#include "moc_RangeSliderEx.cpp"

@@ -57,3 +57,5 @@ QValidator::State IntValidatorEx::validate(QString& input, int& pos) const
     const qint64 value = locale().toInt(input);
     return value % static_cast<qint64>(m_increment) == 0 ? Acceptable : Intermediate;
 }
+
+#include "moc_Validators.cpp"

@@ -50,3 +50,5 @@ void DoubleListModel::emitListChanged()
     emit sizeChanged();
     emit doubleListChanged();
 }
+
+#include "moc_ValueListModels.cpp"

@@ -384,3 +384,5 @@ QUrl completeSaveFileUrl(const QUrl& fileUrl, const QString& nameFilter, QString
         suffix.prepend(QLatin1Char('.'));
     return path.endsWith(suffix) ? fileUrl : QUrl::fromLocalFile(path + suffix);
 }
+
+#include "moc_WidgetFileDialog.cpp"

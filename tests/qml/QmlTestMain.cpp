@@ -27,9 +27,15 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtQuickTest>
+#include <QtTest/qtestcase.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,6 +62,59 @@ bool writeRecording(const QString& path)
             return false;
     }
     return writer.Close();
+}
+
+// A test function that hangs would otherwise run until ctest's timeout kills the program,
+// and the log would end with the last function that passed. The watchdog ends the program
+// first, naming the function that has not returned. Qt Test's own watchdog does not watch
+// Qt Quick tests.
+class FunctionWatchdog {
+public:
+    explicit FunctionWatchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] { watch(limit); })
+    {
+    }
+    ~FunctionWatchdog()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void watch(std::chrono::seconds limit)
+    {
+        using Clock = std::chrono::steady_clock;
+        const char* current = nullptr;
+        auto since = Clock::now();
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // Qt Quick Test keeps each function's name in one interned string, so a new
+            // pointer is a new function.
+            const char* function = QTest::currentTestFunction();
+            if (function != current) {
+                current = function;
+                since = Clock::now();
+            } else if (Clock::now() - since > limit) {
+                std::fprintf(stderr, "FAIL!  : %s() has not returned after %lld s; the run stops here\n",
+                    current ? current : "(before the first or after the last test function)",
+                    static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::_Exit(EXIT_FAILURE);
+            }
+        }
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+// Well above the slowest function on a loaded two-core machine, well below ctest's timeout;
+// VELMORA_QML_FUNCTION_TIMEOUT (seconds) sets another, as the watchdog's own test does.
+std::chrono::seconds functionTimeLimit()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("VELMORA_QML_FUNCTION_TIMEOUT", &ok);
+    return std::chrono::seconds(ok && seconds > 0 ? seconds : 120);
 }
 
 }  // namespace
@@ -186,6 +245,7 @@ private:
     QString recordingUrl;
     TestSupport support;
     bool registered = false;
+    FunctionWatchdog watchdog{functionTimeLimit()};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(velmora_qml, Setup)

@@ -18,10 +18,10 @@
 # flags) but lets loops whose conversions and comparisons sit in selects vectorise, and with
 # the dynamic vectoriser cost model, which -O2 builds would otherwise not apply to loops that
 # need a run-time overlap check of their arrays.
-set(ZVK_ELEMENT_LIST_HEADER ${CMAKE_CURRENT_LIST_DIR}/../include/zvk/reduce/ElementTypes.h)
-
 function(zvk_add_kernel_family target template)
   cmake_parse_arguments(ARG "PER_PAIR" "" "" ${ARGN})
+  # Found from this file, so that other libraries' folders can generate families too.
+  set(ZVK_ELEMENT_LIST_HEADER ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../include/zvk/reduce/ElementTypes.h)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZVK_ELEMENT_LIST_HEADER})
   file(READ ${ZVK_ELEMENT_LIST_HEADER} header)
   string(REGEX MATCHALL "\n  X\\([0-9]+, [a-z0-9]+, " entries "${header}")
