@@ -5,8 +5,8 @@
 //                     scale (order index mod 5), binary
 //   inverse           for the orders 2..6: the fitted inverse coefficients, hex doubles
 //   single <count>    the one-count radiance and the five scales' temperatures, hex
-//   document <count>  degrees Celsius of the document test's recording (emissivity 1, no
-//                     atmosphere), hex
+//   document <count>  the table's degrees Celsius of the document test's recording
+//                     (emissivity 1, no atmosphere), hex
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +67,9 @@ int Single(unsigned short count, bool document) {
   CBkwConv model;
   model.Init(*test::TestBrackwellRecord(0), document ? DocumentObject() : test::TestBrackwellObject());
   if (document) {
-    std::printf("%a\n", static_cast<double>(model.SignalToTemperature(count, nullptr, Celsius)));
+    float celsius = 0.0f;
+    model.SignalToTemperature(count, count, &celsius, nullptr, Celsius);
+    std::printf("%a\n", static_cast<double>(celsius));
     return 0;
   }
   unsigned char st = 0;

@@ -2,8 +2,9 @@
 """An independent model of the Brackwell measurement chain, checked against the library.
 
     brackwell_ref.py <zvk_reduce_brackwell_dump>   runs every check; exit status 0 when all hold
-    brackwell_ref.py --celsius <count>...           prints the degrees Celsius of the document
-                                                    test's recording (emissivity 1, no atmosphere)
+    brackwell_ref.py --celsius <count>...           prints the degrees Celsius that the tables of
+                                                    the document test's recording hold (emissivity
+                                                    1, no atmosphere)
 
 Double precision with the math module (the same libm as the library), numpy.float32 where
 the chain rounds to single precision, and the inverse fit by numpy.polyfit.
@@ -185,7 +186,7 @@ def check_single(dump, failures):
 
 def document_celsius(n):
     m = Model(2, DOCUMENT)
-    return float(m.single_temperature(m.radiance(n)[0], 0))
+    return float(m.table_temperature(m.radiance(n)[0], 0))
 
 
 def check_document(dump, failures):
