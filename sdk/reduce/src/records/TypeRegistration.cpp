@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "zvk/reduce/AbateCfgReduceObject.h"
+#include "zvk/reduce/BrackwellConverter.h"
+#include "zvk/reduce/BrackwellFactoryCalReduceObject.h"
 #include "zvk/reduce/ColorPalReduceObject.h"
 #include "zvk/reduce/CorrectionCfgReduceObject.h"
 #include "zvk/reduce/CorrectionReduceObject.h"
@@ -53,8 +55,8 @@ void RegisterAll() {
   CCyanelConverter::Register();  // 17 converter "CyanelConverter"
   CCyanelFactoryCalReduceObject::Register();  // 18 record "CyanelFactoryCal"
   // 19 filter "Lattor"
-  // 20 converter "BrackwellConverter"
-  // 21 record "BrackwellFactoryCal"
+  CBrackwellConverter::Register();  // 20 converter "BrackwellConverter"
+  CBrackwellFactoryCalReduceObject::Register();  // 21 record "BrackwellFactoryCal"
   CObjectParametersReduceObject::Register();  // 22 record "ObjectParameters"
   // 23 filter "Ventar"
   CKeloReduceObject::Register();  // 24 record "Kelo"

@@ -1,0 +1,111 @@
+#pragma once
+/// \file
+/// The converter of recordings with Brackwell factory calibrations: counts to radiance
+/// (factory) or temperature (factory), per preset, with a status byte per pixel.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "zvk/Guid.h"
+#include "zvk/reduce/BkwConv.h"
+#include "zvk/reduce/Converter.h"
+
+namespace zvk::reduce {
+
+/// Holds one Brackwell model per preset 0..3, set up by `Init` and `Update` from each
+/// preset's "BrackwellFactoryCal" record (or the all-presets one) and the object
+/// parameters, and converts frames through one 16384-entry value and status table per
+/// preset, built on first use after each set-up or push. A preset is usable when the source
+/// information lists it and it has a valid record; presets 4 and above never are, and an
+/// active preset among them is refused (false, nothing written). Output units 4 and 5.
+/// Used by one thread at a time; no locks.
+class CBrackwellConverter : public IConverter {
+ public:
+  /// {3805B300-1834-4F64-BC35-1F7ED090AF1F}
+  static constexpr SGuid ID = {0x3805B300, 0x1834, 0x4F64, {0xBC, 0x35, 0x1F, 0x7E, 0xD0, 0x90, 0xAF, 0x1F}};
+  static constexpr int kPresets = 4;
+  static constexpr int kTableSize = 16384;
+
+  /// The conversion state of one set of object parameters.
+  struct SObjParData {
+    std::unique_ptr<float[]> lutBuffers[kPresets];
+    std::unique_ptr<unsigned char[]> statusBuffers[kPresets];
+    float* luts[kPresets] = {};
+    unsigned char* statusLuts[kPresets] = {};
+    bool lutBuilt[kPresets] = {};
+    CBkwConv models[kPresets];
+  };
+
+  CBrackwellConverter();
+  ~CBrackwellConverter() override;
+
+  /// Registers the class as "BrackwellConverter"; false when that name is taken.
+  static bool Register();
+  /// Counts base, a valid Brackwell record on stream 0 and an available preset with a
+  /// record: appends 0, 4, 5 and answers true; otherwise false, nothing appended.
+  static bool SupportedUnits(std::vector<EUnit>& units, EUnit baseUnit, CReduceObjectArray& objs);
+
+  std::string name() override { return "BrackwellConverter"; }
+  SGuid id() override { return ID; }
+  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
+            unsigned int reserved) override;
+  /// False also when a preset in use has no usable model.
+  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
+  bool canChangeObjectParameters() override { return true; }
+  bool canUseLUT() override { return true; }
+  bool isReversable() override { return true; }
+  /// Saves the state and gives every usable model the new parameters; tables unbuilt.
+  /// False for a null record.
+  bool PushObjectParameters(CObjectParametersReduceObject* params) override;
+  /// Restores the state saved by the matching push, tables unrebuilt; false when none.
+  bool PopObjectParameters() override;
+
+  bool SignalToOutput(unsigned short signal, float& value, unsigned char& status, unsigned char preset) override;
+  /// The model's counts held to 0..65535.
+  bool OutputToSignal(float value, unsigned short& signal, unsigned char& status, unsigned char preset) override;
+  /// From the table when it is built or the range spans more than 8192 counts (both ends
+  /// below 16383), else through the model. False for `last` below `first`.
+  bool SignalToOutput(unsigned short first, unsigned short last, float* values, unsigned char* status,
+                      unsigned char preset) override;
+  /// The value truncated toward zero and held to a count 0..65535 (NaN gives 0).
+  bool BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) override;
+  bool OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) override;
+  bool BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) override;
+  /// Builds the four presets' tables; false, nothing written, for a map entry of 4 or more.
+  bool BaseToOutput(STypedData src, const unsigned char* presetMap, STypedData dst, unsigned char* status,
+                    unsigned int n) override;
+  bool BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
+                    unsigned char* status) override;
+  bool BaseToOutput(STypedData src, const unsigned char* presetMap, const unsigned int* indices, unsigned int n,
+                    STypedData dst, unsigned char* status) override;
+  /// The usable preset whose calibrated range centre is strictly nearest `value` (degrees
+  /// Celsius for temperatures), starting from the active preset, which is returned unread
+  /// for counts output or when it is 4 or more.
+  uint8_t GuessPresetFromOutput(float value) override;
+
+  bool needIndicies() const { return false; }
+  /// Builds the preset's tables unless built; false for a preset of 4 or more or an output
+  /// unit other than 4, 5.
+  bool UpdateLUT(unsigned char preset);
+  bool InitUpdateCommon(CReduceObjectArray& objs);
+
+  const CBkwConv& model(int p) const { return m_state.models[p]; }
+  bool presetUsable(int p) const { return p >= 0 && p < kPresets && m_usable[p]; }
+  bool lutBuilt(int p) const { return p >= 0 && p < kPresets && m_state.lutBuilt[p]; }
+  /// How many preset tables have been built: for tests of the table reuse.
+  uint64_t tableBuilds() const { return m_tableBuilds; }
+
+ private:
+  bool UsablePreset(unsigned char preset, uint8_t& p) const;
+  bool BuildAll();
+
+  bool m_usable[kPresets] = {};
+  SObjParData m_state;
+  std::deque<SObjParData> m_saved;
+  std::deque<SObjParData> m_spare;
+  uint64_t m_tableBuilds = 0;
+};
+
+}  // namespace zvk::reduce

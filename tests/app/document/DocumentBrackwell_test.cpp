@@ -1,0 +1,113 @@
+// A recording with Brackwell factory calibrations opened by a real document: the units it
+// offers and the temperatures its read-out and a ROI show, against the python model of
+// tests/reduce/brackwell/brackwell_ref.py.
+
+#include "BrackwellCalibration.h"
+#include "FakeImagerFile.h"
+#include "WorkerFixture.h"
+#include "document/DocumentModel.h"
+#include "document/DocumentModelWorker.h"
+#include "document/FilePlayerModel.h"
+#include "imageview/RoiListModel.h"
+#include "imageview/RoiModel.h"
+
+#include "zvk/reduce/BrackwellFactoryCalReduceObject.h"
+#include "zvk/reduce/ObjectParametersReduceObject.h"
+
+#include <QPoint>
+#include <QPointF>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace zvk::test {
+namespace {
+
+// The python model's table values, "brackwell_ref.py --celsius <count>".
+struct SExpected {
+    int count;
+    double celsius;
+};
+constexpr SExpected kCursor{6400, 39.40814971923828};
+constexpr SExpected kRoi[] = {{3900, 8.490277290344238}, {4100, 11.158127784729004}, {4300, 13.783472061157227},
+    {4600, 17.64844512939453}, {4800, 20.180339813232422}, {5000, 22.679248809814453}};
+
+bool Settle(DocumentModel& document)
+{
+    static quint64 next = 2000;
+    const quint64 token = ++next;
+    bool seen = false;
+    const QMetaObject::Connection connection = QObject::connect(&document, &DocumentModel::syncTokenOut, &document,
+        [&](qulonglong value) { seen = seen || value == token; });
+    document.syncTokenIn(token);
+    const bool ok = WaitUntil([&] { return seen; });
+    QObject::disconnect(connection);
+    return ok;
+}
+
+class DocumentBrackwellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto recording = AddFakeRecording("/fake/brackwell/one.rec", 2);
+        auto& stream = recording->at(0);
+        stream.available = {true, false, false, false, false, false, false, false};
+        // Counts 3000 + 200 x + 700 y, inside the calibrated window.
+        stream.pixel = [](uint32_t, uint32_t x, uint32_t y) { return 3000.0 + 200.0 * x + 700.0 * y; };
+        recording->addRecords = [](reduce::CReduceObjectArray& records) {
+            auto params = records.GetObjectParameters(true);
+            params->emissivity = 1.0f;
+            params->distance = 0.0f;
+            params->reflectedTemp = 293.15f;
+            params->atmosphereTemp = 293.15f;
+            params->extOpticsTemp = 293.15f;
+            params->extOpticsTransmission = 1.0f;
+            params->estAtmosphericTransmission = 0.0f;
+            params->relativeHumidity = 0.5f;
+            records.Add(TestBrackwellRecord(0));
+        };
+        document = std::make_unique<DocumentModel>();
+        document->filePlayer()->open(QStringLiteral("/fake/brackwell/one.rec"));
+        ASSERT_TRUE(WaitUntil([&] { return document->filePlayer()->opened(); }));
+        ASSERT_TRUE(Settle(*document));
+    }
+    void TearDown() override
+    {
+        document.reset();
+        FakeCatalogue().clear();
+    }
+
+    std::unique_ptr<DocumentModel> document;
+};
+
+TEST_F(DocumentBrackwellTest, OffersTheFactoryUnitsAndShowsTheModelsTemperatures)
+{
+    DocumentModel& d = *document;
+    EXPECT_EQ(d.availableUnits(), (QList<DocumentModel::EUNIT>{DocumentModel::COUNTS,
+                                      DocumentModel::RADIANCE_FACTORY, DocumentModel::TEMPERATURE_FACTORY}));
+    EXPECT_EQ(d.availableUnitStrings(), (QStringList{"Counts", "Radiance", "Temperature"}));
+    EXPECT_EQ(d.availableUnitCalDescriptionStrings(),
+        (QStringList{"No Calibration", "Factory Calibration", "Factory Calibration"}));
+    ASSERT_EQ(d.unit(), DocumentModel::TEMPERATURE_FACTORY);
+    ASSERT_EQ(d.tempType(), DocumentModel::CELSIUS);
+
+    // The read-out: the table's value, single precision.
+    d.setCursorPos(QPoint(3, 4));
+    ASSERT_TRUE(WaitUntil([&] { return d.cursorValue() != 0.0; }));
+    EXPECT_EQ(d.cursorValue(), static_cast<double>(static_cast<float>(kCursor.celsius)));
+
+    // A ROI over x 1..3, y 1..2.
+    RoiModel* roi = d.rois()->createRoi(RoiModel::RECT);
+    ASSERT_NE(roi, nullptr);
+    roi->setPoints({QPointF(1, 1), QPointF(4, 1), QPointF(4, 3), QPointF(1, 3)});
+    double mean = 0.0;
+    for (const SExpected& e : kRoi)
+        mean += e.celsius / 6.0;
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(roi->mean() - mean) < 1e-3; }))
+        << "the ROI mean stays at " << roi->mean() << ", the model gives " << mean;
+    EXPECT_NEAR(roi->mean(), mean, 1e-5);
+}
+
+}  // namespace
+}  // namespace zvk::test
