@@ -31,6 +31,12 @@ void ImageView::scheduleUpdate()
     update();
 }
 
+void ImageView::setImageDocument(QObject* document)
+{
+    if (m_imageLink.setDocument(document, this))
+        emit imageDocumentChanged();
+}
+
 void ImageView::setImage(const QImage& image)
 {
     const bool resized = image.size() != m_image.size();

@@ -13,12 +13,17 @@
 #include <QSize>
 #include <QSizeF>
 
+#include "imageview/DocumentImageLink.h"
+
 /// Properties change on the GUI thread; `updatePaintNode` runs on the render thread while
 /// the GUI thread waits. The display rectangle is computed on the GUI thread before each
 /// scene-graph update (`updateDisplayRect`), so its signal reaches bindings in order.
 class ImageView : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(QImage image READ image WRITE setImage)
+    /// The document whose pictures the item shows, handed over in C++ (see
+    /// DocumentImageLink); null keeps the last picture.
+    Q_PROPERTY(QObject* imageDocument READ imageDocument WRITE setImageDocument NOTIFY imageDocumentChanged)
     Q_PROPERTY(QPoint cursorPos READ cursorPos NOTIFY cursorPosChanged)
     Q_PROPERTY(QPointF hoverPos READ hoverPos NOTIFY hoverPosChanged)
     Q_PROPERTY(bool preserveAspectRatio READ preserveAspectRatio WRITE setPreserveAspectRatio
@@ -38,6 +43,8 @@ public:
     QImage image() const { return m_image; }
     /// Always marks the texture stale, also for the same image object.
     void setImage(const QImage& image);
+    QObject* imageDocument() const { return m_imageLink.document(); }
+    void setImageDocument(QObject* document);
     QPoint cursorPos() const { return m_cursorPos; }
     QPointF hoverPos() const { return m_hoverPos; }
     bool preserveAspectRatio() const { return m_preserveAspectRatio; }
@@ -73,6 +80,7 @@ public:
     void hoverLeft();
 
 signals:
+    void imageDocumentChanged();
     void cursorPosChanged();
     void hoverPosChanged();
     void preserveAspectRatioChanged();
@@ -100,6 +108,7 @@ private:
     void scheduleUpdate();
 
     QImage m_image;
+    DocumentImageLink m_imageLink{[this](const QImage& image) { setImage(image); }};
     QPoint m_cursorPos;
     QPointF m_hoverPos;
     bool m_textureDirty = false;

@@ -87,6 +87,12 @@ SImageViewGeometry RoiImageView::geometry() const
     return g;
 }
 
+void RoiImageView::setImageDocument(QObject* document)
+{
+    if (m_imageLink.setDocument(document, this))
+        emit imageDocumentChanged();
+}
+
 void RoiImageView::setImage(const QImage& image)
 {
     const bool resized = image.size() != m_image.size();

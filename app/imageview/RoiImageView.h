@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "imageview/DocumentImageLink.h"
 #include "imageview/RoiMask.h"
 #include "imageview/RoiModel.h"
 #include "zvk/reduce/Stats.h"
@@ -199,6 +200,9 @@ struct SRoiDrawState {
 class RoiImageView : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QImage image READ image WRITE setImage)
+    /// The document whose pictures the item shows, handed over in C++ (see
+    /// DocumentImageLink); null keeps the last picture.
+    Q_PROPERTY(QObject* imageDocument READ imageDocument WRITE setImageDocument NOTIFY imageDocumentChanged)
     Q_PROPERTY(QPoint cursorPos READ cursorPos NOTIFY cursorPosChanged)
     Q_PROPERTY(QPointF hoverPos READ hoverPos NOTIFY hoverPosChanged)
     Q_PROPERTY(bool preserveAspectRatio READ preserveAspectRatio WRITE setPreserveAspectRatio
@@ -294,6 +298,8 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
+    QObject* imageDocument() const { return m_imageLink.document(); }
+    void setImageDocument(QObject* document);
     QPoint cursorPos() const { return m_cursorPos; }
     QPointF hoverPos() const { return m_hoverPos; }
     bool preserveAspectRatio() const { return m_preserveAspectRatio; }
@@ -478,6 +484,7 @@ public slots:
     void roisChangedRois();
 
 signals:
+    void imageDocumentChanged();
     void cursorPosChanged();
     void hoverPosChanged();
     void preserveAspectRatioChanged();
@@ -567,6 +574,7 @@ private:
     bool pickerKeyPress(QKeyEvent* event);
 
     QImage m_image;
+    DocumentImageLink m_imageLink{[this](const QImage& image) { setImage(image); }};
     QPoint m_cursorPos;
     QPointF m_hoverPos;
     bool m_preserveAspectRatio = true;

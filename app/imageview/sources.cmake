@@ -2,6 +2,8 @@
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorPickerPopupModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ColorPickerPopupModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentImageLink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentImageLink.h
   ${CMAKE_CURRENT_LIST_DIR}/FovModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FovModel.h
   ${CMAKE_CURRENT_LIST_DIR}/FrameInfoModel.cpp

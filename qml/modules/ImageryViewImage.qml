@@ -37,15 +37,9 @@ RoiImageView {
     vFlip: document ? document.imageViewVFlip : false
     angle: document ? document.imageViewAngle : 0
 
-    // The document goes before the item when the module closes; the item keeps its last
-    // picture until it is destroyed.
-    Binding {
-        target: view
-        property: "image"
-        value: view.document ? view.document.image : null
-        when: view.document !== null
-        restoreMode: Binding.RestoreNone
-    }
+    // The picture comes from the document in C++, never through a script value; the item
+    // keeps its last picture once the document goes before it.
+    imageDocument: view.document
 
     // The picture-in-picture window edited on the image goes to the fusion.
     // The fusion ignores a window it holds already, so the copy back is harmless.

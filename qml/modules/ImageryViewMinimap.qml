@@ -29,14 +29,12 @@ Item {
         angle: root.roiImageView ? root.roiImageView.angle : 0
     }
 
-    // The document goes before the minimap when the module closes; the thumbnail keeps its
-    // last picture until then.
+    // The thumbnail takes the document's picture in C++ (see ImageView.imageDocument) and
+    // keeps its last one once the document goes before the minimap.
     Binding {
         target: thumbnail
-        property: "image"
-        value: root.document ? root.document.image : null
-        when: root.document !== null
-        restoreMode: Binding.RestoreNone
+        property: "imageDocument"
+        value: root.document
     }
 
     Rectangle {

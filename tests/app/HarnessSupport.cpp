@@ -1,0 +1,160 @@
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "OstrixModel.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
+#include "layout/Frame.h"
+#include "layout/Module.h"
+#include "layout/Tab.h"
+#include "modules/ImageryViewModule.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+namespace harness {
+
+namespace {
+int failures = 0;
+} // namespace
+
+int failedChecks()
+{
+    return failures;
+}
+
+void check(bool condition, const QString& what)
+{
+    if (!condition) {
+        ++failures;
+        fprintf(stderr, "FAILED: %s\n", qPrintable(what));
+    } else {
+        fprintf(stdout, "ok: %s\n", qPrintable(what));
+    }
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+ImageryViewModule* firstImageryView(Backend* backend)
+{
+    if (backend->numberOfTabsOpen() == 0)
+        return nullptr;
+    Frame* frame = backend->tabAt(0)->frameAt(0);
+    Module* module = frame ? frame->selectedModule() : nullptr;
+    return module && module->kind() == ModuleKind::IMAGERY_VIEW ? static_cast<ImageryViewModule*>(module) : nullptr;
+}
+
+QQuickItem* loadedView(ImageryViewModule* module)
+{
+    return module && module->qmlLoaderDone() ? module->view() : nullptr;
+}
+
+// The shown window with the sample recording opened in it; null when it does not open.
+DocumentModel* openedSample(QQuickWindow* window, Backend* backend)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    // The pointer of a fresh display sits over the image, where the spot meter would follow
+    // it; the pictures below are of the image alone.
+    QCursor::setPos(window->mapToGlobal(QPoint(2, 2)));
+    DocumentModel* document = nullptr;
+    check(waitUntil([&] {
+        document = backend->ostrixModel()->activeDocument();
+        return document && document->filePlayer()->opened();
+    }, 20000), "the sample recording opens");
+    return document;
+}
+
+// The first visible item under `root` (popups included, which live in the window's
+// overlay) that `predicate` accepts.
+QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& predicate)
+{
+    if (!root)
+        return nullptr;
+    if (root->isVisible() && predicate(root))
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, predicate))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* findNamed(QQuickItem* root, const QString& name)
+{
+    return findItem(root, [&](QQuickItem* item) { return item->objectName() == name; });
+}
+
+QQuickItem* findByProperty(QQuickItem* root, const char* property, const QString& value)
+{
+    return findItem(root, [&](QQuickItem* item) { return item->property(property).toString() == value; });
+}
+
+// The visible item at or below `root` in the item tree with the text or object name `name`.
+// The tree, not the objects' owners: a module's view has no owner but its place.
+QQuickItem* visibleItem(QQuickItem* root, const QString& name)
+{
+    return findItem(root,
+        [&](QQuickItem* item) { return item->objectName() == name || item->property("text").toString() == name; });
+}
+
+static void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+    QCoreApplication::processEvents();
+}
+
+// A press and release in the middle of the item, as a user's click.
+bool clickItem(QQuickWindow* window, QQuickItem* item)
+{
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return false;
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    sendMouse(window, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    settle(100);
+    return true;
+}
+
+// A press at `from`, a drag in steps and a release at `to`, in window coordinates.
+void dragMouse(QQuickWindow* window, QPointF from, QPointF to)
+{
+    sendMouse(window, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 10; ++step)
+        sendMouse(window, QEvent::MouseMove, from + (to - from) * (step / 10.0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    settle(200);
+}
+
+QRectF sceneRect(QQuickItem* item)
+{
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+} // namespace harness

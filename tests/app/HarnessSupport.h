@@ -1,0 +1,55 @@
+// The checks, waits and user actions the window harness's modes share.
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+class Backend;
+class DocumentModel;
+class ImageryViewModule;
+class QQuickItem;
+class QQuickWindow;
+
+namespace harness {
+
+/// Prints the check's outcome; a failed one counts towards the program's exit code.
+void check(bool condition, const QString& what);
+/// How many checks have failed so far.
+int failedChecks();
+
+/// Runs the event loop until `condition` holds (true) or `timeoutMs` has passed (false).
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+/// Runs the event loop for `ms` milliseconds.
+void settle(int ms);
+
+/// The imagery view in the first frame of the first tab, if that is what it holds.
+ImageryViewModule* firstImageryView(Backend* backend);
+/// The module's view once its QML has loaded; null before.
+QQuickItem* loadedView(ImageryViewModule* module);
+/// The shown window with the sample recording opened in it; null when it does not open.
+DocumentModel* openedSample(QQuickWindow* window, Backend* backend);
+
+/// The first visible item at or below `root` (popups included) that `predicate` accepts.
+QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& predicate);
+QQuickItem* findNamed(QQuickItem* root, const QString& name);
+QQuickItem* findByProperty(QQuickItem* root, const char* property, const QString& value);
+/// The visible item with the text or object name `name`.
+QQuickItem* visibleItem(QQuickItem* root, const QString& name);
+
+/// A press and release in the middle of the item, as a user's click; false when the item
+/// is missing, hidden or disabled.
+bool clickItem(QQuickWindow* window, QQuickItem* item);
+/// A press at `from`, a drag in steps and a release at `to`, in window coordinates.
+void dragMouse(QQuickWindow* window, QPointF from, QPointF to);
+/// The item's rectangle in window coordinates; empty for a null item.
+QRectF sceneRect(QQuickItem* item);
+
+/// The modes that drive the program through its dialogs and popups.
+void driveTables(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
+void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
+
+} // namespace harness
