@@ -378,6 +378,8 @@ private:
     void openOneFileWorkspace(const QString& fileToOpen);
     void finishPlacementCleanUp();
     void endModuleMove(bool markDirty);
+    /// Ends the placement of `module` when its document closes or its ROI is removed first.
+    void followWaitingModuleSources(Module* module, DocumentModel* document, RoiModel* roi);
     Module* createWaitingModule(int kind, DocumentModel* document, const QString& name, RoiModel* roi,
         MeasurementFunctionModel* function, bool useAllRois);
 
@@ -396,6 +398,9 @@ private:
     ObjectListModel m_tabs;
     int m_selectedTabIndex = -1;
     Module* m_newModuleWaitingToBeFramedByUser = nullptr;
+    // The waiting module's document and ROI closing or going away end its placement.
+    QMetaObject::Connection m_waitingDocumentClosed;
+    QMetaObject::Connection m_waitingRoiRemoved;
     Module* m_moduleToBeMovedByUser = nullptr;
     ModuleOptions m_newModuleOptions;
     bool m_moduleIsMoving = false;

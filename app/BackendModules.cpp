@@ -8,6 +8,7 @@
 #include "modules/ImageryViewModule.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "imageview/RoiModel.h"
 #include "services/FunctionServices.h"
 #include "services/ModuleServices.h"
 
@@ -212,8 +213,28 @@ void Backend::beginNewModuleInsertOnAllTabs(int kind, DocumentModel* document, c
     if (module)
         QJSEngine::setObjectOwnership(module, QJSEngine::CppOwnership);
     setNewModuleWaitingToBeFramedByUser(module);
+    followWaitingModuleSources(module, document, roi);
     for (int t = 0; t < m_tabs.size(); ++t)
         tabAt(t)->beginNewModuleInsert();
+}
+
+void Backend::followWaitingModuleSources(Module* module, DocumentModel* document, RoiModel* roi)
+{
+    disconnect(m_waitingDocumentClosed);
+    disconnect(m_waitingRoiRemoved);
+    if (!module)
+        return;
+    // A module offered for a document that closes, or for a ROI that is deleted, before the
+    // user has placed it would show what no longer exists: the offer goes with them, as an
+    // imagery view's goes with its document.
+    auto cancelIfStillWaiting = [this, module] {
+        if (m_newModuleWaitingToBeFramedByUser == module && !module->parent())
+            cancelNewModuleInsertOnAllTabs();
+    };
+    if (document)
+        m_waitingDocumentClosed = connect(document, &DocumentModel::closed, module, cancelIfStillWaiting);
+    if (roi)
+        m_waitingRoiRemoved = connect(roi, &RoiModel::removed, module, cancelIfStillWaiting);
 }
 
 void Backend::insertNewModuleOnTab(Tab* tab, int frameIndex)
@@ -267,6 +288,8 @@ void Backend::splitFrameAndPlaceModule(Tab* tab, Frame* frame, int direction, bo
 
 void Backend::finishPlacementCleanUp()
 {
+    disconnect(m_waitingDocumentClosed);
+    disconnect(m_waitingRoiRemoved);
     setNewModuleWaitingToBeFramedByUser(nullptr);
     for (int t = 0; t < m_tabs.size(); ++t)
         tabAt(t)->completeNewModuleInsert();

@@ -128,8 +128,9 @@ ApplicationWindow {
     function showMessage(text) {
         messageDialog.show(text)
     }
+    // `what` names the feature, singular or plural: the modal verb reads with either.
     function notAvailableYet(what) {
-        showMessage(qsTr("%1 is not available yet.").arg(what))
+        showMessage(qsTr("%1 cannot be used yet.").arg(what))
     }
     function askConfirmation(title, text, confirmText, denyText, onAccept, onReject) {
         confirmationDialog.ask(title, text, confirmText, denyText, onAccept, onReject)
@@ -297,7 +298,7 @@ ApplicationWindow {
             if (url.length > 0)
                 openWorkspaceFile(url)
             else
-                fileDialogs.workspaceOpen.open()
+                fileDialogs.show(fileDialogs.workspaceOpen)
         }
         if (backend.numberOfTabsOpen > 0)
             saveChangesThen(proceed)
@@ -312,19 +313,21 @@ ApplicationWindow {
     }
     function saveWorkspaceAs(then) {
         fileDialogs.workspaceSave.then = then
-        fileDialogs.workspaceSave.open()
+        // Nothing was saved when the dialog could not be shown: what was to follow waits.
+        if (!fileDialogs.show(fileDialogs.workspaceSave))
+            fileDialogs.workspaceSave.then = null
     }
 
     // Files.
     function openFileDialog() {
         if (lastDirectoryOpened.toString().length > 0)
             fileDialogs.fileOpen.currentFolder = lastDirectoryOpened
-        fileDialogs.fileOpen.open()
+        fileDialogs.show(fileDialogs.fileOpen)
     }
     function openFolderDialog() {
         if (lastDirectoryOpened.toString().length > 0)
             fileDialogs.folderOpen.currentFolder = lastDirectoryOpened
-        fileDialogs.folderOpen.open()
+        fileDialogs.show(fileDialogs.folderOpen)
     }
     function openFile(url) {
         var document = backend.ostrixModel.createDocument(url)

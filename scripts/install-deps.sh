@@ -12,6 +12,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
   qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtqml-models qml6-module-qtcore
+  # imported by Qt Quick Dialogs' own file and folder dialogs when no native one is offered
+  qml6-module-qt-labs-folderlistmodel
   # imaging and numerics
   libopencv-core-dev libopencv-imgproc-dev libtbb-dev libcharls-dev
   zlib1g-dev libminizip-dev libjpeg62-turbo-dev libtiff-dev libpng-dev

@@ -13,11 +13,18 @@
 
 namespace {
 
-// Destroys the label glyph cache on the render thread, where it was made.
+// Destroys the label glyph cache on the render thread, where it was made. A window that
+// goes before its next frame deletes its pending jobs without running them; the cache then
+// goes with the job.
 class CDeleteLabelFontJob : public QRunnable {
 public:
     explicit CDeleteLabelFontJob(QRawFont* font) : m_font(font) {}
-    void run() override { delete m_font; }
+    ~CDeleteLabelFontJob() override { delete m_font; }
+    void run() override
+    {
+        delete m_font;
+        m_font = nullptr;
+    }
 
 private:
     QRawFont* m_font;

@@ -2,6 +2,8 @@
 
 #include "Backend.h"
 #include "Frame.h"
+#include "document/DocumentModel.h"
+#include "imageview/RoiModel.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -95,14 +97,38 @@ void Module::setSourceCameraIdentity(const QString& identity)
         emit signal();                             \
     } while (false)
 
+DocumentModel* Module::documentModelToBeAdded() const
+{
+    return m_documentModelToBeAdded.data();
+}
+
+RoiModel* Module::roiModelToBeAdded() const
+{
+    return m_roiModelToBeAdded.data();
+}
+
 void Module::setDocumentModelToBeAdded(DocumentModel* document)
 {
-    ZVK_STORE_AND_SIGNAL(m_documentModelToBeAdded, document, documentModelToBeAddedChanged);
+    if (document == m_documentModelToBeAdded)
+        return;
+    // A document that closes is forgotten, so that no view made later reads it.
+    disconnect(m_documentToBeAddedClosed);
+    m_documentModelToBeAdded = document;
+    if (document)
+        m_documentToBeAddedClosed
+            = connect(document, &DocumentModel::closed, this, [this] { setDocumentModelToBeAdded(nullptr); });
+    emit documentModelToBeAddedChanged();
 }
 
 void Module::setRoiModelToBeAdded(RoiModel* roi)
 {
-    ZVK_STORE_AND_SIGNAL(m_roiModelToBeAdded, roi, roiModelToBeAddedChanged);
+    if (roi == m_roiModelToBeAdded)
+        return;
+    disconnect(m_roiToBeAddedRemoved);
+    m_roiModelToBeAdded = roi;
+    if (roi)
+        m_roiToBeAddedRemoved = connect(roi, &RoiModel::removed, this, [this] { setRoiModelToBeAdded(nullptr); });
+    emit roiModelToBeAddedChanged();
 }
 
 void Module::setFunctionModelToBeAdded(MeasurementFunctionModel* function)

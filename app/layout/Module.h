@@ -89,9 +89,9 @@ public:
     void setDefaultName(const QString& name);
     QString sourceCameraIdentity() const { return m_sourceCameraIdentity.isNull() ? QString("") : m_sourceCameraIdentity; }
     void setSourceCameraIdentity(const QString& identity);
-    DocumentModel* documentModelToBeAdded() const { return m_documentModelToBeAdded; }
+    DocumentModel* documentModelToBeAdded() const;
     void setDocumentModelToBeAdded(DocumentModel* document);
-    RoiModel* roiModelToBeAdded() const { return m_roiModelToBeAdded; }
+    RoiModel* roiModelToBeAdded() const;
     void setRoiModelToBeAdded(RoiModel* roi);
     MeasurementFunctionModel* functionModelToBeAdded() const { return m_functionModelToBeAdded; }
     void setFunctionModelToBeAdded(MeasurementFunctionModel* function);
@@ -181,8 +181,11 @@ private:
     QString m_name;
     QString m_defaultName;
     QString m_sourceCameraIdentity;
-    DocumentModel* m_documentModelToBeAdded = nullptr;
-    RoiModel* m_roiModelToBeAdded = nullptr;
+    // Followed: null once the document closes or the ROI is removed, or either is deleted.
+    QPointer<DocumentModel> m_documentModelToBeAdded;
+    QMetaObject::Connection m_documentToBeAddedClosed;
+    QPointer<RoiModel> m_roiModelToBeAdded;
+    QMetaObject::Connection m_roiToBeAddedRemoved;
     MeasurementFunctionModel* m_functionModelToBeAdded = nullptr;
     bool m_analysisOnlyAcceptsDocsAndNoRois = false;
     bool m_roiAnalysisCanBeAdded = false;

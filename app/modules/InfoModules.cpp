@@ -35,6 +35,9 @@ void DocumentTrackerModule::attachDocument(DocumentModel* document)
     }
     m_documentTrackerListModel.insertAt(0, document);
     connect(document, &DocumentModel::closed, this, &DocumentTrackerModule::removeDocument);
+    // A document deleted without closing (its registry going first at exit) must not stay
+    // listed either.
+    connect(document, &QObject::destroyed, this, [this](QObject* gone) { m_documentTrackerListModel.detach(gone); });
 }
 
 void DocumentTrackerModule::removeDocument(DocumentModel* document)
@@ -42,6 +45,7 @@ void DocumentTrackerModule::removeDocument(DocumentModel* document)
     if (!m_documentTrackerListModel.detach(document))
         return;
     disconnect(document, &DocumentModel::closed, this, &DocumentTrackerModule::removeDocument);
+    disconnect(document, &QObject::destroyed, this, nullptr);
 }
 
 MetadataModule::MetadataModule(const QString& name, DocumentModel* document)

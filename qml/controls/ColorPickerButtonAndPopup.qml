@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import "Icons.js" as Icons
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // A button showing the chosen colour that opens a grid of the built-in colours (and, when
 // asked, the user's own colour with "More Colors..."). The owner reads `selectedQmlColor`.
@@ -128,7 +129,7 @@ Item {
                 Button {
                     text: qsTr("More Colors...")
                     height: 40
-                    onClicked: colorDialog.open()
+                    onClicked: QuickDialogs.show(colorDialog, "ColorDialog", typeof app !== "undefined" ? app : null)
                 }
             }
         }

@@ -5,6 +5,7 @@ import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import "../controls"
 import "../controls/Icons.js" as Icons
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The frame subtracted from every image: a file, a frame of it, and whether the sign is kept.
 GridLayout {
@@ -30,7 +31,7 @@ GridLayout {
         Button {
             objectName: "browseButton"
             text: "..."
-            onClicked: fileDialog.open()
+            onClicked: QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null)
         }
     }
 

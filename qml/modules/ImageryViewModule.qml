@@ -104,13 +104,19 @@ Rectangle {
     function madePopup(loader) {
         return loader.item ? loader.item.popup : null
     }
-    // The popup a loader holds, made now if it was not yet.
+    // The popup a loader holds, made now if it was not yet; null, with a message to the
+    // user, when it could not be made (the loader has logged why, once).
     function lazyPopup(loader) {
         loader.active = true
-        return madePopup(loader)
+        var popup = madePopup(loader)
+        if (!popup)
+            showMessage(qsTr("This window could not be shown; the log says why."))
+        return popup
     }
     function toggleLazyPopup(loader) {
         var popup = lazyPopup(loader)
+        if (!popup)
+            return
         if (popup.opened)
             popup.close()
         else
@@ -128,7 +134,8 @@ Rectangle {
     function popupLoader(which) {
         return {"palette": palettePopupLoader, "enhancement": enhancementPopupLoader,
                 "objectParameters": objectParametersPopupLoader, "units": unitsPopupLoader,
-                "presets": presetPopupLoader, "filters": filtersPopupLoader}[which]
+                "presets": presetPopupLoader, "filters": filtersPopupLoader,
+                "tabular": tabularPopupLoader}[which]
     }
     function popupNamed(which, create) {
         var loader = popupLoader(which)
@@ -167,9 +174,19 @@ Rectangle {
             popup.close()
             return
         }
-        placePopup(popup, button)
+        if (which === "tabular")
+            placePopupAboveButton(popup, button)
+        else
+            placePopup(popup, button)
         popup.open()
         FramePopups.dimOtherFrames(root.moduleFrame)
+    }
+    // The small popups of the bar open at their button, above it, inside the window.
+    function placePopupAboveButton(popup, button) {
+        var overlay = Overlay.overlay
+        var p = button.mapToItem(overlay, 0, 0)
+        popup.x = Math.max(0, Math.min(p.x, overlay.width - popup.width))
+        popup.y = Math.max(0, Math.min(p.y - popup.height - 4, overlay.height - popup.height))
     }
     function clearDimming() {
         FramePopups.clearDimming(root.moduleFrame)
@@ -306,6 +323,8 @@ Rectangle {
         onToggleScrubBar: root.scrubBarShown = !root.scrubBarShown
         onRoiFileActionsRequested: function(button) {
             var roiFilesPopup = root.lazyPopup(roiFilesPopupLoader)
+            if (!roiFilesPopup)
+                return
             if (roiFilesPopup.opened) {
                 roiFilesPopup.close()
                 return
@@ -421,6 +440,7 @@ Rectangle {
             color: "#22222B"
             Label {
                 id: spotText
+                objectName: "spotMeterText"
                 anchors.centerIn: parent
                 color: "#FAFAFA"
                 text: {
@@ -574,8 +594,11 @@ Rectangle {
         Connections {
             target: root.model ? root.model.isothermsModel : null
             function onPopupVisibleChanged() {
-                if (root.model.isothermsModel.popupVisible && !root.isothermsPopupOpen)
-                    root.lazyPopup(isothermsPopupLoader).open()
+                if (!root.model.isothermsModel.popupVisible || root.isothermsPopupOpen)
+                    return
+                var popup = root.lazyPopup(isothermsPopupLoader)
+                if (popup)
+                    popup.open()
             }
         }
     }
@@ -677,6 +700,40 @@ Rectangle {
         }
     }
     Loader {
+        id: tabularPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewTabularActionsPopup {
+                id: thePopup
+                objectName: "tabularActionsPopup"
+                parent: Overlay.overlay
+                documentModel: root.document
+                roiListModel: root.model ? root.model.roiListModel : null
+                backend: root.backend
+                roiChooser: root.lazyPopup(roiChooserLoader)
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+    // The ROI chooser that the table-based and the plot-based modules share.
+    Loader {
+        id: roiChooserLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewGenericPlotRoisPopup {
+                id: thePopup
+                objectName: "roiChooserPopup"
+                parent: Overlay.overlay
+                documentModel: root.document
+                roiListModel: root.model ? root.model.roiListModel : null
+                backend: root.backend
+                imageryViewModuleModel: root.model
+            }
+        }
+    }
+    Loader {
         id: unitsPopupLoader
         active: false
         sourceComponent: Item {
@@ -702,6 +759,7 @@ Rectangle {
         color: root.barBackground
         Label {
             id: messageText
+            objectName: "moduleMessage"
             anchors.centerIn: parent
             width: parent.width - 20
             wrapMode: Text.WordWrap
@@ -713,25 +771,10 @@ Rectangle {
         }
     }
 
-    Popup {
+    ModuleProgressPopup {
         id: progressPopup
         objectName: "exportProgressPopup"
-        property string title: ""
-        property string detail: ""
-        anchors.centerIn: parent
-        width: 320
-        modal: false
-        closePolicy: Popup.NoAutoClose
-        background: Rectangle { color: "black"; border.width: 1; border.color: Qt.lighter(root.barBackground, 1.5) }
-        contentItem: Column {
-            spacing: 8
-            Label { text: progressPopup.title; color: "white"; font.pixelSize: 16 }
-            Label { text: progressPopup.detail; color: root.barForeground }
-            Button {
-                text: qsTr("Abort")
-                onClicked: if (root.document) root.document.stopExport()
-            }
-        }
+        onAbortClicked: if (root.document) root.document.stopExport()
     }
 
     // Covers the module while the recording opens.

@@ -93,9 +93,10 @@ Rectangle {
         default: return accentGreen
         }
     }
+    // `what` names the feature, singular or plural: the modal verb reads with either.
     function notAvailable(what) {
         if (module)
-            module.showMessage(qsTr("%1 is not available yet.").arg(what), 3000)
+            module.showMessage(qsTr("%1 cannot be used yet.").arg(what), 3000)
     }
 
     // An entry of "More Actions", there only while its button is hidden.
@@ -320,12 +321,14 @@ Rectangle {
             }
         }
         BarButton {
+            id: tableModulesButton
             objectName: "tableModulesButton"
             glyph: "\uf0ce"
             // A pre-release build marks itself by a barely different shade.
-            glyphColor: bar.prerelease ? "#cbcbcb" : bar.foreground
+            glyphColor: bar.module && bar.module.popupOpen("tabular") ? bar.accentBlue
+                        : bar.prerelease ? "#cbcbcb" : bar.foreground
             toolTipText: qsTr("Table-based Modules")
-            onClicked: bar.notAvailable(qsTr("Table-based modules"))
+            onClicked: bar.popupRequested("tabular", tableModulesButton)
         }
         BarButton {
             objectName: "plotModulesButton"

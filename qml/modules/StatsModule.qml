@@ -242,6 +242,7 @@ Rectangle {
                                     model: root.shownColumns
                                     delegate: Label {
                                         required property var modelData
+                                        objectName: "statsCell_" + modelData.id
                                         width: modelData.width * root.sizeScale
                                         font.pixelSize: root.fontSize
                                         font.strikeout: rowView.unitsDisagree

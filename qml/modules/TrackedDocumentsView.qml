@@ -88,6 +88,7 @@ Rectangle {
                             required property var model
                             readonly property string unit: model.unit !== undefined ? model.unit : ""
                             Label {
+                                objectName: "trackedFieldName"
                                 width: block.width * 0.45
                                 text: root.nameText(parent.name, parent.unit)
                                 color: "#c0c0c6"
@@ -95,6 +96,7 @@ Rectangle {
                                 elide: Text.ElideRight
                             }
                             Label {
+                                objectName: "trackedFieldValue"
                                 width: block.width * 0.55
                                 text: root.valueText(parent.value, parent.unit)
                                 font.pixelSize: root.fontSize

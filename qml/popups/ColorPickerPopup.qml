@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import "../controls"
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The swatches of a ROI entry's colour picker model, with an optional swatch of the user's
 // own colour and "More Colors...". The caller fills the model, sets its initial colour and
@@ -88,7 +89,7 @@ Popup {
                 Button {
                     text: qsTr("More Colors...")
                     height: popup.swatchSize
-                    onClicked: colorDialog.open()
+                    onClicked: QuickDialogs.show(colorDialog, "ColorDialog", typeof app !== "undefined" ? app : null)
                 }
             }
         }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import "FramePopups.js" as FramePopups
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The ROI file actions of one document: import (replacing or keeping its ROIs), export,
 // and removing every ROI but the whole-image one. The worker's outcome reaches the user as
@@ -58,7 +59,7 @@ Popup {
         if (window && window.lastDirectoryOpened.toString().length > 0)
             dialog.currentFolder = window.lastDirectoryOpened
         dialog.selectedNameFilter.index = 0
-        dialog.open()
+        return QuickDialogs.show(dialog, "FileDialog", window)
     }
 
     Column {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs as Dialogs
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The file dialogs of the main window: open a file, a folder of images, a workspace, and
 // save a workspace under a new name.
@@ -10,6 +11,12 @@ Item {
     readonly property alias folderOpen: folderOpenDialog
     readonly property alias workspaceOpen: workspaceOpenDialog
     readonly property alias workspaceSave: workspaceSaveDialog
+
+    // Opens one of the dialogs below, or tells the user why it cannot be shown. True when
+    // it opened.
+    function show(dialog) {
+        return QuickDialogs.show(dialog, dialog === folderOpenDialog ? "FolderDialog" : "FileDialog", window)
+    }
 
     Dialogs.FileDialog {
         id: fileOpenDialog

@@ -33,11 +33,13 @@ Column {
             }
             ToolSeparator {}
             IconButton {
+                objectName: "openFileButton"
                 glyph: Icons.folderOpen
                 toolTipText: qsTr("Open File...")
                 onClicked: header.window.openFileDialog()
             }
             IconButton {
+                objectName: "openFolderButton"
                 glyph: Icons.film
                 toolTipText: qsTr("Open Directory Of Images")
                 onClicked: header.window.openFolderDialog()

@@ -16,6 +16,19 @@
 //                                         and checks the frame is drawn in colour, the frame
 //                                         number advances, and a ROI added through the ROI
 //                                         list gets its label and the statistics of its pixels
+//   velmora_app_harness tables <folder> <recording> <script>
+//                                         starts on the sample recording paused at frame 0,
+//                                         draws a rectangle ROI with the mouse and places the
+//                                         statistics, metadata and source modules from
+//                                         "Table-based Modules"; the statistics shown are
+//                                         checked against <script> run by /usr/bin/python3,
+//                                         at frame 0 and ten frames on (tables_*.png)
+//   velmora_app_harness open <folder> <recording>
+//                                         starts on the sample recording, clicks "Open File...",
+//                                         checks the dialog and Cancel, then types the path of a
+//                                         FITS file written with astropy into the dialog: it
+//                                         opens in a new imagery view whose spot meter shows
+//                                         astropy's value of the pixel under the pointer
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -30,6 +43,8 @@
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "imageview/FrameInfoModel.h"
+#include "imageview/NameValuePairListModel.h"
 #include "imageview/PaletteListModel.h"
 #include "imageview/RoiImageView.h"
 #include "imageview/RoiListModel.h"
@@ -51,11 +66,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -290,7 +311,8 @@ bool fileMean(const QString& recording, unsigned frame, const QRect& box, double
     return true;
 }
 
-void driveSample(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder)
+// The shown window with the sample recording opened in it; null when it does not open.
+DocumentModel* openedSample(QQuickWindow* window, Backend* backend)
 {
     check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
     // The pointer of a fresh display sits over the image, where the spot meter would follow
@@ -301,6 +323,12 @@ void driveSample(QQuickWindow* window, Backend* backend, const QString& recordin
         document = backend->ostrixModel()->activeDocument();
         return document && document->filePlayer()->opened();
     }, 20000), "the sample recording opens");
+    return document;
+}
+
+void driveSample(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder)
+{
+    DocumentModel* document = openedSample(window, backend);
     ImageryViewModule* module = firstImageryView(backend);
     check(module && module->documentModel() == document, "the recording is shown in an imagery view");
     QQuickItem* moduleView = nullptr;
@@ -455,6 +483,508 @@ void driveSample(QQuickWindow* window, Backend* backend, const QString& recordin
     QCoreApplication::quit();
 }
 
+// ---- The table-based modules placed from an imagery view (mode "tables").
+
+// The first visible item under `root` (popups included, which live in the window's
+// overlay) that `predicate` accepts.
+QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& predicate)
+{
+    if (!root)
+        return nullptr;
+    if (root->isVisible() && predicate(root))
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, predicate))
+            return found;
+    }
+    return nullptr;
+}
+
+QQuickItem* findNamed(QQuickItem* root, const QString& name)
+{
+    return findItem(root, [&](QQuickItem* item) { return item->objectName() == name; });
+}
+
+QQuickItem* findByProperty(QQuickItem* root, const char* property, const QString& value)
+{
+    return findItem(root, [&](QQuickItem* item) { return item->property(property).toString() == value; });
+}
+
+// The visible item at or below `root` in the item tree with the text or object name `name`.
+// The tree, not the objects' owners: a module's view has no owner but its place.
+QQuickItem* visibleItem(QQuickItem* root, const QString& name)
+{
+    return findItem(root,
+        [&](QQuickItem* item) { return item->objectName() == name || item->property("text").toString() == name; });
+}
+
+// The Qt Quick Dialogs implementation Qt shows in the window in place of a native dialog;
+// null while none is shown. Qt parents it to the window and tells QML nothing of it.
+QObject* shownDialog(QQuickWindow* window)
+{
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl"))
+            && child->property("visible").toBool())
+            return child;
+    }
+    return nullptr;
+}
+
+void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+    QCoreApplication::processEvents();
+}
+
+// A press and release in the middle of the item, as a user's click.
+bool clickItem(QQuickWindow* window, QQuickItem* item)
+{
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return false;
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    sendMouse(window, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    settle(100);
+    return true;
+}
+
+// A press at `from`, a drag in steps and a release at `to`, in window coordinates.
+void dragMouse(QQuickWindow* window, QPointF from, QPointF to)
+{
+    sendMouse(window, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    sendMouse(window, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 10; ++step)
+        sendMouse(window, QEvent::MouseMove, from + (to - from) * (step / 10.0), Qt::NoButton, Qt::LeftButton);
+    sendMouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    settle(200);
+}
+
+QRectF sceneRect(QQuickItem* item)
+{
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+struct SRectStats {
+    double min = 0;
+    double max = 0;
+    double mean = 0;
+    int count = 0;
+};
+
+// The statistics of the rectangle by Debian's Python with astropy and numpy, apart from the
+// program's own readers and statistics.
+bool pythonRectStats(const QString& script, const QString& recording, unsigned frame, const QRectF& rect,
+    SRectStats& stats)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+        {script, recording, QString::number(frame), QString::number(rect.left(), 'g', 17),
+            QString::number(rect.top(), 'g', 17), QString::number(rect.right(), 'g', 17),
+            QString::number(rect.bottom(), 'g', 17)});
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+        fprintf(stderr, "python: %s\n", python.readAllStandardError().constData());
+        return false;
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    stats.min = answer.value("min").toDouble();
+    stats.max = answer.value("max").toDouble();
+    stats.mean = answer.value("mean").toDouble();
+    stats.count = answer.value("count").toInt();
+    return stats.count > 0;
+}
+
+// The number a statistics cell shows, after the "(x, y) " of a position when it has one.
+bool shownNumber(QQuickItem* cell, double& value, int& decimals)
+{
+    if (!cell)
+        return false;
+    QString text = cell->property("text").toString();
+    const qsizetype close = text.indexOf(QLatin1Char(')'));
+    if (close >= 0)
+        text = text.mid(close + 1);
+    text = text.trimmed();
+    const qsizetype point = text.indexOf(QLocale().decimalPoint());
+    decimals = point < 0 ? 0 : int(text.size() - point - 1);
+    bool ok = false;
+    value = QLocale().toDouble(text, &ok);
+    return ok;
+}
+
+// The numbers the statistics module shows for its one ROI row agree with Python's.
+void checkShownStats(QQuickItem* statsView, const SRectStats& expected, const QString& when)
+{
+    for (const auto& [column, wanted] : {std::pair<const char*, double>{"min", expected.min},
+             {"max", expected.max}, {"mean", expected.mean}}) {
+        QQuickItem* cell = findNamed(statsView, QStringLiteral("statsCell_") + column);
+        double value = 0;
+        int decimals = 0;
+        const bool read = shownNumber(cell, value, decimals);
+        // The cell rounds to its precision; nothing else may differ.
+        const double tolerance = 0.5 * std::pow(10.0, -decimals) + 1e-9;
+        check(read && std::abs(value - wanted) <= tolerance,
+            QString("%1: the module's %2 \"%3\" is Python's %4").arg(when, column,
+                cell ? cell->property("text").toString() : QString("(no cell)")).arg(wanted, 0, 'f', 4));
+    }
+    QQuickItem* pixels = findNamed(statsView, QStringLiteral("statsCell_numPixels"));
+    check(pixels && pixels->property("text").toString() == QString::number(expected.count),
+        QString("%1: the module counts Python's %2 pixels").arg(when).arg(expected.count));
+}
+
+// Opens "Table-based Modules", picks an entry (and a ROI in the chooser for statistics) and
+// places the module with the frame overlay's button. Answers the placed module.
+// `target`, when given, is the frame whose overlay button places the module.
+Module* placeTableModule(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& action,
+    const QString& roiChoice, const char* placementProperty, const QString& placementText, Frame* target = nullptr)
+{
+    QQuickItem* overlayRoot = window->contentItem();
+    if (!clickItem(window, findNamed(moduleView, "tableModulesButton")))
+        return nullptr;
+    QQuickItem* entry = nullptr;
+    waitUntil([&] { return (entry = findNamed(overlayRoot, action)) != nullptr; }, 5000);
+    QQuickItem* button = entry ? entry->property("button").value<QQuickItem*>() : nullptr;
+    if (!clickItem(window, button))
+        return nullptr;
+    if (!roiChoice.isEmpty()) {
+        QQuickItem* choice = nullptr;
+        waitUntil([&] { return (choice = findNamed(overlayRoot, roiChoice)) != nullptr; }, 5000);
+        settle(300);
+        if (!clickItem(window, choice))
+            return nullptr;
+    }
+    if (!waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000))
+        return nullptr;
+    Module* waiting = backend->newModuleWaitingToBeFramedByUser();
+    QQuickItem* frameView = target ? findItem(overlayRoot, [&](QQuickItem* item) {
+        return item->property("frameModel").value<QObject*>() == target;
+    }) : overlayRoot;
+    QQuickItem* place = nullptr;
+    waitUntil([&] { return (place = findByProperty(frameView, placementProperty, placementText)) != nullptr; }, 5000);
+    settle(300);
+    if (!clickItem(window, place))
+        return nullptr;
+    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    return waiting && waiting->frame() ? waiting : nullptr;
+}
+
+QQuickItem* loadedModuleView(Module* module)
+{
+    QQuickItem* view = nullptr;
+    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); },
+        15000);
+    return view;
+}
+
+// The name/value rows a metadata or source module shows agree with the document's model.
+void checkTrackedRows(QQuickItem* view, QAbstractItemModel* rows, const QString& what)
+{
+    QStringList shownValues;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == "trackedFieldValue")
+            shownValues << item->property("text").toString();
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    if (view)
+        collect(view);
+    const int count = rows ? rows->rowCount() : 0;
+    check(count > 0 && shownValues.size() == count,
+        QString("the %1 module shows the document's %2 rows (%3 shown)").arg(what).arg(count).arg(shownValues.size()));
+    const QHash<int, QByteArray> roles = rows ? rows->roleNames() : QHash<int, QByteArray>();
+    const int valueRole = roles.key("value", -1);
+    int agreeing = 0;
+    for (int row = 0; row < count && row < shownValues.size(); ++row) {
+        const QString value = rows->data(rows->index(row, 0), valueRole).toString();
+        agreeing += shownValues[row].startsWith(value) ? 1 : 0;
+    }
+    check(count > 0 && agreeing == count, QString("every %1 value is the model's (%2 of %3)").arg(what).arg(agreeing).arg(count));
+}
+
+void driveTables(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder)
+{
+    DocumentModel* document = openedSample(window, backend);
+    QQuickItem* moduleView = nullptr;
+    check(waitUntil([&] { return (moduleView = loadedView(firstImageryView(backend))) != nullptr; }, 15000),
+        "the imagery view is loaded");
+    check(moduleView && waitUntil([&] { return moduleView->property("allButtonsEnabled").toBool(); }, 10000),
+        "the loaded view's controls are enabled");
+    auto* image = moduleView ? moduleView->property("view").value<QQuickItem*>() : nullptr;
+    auto* painted = qobject_cast<RoiImageView*>(image);
+    if (!document || !moduleView || !painted) {
+        check(false, "the painted image view is in place");
+        QCoreApplication::quit();
+        return;
+    }
+    FilePlayerModel* player = document->filePlayer();
+
+    // Paused on the first frame with the bar's own buttons.
+    check(clickItem(window, findByProperty(moduleView, "toolTipText", "Stop")), "Stop is clicked");
+    check(clickItem(window, findByProperty(moduleView, "toolTipText", "Go to first frame")),
+        "Go to first frame is clicked");
+    check(waitUntil([&] { return player->playSpeed() == 0 && player->frameNumber() == 0; }, 10000),
+        "the recording is paused at frame 0");
+    settle(500);
+
+    // A rectangle drawn with the mouse in the rectangle mode of the ROI tool bar.
+    QQuickItem* polygonFamily = findNamed(window->contentItem(), "polygonFamilyButton");
+    check(polygonFamily && polygonFamily->property("selectedRoiType").toInt() == RoiImageView::ADD_RECT,
+        "the polygon family's button offers the rectangle");
+    check(clickItem(window, polygonFamily) && backend->roiMode() == RoiImageView::ADD_RECT, "the rectangle mode is on");
+    RoiListModel* rois = document->rois();
+    const int before = rois->count();
+    const SImageViewGeometry& geometry = painted->drawState().geometry;
+    const QPointF from = image->mapToScene(geometry.RealToVisible(QPoint(200, 150)));
+    const QPointF to = image->mapToScene(geometry.RealToVisible(QPoint(300, 230)));
+    dragMouse(window, from, to);
+    check(waitUntil([&] { return rois->count() == before + 1; }, 5000), "the drag adds one ROI");
+    RoiModel* roi = rois->count() > before ? static_cast<RoiModel*>(rois->rois()->at(before)) : nullptr;
+    if (!roi || roi->type() != RoiModel::RECT) {
+        check(false, "the new ROI is a rectangle");
+        QCoreApplication::quit();
+        return;
+    }
+    const QList<QPointF> corners = roi->points();
+    double left = corners.value(0).x(), right = left, top = corners.value(0).y(), bottom = top;
+    for (const QPointF& point : corners) {
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+    }
+    const QRectF rect(QPointF(left, top), QPointF(right, bottom));
+    check(rect.width() >= 50 && rect.height() >= 40,
+        QString("the rectangle spans the drag: %1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()));
+    check(waitUntil([&] { return roi->numPixels() > 0; }, 10000), "the ROI gets statistics");
+
+    // "Table-based Modules", the statistics module for the drawn ROI, beside the image.
+    Module* stats = placeTableModule(window, backend, moduleView, "statisticsModuleAction",
+        QStringLiteral("roiChoice%1").arg(before), "toolTipText", "Split And Place On Right");
+    check(stats && stats->kind() == ModuleKind::STATS, "a statistics module is placed beside the image");
+    QQuickItem* statsView = loadedModuleView(stats);
+    check(statsView != nullptr, "the statistics module is shown");
+    SRectStats atStart;
+    check(pythonRectStats(script, recording, 0, rect, atStart), "Python computes the ROI over frame 0");
+    settle(800);
+    const QRectF imageArea = sceneRect(image);
+    const QRectF statsArea = sceneRect(statsView);
+    check(statsView && !statsArea.isEmpty() && !statsArea.intersects(imageArea) && statsArea.left() >= imageArea.right(),
+        "the module lies beside the image");
+    checkShownStats(statsView, atStart, "frame 0");
+    // The columns a user keeps in "Configure Statistics" to see these numbers in the frame.
+    for (const char* column : {"showSum", "showIntensity", "showStdDev", "showCenterPosition"})
+        stats->setProperty(column, false);
+    settle(500);
+    window->grabWindow().save(folder + "/tables_stats_frame0.png");
+
+    // Ten frames on, the module shows the new frame's numbers.
+    QQuickItem* mean = findNamed(statsView, "statsCell_mean");
+    const QString meanAtStart = mean ? mean->property("text").toString() : QString();
+    for (int i = 0; i < 10; ++i) {
+        const uint now = player->frameNumber();
+        player->step(1);
+        waitUntil([&] { return player->frameNumber() != now; }, 5000);
+    }
+    check(player->frameNumber() == 10, QString("ten steps reach frame 10 (%1)").arg(player->frameNumber()));
+    SRectStats later;
+    check(pythonRectStats(script, recording, 10, rect, later), "Python computes the ROI over frame 10");
+    check(waitUntil([&] { return mean && mean->property("text").toString() != meanAtStart; }, 10000),
+        "the shown mean changes");
+    settle(800);
+    checkShownStats(statsView, later, "frame 10");
+    check(later.mean != atStart.mean, "the frames differ over the ROI");
+    window->grabWindow().save(folder + "/tables_stats_frame10.png");
+
+    // The metadata and source modules, placed in the same frame as further modules.
+    Frame* statsFrame = stats ? stats->frame() : nullptr;
+    Module* metadata = placeTableModule(window, backend, moduleView, "metadataModuleAction", QString(), "text",
+        "Place In This Frame", statsFrame);
+    check(metadata && metadata->kind() == ModuleKind::METADATA, "a metadata module is placed");
+    QQuickItem* metadataView = loadedModuleView(metadata);
+    settle(500);
+    checkTrackedRows(metadataView, document->frameInfoFilter() ? document->frameInfoFilter()->output() : nullptr,
+        "metadata");
+    window->grabWindow().save(folder + "/tables_metadata.png");
+    Module* source = placeTableModule(window, backend, moduleView, "sourceInfoModuleAction", QString(), "text",
+        "Place In This Frame", statsFrame);
+    check(source && source->kind() == ModuleKind::SOURCE_INFO, "a source information module is placed");
+    QQuickItem* sourceView = loadedModuleView(source);
+    settle(500);
+    checkTrackedRows(sourceView, document->sourceInfo(), "source information");
+    window->grabWindow().save(folder + "/tables_source.png");
+    QCoreApplication::quit();
+}
+
+// What the user and the log were told of dialogs that could not be shown, for a failure's
+// message.
+QString dialogFailures(QQuickWindow* window)
+{
+    QStringList lines;
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if (child->inherits("QQuickPopup") && child->property("visible").toBool())
+            lines.append("shown: " + child->property("text").toString());
+    }
+    zvk::logger().Flush();
+    QFile log(logFilePath());
+    log.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        if (line.contains("cannot be shown") || line.contains("is not installed"))
+            lines.append("logged: " + QString::fromUtf8(line).trimmed());
+    }
+    return lines.join(QStringLiteral("\n"));
+}
+
+// Writes a 64 x 48 int16 FITS image with astropy and answers astropy's own reading of the
+// pixel (x, y), or an empty string when Python or astropy failed.
+QString writeFitsWithAstropy(const QString& path, int x, int y)
+{
+    static const char* script =
+        "import sys\n"
+        "import numpy as np\n"
+        "from astropy.io import fits\n"
+        "path, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])\n"
+        "rows, cols = np.mgrid[0:48, 0:64]\n"
+        "data = (1000 + 37 * rows + 5 * cols + (rows * cols) % 11).astype(np.int16)\n"
+        "fits.PrimaryHDU(data).writeto(path, overwrite=True)\n"
+        "print(int(fits.getdata(path)[y, x]))\n";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(x), QString::number(y)});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        fprintf(stderr, "%s\n", python.readAllStandardError().constData());
+        return QString();
+    }
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+// The imagery view showing the file at `url`, anywhere on the first tab.
+ImageryViewModule* imageryViewOf(Backend* backend, const QString& url)
+{
+    Tab* tab = backend->numberOfTabsOpen() > 0 ? backend->tabAt(0) : nullptr;
+    for (int f = 0; tab && f < Layout::numberOfFramesInLayout(tab->layoutType()); ++f) {
+        for (Module* module : tab->frameAt(f)->findChildren<Module*>()) {
+            if (module->kind() != ModuleKind::IMAGERY_VIEW)
+                continue;
+            auto* view = static_cast<ImageryViewModule*>(module);
+            if (view->documentModel() && view->documentModel()->filePlayer()->filename() == url)
+                return view;
+        }
+    }
+    return nullptr;
+}
+
+// Clicks "Open File..." of the main header; true once Qt's file dialog is shown.
+bool openFileThroughHeader(QQuickWindow* window)
+{
+    if (!clickItem(window, visibleItem(window->contentItem(), QStringLiteral("openFileButton"))))
+        return false;
+    return waitUntil([&] { return shownDialog(window) != nullptr; }, 10000);
+}
+
+void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    DocumentModel* sample = nullptr;
+    check(waitUntil([&] {
+        sample = backend->ostrixModel()->activeDocument();
+        return sample && sample->filePlayer()->opened() && loadedView(firstImageryView(backend));
+    }, 20000), "the sample recording opens in an imagery view");
+    const int pixelX = 23;
+    const int pixelY = 17;
+    const QString fits = home + QStringLiteral("/astropy frame.fts");
+    const QString expected = writeFitsWithAstropy(fits, pixelX, pixelY);
+    check(!expected.isEmpty(), "astropy wrote " + fits + " and reads " + expected + " at its pixel");
+    if (!sample || expected.isEmpty()) {
+        QCoreApplication::quit();
+        return;
+    }
+
+    // First look, then Cancel: the dialog goes and the sample plays on.
+    const bool shown = openFileThroughHeader(window);
+    check(shown, "\"Open File...\" shows the file dialog" + (shown ? QString() : "\n" + dialogFailures(window)));
+    if (!shown) {
+        QCoreApplication::quit();
+        return;
+    }
+    QObject* dialog = shownDialog(window);
+    window->grabWindow().save(folder + "/open_file_dialog.png");
+    check(dialog->property("title").toString() == "Open File", "the dialog is titled Open File");
+    const QStringList filters = dialog->property("nameFilters").toStringList();
+    check(filters.size() == 2 && filters.value(0).startsWith("Supported Files (*.sfmov ")
+              && filters.value(0).contains(" *.fts ") && filters.value(1) == "All Files (*)",
+        "it offers Supported Files and All Files: " + filters.join(" | "));
+    check(clickItem(window, visibleItem(qobject_cast<QQuickItem*>(dialog->property("footer").value<QObject*>()),
+              QStringLiteral("Cancel"))),
+        "the dialog has a Cancel button");
+    check(waitUntil([&] { return shownDialog(window) == nullptr; }, 5000), "Cancel closes the dialog");
+    const uint frame = sample->filePlayer()->frameNumber();
+    check(waitUntil([&] { return sample->filePlayer()->frameNumber() != frame; }, 10000), "the sample plays on");
+    check(backend->ostrixModel()->documents()->size() == 1, "Cancel opens nothing");
+
+    // Again, and the path typed into the dialog's location field (Ctrl+L).
+    check(openFileThroughHeader(window), "\"Open File...\" shows the dialog again");
+    // Keys reach shortcuts only in the active window, which no window manager sets here.
+    window->requestActivate();
+    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+    settle(200);
+    // QTest types into widgets only; the path is plain ASCII.
+    for (const QChar c : fits)
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+    check(waitUntil([&] { return shownDialog(window) == nullptr; }, 5000), "the typed path closes the dialog");
+    // With a tab open the new view waits for the user to choose its frame.
+    QQuickItem* place = nullptr;
+    check(waitUntil([&] { return (place = visibleItem(window->contentItem(), "Place In This Frame")) != nullptr; },
+              10000),
+        "the new imagery view waits to be placed");
+    window->grabWindow().save(folder + "/open_file_placement.png");
+    clickItem(window, place);
+    const QString url = QUrl::fromLocalFile(fits).toString();
+    ImageryViewModule* module = nullptr;
+    QQuickItem* moduleView = nullptr;
+    check(waitUntil([&] {
+        module = imageryViewOf(backend, url);
+        moduleView = loadedView(module);
+        return moduleView && module->documentModel()->filePlayer()->opened();
+    }, 20000), "the FITS file opens in a new imagery view");
+    check(backend->ostrixModel()->documents()->size() == 2, "beside the sample");
+    auto* painted = moduleView ? qobject_cast<RoiImageView*>(moduleView->property("view").value<QQuickItem*>())
+                               : nullptr;
+    check(painted != nullptr, "the new view paints the image");
+    if (!painted) {
+        QCoreApplication::quit();
+        return;
+    }
+    check(waitUntil([&] { return painted->drawState().geometry.imageSize == QSize(64, 48); }, 10000),
+        "the view shows the 64 x 48 image");
+    settle(500);
+
+    // The pointer over the pixel: the spot meter shows astropy's value and the pixel.
+    DocumentModel* document = module->documentModel();
+    const QPointF centre = painted->mapToScene(
+        painted->drawState().geometry.RealToVisibleF(QPointF(pixelX + 0.5, pixelY + 0.5)));
+    QTest::mouseMove(window, centre.toPoint());
+    QQuickItem* meterText = nullptr;
+    const QString pixel = QString("(%1, %2)").arg(pixelX).arg(pixelY);
+    waitUntil([&] {
+        meterText = visibleItem(moduleView, QStringLiteral("spotMeterText"));
+        return meterText && meterText->property("text").toString().contains(pixel)
+            && document->cursorValue() == expected.toDouble();
+    }, 10000);
+    const QString meter = meterText ? meterText->property("text").toString() : QString();
+    check(meterText != nullptr, "the spot meter is shown under the pointer");
+    check(meter.contains(pixel), "it names the pixel " + pixel + ": " + QString(meter).replace('\n', ' '));
+    bool number = false;
+    const double shownValue = meter.split('\n').value(0).trimmed().toDouble(&number);
+    check(number && shownValue == expected.toDouble(),
+        "it shows astropy's value " + expected + ": " + meter.split('\n').value(0));
+    check(document->cursorValue() == expected.toDouble(), "the document's value under the pointer is astropy's");
+    window->grabWindow().save(folder + "/open_file_spot_meter.png");
+    QCoreApplication::quit();
+}
+
 // `quiet`: a run that checks its own log lines (or has none to write) may leave it empty.
 void checkLog(bool afterReset, bool quiet)
 {
@@ -490,7 +1020,8 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample <output folder> <recording>\n", argv[0]);
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open <output folder> <recording>"
+                        " | tables <output folder> <recording> <script>\n", argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -509,10 +1040,12 @@ int main(int argc, char** argv)
         file.open(QIODevice::WriteOnly);
         arguments.push_back(recordingArgument.data());
     }
-    const QString sample = mode == "sample" && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
-                                                        : QString();
+    const bool onSample = mode == "sample" || mode == "open" || mode == "tables";
+    const QString tablesScript = mode == "tables" && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+    const QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
+                                                : QString();
     QByteArray sampleArgument = sample.toLocal8Bit();
-    if (mode == "sample") {
+    if (onSample) {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
             fprintf(stderr, "the sample recording is missing: %s\n", qPrintable(sample));
             return 2;
@@ -535,6 +1068,7 @@ int main(int argc, char** argv)
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
 
+    const QString homePath = home.path();
     const int code = runOstrix(count, arguments.data(), [&](OstrixApplication& application) {
         auto* window = qobject_cast<QQuickWindow*>(application.engine().rootObjects().value(0));
         auto* backend = window ? window->property("backend").value<Backend*>() : nullptr;
@@ -550,11 +1084,15 @@ int main(int argc, char** argv)
                 driveFile(window, backend, recording, folder);
             else if (mode == "sample")
                 driveSample(window, backend, sample, folder);
+            else if (mode == "tables")
+                driveTables(window, backend, sample, tablesScript, folder);
+            else if (mode == "open")
+                driveOpenDialog(window, backend, homePath, folder);
             else
                 driveLayouts(window, backend, folder);
         });
     });
     check(code == 0, "the event loop ended normally");
-    checkLog(reset, mode == "sample" || mode == "file");
+    checkLog(reset, onSample || mode == "file");
     return failures;
 }

@@ -2,6 +2,8 @@
 
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "imageview/RoiListModel.h"
+#include "imageview/RoiModel.h"
 
 #include <QSignalSpy>
 
@@ -318,3 +320,45 @@ TEST_F(BackendModulesTest, TheWorkspaceCanBeEmptied)
 }
 
 } // namespace
+
+// A module offered for a document, or for one of its ROIs, must not wait to be placed once
+// they are gone: its offer ends, and a module already placed is left alone.
+TEST_F(BackendModulesTest, AnOfferEndsWhenItsDocumentClosesOrItsRoiIsDeleted)
+{
+    OstrixModel* registry = backend->ostrixModel();
+    for (const ModuleKind::ModuleKindEnum kind : {ModuleKind::STATS, ModuleKind::METADATA, ModuleKind::SOURCE_INFO}) {
+        SCOPED_TRACE(int(kind));
+        DocumentModel* document = registry->createDocument();
+        backend->beginNewModuleInsertOnAllTabs(kind, document, QString(), nullptr, nullptr, true);
+        QPointer<Module> waiting = backend->newModuleWaitingToBeFramedByUser();
+        ASSERT_TRUE(waiting);
+        registry->deleteDocument(document);
+        EXPECT_FALSE(backend->newModuleFramingInProgress());
+        EXPECT_FALSE(tab->frameAt(0)->mayReceiveModule());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(waiting.isNull());
+    }
+
+    DocumentModel* document = registry->createDocument();
+    RoiModel* roi = document->rois()->createRoi(RoiModel::RECT);
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::STATS, document, QString(), roi, nullptr, false);
+    QPointer<Module> waiting = backend->newModuleWaitingToBeFramedByUser();
+    document->rois()->removeRoi(roi);
+    EXPECT_FALSE(backend->newModuleFramingInProgress());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(waiting.isNull());
+
+    // Placed, the module follows the document by itself; the ended offer no longer reacts.
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::STATS, document, QString(), nullptr, nullptr, true);
+    QPointer<Module> placed = backend->newModuleWaitingToBeFramedByUser();
+    backend->insertNewModuleOnTab(tab, 0);
+    backend->completeNewModuleInsertOnAllTabs();
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::METADATA, nullptr, QString(), nullptr, nullptr);
+    registry->deleteDocument(document);
+    EXPECT_TRUE(backend->newModuleFramingInProgress()) << "an offer for no document stays";
+    backend->cancelNewModuleInsertOnAllTabs();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(tab->frameAt(0)->moduleCount(), 1);
+    EXPECT_EQ(placed->documentModelToBeAdded(), nullptr) << "the placed module forgets the closed document";
+}

@@ -16,11 +16,14 @@
 #include "zvk/imaging/Pipeline.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFuture>
 #include <QQmlContext>
 #include <QStringList>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtQuickTest>
@@ -95,6 +98,38 @@ public:
                 emit pipelineFiltersChanged();
             });
         return true;
+    }
+
+    /// The "qrc:" URLs of every QML file in the resource folder `folder` (":/...") and below,
+    /// sorted. Variants in "+selector" folders are left out: the engine picks them in place
+    /// of the plain file, and on their own they miss the types beside the plain one.
+    Q_INVOKABLE QStringList qmlFilesUnder(const QString& folder) const
+    {
+        QStringList urls;
+        QDirIterator it(folder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (!path.contains(QStringLiteral("/+")))
+                urls.append(QStringLiteral("qrc") + path);
+        }
+        urls.sort();
+        return urls;
+    }
+
+    /// The visible Qt Quick Dialogs implementation (the popup Qt shows in place of a native
+    /// dialog) in the window of `item`; null when none is shown. Qt parents it to the window
+    /// and tells QML nothing of it.
+    Q_INVOKABLE QObject* shownDialogImplementation(QQuickItem* item) const
+    {
+        QQuickWindow* window = item ? item->window() : nullptr;
+        if (!window)
+            return nullptr;
+        for (QObject* child : window->findChildren<QObject*>()) {
+            if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl"))
+            && child->property("visible").toBool())
+                return child;
+        }
+        return nullptr;
     }
 
     QStringList pipelineFilters() const { return m_pipelineFilters; }

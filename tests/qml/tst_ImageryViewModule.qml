@@ -32,6 +32,13 @@ Item {
         }
     }
 
+    // A popup whose file is missing, as one whose component fails to load.
+    Loader {
+        id: brokenPopupLoader
+        active: false
+        source: "qrc:/popups/NoSuchPopup.qml"
+    }
+
     TestCase {
         name: "ImageryViewModule"
         when: windowShown
@@ -111,6 +118,16 @@ Item {
             // Its own button closes it again rather than reopening it.
             mouseClick(findChild(view, "segmentationButton"))
             tryCompare(view.segmentationPopup, "opened", false)
+        }
+
+        function test_a_popup_that_cannot_be_made_is_not_opened_and_the_user_is_told() {
+            var view = showModule(testRecordingUrl, true)
+            view.toggleLazyPopup(brokenPopupLoader)
+            compare(brokenPopupLoader.status, Loader.Error)
+            compare(view.lazyPopup(brokenPopupLoader), null)
+            var message = findChild(view, "moduleMessage")
+            compare(message.text, "This window could not be shown; the log says why.")
+            tryVerify(function() { return message.visible })
         }
 
         function test_a_stored_view_is_shown_and_not_overwritten_by_the_item() {

@@ -29,6 +29,21 @@ protected:
     std::unique_ptr<OstrixModel> registry = std::make_unique<OstrixModel>();
 };
 
+// At exit the registry deletes its documents before the frames delete their modules, with
+// no closing: the modules must forget them then too, and die cleanly afterwards.
+TEST_F(InfoModulesTest, DocumentsDeletedWithoutClosingLeaveTheListAndTheOffer)
+{
+    DocumentModel* document = registry->createDocument();
+    auto metadata = std::make_unique<MetadataModule>(QStringLiteral("Metadata 1"), document);
+    auto source = std::make_unique<SourceInfoModule>(QStringLiteral("Source Info 1"), document);
+    registry.reset();
+    EXPECT_EQ(metadata->documentTrackerListModel()->size(), 0);
+    EXPECT_EQ(source->documentTrackerListModel()->size(), 0);
+    EXPECT_EQ(metadata->documentModelToBeAdded(), nullptr);
+    metadata.reset();
+    source.reset();
+}
+
 TEST_F(InfoModulesTest, TrackedDocumentsComeNewestFirstAndLeaveWhenTheyClose)
 {
     DocumentModel* a = registry->createDocument();

@@ -1,0 +1,74 @@
+.pragma library
+// Qt Quick Dialogs show Qt's own QML implementation wherever the platform has no native
+// dialog, and Qt 6.4 goes on to use that implementation inside open() even when it failed
+// to load (a QML module it imports is not installed), which ends the program. A dialog is
+// therefore opened here only once its implementation is known to compile; the failure is
+// logged once per kind of dialog and handed back as a text for the user.
+
+// Where Qt 6.4 loads the implementation of each kind from, the same URL it uses itself.
+var implementationFolder = "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/"
+
+// Kind ("FileDialog", "FolderDialog", "ColorDialog") to the implementation's errors, ""
+// once it compiled.
+var implementationErrors = ({})
+
+// The errors of Qt's implementation of `kind`, "" when it compiles. Compiled and, on
+// failure, logged at the first call only.
+function implementationError(kind) {
+    if (implementationErrors[kind] === undefined) {
+        var component = Qt.createComponent(implementationFolder + kind + ".qml")
+        var error = component ? component.errorString().trim() : "no component"
+        implementationErrors[kind] = error
+        if (error.length > 0)
+            console.warn("The " + kind + " of Qt Quick Dialogs cannot be shown: " + error)
+    }
+    return implementationErrors[kind]
+}
+
+// The QML modules that `error` (a component's error text) reports as not installed.
+function missingModules(error) {
+    var modules = []
+    var pattern = /module "([^"]+)" is not installed/g
+    var match
+    while ((match = pattern.exec(error)) !== null) {
+        if (modules.indexOf(match[1]) < 0)
+            modules.push(match[1])
+    }
+    return modules
+}
+
+// What the user reads when the dialog titled `title` cannot be shown because of `error`.
+function notShownText(title, error) {
+    var name = title && title.length > 0 ? title : qsTr("dialog")
+    var modules = missingModules(error)
+    if (modules.length > 0)
+        return qsTr("The %1 window could not be shown: the Qt module %2 is not installed.")
+                .arg("\"" + name + "\"").arg(modules.join(", "))
+    return qsTr("The %1 window could not be shown; the log says why.").arg("\"" + name + "\"")
+}
+
+// Opens `dialog`, a Qt Quick Dialogs dialog of `kind`. Answers "" once it is open, or
+// the text for the user when it could not be shown.
+function open(dialog, kind) {
+    if (!dialog)
+        return notShownText("", "no dialog")
+    var error = implementationError(kind)
+    if (error.length > 0)
+        return notShownText(dialog.title, error)
+    dialog.open()
+    // Qt shows nothing, and says nothing, when it found no window to show the dialog in.
+    if (!dialog.visible) {
+        console.warn("The " + kind + " \"" + dialog.title + "\" was not shown: it has no window")
+        return notShownText(dialog.title, "")
+    }
+    return ""
+}
+
+// Opens `dialog` as `open` does; when it cannot be shown, `messenger` (an object with
+// `showMessage(text)`, such as the main window, or null) tells the user. True when it opened.
+function show(dialog, kind, messenger) {
+    var problem = open(dialog, kind)
+    if (problem.length > 0 && messenger)
+        messenger.showMessage(problem)
+    return problem.length === 0
+}
