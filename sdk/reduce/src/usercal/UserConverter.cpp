@@ -519,8 +519,7 @@ bool CUserConverter::BaseToOutput(STypedData src, STypedData dst, unsigned char*
   }
   if (canUseLUT()) {
     if (!UpdateLUT(p)) return false;
-    ApplyLUT(src, dst, status, n, m_state.values[p], m_state.status[p], 0, kLastIndex);
-    return true;
+    return ApplyLUT(src, dst, status, n, m_state.values[p], m_state.status[p], 0, kLastIndex);
   }
   return PerPixelFrame(p, src, nullptr, n, dst, status);
 }
@@ -537,8 +536,7 @@ bool CUserConverter::BaseToOutput(STypedData src, const unsigned int* indices, u
   }
   if (canUseLUT()) {
     if (!UpdateLUT(p)) return false;
-    ApplyLUT(src, dst, status, indices, n, m_state.values[p], m_state.status[p], 0, kLastIndex);
-    return true;
+    return ApplyLUT(src, dst, status, indices, n, m_state.values[p], m_state.status[p], 0, kLastIndex);
   }
   return PerPixelFrame(p, src, indices, n, dst, status);
 }
@@ -553,8 +551,8 @@ bool CUserConverter::BaseToOutput(STypedData src, const unsigned char* presetMap
   }
   if (canUseLUT()) {
     if (!TablesOfSelected()) return false;
-    ApplyLUT(src, presetMap, dst, status, n, m_state.values, m_state.status, 0, kLastIndex, kPresets);
-    return true;
+    // A map byte of 8 or more, or naming a preset without a table, is refused here.
+    return ApplyLUT(src, presetMap, dst, status, n, m_state.values, m_state.status, 0, kLastIndex, kPresets);
   }
   if (status != nullptr) std::fill_n(status, n, static_cast<unsigned char>(0));
   if (unit == TEMPERATURE_USER)
@@ -574,8 +572,8 @@ bool CUserConverter::BaseToOutput(STypedData src, const unsigned char* presetMap
   }
   if (canUseLUT()) {
     if (!TablesOfSelected()) return false;
-    ApplyLUT(src, presetMap, dst, status, indices, n, m_state.values, m_state.status, 0, kLastIndex, kPresets);
-    return true;
+    return ApplyLUT(src, presetMap, dst, status, indices, n, m_state.values, m_state.status, 0, kLastIndex,
+                    kPresets);
   }
   if (status != nullptr) std::fill_n(status, n, static_cast<unsigned char>(0));
   if (unit == TEMPERATURE_USER)
