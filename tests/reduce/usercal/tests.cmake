@@ -13,3 +13,12 @@ zvk_add_test(zvk_reduce_usercal_tests
 target_include_directories(zvk_reduce_usercal_tests PRIVATE ${PROJECT_SOURCE_DIR}/sdk/reduce/src
   ${PROJECT_SOURCE_DIR}/tests/common)
 zvk_test_portable_loops_too(zvk_reduce_usercal_tests)
+
+# The converter's results against the python model of the chain.
+add_executable(zvk_reduce_userconv_dump usercal/UserConverterDump.cpp)
+target_link_libraries(zvk_reduce_userconv_dump PRIVATE zvk::reduce)
+target_include_directories(zvk_reduce_userconv_dump PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
+zvk_target_defaults(zvk_reduce_userconv_dump)
+add_test(NAME zvk_reduce_userconv_python
+  COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/usercal/usercal_ref.py --converter
+          $<TARGET_FILE:zvk_reduce_userconv_dump>)
