@@ -22,3 +22,10 @@ zvk_target_defaults(zvk_reduce_userconv_dump)
 add_test(NAME zvk_reduce_userconv_python
   COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/usercal/usercal_ref.py --converter
           $<TARGET_FILE:zvk_reduce_userconv_dump>)
+
+# The converter's fuzz target, replayed over the calibration files of testdata/reduce/kelo
+# and the made scripts of testdata/reduce/usercal.
+file(GLOB zvk_userconv_seeds ${PROJECT_SOURCE_DIR}/testdata/reduce/kelo/*.kelo
+  ${PROJECT_SOURCE_DIR}/testdata/reduce/usercal/*.bin)
+zvk_add_fuzz_replay(zvk_reduce_userconv_fuzz SOURCES usercal/fuzz/UserConverter_fuzz.cpp LIBS zvk::reduce
+  SEEDS ${zvk_userconv_seeds})

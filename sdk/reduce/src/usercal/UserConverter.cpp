@@ -109,8 +109,9 @@ void CUserConverter::LoadBackground(CKeloReduceObject& record, int p, unsigned w
 }
 
 void CUserConverter::RebuildRecords(int p) {
-  m_radiance[p] = SRadianceParams(DataOrNull(m_coeffs[p]), m_order[p], m_backgroundValue[p],
-                                  DataOrNull(m_background[p]));
+  // An image kept from a set-up of another image size is not read past its end.
+  const double* pixels = m_background[p].size() == m_pixels ? DataOrNull(m_background[p]) : nullptr;
+  m_radiance[p] = SRadianceParams(DataOrNull(m_coeffs[p]), m_order[p], m_backgroundValue[p], pixels);
   m_temperature[p] = STemperatureParams(DataOrNull(m_lookupRadiance[p]), DataOrNull(m_lookupTemperature[p]),
                                         static_cast<int>(m_lookupRadiance[p].size()), DataOrNull(m_tempCoeffs[p]),
                                         m_tempOrder[p]);
@@ -124,6 +125,7 @@ bool CUserConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   CKeloFile& file = m_record->cal;
   const unsigned width = info ? info->imageWidth : 0;
   const unsigned height = info ? info->imageHeight : 0;
+  m_pixels = static_cast<size_t>(width) * height;
 
   // What the tables were built from, to keep them across a set-up that changes nothing.
   const SCommonParams before = m_common;
@@ -478,8 +480,8 @@ bool CUserConverter::PerPixelFrame(int p, STypedData src, const unsigned int* in
                                    STypedData dst, unsigned char* status) {
   // A preset of this frame without an image of its own keeps its constant offset, as the
   // per-preset kernels do.
-  const double* offsets = DataOrNull(m_background[p]);
-  if (indices == nullptr && offsets != nullptr && m_background[p].size() < n) return false;
+  const double* offsets = m_radiance[p].pixelOffsets;
+  if (offsets != nullptr && !OffsetsCover(indices, n)) return false;
   if (status != nullptr) std::fill_n(status, n, static_cast<unsigned char>(0));
   // An order without a rule writes nothing: the destination shows the single-value 0.
   if (m_order[p] < -2) FillZero(dst, n);
@@ -493,6 +495,13 @@ bool CUserConverter::PerPixelFrame(int p, STypedData src, const unsigned int* in
   else
     ToRadiance(dst, src, indices, n, c, m_order[p], m_backgroundValue[p], m_scale);
   if (unit == TEMPERATURE_USER) TemperatureInPlace(p, dst, n);
+  return true;
+}
+
+bool CUserConverter::OffsetsCover(const unsigned int* indices, unsigned int n) const {
+  if (indices == nullptr) return n <= m_pixels;
+  for (unsigned int i = 0; i < n; ++i)
+    if (indices[i] >= m_pixels) return false;
   return true;
 }
 
@@ -554,6 +563,8 @@ bool CUserConverter::BaseToOutput(STypedData src, const unsigned char* presetMap
     // A map byte of 8 or more, or naming a preset without a table, is refused here.
     return ApplyLUT(src, presetMap, dst, status, n, m_state.values, m_state.status, 0, kLastIndex, kPresets);
   }
+  // The background images cover the image size of the last set-up, not a frame beyond it.
+  if (!OffsetsCover(nullptr, n)) return false;
   if (status != nullptr) std::fill_n(status, n, static_cast<unsigned char>(0));
   if (unit == TEMPERATURE_USER)
     CountsToTemperature(src, dst, presetMap, n, presetEnabled, m_radiance, m_temperature, m_common);
@@ -575,6 +586,7 @@ bool CUserConverter::BaseToOutput(STypedData src, const unsigned char* presetMap
     return ApplyLUT(src, presetMap, dst, status, indices, n, m_state.values, m_state.status, 0, kLastIndex,
                     kPresets);
   }
+  if (!OffsetsCover(indices, n)) return false;
   if (status != nullptr) std::fill_n(status, n, static_cast<unsigned char>(0));
   if (unit == TEMPERATURE_USER)
     CountsToTemperature(src, dst, presetMap, indices, n, presetEnabled, m_radiance, m_temperature, m_common);

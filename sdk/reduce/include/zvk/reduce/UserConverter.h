@@ -4,6 +4,7 @@
 /// radiance to user radiance or user temperature, per preset 0..7, calibration page n
 /// serving preset n.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -130,6 +131,9 @@ class CUserConverter : public IConverter {
   bool PerPixelFrame(int p, STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
                      unsigned char* status);
   bool TablesOfSelected();
+  /// Whether the frame positions that a per-pixel conversion reads lie inside the image
+  /// size of the last set-up, which the background images cover.
+  bool OffsetsCover(const unsigned int* indices, unsigned int n) const;
   void TakeObjectParameters(CObjectParametersReduceObject& params);
 
   std::shared_ptr<CKeloReduceObject> m_record;
@@ -152,6 +156,7 @@ class CUserConverter : public IConverter {
   std::vector<double> m_lookupTemperature[kPresets];
   double m_bandUpper = 0.0;
   double m_bandLower = 0.0;
+  size_t m_pixels = 0;  ///< image width × height of the last set-up
   bool m_needIndicies = false;
   bool m_useLookup = false;
   bool m_useTempPoly = false;
