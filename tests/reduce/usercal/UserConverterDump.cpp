@@ -5,7 +5,9 @@
 // the golden file's text layout ("case", "NAME TYPE COUNT HEX" lines, "end").
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -39,17 +41,22 @@ void Field(const std::string& name, char type, const std::vector<T>& v) {
 void Field(const std::string& name, double v) { Field(name, 'd', &v, 1); }
 void Field(const std::string& name, int32_t v) { Field(name, 'i', &v, 1); }
 
-int Case(test::EUserModel model, bool image, float transmission, EUnit unit, ETempType scale, unsigned seed) {
+// The counts of the document test's read-out and ROI pixels
+// (tests/app/document/DocumentUser_test.cpp).
+constexpr uint16_t kDocumentCounts[] = {6400, 3900, 4100, 4300, 4600, 4800, 5000};
+
+int Case(test::EUserModel model, bool image, float transmission, EUnit unit, ETempType scale, unsigned seed,
+         bool document = false) {
   reduce::CReduceObjectArray objs;
   auto info = objs.GetSourceInfo(true);
   info->imageWidth = kWidth;
   info->imageHeight = kHeight;
   for (int p = 0; p < 8; ++p) info->presets[p].available = p < 2;
   auto params = objs.GetObjectParameters(true);
-  params->emissivity = 0.93f;
+  params->emissivity = document ? 1.0f : 0.93f;
   params->estAtmosphericTransmission = transmission;
   auto record = test::UserCalRecord(model, 2);
-  for (int p = 0; p < 2; ++p) {
+  for (int p = 0; p < 2 && !document; ++p) {
     if (image) {
       test::AddUserCalBackground(record->cal, p, kWidth, kHeight);
     } else {
@@ -78,6 +85,7 @@ int Case(test::EUserModel model, bool image, float transmission, EUnit unit, ETe
   }
   src[0] = 0;
   src[1] = 65535;
+  if (document) std::copy(std::begin(kDocumentCounts), std::end(kDocumentCounts), src.begin());
   std::vector<uint32_t> idx(60);
   for (auto& v : idx) v = rng() % kPixels;
 
@@ -137,7 +145,11 @@ int Case(test::EUserModel model, bool image, float transmission, EUnit unit, ETe
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // "document": the document test's calibration (the built table pages, emissivity 1, no
+  // transmission, no background) with its counts first.
+  if (argc == 2 && std::string(argv[1]) == "document")
+    return Case(test::EUserModel::Lookup, false, 0.0f, TEMPERATURE_USER, Celsius, 1, true);
   unsigned seed = 42;
   int failures = 0;
   for (auto model : {test::EUserModel::Lookup, test::EUserModel::Polynomial, test::EUserModel::Band})

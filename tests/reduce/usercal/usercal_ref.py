@@ -4,13 +4,16 @@ temperature models, written as a golden file that UserCalGolden_test.cpp replays
 
     usercal_ref.py OUT_FILE
     usercal_ref.py --converter DUMP_TOOL
+    usercal_ref.py --document DUMP_TOOL
 
 The second form runs the user-calibration converter's dump program and checks every result it
 prints (single values, a counts-range table, whole frame, two-preset superframe, index list
 and superframe index list) against this model's chain over the parameters the converter set
 up: the table path and the one-preset per-pixel path (radiance into the float destination,
 then the model in place) round the radiance to float before the temperature model, the
-per-preset chain of superframes does not.
+per-preset chain of superframes does not. The third form prints the model's degrees Celsius
+for the counts of the document test (the dump's "document" configuration), as repr of the
+single-precision value.
 
 The chain is computed in Python floats (IEEE doubles, each operation rounded on its own) with
 math.log, math.exp and math.pow (glibc's, as the kernels call them), stores into float by
@@ -668,7 +671,17 @@ def check_converter(tool):
     return 1 if failures or not cases else 0
 
 
+def print_document(tool):
+    import subprocess
+    f = read_cases(subprocess.run([tool, 'document'], capture_output=True, text=True, check=True).stdout)[0]
+    want = converter_case(f)[0][2]
+    for k in range(7):
+        print('%d %r' % (f['src'][k], want[k]))
+
+
 if __name__ == '__main__':
+    if len(sys.argv) == 3 and sys.argv[1] == '--document':
+        sys.exit(print_document(sys.argv[2]))
     if len(sys.argv) == 3 and sys.argv[1] == '--converter':
         with np.errstate(all='ignore'):
             sys.exit(check_converter(sys.argv[2]))
