@@ -4,6 +4,7 @@
 
 #include "FakeImagerFile.h"
 #include "UserCalRecording.h"
+#include "DocumentSettle.h"
 #include "WorkerFixture.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
@@ -31,19 +32,6 @@ struct SExpected {
 constexpr SExpected kCursor{6400, 101.71851348876953};
 constexpr SExpected kRoi[] = {{3900, 78.19599914550781}, {4100, 80.55973052978516}, {4300, 82.80890655517578},
     {4600, 85.99555206298828}, {4800, 88.00807189941406}, {5000, 89.94062042236328}};
-
-bool Settle(DocumentModel& document)
-{
-    static quint64 next = 2000;
-    const quint64 token = ++next;
-    bool seen = false;
-    const QMetaObject::Connection connection = QObject::connect(&document, &DocumentModel::syncTokenOut, &document,
-        [&](qulonglong value) { seen = seen || value == token; });
-    document.syncTokenIn(token);
-    const bool ok = WaitUntil([&] { return seen; });
-    QObject::disconnect(connection);
-    return ok;
-}
 
 class DocumentUserTest : public ::testing::Test {
 protected:
