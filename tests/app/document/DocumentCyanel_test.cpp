@@ -4,6 +4,7 @@
 
 #include "CyanelCalibration.h"
 #include "FakeImagerFile.h"
+#include "DocumentSettle.h"
 #include "WorkerFixture.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
@@ -32,19 +33,6 @@ struct SExpected {
 constexpr SExpected kCursor{6400, 67.919987426618604};
 constexpr SExpected kRoi[] = {{3900, 52.596617265565555}, {4100, 54.081840717825571}, {4300, 55.508751159996393},
     {4600, 57.550342893599804}, {4800, 58.851627605418628}, {5000, 60.109309304591932}};
-
-bool Settle(DocumentModel& document)
-{
-    static quint64 next = 1000;
-    const quint64 token = ++next;
-    bool seen = false;
-    const QMetaObject::Connection connection = QObject::connect(&document, &DocumentModel::syncTokenOut, &document,
-        [&](qulonglong value) { seen = seen || value == token; });
-    document.syncTokenIn(token);
-    const bool ok = WaitUntil([&] { return seen; });
-    QObject::disconnect(connection);
-    return ok;
-}
 
 class DocumentCyanelTest : public ::testing::Test {
 protected:

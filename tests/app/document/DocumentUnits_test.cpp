@@ -4,6 +4,7 @@
 // re-reduction each unit request ends with).
 
 #include "FakeImagerFile.h"
+#include "DocumentSettle.h"
 #include "WorkerFixture.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
@@ -143,21 +144,6 @@ const bool g_converterRegistered = zvk::reduce::CConverterFactory::Register<CUni
     "UnitsTestConverter", CUnitsTestConverter::Id(), &CUnitsTestConverter::Units);
 
 // ---- Helpers -------------------------------------------------------------------------------
-
-// Waits until the worker has run everything posted before this call and its answers have
-// reached this thread.
-bool Settle(DocumentModel& document)
-{
-    static quint64 next = 0;
-    const quint64 token = ++next;
-    bool seen = false;
-    const QMetaObject::Connection connection = QObject::connect(&document, &DocumentModel::syncTokenOut, &document,
-        [&](qulonglong value) { seen = seen || value == token; });
-    document.syncTokenIn(token);
-    const bool ok = WaitUntil([&] { return seen; });
-    QObject::disconnect(connection);
-    return ok;
-}
 
 // The worker's announcements, made from this thread: the document runs its slots at once.
 void Announce(DocumentModel& document, std::vector<zvk::EUnit> units)

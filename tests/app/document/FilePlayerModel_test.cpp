@@ -4,6 +4,7 @@
 // identity they give the document, and the open and close lifecycle.
 
 #include "FakeImagerFile.h"
+#include "DocumentSettle.h"
 #include "WorkerFixture.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
@@ -29,21 +30,6 @@ namespace zvk::test {
 namespace {
 
 const QString kFits = QStringLiteral(ZVK_TESTDATA_DIR "/files/fits/uint16.fits");
-
-// Waits until the worker has run everything posted before this call and its answers have
-// reached this thread: the token comes back behind them.
-bool Settle(DocumentModel& document)
-{
-    static quint64 next = 0;
-    const quint64 token = ++next;
-    bool seen = false;
-    const QMetaObject::Connection connection = QObject::connect(&document, &DocumentModel::syncTokenOut, &document,
-        [&](qulonglong value) { seen = seen || value == token; });
-    document.syncTokenIn(token);
-    const bool ok = WaitUntil([&] { return seen; });
-    QObject::disconnect(connection);
-    return ok;
-}
 
 // The name-based identity worked out from the definition (SHA-1 of the namespace's bytes and
 // the name, with the version and variant bits set), not through QUuid's own helper.

@@ -3,6 +3,17 @@
 temperature models, written as a golden file that UserCalGolden_test.cpp replays.
 
     usercal_ref.py OUT_FILE
+    usercal_ref.py --converter DUMP_TOOL
+    usercal_ref.py --document DUMP_TOOL
+
+The second form runs the user-calibration converter's dump program and checks every result it
+prints (single values, a counts-range table, whole frame, two-preset superframe, index list
+and superframe index list) against this model's chain over the parameters the converter set
+up: the table path and the one-preset per-pixel path (radiance into the float destination,
+then the model in place) round the radiance to float before the temperature model, the
+per-preset chain of superframes does not. The third form prints the model's degrees Celsius
+for the counts of the document test (the dump's "document" configuration), as repr of the
+single-precision value.
 
 The chain is computed in Python floats (IEEE doubles, each operation rounded on its own) with
 math.log, math.exp and math.pow (glibc's, as the kernels call them), stores into float by
@@ -577,5 +588,101 @@ def main():
     w.out.close()
 
 
+# ---- the converter's results
+
+def read_cases(text):
+    cases, fields = [], None
+    for line in text.splitlines():
+        if line.startswith('case '):
+            fields = {}
+        elif line == 'end':
+            cases.append(fields)
+        else:
+            name, ch, count, data = (line.split(' ') + [''])[:4]
+            size = struct.calcsize('<' + ch)
+            raw = bytes.fromhex(data)
+            fields[name] = [struct.unpack_from('<' + ch, raw, i * size)[0] for i in range(int(count))]
+    return cases
+
+
+def converter_case(f):
+    """(name, got, want) for every result of one dumped configuration."""
+    com = {'emis': f['emis'][0], 'unit': f['unit'][0], 'upper': f['upper'][0], 'lower': f['lower'][0]}
+    scale, out_unit, need = f['scale'][0], f['out_unit'][0], f['needidx'][0]
+    wide = ['lookup', 'coeffs', 'planck'][f['model'][0]]
+    recs = []
+    for p in range(2):
+        lr, lt, tc = f['lr.%d' % p], f['lt.%d' % p], f['tc.%d' % p]
+        recs.append({'lr': lr or None, 'lt': lt or None, 'lc': len(lr), 'tc': tc or None, 'to': f['to.%d' % p][0],
+                     'c': f['c.%d' % p], 'order': f['order.%d' % p][0], 'o': f['o.%d' % p][0],
+                     'bg': f['bg.%d' % p]})
+    src, pmap, idx = f['src'], f['pmap'], f['idx']
+
+    def table_value(x, p):
+        R = f32(radiance(float(x), recs[p]['c'], recs[p]['order'], recs[p]['o'], scale))
+        return f32(temperature(R, recs[p], wide, com)) if out_unit == 2 else R
+
+    def pixel_value(at, p, model, rounded):
+        rec = recs[p]
+        offset = rec['bg'][at] if rec['bg'] else rec['o']
+        R = radiance(float(src[at]), rec['c'], rec['order'], offset, scale)
+        if rounded:
+            R = f32(R)
+        return f32(temperature(R, rec, model, com)) if out_unit == 2 else f32(R)
+
+    out = [('single', f['single'], [table_value(src[i], 0) for i in range(32)])]
+    if 'table.1' in f:
+        out.append(('table.1', f['table.1'], [table_value(1000 + k, 1) for k in range(256)]))
+    if need:
+        out.append(('frame', f['frame'], [pixel_value(i, 0, wide, True) for i in range(len(src))]))
+        out.append(('list', f['list'], [pixel_value(i, 0, wide, True) for i in idx]))
+        out.append(('super', f['super'], [pixel_value(i, pmap[i], model_of(recs[pmap[i]]), False) for i in range(len(src))]))
+        out.append(('superlist', f['superlist'], [pixel_value(i, pmap[i], model_of(recs[pmap[i]]), False) for i in idx]))
+    else:
+        out.append(('frame', f['frame'], [table_value(v, 0) for v in src]))
+        out.append(('list', f['list'], [table_value(src[i], 0) for i in idx]))
+        out.append(('super', f['super'], [table_value(src[i], pmap[i]) for i in range(len(src))]))
+        out.append(('superlist', f['superlist'], [table_value(src[i], pmap[i]) for i in idx]))
+    return out
+
+
+def same(a, b):
+    return a == b or (a != a and b != b)
+
+
+def check_converter(tool):
+    import subprocess
+    run = subprocess.run([tool], capture_output=True, text=True)
+    if run.returncode != 0:
+        print('the dump program failed (%d): %s' % (run.returncode, run.stderr))
+        return 1
+    cases = read_cases(run.stdout)
+    failures = 0
+    for n, f in enumerate(cases):
+        for name, got, want in converter_case(f):
+            bad = [i for i in range(len(want)) if not same(got[i], want[i])]
+            if len(got) != len(want) or bad:
+                failures += 1
+                i = bad[0] if bad else 0
+                print('case %d (model %d, image %d, scale %r, unit %d/%d) %s[%d]: converter %r, model %r' % (
+                    n, f['model'][0], f['needidx'][0], f['scale'][0], f['out_unit'][0], f['unit'][0], name, i,
+                    got[i] if i < len(got) else None, want[i] if i < len(want) else None))
+    print('%d configurations, %d mismatching results' % (len(cases), failures))
+    return 1 if failures or not cases else 0
+
+
+def print_document(tool):
+    import subprocess
+    f = read_cases(subprocess.run([tool, 'document'], capture_output=True, text=True, check=True).stdout)[0]
+    want = converter_case(f)[0][2]
+    for k in range(7):
+        print('%d %r' % (f['src'][k], want[k]))
+
+
 if __name__ == '__main__':
+    if len(sys.argv) == 3 and sys.argv[1] == '--document':
+        sys.exit(print_document(sys.argv[2]))
+    if len(sys.argv) == 3 and sys.argv[1] == '--converter':
+        with np.errstate(all='ignore'):
+            sys.exit(check_converter(sys.argv[2]))
     main()

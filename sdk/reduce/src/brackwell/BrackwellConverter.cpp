@@ -24,13 +24,6 @@ constexpr unsigned int kRangeFromTable = 8192;
 
 bool IsOutputUnit(EUnit unit) { return unit == RADIANCE_FACTORY || unit == TEMPERATURE_FACTORY; }
 
-// A value as a count 0..65535: truncated toward zero and held to the range, NaN as 0.
-unsigned short ClampCount(double value) {
-  if (!(value > 0.0)) return 0;
-  if (value >= 65535.0) return 65535;
-  return static_cast<unsigned short>(value);
-}
-
 double ToCelsius(double value, ETempType scale) {
   switch (scale) {
     case Kelvin: return value - 273.15;
@@ -188,9 +181,9 @@ bool CBrackwellConverter::OutputToSignal(float value, unsigned short& signal, un
   const CBkwConv& m = m_state.models[p];
   unsigned char st = 0;
   if (unit == TEMPERATURE_FACTORY)
-    signal = ClampCount(m.TemperatureToSignal(value, &st, tempType));
+    signal = CountOfValue(m.TemperatureToSignal(value, &st, tempType));
   else if (unit == RADIANCE_FACTORY)
-    signal = ClampCount(m.RadianceToSignal(value, &st));
+    signal = CountOfValue(m.RadianceToSignal(value, &st));
   else
     return false;
   status = st;
@@ -219,7 +212,7 @@ bool CBrackwellConverter::SignalToOutput(unsigned short first, unsigned short la
 }
 
 bool CBrackwellConverter::BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) {
-  return SignalToOutput(ClampCount(value), out, status, preset);
+  return SignalToOutput(CountOfValue(value), out, status, preset);
 }
 
 bool CBrackwellConverter::OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) {

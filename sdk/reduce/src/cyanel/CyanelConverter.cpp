@@ -22,13 +22,6 @@ constexpr unsigned short kLastIndex = kTable - 1;
 
 bool IsOutputUnit(EUnit unit) { return unit == OBJECT_SIGNAL || unit == RADIANCE_FACTORY || unit == TEMPERATURE_FACTORY; }
 
-// A base value as a count: truncated toward zero, then held to 0..65535; NaN is 0.
-unsigned short CountOfBase(float value) {
-  if (!(value > 0.0f)) return 0;
-  if (value >= 65535.0f) return 65535;
-  return static_cast<unsigned short>(value);
-}
-
 void PointAtStorage(CCyanelConverter::SObjParData& state) {
   for (int p = 0; p < CCyanelConverter::kPresets; ++p) {
     state.values[p] = state.ownedValues[p].get();
@@ -279,7 +272,7 @@ bool CCyanelConverter::SignalToOutput(unsigned short first, unsigned short last,
 }
 
 bool CCyanelConverter::BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) {
-  return SignalToOutput(CountOfBase(value), out, status, preset);
+  return SignalToOutput(CountOfValue(value), out, status, preset);
 }
 
 bool CCyanelConverter::OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) {

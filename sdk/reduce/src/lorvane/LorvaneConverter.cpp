@@ -18,14 +18,6 @@ namespace {
 
 constexpr unsigned short kLastLevel = 65535;
 
-// A value as a level: truncated toward zero, then held to 0..65535; NaN is 0. Keeping
-// the low 16 bits instead would turn 70000 into 4464.
-unsigned short LevelOfValue(float value) {
-  if (!(value > 0.0f)) return 0;
-  if (value >= 65535.0f) return 65535;
-  return static_cast<unsigned short>(value);
-}
-
 }  // namespace
 
 CLorvaneConverter::CLorvaneConverter() = default;
@@ -144,7 +136,7 @@ bool CLorvaneConverter::OutputToSignal(float value, unsigned short& signal, unsi
   if (!UsablePreset(preset, p) || unit != TEMPERATURE_FACTORY) return false;
   float level = 0.0f;
   const bool ok = m_current.models[p].TempToDL(value, level, status, tempType, true);
-  signal = LevelOfValue(level);
+  signal = CountOfValue(level);
   return ok;
 }
 
@@ -156,7 +148,7 @@ bool CLorvaneConverter::SignalToOutput(unsigned short first, unsigned short last
 }
 
 bool CLorvaneConverter::BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) {
-  return SignalToOutput(LevelOfValue(value), out, status, preset);
+  return SignalToOutput(CountOfValue(value), out, status, preset);
 }
 
 bool CLorvaneConverter::OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) {

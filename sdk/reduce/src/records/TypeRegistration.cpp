@@ -28,6 +28,7 @@
 #include "zvk/reduce/ReduceObjectFactory.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
 #include "zvk/reduce/TemperatureConverter.h"
+#include "zvk/reduce/UserConverter.h"
 #include "zvk/reduce/VisualPixelDataReduceObject.h"
 #include "zvk/reduce/WorkspaceReduceObject.h"
 
@@ -69,7 +70,7 @@ void RegisterAll() {
   // 31 converter "NorrvikConverter"
   // 32 record "NorrvikFactoryCal"
   CTemperatureConverter::Register();  // 33 converter "TemperatureConverter"
-  // 34 converter "UserConverter"
+  CUserConverter::Register();  // 34 converter "UserConverter"
   // 35 filter "Generic"
   CWorkspaceReduceObject::Register();  // 36 record "Workspace"
   // 37 filter "Quarnel"

@@ -27,3 +27,7 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
   list(FILTER zvk_usercal_generated INCLUDE REGEX "/UserCalChain_[a-z0-9]+\\.cpp$")
   set_property(SOURCE ${zvk_usercal_generated} APPEND PROPERTY COMPILE_DEFINITIONS ZVK_USERCAL_AVX2=1)
 endif()
+
+# The converter, plain arithmetic like the loops it drives.
+target_sources(zvk_reduce PRIVATE src/usercal/UserConverter.cpp)
+set_property(SOURCE src/usercal/UserConverter.cpp APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)

@@ -17,6 +17,14 @@ namespace zvk::reduce {
 class CReduceObjectArray;
 class CObjectParametersReduceObject;
 
+/// A value as a count: truncated toward zero and held to 0..65535; NaN gives 0. The one
+/// rule by which converters turn a float base or a computed count into a signal.
+inline uint16_t CountOfValue(double value) {
+  if (!(value > 0.0)) return 0;
+  if (value >= 65535.0) return 65535;
+  return static_cast<uint16_t>(value);
+}
+
 /// An inclusive pixel rectangle.
 struct SArea {
   uint16_t top = 0;
