@@ -3,6 +3,7 @@
 // tests/reduce/brackwell/brackwell_ref.py.
 
 #include "BrackwellCalibration.h"
+#include "DocumentSettle.h"
 #include "FakeImagerFile.h"
 #include "WorkerFixture.h"
 #include "document/DocumentModel.h"
@@ -32,19 +33,6 @@ struct SExpected {
 constexpr SExpected kCursor{6400, 39.40814971923828};
 constexpr SExpected kRoi[] = {{3900, 8.490277290344238}, {4100, 11.158127784729004}, {4300, 13.783472061157227},
     {4600, 17.64844512939453}, {4800, 20.180339813232422}, {5000, 22.679248809814453}};
-
-bool Settle(DocumentModel& document)
-{
-    static quint64 next = 2000;
-    const quint64 token = ++next;
-    bool seen = false;
-    const QMetaObject::Connection connection = QObject::connect(&document, &DocumentModel::syncTokenOut, &document,
-        [&](qulonglong value) { seen = seen || value == token; });
-    document.syncTokenIn(token);
-    const bool ok = WaitUntil([&] { return seen; });
-    QObject::disconnect(connection);
-    return ok;
-}
 
 class DocumentBrackwellTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // offers and the temperatures its read-out and a ROI show, against the python model of
 // tests/reduce/lorvane/ombrant_ref.py.
 
+#include "DocumentSettle.h"
 #include "FakeImagerFile.h"
 #include "LorvaneCalibration.h"
 #include "WorkerFixture.h"
@@ -32,19 +33,6 @@ struct SExpected {
 constexpr SExpected kCursor{35000, 267.3148498535156};
 constexpr SExpected kRoi[] = {{24000, 209.6325225830078}, {25000, 215.30445861816406}, {26000, 220.87261962890625},
     {27000, 226.34429931640625}, {28000, 231.72608947753906}, {29000, 237.02386474609375}};
-
-bool Settle(DocumentModel& document)
-{
-    static quint64 next = 2000;
-    const quint64 token = ++next;
-    bool seen = false;
-    const QMetaObject::Connection connection = QObject::connect(&document, &DocumentModel::syncTokenOut, &document,
-        [&](qulonglong value) { seen = seen || value == token; });
-    document.syncTokenIn(token);
-    const bool ok = WaitUntil([&] { return seen; });
-    QObject::disconnect(connection);
-    return ok;
-}
 
 class DocumentLorvaneTest : public ::testing::Test {
 protected:
