@@ -96,6 +96,7 @@ printf 'test wall time         %s s (CPU-seconds %.0f)\n' "$twall" "$(echo "$tu 
 printf 'tests                  %s\n' "${summary:-none ran}"
 printf '.ci/run wall time      %s s, exit %s\n' "$run_wall" "$rc"
 echo "ten most expensive units (CPU-seconds):"
-sort -t$'\t' -k1,1nr "$dir/units.tsv" | head -10 | awk -F'\t' '{ printf "  %7.1f  %s\n", $1, $2 }'
+# awk reads the whole sorted list: a head that stopped reading would fail the pipe.
+sort -t$'\t' -k1,1nr "$dir/units.tsv" | awk -F'\t' 'NR <= 10 { printf "  %7.1f  %s\n", $1, $2 }'
 echo "clone, build and logs: $dir"
 exit $rc
