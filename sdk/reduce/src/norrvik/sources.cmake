@@ -2,4 +2,5 @@
 # records and converter.
 target_sources(zvk_reduce PRIVATE
   src/norrvik/MeasConv.cpp
+  src/norrvik/NorrvikReduceObjects.cpp
 )
