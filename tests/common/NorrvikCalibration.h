@@ -2,7 +2,11 @@
 // The calibration the Norrvik tests share; tests/reduce/norrvik/measconv_ref.py models the
 // same numbers (ADJ, OBJ, CAL there).
 
+#include <memory>
+
 #include "zvk/reduce/MeasConv.h"
+#include "zvk/reduce/NorrvikReduceObjects.h"
+#include "zvk/reduce/ObjectParametersReduceObject.h"
 
 namespace zvk::test {
 
@@ -67,6 +71,48 @@ inline reduce::CMeasConv NorrvikModel(ENorrvikSet set) {
   reduce::CMeasConv m(&a, &o, &c);
   if (set == ENorrvikSet::ClipOff) m.setClipOn(false);
   return m;
+}
+
+/// The factory-calibration record of a set (valid, every preset); clipping is the
+/// converter's and always on.
+inline std::shared_ptr<reduce::CNorrvikFactoryCalReduceObject> NorrvikRecord(ENorrvikSet set) {
+  const SAdjustParams a = NorrvikAdjust(set);
+  const SCalibParams c = NorrvikCalib();
+  auto r = std::make_shared<reduce::CNorrvikFactoryCalReduceObject>();
+  r->valid = true;
+  r->offset = a.offset;
+  r->gain = a.gain;
+  r->minCounts = a.minCounts;
+  r->maxCounts = a.maxCounts;
+  r->nonLinear = static_cast<uint16_t>(a.nonLinear);
+  r->nonLinCoeff = a.nonLinCoeff;
+  r->nonLinRef = a.nonLinRef;
+  r->R = c.R;
+  r->B = c.B;
+  r->F = c.F;
+  r->atmAlpha1 = c.atmAlpha1;
+  r->atmAlpha2 = c.atmAlpha2;
+  r->atmBeta1 = c.atmBeta1;
+  r->atmBeta2 = c.atmBeta2;
+  r->atmX = c.atmX;
+  r->hardUpperLimit = c.hardUpperLimit;
+  r->hardLowerLimit = c.hardLowerLimit;
+  r->softUpperLimit = c.softUpperLimit;
+  r->softLowerLimit = c.softLowerLimit;
+  return r;
+}
+
+/// The object record of `NorrvikObject()`.
+inline void SetNorrvikObject(reduce::CObjectParametersReduceObject& r) {
+  const SObjectParams o = NorrvikObject();
+  r.emissivity = o.emissivity;
+  r.distance = o.distance;
+  r.reflectedTemp = o.reflectedTemp;
+  r.atmosphereTemp = o.atmosphereTemp;
+  r.extOpticsTemp = o.extOpticsTemp;
+  r.extOpticsTransmission = o.extOpticsTransmission;
+  r.estAtmosphericTransmission = o.estAtmosphericTransmission;
+  r.relativeHumidity = o.relativeHumidity;
 }
 
 }  // namespace zvk::test

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "../cyanel/CyanelScales.h"
+
 namespace zvk::reduce {
 
 namespace {
@@ -19,15 +21,6 @@ long ClampCounts(double c) {
   if (c > 65535.0) return 65535;
   const long v = static_cast<long>(c);
   return v <= 0 ? 1 : v;
-}
-
-double ToUnit(double kelvin, ETempType unit) {
-  switch (unit) {
-    case Celsius: return kelvin - 273.15;
-    case Fahrenheit: return kelvin * 1.8 - 459.67;
-    case Rankine: return kelvin * 1.8;
-    default: return kelvin;
-  }
 }
 
 }  // namespace
@@ -308,7 +301,7 @@ double CMeasConv::imgToTemp(long counts, uint8_t* status) const {
 
 double CMeasConv::Quantity(double s, EQuantity q, ETempType unit) const {
   switch (q) {
-    case EQuantity::Temp: return ToUnit(objSigToTemp(s), unit);
+    case EQuantity::Temp: return priv::CyanelFromKelvin(objSigToTemp(s), unit);
     case EQuantity::ObjSig: return s;
     case EQuantity::Rad: return s / kRadianceScale;
   }

@@ -2,5 +2,6 @@
 # records and converter.
 target_sources(zvk_reduce PRIVATE
   src/norrvik/MeasConv.cpp
+  src/norrvik/NorrvikConverter.cpp
   src/norrvik/NorrvikReduceObjects.cpp
 )
