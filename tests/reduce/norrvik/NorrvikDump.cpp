@@ -4,13 +4,22 @@
 //                  clip levels (hex), then the 65536-entry tables of counts 0..65535:
 //                  kelvin, Celsius, Fahrenheit, object signal, radiance (float each), then
 //                  the status bytes
+//   frame set type path
+//                  the 640x512 frame of element type `type` (3 uint16, 8 float) in `path`
+//                  through the converter's frame form in degrees Celsius: the values
+//                  (float), then the status bytes
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "NorrvikCalibration.h"
+#include "zvk/reduce/NorrvikConverter.h"
+#include "zvk/reduce/ReduceObject.h"
+#include "zvk/reduce/SourceInfoReduceObject.h"
 
 namespace {
 
@@ -37,6 +46,27 @@ int Table(test::ENorrvikSet set) {
   return 0;
 }
 
+int Frame(test::ENorrvikSet set, EDataType type, const char* path) {
+  constexpr unsigned kPixels = 640 * 512;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> src{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const size_t width = type == UInt16 ? 2 : 4;
+  if (src.size() != kPixels * width) return 2;
+  reduce::CReduceObjectArray objs;
+  objs.GetSourceInfo(true)->presets[0].available = true;
+  test::SetNorrvikObject(*objs.GetObjectParameters(true));
+  objs.Add(test::NorrvikRecord(set));
+  reduce::CNorrvikConverter converter;
+  if (!converter.Init(COUNTS, Kelvin, objs, TEMPERATURE_FACTORY, Celsius, 0)) return 1;
+  std::vector<float> values(kPixels);
+  std::vector<uint8_t> status(kPixels);
+  if (!converter.BaseToOutput(STypedData{src.data(), type}, STypedData{values.data(), Flt32}, status.data(), kPixels))
+    return 1;
+  Emit(values.data(), values.size() * 4);
+  Emit(status.data(), status.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,5 +75,7 @@ int main(int argc, char** argv) {
   const int set = std::atoi(argv[2]);
   if (set < 0 || set > 2) return 2;
   if (mode == "table" && argc == 3) return Table(static_cast<test::ENorrvikSet>(set));
+  if (mode == "frame" && argc == 5)
+    return Frame(static_cast<test::ENorrvikSet>(set), static_cast<EDataType>(std::atoi(argv[3])), argv[4]);
   return 2;
 }

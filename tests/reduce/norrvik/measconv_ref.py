@@ -10,8 +10,10 @@ run in double precision with the math module (the same libm as the library), the
 tables are numpy arrays. Statuses must match exactly, values within one float ulp.
 """
 import math
+import os
 import subprocess
 import sys
+import tempfile
 
 import numpy as np
 
@@ -198,6 +200,47 @@ def check_tables(dump):
     return failures
 
 
+def check_frames(dump):
+    """640x512 frames through the converter against the python table looked up by numpy:
+    uint16 counts, and floats with halves, negatives, values above 65535, NaN and inf
+    (rounded half away from zero and clamped into 0..65535 as the table lookup does)."""
+    failures = 0
+    rng = np.random.default_rng(46)
+    n = 640 * 512
+    counts = rng.integers(0, 65536, n, dtype=np.uint16)
+    counts[:4] = (0, 1, 65535, 1000)
+    floats = rng.uniform(-10.0, 70000.0, n).astype(f32)
+    floats[:8] = (np.nan, np.inf, -np.inf, 1e30, -0.5, 0.5, 1.5, 65535.4)
+    for s in (LINEAR, NONLINEAR):
+        table, st = Model(s).tables()
+        celsius = table['celsius'].astype(f32)
+        for code, frame in ((3, counts), (8, floats)):
+            with tempfile.NamedTemporaryFile(suffix='.bin', delete=False) as tmp:
+                tmp.write(frame.tobytes())
+            try:
+                out = subprocess.run([dump, 'frame', str(s), str(code), tmp.name], capture_output=True,
+                                     check=True).stdout
+            finally:
+                os.unlink(tmp.name)
+            if frame.dtype == np.uint16:
+                idx = frame.astype(np.int64)
+            else:
+                v = np.nan_to_num(frame.astype(f64), nan=0.0, posinf=65535.0, neginf=0.0)
+                v = np.clip(v, 0.0, 65535.0)
+                idx = np.floor(v + 0.5).astype(np.int64)
+            got = np.frombuffer(out, dtype=f32, count=n)
+            got_st = np.frombuffer(out, dtype=np.uint8, count=n, offset=4 * n)
+            d = ulps(got, celsius[idx])
+            if d.max() > 1:
+                k = int(d.argmax())
+                print(f'set {s} frame {code}: pixel {k} ({frame[k]!r}) {got[k]!r} != {celsius[idx][k]!r}')
+                failures += 1
+            if not np.array_equal(got_st, st[idx]):
+                print(f'set {s} frame {code}: status differs')
+                failures += 1
+    return failures
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == '--celsius':
         t, _ = Model(int(argv[2])).tables()
@@ -206,7 +249,7 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__)
         return 2
-    failures = check_tables(argv[1])
+    failures = check_tables(argv[1]) + check_frames(argv[1])
     print('measconv_ref: %s' % ('ok' if failures == 0 else f'{failures} failures'))
     return 1 if failures else 0
 
