@@ -13,6 +13,7 @@ velmora_add_app_test(velmora_app_document_tests
 # over real documents whose workers run on their own threads.
 velmora_add_app_test(velmora_app_registry_tests document/OstrixModel_test.cpp document/FilePreview_test.cpp document/FilePlayerModel_test.cpp document/DocumentUnits_test.cpp
   document/DocumentBrackwell_test.cpp document/DocumentCyanel_test.cpp document/DocumentLorvane_test.cpp
+  document/DocumentNorrvik_test.cpp
   document/DocumentSettle.h document/DocumentUser_test.cpp)
 
 # The source and frame information the worker pushes, under fixed time zones.

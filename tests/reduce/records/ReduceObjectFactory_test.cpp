@@ -60,7 +60,9 @@ constexpr std::array<SRow, 29> kRegistrationTable = {{
 }};
 
 // The kinds built so far, which must be registered.
-constexpr const char* kBuiltKinds[] = {"FrameInfo", "ObjectParameters", "SourceInfo", "RGBConverter"};
+constexpr const char* kBuiltKinds[] = {"FrameInfo",         "ObjectParameters", "SourceInfo",
+                                       "RGBConverter",      "NorrvikCameraInfo", "NorrvikConverter",
+                                       "NorrvikFactoryCal"};
 
 struct SProbeResult {
   int status = -1;
