@@ -23,7 +23,12 @@ protected:
         AddFakeRecording("/fake/bravo.rec", 2);
         a = backend.ostrixModel()->createDocument(QStringLiteral("/fake/alpha.rec"));
         b = backend.ostrixModel()->createDocument(QStringLiteral("/fake/bravo.rec"));
-        ASSERT_TRUE(WaitUntil([&] { return a->rois()->imageRoi() && b->rois()->imageRoi(); }));
+        // Opened too: a worker still opening its recording at the end of a test would read
+        // the catalogue while TearDown clears it.
+        ASSERT_TRUE(WaitUntil([&] {
+            return a->rois()->imageRoi() && b->rois()->imageRoi() && a->filePlayer()->opened()
+                && b->filePlayer()->opened();
+        }));
     }
     void TearDown() override
     {
