@@ -2,21 +2,12 @@
 // offers and the temperatures its read-out and a ROI show, against the python model of
 // tests/reduce/brackwell/brackwell_ref.py.
 
+#include "CalibratedDocument.h"
 #include "BrackwellCalibration.h"
-#include "DocumentSettle.h"
-#include "FakeImagerFile.h"
-#include "WorkerFixture.h"
-#include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
-#include "document/FilePlayerModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
 
 #include "zvk/reduce/BrackwellFactoryCalReduceObject.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
-
-#include <QPoint>
-#include <QPointF>
 
 #include <memory>
 
@@ -26,15 +17,11 @@ namespace zvk::test {
 namespace {
 
 // The python model's table values, "brackwell_ref.py --celsius <count>".
-struct SExpected {
-    int count;
-    double celsius;
-};
-constexpr SExpected kCursor{6400, 39.40814971923828};
-constexpr SExpected kRoi[] = {{3900, 8.490277290344238}, {4100, 11.158127784729004}, {4300, 13.783472061157227},
+constexpr SModelValue kCursor{6400, 39.40814971923828};
+constexpr SModelValue kRoi[] = {{3900, 8.490277290344238}, {4100, 11.158127784729004}, {4300, 13.783472061157227},
     {4600, 17.64844512939453}, {4800, 20.180339813232422}, {5000, 22.679248809814453}};
 
-class DocumentBrackwellTest : public ::testing::Test {
+class DocumentBrackwellTest : public CalibratedDocumentTest {
 protected:
     void SetUp() override
     {
@@ -56,17 +43,8 @@ protected:
             records.Add(TestBrackwellRecord(0));
         };
         document = std::make_unique<DocumentModel>();
-        document->filePlayer()->open(QStringLiteral("/fake/brackwell/one.rec"));
-        ASSERT_TRUE(WaitUntil([&] { return document->filePlayer()->opened(); }));
-        ASSERT_TRUE(Settle(*document));
+        ASSERT_TRUE(OpenSettled(*document, QStringLiteral("/fake/brackwell/one.rec")));
     }
-    void TearDown() override
-    {
-        document.reset();
-        FakeCatalogue().clear();
-    }
-
-    std::unique_ptr<DocumentModel> document;
 };
 
 TEST_F(DocumentBrackwellTest, OffersTheFactoryUnitsAndShowsTheModelsTemperatures)
@@ -80,21 +58,9 @@ TEST_F(DocumentBrackwellTest, OffersTheFactoryUnitsAndShowsTheModelsTemperatures
     ASSERT_EQ(d.unit(), DocumentModel::TEMPERATURE_FACTORY);
     ASSERT_EQ(d.tempType(), DocumentModel::CELSIUS);
 
-    // The read-out: the table's value, single precision.
-    d.setCursorPos(QPoint(3, 4));
-    ASSERT_TRUE(WaitUntil([&] { return d.cursorValue() != 0.0; }));
-    EXPECT_EQ(d.cursorValue(), static_cast<double>(static_cast<float>(kCursor.celsius)));
+    ExpectTableReadOut(d, kCursor.celsius);
 
-    // A ROI over x 1..3, y 1..2.
-    RoiModel* roi = d.rois()->createRoi(RoiModel::RECT);
-    ASSERT_NE(roi, nullptr);
-    roi->setPoints({QPointF(1, 1), QPointF(4, 1), QPointF(4, 3), QPointF(1, 3)});
-    double mean = 0.0;
-    for (const SExpected& e : kRoi)
-        mean += e.celsius / 6.0;
-    ASSERT_TRUE(WaitUntil([&] { return std::abs(roi->mean() - mean) < 1e-3; }))
-        << "the ROI mean stays at " << roi->mean() << ", the model gives " << mean;
-    EXPECT_NEAR(roi->mean(), mean, 1e-5);
+    ExpectRectRoiMean(d, kRoi);
 }
 
 }  // namespace

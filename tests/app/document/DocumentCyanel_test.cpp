@@ -2,21 +2,12 @@
 // offers and the temperatures its read-out and a ROI show, against the python model of
 // tests/reduce/cyanel/cyanel_ref.py.
 
+#include "CalibratedDocument.h"
 #include "CyanelCalibration.h"
-#include "FakeImagerFile.h"
-#include "DocumentSettle.h"
-#include "WorkerFixture.h"
-#include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
-#include "document/FilePlayerModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
 
 #include "zvk/reduce/CyanelFactoryCalReduceObject.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
-
-#include <QPoint>
-#include <QPointF>
 
 #include <memory>
 
@@ -26,15 +17,11 @@ namespace zvk::test {
 namespace {
 
 // The python model's "document" configuration, "cyanel_ref.py --celsius document <count>".
-struct SExpected {
-    int count;
-    double celsius;
-};
-constexpr SExpected kCursor{6400, 67.919987426618604};
-constexpr SExpected kRoi[] = {{3900, 52.596617265565555}, {4100, 54.081840717825571}, {4300, 55.508751159996393},
+constexpr SModelValue kCursor{6400, 67.919987426618604};
+constexpr SModelValue kRoi[] = {{3900, 52.596617265565555}, {4100, 54.081840717825571}, {4300, 55.508751159996393},
     {4600, 57.550342893599804}, {4800, 58.851627605418628}, {5000, 60.109309304591932}};
 
-class DocumentCyanelTest : public ::testing::Test {
+class DocumentCyanelTest : public CalibratedDocumentTest {
 protected:
     void SetUp() override
     {
@@ -57,17 +44,8 @@ protected:
             records.Add(TestRecord(1));
         };
         document = std::make_unique<DocumentModel>();
-        document->filePlayer()->open(QStringLiteral("/fake/cyanel/two.rec"));
-        ASSERT_TRUE(WaitUntil([&] { return document->filePlayer()->opened(); }));
-        ASSERT_TRUE(Settle(*document));
+        ASSERT_TRUE(OpenSettled(*document, QStringLiteral("/fake/cyanel/two.rec")));
     }
-    void TearDown() override
-    {
-        document.reset();
-        FakeCatalogue().clear();
-    }
-
-    std::unique_ptr<DocumentModel> document;
 };
 
 TEST_F(DocumentCyanelTest, OffersTheFactoryUnitsAndShowsTheModelsTemperatures)
@@ -82,21 +60,9 @@ TEST_F(DocumentCyanelTest, OffersTheFactoryUnitsAndShowsTheModelsTemperatures)
     ASSERT_EQ(d.unit(), DocumentModel::TEMPERATURE_FACTORY);
     ASSERT_EQ(d.tempType(), DocumentModel::CELSIUS);
 
-    // The read-out: a table value, the model's temperature in single precision.
-    d.setCursorPos(QPoint(3, 4));
-    ASSERT_TRUE(WaitUntil([&] { return d.cursorValue() != 0.0; }));
-    EXPECT_EQ(d.cursorValue(), static_cast<double>(static_cast<float>(kCursor.celsius)));
+    ExpectTableReadOut(d, kCursor.celsius);
 
-    // A ROI over x 1..3, y 1..2.
-    RoiModel* roi = d.rois()->createRoi(RoiModel::RECT);
-    ASSERT_NE(roi, nullptr);
-    roi->setPoints({QPointF(1, 1), QPointF(4, 1), QPointF(4, 3), QPointF(1, 3)});
-    double mean = 0.0;
-    for (const SExpected& e : kRoi)
-        mean += e.celsius / 6.0;
-    ASSERT_TRUE(WaitUntil([&] { return std::abs(roi->mean() - mean) < 1e-3; }))
-        << "the ROI mean stays at " << roi->mean() << ", the model gives " << mean;
-    EXPECT_NEAR(roi->mean(), mean, 1e-5);
+    ExpectRectRoiMean(d, kRoi);
 }
 
 }  // namespace

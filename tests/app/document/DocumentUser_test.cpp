@@ -2,20 +2,11 @@
 // temperatures its read-out and a ROI show, against the python model of
 // tests/reduce/usercal/usercal_ref.py; without the calibration only counts.
 
-#include "FakeImagerFile.h"
+#include "CalibratedDocument.h"
 #include "UserCalRecording.h"
-#include "DocumentSettle.h"
-#include "WorkerFixture.h"
-#include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
-#include "document/FilePlayerModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
 
 #include "zvk/reduce/ObjectParametersReduceObject.h"
-
-#include <QPoint>
-#include <QPointF>
 
 #include <memory>
 
@@ -25,15 +16,11 @@ namespace zvk::test {
 namespace {
 
 // The python model's degrees Celsius, "usercal_ref.py --document <dump program>".
-struct SExpected {
-    int count;
-    double celsius;
-};
-constexpr SExpected kCursor{6400, 101.71851348876953};
-constexpr SExpected kRoi[] = {{3900, 78.19599914550781}, {4100, 80.55973052978516}, {4300, 82.80890655517578},
+constexpr SModelValue kCursor{6400, 101.71851348876953};
+constexpr SModelValue kRoi[] = {{3900, 78.19599914550781}, {4100, 80.55973052978516}, {4300, 82.80890655517578},
     {4600, 85.99555206298828}, {4800, 88.00807189941406}, {5000, 89.94062042236328}};
 
-class DocumentUserTest : public ::testing::Test {
+class DocumentUserTest : public CalibratedDocumentTest {
 protected:
     std::unique_ptr<DocumentModel> Open(const char* path, bool calibration)
     {
@@ -49,17 +36,14 @@ protected:
                 records.Add(UserCalRecord(EUserModel::Lookup, 1));
         };
         auto document = std::make_unique<DocumentModel>();
-        document->filePlayer()->open(QString::fromUtf8(path));
-        EXPECT_TRUE(WaitUntil([&] { return document->filePlayer()->opened(); }));
-        EXPECT_TRUE(Settle(*document));
+        EXPECT_TRUE(OpenSettled(*document, QString::fromUtf8(path)));
         return document;
     }
-    void TearDown() override { FakeCatalogue().clear(); }
 };
 
 TEST_F(DocumentUserTest, OffersTheUserUnitsAndShowsTheModelsTemperatures)
 {
-    auto document = Open("/fake/user/one.rec", true);
+    document = Open("/fake/user/one.rec", true);
     DocumentModel& d = *document;
     EXPECT_EQ(d.availableUnits(),
         (QList<DocumentModel::EUNIT>{DocumentModel::COUNTS, DocumentModel::RADIANCE_USER, DocumentModel::TEMPERATURE_USER}));
@@ -76,25 +60,14 @@ TEST_F(DocumentUserTest, OffersTheUserUnitsAndShowsTheModelsTemperatures)
     ASSERT_TRUE(WaitUntil([&] { return d.cursorValue() == static_cast<double>(static_cast<float>(kCursor.celsius)); }))
         << "the read-out shows " << d.cursorValue() << ", the model gives " << kCursor.celsius;
 
-    // A ROI over x 1..3, y 1..2.
-    RoiModel* roi = d.rois()->createRoi(RoiModel::RECT);
-    ASSERT_NE(roi, nullptr);
-    roi->setPoints({QPointF(1, 1), QPointF(4, 1), QPointF(4, 3), QPointF(1, 3)});
-    double mean = 0.0;
-    for (const SExpected& e : kRoi)
-        mean += e.celsius / 6.0;
-    ASSERT_TRUE(WaitUntil([&] { return std::abs(roi->mean() - mean) < 1e-3; }))
-        << "the ROI mean stays at " << roi->mean() << ", the model gives " << mean;
-    EXPECT_NEAR(roi->mean(), mean, 1e-5);
-    document.reset();
+    ExpectRectRoiMean(d, kRoi);
 }
 
 TEST_F(DocumentUserTest, WithoutTheCalibrationOnlyCountsAreOffered)
 {
-    auto document = Open("/fake/user/none.rec", false);
+    document = Open("/fake/user/none.rec", false);
     EXPECT_EQ(document->availableUnits(), (QList<DocumentModel::EUNIT>{DocumentModel::COUNTS}));
     EXPECT_EQ(document->unit(), DocumentModel::COUNTS);
-    document.reset();
 }
 
 }  // namespace
