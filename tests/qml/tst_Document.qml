@@ -111,9 +111,15 @@ Item {
             player.playSpeed = 1
             player.step(1)
             tryCompare(player, "playSpeed", 0, openTimeout, "the worker answers a step with stopped")
-            var frame = player.frameNumber
-            wait(300)
-            compare(player.frameNumber, frame)
+            // The stop can be reported before the stepped frame itself arrives, so the
+            // frame may move once more; a player that goes on playing never settles.
+            var frame = -1
+            for (var i = 0; i < 20 && frame !== player.frameNumber; ++i) {
+                frame = player.frameNumber
+                wait(300)
+            }
+            compare(player.frameNumber, frame, "a stepped player settles on its frame")
+            verify(!frameMoves(player, 500), "and holds it")
         }
 
         function test_display_rate_drives_the_timer() {
