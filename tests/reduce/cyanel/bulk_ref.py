@@ -269,7 +269,7 @@ MODELS = [
 def main(argv):
     tool = argv[1]
     rng = random.Random(47)
-    frames = sources(rng, 40)
+    frames = sources(rng, 230)
     n = len(frames[0])
     models = [Model(**m) for m in MODELS]
     presets = [rng.randrange(len(models)) for _ in range(n)]

@@ -2,14 +2,17 @@
 # radiance fit, its factory-calibration record and the converter; the model's bulk families,
 # one generated unit per family and source type, with their dispatchers and stores.
 target_sources(zvk_reduce PRIVATE
-  src/cyanel/CyaBulk.cpp
   src/cyanel/CyaMeasConv.cpp
   src/cyanel/CyanelConverter.cpp
   src/cyanel/CyanelFactoryCalReduceObject.cpp
   src/cyanel/CyanelRadianceFit.cpp
 )
-# The stores round as the generated units do, and keep -O2 in the sanitizer build with them.
-set_property(SOURCE src/cyanel/CyaBulk.cpp APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)
+# The stores round as the generated units do, and keep -O2 in the sanitizer build with them:
+# named by its full path, as the generated units are, for zvk_keep_kernels_optimised (called
+# from the top folder) to find its options.
+set(zvk_cyanel_bulk ${CMAKE_CURRENT_SOURCE_DIR}/src/cyanel/CyaBulk.cpp)
+target_sources(zvk_reduce PRIVATE ${zvk_cyanel_bulk})
+set_property(SOURCE ${zvk_cyanel_bulk} APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)
 
 foreach(zvk_cyanel_family
     CyaObjSig CyaRad CyaTemp CyaTempLUT CyaRadLUT CyaObjSigLUT
