@@ -171,7 +171,10 @@ class CCyaMeasConv {
   // status and the same values; n = 0 reads and writes nothing. Source elements read as counts:
   // valid from 1 (floating ones truncated toward zero), 16383 at and above 16383; anything
   // else (0, negative, NaN, 0 < x < 1) is invalid, with signal -1 and status 32 + the clip bit.
-  // Results are stored truncated toward zero and wrapped, never saturated (see StoreLowBits).
+  // Results are stored without saturating: float rounds to nearest; an integer type keeps the
+  // low bits of the value truncated toward zero into a signed 32-bit integer (64-bit for uint32
+  // and int64), whose most negative value stands for NaN and for what it cannot hold; uint64 is
+  // exact up to 2^64 and 0 from there.
   // Pointers, lengths, preset numbers and index entries are not checked: the caller passes
   // n elements everywhere, a model for every preset number the map holds and index entries
   // inside the full-frame preset map. The destination may be the source itself when In and
