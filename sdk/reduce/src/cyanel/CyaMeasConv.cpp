@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "CyanelScales.h"
+#include "cyanel/CyaBulk_impl.h"
 #include "zvk/reduce/AtmosphericTransmission.h"
 #include "zvk/reduce/CyanelRadianceFit.h"
 #include "zvk/reduce/Units.h"
@@ -17,15 +18,6 @@ namespace {
 
 constexpr double kClipOffHigh = 100000.0;
 constexpr double kClipOffLow = 0.000001;
-
-unsigned char StatusOfCode(int code) {
-  switch (code) {
-    case 2: return 4;
-    case 3: return 2;
-    case 4: return 1;
-    default: return 0;
-  }
-}
 
 // Whole degrees Celsius of a kelvin calibration temperature, as the fit takes them; false
 // for a temperature no int holds.
@@ -259,12 +251,7 @@ double CCyaMeasConv::tempToObjSig(double T) const {
   return static_cast<double>(calPar.R) / ((g > e ? g : e) - static_cast<double>(calPar.F));
 }
 
-double CCyaMeasConv::objSigToTemp(double S) const {
-  if (!(S > 0.0)) return 0.0;
-  const double g = PlanckGuard();
-  const double x = static_cast<double>(calPar.R) / S + static_cast<double>(calPar.F);
-  return static_cast<double>(calPar.B) / std::log(g > x ? g : x);
-}
+double CCyaMeasConv::objSigToTemp(double S) const { return cyanel::KelvinOf(*this, S); }
 
 double CCyaMeasConv::tempToRad(float t) const { return reduce::Radiance(t, 3.0, 5.0, 1.0); }
 
@@ -280,15 +267,6 @@ double CCyaMeasConv::Uncorrect(double signal) const {
     signal = signal / static_cast<double>(adjustPar.adjustGain) + static_cast<double>(adjustPar.adjustOffset);
   if (driftPar.driftMode == 1) signal = (signal - driftOffset) / driftGain;
   return signal;
-}
-
-double CCyaMeasConv::CountSignal(unsigned short count, unsigned char& base) const {
-  if (count == 0) {
-    base = 32;
-    return -1.0;
-  }
-  base = 0;
-  return Correct(static_cast<double>(count));
 }
 
 double CCyaMeasConv::imgToPow(long count) const {
@@ -314,11 +292,7 @@ double CCyaMeasConv::clipPow(double signal, int* code) const {
 }
 
 double CCyaMeasConv::CountObjSig(unsigned short count, unsigned char& status) const {
-  unsigned char base = 0;
-  int code = 1;
-  const double signal = clipPow(CountSignal(count, base), &code);
-  status = static_cast<unsigned char>(base + StatusOfCode(code));
-  return powToObjSig(signal);
+  return cyanel::ObjSigOfCount(*this, count, status);
 }
 
 // ---- Forward ----------------------------------------------------------------------------

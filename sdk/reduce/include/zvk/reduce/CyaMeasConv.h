@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "zvk/TypedData.h"
 #include "zvk/reduce/TempType.h"
 
 namespace zvk::reduce {
@@ -163,6 +164,85 @@ class CCyaMeasConv {
   bool imgToRad(unsigned short from, unsigned short to, float* out, unsigned char* status) const;
   bool imgToObjectSignal(unsigned short from, unsigned short to, float* out, unsigned char* status) const;
 
+  // ---- Bulk conversions of typed arrays ----------------------------------------------------
+  // Members for every pair of the ten scalar element types (In the source, Out the
+  // destination), reached through the typed dispatchers below. Each runs on the caller's
+  // thread, in element order, takes no lock and allocates nothing; a null `flags` writes no
+  // status and the same values; n = 0 reads and writes nothing. Source elements read as counts:
+  // valid from 1 (floating ones truncated toward zero), 16383 at and above 16383; anything
+  // else (0, negative, NaN, 0 < x < 1) is invalid, with signal -1 and status 32 + the clip bit.
+  // Results are stored without saturating: float rounds to nearest; an integer type keeps the
+  // low bits of the value truncated toward zero into a signed 32-bit integer (64-bit for uint32
+  // and int64), whose most negative value stands for NaN and for what it cannot hold; uint64 is
+  // exact up to 2^64 and 0 from there.
+  // Pointers, lengths, preset numbers and index entries are not checked: the caller passes
+  // n elements everywhere, a model for every preset number the map holds and index entries
+  // inside the full-frame preset map. The destination may be the source itself when In and
+  // Out have the same width.
+
+  /// Object signal of every element through this model's chain.
+  template <typename In, typename Out>
+  void imgToObjectSignal(Out* dst, In* src, unsigned char* flags, unsigned int n) const;
+  /// Radiance (the fitted quadratic of the object signal) of every element.
+  template <typename In, typename Out>
+  void imgToRad(Out* dst, In* src, unsigned char* flags, unsigned int n) const;
+  /// Temperature in `unit` of every element; a unit outside 0..3 gives kelvin.
+  template <typename In, typename Out>
+  void imgToTemp(Out* dst, In* src, unsigned char* flags, unsigned int n, ETempType unit) const;
+  /// Through the tables of the last `updateLUT`, indexed by the count (invalid elements read
+  /// entry 0); status bytes copied from `flagLUT`. A unit outside 0..3 writes nothing.
+  template <typename In, typename Out>
+  void imgToTempLUT(Out* dst, In* src, unsigned char* flags, unsigned int n, ETempType unit) const;
+  template <typename In, typename Out>
+  void imgToRadLUT(Out* dst, In* src, unsigned char* flags, unsigned int n) const;
+  template <typename In, typename Out>
+  void imgToObjectSignalLUT(Out* dst, In* src, unsigned char* flags, unsigned int n) const;
+
+  /// Preset-map forms: element i converts with models[presetMap[i]] (presetMap unchecked).
+  template <typename In, typename Out>
+  static void imgToObjectSignal(CCyaMeasConv* models, Out* dst, In* src, const unsigned char* presetMap,
+                                unsigned char* flags, unsigned int n);
+  template <typename In, typename Out>
+  static void imgToRad(CCyaMeasConv* models, Out* dst, In* src, const unsigned char* presetMap,
+                       unsigned char* flags, unsigned int n);
+  template <typename In, typename Out>
+  static void imgToTemp(CCyaMeasConv* models, Out* dst, In* src, const unsigned char* presetMap,
+                        unsigned char* flags, unsigned int n, ETempType unit);
+
+  /// Index-list forms: element i converts with models[presetMap[idx[i]]] (idx and the preset
+  /// numbers unchecked); source, destination and status are compact, indexed by i.
+  template <typename In, typename Out>
+  static void imgToObjectSignal(CCyaMeasConv* models, Out* dst, In* src, const unsigned int* idx,
+                                const unsigned char* presetMap, unsigned char* flags, unsigned int n);
+  template <typename In, typename Out>
+  static void imgToRad(CCyaMeasConv* models, Out* dst, In* src, const unsigned int* idx,
+                       const unsigned char* presetMap, unsigned char* flags, unsigned int n);
+  template <typename In, typename Out>
+  static void imgToTemp(CCyaMeasConv* models, Out* dst, In* src, const unsigned int* idx,
+                        const unsigned char* presetMap, unsigned char* flags, unsigned int n, ETempType unit);
+
+  /// Typed dispatchers: the member for Out = the destination's element type and In = the
+  /// source's, other arguments passed on unchanged; a type code above 9 on either side does
+  /// nothing at all. The same preconditions as the members.
+  void imgToObjectSignal(STypedData dst, STypedData src, unsigned char* flags, unsigned int n) const;
+  void imgToRad(STypedData dst, STypedData src, unsigned char* flags, unsigned int n) const;
+  void imgToTemp(STypedData dst, STypedData src, unsigned char* flags, unsigned int n, ETempType unit) const;
+  void imgToTempLUT(STypedData dst, STypedData src, unsigned char* flags, unsigned int n, ETempType unit) const;
+  void imgToRadLUT(STypedData dst, STypedData src, unsigned char* flags, unsigned int n) const;
+  void imgToObjectSignalLUT(STypedData dst, STypedData src, unsigned char* flags, unsigned int n) const;
+  static void imgToObjectSignal(CCyaMeasConv* models, STypedData dst, STypedData src, const unsigned char* presetMap,
+                                unsigned char* flags, unsigned int n);
+  static void imgToRad(CCyaMeasConv* models, STypedData dst, STypedData src, const unsigned char* presetMap,
+                       unsigned char* flags, unsigned int n);
+  static void imgToTemp(CCyaMeasConv* models, STypedData dst, STypedData src, const unsigned char* presetMap,
+                        unsigned char* flags, unsigned int n, ETempType unit);
+  static void imgToObjectSignal(CCyaMeasConv* models, STypedData dst, STypedData src, const unsigned int* idx,
+                                const unsigned char* presetMap, unsigned char* flags, unsigned int n);
+  static void imgToRad(CCyaMeasConv* models, STypedData dst, STypedData src, const unsigned int* idx,
+                       const unsigned char* presetMap, unsigned char* flags, unsigned int n);
+  static void imgToTemp(CCyaMeasConv* models, STypedData dst, STypedData src, const unsigned int* idx,
+                        const unsigned char* presetMap, unsigned char* flags, unsigned int n, ETempType unit);
+
   // ---- State ---------------------------------------------------------------------------
   /// Degrees Celsius per table index (`updateLUT`).
   float tempLUT[kTableSize] = {};
@@ -195,8 +275,6 @@ class CCyaMeasConv {
 
  private:
   double PlanckGuard() const;
-  /// The signal of a 16-bit count and its status base (0, or 32 for the count 0).
-  double CountSignal(unsigned short count, unsigned char& base) const;
   /// The corrections of a valid count's signal.
   double Correct(double signal) const;
   /// The corrections undone.
