@@ -13,4 +13,5 @@
 #include "zvk/files/PODFile.h"
 #include "zvk/files/PersistedArray.h"
 #include "zvk/files/RawImagerFile.h"
+#include "zvk/files/SFMOVImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
