@@ -186,6 +186,25 @@ TEST_F(SFMOVFixtures, FileSetListsMembersAndSideFilesButNothingOutsideTheFolder)
   EXPECT_EQ(files, (std::vector<std::string>{d + "run-PS2.sfmov", d + "run.inc", d + "run-PS2.pod", d + "run.msk"}));
 }
 
+TEST_F(SFMOVFixtures, RenamedSetMovesItsMoviesAndTablesButNothingOutsideTheFolder) {
+  // A copy of the set, so that the other tests keep theirs.
+  const std::string from = Path("inner/set/"), to = Path("inner/copy/");
+  ASSERT_TRUE(fileSystem()->MakeDir(to, false));
+  for (const char* name : {"run-PS0.sfmov", "run-PS1.sfmov", "run-PS2.sfmov", "run-PS0.scg", "run-PS0.sco",
+                           "run-PS0.pod", "run-PS1.pod", "run-PS2.pod", "run.inc", "run.msk"})
+    ASSERT_TRUE(IFileSystem::Copy(fileSystem(), from + name, fileSystem(), to + name, false));
+  CSFMOVImagerFile movie;
+  ASSERT_TRUE(movie.Open(fileSystem(), to + "run-PS0.sfmov", kOpenPresetSet));
+  ASSERT_TRUE(movie.ChangeName(to + "new", false));
+  movie.Close();
+  ASSERT_EQ(RunFixtures("listdir " + to + " " + Path("listing.txt")), 0);
+  EXPECT_EQ(ReadFile(Path("listing.txt")),
+            "new-PS0.scg\nnew-PS0.sco\nnew-PS0.sfmov\nnew-PS1.sfmov\nnew-PS2.sfmov\nrun-PS0.pod\nrun-PS1.pod\n"
+            "run-PS2.pod\nrun.inc\nrun.msk\n");
+  ASSERT_EQ(RunFixtures("listdir " + Path("inner") + " " + Path("listing.txt")), 0);
+  EXPECT_EQ(ReadFile(Path("listing.txt")), "copy\noutside.sbp\nset\n");
+}
+
 TEST_F(SFMOVFixtures, RegistryOpensTheSetByPathAndReadsItsFrames) {
   auto recording = imagerFileFactory()->OpenImagerFile(fileSystem(), Path("inner/set/run-PS0.sfmov"), kOpenPresetSet);
   ASSERT_TRUE(recording);

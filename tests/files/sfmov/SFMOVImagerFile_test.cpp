@@ -113,6 +113,15 @@ TEST(SFMOVOpen, HeaderValuesDecideTypeOrderPresetAndUnits) {
   }
 }
 
+TEST(SFMOVOpen, DaTypeNamesMatchWholeAndIgnoringCase) {
+  const std::pair<const char*, EDataType> cases[] = {
+      {"Int8", UInt8},   {"SInt8", Int8},     {"Int16", Int16},  {"uint16", UInt16},          {"INT32", Int32},
+      {"UInt32", UInt32}, {"Int64", Int64},   {"Flt32", Flt32},  {"flt64", Flt64},           {"RGB24", RGB24},
+      {"RGB48", RGB48},  {"UInt64", InvalidDataType}, {"Int16 ", InvalidDataType}, {"", InvalidDataType},
+  };
+  for (const auto& [name, type] : cases) EXPECT_EQ(SAFGetDaType(name), type) << name;
+}
+
 TEST(SFMOVOpen, HeaderOnlyFileIsNotRecognisedButOpensEmpty) {
   CScratchDir dir;
   WriteFile(dir / "empty.sfmov", SafHeader(MovieKeys(4, 4, "UInt16")));
@@ -385,6 +394,40 @@ TEST(SFMOVFrames, MaskCodesResolveAndShortMaskReadsFail) {
       movie.GetAbatedFrame({UInt16, pixels.data(), 4, 1, 1, 8, 0}, 1, {UInt8, map.data(), 4, 1, 1, 4, 0}, records));
   EXPECT_FALSE(
       movie.GetAbatedFrame({UInt16, pixels.data(), 4, 1, 1, 8, 0}, 0, {UInt16, map.data(), 4, 1, 1, 4, 0}, records));
+}
+
+TEST(SFMOVFrames, MaskCodesNearTheByteLimitAndAcrossReadPieces) {
+  CScratchDir dir;
+  const unsigned w = 600, h = 500, n = w * h;
+  const struct {
+    const char* count;
+    std::vector<std::pair<unsigned, uint8_t>> bytes;     // pixel, stored byte
+    std::vector<std::pair<unsigned, uint8_t>> presets;   // pixel, preset expected
+  } cases[] = {
+      // Codes 253, 254 and 255: the last one, "as the pixel before", fits the byte.
+      {"253", {{0, 255}, {1, 253}, {2, 254}, {3, 255}, {4, 7}, {5, 252}}, {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 7}, {5, 0xFF}}},
+      // Codes 300 to 302 fit no byte: 255 names no preset.
+      {"300", {{0, 255}, {1, 8}, {2, 3}}, {{0, 0xFF}, {1, 0xFF}, {2, 3}}},
+      // "As the pixel before" at the first pixel of the second read piece.
+      {"4", {{262143, 3}, {262144, 6}, {262145, 6}, {n - 1, 6}}, {{262143, 3}, {262144, 3}, {262145, 3}, {n - 1, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string mask(n, '\0');
+    for (const auto& [pixel, byte] : c.bytes) mask[pixel] = static_cast<char>(byte);
+    WriteUInt16Movie(dir / "w.sfmov", w, h, 1, {{"MSKFile", "w.msk"}});
+    WriteFile(dir / "w.msk", SafHeader(MovieKeys(w, h, "Int8",
+                                                 {{"FirstSubframe", "1"}, {"LastSubframe", "2"}, {"SubframeCount", c.count}})) +
+                                 mask);
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "w.sfmov", 0));
+    std::vector<uint16_t> pixels(n);
+    std::vector<uint8_t> map(n);
+    CReduceObjectArray records;
+    ASSERT_TRUE(movie.GetAbatedFrame({UInt16, pixels.data(), w, h, 1, w * 2, 0}, 0, {UInt8, map.data(), w, h, 1, w, 0},
+                                     records));
+    for (const auto& [pixel, preset] : c.presets) EXPECT_EQ(map[pixel], preset) << pixel;
+  }
 }
 
 TEST(SFMOVFrames, BackgroundsFromAValueAFileOrNothing) {

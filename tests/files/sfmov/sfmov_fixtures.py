@@ -1,5 +1,6 @@
 """Independent side of the SFMOV tests, run with Debian's python3, struct and numpy.
 
+listdir DIR OUT   writes the sorted names of DIR's entries into OUT, one a line.
 write DIR   writes movies the way the file layout describes them (a SAF text header, then
             raw frames) and, beside each, what the reader must deliver:
   types/<name>.sfmov    one movie per element type and byte order, <name>.expect the frames
@@ -168,6 +169,10 @@ def write_set(folder):
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "listdir":
+        with open(sys.argv[3], "w") as f:
+            f.write("\n".join(sorted(os.listdir(sys.argv[2]))) + "\n")
+        return 0
     if len(sys.argv) == 3 and sys.argv[1] == "write":
         write_types(f"{sys.argv[2]}/types")
         write_set(f"{sys.argv[2]}/inner/set")

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "SFMOVLayout.h"
 #include "zvk/Ascii.h"
 #include "zvk/ByteSwap.h"
+#include "zvk/CpuFeatures.h"
 #include "zvk/Path.h"
 #include "zvk/Values.h"
 #include "zvk/files/SFMOVImagerFile.h"
@@ -36,6 +38,64 @@ void ReverseElements(uint8_t* data, uint64_t count, uint32_t width) {
     return;
   }
   for (uint64_t i = 0; i < count; ++i) std::reverse(data + i * width, data + (i + 1) * width);
+}
+
+// Bytes read and then reversed or decoded at a time: a piece stays in a core's cache.
+constexpr uint64_t kSwapPieceBytes = 256 * 1024;
+// Marks a pixel whose mask byte says "as the pixel before" until the second pass.
+constexpr uint8_t kSamePixel = 0xFE;
+
+// The codes of a mask and the presets they stand for; a code outside the byte range
+// matches no byte: it becomes byte 0xFF mapped to what 0xFF gives already.
+struct SMaskCodes {
+  uint8_t first, firstTo, last, lastTo, same, sameTo;
+};
+
+SMaskCodes MaskCodes(int64_t maxSubframe, uint8_t first, uint8_t last) {
+  uint8_t codes[3], targets[3];
+  uint8_t highest = CSFMOVImagerFile::kNoPreset;
+  const uint8_t results[3] = {first, last, kSamePixel};
+  for (int k = 0; k < 3; ++k) {
+    const int64_t code = maxSubframe + 1 + k;
+    const bool fits = code >= 0 && code <= 0xFF;
+    codes[k] = fits ? static_cast<uint8_t>(code) : 0xFF;
+    targets[k] = fits ? results[k] : highest;
+    if (codes[k] == 0xFF) highest = targets[k];
+  }
+  return {codes[0], targets[0], codes[1], targets[1], codes[2], targets[2]};
+}
+
+// The preset of every mask byte but "as the pixel before" (which becomes kSamePixel), in
+// one branch-free pass the compiler vectorises.
+[[gnu::always_inline]] inline void MapMaskBytes(uint8_t* __restrict map, uint64_t count, SMaskCodes c) {
+  for (uint64_t i = 0; i < count; ++i) {
+    const uint8_t b = map[i];
+    uint8_t v = b < CSFMOVImagerFile::kPresets ? b : CSFMOVImagerFile::kNoPreset;
+    v = b == c.first ? c.firstTo : v;
+    v = b == c.last ? c.lastTo : v;
+    v = b == c.same ? c.sameTo : v;
+    map[i] = v;
+  }
+}
+
+// The same loop in 32-byte vectors where the processor has them. Both stay out of line:
+// inlined into their caller, the loop is no longer vectorised.
+[[gnu::noinline, gnu::target("avx2")]] void MapMaskBytesAvx2(uint8_t* map, uint64_t count, SMaskCodes codes) {
+  MapMaskBytes(map, count, codes);
+}
+[[gnu::noinline]] void MapMaskBytesPortable(uint8_t* map, uint64_t count, SMaskCodes codes) {
+  MapMaskBytes(map, count, codes);
+}
+
+// Gives each kSamePixel the preset of the pixel before it; `previous` is the preset of the
+// pixel before the first.
+void ResolveSamePixels(uint8_t* map, uint64_t count, uint8_t previous) {
+  uint8_t* end = map + count;
+  uint8_t* at = map;
+  while (at < end && (at = static_cast<uint8_t*>(std::memchr(at, kSamePixel, static_cast<size_t>(end - at))))) {
+    const uint8_t before = at == map ? previous : at[-1];
+    while (at < end && *at == kSamePixel) *at++ = before;
+  }
 }
 
 }  // namespace
@@ -124,13 +184,20 @@ int CSFMOVImagerFile::GetPreset(unsigned frame) {
 
 bool CSFMOVImagerFile::ReadPresetFrame(int p, uint32_t k, TypedImageView view) {
   const uint32_t elementBytes = ElementSize();
-  const uint64_t elements = uint64_t{m_width} * m_height;
-  const uint64_t frameBytes = elements * elementBytes;
+  const uint64_t frameBytes = uint64_t{m_width} * m_height * elementBytes;
   const int64_t offset = static_cast<int64_t>(m_dataStart[p] + uint64_t{k} * frameBytes);
   IFile* file = m_presetFile[p].get();
   if (file->Seek(offset, 1) != offset) return false;
-  if (!file->ReadBytes(view.data, static_cast<uint32_t>(frameBytes))) return false;
-  if (m_bigEndian[p] && elementBytes >= 2) ReverseElements(static_cast<uint8_t*>(view.data), elements, elementBytes);
+  auto* data = static_cast<uint8_t*>(view.data);
+  if (!m_bigEndian[p] || elementBytes < 2) return file->ReadBytes(data, static_cast<uint32_t>(frameBytes));
+  // Big-endian frames are reversed piece by piece right after each read, while the piece
+  // is still in the cache.
+  const uint64_t piece = kSwapPieceBytes / elementBytes * elementBytes;
+  for (uint64_t done = 0; done < frameBytes; done += piece) {
+    const uint64_t bytes = std::min(piece, frameBytes - done);
+    if (!file->ReadBytes(data + done, static_cast<uint32_t>(bytes))) return false;
+    ReverseElements(data + done, bytes / elementBytes, elementBytes);
+  }
   return true;
 }
 
@@ -237,23 +304,18 @@ bool CSFMOVImagerFile::GetAbatedFrame(TypedImageView image, unsigned frame, Type
   const uint64_t pixels = uint64_t{m_width} * m_height;
   const int64_t offset = static_cast<int64_t>(m_maskDataStart + uint64_t{frame} * pixels);
   auto* map = static_cast<uint8_t*>(presetMap.data);
-  if (m_maskFile->Seek(offset, 1) != offset || !m_maskFile->ReadBytes(map, static_cast<uint32_t>(pixels))) return false;
-  const int64_t first = int64_t{m_maxSubframe} + 1, last = first + 1, same = first + 2;
+  if (m_maskFile->Seek(offset, 1) != offset) return false;
+  // Each piece is decoded right after its read, while it is still in the cache.
+  const SMaskCodes codes =
+      MaskCodes(m_maxSubframe, static_cast<uint8_t>(m_firstSubframe), static_cast<uint8_t>(m_lastSubframe));
+  const bool avx2 = ProcessorHasAvx2();
   uint8_t previous = 0;
-  for (uint64_t i = 0; i < pixels; ++i) {
-    const int64_t code = map[i];
-    uint8_t value;
-    if (code == first) {
-      value = static_cast<uint8_t>(m_firstSubframe);
-    } else if (code == last) {
-      value = static_cast<uint8_t>(m_lastSubframe);
-    } else if (code == same) {
-      value = previous;
-    } else {
-      value = code < kPresets ? static_cast<uint8_t>(code) : kNoPreset;
-    }
-    map[i] = value;
-    previous = value;
+  for (uint64_t done = 0; done < pixels; done += kSwapPieceBytes) {
+    const uint64_t bytes = std::min(kSwapPieceBytes, pixels - done);
+    if (!m_maskFile->ReadBytes(map + done, static_cast<uint32_t>(bytes))) return false;
+    (avx2 ? MapMaskBytesAvx2 : MapMaskBytesPortable)(map + done, bytes, codes);
+    ResolveSamePixels(map + done, bytes, previous);
+    previous = map[done + bytes - 1];
   }
   return true;
 }
