@@ -158,6 +158,13 @@ TEST_F(SFMOVFixtures, ThreePresetSetDeliversNumpysFramesMasksAndRecords) {
   EXPECT_TRUE(cyanel->valid);
   EXPECT_FLOAT_EQ(cyanel->TMax, 350.0f);
 
+  // Placeholders for the POD columns, without the time and frame number.
+  auto placeholders = records.GetFrameInfo(2, false);
+  ASSERT_TRUE(placeholders);
+  EXPECT_EQ(placeholders->GetUnit("ihfov"), "None");
+  EXPECT_EQ(placeholders->GetType("sltrng"), "Unclassified");
+  EXPECT_EQ(placeholders->NumEntries(), CFrameInfoReduceObject::kFixedEntries + 4);
+
   // Per-frame POD values: global frame 4 is preset 0's second row (DptNum 4).
   uint8_t preset = 0xEE;
   ASSERT_TRUE(movie.GetReduceObjectsForFrame(4, preset, records));

@@ -548,6 +548,33 @@ TEST(SFMOVRecords, MergeConfigurationFollowsTheDecidingCalibration) {
   EXPECT_EQ(plainRecords.GetObjectParameters(false)->editableFlags, 0u);
 }
 
+TEST(SFMOVRecords, CyanelThresholdsOutsideTheWordAreClampedAndNaNGivesTheDefaults) {
+  Keys keys;
+  for (const char* k : {"AtmA1", "AtmA2", "AtmB1", "AtmB2", "AtmX", "TCPModel", "TCPGain", "TCPR", "TCPB", "TCPF",
+                        "TCP0", "TCP1", "TCP2", "TCP3", "TCP4", "TCP5", "TCP6", "TypeOfLCorr", "RBFOffset", "B", "F",
+                        "GLens", "GeThick", "GeAbs", "GeK", "TMaxClip", "TMaxWarn", "TMinClip", "TMinWarn", "TSTemp0",
+                        "TSTemp1", "TSTemp2", "TSTemp3", "TSTemp4", "TSTemp5", "TSTemp6"})
+    keys.push_back({std::string("cyfc") + k, "0"});
+  // Preset 0: gain 0 sends both counts to infinity; preset 1: R 0 and gain 0 give NaN;
+  // preset 2: a temperature of 0 gives R / (e^inf - F), 0 counts.
+  keys.insert(keys.end(), {{"cyfcR", "1000"},   {"cyfcRBFGain", "0"},   {"cyfcTMin", "200"}, {"cyfcTMax", "300"},
+                           {"cyfcR_1", "0"},    {"cyfcTMax_1", "301"},  {"cyfcR_2", "1000"}, {"cyfcRBFGain_2", "1"},
+                           {"cyfcTMin_2", "0"}, {"cyfcTMax_2", "302"}, {"cyfcB_2", "1"}});
+  CScratchDir dir;
+  WriteUInt16Movie(dir / "y.sfmov", 2, 1, 1, keys);
+  CSFMOVImagerFile movie;
+  ASSERT_TRUE(movie.Open(fileSystem(), dir / "y.sfmov", 0));
+  CReduceObjectArray records;
+  ASSERT_TRUE(movie.GetReduceObjects(records));
+  auto config = records.GetAbateCfg(false);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->lowThresholds[0], 65535);
+  EXPECT_EQ(config->highThresholds[0], 65535);
+  EXPECT_EQ(config->lowThresholds[1], 1000);
+  EXPECT_EQ(config->highThresholds[1], 15000);
+  EXPECT_EQ(config->lowThresholds[2], 0);
+}
+
 TEST(SFMOVPod, MovieWideColumnsAndCells) {
   CScratchDir dir;
   for (int p = 0; p < 2; ++p) {
