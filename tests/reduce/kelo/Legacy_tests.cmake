@@ -7,3 +7,13 @@ zvk_add_test(zvk_reduce_kelo_legacy_tests
     legacy_background_test.cpp
     legacy_tags_test.cpp
   LIBS zvk::reduce)
+
+# Corrections of random images against numpy and the exported legacy set parsed by python.
+add_executable(zvk_reduce_kelo_legacy_dump LegacyDump.cpp)
+target_link_libraries(zvk_reduce_kelo_legacy_dump PRIVATE zvk::reduce)
+zvk_target_defaults(zvk_reduce_kelo_legacy_dump)
+add_test(NAME reduce.kelo.legacy_ref
+  COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/legacy_ref.py $<TARGET_FILE:zvk_reduce_kelo_legacy_dump>
+          ${CMAKE_CURRENT_BINARY_DIR}/legacy_ref)
+set_tests_properties(reduce.kelo.legacy_ref PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
