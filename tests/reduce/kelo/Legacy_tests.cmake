@@ -17,3 +17,19 @@ add_test(NAME reduce.kelo.legacy_ref
           ${CMAKE_CURRENT_BINARY_DIR}/legacy_ref)
 set_tests_properties(reduce.kelo.legacy_ref PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+
+# The readers' fuzz targets, with the tables, image and calibration their seeds name.
+set(zvk_kelo_legacy_seeds
+  aliases.inc
+  corrected.bgimg
+  escape.inc
+  float.bgimg
+  huge.bgimg
+  overrides.inc
+  rgb48.bgimg
+)
+list(TRANSFORM zvk_kelo_legacy_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/reduce/kelo/legacy/)
+zvk_add_fuzz_replay(zvk_reduce_kelo_bgimg_fuzz SOURCES fuzz/BackgroundFile_fuzz.cpp fuzz/LegacyFiles.cpp
+  LIBS zvk::reduce SEEDS ${zvk_kelo_legacy_seeds})
+zvk_add_fuzz_replay(zvk_reduce_kelo_include_fuzz SOURCES fuzz/KeloInclude_fuzz.cpp fuzz/LegacyFiles.cpp
+  LIBS zvk::reduce SEEDS ${zvk_kelo_legacy_seeds})
