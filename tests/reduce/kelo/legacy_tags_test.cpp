@@ -98,6 +98,17 @@ TEST(KeloLegacy, ExportWritesTheSetInTableOrder) {
   EXPECT_TRUE(images.HasBackgroundFile(0, 4, 3));
 }
 
+TEST(KeloLegacy, AnImageThatCannotBeWrittenFailsTheExport) {
+  CScratchDir dir;
+  auto cal = TwoPages();
+  // A folder where the image file would go: it cannot be replaced by a file.
+  ASSERT_TRUE(fileSystem()->MakeDir(dir.path() + "/blocked-PS0.bgimg", false));
+  EXPECT_FALSE(cal->Export(fileSystem(), dir.path() + "/blocked", false));
+  EXPECT_FALSE(fileSystem()->FileExists(dir.path() + "/blocked.inc")) << "no include file names the missing image";
+  EXPECT_FALSE(fileSystem()->FileExists(dir.path() + "/blocked.cal"));
+  EXPECT_FALSE(cal->UpdateInclude(fileSystem(), dir.path() + "/blocked.inc", dir.path() + "/blocked.cal"));
+}
+
 TEST(KeloLegacy, ImportOfAnExportSetsNoOverride) {
   CScratchDir dir;
   auto cal = TwoPages();
