@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "saf_fixture.h"
 #include "zvk/File.h"
 #include "zvk/MemFile.h"
@@ -364,6 +366,35 @@ TEST(SAFFileUpdate, WritesIntoAnOpenFileAndGrowsInPlace) {
   file.Seek(position, 1);
   file.Read(tail.data(), 10);
   EXPECT_EQ(tail, frames);
+}
+
+// A stream that takes no byte beyond `limit`, as a full disk does.
+class CFullFile : public CMemFile {
+ public:
+  explicit CFullFile(int64_t limit) : m_limit(limit) {}
+  uint32_t Write(const void* data, uint32_t n) override {
+    const int64_t room = std::max<int64_t>(0, m_limit - GetPosition());
+    return CMemFile::Write(data, static_cast<uint32_t>(std::min<int64_t>(room, n)));
+  }
+
+ private:
+  int64_t m_limit;
+};
+
+TEST(SAFFileUpdate, FailedWritesAndMovesAreReported) {
+  CSAFFile h = Image();
+  unsigned position = 0;
+  CFullFile small(100);
+  EXPECT_FALSE(h.SaveTo(&small, position, true)) << "the reserve does not fit";
+  CFullFile roomy(3000);
+  ASSERT_TRUE(h.SaveTo(&roomy, position, true));
+  roomy.SeekToEnd();
+  roomy.Write("frames", 6);
+  // Growing past the reserve must move the data, which the stream cannot take.
+  Grow(h, 2100);
+  const unsigned before = position;
+  EXPECT_FALSE(h.Update(&roomy, position, true));
+  EXPECT_EQ(position, before);
 }
 
 }  // namespace
