@@ -231,7 +231,12 @@ TEST(SFMOVKeys, UserPolynomialsAndBackgroundsGoIntoTheCalibration) {
       {{{"PolyOrder", "1"}, {"Coeff0", "1"}, {"Coeff1", "2"}, {"BGType", "fixed"}, {"BGValu", "12.5"}}, 1, 8, 0},
       {{{"PolyOrder", "1"}, {"Coeff0", "1"}, {"Coeff1", "2"}, {"BGType", "Fix"}}, 1, 8, 0},
       {{{"PolyOrder", "1"}, {"Coeff0", "1"}, {"Coeff1", "2"}, {"BGType", "None"}}, 1, 8, 1},
+      {{{"PolyOrder", "1"}, {"Coeff0", "1"}, {"Coeff1", "2"}, {"BGType", "file"}, {"BGFile", "bg.sfimg"}}, 1, 8, 3},
+      {{{"PolyOrder", "1"}, {"Coeff0", "1"}, {"Coeff1", "2"}, {"BGType", "File"}, {"BGFile", "../bg.sfimg"}}, 1, 8, 0},
   };
+  ASSERT_TRUE(fileSystem()->MakeDir(dir / "d", false));
+  WriteUInt16Movie(dir / "d/bg.sfimg", 2, 2, 1);
+  WriteUInt16Movie(dir / "bg.sfimg", 2, 2, 1);
   int i = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(i++);

@@ -170,16 +170,6 @@ void ReadOptional(CSFMOVImagerFile& movie, int p, R& record, const SKey<R> (&key
   }
 }
 
-// The calibration's import of background images, where the calibration offers one.
-template <class K>
-bool ImportBackground(K& cal, int p, IFileSystem* fs, const std::string& path) {
-  if constexpr (requires { cal.ImportBackgroundFile(p, fs, path); }) {
-    return cal.ImportBackgroundFile(p, fs, path);
-  } else {
-    return false;
-  }
-}
-
 }  // namespace
 
 void CSFMOVImagerFile::ReadPolynomial(int p, const char* orderKey, const char* coeffKey, int32_t& order,
@@ -207,7 +197,7 @@ void CSFMOVImagerFile::LoadPresetBackground(int p) {
   const std::string type = GetTagValue("BGType", p);
   if (ascii_case_equals(type, "File")) {
     const std::string file = sfmov::SideFilePath(path::GetDirectory(m_path), GetTagValue("BGFile", p));
-    if (!file.empty() && ImportBackground(m_calFile, p, m_fileSystem, file))
+    if (!file.empty() && m_calFile.ImportBackgroundFile(p, m_fileSystem, file))
       m_calFile.SetBackgroundType(p, CKeloFile::BackgroundFile);
   } else if (ascii_case_equals(type, "Fix")) {
     double value = 0.0;
