@@ -89,15 +89,20 @@ inline TypedImageView View(EDataType type, unsigned w, unsigned h, std::vector<u
   return {type, bytes.data(), w, h, 1, uint64_t{w} * DataTypeWidth(type), 0};
 }
 
-/// A file whose writes stop when the shared budget runs out (a negative budget never does).
+/// A file on a disk that fills up: bytes written beyond the file's end draw on the shared
+/// budget and stop when it runs out (a negative budget never does); bytes that overwrite
+/// what the file holds need no room and always go through.
 class CBudgetFile : public IFile {
  public:
   CBudgetFile(std::unique_ptr<IFile> inner, int64_t* budget) : m_inner(std::move(inner)), m_budget(budget) {}
   uint32_t Write(const void* data, uint32_t n) override {
     uint32_t allowed = n;
     if (*m_budget >= 0) {
-      allowed = static_cast<uint32_t>(std::min<int64_t>(*m_budget, n));
-      *m_budget -= allowed;
+      const int64_t inside = std::max<int64_t>(0, m_inner->GetSize() - m_inner->GetPosition());
+      const int64_t growth = std::max<int64_t>(0, int64_t{n} - inside);
+      const int64_t granted = std::min(growth, *m_budget);
+      *m_budget -= granted;
+      allowed = static_cast<uint32_t>(int64_t{n} - growth + granted);
     }
     return allowed == 0 ? 0 : m_inner->Write(data, allowed);
   }
@@ -116,27 +121,16 @@ class CBudgetFile : public IFile {
   int64_t* m_budget;
 };
 
-/// The local disk, with every file's writes drawing on one budget of bytes.
-class CBudgetFileSystem : public IFileSystem {
+/// The local disk, with every file's writes drawing on one budget of bytes: a disk that
+/// fills up. Being the local file system, staged saves are still renamed into place.
+class CBudgetFileSystem : public CFileSystem {
  public:
   int64_t budget = -1;
   std::unique_ptr<IFile> OpenFile(const std::string& path, uint32_t flags) override {
-    auto file = fileSystem()->OpenFile(path, flags);
+    auto file = CFileSystem::OpenFile(path, flags);
     if (!file) return nullptr;
     return std::make_unique<CBudgetFile>(std::move(file), &budget);
   }
-  CDirectoryListing GetDirectoryListing(const std::string& d, const std::string& p) override {
-    return fileSystem()->GetDirectoryListing(d, p);
-  }
-  CDirectoryEntry GetInfo(const std::string& path) override { return fileSystem()->GetInfo(path); }
-  bool RemoveFile(const std::string& path) override { return fileSystem()->RemoveFile(path); }
-  bool MakeDir(const std::string& path, bool recursive) override { return fileSystem()->MakeDir(path, recursive); }
-  bool RemoveDir(const std::string& path, bool recursive) override { return fileSystem()->RemoveDir(path, recursive); }
-  bool SetCurrentWorkingDirectory(const std::string& path) override {
-    return fileSystem()->SetCurrentWorkingDirectory(path);
-  }
-  std::string GetCurrentWorkingDirectory() override { return fileSystem()->GetCurrentWorkingDirectory(); }
-  std::string GetFullPath(const std::string& path) override { return fileSystem()->GetFullPath(path); }
 };
 
 }  // namespace zvk::file::test

@@ -108,23 +108,32 @@ bool CSFMOVImagerFile::StoreCorrection(IReduceObject& record) {
     named = named && !table.field->empty();
     table.path = table.field->empty() ? path::ChangeExtension(m_presetPath[p], table.extension) : *table.field;
   }
+  // Tables this update brings into being go again when the header cannot name them.
+  std::vector<std::string> created;
+  for (const STable& table : list) {
+    if (table.flagged && !m_fileSystem->FileExists(table.path)) created.push_back(table.path);
+  }
+  const auto fail = [&] {
+    for (const std::string& file : created) m_fileSystem->RemoveFile(file);
+    return false;
+  };
   const auto w = static_cast<uint16_t>(correction->width);
   const auto h = static_cast<uint16_t>(correction->height);
   const auto index = static_cast<uint16_t>(p);
   if (gains && !CNormFile::SaveGainTable(m_fileSystem, list[0].path, w, h, index, correction->gains.data()))
-    return false;
+    return fail();
   if (offsets && !CNormFile::SaveOffsetTable(m_fileSystem, list[1].path, w, h, index, correction->offsets.data()))
-    return false;
+    return fail();
   if (badPixels && !CNormFile::SaveBadPixelTable(m_fileSystem, list[2].path, w, h, index,
                                                  correction->badPixelFlags.data(), correction->badPixelMap.data()))
-    return false;
+    return fail();
   if (named) return true;
   const bool rewritten = RewritePresetHeader(p, [&](CSAFFile& header) {
     for (const STable& table : list) {
       if (table.flagged && table.field->empty()) header.SetTagValue(table.key, path::GetFilename(table.path));
     }
   });
-  if (!rewritten) return false;
+  if (!rewritten) return fail();
   for (STable& table : list) {
     if (table.flagged) *table.field = table.path;
   }
@@ -150,6 +159,8 @@ bool CSFMOVImagerFile::StoreFOV(IReduceObject& record) {
       CSAFFile include;
       if (!include.Load(m_fileSystem, m_includeFile[k])) return false;
       SetOrRemoveFOV(include, fov->valid, horizontal, vertical);
+      // Unbound, the include is written aside and renamed over the old one.
+      include.DropData();
       if (!include.Save(m_fileSystem, m_includeFile[k], false)) return false;
     } else if (!RewritePresetHeader(
                    k, [&](CSAFFile& header) { SetOrRemoveFOV(header, fov->valid, horizontal, vertical); })) {
@@ -215,7 +226,10 @@ bool CSFMOVImagerFile::RemoveReduceObject(uint16_t, SGuid typeId, int preset) {
       if (!m_includeFile[k].empty() && m_fileSystem->IsFile(m_includeFile[k])) {
         CSAFFile include;
         if (!include.Load(m_fileSystem, m_includeFile[k])) return false;
-        if (include.RemoveTag("CaFile") && !include.Save(m_fileSystem, m_includeFile[k], false)) return false;
+        if (include.RemoveTag("CaFile")) {
+          include.DropData();
+          if (!include.Save(m_fileSystem, m_includeFile[k], false)) return false;
+        }
       }
       CSAFFile header;
       if (!header.Load(m_fileSystem, m_presetPath[k])) return false;
