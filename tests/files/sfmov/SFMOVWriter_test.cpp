@@ -680,5 +680,48 @@ TEST(SFMOVWriterFailures, SideFilesThatCannotBeWrittenFailCreation) {
   EXPECT_EQ(ReadFile(dir / "side.qzrset"), std::string(1000, 'w'));
 }
 
+// ---- what numpy reads --------------------------------------------------------------------
+
+TEST(SFMOVWriterPython, NumpyReadsWhatIsWritten) {
+  CScratchDir dir;
+  const unsigned w = 4, h = 3;
+  {
+    CReduceObjectArray records;
+    AddSourceInfo(records, UInt16, w, h, 3, true);
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Create(fileSystem(), dir / "set.sfmov", records, 0));
+    WriteMovie(movie, records, UInt16, w, h, {0, 1, 2, 0, 1, 2, 0, 1, 2});
+  }
+  {
+    CReduceObjectArray records;
+    AddSourceInfo(records, UInt16, w, h, 2, true);
+    FrameInfo(records)->extra.Add("Sensor", "21,5", "deg C", "float");
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Create(fileSystem(), dir / "pods.sfmov", records, 0));
+    const int64_t times[] = {0, 1500000, 63000000, 64500000, 66000000, 67500000};
+    for (unsigned i = 0; i < 6; ++i) {
+      SetFrameTime(records, times[i]);
+      auto bytes = FrameBytes(UInt16, w, h, i);
+      ASSERT_TRUE(movie.PutFrame(View(UInt16, w, h, bytes), static_cast<uint8_t>(i % 2), records));
+    }
+  }
+  {
+    CReduceObjectArray records;
+    AddSourceInfo(records, UInt16, w, h, 2);
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Create(fileSystem(), dir / "merged.abmov", records, 0x08));
+    for (unsigned i = 0; i < 3; ++i) {
+      SetFrameTime(records, i * 1000);
+      auto bytes = FrameBytes(UInt16, w, h, i);
+      std::vector<uint8_t> map(w * h);
+      for (unsigned k = 0; k < map.size(); ++k) map[k] = static_cast<uint8_t>((k + i) % 2);
+      ASSERT_TRUE(movie.PutFrame(View(UInt16, w, h, bytes), View(UInt8, w, h, map), records));
+    }
+  }
+  const std::string command = std::string(ZVK_PYTHON3) + " " + ZVK_SOURCE_DIR + "/tests/files/sfmov/sfmov_written.py " +
+                              dir.path();
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
 }  // namespace
 }  // namespace zvk::file::test
