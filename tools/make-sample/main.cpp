@@ -1,12 +1,13 @@
 // make-sample: writes the synthetic recording the program opens by default: a warm object
 // moving over a cooler, slightly uneven background, as 16-bit counts in a FITS file.
 //
-//   make-sample OUTPUT [--frames N] [--format FITS|SFMOV]
+//   make-sample OUTPUT [--frames N] [--format FITS|SFMOV] [--presets P]
 //
 // OUTPUT is the file to write (".fts" is the extension the registry gives FITS, ".sfmov"
 // SFMOV); N is the number of 640 x 512 frames, 100 by default, 1 to 10000. The scene is the same on every
 // run: the noise comes from a fixed-seed generator, so the file is reproducible byte for
-// byte. Exit status: 0 written; 1 the file cannot be written; 2 the command line is wrong.
+// byte. P (SFMOV only, 1 to 8, 1 by default) makes a "-PS<p>" set of P presets fed in turn.
+// Exit status: 0 written; 1 the file cannot be written; 2 the command line is wrong.
 
 #include <cmath>
 #include <cstdint>
@@ -68,7 +69,9 @@ void RenderFrame(uint16_t* pixels, uint32_t frame, uint32_t count, CNoise& noise
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: make-sample OUTPUT [--frames N] [--format FITS|SFMOV]   (N from 1 to %u, 100 by default)\n",
+  std::fprintf(stderr,
+               "usage: make-sample OUTPUT [--frames N] [--format FITS|SFMOV] [--presets P]   (N from 1 to %u, 100 by "
+               "default; P from 1 to 8, SFMOV only)\n",
                kMaxFrames);
   return 2;
 }
@@ -80,17 +83,21 @@ int main(int argc, char** argv) {
   const std::string output = argv[1];
   uint32_t frames = 100;
   std::string_view format = "FITS";
+  uint32_t presets = 1;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string_view option = argv[i];
     if (option == "--frames") {
       if (!zvk::tools::ParseNumber(argv[i + 1], frames)) return Usage();
     } else if (option == "--format") {
       format = argv[i + 1];
+    } else if (option == "--presets") {
+      if (!zvk::tools::ParseNumber(argv[i + 1], presets)) return Usage();
     } else {
       return Usage();
     }
   }
   if (output.empty() || frames == 0 || frames > kMaxFrames || (format != "FITS" && format != "SFMOV")) return Usage();
+  if (presets == 0 || presets > 8 || (presets > 1 && format != "SFMOV")) return Usage();
 
   zvk::TypedImage image;
   if (!image.Allocate(zvk::UInt16, kWidth, kHeight)) {
@@ -99,7 +106,7 @@ int main(int argc, char** argv) {
   }
   CNoise noise;
   if (format == "SFMOV")
-    return WriteSFMOVSample(output, frames, kWidth, kHeight, [&](uint16_t* pixels, uint32_t frame) { RenderFrame(pixels, frame, frames, noise); });
+    return WriteSFMOVSample(output, frames, presets, kWidth, kHeight, [&](uint16_t* pixels, uint32_t frame) { RenderFrame(pixels, frame, frames, noise); });
   zvk::file::CFITSFile file;
   if (!file.Create(zvk::fileSystem(), output, kWidth, kHeight, zvk::UInt16)) {
     std::fprintf(stderr, "make-sample: cannot create %s\n", output.c_str());
