@@ -283,6 +283,26 @@ TEST(SFMOVFrames, TurnTakingOrderFollowsTheFrameCounts) {
   EXPECT_FALSE(far.GetFrame({UInt16, pixels.data(), 2, 1, 1, 8, 0}, 0, preset, records));
 }
 
+TEST(SFMOVFrames, BigEndianFramesOfSeveralReadPiecesReverseEveryElement) {
+  CScratchDir dir;
+  const struct {
+    const char* type;
+    unsigned width, bytes;
+  } cases[] = {{"UInt16", 400, 2}, {"RGB24", 300, 3}, {"Flt64", 200, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const unsigned elements = c.width * c.width;
+    std::string stored(size_t{elements} * c.bytes, '\0'), expected(stored.size(), '\0');
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<char>(i * 31 + i / 7);
+    for (size_t e = 0; e < elements; ++e)
+      for (unsigned b = 0; b < c.bytes; ++b) expected[e * c.bytes + b] = stored[e * c.bytes + c.bytes - 1 - b];
+    WriteFile(dir / "be.sfmov", SafHeader(MovieKeys(c.width, c.width, c.type, {{"BytOrd", "HL"}})) + stored);
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "be.sfmov", 0));
+    EXPECT_EQ(ReadAllFrames(movie), expected);
+  }
+}
+
 TEST(SFMOVFrames, PodColumnsOrderFramesByNumberOrTime) {
   CScratchDir dir;
   const struct {
