@@ -222,6 +222,14 @@ TEST_F(PODFile, SaveWritesColumnsInUseAndReloads) {
   EXPECT_EQ(Read(Path("new.pod")).find("t\r\n"), std::string::npos) << "no types line without \"PTSize\"";
   EXPECT_STREQ(fresh.GetValue(0, 0), "");
 
+  // The header stored at the target replaces the table's own.
+  const std::string other = Write("other.pod", "HdSize auto\r\nKeyWrd POD\r\nNParam 1\r\nNumDPs auto\r\nOwner me\r\nDATA\r\n");
+  ASSERT_TRUE(fresh.Save(fileSystem(), other, true, false));
+  EXPECT_EQ(fresh.GetHeader()["Owner"].ToString(), "me");
+  EXPECT_EQ(fresh.nDPs(), 1u);
+  EXPECT_NE(Read(other).find("\"\"\r\n"), std::string::npos) << "names line absent, one empty row";
+  EXPECT_FALSE(fresh.Save(fileSystem(), Path("absent.pod"), true, false));
+
   // A save that cannot write leaves the table and its data file as they were.
   EXPECT_FALSE(table.Save(fileSystem(), Path("missing/dir/t.pod"), false, false));
   EXPECT_STREQ(table.GetValue(0, 1), "4");

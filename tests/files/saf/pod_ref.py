@@ -8,12 +8,17 @@ usage: pod_ref.py EDITOR SCRATCH_DIR
 """
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
 
 ROWS, COLS = 1_000_000, 12
 SEPARATORS = set("\t\n\r ,;|")
+SEPARATOR = re.compile(r"[\t\n\r ,;|]")
+# A field of the splitter below as one match: text up to a quoted part (dropped), the
+# quoted part and what follows it up to a separator (dropped), or a plain run.
+TOKEN = re.compile(r'[^\t\n\r ,;|"]*"[^"]*"?[^\t\n\r ,;|]*|[^\t\n\r ,;|]+')
 
 
 def fail(message):
@@ -49,6 +54,15 @@ def scan(line, count):
     return (fields + [""] * count)[:count]
 
 
+def fast_scan(line, count):
+    """The same splitter for lines that neither start nor end with a separator: each
+    match is a field, a quoted one reduced to the text between its quotes."""
+    if not line or line[0] in SEPARATORS or line[-1] in SEPARATORS:
+        return scan(line, count)
+    fields = [t if '"' not in t else t.split('"')[1] for t in TOKEN.findall(line)]
+    return (fields + [""] * count)[:count]
+
+
 def cell(row, col):
     if col == 0:
         return str(row)
@@ -60,7 +74,7 @@ def cell(row, col):
 
 
 def field(text):
-    return '""' if text == "" else (f'"{text}"' if any(c in SEPARATORS for c in text) else text)
+    return '""' if text == "" else (f'"{text}"' if SEPARATOR.search(text) else text)
 
 
 def write_table(path, header):
@@ -116,14 +130,19 @@ def check(editor, scratch, header):
     rows = lines[3:]
     if len(rows) != ROWS:
         fail(f"{len(rows)} rows saved")
+    edited_rows = {row for _, row in edits}
     changed = 0
     for row, line in enumerate(rows):
-        fields = scan(line, COLS)
-        for col in range(COLS):
-            want = edits.get((col, row), cell(row, col))
-            if fields[col] != want:
-                fail(f"row {row} column {col}: {fields[col]!r}, expected {want!r}")
-            changed += (col, row) in edits
+        fields = fast_scan(line, COLS)
+        want = [cell(row, col) for col in range(COLS)]
+        if row in edited_rows:
+            for col in range(COLS):
+                if (col, row) in edits:
+                    want[col] = edits[(col, row)]
+                    changed += fields[col] == want[col]
+        if fields != want:
+            col = next(c for c in range(COLS) if fields[c] != want[c])
+            fail(f"row {row} column {col}: {fields[col]!r}, expected {want[col]!r}")
     if changed != len(edits):
         fail("not every edit was found")
     print(f"ok: {'quoted' if header else 'headerless'} table, {len(edits)} edits found, nothing else changed")
@@ -131,6 +150,9 @@ def check(editor, scratch, header):
 
 def main():
     editor, scratch = sys.argv[1], sys.argv[2]
+    for sample in ['1\t"a b"\tc', 'x"q r"y\tz', '""\tb', '"open to the end', 'a ,; b', '12\t"p 3 q"\t""\tv']:
+        if fast_scan(sample, 6) != scan(sample, 6):
+            fail(f"the two splitters disagree on {sample!r}")
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     check(editor, scratch, True)

@@ -52,31 +52,50 @@ bool CPODFile::StoreText(char* destination, size_t size, const char* source) {
 }
 
 CPODFile::SRowPlace CPODFile::Place(unsigned row) {
-  SRowPlace place{0, 0};
+  SRowPlace place{0, 0, 0};
   if (const uint8_t* r = m_rows.GetItemBytes(row)) {
     std::memcpy(&place.offset, r, 4);
     std::memcpy(&place.length, r + 4, 4);
+    std::memcpy(&place.cells, r + 8, 4);
   }
   return place;
 }
 
+// An untouched row's cells are the fields of its line, or empty for a row added here.
+CPODFile::COL_ENTRY CPODFile::DefaultCell(const SRowPlace& place, unsigned column) const {
+  COL_ENTRY cell;
+  cell.state = column < m_fields.size() && place.offset != 0 && place.length != 0 ? 1 : 0;
+  return cell;
+}
+
 CPODFile::COL_ENTRY CPODFile::Cell(unsigned row, unsigned column) {
-  const uint8_t* r = m_rows.GetItemBytes(row);
-  return r == nullptr ? COL_ENTRY{} : LoadCell(r + 8 + kCellBytes * column);
+  const SRowPlace place = Place(row);
+  if (place.cells == 0) return DefaultCell(place, column);
+  const uint8_t* r = m_cells.GetItemBytes(place.cells - 1);
+  return r == nullptr ? COL_ENTRY{} : LoadCell(r + kCellBytes * column);
 }
 
 void CPODFile::SetCell(unsigned row, unsigned column, const COL_ENTRY& cell) {
-  if (uint8_t* r = m_rows.GetItemBytes(row)) StoreCell(r + 8 + kCellBytes * column, cell);
+  SRowPlace place = Place(row);
+  if (place.cells == 0) {
+    // The row's first change: its cells get a record holding their current states.
+    const uint32_t record = m_cells.count();
+    if (record == 0xFFFFFFFF) return;
+    uint8_t* r = m_cells.GetItemBytes(record);
+    if (r == nullptr) return;
+    for (unsigned j = 0; j < Slots(); ++j) StoreCell(r + kCellBytes * j, DefaultCell(place, j));
+    place.cells = record + 1;
+    if (uint8_t* p = m_rows.GetItemBytes(row)) std::memcpy(p + 8, &place.cells, 4);
+  }
+  if (uint8_t* r = m_cells.GetItemBytes(place.cells - 1)) StoreCell(r + kCellBytes * column, cell);
 }
 
-void CPODFile::AppendRow(uint32_t offset, uint32_t length, uint32_t state) {
+void CPODFile::AppendRow(uint32_t offset, uint32_t length, uint32_t /*state: implied by the place*/) {
   uint8_t* r = m_rows.GetItemBytes(m_rows.count());
   if (r == nullptr) return;
   std::memcpy(r, &offset, 4);
   std::memcpy(r + 4, &length, 4);
-  COL_ENTRY cell;
-  cell.state = state;
-  for (unsigned j = 0; j < Slots(); ++j) StoreCell(r + 8 + kCellBytes * j, cell);
+  std::memset(r + 8, 0, 4);
 }
 
 unsigned CPODFile::CellState(unsigned column, unsigned row) {
@@ -282,11 +301,14 @@ unsigned CPODFile::AddColumn(const char* name, const char* comment, const char* 
   StoreText(c.unit, sizeof c.unit, unit);
   StoreText(c.type, sizeof c.type, type);
   const unsigned index = Slots();
-  m_rows.SetElementSize(GetRowEntrySize(index + 1));
+  m_cells.SetElementSize(kCellBytes * (index + 1));
   m_columns.push_back(c);
-  // The conversion pads with zero bytes; the new cells need their empty marks.
+  // The conversion pads with zero bytes; the new cells of touched rows need their empty
+  // marks (untouched rows read the new column as empty by their default).
   const COL_ENTRY empty;
-  for (unsigned row = 0; row < nDPs(); ++row) SetCell(row, index, empty);
+  for (uint32_t record = 0; record < m_cells.count(); ++record) {
+    if (uint8_t* r = m_cells.GetItemBytes(record)) StoreCell(r + kCellBytes * index, empty);
+  }
   for (CACHE_ROW_ENTRY& e : m_rowCache) {
     e.cells.resize(Slots());
     if (e.row != kNoRow) {

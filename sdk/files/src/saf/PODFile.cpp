@@ -97,7 +97,7 @@ void AppendField(std::string& out, const char* text) {
 
 }  // namespace
 
-CPODFile::CPODFile() : m_rows(GetRowEntrySize(0)), m_line(kLineBytes + 1), m_tagFile(zvk::GetTagFile()) {}
+CPODFile::CPODFile() : m_rows(kPlaceBytes), m_cells(1), m_line(kLineBytes + 1), m_tagFile(zvk::GetTagFile()) {}
 
 CPODFile::~CPODFile() { Destroy(); }
 
@@ -118,7 +118,8 @@ void CPODFile::Destroy() {
   if (m_diffFile) m_diffFile->Close();
   m_diffFile.reset();
   m_rows.Reset();
-  m_rows.SetElementSize(GetRowEntrySize(0));
+  m_cells.Reset();
+  m_cells.SetElementSize(1);
   m_columns.clear();
   m_diffCache.clear();
   m_fields.clear();
@@ -225,7 +226,7 @@ bool CPODFile::Load(IFileSystem* fs, const std::string& path, bool requireHeader
   }
   m_fields.assign(columns, nullptr);
   m_columns.assign(columns, COLUMN{});
-  m_rows.SetElementSize(GetRowEntrySize(columns));
+  m_cells.SetElementSize(std::max(1u, 10 * columns));
   if (!ReadDescriptions(columns) || !BuildRowIndex(m_data->GetPosition())) {
     Destroy();
     return false;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <tbb/task_group.h>
+
 #include "SFMOVLayout.h"
 #include "zvk/Ascii.h"
 #include "zvk/ByteSwap.h"
@@ -190,15 +192,18 @@ bool CSFMOVImagerFile::ReadPresetFrame(int p, uint32_t k, TypedImageView view) {
   if (file->Seek(offset, 1) != offset) return false;
   auto* data = static_cast<uint8_t*>(view.data);
   if (!m_bigEndian[p] || elementBytes < 2) return file->ReadBytes(data, static_cast<uint32_t>(frameBytes));
-  // Big-endian frames are reversed piece by piece right after each read, while the piece
-  // is still in the cache.
+  // Big-endian frames are reversed piece by piece on the task scheduler's threads while
+  // this one reads the next piece, each piece still in the cache from its read.
   const uint64_t piece = kSwapPieceBytes / elementBytes * elementBytes;
-  for (uint64_t done = 0; done < frameBytes; done += piece) {
+  tbb::task_group reversals;
+  bool read = true;
+  for (uint64_t done = 0; read && done < frameBytes; done += piece) {
     const uint64_t bytes = std::min(piece, frameBytes - done);
-    if (!file->ReadBytes(data + done, static_cast<uint32_t>(bytes))) return false;
-    ReverseElements(data + done, bytes / elementBytes, elementBytes);
+    read = file->ReadBytes(data + done, static_cast<uint32_t>(bytes));
+    if (read) reversals.run([=] { ReverseElements(data + done, bytes / elementBytes, elementBytes); });
   }
-  return true;
+  reversals.wait();
+  return read;
 }
 
 bool CSFMOVImagerFile::GetFrame(TypedImageView view, unsigned frame, uint8_t& preset, CReduceObjectArray& records) {

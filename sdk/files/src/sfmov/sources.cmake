@@ -12,3 +12,5 @@ target_sources(zvk_files PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SFMOVWriteBack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SFMOVWriter.cpp
 )
+# Big-endian frames are reversed on the task scheduler's threads while the next piece is read.
+target_link_libraries(zvk_files PRIVATE TBB::tbb)

@@ -96,8 +96,9 @@ bool IsTag(std::string_view name, std::string_view pattern) {
   return ascii_case_equals(name.substr(pos), pattern);
 }
 
-const CTagEntry& DefaultEntry() {
-  static const CTagEntry entry;
+// Callers only read it; it is not const so that the non-const accessors may hand it out.
+CTagEntry& DefaultEntry() {
+  static CTagEntry entry;
   return entry;
 }
 
@@ -168,8 +169,7 @@ const CTagEntry& CTagFile::GetTagEntry(unsigned index) const {
 }
 
 CTagEntry& CTagFile::GetTagEntry(unsigned index) {
-  // Out of range the shared default answers; callers only read it.
-  return index < m_entries.size() ? m_entries[index] : const_cast<CTagEntry&>(DefaultEntry());
+  return index < m_entries.size() ? m_entries[index] : DefaultEntry();
 }
 
 bool CTagFile::AddTagEntry(const CTagEntry& entry) {

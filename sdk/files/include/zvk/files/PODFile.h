@@ -193,8 +193,10 @@ class CPODFile : public IPODFile {
 
   bool IsOpen() const { return m_open; }
   bool IsModified() const { return m_modified; }
-  /// Bytes of one row-index record: offset and length (32 bits each), 10 per column.
-  static unsigned GetRowEntrySize(unsigned columns) { return 8 + 10 * columns; }
+  /// Bytes one row costs at most on disk: its place (offset, length and a reference to
+  /// its cells, 32 bits each) and, once it has been read or edited, 10 per column.
+  static unsigned GetRowEntrySize(unsigned columns) { return kPlaceBytes + 10 * columns; }
+  static constexpr unsigned kPlaceBytes = 12;
   /// Where a cell's value lives (for tests and diagnostics); 0xFFFFFFFF for no cell.
   unsigned CellState(unsigned column, unsigned row);
 
@@ -202,7 +204,9 @@ class CPODFile : public IPODFile {
   struct SRowPlace {
     uint32_t offset;
     uint32_t length;
+    uint32_t cells;  // record in m_cells plus one; 0 before the row is touched
   };
+  COL_ENTRY DefaultCell(const SRowPlace& place, unsigned column) const;
   /// Copies a text that fits with its terminator; a longer or null one leaves empty text.
   static bool StoreText(char* destination, size_t size, const char* source);
   unsigned Slots() const { return static_cast<unsigned>(m_columns.size()); }
@@ -222,7 +226,10 @@ class CPODFile : public IPODFile {
   std::vector<COLUMN> m_columns;
   std::vector<DIFF_ENTRY> m_diffCache;
   std::vector<CACHE_ROW_ENTRY> m_rowCache;
+  // One place record per row; a row's cell states get a record of their own in m_cells
+  // only once the row is read or edited, so that loading writes 12 bytes a row.
   CPersistedArrayBase m_rows;
+  CPersistedArrayBase m_cells;
   std::vector<char*> m_fields;
   unsigned m_rowCacheTurn = 0;
   std::vector<char> m_line;
