@@ -9,6 +9,7 @@
 #include "SFMOVWriterSupport.h"
 #include "zvk/Path.h"
 #include "zvk/PixelType.h"
+#include "zvk/TypedBuffer.h"
 #include "zvk/reduce/CorrectionReduceObject.h"
 #include "zvk/reduce/FOVReduceObject.h"
 #include "zvk/reduce/KeloReduceObject.h"
@@ -226,6 +227,13 @@ TEST(SFMOVWriterRoundTrip, SingleMoviesOfEveryKind) {
     ASSERT_TRUE(reader.Open(fileSystem(), path, 0)) << type;
     EXPECT_EQ(reader.dataType(), type);
     EXPECT_EQ(reader.width(), 5u);
+    CReduceObjectArray read;
+    ASSERT_TRUE(reader.GetReduceObjects(read));
+    const auto source = read.GetSourceInfo(false);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->dataType, type);
+    EXPECT_EQ(source->imageHeight, 3u);
+    EXPECT_EQ(source->camera, "Velmora test camera");
     EXPECT_EQ(reader.numFrames(), 4u);
     std::vector<int> presets;
     EXPECT_EQ(ReadAllFrames(reader, &presets), Joined(written)) << type;
@@ -463,6 +471,11 @@ TEST(SFMOVWriterCalibration, KeloPagesBackgroundsAndFactoryKeysReadBack) {
   cal.SetBackgroundType(0, CKeloFile::BackgroundValue);
   cal.SetBackgroundValue(0, 12.5);
   cal.SetTag(1, "Lens", "25mm");
+  // Page 5's background is an image of the movie's size.
+  auto image = AllocTypedBuffer(UInt16, 4 * 2);
+  for (unsigned i = 0; i < 8; ++i) image->uint16()[i] = static_cast<uint16_t>(100 + i);
+  cal.SetBackgroundType(5, CKeloFile::BackgroundFile);
+  cal.AddBackgroundFile(5, 4, 2, image);
   records.Add(kelo);
   auto lorvane = std::make_shared<CLorvaneFactoryCalReduceObject>();
   lorvane->valid = true;
@@ -477,7 +490,7 @@ TEST(SFMOVWriterCalibration, KeloPagesBackgroundsAndFactoryKeysReadBack) {
       {"PolyOrder_4", "2"}, {"Coeff0_4", "4.5"}, {"Coeff2_4", "0.125"},  {"TempPolyOrder_3", "0"},
       {"BgType_0", "fix"},  {"BgValu_0", "12.5"}, {"BgType_1", "none"},  {"Lens_1", "25mm"},
       {"EuRaw", "EU"},      {"StdUnt_2", "17"},   {"CAFile", "cal.cal"}, {"omcA_6", "0.10000000149011612"},
-      {"omcCameraTemp_6", "0.1"},
+      {"omcCameraTemp_6", "0.1"},   {"BgType_5", "file"}, {"BgFile_5", "cal-PS5.bgimg"},
   };
   for (const auto& [name, value] : keys) EXPECT_EQ(movie.m_tags.GetTagValue(name), value) << name;
   EXPECT_FALSE(movie.m_tags.Exists("Coeff3_4"));
@@ -487,6 +500,7 @@ TEST(SFMOVWriterCalibration, KeloPagesBackgroundsAndFactoryKeysReadBack) {
   EXPECT_TRUE(movie.m_tags.Exists("TempCoeff1_5")) << "order -2 has two";
   EXPECT_FALSE(movie.m_tags.Exists("TempCoeff2_5"));
   EXPECT_TRUE(fileSystem()->IsFile(dir / "cal.cal"));
+  EXPECT_TRUE(fileSystem()->IsFile(dir / "cal-PS5.bgimg"));
   for (int p = 0; p < 7; ++p) {
     SetFrameTime(records, p * 1000);
     auto bytes = FrameBytes(UInt16, 4, 2, static_cast<unsigned>(p));
@@ -512,6 +526,10 @@ TEST(SFMOVWriterCalibration, KeloPagesBackgroundsAndFactoryKeysReadBack) {
   CKeloFile::EBackgroundType type = CKeloFile::BackgroundNotSet;
   ASSERT_TRUE(reader.m_calFile.GetBackgroundType(0, type));
   EXPECT_EQ(type, CKeloFile::BackgroundValue);
+  std::vector<double> background(8, 0.0);
+  ASSERT_TRUE(reader.intGetBackground(background.data(), 5));
+  EXPECT_EQ(background[0], 100.0);
+  EXPECT_EQ(background[7], 107.0);
 }
 
 TEST(SFMOVWriterCalibration, TablesUnitKeysAndUnavailablePresets) {
