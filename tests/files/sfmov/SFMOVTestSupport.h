@@ -12,24 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "../../core/FsTestSupport.h"
 #include "zvk/File.h"
 #include "zvk/TypedData.h"
 #include "zvk/files/SFMOVImagerFile.h"
 
 namespace zvk::file::test {
 
-class CScratchDir {
- public:
-  CScratchDir() : m_path(fileSystem()->CreateTempDirectory()) {}
-  ~CScratchDir() {
-    if (!m_path.empty()) fileSystem()->RemoveDir(m_path, true);
-  }
-  const std::string& path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
+using zvk::test::CScratchDir;
 
 using Keys = std::vector<std::pair<std::string, std::string>>;
 
