@@ -254,8 +254,12 @@ TEST(SFMOVWriterRoundTrip, ThreePresetSetInWrittenOrder) {
   {
     CReduceObjectArray records;
     AddSourceInfo(records, UInt16, 4, 2, 3, true);
+    auto settings = std::make_shared<CWorkspaceReduceObject>();
+    settings->xml = "<workspace/>";
+    records.Add(settings);
     CSFMOVImagerFile movie;
     ASSERT_TRUE(movie.Create(fileSystem(), dir / "set.sfmov", records, 0));
+    EXPECT_TRUE(fileSystem()->IsFile(dir / "set-PSX.qzrset"));
     written = WriteMovie(movie, records, UInt16, 4, 2, {0, 1, 2, 0, 1, 2, 0, 1, 2});
     movie.Close();
   }
@@ -264,6 +268,11 @@ TEST(SFMOVWriterRoundTrip, ThreePresetSetInWrittenOrder) {
   CSFMOVImagerFile reader;
   ASSERT_TRUE(reader.Open(fileSystem(), dir / "set-PS0.sfmov", kOpenPresetSet));
   ASSERT_EQ(reader.numFrames(), 9u);
+  CReduceObjectArray read;
+  ASSERT_TRUE(reader.GetReduceObjects(read));
+  const auto workspace = read.GetObjectByType<CWorkspaceReduceObject>(-1, false);
+  ASSERT_TRUE(workspace) << "the settings file is named as the set's members look for it";
+  EXPECT_EQ(workspace->xml, "<workspace/>");
   std::vector<int> presets;
   EXPECT_EQ(ReadAllFrames(reader, &presets), Joined(written));
   EXPECT_EQ(presets, written.presets);

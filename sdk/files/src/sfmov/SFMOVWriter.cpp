@@ -55,6 +55,12 @@ void ComposeInclude(CSAFFile& include, CTagArray& tags) {
   include.SortByGroups(true);
 }
 
+// The settings file of the movie whose base path (any extension) is `path`: where the
+// reader looks for it, "-PSX" in the name of a set as its members report it.
+std::string SettingsPath(const std::string& path, bool fileSet) {
+  return fileSet ? path::MakeFilename(path::RemoveExtension(path), "-PSX.qzrset") : path::ChangeExtension(path, ".qzrset");
+}
+
 bool IsFixedColumn(const std::string& name) {
   return ascii_case_equals(name, "Time") || ascii_case_equals(name, "Talo") || ascii_case_equals(name, "DeltaT");
 }
@@ -170,7 +176,7 @@ bool CSFMOVImagerFile::Create(IFileSystem* fs, const std::string& path, CReduceO
   }
   if (ok) {
     if (const auto workspace = records.GetObjectByType<CWorkspaceReduceObject>(-1, false)) {
-      const std::string settings = path::ChangeExtension(path, ".qzrset");
+      const std::string settings = SettingsPath(path, m_fileSet);
       if (!m_fileSystem->FileExists(settings)) written.push_back(settings);
       CStagedFile staging;
       auto file = staging.Open(m_fileSystem, settings, 0x28);
@@ -390,7 +396,7 @@ void CSFMOVImagerFile::WriteBackCreated(bool anyOpen) {
   bool renamed = false;
   for (bool pending : m_renamePending) renamed = renamed || pending;
   if (renamed) {
-    MoveFile(path::ChangeExtension(m_incFilePath, ".qzrset"), path::ChangeExtension(m_path, ".qzrset"));
+    MoveFile(SettingsPath(m_incFilePath, m_fileSet), SettingsPath(m_path, m_fileSet));
     const std::string include = path::ChangeExtension(m_path, ".inc");
     if (MoveFile(m_incFilePath, include)) m_incFilePath = include;
     const std::string cal = path::ChangeExtension(m_path, ".cal");
