@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "SFMOVWriterSupport.h"
 #include "zvk/reduce/CorrectionReduceObject.h"
@@ -274,6 +275,38 @@ TEST(SFMOVWriteBack, FailedWritesLeaveHeadersAndFilesAsTheyWere) {
   }
   fs.budget = -1;
   EXPECT_EQ(ReadAllFrames(movie).size(), size_t{6 * kW * kH * 2});
+}
+
+TEST(SFMOVWriteBack, HeadersThatNoLongerLoadAreRefused) {
+  struct SCase {
+    const char* what;
+    std::function<void(const std::string& dir)> damage;
+  };
+  const SCase cases[] = {
+      {"header removed", [](const std::string& d) { fileSystem()->RemoveFile(d + "/run-PS1.sfmov"); }},
+      {"header emptied", [](const std::string& d) { WriteFile(d + "/run-PS1.sfmov", ""); }},
+      {"header of another file", [](const std::string& d) { WriteFile(d + "/run-PS1.sfmov", "PK\x03\x04 zip"); }},
+  };
+  for (const SCase& c : cases) {
+    CScratchDir dir;
+    WriteSet(dir / "run.sfmov");
+    CSAFFile header;
+    ASSERT_TRUE(header.Load(fileSystem(), dir / "run-PS1.sfmov"));
+    header.SetTagValue("CGFile", "run-PS1.scg");
+    header.SetTagValue("CAFile", "run.cal");
+    header.RemoveTag("Include");
+    ASSERT_TRUE(header.Save(fileSystem(), dir / "run-PS1.sfmov", true));
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "run-PS0.sfmov", kOpenPresetSet)) << c.what;
+    c.damage(dir.path());
+    const std::string damaged = ReadFile(dir / "run-PS1.sfmov");
+    EXPECT_FALSE(movie.RemoveReduceObject(0, CCorrectionReduceObject::typeID, 1)) << c.what;
+    EXPECT_FALSE(movie.RemoveReduceObject(0, CKeloReduceObject::typeID, -1)) << c.what;
+    auto fov = std::make_shared<CFOVReduceObject>();
+    fov->valid = true;
+    EXPECT_FALSE(movie.UpdateReduceObject(fov)) << c.what;
+    EXPECT_EQ(ReadFile(dir / "run-PS1.sfmov"), damaged) << c.what << ": nothing is saved over it";
+  }
 }
 
 }  // namespace
