@@ -7,8 +7,10 @@
 // raw frames to a file.
 //
 // Its counter "x_write" is the writer's speed as a share of the plain write's (1 = as
-// fast), from the median times of the iterations; "x_copy_write" the same against the copy
-// and write.
+// fast), from the median times of the iterations, the writer's time taken from Create to
+// Close; "x_putframe" the same with the PutFrame calls alone; "x_copy_write" the whole
+// movie against the copy and write. "frames_share" and "close_share" say how the writer's
+// time divides.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -79,7 +81,7 @@ void BM_SFMOVPutFrameVsPlainWrite(benchmark::State& state) {
   double writer = 0, plain = 0, copyWrite = 0, framesOnly = 0, closeOnly = 0;
   // Per-iteration times: the page cache's writeback makes single runs noisy, so the ratios
   // are taken of the medians.
-  std::vector<double> writerRuns, plainRuns, copyRuns;
+  std::vector<double> writerRuns, framesRuns, plainRuns, copyRuns;
   bool ok = true;
   bool writerFirst = true;
   for (auto _ : state) {
@@ -92,7 +94,8 @@ void BM_SFMOVPutFrameVsPlainWrite(benchmark::State& state) {
         info->time = start + std::chrono::microseconds(f * 33333);
         ok = movie.PutFrame(view, 0, records) && ok;
       }
-      framesOnly += Seconds(framesStart);
+      framesRuns.push_back(Seconds(framesStart));
+      framesOnly += framesRuns.back();
       const auto closeStart = Clock::now();
       movie.Close();
       closeOnly += Seconds(closeStart);
@@ -122,6 +125,8 @@ void BM_SFMOVPutFrameVsPlainWrite(benchmark::State& state) {
   const double medianWriter = Median(writerRuns);
   state.counters["x_write"] = medianWriter > 0 ? Median(plainRuns) / medianWriter : 0;
   state.counters["x_copy_write"] = medianWriter > 0 ? Median(copyRuns) / medianWriter : 0;
+  const double medianFrames = Median(framesRuns);
+  state.counters["x_putframe"] = medianFrames > 0 ? Median(plainRuns) / medianFrames : 0;
   state.counters["close_share"] = writer > 0 ? closeOnly / writer : 0;
   state.counters["frames_share"] = writer > 0 ? framesOnly / writer : 0;
   state.counters["writer_GBps"] = writer > 0 ? state.iterations() * double(kFrames * kFrameBytes) / writer / 1e9 : 0;
