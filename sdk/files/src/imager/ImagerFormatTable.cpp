@@ -15,6 +15,8 @@
 #include "zvk/files/MATImagerFile.h"
 #include "zvk/files/NormImagerFile.h"
 #include "zvk/files/RawImagerFile.h"
+#include "zvk/files/SEQAFFZQMImagerFile.h"
+#include "zvk/files/SEQAIDIImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
 
 namespace zvk::file::priv {
@@ -32,6 +34,8 @@ const RegisterFn kFormats[] = {
     &CImageImagerFile::Register,
     &CMATImagerFile::Register,
     &CNormImagerFile::Register,
+    &CSEQAFFZQMImagerFile::Register,
+    &CSEQAIDIImagerFile::Register,
     nullptr,  // keeps the table well-formed while no format has joined
 };
 
