@@ -39,6 +39,8 @@
 #include "zvk/reduce/KeloReduceObject.h"
 #include "zvk/reduce/LorvaneConverter.h"
 #include "zvk/reduce/LorvaneReduceObjects.h"
+#include "zvk/reduce/MurrelFilter.h"
+#include "zvk/reduce/MurrelFrameInfoReduceObject.h"
 #include "zvk/reduce/NamedClassFactory.h"
 #include "zvk/reduce/NormFile.h"
 #include "zvk/reduce/NucFile.h"
