@@ -30,6 +30,7 @@
 #include "zvk/reduce/FrameInfoC.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/FusionReduceObject.h"
+#include "zvk/reduce/HalvexFilter.h"
 #include "zvk/reduce/GPSData.h"
 #include "zvk/reduce/GetStatsLUT.h"
 #include "zvk/reduce/InfoFile.h"
