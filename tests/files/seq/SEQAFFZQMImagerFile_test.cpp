@@ -118,14 +118,6 @@ TEST_F(ZQMFiles, RecognitionAndFrameCounts) {
   EXPECT_EQ(file.GetFilename(0), Path("missing.seq"));
 }
 
-// Bytes of a one-frame fixture with `edit` applied to its first header (little-endian).
-std::string Edited(const std::string& path, size_t at, const std::string& bytes, size_t keep = 0) {
-  std::ifstream in(path, std::ios::binary);
-  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!bytes.empty()) b.replace(at, bytes.size(), bytes);
-  if (keep != 0) b.resize(keep);
-  return b;
-}
 
 TEST_F(ZQMFiles, CorruptInputIsRefused) {
   const std::string src = Path("zqm_count0.seq");

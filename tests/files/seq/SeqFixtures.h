@@ -18,6 +18,15 @@
 
 namespace zvk::test {
 
+/// The bytes of `path` with `bytes` written over them at `at`, or cut to `keep` bytes.
+inline std::string Edited(const std::string& path, size_t at, const std::string& bytes, size_t keep = 0) {
+  std::ifstream in(path, std::ios::binary);
+  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!bytes.empty()) b.replace(at, bytes.size(), bytes);
+  if (keep != 0) b.resize(keep);
+  return b;
+}
+
 class SeqFixtures : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -15,4 +15,5 @@
 #include "zvk/files/RawImagerFile.h"
 #include "zvk/files/SEQAFFZQMImagerFile.h"
 #include "zvk/files/SEQAIDIImagerFile.h"
+#include "zvk/files/SEQImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"

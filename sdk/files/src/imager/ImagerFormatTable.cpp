@@ -17,6 +17,7 @@
 #include "zvk/files/RawImagerFile.h"
 #include "zvk/files/SEQAFFZQMImagerFile.h"
 #include "zvk/files/SEQAIDIImagerFile.h"
+#include "zvk/files/SEQImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
 
 namespace zvk::file::priv {
@@ -36,6 +37,7 @@ const RegisterFn kFormats[] = {
     &CNormImagerFile::Register,
     &CSEQAFFZQMImagerFile::Register,
     &CSEQAIDIImagerFile::Register,
+    &CSEQImagerFile::Register,
     nullptr,  // keeps the table well-formed while no format has joined
 };
 

@@ -113,6 +113,8 @@ class CAFFFile {
   /// The file, leaving the container without one (its index list stays until `Close`).
   std::unique_ptr<IFile> ReleaseFile();
   bool IsReadOnly() const { return m_readOnly; }
+  /// The size of the container's file; 0 without a file.
+  int64_t GetFileSize() const { return m_file ? m_file->GetSize() : 0; }
   bool IsOpen() const { return m_open; }
   bool ReOpenForWrite();
   bool ReOpenForRead();
