@@ -17,6 +17,7 @@
 #include "zvk/reduce/FOVReduceObject.h"
 #include "zvk/reduce/FrameHeaderReduceObject.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/MurrelFilter.h"
 #include "zvk/reduce/MurrelFrameInfoReduceObject.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
@@ -341,6 +342,14 @@ TEST_F(SEQIDGFiles, FixtureSetGivesTheMergeMapOrderAndThresholds) {
   auto header = records.GetObjectByType<reduce::CFrameHeaderReduceObject>(1, false);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->header.size(), 64u * 2);
+  auto murrel = records.GetObjectByType<reduce::CMurrelFrameInfoReduceObject>(1, false);
+  ASSERT_TRUE(murrel);
+  reduce::CMurrelFilter::SHeader camera;
+  ASSERT_TRUE(reduce::CMurrelFilter::ParseHeader(camera, murrel->headerWords, 64));
+  EXPECT_EQ(camera.preset, 1);
+  EXPECT_EQ(camera.frameCounter, 1u);  // preset 1's second frame
+  EXPECT_EQ(camera.hour, 12);
+  EXPECT_NEAR(camera.frontPanelTemp, 27.0f, 0.25f);  // the camera header holds coarse steps
   ASSERT_TRUE(file.GetReduceObjectsForFrame(4, preset, records));
   EXPECT_EQ(header->header.size(), 192u);
   auto info = records.GetFrameInfo(1, false);
