@@ -2,6 +2,7 @@
 /// \file
 /// Umbrella header of the files library: includes every public header of zvk::files.
 
+#include "zvk/files/AFFFile.h"
 #include "zvk/files/FITSImagerFile.h"
 #include "zvk/files/FolderImagerFile.h"
 #include "zvk/files/ImageImagerFile.h"
@@ -12,4 +13,7 @@
 #include "zvk/files/NormImagerFile.h"
 #include "zvk/files/PersistedArray.h"
 #include "zvk/files/RawImagerFile.h"
+#include "zvk/files/SEQAFFZQMImagerFile.h"
+#include "zvk/files/SEQAIDIImagerFile.h"
+#include "zvk/files/SEQImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
