@@ -3,6 +3,7 @@
 /// Umbrella header of the reduce library: includes every public header of zvk::reduce.
 
 #include "zvk/reduce/AbateCfgReduceObject.h"
+#include "zvk/reduce/AdjustFrameData.h"
 #include "zvk/reduce/ApplyLUT.h"
 #include "zvk/reduce/ApplyNUC.h"
 #include "zvk/reduce/AtmosphericTransmission.h"
@@ -67,3 +68,4 @@
 #include "zvk/reduce/Units.h"
 #include "zvk/reduce/VisualPixelDataReduceObject.h"
 #include "zvk/reduce/WorkspaceReduceObject.h"
+#include "zvk/reduce/YUVToRGB.h"
