@@ -32,6 +32,7 @@
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/FusionReduceObject.h"
 #include "zvk/reduce/GPSData.h"
+#include "zvk/reduce/GenericFilter.h"
 #include "zvk/reduce/GetStatsLUT.h"
 #include "zvk/reduce/InfoFile.h"
 #include "zvk/reduce/InfoFileBlocks.h"
