@@ -143,8 +143,64 @@ def check_user_headers():
     expect("varuser hostile string count refused", rc == 1)
 
 
+def ffmpeg_jpegls(samples, pix_fmt):
+    """The one-frame JPEG-LS stream ffmpeg writes for the samples; None without ffmpeg."""
+    h, w = samples.shape
+    raw = path("ffmpeg_in.raw")
+    samples.tofile(raw)
+    out = path("ffmpeg_out.jls")
+    done = subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", pix_fmt, "-s", f"{w}x{h}",
+                           "-i", raw, "-frames:v", "1", "-c:v", "jpegls", "-f", "rawvideo", out],
+                          capture_output=True, timeout=60)
+    return open(out, "rb").read() if done.returncode == 0 else None
+
+
+def check_compressed():
+    h, w = 23, 37
+    for name, pix_fmt, dtype in (("Mono8 MJLS", "gray", np.uint8), ("Mono16 MJLS", "gray16le", "<u2")):
+        limit = 256 if dtype == np.uint8 else 65536
+        samples = rng.integers(0, limit, size=(h, w)).astype(dtype)
+        samples[5:15, 3:30] = samples[0, 0]  # a flat run, so that run mode is used too
+        stream = ffmpeg_jpegls(samples, pix_fmt)
+        expect(f"ffmpeg wrote {name}", stream is not None)
+        if stream is None:
+            continue
+        rc, image, _ = decode(stream, "--type", name, "--size", f"{w}x{h}")
+        expect(f"{name} decodes to its source", rc == 0 and image == samples.tobytes())
+        rc, image, _ = decode(stream, "--type", name, "--size", f"{w + 1}x{h}")
+        expect(f"{name} of another width refused", rc == 1 and image is None)
+        rc, image, _ = decode(stream[: len(stream) * 3 // 4], "--type", name, "--size", f"{w}x{h}")
+        expect(f"{name} truncated refused", rc == 1 and image is None)
+    # ffmpeg writes no 12-bit JPEG-LS; a 16-bit stream whose frame header says 12 bits
+    # must be refused by that header alone.
+    stream = ffmpeg_jpegls(rng.integers(0, 4096, size=(h, w)).astype("<u2"), "gray16le")
+    if stream is not None and stream[2:4] == b"\xff\xf7":
+        twelve = stream[:6] + bytes([12]) + stream[7:]
+        rc, image, _ = decode(twelve, "--type", "Mono16 MJLS", "--size", f"{w}x{h}")
+        expect("12-bit JPEG-LS refused", rc == 1 and image is None)
+    else:
+        expect("ffmpeg's JPEG-LS starts with its frame header", False)
+
+    try:
+        from PIL import Image
+    except ImportError:
+        return
+    import io
+    rgb = rng.integers(0, 256, size=(h, w, 3), dtype=np.uint8)
+    rgb[:, : w // 2] = [200, 30, 90]
+    buffer = io.BytesIO()
+    Image.fromarray(rgb).save(buffer, "JPEG", quality=90)
+    jpeg = buffer.getvalue()
+    as_pil = np.asarray(Image.open(io.BytesIO(jpeg)).convert("RGB"))
+    rc, image, _ = decode(jpeg, "--type", "MJPG", "--size", f"{w}x{h}")
+    expect("MJPG decodes as PIL decodes it", rc == 0 and image == as_pil.tobytes())
+    rc, image, _ = decode(jpeg[: len(jpeg) // 2], "--type", "MJPG", "--size", f"{w}x{h}")
+    expect("truncated MJPG refused", rc == 1 and image is None)
+
+
 os.makedirs(SCRATCH, exist_ok=True)
 check_generic()
+check_compressed()
 check_user_headers()
 for name in failures:
     print("FAIL:", name)

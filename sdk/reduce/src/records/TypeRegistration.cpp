@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "zvk/reduce/AbateCfgReduceObject.h"
+#include "zvk/reduce/BasicFilter.h"
 #include "zvk/reduce/BrackwellConverter.h"
 #include "zvk/reduce/BrackwellFactoryCalReduceObject.h"
 #include "zvk/reduce/ColorPalReduceObject.h"
@@ -80,7 +81,7 @@ void RegisterAll() {
   CWorkspaceReduceObject::Register();  // 36 record "Workspace"
   // 37 filter "Quarnel"
   CQuarnelCameraInfoReduceObject::Register();  // 38 record "QuarnelCameraInfo"
-  // 39 filter "Basic"
+  CBasicFilter::Register();  // 39 filter "Basic"
   CUserFrameHeaderFilter::Register();  // 40 filter "User"
   CVariableUserFrameHeaderFilter::Register();  // 41 filter "VarUser"
   CFusionReduceObject::Register();  // 42 record "Fusion"
