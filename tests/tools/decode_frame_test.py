@@ -198,8 +198,52 @@ def check_compressed():
     expect("truncated MJPG refused", rc == 1 and image is None)
 
 
+def neighbour_means(samples, colours):
+    """Bilinear demosaicing as the rule says it: every missing colour is the floored mean
+    of that colour's nearest samples inside the frame (edges for green at red and blue,
+    diagonals for red at blue and blue at red, the row or the column at green)."""
+    h, w = samples.shape
+    padded = np.zeros((h + 2, w + 2), dtype=np.int64)
+    padded[1:-1, 1:-1] = samples
+    inside = np.zeros((h + 2, w + 2), dtype=np.int64)
+    inside[1:-1, 1:-1] = 1
+
+    def mean(offsets):
+        total = sum(padded[1 + dy : 1 + dy + h, 1 + dx : 1 + dx + w] for dx, dy in offsets)
+        count = sum(inside[1 + dy : 1 + dy + h, 1 + dx : 1 + dx + w] for dx, dy in offsets)
+        return total // np.maximum(count, 1)
+
+    row, column = mean([(-1, 0), (1, 0)]), mean([(0, -1), (0, 1)])
+    edges, diagonals = mean([(0, -1), (-1, 0), (1, 0), (0, 1)]), mean([(-1, -1), (1, -1), (-1, 1), (1, 1)])
+    y, x = np.mgrid[0:h, 0:w]
+    own = colours[y % 2, x % 2]
+    row_other = colours[y % 2, (x + 1) % 2]
+    out = np.zeros((h, w, 3), dtype=np.int64)
+    for c in range(3):
+        value = np.where(own == 1, np.where(row_other == c, row, column), np.where(c == 1, edges, diagonals))
+        out[..., c] = np.where(own == c, samples, value)
+    return out
+
+
+def check_bayer():
+    grbg = np.array([[1, 0], [2, 1]])
+    rggb = np.array([[0, 1], [1, 2]])
+    for name, colours, dtype, limit in (("BayerGR8", grbg, np.uint8, 256), ("BayerRG8", rggb, np.uint8, 256),
+                                        ("BayerGRBG", grbg, "<u2", 65536)):
+        for w, h in ((6, 6), (7, 5), (1280, 1024)):
+            samples = rng.integers(0, limit, size=(h, w)).astype(dtype)
+            want = neighbour_means(samples.astype(np.int64), colours).astype(dtype)
+            rc, image, _ = decode(samples.tobytes(), "--type", name, "--size", f"{w}x{h}")
+            expect(f"{name} {w}x{h} against the neighbour means", rc == 0 and image == want.tobytes())
+    rc, image, _ = decode(bytes(35), "--type", "BayerGR8", "--size", "6x6")
+    expect("short Bayer frame refused", rc == 1 and image is None)
+    rc, image, _ = decode(bytes(36), "--type", "BayerGB8", "--size", "6x6")
+    expect("BayerGB8 not demosaiced", rc == 1 and image is None)
+
+
 os.makedirs(SCRATCH, exist_ok=True)
 check_generic()
+check_bayer()
 check_compressed()
 check_user_headers()
 for name in failures:

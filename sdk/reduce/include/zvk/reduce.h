@@ -8,6 +8,7 @@
 #include "zvk/reduce/ApplyNUC.h"
 #include "zvk/reduce/AtmosphericTransmission.h"
 #include "zvk/reduce/BasicFilter.h"
+#include "zvk/reduce/BayerFilter.h"
 #include "zvk/reduce/BkwConv.h"
 #include "zvk/reduce/BrackwellConverter.h"
 #include "zvk/reduce/BrackwellFactoryCalReduceObject.h"

@@ -9,6 +9,7 @@
 
 #include "zvk/reduce/AbateCfgReduceObject.h"
 #include "zvk/reduce/BasicFilter.h"
+#include "zvk/reduce/BayerFilter.h"
 #include "zvk/reduce/BrackwellConverter.h"
 #include "zvk/reduce/BrackwellFactoryCalReduceObject.h"
 #include "zvk/reduce/ColorPalReduceObject.h"
@@ -45,7 +46,7 @@ namespace {
 void RegisterAll() {
   // 1 filter "K415"
   CAbateCfgReduceObject::Register();  // 2 record "AbateCfg"
-  // 3 filter "Bayer"
+  CBayerFilter::Register();  // 3 filter "Bayer"
   // 4 filter "QVJ-RS"
   // 5 filter "QVJ-SC"
   CCorrectionCfgReduceObject::Register();  // 6 record "CorrectionCfg"
