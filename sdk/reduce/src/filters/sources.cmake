@@ -4,12 +4,14 @@ target_sources(zvk_reduce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Filter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilterFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilterSupport.h
+  ${CMAKE_CURRENT_LIST_DIR}/HeaderlessFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/basic/BasicFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bayer/BayerFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bayer/Demosaic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bayer/Demosaic.h
   ${CMAKE_CURRENT_LIST_DIR}/generic/AdjustFrameData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/generic/GenericFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quarnel/QuarnelFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user/UserFrameHeaderFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user/UserHeaderFilterBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user/UserHeaderRules.cpp

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "zvk/Guid.h"
-#include "zvk/reduce/Filter.h"
+#include "zvk/reduce/HeaderlessFilter.h"
 
 namespace zvk::reduce {
 
@@ -31,30 +31,14 @@ inline constexpr SGuid pixelBayerRG8{0x93377319, 0x02B2, 0x459B, {0xB0, 0xBA, 0x
 /// False, after the record is stamped, for BayerGB8, BayerBG8 and other types, for a view
 /// of another element type (an invalid or empty view only asks for the record), and,
 /// logged, for a view of another size than the frame's or a frame shorter than its samples.
-class CBayerFilter : public IFilter {
+class CBayerFilter : public CHeaderlessFilter {
  public:
   /// Registers "Bayer" for the five types, then the five pixel types.
   static bool Register();
 
   const char* GetName() override { return "Bayer"; }
-  bool HasPixels(SGuid) override { return false; }
-  /// Sets the empty view; false.
-  bool GetPixels(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                 TypedImageView& pixels) override;
   bool ParseFrame(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height, uint16_t stream,
                   TypedImageView pixels, CReduceObjectArray& records, uint8_t& preset) override;
-  bool ParsePreset(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                   uint8_t& preset) override;
-  bool ParseTime(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                 CDateTime& time) override;
-  /// Frames parsed so far (modulo 65536), not advanced; true.
-  bool ParseFrameCounter(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                         uint64_t& counter) override;
-  bool ParseBasicInfo(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                      uint8_t& preset, uint64_t& counter, CDateTime& time) override;
-
- private:
-  uint16_t m_frameCounter = 0;
 };
 
 }  // namespace zvk::reduce

@@ -43,16 +43,11 @@ bool CBayerFilter::Register() {
   return true;
 }
 
-bool CBayerFilter::GetPixels(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, TypedImageView& pixels) {
-  pixels = TypedImageView{};
-  return false;
-}
-
 bool CBayerFilter::ParseFrame(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
                               uint16_t stream, TypedImageView pixels, CReduceObjectArray& records, uint8_t& preset) {
   preset = 0;
   if (const auto info = records.GetFrameInfoForStream(stream, 0, true))
-    priv::StampHeaderlessFrame(*info, priv::NextFrameNumber(m_frameCounter), false);
+    priv::StampHeaderlessFrame(*info, TakeFrameNumber(), false);
 
   SMosaicType kind{};
   if (pixelType == guidBayerGRBG) {
@@ -87,29 +82,6 @@ bool CBayerFilter::ParseFrame(std::span<const uint8_t> frame, SGuid pixelType, u
   } else {
     priv::DemosaicCells(dst, frame.data(), width, height, kind.sampleBytes, kind.mosaic, kind.keepGreens);
   }
-  return true;
-}
-
-bool CBayerFilter::ParsePreset(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, uint8_t& preset) {
-  preset = 0;
-  return true;
-}
-
-bool CBayerFilter::ParseTime(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, CDateTime& time) {
-  time = CDateTime::Now();
-  return true;
-}
-
-bool CBayerFilter::ParseFrameCounter(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, uint64_t& counter) {
-  counter = m_frameCounter;
-  return true;
-}
-
-bool CBayerFilter::ParseBasicInfo(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, uint8_t& preset,
-                                  uint64_t& counter, CDateTime& time) {
-  preset = 0;
-  counter = m_frameCounter;
-  time = CDateTime::Now();
   return true;
 }
 
