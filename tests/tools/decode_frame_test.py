@@ -241,7 +241,113 @@ def check_bayer():
     expect("BayerGB8 not demosaiced", rc == 1 and image is None)
 
 
+def qvj_header(f):
+    """A 128-byte QVJ header from a dict of field values, packed with struct."""
+    b = bytearray(128)
+    word_a = (f["locked"] << 15) | (f["day"] << 2) | (f["hour"] >> 4)
+    word_b = ((f["hour"] & 15) << 12) | (f["minute"] << 6) | f["second"]
+    word_c = (f["year"] << 8) | (f["usec"] >> 16)
+    struct.pack_into("<BBHHHHH", b, 0, f["id"], f["clock"], word_a, word_b, word_c, f["usec"] & 0xFFFF, f["status"])
+    struct.pack_into("<HHHHIIhH", b, 0x0C, *f["temps"], f["counter"], f["integration"], f["halfstep"], f["filter"])
+    struct.pack_into("<5HHIIHh4BhHHHH3HIIHBBHHH", b, 0x22, *f["control"], f["sat_threshold"], f["saturation"],
+                     f["period"], f["gain"], f["offset"], f["detector"], f["roic"], f["camera"], f["subtype"],
+                     f["analog_offset"], *f["boards"], *f["analog_in"], f["phase"], f["lockin_period"], f["lockin"],
+                     f["din"], f["dout"], f["ad"], f["serial"], f["lens_id"])
+    b[0x60:0x7A] = f["lens"]
+    struct.pack_into("<BBH", b, 0x7A, f["fpa_gain"], f["skimming"], f["skim_volts"])
+    return bytes(b)
+
+
+def qvj_texts(f, sc):
+    """What the filter must print for the header, formatted by python from float32 values."""
+    f32 = np.float32
+    celsius = lambda v: f32(f32(v) / f32(100)) - f32(273.15)
+    clock = 11100000 if f["clock"] == 1 else 6250000
+    bit = lambda n: "T" if (f["status"] >> n) & 1 else "F"
+    t = {"ActivePreset": str(f["status"] & 3), "FrameCounter": str(f["counter"]), "HeaderID": str(f["id"]),
+         "IRIGLocked": "T" if f["locked"] else "F", "Trigger": bit(15), "VideoNUCOn": bit(4), "GigENucOn": bit(3),
+         "CameraLinkNUCOn": bit(2), "FlagInFOV": bit(5)}
+    t["FrontPanelTemp" if sc else "ChassisTemp"] = f"{celsius(f['temps'][0]):0.2f}"
+    fpa = f32(f32(f["temps"][3]) / f32(100))
+    if sc:
+        t["RecordStart"] = bit(14)
+        t["AirGapTemp"] = f"{celsius(f['temps'][1]):0.2f}"
+        t["InternalTemp"] = f"{celsius(f['temps'][2]):0.2f}"
+        if f["detector"] in (1, 2):
+            fpa = fpa - f32(273.15)
+    t["FPATemp"] = f"{fpa:0.2f}"
+    t["IntegrationTime"] = f"{f['integration'] / (clock / 1000):f}"
+    t["FilterID"] = str(f["filter"])
+    t["FPAControlWord"] = "0x" + "".join(f"{w:04X}" for w in f["control"])
+    t["SaturationThreshold"] = str(f["sat_threshold"])
+    t["SaturatedPixels"] = str(f["saturation"] & 0x7FFFFFFF)
+    t["SaturationFlag"] = "T" if f["saturation"] >> 31 else "F"
+    t["FrameRate"] = f"{1.0 / (f['period'] / clock):0.2f}"
+    t["DigitalGain"] = f"{f32(f['gain']) / f32(16383):0.3f}"
+    t["DigitalOffset"] = f"{f['offset'] * 0.5:0.1f}"
+    t["DetectorType"] = str(f["detector"])
+    t["AnalogOffset"] = f"{f32(f['analog_offset']) / f32(1000):0.3f}"
+    for name, v in zip(("MainBoardTemp", "PowerBoardTemp", "DigitizerBoardTemp",
+                        "NUCFlagTemp" if sc else "LensTemp"), f["boards"]):
+        t[name] = f"{celsius(v):0.2f}"
+    for i, v in enumerate(f["analog_in"]):
+        t[f"AnalogIn_{i + 1}"] = f"{f32(v) / f32(1000):0.3f}"
+    t.update({"LockinPhase": str(f["phase"]), "LockinPeriod": str(f["lockin_period"]), "LockinValue": str(f["lockin"]),
+              "DigitalIn": f"0x{f['din']:02X}", "DigitalOut": f"0x{f['dout']:02X}", "ADResolution": str(f["ad"]),
+              "ROICType": str(f["roic"]), "CameraType": str(f["camera"]), "CameraSubType": str(f["subtype"]),
+              "CameraSN": str(f["serial"]), "LensID": str(f["lens_id"])})
+    if sc:
+        t["SkimmingEnabled"] = "T" if f["skimming"] & 1 else "F"
+        t["SkimmingVoltage"] = f"{f32(f['skim_volts']) / f32(100):0.3f}"
+        gain, roic = f["fpa_gain"], f["roic"]
+        t["FPAGain"] = (("Low" if gain else "High") if roic == 10 else
+                        ({0: "High", 1: "Med"}.get(gain, "Low")) if roic in (19, 20) else str(gain))
+    return t
+
+
+def random_qvj_fields(roic, lens):
+    r = lambda hi: int(rng.integers(0, hi))
+    return {"id": r(256), "clock": int(rng.choice([1, 0])), "locked": r(2), "day": r(366) + 1, "hour": r(24),
+            "minute": r(60), "second": r(60), "year": 24, "usec": r(1000000), "status": r(65536),
+            "temps": [r(65536) for _ in range(4)], "counter": r(2**32), "integration": r(2**32) or 1,
+            "halfstep": r(65536) - 32768, "filter": r(65536), "control": [r(65536) for _ in range(5)],
+            "sat_threshold": r(65536), "saturation": r(2**32), "period": r(2**32) or 1, "gain": r(65536),
+            "offset": r(65536) - 32768, "detector": r(3), "roic": roic, "camera": r(256), "subtype": r(256),
+            "analog_offset": r(65536) - 32768, "boards": [r(65536) for _ in range(4)],
+            "analog_in": [r(65536) for _ in range(3)], "phase": r(2**32), "lockin_period": r(2**32),
+            "lockin": r(65536), "din": r(256), "dout": r(256), "ad": r(65536), "serial": r(65536),
+            "lens_id": r(65536), "lens": lens, "fpa_gain": r(3), "skimming": r(256), "skim_volts": r(65536)}
+
+
+def check_qvj():
+    w, h = 64, 3
+    krel3 = bytearray(26)
+    krel3[0], krel3[1] = 3, 1  # kind 3, byte-packed Krel layout
+    struct.pack_into("<H", krel3, 2, 250)  # 25.0 mm
+    for name, sc in (("QVJ-RS", False), ("QVJ-SC", True)):
+        for roic in (10, 12, 19, 5):
+            f = random_qvj_fields(roic, bytes(krel3))
+            pixels = rng.integers(0, 65536, size=(h, w), dtype="<u2")
+            header = qvj_header(f)
+            frame = header + bytes(w * 2 - 128) + pixels.tobytes()
+            rc, image, lines = decode(frame, "--type", name, "--size", f"{w}x{h}")
+            got = entries(lines)
+            want = qvj_texts(f, sc)
+            expect(f"{name} roic {roic} status {rc}", rc == 0 and image == pixels.tobytes())
+            bad = [k for k, v in want.items() if got.get(k, [None])[0] != v]
+            expect(f"{name} roic {roic} items {bad[:4]}", not bad)
+            expect(f"{name} item count", len([k for k in got if k not in ("Time", "FrameNumber", "Preset",
+                                                                          "TimeSource")]) ==
+                   (40 if not sc else 46 + 5 + (2 if roic in (5, 12) else 0)))
+            if sc and roic == 12:
+                expect("QVJ-SC field of view 560.000", got.get("IHFOV", [None])[0] == "560.000")
+            expect(f"{name} preset line", lines[0] == f"Preset\t{f['status'] & 3}")
+        rc, image, _ = decode(qvj_header(f)[: 95 if not sc else 125], "--type", name + "", "--size", "40x1")
+        expect(f"{name} short frame refused", rc == 1 and image is None)
+
+
 os.makedirs(SCRATCH, exist_ok=True)
+check_qvj()
 check_generic()
 check_bayer()
 check_compressed()

@@ -6,6 +6,7 @@ zvk_add_test(zvk_reduce_filters_tests
     filters/BayerFilter_test.cpp
     filters/FilterFactory_test.cpp
     filters/GenericFilter_test.cpp
+    filters/QVJFilter_test.cpp
     filters/QuarnelFilter_test.cpp
     filters/UserFrameHeaderFilter_test.cpp
     filters/YUVToRGB_test.cpp

@@ -12,6 +12,8 @@ target_sources(zvk_reduce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/generic/AdjustFrameData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/generic/GenericFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quarnel/QuarnelFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qvj/QVJFilter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qvj/QvjHeader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user/UserFrameHeaderFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user/UserHeaderFilterBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/user/UserHeaderRules.cpp
