@@ -230,7 +230,7 @@ def check_bayer():
     rggb = np.array([[0, 1], [1, 2]])
     for name, colours, dtype, limit in (("BayerGR8", grbg, np.uint8, 256), ("BayerRG8", rggb, np.uint8, 256),
                                         ("BayerGRBG", grbg, "<u2", 65536)):
-        for w, h in ((6, 6), (7, 5), (1280, 1024)):
+        for w, h in ((6, 6), (7, 5), (18, 4), (19, 5), (37, 9), (1280, 1024)):
             samples = rng.integers(0, limit, size=(h, w)).astype(dtype)
             want = neighbour_means(samples.astype(np.int64), colours).astype(dtype)
             rc, image, _ = decode(samples.tobytes(), "--type", name, "--size", f"{w}x{h}")

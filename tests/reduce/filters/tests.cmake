@@ -14,6 +14,7 @@ zvk_add_test(zvk_reduce_filters_tests
     zvk::reduce
     charls
 )
+zvk_test_portable_loops_too(zvk_reduce_filters_tests)
 
 # The raw-frame loops and the YUV conversion against the numpy models of filters_ref.py.
 add_executable(zvk_reduce_filters_dump filters/FiltersDump.cpp)
@@ -22,6 +23,10 @@ zvk_target_defaults(zvk_reduce_filters_dump)
 add_test(NAME zvk_reduce_filters_python
   COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/filters/filters_ref.py
           $<TARGET_FILE:zvk_reduce_filters_dump>)
+add_test(NAME zvk_reduce_filters_python.portable
+  COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/filters/filters_ref.py
+          $<TARGET_FILE:zvk_reduce_filters_dump>)
+set_tests_properties(zvk_reduce_filters_python.portable PROPERTIES ENVIRONMENT "ZVK_NO_AVX2=1")
 
 # The filters' fuzz target, replayed over the fixtures of testdata/reduce/filters.
 set(zvk_filters_seeds

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "filters/bayer/DemosaicAvx2.h"
+#include "zvk/CpuFeatures.h"
 #include "zvk/ParallelRanges.h"
 
 namespace zvk::reduce::priv {
@@ -74,10 +76,11 @@ void BorderPixel(uint8_t* dst, const SFrame<T>& f, const SPattern& p, int x, int
   StorePixel<T>(dst + (static_cast<size_t>(y) * f.width + x) * 3 * sizeof(T), rgb[0], rgb[1], rgb[2]);
 }
 
-// Columns 1 .. width-2 of an interior row whose non-green colour is `own`; with
-// kEvenGreen the even columns are the green ones.
+// Columns `from` .. `to` (within 1 .. width-2) of an interior row whose non-green colour
+// is `own`; with kEvenGreen the even columns are the green ones.
 template <typename T, bool kEvenGreen>
-void InteriorRow(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down, int width, int own) {
+void InteriorRow(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint8_t* down, int from, int to,
+                 int own) {
   constexpr size_t s = sizeof(T);
   const auto green = [&](int x) {
     const int v = Load<T>(mid + x * s);
@@ -104,21 +107,11 @@ void InteriorRow(uint8_t* out, const uint8_t* up, const uint8_t* mid, const uint
       StorePixel<T>(out + x * 3 * s, d, g, v);
     }
   };
-  int x = 1;
-  for (; x + 1 <= width - 2; x += 2) {
-    if constexpr (kEvenGreen) {
-      other(x);
-      green(x + 1);
-    } else {
+  for (int x = from; x <= to; ++x) {
+    if (((x & 1) == 0) == kEvenGreen) {
       green(x);
-      other(x + 1);
-    }
-  }
-  if (x <= width - 2) {
-    if constexpr (kEvenGreen) {
-      other(x);
     } else {
-      green(x);
+      other(x);
     }
   }
 }
@@ -129,6 +122,7 @@ void Bilinear(uint8_t* dst, const uint8_t* src, int width, int height, EMosaic m
   const SFrame<T> f{src, width, height};
   const size_t inRow = static_cast<size_t>(width) * sizeof(T);
   const size_t outRow = inRow * 3;
+  const bool avx2 = sizeof(T) == 1 && ProcessorHasAvx2();
   ForEachRange(static_cast<size_t>(height), [&](size_t begin, size_t end) {
     for (size_t yy = begin; yy < end; ++yy) {
       const int y = static_cast<int>(yy);
@@ -140,11 +134,22 @@ void Bilinear(uint8_t* dst, const uint8_t* src, int width, int height, EMosaic m
       BorderPixel<T>(dst, f, p, width - 1, y);
       const uint8_t* mid = src + yy * inRow;
       const int own = p.colour[y & 1][0] == kG ? p.colour[y & 1][1] : p.colour[y & 1][0];
-      if (p.colour[y & 1][0] == kG) {
-        InteriorRow<T, true>(dst + yy * outRow, mid - inRow, mid, mid + inRow, width, own);
-      } else {
-        InteriorRow<T, false>(dst + yy * outRow, mid - inRow, mid, mid + inRow, width, own);
+      const bool evenGreen = p.colour[y & 1][0] == kG;
+      const auto row = [&](int from, int to) {
+        if (evenGreen) {
+          InteriorRow<T, true>(dst + yy * outRow, mid - inRow, mid, mid + inRow, from, to, own);
+        } else {
+          InteriorRow<T, false>(dst + yy * outRow, mid - inRow, mid, mid + inRow, from, to, own);
+        }
+      };
+      int x = 1;
+      if constexpr (sizeof(T) == 1) {
+        if (avx2) {
+          row(1, 1);
+          x = InteriorRow8Avx2(dst + yy * outRow, mid - inRow, mid, mid + inRow, width, evenGreen, own == kR);
+        }
       }
+      row(x, width - 2);
     }
   }, std::max<size_t>(1, kPixelGrain / static_cast<size_t>(width)));
 }
