@@ -11,6 +11,11 @@ namespace zvk {
 
 struct SBasicData {
   uint8_t bytes[2428] = {};
+
+  /// Converts the block in place to the other byte order, field by field: 16-bit fields
+  /// exchange their bytes, 32-bit fields reverse theirs, byte arrays stay. Twice gives the
+  /// block back; the byte-order word is not consulted.
+  void ByteSwap();
 };
 
 static_assert(sizeof(SBasicData) == 2428, "the block is stored byte for byte");
