@@ -12,4 +12,6 @@
 #include "zvk/files/NormImagerFile.h"
 #include "zvk/files/PersistedArray.h"
 #include "zvk/files/RawImagerFile.h"
+#include "zvk/files/SEQVFFImagerFile.h"
+#include "zvk/files/VFFFile.h"
 #include "zvk/files/VQFImagerFile.h"

@@ -15,6 +15,7 @@
 #include "zvk/files/MATImagerFile.h"
 #include "zvk/files/NormImagerFile.h"
 #include "zvk/files/RawImagerFile.h"
+#include "zvk/files/SEQVFFImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
 
 namespace zvk::file::priv {
@@ -32,6 +33,7 @@ const RegisterFn kFormats[] = {
     &CImageImagerFile::Register,
     &CMATImagerFile::Register,
     &CNormImagerFile::Register,
+    &CSEQVFFImagerFile::Register,
     nullptr,  // keeps the table well-formed while no format has joined
 };
 
