@@ -1,10 +1,11 @@
 // make-sample: writes the synthetic recording the program opens by default: a warm object
 // moving over a cooler, slightly uneven background, as 16-bit counts in a FITS file.
 //
-//   make-sample OUTPUT [--frames N]
+//   make-sample OUTPUT [--frames N] [--format X]
 //
 // OUTPUT is the file to write (".fts" is the extension the registry gives FITS); N is the
-// number of 640 x 512 frames, 100 by default, 1 to 10000. The scene is the same on every
+// number of 640 x 512 frames, 100 by default, 1 to 10000; X is FITS (the default) or
+// SEQ-VFF (a ".seq" sequence with a Norrvik factory calibration). The scene is the same on every
 // run: the noise comes from a fixed-seed generator, so the file is reproducible byte for
 // byte. Exit status: 0 written; 1 the file cannot be written; 2 the command line is wrong.
 
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "CommandLine.h"
+#include "SeqVffSample.h"
 #include "zvk/File.h"
 #include "zvk/TypedData.h"
 #include "zvk/files/FITSImagerFile.h"
@@ -67,19 +69,36 @@ void RenderFrame(uint16_t* pixels, uint32_t frame, uint32_t count, CNoise& noise
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: make-sample OUTPUT [--frames N]   (N from 1 to %u, 100 by default)\n", kMaxFrames);
+  std::fprintf(stderr, "usage: make-sample OUTPUT [--frames N] [--format FITS|SEQ-VFF]   (N from 1 to %u, 100 by default)\n",
+               kMaxFrames);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 4) return Usage();
+  if (argc < 2 || argc % 2 != 0) return Usage();
   const std::string output = argv[1];
   uint32_t frames = 100;
-  if (argc == 4 && (std::string_view(argv[2]) != "--frames" || !zvk::tools::ParseNumber(argv[3], frames)))
+  std::string format = "FITS";
+  for (int i = 2; i + 1 < argc; i += 2) {
+    const std::string_view option = argv[i];
+    if (option == "--frames" && zvk::tools::ParseNumber(argv[i + 1], frames)) continue;
+    if (option == "--format") {
+      format = argv[i + 1];
+      continue;
+    }
     return Usage();
+  }
   if (output.empty() || frames == 0 || frames > kMaxFrames) return Usage();
+  if (format == "SEQ-VFF") {
+    CNoise noise;
+    const int status = zvk::tools::WriteSeqVffSample(output, frames, kWidth, kHeight,
+                                                     [&](uint16_t* pixels, uint32_t frame) { RenderFrame(pixels, frame, frames, noise); });
+    if (status == 0) std::printf("%s: %u frames of %u x %u\n", output.c_str(), frames, kWidth, kHeight);
+    return status;
+  }
+  if (format != "FITS") return Usage();
 
   zvk::TypedImage image;
   if (!image.Allocate(zvk::UInt16, kWidth, kHeight)) {
