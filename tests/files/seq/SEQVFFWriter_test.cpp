@@ -269,8 +269,9 @@ TEST_F(SEQVFFUpdates, TheWorkspaceIsStoredGrownShrunkAndRemoved) {
     ASSERT_TRUE(back.GetReduceObjects(records));
     EXPECT_EQ(records.GetObjectByType<CWorkspaceReduceObject>(-1, false)->xml, text);
   }
-  // The last record's full table of two slots grew to four.
+  // The last record's full table of two slots grew to four, its blocks 64 bytes further on.
   EXPECT_NE(LastRecordLine().find(" 4 3"), std::string::npos) << LastRecordLine();
+  EXPECT_NE(Walk(m_path).find("entry 32 0 105 1 256 2428"), std::string::npos);
   EXPECT_TRUE(seq.RemoveReduceObject(0, CWorkspaceReduceObject::classTypeID(), -1));
   Check("removed");
   EXPECT_FALSE(seq.RemoveReduceObject(0, CWorkspaceReduceObject::classTypeID(), -1));

@@ -136,7 +136,7 @@ bool CSEQVFFImagerFile::UpdateCorrection(const std::shared_ptr<IReduceObject>& r
     if ((c.tables & (1u << t)) == 0 && found[t] >= 0 && !vff_remove_index(info, file, found[t]))
       return Fail("UpdateReduceObject: A correction table cannot be removed.");
   }
-  if (!vff_reserve_slots(info, file, needed) || (newBytes != 0 && !vff_expand_data(info, file, newBytes)))
+  if (!vff_make_room(info, file, needed, newBytes))
     return Fail("UpdateReduceObject: The first record cannot grow.");
   for (int t = 0; t < 3; ++t) {
     if ((c.tables & (1u << t)) == 0) continue;
@@ -173,7 +173,7 @@ bool CSEQVFFImagerFile::UpdateFOV(const std::shared_ptr<IReduceObject>& record) 
     if (!StoreFov(file, info, i, block)) return Fail("UpdateReduceObject: The field of view cannot be written.");
   } else {
     priv::FovBlock(fov, block);
-    if (!vff_reserve_slots(info, file, 1) || !vff_expand_data(info, file, kFovBlockSize) ||
+    if (!vff_make_room(info, file, 1, kFovBlockSize) ||
         (i = vff_insert_index(info, kTagFOV, 0, 100, kFovBlockSize)) < 0 ||
         !WriteAt(file, info.base + info.table[static_cast<size_t>(i)].offset, block, kFovBlockSize) ||
         !vff_write(info, file))
@@ -198,7 +198,7 @@ bool CSEQVFFImagerFile::UpdateWorkspace(const std::shared_ptr<IReduceObject>& re
   if (i >= 0 && info.table[static_cast<size_t>(i)].size != size)
     ok = vff_resize_index(info, file, i, size) && vff_write(info, file);
   if (i < 0)
-    ok = vff_reserve_slots(info, file, 1) && vff_expand_data(info, file, size) &&
+    ok = vff_make_room(info, file, 1, size) &&
          (i = vff_insert_index(info, kTagWorkspace, 0, 100, size)) >= 0 && vff_write(info, file);
   ok = ok && WriteAt(file, info.base + info.table[static_cast<size_t>(i)].offset, saved.data(), size);
   if (!ok) return Fail("UpdateReduceObject: The workspace cannot be stored.");

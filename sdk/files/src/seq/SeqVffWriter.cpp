@@ -317,8 +317,7 @@ bool CSEQVFFImagerFile::FinishWorkspace() {
   SVFFInfo info;
   if (!m_pendingWorkspace->Save(&saved, 0)) return Fail("Finish: The workspace cannot be saved.");
   const auto size = static_cast<uint32_t>(saved.size());
-  if (!vff_read(info, m_file.get(), m_lastImageStart) || !vff_reserve_slots(info, m_file.get(), 1) ||
-      !m_file->Insert(info.base + info.size, size))
+  if (!vff_read(info, m_file.get(), m_lastImageStart) || !vff_make_room(info, m_file.get(), 1, size))
     return Fail("Finish: The workspace cannot be stored.");
   const int i = vff_insert_index(info, kTagWorkspace, 0, 100, size);
   const int64_t at = i < 0 ? -1 : info.base + info.table[static_cast<size_t>(i)].offset;

@@ -139,13 +139,13 @@ int vff_find_index(const SVFFInfo& info, uint16_t type, uint16_t subType);
 int vff_num_open_indicies(const SVFFInfo& info);
 int vff_get_open_index(const SVFFInfo& info);
 uint32_t next_power_of_two(uint32_t n);
-bool vff_expand_index_table(SVFFInfo& info, IFile* file, uint32_t n);
-bool vff_expand_data(SVFFInfo& info, IFile* file, uint32_t n);
 int vff_insert_index(SVFFInfo& info, uint16_t type, uint16_t subType, uint32_t version, uint32_t size);
 bool vff_resize_index(SVFFInfo& info, IFile* file, int i, uint32_t n);
 bool vff_remove_index(SVFFInfo& info, IFile* file, int i);
-// Grows a full table to the next power of two (at most 100 slots) so that `needed` more
-// entries fit; false when they cannot.
-bool vff_reserve_slots(SVFFInfo& info, IFile* file, uint32_t needed);
+// Makes room for `entries` more entries and `bytes` more data at the record's end: a table
+// without enough free slots grows to the next power of two (at most 100 slots), every
+// block moving up behind it; the file's tail moves once. False when the entries cannot
+// fit or the file cannot be changed.
+bool vff_make_room(SVFFInfo& info, IFile* file, uint32_t entries, uint32_t bytes);
 
 }  // namespace zvk::file::vff

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "VffLayout.h"
-#include "zvk/ByteSwap.h"
 
 namespace zvk::file::vff {
 
@@ -73,6 +72,21 @@ bool EntriesSound(const SVFFInfo& info) {
   std::sort(spans.begin(), spans.end());
   for (size_t i = 1; i < spans.size(); ++i) {
     if (spans[i].first < spans[i - 1].second) return false;
+  }
+  return true;
+}
+
+// Moves the bytes [from, to) up by `by`, from the end backwards.
+bool ShiftUp(IFile* file, int64_t from, int64_t to, uint32_t by) {
+  constexpr int64_t kChunk = 1 << 20;
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(kChunk, std::max<int64_t>(to - from, 0))));
+  for (int64_t stop = to; stop > from;) {
+    const int64_t start = std::max(stop - kChunk, from);
+    const auto n = static_cast<uint32_t>(stop - start);
+    if (file->Seek(start, 1) != start || !file->ReadBytes(buffer.data(), n) || file->Seek(start + by, 1) != start + by ||
+        !file->WriteBytes(buffer.data(), n))
+      return false;
+    stop = start;
   }
   return true;
 }
@@ -152,35 +166,29 @@ uint32_t next_power_of_two(uint32_t n) {
   return p;
 }
 
-bool vff_expand_index_table(SVFFInfo& info, IFile* file, uint32_t n) {
-  const uint32_t slots = info.slots();
-  if (n <= slots) return true;
-  if (n > kMaxSlots) return false;
-  const uint32_t grow = (n - slots) * kSlotSize;
-  if (!file->Insert(info.base + info.tableOffset(), grow)) return false;
+bool vff_make_room(SVFFInfo& info, IFile* file, uint32_t entries, uint32_t bytes) {
+  const uint32_t open = static_cast<uint32_t>(vff_num_open_indicies(info)), slots = info.slots();
+  uint32_t target = slots;
+  if (open < entries) {
+    target = std::min(next_power_of_two(entries == 1 ? slots : slots + entries), kMaxSlots);
+    if (target - slots + open < entries) return false;
+  }
+  const uint32_t grow = (target - slots) * kSlotSize;
+  if (grow == 0 && bytes == 0) return true;
+  if (uint64_t{info.size} + grow + bytes > 0xFFFFFFFFu) return false;
+  const int64_t end = info.base + info.size;
+  // One move of the file's tail makes room for both; the record's own blocks then move up
+  // behind the grown table.
+  if (!file->Insert(end, uint64_t{grow} + bytes) ||
+      (grow != 0 && !ShiftUp(file, info.base + TableEnd(slots), end, grow)))
+    return false;
   for (SVFFTag& t : info.table) {
     if (t.type != 0) t.offset += grow;
   }
-  info.table.resize(n);
-  Grow(info, grow);
-  Set(info.header, 28, n);
-  Set(info.header, 60, uint32_t{0});
-  return vff_write(info, file);
-}
-
-bool vff_reserve_slots(SVFFInfo& info, IFile* file, uint32_t needed) {
-  const uint32_t open = static_cast<uint32_t>(vff_num_open_indicies(info));
-  if (open >= needed) return true;
-  const uint32_t slots = info.slots();
-  uint32_t target = next_power_of_two(needed == 1 ? slots : slots + needed);
-  target = std::min(target, kMaxSlots);
-  if (target - slots + open < needed) return false;
-  return vff_expand_index_table(info, file, target);
-}
-
-bool vff_expand_data(SVFFInfo& info, IFile* file, uint32_t n) {
-  if (!file->Insert(info.base + info.size, n)) return false;
-  Grow(info, n);
+  info.table.resize(target);
+  Set(info.header, 28, target);
+  if (grow != 0) Set(info.header, 60, uint32_t{0});
+  Grow(info, int64_t{grow} + bytes);
   return vff_write(info, file);
 }
 
