@@ -9,6 +9,8 @@
 //                                      StoreFrame into SIZE bytes; the result and the bytes
 //   trigger KEY GUID W H COUNT FIELD PATH
 //                                      CheckForTrigger
+//   irig KEY - 0 0                     sets the IRIG flag of the Lorvane camera information
+//   override KEY - 0 0 VALUE           gives the Norrvik camera information an override value
 // Floats are printed as the hex of their bits, so the comparison is exact.
 
 #include <cstdint>
@@ -224,6 +226,14 @@ int main() {
       const bool ok = inst.filter->CheckForTrigger(f, type, W, H, static_cast<uint16_t>(count),
                                                    static_cast<uint8_t>(field), triggered, index);
       std::cout << "{\"ok\":" << ok << ",\"triggered\":" << triggered << ",\"index\":" << index << "}\n";
+    } else if (op == "irig") {
+      inst.records.GetObjectByTypeForStream<CLorvaneCameraInfoReduceObject>(0, -1, true)->UseHeaderClock = true;
+      std::cout << "{}\n";
+    } else if (op == "override") {
+      double value = 0;
+      in >> value;
+      inst.records.GetObjectByTypeForStream<CNorrvikCameraInfoReduceObject>(0, -1, true)->overrideValue = value;
+      std::cout << "{}\n";
     } else {
       std::cout << "{\"error\":\"unknown op\"}\n";
     }

@@ -1,6 +1,7 @@
 # Tests of the camera-family frame-header filters; paths are relative to tests/reduce.
 zvk_add_test(zvk_reduce_camera_filters_tests
   SOURCES
+    filters/brisel/YrdoFilters_test.cpp
     filters/halvex/HalvexFilter_test.cpp
     filters/murrel/MurrelFilter_test.cpp
   LIBS

@@ -111,6 +111,10 @@ class Batch:
         self.lines.append('trigger %s %s %d %d %d %d %s' % (key, gid, w, h, count, field, self.file(data)))
         self.checks.append(fn)
 
+    def op(self, text, fn=None):
+        self.lines.append(text)
+        self.checks.append(fn or (lambda res: None))
+
     def run(self, dump):
         out = subprocess.run([dump], input='\n'.join(self.lines) + '\n', capture_output=True, text=True, check=True)
         results = [json.loads(l) for l in out.stdout.splitlines()]
@@ -345,7 +349,264 @@ def halvex(b, rng):
         b.basic('Halvex:q', HVX_HDR, w, h, data[:2 * min(w, 128)], on_basic)
 
 
-FAMILIES = {'murrel': murrel, 'halvex': halvex}
+# ---------------------------------------------------------------------------- YRDO lines
+VENTAR, BRISEL = '{AD56BAF5-751A-4328-B058-72B124803183}', '{7E48B0A6-78A9-44BC-80E8-7888C83854F7}'
+EPOCH_1601 = datetime.datetime(1601, 1, 1)
+
+
+def random_stamp(rng):
+    """Microseconds since 1601 of an instant between 1990 and 2030."""
+    t = datetime.datetime(1990, 1, 1) + datetime.timedelta(microseconds=rng.randrange(40 * 365 * 86400 * 10 ** 6))
+    return (t - EPOCH_1601) // datetime.timedelta(microseconds=1)
+
+
+def random_irig(rng):
+    return dict(day=rng.randrange(1, 366), hh=rng.randrange(24), mm=rng.randrange(60), ss=rng.randrange(60),
+                us=rng.randrange(1000000), year=rng.randrange(10, 40))
+
+
+def sensor_kelvin(raw):
+    v = raw & 0x7FF
+    if raw & 0x800:
+        v = -v
+    return f32(v * 0.0625 + 273.15)
+
+
+def ventar_line(rng, magic=True):
+    r = rng.getrandbits
+    f = dict(stamp=random_stamp(rng), fc=r(32), vp=r(8), np=r(8), ap=r(8), page=r(8), s1=r(16), s0=r(16),
+             det=f32(rng.uniform(50, 350)), clock=rng.randrange(1, 200), count=r(32) if rng.random() < 0.2 else
+             rng.randrange(0, 10 ** 6), period=rng.randrange(1, 10 ** 7), trig=rng.choice([0, 0, r(8)]),
+             filt=r(8), status=r(16), tflags=r(8), aux=r(16), lperiod=r(32), lphase=r(32), lflags=r(16),
+             means=[r(16) for _ in range(4)], **random_irig(rng))
+    line = bytearray(92)
+    line[0:4] = b'YRDO' if magic else b'YRDX'
+    struct.pack_into('<qIBBBBHxxHxxxxxxxxxxfIIIBBHxBHBBBIBHIIH4H', line, 8, f['stamp'], f['fc'], f['vp'], f['np'],
+                     f['ap'], f['page'], f['s1'], f['s0'], f['det'], f['clock'], f['count'], f['period'], f['trig'],
+                     f['filt'], f['status'], f['tflags'], f['day'], f['hh'], f['mm'], f['ss'], f['us'], f['year'],
+                     f['aux'], f['lperiod'], f['lphase'], f['lflags'], *f['means'])
+    return bytes(line), f
+
+
+def ventar(b, rng):
+    for n in range(16):
+        w, h = rng.choice([(46, 2), (64, 3), (100, 1)])
+        key = 'Ventar:%d' % n
+        irig = n % 4 == 3
+        if irig:
+            b.op('irig %s - 0 0' % key)
+        first_int = None
+        for step, magic in enumerate([True, n % 2 == 0]):
+            line, f = ventar_line(rng, magic)
+            pixels = bytes(rng.getrandbits(8) for _ in range(w * h * 2))
+            data = pixels + line + bytes(w * 2 - 92)
+            int_us = f32(f32(f32((f['count'] + 1) & 0xFFFFFFFF) / f32(f32(f['clock']) * f32(1e6))) * f32(1e6))
+            if magic:
+                first_int = int_us
+            shown = first_int
+            rate = f32(f32(f['clock']) * f32(1e6)) / f32(f['period'])
+            s0, s1 = sensor_kelvin(f['s0']), sensor_kelvin(f['s1'])
+            st, lf = f['status'], f['lflags']
+            items = [('IntegrationTime', fmt_shortest32(shown), 'us', 'float'),
+                     ('FrameRate', fmt_shortest32(rate), 'frames/second', 'float'),
+                     ('VideoPreset', '%d' % f['vp'], '', 'int'), ('NumPresets', '%d' % f['np'], '', 'int'),
+                     ('DetectorTemp', fmt_shortest32(f['det']), '', 'float'),
+                     ('SensorTemp[0]', fmt_shortest32(s0), 'K', 'float'),
+                     ('SensorTemp[1]', fmt_shortest32(s1), 'K', 'float'),
+                     ('MasterClock', fmt_shortest32(f['clock']), 'Hz', 'float'),
+                     ('FilterPosition', '%d' % f['filt'], '', 'int'),
+                     ('ExternalTrigger', flag(st & 1), '', 'bool'), ('TriggerInput', flag(f['trig']), '', 'bool'),
+                     ('DataDisable', flag(st & 4), '', 'bool'), ('PageIndex', '%d' % f['page'], '', 'int'),
+                     ('LensChange', flag(st & 8), '', 'bool'), ('LockinPeriod', '%d' % f['lperiod'], '', 'int'),
+                     ('LockinPhase', '%d' % f['lphase'], '', 'int'), ('LockinMin', flag(lf & 1), '', 'bool'),
+                     ('LockinMax', flag(lf & 2), '', 'bool'), ('SignalNumber', '%d' % ((lf >> 2) & 7), '', 'int')]
+            items += [('LockinMeanValue[%d]' % k, '%d' % f['means'][k], '', 'int') for k in range(4)]
+            fi = [(st & 2) | 1, f['stamp'], f['fc'], f['np'], (f['vp'] & 15) + 1, f['vp'] >> 4, f['ap'] + 1,
+                  fbits(f['det']), fbits(s0), fbits(s1), fbits(0), fbits(0), fbits(f['clock']), int(shown),
+                  fbits(rate), f['filt'], st & 1, (st >> 2) & 1, f['page'], (st >> 3) & 1, 0, f['trig'], f['aux'],
+                  f['lperiod'] - (1 << 32) * (f['lperiod'] >> 31), f['lphase'] - (1 << 32) * (f['lphase'] >> 31),
+                  lf & 1, (lf >> 1) & 1, (lf >> 2) & 7] + f['means'] + [
+                      (f['tflags'] & 0xFE) | (1 if irig else 0), f['day'], f['hh'], f['mm'], f['ss'], f['us'],
+                      f['year']]
+            if irig:
+                year = None if f['tflags'] & 4 else 2000 + f['year']
+                time = irig_time(f['day'], f['hh'], f['mm'], f['ss'], f['us'] // 1000, f['us'] % 1000, year)
+            else:
+                time = filetime_time(f['stamp'] * 10, UNKNOWN, None)
+            tag = 'ventar %d.%d' % (n, step)
+            if magic:
+                preset = f['ap'] & 7
+
+            def on_frame(res, f=f, items=items, fi=fi, time=time, tag=tag, pixels=pixels, preset=preset, magic=magic,
+                         int_us=int_us, irig=irig):
+                check(res['ok'] == 1 and res['preset'] == preset, tag + ' result %r' % res['ok'])
+                info = [r for r in res['records'] if r['kind'] == 'FrameInfo' and r['preset'] == preset]
+                check(info and info[0]['frame'] == f['fc'] and info[0]['source'] == (3 if irig else 2), tag + ' info')
+                if info:
+                    check_items(tag, info[0], items)
+                    check_time(tag, info[0]['time'], time)
+                lfi = [r for r in res['records'] if r['kind'] == 'LorvaneFrameInfo' and r['preset'] == preset]
+                check(lfi and lfi[0]['v'] == fi, tag + ' lorvane frame info %r\n   %r' % (lfi and lfi[0]['v'], fi))
+                check(res['pixels'] == pixels.hex(), tag + ' pixels')
+
+            b.frame(key, VENTAR, w, h, 'u16', data, on_frame)
+
+            def on_basic(res, f=f, tag=tag, magic=magic, preset=preset):
+                check(res['preset'] == [1, preset], tag + ' preset query')
+                check(res['counter'][0] == int(magic) and res['basic'][0] == int(magic), tag + ' queries')
+                if magic:
+                    check(res['counter'][1] == f['fc'], tag + ' counter query')
+                    check(res['time'][1] == filetime_time(f['stamp'] * 10, UNKNOWN, None), tag + ' time query')
+
+            b.basic(key + 'q', VENTAR, w, h, data, on_basic)
+
+
+def yrdo_line(rng, counter, lockin=True, bad=None):
+    r = rng.getrandbits
+    f = dict(stamp=random_stamp(rng), fc=counter, vp=r(8), np=r(8), ap=r(8), page=r(8),
+             sens=[f32(rng.uniform(200, 400)) for _ in range(4)], det=f32(rng.uniform(50, 350)),
+             clock=f32(rng.choice([50e6, 25e6, rng.uniform(1e6, 1e8)])), count=rng.randrange(10 ** 6),
+             period=rng.randrange(1, 10 ** 7), filt=r(8), status=(r(16) & ~2) | (2 if lockin else 0),
+             trig=rng.choice([0, r(8)]), tflags=rng.choice([0, 1, 5, r(8)]), aux=r(16), lperiod=r(32),
+             lphase=r(32), lflags=r(16), means=[r(16) for _ in range(4)], **random_irig(rng))
+    line = bytearray(96)
+    struct.pack_into('<4sHHqIBBBB4fffIIBxHBBHBBBIBHIIH4H', line, 0, b'YRDO', 2 if bad == 'version' else 1, 48,
+                     f['stamp'], f['fc'], f['vp'], f['np'], f['ap'], f['page'], *f['sens'], f['det'], f['clock'],
+                     f['count'], f['period'], f['filt'], f['status'], f['trig'], f['tflags'], f['day'], f['hh'],
+                     f['mm'], f['ss'], f['us'], f['year'], f['aux'], f['lperiod'], f['lphase'], f['lflags'],
+                     *f['means'])
+    csum = sum(struct.unpack_from('<47H', line)) & 0xFFFF
+    struct.pack_into('<H', line, 94, (csum + (1 if bad == 'checksum' else 0)) & 0xFFFF)
+    return bytes(line), f
+
+
+def yrdo_record(f, counter):
+    """The InfoImageStruct the conversion must give, as a dict of the stored fields."""
+    st = f['status']
+    rec = dict(size=109, flags=1 | (2 if st & 2 else 0), stamp=f['stamp'], fc=counter, np=f['np'], vpl=f['vp'] & 15,
+               vph=f['vp'] >> 4, ap=f['ap'], det=f['det'], sens=f['sens'], clock=f['clock'],
+               intus=f32(f32(f32(f['count'] + 1) / f['clock']) * f32(1e6)), rate=f['clock'] / f32(f['period']),
+               filt=f['filt'], ext=st & 1, dis=(st >> 2) & 1, page=f['page'], lens=(st >> 3) & 1, isg=0,
+               trig=f['trig'], tflags=f['tflags'], day=f['day'], hh=f['hh'], mm=f['mm'], ss=f['ss'], us=f['us'],
+               year=f['year'], aux=0, lperiod=0, lphase=0, lmin=0, lmax=0, sig=0, means=[0, 0, 0, 0])
+    if st & 2:
+        lf = f['lflags']
+        rec.update(aux=f['aux'], lperiod=f['lperiod'], lphase=f['lphase'], lmin=lf & 1, lmax=(lf >> 1) & 1,
+                   sig=(lf >> 2) & 7, means=f['means'])
+    return rec
+
+
+def iims_record(rng):
+    r = rng.getrandbits
+    rec = dict(size=109, flags=r(32), stamp=random_stamp(rng), fc=r(64), np=r(16), vpl=r(16), vph=r(16), ap=r(16),
+               det=f32(rng.uniform(50, 350)), sens=[f32(rng.uniform(200, 400)) for _ in range(4)],
+               clock=f32(rng.uniform(1e6, 1e8)), intus=f32(rng.uniform(1, 20000)), rate=f32(rng.uniform(1, 1000)),
+               filt=r(8), ext=r(1), dis=r(1), page=r(8), lens=r(1), isg=r(1), trig=r(1), tflags=rng.choice([0, 1, 5]),
+               aux=r(16), lperiod=r(32), lphase=r(32), lmin=r(1), lmax=r(1), sig=r(3), means=[r(16) for _ in range(4)],
+               **random_irig(rng))
+    return rec
+
+
+def pack_record(c):
+    return struct.pack('<HIqQHHHHf4ffffBBBBBBBBHBBBIBHIIBBB4H8x', c['size'], c['flags'], c['stamp'], c['fc'], c['np'],
+                       c['vpl'], c['vph'], c['ap'], c['det'], *c['sens'], c['clock'], c['intus'], c['rate'], c['filt'],
+                       c['ext'], c['dis'], c['page'], c['lens'], c['isg'], c['trig'], c['tflags'], c['day'], c['hh'],
+                       c['mm'], c['ss'], c['us'], c['year'], c['aux'], c['lperiod'], c['lphase'], c['lmin'],
+                       c['lmax'], c['sig'], *c['means'])
+
+
+def signed32(v):
+    return v - (1 << 32) if v >= 1 << 31 else v
+
+
+def brisel_expect(c):
+    items = [('IntegrationTime', fmt_shortest32(c['intus']), 'us', 'float'),
+             ('FrameRate', fmt_shortest32(c['rate']), 'frames/second', 'float'),
+             ('VideoPreset', '%d' % c['vpl'], '', 'int'), ('NumPresets', '%d' % c['np'], '', 'int'),
+             ('DetectorTemp', fmt_shortest32(c['det']), 'K', 'float')]
+    items += [('SensorTemp[%d]' % k, fmt_shortest32(c['sens'][k]), 'K', 'float') for k in range(4)]
+    items += [('MasterClock', fmt_shortest32(c['clock']), 'Hz', 'float'),
+              ('FilterPosition', '%d' % c['filt'], '', 'int'), ('ExternalTrigger', flag(c['ext']), '', 'bool'),
+              ('TriggerInput', flag(c['trig']), '', 'bool'), ('DataDisable', flag(c['dis']), '', 'bool'),
+              ('PageIndex', '%d' % c['page'], '', 'int'), ('LensChange', flag(c['lens']), '', 'bool'),
+              ('InputSignalGrabb', flag(c['isg']), '', 'bool'), ('LockinPeriod', '%d' % c['lperiod'], '', 'int'),
+              ('LockinPhase', '%d' % c['lphase'], '', 'int'), ('LockinMin', flag(c['lmin']), '', 'bool'),
+              ('LockinMax', flag(c['lmax']), '', 'bool'), ('SignalNumber', '%d' % c['sig'], '', 'int')]
+    items += [('LockinMeanValue[%d]' % k, '%d' % c['means'][k], '', 'int') for k in range(4)]
+    fi = [signed32(c['flags']), c['stamp'], c['fc'] - (1 << 64) * (c['fc'] >> 63), c['np'], c['vpl'], c['vph'],
+          c['ap'], fbits(c['det'])] + [fbits(v) for v in c['sens']] + [
+              fbits(c['clock']), int(c['intus']), fbits(c['rate']), c['filt'], c['ext'], c['dis'], c['page'],
+              c['lens'], c['isg'], c['trig'], c['aux'], signed32(c['lperiod']), signed32(c['lphase']), c['lmin'],
+              c['lmax'], c['sig']] + c['means'] + [c['tflags'], c['day'], c['hh'], c['mm'], c['ss'],
+                                                   signed32(c['us']), c['year']]
+    if c['tflags'] & 1:
+        year = None if c['tflags'] & 4 else 2000 + c['year']
+        time = irig_time(c['day'], c['hh'], c['mm'], c['ss'], c['us'] // 1000, c['us'] % 1000, year)
+    else:
+        time = filetime_time(c['stamp'] * 10, UNKNOWN, None)
+    return items, fi, time
+
+
+def brisel(b, rng):
+    w, h = 16, 3
+    for n in range(12):
+        key = 'Brisel:%d' % n
+        counters = [rng.getrandbits(32) for _ in range(3)]
+        if n == 0:
+            counters = [0xFFFFFFF0, 5, 0x80000001]
+        high = 0
+        last = 0
+        for step, fc in enumerate(counters):
+            pix = [rng.getrandbits(16) for _ in range(w * h)]
+            image = struct.pack('<%dH' % len(pix), *pix)
+            yrdo = n == 0 or (n + step) % 2 == 0
+            if yrdo:
+                trailer, f = yrdo_line(rng, fc, lockin=rng.random() < 0.5)
+                if last > 0x80000000 and fc < last:
+                    high += 1 << 32
+                last = fc
+                c = yrdo_record(f, high | fc)
+            else:
+                c = iims_record(rng)
+                trailer = b'IIMS' + pack_record(c)
+            items, fi, time = brisel_expect(c)
+            tag = 'brisel %d.%d %s' % (n, step, 'yrdo' if yrdo else 'iims')
+            preset = pix[0] >> 14
+            masked = struct.pack('<%dH' % len(pix), *[p & 0x3FFF for p in pix])
+
+            def on_frame(res, c=c, items=items, fi=fi, time=time, tag=tag, preset=preset, masked=masked):
+                check(res['ok'] == 1 and res['preset'] == preset, tag + ' result')
+                info = [r for r in res['records'] if r['kind'] == 'FrameInfo' and r['preset'] == preset]
+                check(info and info[0]['frame'] == c['fc'] - (1 << 64) * (c['fc'] >> 63), tag + ' frame number')
+                if info:
+                    check(info[0]['source'] == (3 if c['tflags'] & 1 else 2), tag + ' source')
+                    check_items(tag, info[0], items)
+                    check_time(tag, info[0]['time'], time)
+                lfi = [r for r in res['records'] if r['kind'] == 'LorvaneFrameInfo' and r['preset'] == preset]
+                check(lfi and lfi[0]['v'] == fi, tag + ' lorvane frame info\n   %r\n   %r' % (lfi and lfi[0]['v'], fi))
+                cal = [r for r in res['records'] if r['kind'] == 'LorvaneFactoryCal' and r['preset'] == preset]
+                check(cal and cal[0]['camTemp'] == fbits(c['det']) and cal[0]['intTime'] == fbits(c['intus']),
+                      tag + ' factory cal')
+                check(res['pixels'] == masked.hex(), tag + ' pixels')
+
+            b.frame(key, BRISEL, w, h, 'u16', image + trailer, on_frame)
+    # A damaged line fails the frame but not the queries.
+    for bad in ('checksum', 'version'):
+        line, f = yrdo_line(rng, 7, bad=bad)
+        data = bytes(w * h * 2) + line
+
+        def on_bad(res, tag='brisel ' + bad):
+            check(res['ok'] == 0 and not any(r['kind'] == 'LorvaneFrameInfo' for r in res['records']), tag)
+
+        b.frame('Brisel:bad' + bad, BRISEL, w, h, 'u16', data, on_bad)
+
+        def on_query(res, tag='brisel query ' + bad):
+            check(res['counter'] == [1, 7] and res['time'][0] == 1, tag)
+
+        b.basic('Brisel:badq' + bad, BRISEL, w, h, data, on_query)
+
+
+FAMILIES = {'murrel': murrel, 'halvex': halvex, 'ventar': ventar, 'brisel': brisel}
 
 
 def main():
