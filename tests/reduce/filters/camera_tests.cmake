@@ -8,9 +8,10 @@ zvk_add_test(zvk_reduce_camera_filters_tests
     zvk::reduce
 )
 
-# The filters against the python encoders and model of filters_ref.py.
-add_executable(zvk_reduce_filters_dump filters/FilterDump.cpp)
-target_link_libraries(zvk_reduce_filters_dump PRIVATE zvk::reduce)
-zvk_target_defaults(zvk_reduce_filters_dump)
-add_test(NAME zvk_reduce_filters_python
-  COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/filters/filters_ref.py $<TARGET_FILE:zvk_reduce_filters_dump>)
+# The camera filters against the python encoders and model of camera_filters_ref.py.
+add_executable(zvk_reduce_camera_filters_dump filters/CameraFiltersDump.cpp)
+target_link_libraries(zvk_reduce_camera_filters_dump PRIVATE zvk::reduce)
+zvk_target_defaults(zvk_reduce_camera_filters_dump)
+add_test(NAME zvk_reduce_camera_filters_python
+  COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/filters/camera_filters_ref.py
+          $<TARGET_FILE:zvk_reduce_camera_filters_dump>)

@@ -3,6 +3,7 @@
 /// Umbrella header of the reduce library: includes every public header of zvk::reduce.
 
 #include "zvk/reduce/AbateCfgReduceObject.h"
+#include "zvk/reduce/AdjustFrameData.h"
 #include "zvk/reduce/ApplyLUT.h"
 #include "zvk/reduce/ApplyNUC.h"
 #include "zvk/reduce/AtmosphericTransmission.h"
@@ -33,6 +34,7 @@
 #include "zvk/reduce/FusionReduceObject.h"
 #include "zvk/reduce/HalvexFilter.h"
 #include "zvk/reduce/GPSData.h"
+#include "zvk/reduce/GenericFilter.h"
 #include "zvk/reduce/GetStatsLUT.h"
 #include "zvk/reduce/InfoFile.h"
 #include "zvk/reduce/InfoFileBlocks.h"
@@ -72,3 +74,4 @@
 #include "zvk/reduce/VentarFilter.h"
 #include "zvk/reduce/VisualPixelDataReduceObject.h"
 #include "zvk/reduce/WorkspaceReduceObject.h"
+#include "zvk/reduce/YUVToRGB.h"

@@ -83,9 +83,6 @@ inline CDateTime IrigDateTime(std::optional<int16_t> year, uint16_t day, uint8_t
 /// "T" or "F", the value text of a flag item.
 inline const char* FlagText(bool set) { return set ? "T" : "F"; }
 
-/// A view with every extent non-zero asks for pixels; any zero makes it the empty view.
-inline bool ViewPresent(const TypedImageView& view) { return view.width != 0 && view.height != 0 && view.depth != 0; }
-
 /// The view can take a width x height image of `type` elements of `elementBytes` bytes:
 /// same element type and extents, one plane, data present and rows at least one image row
 /// apart (0 means packed).

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "../FilterSupport.h"
 #include "../FrameBytes.h"
 #include "zvk/PixelType.h"
 #include "zvk/Values.h"
@@ -196,7 +197,7 @@ bool CBriselFilter::ParseFrame(std::span<const uint8_t> frame, SGuid t, uint16_t
   if (!IsAccepted(t)) return false;
   const ETrailer kind = TrailerOf(frame, width, height);
   if (kind == ETrailer::None || !priv::Holds(frame, 0, 2)) return false;
-  const bool copyPixels = priv::ViewPresent(view);
+  const bool copyPixels = priv::WantsPixels(view);
   if (copyPixels && !priv::ViewFits(view, UInt16, width, height, 2)) return false;
   const uint8_t framePreset = static_cast<uint8_t>(priv::Le16(frame.data()) >> 14);
   preset = framePreset;

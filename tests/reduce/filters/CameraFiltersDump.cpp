@@ -1,5 +1,5 @@
 // Runs camera frame-header filters over the frames a python encoder wrote and prints what
-// they answer, one JSON object a line, for filters_ref.py to check against its own model.
+// they answer, one JSON object a line, for camera_filters_ref.py to check against its own model.
 // Reads commands from stdin, one a line; KEY names a filter instance and its record array
 // ("R770:a"), created from the registry name before the colon on first use:
 //   frame KEY GUID W H VIEW PATH       ParseFrame with VIEW none, u16 or rgb; the records,
