@@ -606,17 +606,298 @@ def brisel(b, rng):
         b.basic('Brisel:badq' + bad, BRISEL, w, h, data, on_query)
 
 
-FAMILIES = {'murrel': murrel, 'halvex': halvex, 'ventar': ventar, 'brisel': brisel}
+# ------------------------------------------------------------------ R770 header, basic data
+R770_IR, R770_SCREEN, R770_UYVY = ('{07C06B52-E505-45EA-85F5-73C9E5F0519C}', '{B9A7A170-5FEF-4CBC-96E4-E6B84B9F56D7}',
+                                   '{4C264D2A-288C-4A7B-A9A4-A9E18695CDFE}')
+LATTOR_IR, LATTOR_UYVY = '{FD728B9B-9B9B-4098-81E4-73EC59D2505C}', '{0612D7F1-A3F5-423B-8A16-F77199066239}'
+
+# The camera header's units as its own layout table gives them: (offset, count, width);
+# width 0 is kept in stored order.
+R770_UNITS = [
+    (0, 14, 2), (28, 1, 0), (32, 9, 4), (68, 12, 0), (80, 1, 4), (84, 4, 0), (88, 3, 4), (100, 4, 0), (104, 2, 4),
+    (112, 4, 0), (116, 4, 4), (132, 3, 4), (144, 2, 4), (152, 2, 4), (160, 2, 4), (168, 3, 4), (180, 5, 2),
+    (190, 174, 0), (364, 1, 4), (368, 64, 0), (432, 2, 2), (436, 7, 4), (464, 2, 2), (468, 20, 0), (488, 1, 4),
+    (492, 64, 0), (556, 2, 2), (560, 7, 4), (588, 2, 2), (592, 20, 0), (612, 1, 4), (616, 64, 0), (680, 2, 2),
+    (684, 7, 4), (712, 2, 2), (716, 20, 0), (736, 2, 4), (744, 32, 0), (776, 2, 4), (784, 4, 2), (792, 2, 4),
+    (800, 3, 4), (812, 12, 0), (824, 2, 4), (832, 1, 2), (834, 38, 0), (872, 2, 4), (880, 3, 2), (886, 14, 0),
+    (900, 2, 4), (908, 1, 2), (910, 2, 0), (912, 8, 4), (944, 16, 0), (960, 3, 2), (966, 2, 0), (968, 1, 4),
+    (972, 6, 2), (984, 20, 4), (1064, 4, 2), (1072, 28, 0), (1100, 2, 2), (1104, 2, 4), (1112, 2, 2),
+    (1116, 1, 4), (1120, 5, 2), (1130, 1, 2), (1132, 1, 2), (1134, 14, 0)]
+
+
+def basic_data_dtype():
+    """The basic-data record as a numpy structured dtype, from the record's own field table."""
+    fields = []
+    at = [0]
+
+    def add(kind, n=1):
+        fields.append(('f%d' % at[0], kind) if n == 1 or kind != 'u1' else ('f%d' % at[0], 'u1', (n,)))
+        at[0] += {'<u2': 2, '<u4': 4}.get(kind, n)
+
+    def run(kind, n):
+        for _ in range(n):
+            add(kind)
+
+    run('<u2', 14); add('u1', 4)
+    run('<u4', 8); run('<u4', 1); add('u1', 12); run('<u4', 1); add('u1', 4); run('<u4', 3); add('u1', 4)
+    run('<u4', 2); run('<u4', 5); run('<u4', 3); run('<u4', 6); run('<u4', 3)
+    run('<u2', 5); add('u1', 174); run('<u4', 1); add('u1', 64)
+    for _ in range(2):
+        run('<u2', 2); run('<u4', 7); run('<u2', 2); add('u1', 20); run('<u4', 1); add('u1', 64)
+    run('<u2', 2); run('<u4', 7); run('<u2', 2); add('u1', 20); run('<u4', 2); add('u1', 32)
+    run('<u4', 2); run('<u2', 3); run('<u2', 1); run('<u4', 2); run('<u4', 3); add('u1', 12); run('<u4', 2)
+    run('<u2', 1); add('u1', 38); run('<u4', 2); run('<u2', 3); add('u1', 14); run('<u4', 2); run('<u2', 1)
+    add('u1', 2); run('<u4', 8); add('u1', 16); run('<u2', 3); add('u1', 2); run('<u4', 1); run('<u2', 6)
+    run('<u4', 20); run('<u2', 4); add('u1', 28); run('<u2', 2); run('<u4', 2); run('<u2', 2); run('<u4', 1)
+    run('<u2', 7); add('u1', 14)
+    assert at[0] == 1148, at[0]
+    for _ in range(20):
+        run('<u4', 1); add('u1', 16); run('<u4', 2)
+    for _ in range(20):
+        run('<u4', 1); add('u1', 16)
+    run('<u4', 1); run('<u2', 1); add('u1', 18); run('<u4', 64); add('u1', 40)
+    assert at[0] == 2428, at[0]
+    return np.dtype(fields)
+
+
+def unit_map_of_table(units, size):
+    m = [0] * size
+    for off, count, width in units:
+        for k in range(count if width else 1):
+            for j in range(width or count):
+                m[off + k * (width or count) + j] = width
+    return m
+
+
+def unit_map_of_dtype(dt):
+    m = [0] * dt.itemsize
+    for name in dt.names:
+        sub, off = dt.fields[name][:2]
+        w = sub.itemsize if sub.shape == () else 0
+        for j in range(sub.itemsize):
+            m[off + j] = w
+    return m
+
+
+def r770_header(rng, big):
+    """A header with random fields in the unit table's order, little- or big-endian, and the
+    values the filters must read from it."""
+    r = rng.getrandbits
+    v = dict(emis=f32(rng.uniform(0.1, 1)), dist=f32(rng.uniform(0, 100)), refl=f32(rng.uniform(200, 400)),
+             atm=f32(rng.uniform(200, 400)), ext=f32(rng.uniform(200, 400)), extt=f32(rng.uniform(0, 1)),
+             atmt=f32(rng.uniform(0, 1)), rh=f32(rng.uniform(0, 1)),
+             consts={o: f32(rng.uniform(-1e3, 1e4)) for o in (88, 92, 96, 116, 120, 124, 128, 144, 148, 152, 156,
+                                                             160, 164, 780, 792)},
+             k112=bytes(r(8) for _ in range(4)), i776=rng.randrange(-2 ** 31, 2 ** 31),
+             i796=rng.randrange(-2 ** 31, 2 ** 31), u784=r(16), u786=r(16), u788=r(16),
+             secs=rng.randrange(0, 2 ** 31), ms=rng.randrange(0, 3000), zone=rng.randrange(-720, 721),
+             w1130=rng.choice([0, 0, r(16)]), counter=r(16), w22=r(16))
+    units = {}
+    for off, count, width in R770_UNITS:
+        for k in range(count if width else 1):
+            units[off + k * width if width else off] = (width, r(8 * width) if width else bytes(r(8) for _ in range(count)))
+    put = lambda o, w, val: units.__setitem__(o, (w, val))
+    f32u = lambda x: struct.unpack('<I', struct.pack('<f', float(x)))[0]
+    put(0, 2, 2)
+    put(22, 2, v['w22'])
+    put(24, 2, v['counter'])
+    for o, key in zip(range(32, 64, 4), ('emis', 'dist', 'refl', 'atm', 'ext', 'extt', 'atmt', 'rh')):
+        put(o, 4, f32u(v[key]))
+    for o, c in v['consts'].items():
+        put(o, 4, f32u(c))
+    put(112, 0, v['k112'])
+    put(776, 4, v['i776'] & 0xFFFFFFFF)
+    put(796, 4, v['i796'] & 0xFFFFFFFF)
+    put(784, 2, v['u784'])
+    put(786, 2, v['u786'])
+    put(788, 2, v['u788'])
+    put(900, 4, v['secs'])
+    put(904, 4, v['ms'])
+    put(908, 2, v['zone'] & 0xFFFF)
+    put(1130, 2, v['w1130'])
+    out = bytearray(1148)
+    le = bytearray(1148)
+    for o, (w, val) in units.items():
+        if w:
+            out[o:o + w] = val.to_bytes(w, 'big' if big else 'little')
+            le[o:o + w] = val.to_bytes(w, 'little')
+        else:
+            out[o:o + len(val)] = val
+            le[o:o + len(val)] = val
+    return bytes(out), bytes(le), v
+
+
+def r770_expect(v):
+    obj = [fbits(v[k]) for k in ('emis', 'dist', 'refl', 'atm', 'ext', 'extt', 'atmt', 'rh')]
+    c = v['consts']
+    k112 = '%08x' % struct.unpack('<I', v['k112'])[0]
+    cal = [fbits(c[792]), v['i796'], v['i776'], fbits(c[780]), v['u788'], v['u784'], v['u786']] + [
+        fbits(c[o]) for o in (88, 92, 96)] + [k112] + [fbits(c[o]) for o in (116, 120, 124, 128, 152, 160, 164, 156,
+                                                                               144, 148)]
+    ticks = v['secs'] * 10 ** 7 + v['ms'] * 10 ** 4 + 116444736000000000
+    return obj, cal, filetime_time(ticks, UTC, -v['zone'])
+
+
+def r770(b, rng, decode_frame=None):
+    # The unit tables of the two layouts agree over the header's bytes but for offset 112.
+    dt = basic_data_dtype()
+    a, c = unit_map_of_table(R770_UNITS, 1148), unit_map_of_dtype(dt)[:1148]
+    diff = [i for i in range(1148) if a[i] != c[i]]
+    check(diff == [112, 113, 114, 115], 'unit tables differ at %r' % diff[:8])
+    # SBasicData::ByteSwap is numpy's byteswap of the record; twice is the identity.
+    for n in range(4):
+        record = np.frombuffer(bytes(rng.getrandbits(8) for _ in range(2428)), dtype=dt)
+        want = record.byteswap().tobytes()
+        b.op('swapbasic R770:x - 0 0 ' + b.file(record.tobytes()),
+             lambda res, want=want, n=n: check(res['bytes'] == want.hex(), 'basic-data swap %d' % n))
+        b.op('swapbasic R770:x - 0 0 ' + b.file(want),
+             lambda res, orig=record.tobytes(), n=n: check(res['bytes'] == orig.hex(), 'basic-data swap twice %d' % n))
+    for key, ir, video in (('R770', R770_IR, R770_UYVY), ('Lattor', LATTOR_IR, LATTOR_UYVY)):
+        for n in range(6):
+            w, h = rng.choice([(4, 3), (8, 2), (5, 1)])
+            pixels = bytes(rng.getrandbits(8) for _ in range(w * h * 2))
+            state = rng.getstate()
+            frames = []
+            for big in (False, True):
+                rng.setstate(state)
+                frames.append(r770_header(rng, big))
+            v = frames[0][2]
+            obj, cal, time = r770_expect(v)
+            for order, (hdr, le, _) in enumerate(frames):
+                data = pixels + hdr
+                norm = bytearray(le)
+                if key == 'R770':
+                    for o, val in ((2, w), (12, w - 1), (4, h), (16, h - 1)):
+                        norm[o:o + 2] = (val & 0xFFFF).to_bytes(2, 'little')
+                else:
+                    norm[22:24] = bytes(2)
+                tag = '%s %d %s' % (key, n, 'BE' if order else 'LE')
+                number = v['counter'] if key == 'Lattor' else 0
+
+                def on_frame(res, tag=tag, norm=bytes(norm), number=number, obj=obj, cal=cal, time=time, v=v, key=key,
+                             pixels=pixels):
+                    check(res['ok'] == 1 and res['preset'] == 0, tag + ' result')
+                    check(res['after'] == (pixels + norm).hex(), tag + ' normalised frame')
+                    check(res['pixels'] == pixels.hex(), tag + ' pixels')
+                    info = rec(res, 'FrameInfo')
+                    check(info and info['frame'] == number and info['source'] == 2, tag + ' frame info')
+                    check(info and info['flag'] == (1 if (key == 'Lattor' or v['w1130'] == 0) else 0), tag + ' flag')
+                    check_time(tag, info and info['time'], time)
+                    o = rec(res, 'ObjectParameters')
+                    check(o and o['v'][:8] == obj and o['v'][8] == 255, tag + ' object parameters')
+                    fc = rec(res, 'NorrvikFactoryCal')
+                    check(fc and fc['valid'] == 1 and fc['v'] == cal, tag + ' calibration %r\n   %r' % (fc and fc['v'], cal))
+                    cam = rec(res, 'NorrvikCameraInfo')
+                    check(cam and cam['block'] == (norm + bytes(1280)).hex() and cam['whole'] == 0 and
+                          cam['prefixValid'] == 0, tag + ' camera block')
+
+                b.frame('%s:%d%d' % (key, n, order), ir, w, h, 'u16', data, on_frame)
+
+                def on_basic(res, tag=tag, v=v, time=time, order=order, key=key):
+                    want_counter = 0
+                    if key == 'Lattor':
+                        want_counter = v['counter']
+                    check(res['counter'] == [1, want_counter], tag + ' counter query %r' % res['counter'])
+                    check(res['time'] == [1, time] and res['basic'][3] == time, tag + ' time queries')
+
+                b.basic('%s:q%d%d' % (key, n, order), ir, w, h, data, on_basic)
+        # A video frame after two IR frames of one stream: the next number, time from the PC.
+        w, h = 4, 2
+        hdr, _, v = r770_header(rng, False)
+        data = bytes(w * h * 2) + hdr
+        b.frame(key + ':seq', ir, w, h, 'none', data, lambda res: None)
+        b.frame(key + ':seq', ir, w, h, 'none', data, lambda res: None)
+        uyvy = bytes(rng.getrandbits(8) for _ in range(w * h * 2))
+        want = uyvy_to_rgb(uyvy)
+        number = 2 if key == 'R770' else 0
+
+        def on_video(res, key=key, want=want, number=number):
+            check(res['ok'] == 1 and res['pixels'] == want.hex(), key + ' video pixels')
+            info = rec(res, 'FrameInfo')
+            check(info and info['frame'] == number and info['source'] == 1 and info['flag'] == 1, key + ' video info')
+            fc, cam = rec(res, 'NorrvikFactoryCal'), rec(res, 'NorrvikCameraInfo')
+            check(fc and fc['valid'] == 0 and cam and cam['valid'] == 0, key + ' video invalidates')
+
+        b.frame(key + ':seq', video, w, h, 'rgb', uyvy, on_video)
+    # The Lattor counter is read in the order the marker declares, before or after ParseFrame.
+    hdr, le, v = r770_header(rng, True)
+    b.basic('Lattor:be', LATTOR_IR, 2, 1, bytes(4) + hdr,
+            lambda res, v=v: check(res['counter'] == [1, v['counter']], 'Lattor counter of a big-endian header'))
+    b.basic('Lattor:le', LATTOR_IR, 2, 1, bytes(4) + le,
+            lambda res, v=v: check(res['counter'] == [1, v['counter']], 'Lattor counter of a normalised header'))
+    # StoreFrame: index x (33 / count) ms more, in the header's own byte order.
+    for big in (False, True):
+        for count, step in ((2, 16), (3, 11), (4, 8)):
+            w, h = 2, 2
+            hdr, le, v = r770_header(rng, big)
+            images = [bytes([k + 1] * (w * h * 2)) for k in range(count)]
+            packet = b''.join(images) + hdr + b'tail'
+            index = count - 1
+            out = bytearray(images[index] + hdr + b'tail')
+            ms = (v['ms'] + index * step) & 0xFFFFFFFF
+            out[w * h * 2 + 904:w * h * 2 + 908] = ms.to_bytes(4, 'big' if big else 'little')
+            tag = 'R770 store count %d %s' % (count, 'BE' if big else 'LE')
+            b.store('R770:store', R770_IR, w, h, count, index, len(out), packet,
+                    lambda res, out=bytes(out), tag=tag: check(res['ok'] == 1 and res['dst'] == out.hex(), tag))
+            b.store('R770:store', R770_IR, w, h, count, index, len(out) - 1, packet,
+                    lambda res, tag=tag: check(res['ok'] == 0, tag + ' short destination'))
+    if decode_frame:
+        decode_both_orders(rng, decode_frame, b.tmp)
+
+
+def uyvy_to_rgb(data):
+    a = np.frombuffer(data, dtype=np.uint8)[: len(data) // 4 * 4].reshape(-1, 4).astype(np.int32)
+    u, y0, v, y1 = a[:, 0], a[:, 1], a[:, 2], a[:, 3]
+    d, e = u - 128, v - 128
+    out = []
+    for y in (y0, y1):
+        c = 298 * (y - 16)
+        out += [np.clip((c + 409 * e + 128) >> 8, 0, 255), np.clip((c - 100 * d - 208 * e + 128) >> 8, 0, 255),
+                np.clip((c + 516 * d + 128) >> 8, 0, 255)]
+    return np.stack(out, axis=1).astype(np.uint8).tobytes()
+
+
+def decode_both_orders(rng, tool, tmp):
+    """decode-frame gives an R770 frame in either byte order the same entries and pixels."""
+    w, h = 6, 4
+    pixels = bytes(rng.getrandbits(8) for _ in range(w * h * 2))
+    state = rng.getstate()
+    outputs = []
+    for big in (False, True):
+        rng.setstate(state)
+        hdr, _, _ = r770_header(rng, big)
+        src, dst = os.path.join(tmp, 'r770_%d.bin' % big), os.path.join(tmp, 'r770_%d.out' % big)
+        with open(src, 'wb') as f:
+            f.write(pixels + hdr)
+        done = subprocess.run([tool, '--type', R770_IR, '--size', '%dx%d' % (w, h), src, dst],
+                              capture_output=True, text=True)
+        with open(dst, 'rb') as f:
+            image = f.read()
+        outputs.append((done.returncode, done.stdout, image))
+    check(outputs[0][0] == 0 and outputs[0] == outputs[1], 'decode-frame differs between byte orders: %r' % (outputs,))
+    check(outputs[0][2] == pixels, 'decode-frame pixels')
+
+
+FAMILIES = {'murrel': murrel, 'halvex': halvex, 'ventar': ventar, 'brisel': brisel, 'r770': r770}
 
 
 def main():
-    dump = sys.argv[1]
-    chosen = sys.argv[2:] or list(FAMILIES)
+    args = sys.argv[1:]
+    decode_frame = None
+    if '--decode-frame' in args:
+        i = args.index('--decode-frame')
+        decode_frame = args[i + 1]
+        del args[i:i + 2]
+    dump = args[0]
+    chosen = args[1:] or list(FAMILIES)
     rng = random.Random(20261218)
     with tempfile.TemporaryDirectory() as tmp:
         for name in chosen:
             b = Batch(tmp)
-            FAMILIES[name](b, rng)
+            if name == 'r770':
+                FAMILIES[name](b, rng, decode_frame)
+            else:
+                FAMILIES[name](b, rng)
             b.run(dump)
             print('%s: %d commands' % (name, len(b.lines)))
     for f in FAILS[:40]:
