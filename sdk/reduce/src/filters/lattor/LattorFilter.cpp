@@ -47,11 +47,7 @@ bool CLattorFilter::ParseTime(std::span<const uint8_t> frame, SGuid t, uint16_t 
     time = CDateTime::Now();
     return true;
   }
-  SR770Header* h = priv::TrailingR770Header(frame, width, height);
-  if (h == nullptr) return false;
-  NormaliseR770Header(*h);
-  time = R770HeaderTime(*h);
-  return true;
+  return priv::NormalisedHeaderTime(frame, width, height, time);
 }
 
 bool CLattorFilter::ParseFrameCounter(std::span<const uint8_t> frame, SGuid t, uint16_t width, uint16_t height,
@@ -93,15 +89,11 @@ bool CLattorFilter::ParseFrame(std::span<const uint8_t> frame, SGuid t, uint16_t
     SR770Header* h = priv::TrailingR770Header(frame, width, height);
     if (h == nullptr || (wants && !priv::ViewFits(view, UInt16, width, height, 2))) return false;
     preset = 0;
-    auto parameters = records.GetObjectByTypeForStream<CObjectParametersReduceObject>(stream, -1, true);
-    auto calibration = records.GetObjectByTypeForStream<CNorrvikFactoryCalReduceObject>(stream, 0, true);
-    auto info = records.GetFrameInfoForStream(stream, 0, true);
-    auto camera = records.GetObjectByTypeForStream<CNorrvikCameraInfoReduceObject>(stream, -1, true);
+    const priv::SR770Records r(records, stream);
     NormaliseR770Header(*h);
     h->SetU16(22, 0);
-    MapR770Header(h->bytes, parameters.get(), calibration.get());
-    if (camera) FillNorrvikCameraBlock(*camera, h->bytes, false, nullptr);
-    if (info) {
+    r.Map(*h);
+    if (auto& info = r.info) {
       info->frameFlag = true;
       info->preset = 0;
       info->frame = h->U16(24);

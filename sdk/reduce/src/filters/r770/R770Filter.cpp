@@ -48,11 +48,7 @@ bool CR770Filter::ParseTime(std::span<const uint8_t> frame, SGuid t, uint16_t wi
     time = CDateTime::Now();
     return true;
   }
-  SR770Header* h = priv::TrailingR770Header(frame, width, height);
-  if (h == nullptr) return false;
-  NormaliseR770Header(*h);
-  time = R770HeaderTime(*h);
-  return true;
+  return priv::NormalisedHeaderTime(frame, width, height, time);
 }
 
 bool CR770Filter::ParseFrameCounter(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, uint64_t& counter) {
@@ -78,18 +74,14 @@ bool CR770Filter::ParseFrame(std::span<const uint8_t> frame, SGuid t, uint16_t w
     SR770Header* h = priv::TrailingR770Header(frame, width, height);
     if (h == nullptr || (wants && !priv::ViewFits(view, UInt16, width, height, 2))) return false;
     preset = 0;
-    auto parameters = records.GetObjectByTypeForStream<CObjectParametersReduceObject>(stream, -1, true);
-    auto calibration = records.GetObjectByTypeForStream<CNorrvikFactoryCalReduceObject>(stream, 0, true);
-    auto info = records.GetFrameInfoForStream(stream, 0, true);
-    auto camera = records.GetObjectByTypeForStream<CNorrvikCameraInfoReduceObject>(stream, -1, true);
+    const priv::SR770Records r(records, stream);
     NormaliseR770Header(*h);
     h->SetU16(2, width);
     h->SetU16(12, static_cast<uint16_t>(width - 1));
     h->SetU16(4, height);
     h->SetU16(16, static_cast<uint16_t>(height - 1));
-    MapR770Header(h->bytes, parameters.get(), calibration.get());
-    if (camera) FillNorrvikCameraBlock(*camera, h->bytes, false, nullptr);
-    if (info) {
+    r.Map(*h);
+    if (auto& info = r.info) {
       info->preset = 0;
       info->frameFlag = h->U16(1130) == 0;
       info->frame = m_frameCounter;

@@ -5,10 +5,12 @@
 // a video frame leaves invalid.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "../FrameBytes.h"
 #include "zvk/TypedData.h"
+#include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/NorrvikReduceObjects.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
 #include "zvk/reduce/R770Header.h"
@@ -25,6 +27,36 @@ inline SR770Header* TrailingR770Header(std::span<const uint8_t> frame, uint16_t 
   if (!Holds(frame, at, SR770Header::kSize)) return nullptr;
   return reinterpret_cast<SR770Header*>(const_cast<uint8_t*>(frame.data() + at));
 }
+
+/// The header time of the frame, normalising the header in place first; false when the
+/// frame does not hold the header.
+inline bool NormalisedHeaderTime(std::span<const uint8_t> frame, uint16_t width, uint16_t height, CDateTime& time) {
+  SR770Header* h = TrailingR770Header(frame, width, height);
+  if (h == nullptr) return false;
+  NormaliseR770Header(*h);
+  time = R770HeaderTime(*h);
+  return true;
+}
+
+/// The four records an IR frame with an R770 header fills, created when missing.
+struct SR770Records {
+  std::shared_ptr<CObjectParametersReduceObject> parameters;
+  std::shared_ptr<CNorrvikFactoryCalReduceObject> calibration;
+  std::shared_ptr<CFrameInfoReduceObject> info;
+  std::shared_ptr<CNorrvikCameraInfoReduceObject> camera;
+
+  SR770Records(CReduceObjectArray& records, uint16_t stream)
+      : parameters(records.GetObjectByTypeForStream<CObjectParametersReduceObject>(stream, -1, true)),
+        calibration(records.GetObjectByTypeForStream<CNorrvikFactoryCalReduceObject>(stream, 0, true)),
+        info(records.GetFrameInfoForStream(stream, 0, true)),
+        camera(records.GetObjectByTypeForStream<CNorrvikCameraInfoReduceObject>(stream, -1, true)) {}
+
+  /// The header's object parameters and calibration, and the header as the camera block.
+  void Map(const SR770Header& header) const {
+    MapR770Header(header.bytes, parameters.get(), calibration.get());
+    if (camera) FillNorrvikCameraBlock(*camera, header.bytes, false, nullptr);
+  }
+};
 
 /// A uint16 view of the frame's first width x height pixels as stored; false when the frame
 /// is shorter.
