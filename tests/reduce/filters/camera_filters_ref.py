@@ -878,7 +878,208 @@ def decode_both_orders(rng, tool, tmp):
     check(outputs[0][2] == pixels, 'decode-frame pixels')
 
 
-FAMILIES = {'murrel': murrel, 'halvex': halvex, 'ventar': ventar, 'brisel': brisel, 'r770': r770}
+# ------------------------------------------------------------------------------------ K415
+K415 = dict(F7M0='{76ECF27C-7517-49D1-AED0-8C429934409D}', FNM0='{E97ED85F-B45C-409C-B685-0568E493A9D0}',
+            GIGE='{3874994E-B76D-45DE-871A-5CF46393B19B}', GIGEFLIP='{B3E83B04-FC6B-411D-B883-258685C80882}',
+            UYVY='{4030E1B1-6E28-4E5C-88F7-16E54AF6A54A}', YUY2='{DDBF6368-76B6-49F2-A320-6CC47415AFD3}',
+            BGR='{036DA1C3-5794-4341-8BC1-5DEEAB52DFD5}', MJLS='{ADA2658E-40C0-4C31-9C44-7667B8169FF6}',
+            MJLSNT='{E0937944-536B-44E6-B8F9-513607907C4D}', MJPG='{BD7EEE6E-81B9-4D4D-A795-D40C99D6D91B}')
+TRIGGERS = ['DigitalIn1', 'DigitalIn2', 'Mark', 'MarkStart', 'MarkStop']
+
+
+def basic_data(rng, big, trigger_word=None, size=2428):
+    """A basic-data record with random fields (the first 1148 bytes as an R770 header), in
+    either byte order, and what the filters must read from it."""
+    _, le, v = r770_header(rng, False)
+    le = bytearray(le + bytes(rng.getrandbits(8) for _ in range(1280)))
+    v['trig'] = rng.getrandbits(16) if trigger_word is None else trigger_word
+    le[964:966] = struct.pack('<H', v['trig'])
+    stored = np.frombuffer(bytes(le), dtype=basic_data_dtype()).byteswap().tobytes() if big else bytes(le)
+    copy = bytearray(le[:min(size, 2428)] + bytes(max(0, 2428 - size)))
+    if size < 2428 and big:
+        # A short big-endian record is swapped after it is cut: its missing tail stays zero.
+        cut = bytearray(stored[:size] + bytes(2428 - size))
+        copy = bytearray(np.frombuffer(bytes(cut), dtype=basic_data_dtype()).byteswap().tobytes())
+    return stored[:size], copy, v
+
+
+def vff_block(basic, swap_pixels, offset=128):
+    block = bytearray(offset)
+    block[0:4] = b'VFF\0'
+    struct.pack_into('<H', block, 64, 0x20)
+    struct.pack_into('<II', block, 76, offset, len(basic))
+    struct.pack_into('<HH', block, 96, 1, 1 if swap_pixels else 0)
+    return bytes(block) + basic
+
+
+def word_triggers(word):
+    if not word & 0x8000:
+        return []
+    bits = [word & 0x40, word & 0x80, word & 1, word & 0x10, word & 0x20]
+    return [(n, flag(b), '', 'bool') for n, b in zip(TRIGGERS, bits)]
+
+
+def prefix_triggers(p):
+    bits = [p[10], p[11], p[2] & 7, p[2] & 2, p[2] & 4]
+    return [(n, flag(b), '', 'bool') for n, b in zip(TRIGGERS, bits)]
+
+
+def ir_pixels(samples, swap, flip):
+    out = samples[::-1] if flip else samples
+    return out.astype('<u2').tobytes() if not swap else out.astype('<u2').byteswap().tobytes()
+
+
+def yuy2_to_rgb(data):
+    a = np.frombuffer(data, dtype=np.uint8).reshape(-1, 4)
+    return uyvy_to_rgb(a[:, [1, 0, 3, 2]].tobytes())
+
+
+def ffmpeg_jpegls(samples, tmp):
+    h, w = samples.shape
+    raw, out = os.path.join(tmp, 'jls_in.raw'), os.path.join(tmp, 'jls_out.jls')
+    samples.astype('<u2').tofile(raw)
+    done = subprocess.run(['ffmpeg', '-loglevel', 'error', '-y', '-f', 'rawvideo', '-pix_fmt', 'gray16le', '-s',
+                           '%dx%d' % (w, h), '-i', raw, '-frames:v', '1', '-c:v', 'jpegls', '-f', 'rawvideo', out],
+                          capture_output=True, timeout=60)
+    check(done.returncode == 0, 'ffmpeg wrote the JPEG-LS stream: ' + done.stderr.decode(errors='replace')[-200:])
+    return open(out, 'rb').read() if done.returncode == 0 else None
+
+
+def k415_ir_checks(tag, res, copy, v, obj, cal, time, items, number, source, prefix, pixels):
+    check(res['ok'] == 1 and res['preset'] == 0, tag + ' result')
+    info = rec(res, 'FrameInfo')
+    check(info and info['frame'] == number and info['source'] == source,
+          tag + ' info %r' % ((info and (info['frame'], info['source'])),))
+    check(info and info['flag'] == (1 if v['w1130'] == 0 else 0), tag + ' flag')
+    if info:
+        check_items(tag, info, items)
+        if source == 2:
+            check_time(tag, info['time'], time)
+    o = rec(res, 'ObjectParameters')
+    check(o and o['v'][:8] == obj and o['v'][8] == 255, tag + ' object parameters')
+    fc = rec(res, 'NorrvikFactoryCal')
+    check(fc and fc['valid'] == 1 and fc['v'] == cal, tag + ' calibration')
+    cam = rec(res, 'NorrvikCameraInfo')
+    got = bytes.fromhex(cam['block']) if cam else b''
+    check(got == bytes(copy) and cam['whole'] == 1,
+          tag + ' camera block differs at %r' % [i for i in range(min(len(got), len(copy))) if got[i] != copy[i]][:8])
+    check(cam and cam['prefix'] == (prefix or bytes(32)).hex() and cam['prefixValid'] == (1 if prefix else 0),
+          tag + ' prefix block')
+    if pixels is not None:
+        check(res['pixels'] == pixels.hex(), tag + ' pixels')
+
+
+def k415(b, rng):
+    w, h = 6, 4
+    for n in range(16):
+        kind = ['F7M0', 'FNM0', 'GIGE', 'GIGEFLIP'][n % 4]
+        big, swap, prefixed = n % 3 == 1, n % 2 == 1, n % 4 >= 2
+        size = [2428, 2000, 3000][n % 3]
+        stored, copy, v = basic_data(rng, big, trigger_word=[0x8031, 0x0041, 0x8041, None][n % 4], size=size)
+        samples = np.array([rng.getrandbits(16) for _ in range(w * h)], dtype='<u2')
+        prefix = None
+        if prefixed:
+            prefix = bytearray(rng.getrandbits(8) for _ in range(32))
+            prefix[2], prefix[3] = rng.choice([0x04, 0, 7, 2]), rng.choice([0, 1, 6])
+            prefix[10], prefix[11] = rng.choice([0, 1]), rng.choice([0, 5])
+            prefix = bytes(prefix)
+        frame = samples.tobytes() + (prefix or b'') + vff_block(stored, swap)
+        copy[4:6] = struct.pack('<H', h)
+        copy[16:18] = struct.pack('<H', h - 1)
+        obj, cal, time = r770_expect(v)
+        if prefixed:
+            flags, marked = 0x8000, 0
+            for marks in prefix[2:4]:
+                if marks & 7:
+                    flags, marked = flags | 1, 1
+                flags |= (0x10 if marks & 2 else 0) | (0x20 if marks & 4 else 0)
+            struct.pack_into('<IH', copy, 960, 1, flags)
+            struct.pack_into('<I', copy, 968, marked)
+            items, number, source = prefix_triggers(prefix), struct.unpack('>H', prefix[12:14])[0], 1
+        else:
+            items, number, source = word_triggers(v['trig']), v['counter'], 2
+        pixels = ir_pixels(samples, swap, kind == 'GIGEFLIP')
+        tag = 'K415 %s %d%s%s size %d' % (kind, n, ' BE' if big else '', ' prefix' if prefixed else '', size)
+        b.frame('K415:%d' % n, K415[kind], w, h, 'u16', frame,
+                lambda res, a=(tag, copy, v, obj, cal, time, items, number, source, prefix, pixels):
+                k415_ir_checks(a[0], res, *a[1:]))
+        for field in range(6):
+            want = bool(items) and field < 5 and items[field][1] == 'T'
+            b.trigger('K415:t', K415[kind], w, h, 1, field, frame,
+                      lambda res, want=want, tag=tag, field=field:
+                      check(res['ok'] == 1 and res['triggered'] == int(want), '%s trigger %d' % (tag, field)))
+
+        def on_basic(res, tag=tag, kind=kind, prefixed=prefixed, number=number, time=time):
+            check(res['counter'] == [1, number], tag + ' counter query')
+            timed = kind in ('F7M0', 'FNM0')
+            check(res['time'][0] == (0 if timed and prefixed else 1), tag + ' time query')
+            if timed and not prefixed:
+                check(res['time'][1] == time and res['basic'][3] == time, tag + ' time')
+
+        b.basic('K415:q', K415[kind], w, h, frame, on_basic)
+    # JPEG-LS IR by ffmpeg, decoded exactly, numbered by the filter; the override value
+    # replaces the basic data's float at 1116.
+    for n, kind in enumerate(['MJLS', 'MJLSNT', 'MJLS']):
+        samples = np.array([[rng.getrandbits(16) for _ in range(w)] for _ in range(h)], dtype='<u2')
+        stream = ffmpeg_jpegls(samples, b.tmp)
+        if stream is None:
+            continue
+        stored, copy, v = basic_data(rng, n == 1, trigger_word=0x8031)
+        frame = struct.pack('>I', len(stream)) + stream + vff_block(stored, False)
+        copy[4:6] = struct.pack('<H', h)
+        copy[16:18] = struct.pack('<H', h - 1)
+        if n == 2:
+            b.op('override K415:jls - 0 0 2.5')
+            copy[1116:1120] = struct.pack('<f', 2.5)
+        obj, cal, time = r770_expect(v)
+        tag = 'K415 %s %d' % (kind, n)
+        b.frame('K415:jls', K415[kind], w, h, 'u16', frame,
+                lambda res, a=(tag, copy, v, obj, cal, time, word_triggers(0x8031), n, 2 if kind == 'MJLS' else 1,
+                               None, samples.tobytes()): k415_ir_checks(a[0], res, *a[1:]))
+        broken = frame[:4] + stream[:len(stream) // 2] + bytes(len(stream) - len(stream) // 2) + frame[4 + len(stream):]
+        b.frame('K415:jlsbad', K415[kind], w, h, 'u16', broken,
+                lambda res, tag=tag: check(res['ok'] == 0 and not res['records'], tag + ' broken stream refused'))
+    # Video: UYVY, YUY2, bottom-up BGR and MJPG, numbered by the filter.
+    video = bytes(rng.getrandbits(8) for _ in range(w * h * 2))
+    bgr = np.array([rng.getrandbits(8) for _ in range(w * h * 3)], dtype=np.uint8).reshape(h, w, 3)
+    expected = [('UYVY', video, uyvy_to_rgb(video)), ('YUY2', video, yuy2_to_rgb(video)),
+                ('BGR', bgr.tobytes(), bgr[::-1, :, ::-1].tobytes())]
+    try:
+        import io
+        from PIL import Image
+        rgb = np.array([rng.getrandbits(8) for _ in range(w * h * 3)], dtype=np.uint8).reshape(h, w, 3)
+        buf = io.BytesIO()
+        Image.fromarray(rgb).save(buf, 'JPEG', quality=90)
+        jpeg = buf.getvalue()
+        expected.append(('MJPG', jpeg, np.asarray(Image.open(io.BytesIO(jpeg)).convert('RGB')).tobytes()))
+        b.frame('K415:badjpeg', K415['MJPG'], w, h, 'rgb', jpeg[:len(jpeg) // 2],
+                lambda res: check(res['ok'] == 0, 'K415 truncated MJPG refused'))
+    except ImportError:
+        check(False, 'PIL is missing')
+    for number, (kind, data, want) in enumerate(expected):
+        def on_video(res, kind=kind, want=want, number=number):
+            check(res['ok'] == 1 and res['pixels'] == want.hex(), 'K415 %s pixels' % kind)
+            info = rec(res, 'FrameInfo')
+            check(info and info['frame'] == number and info['source'] == 1, 'K415 %s info' % kind)
+            check(rec(res, 'NorrvikFactoryCal') is None, 'K415 %s creates no calibration' % kind)
+
+        b.frame('K415:video', K415[kind], w, h, 'rgb', data, on_video)
+    # StoreFrame: the prefix counter of four subframes becomes counter x 4 | index.
+    for count, want in ((4, 0x4003), (3, 0x1000), (2, 0x2001)):
+        stored, _, _ = basic_data(rng, False)
+        prefix = bytearray(32)
+        prefix[12:14] = b'\x10\x00'
+        images = [bytes([k] * (w * h * 2)) for k in range(count)]
+        packet = b''.join(images) + bytes(prefix) + vff_block(stored, False)
+        index = min(3, count - 1)
+        out = bytearray(images[index] + bytes(prefix) + vff_block(stored, False))
+        out[w * h * 2 + 12:w * h * 2 + 14] = struct.pack('>H', want if count != 2 else 0x2000 | index)
+        b.store('K415:store', K415['GIGE'], w, h, count, index, len(out), packet,
+                lambda res, out=bytes(out), count=count: check(res['ok'] == 1 and res['dst'] == out.hex(),
+                                                               'K415 store count %d' % count))
+
+
+FAMILIES = {'murrel': murrel, 'halvex': halvex, 'ventar': ventar, 'brisel': brisel, 'r770': r770, 'k415': k415}
 
 
 def main():

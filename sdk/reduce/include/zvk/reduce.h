@@ -40,6 +40,7 @@
 #include "zvk/reduce/InfoFileBlocks.h"
 #include "zvk/reduce/Isotherm.h"
 #include "zvk/reduce/KeloFile.h"
+#include "zvk/reduce/K415Filter.h"
 #include "zvk/reduce/KeloReduceObject.h"
 #include "zvk/reduce/LattorFilter.h"
 #include "zvk/reduce/LorvaneConverter.h"

@@ -22,6 +22,7 @@
 #include "zvk/reduce/FusionReduceObject.h"
 #include "zvk/reduce/GenericFilter.h"
 #include "zvk/reduce/HalvexFilter.h"
+#include "zvk/reduce/K415Filter.h"
 #include "zvk/reduce/KeloReduceObject.h"
 #include "zvk/reduce/LattorFilter.h"
 #include "zvk/reduce/LorvaneConverter.h"
@@ -47,7 +48,7 @@ namespace zvk::reduce::priv {
 namespace {
 
 void RegisterAll() {
-  // 1 filter "K415"
+  CK415Filter::Register();  // 1 filter "K415"
   CAbateCfgReduceObject::Register();  // 2 record "AbateCfg"
   // 3 filter "Bayer"
   // 4 filter "QVJ-RS"
