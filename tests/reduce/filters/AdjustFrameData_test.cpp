@@ -136,6 +136,7 @@ TEST(AdjustFrameData, RefusesShortFramesShortImagesAndNegativeMargins) {
       {"negative top margin", 54, 16, {0, -1, 0, 0}, pixelGrayscale},
       {"hostile top margin", 54, 16, {0, 0x7FFFFFFF, 0, 0}, pixelGrayscale},
       {"hostile right margin", 54, 16, {0, 0, 0x7FFFFFFF, 0}, pixelGrayscale},
+      {"every margin hostile", 54, 16, {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0}, pixelGrayscale},
       {"RGB frame short", 4 * 2 * 3 - 1, 24, {}, pixelRGB},
       {"YUY2 frame short", 4 * 2 * 2 - 1, 24, {}, pixelYUV},
       {"no such base type", 54, 16, {}, pixelUInt8},

@@ -3,6 +3,7 @@ zvk_add_test(zvk_reduce_filters_tests
   SOURCES
     filters/AdjustFrameData_test.cpp
     filters/FilterFactory_test.cpp
+    filters/GenericFilter_test.cpp
     filters/YUVToRGB_test.cpp
   LIBS
     zvk::reduce

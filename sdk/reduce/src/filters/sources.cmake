@@ -5,5 +5,6 @@ target_sources(zvk_reduce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilterFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilterSupport.h
   ${CMAKE_CURRENT_LIST_DIR}/generic/AdjustFrameData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/generic/GenericFilter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/yuv/YUVToRGB.cpp
 )

@@ -123,8 +123,10 @@ bool AdjustFrameData(std::span<uint8_t> dst, std::span<const uint8_t> src, int w
   if (base == EBase::kGray) {
     if (margins.left < 0 || margins.top < 0 || margins.right < 0 || margins.bottom < 0)
       return Refuse(Format("negative margins {},{},{},{}", margins.left, margins.top, margins.right, margins.bottom));
-    const uint64_t stride = static_cast<uint64_t>(margins.left) + w + static_cast<uint64_t>(margins.right);
-    srcBytes = (static_cast<uint64_t>(margins.top) + h) * stride * 2;
+    // Margins near 2^31 each would overflow 64 bits.
+    const unsigned __int128 stride = static_cast<unsigned __int128>(margins.left) + w + margins.right;
+    const unsigned __int128 bytes = (static_cast<unsigned __int128>(margins.top) + h) * stride * 2;
+    srcBytes = bytes > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(bytes);
   }
   if (src.size() < srcBytes) return Refuse(Format("the frame holds {} bytes of the {} needed", src.size(), srcBytes));
   if (dst.size() < dstBytes) return Refuse(Format("the image holds {} bytes of the {} needed", dst.size(), dstBytes));
