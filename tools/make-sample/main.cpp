@@ -1,21 +1,22 @@
 // make-sample: writes the synthetic recording the program opens by default: a warm object
 // moving over a cooler, slightly uneven background, as 16-bit counts in a FITS file.
 //
-//   make-sample OUTPUT [--frames N] [--format X]
+//   make-sample OUTPUT [--frames N] [--format FITS|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF]
 //
-// OUTPUT is the file to write (".fts" is the extension the registry gives FITS); N is the
-// number of 640 x 512 frames, 100 by default, 1 to 10000; X is FITS (the default) or
-// SEQ-VFF (a ".seq" sequence with a Norrvik factory calibration). The scene is the same on every
+// OUTPUT is the file to write (".fts" is the extension the registry gives FITS, ".seq" the
+// SEQ kinds); N is the number of 640 x 512 frames, 100 by default, 1 to 10000. The scene is the same on every
 // run: the noise comes from a fixed-seed generator, so the file is reproducible byte for
 // byte. Exit status: 0 written; 1 the file cannot be written; 2 the command line is wrong.
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "CommandLine.h"
+#include "SEQSamples.h"
 #include "SeqVffSample.h"
 #include "zvk/File.h"
 #include "zvk/TypedData.h"
@@ -69,7 +70,9 @@ void RenderFrame(uint16_t* pixels, uint32_t frame, uint32_t count, CNoise& noise
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: make-sample OUTPUT [--frames N] [--format FITS|SEQ-VFF]   (N from 1 to %u, 100 by default)\n",
+  std::fprintf(stderr,
+               "usage: make-sample OUTPUT [--frames N] [--format FITS|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF]   (N from 1 to %u, "
+               "100 by default)\n",
                kMaxFrames);
   return 2;
 }
@@ -80,25 +83,29 @@ int main(int argc, char** argv) {
   if (argc < 2 || argc % 2 != 0) return Usage();
   const std::string output = argv[1];
   uint32_t frames = 100;
-  std::string format = "FITS";
+  std::string_view format = "FITS";
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string_view option = argv[i];
-    if (option == "--frames" && zvk::tools::ParseNumber(argv[i + 1], frames)) continue;
-    if (option == "--format") {
+    if (option == "--frames") {
+      if (!zvk::tools::ParseNumber(argv[i + 1], frames)) return Usage();
+    } else if (option == "--format") {
       format = argv[i + 1];
-      continue;
+    } else {
+      return Usage();
     }
-    return Usage();
   }
-  if (output.empty() || frames == 0 || frames > kMaxFrames) return Usage();
-  if (format == "SEQ-VFF") {
+  using TWriter = int (*)(const std::string&, uint32_t, uint32_t, uint32_t, const std::function<void(uint16_t*, uint32_t)>&);
+  TWriter writer = nullptr;
+  if (format == "SEQ-IDG") writer = &WriteSEQIDGSample;
+  if (format == "SEQ-AFF-ZQM") writer = &WriteSEQZQMSample;
+  if (format == "SEQ-AIDI") writer = &WriteSEQAIDISample;
+  if (format == "SEQ-VFF") writer = &zvk::tools::WriteSeqVffSample;
+  if (output.empty() || frames == 0 || frames > kMaxFrames || (format != "FITS" && writer == nullptr)) return Usage();
+  if (writer != nullptr) {
     CNoise noise;
-    const int status = zvk::tools::WriteSeqVffSample(output, frames, kWidth, kHeight,
-                                                     [&](uint16_t* pixels, uint32_t frame) { RenderFrame(pixels, frame, frames, noise); });
-    if (status == 0) std::printf("%s: %u frames of %u x %u\n", output.c_str(), frames, kWidth, kHeight);
-    return status;
+    return writer(output, frames, kWidth, kHeight,
+                  [&](uint16_t* pixels, uint32_t frame) { RenderFrame(pixels, frame, frames, noise); });
   }
-  if (format != "FITS") return Usage();
 
   zvk::TypedImage image;
   if (!image.Allocate(zvk::UInt16, kWidth, kHeight)) {

@@ -15,6 +15,9 @@
 #include "zvk/files/MATImagerFile.h"
 #include "zvk/files/NormImagerFile.h"
 #include "zvk/files/RawImagerFile.h"
+#include "zvk/files/SEQAFFZQMImagerFile.h"
+#include "zvk/files/SEQAIDIImagerFile.h"
+#include "zvk/files/SEQImagerFile.h"
 #include "zvk/files/SEQVFFImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
 
@@ -33,7 +36,10 @@ const RegisterFn kFormats[] = {
     &CImageImagerFile::Register,
     &CMATImagerFile::Register,
     &CNormImagerFile::Register,
+    &CSEQAFFZQMImagerFile::Register,
+    &CSEQAIDIImagerFile::Register,
     &CSEQVFFImagerFile::Register,
+    &CSEQImagerFile::Register,
     nullptr,  // keeps the table well-formed while no format has joined
 };
 
