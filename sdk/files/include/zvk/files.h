@@ -2,6 +2,7 @@
 /// \file
 /// Umbrella header of the files library: includes every public header of zvk::files.
 
+#include "zvk/files/ATSImagerFile.h"
 #include "zvk/files/FITSImagerFile.h"
 #include "zvk/files/FolderImagerFile.h"
 #include "zvk/files/ImageImagerFile.h"
@@ -13,3 +14,4 @@
 #include "zvk/files/PersistedArray.h"
 #include "zvk/files/RawImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
+#include "zvk/files/VectorFile.h"

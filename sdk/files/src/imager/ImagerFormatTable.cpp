@@ -9,6 +9,7 @@
 
 #include <mutex>
 
+#include "zvk/files/ATSImagerFile.h"
 #include "zvk/files/FITSImagerFile.h"
 #include "zvk/files/FolderImagerFile.h"
 #include "zvk/files/ImageImagerFile.h"
@@ -26,6 +27,7 @@ using RegisterFn = bool (*)();
 // Rows in the fixed order above; each is the format class's static Register(), for example
 //   &CFITSImagerFile::Register,
 const RegisterFn kFormats[] = {
+    &CATSImagerFile::Register,
     &CFITSImagerFile::Register,
     &CFolderImagerFile::Register,
     &CVQFImagerFile::Register,
