@@ -11,6 +11,7 @@
 #include "zvk/files/ImagerFileFactory.h"
 #include "zvk/files/MATImagerFile.h"
 #include "zvk/files/NormImagerFile.h"
+#include "zvk/files/PODFile.h"
 #include "zvk/files/PersistedArray.h"
 #include "zvk/files/RawImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
