@@ -12,6 +12,7 @@
 #include "zvk/files/MATImagerFile.h"
 #include "zvk/files/NormImagerFile.h"
 #include "zvk/files/PODFile.h"
+#include "zvk/files/PTWImagerFile.h"
 #include "zvk/files/PersistedArray.h"
 #include "zvk/files/RawImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ATSLayout.h"
+#include "imager/RenameFile.h"
 #include "zvk/Ascii.h"
 #include "zvk/File.h"
 #include "zvk/Format.h"
@@ -495,20 +496,10 @@ bool CATSImagerFile::ChangeName(const std::string& newName, bool) {
   return true;
 }
 
-// Renames go through the file system the file was created on and never replace a file.
 void CATSImagerFile::PerformRename() {
-  if (!m_renamePending || !m_createdByPath || m_fs == nullptr || m_path.empty()) return;
+  if (!m_renamePending || !m_createdByPath || m_path.empty()) return;
   m_renamePending = false;
-  bool ok = false;
-  if (m_fs->FileExists(m_newName)) {
-    logger().WriteLine(Format("CATSImagerFile::Close: {} exists; {} keeps its name", m_newName, m_path));
-    return;
-  }
-  if (m_fs == fileSystem())
-    ok = fileSystem()->Move(m_path, m_newName);
-  else
-    ok = m_fs->Copy(m_path, m_newName, false) && m_fs->RemoveFile(m_path);
-  if (!ok) logger().WriteLine(Format("CATSImagerFile::Close: {} could not be renamed to {}", m_path, m_newName));
+  priv::RenameFile(m_fs, m_path, m_newName, "CATSImagerFile::Close");
 }
 
 }  // namespace zvk::file

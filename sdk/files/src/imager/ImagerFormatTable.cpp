@@ -15,6 +15,7 @@
 #include "zvk/files/ImageImagerFile.h"
 #include "zvk/files/MATImagerFile.h"
 #include "zvk/files/NormImagerFile.h"
+#include "zvk/files/PTWImagerFile.h"
 #include "zvk/files/RawImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
 
@@ -34,6 +35,7 @@ const RegisterFn kFormats[] = {
     &CImageImagerFile::Register,
     &CMATImagerFile::Register,
     &CNormImagerFile::Register,
+    &CPTWImagerFile::Register,
     nullptr,  // keeps the table well-formed while no format has joined
 };
 
