@@ -14,7 +14,7 @@
 #include "zvk/reduce/NorrvikReduceObjects.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
 
-namespace zvk::tools {
+namespace zvk::tools::sample {
 
 namespace {
 
@@ -76,8 +76,9 @@ bool DescribeRecording(CReduceObjectArray& records, uint32_t width, uint32_t hei
 
 }  // namespace
 
-int WriteSeqVffSample(const std::string& output, uint32_t frames, uint32_t width, uint32_t height,
-                      const RenderFn& render) {
+int WriteSEQVFF(const SOptions& options) {
+  const std::string& output = options.output;
+  const uint32_t width = kWidth, height = kHeight;
   CReduceObjectArray records;
   TypedImage image;
   if (!DescribeRecording(records, width, height) || !image.Allocate(UInt16, width, height)) {
@@ -92,8 +93,9 @@ int WriteSeqVffSample(const std::string& output, uint32_t frames, uint32_t width
   auto info = records.GetFrameInfo(0, true);
   // A fixed start, so that the file is the same on every run; frames 1/30 s apart.
   const CDateTime start(CDate(2026, 1, 15), CTime(12, 0, 0, 0, 0), CDateTime::Utc, std::nullopt);
-  for (uint32_t frame = 0; frame < frames; ++frame) {
-    render(static_cast<uint16_t*>(image.data), frame);
+  CNoise noise;
+  for (uint32_t frame = 0; frame < options.frames; ++frame) {
+    RenderCounts(static_cast<uint16_t*>(image.data), frame, options.frames, 0, noise);
     info->time = CDateTime::FromTimestampFiletime(start.asTimestampFiletime() + int64_t{frame} * 333333,
                                                   CDateTime::Utc, std::nullopt);
     if (!seq.PutFrame(image.view(), 0, records)) {
@@ -101,8 +103,11 @@ int WriteSeqVffSample(const std::string& output, uint32_t frames, uint32_t width
       return 1;
     }
   }
-  seq.Close();
+  if (!seq.Finish()) {
+    std::fprintf(stderr, "make-sample: %s could not be completed\n", output.c_str());
+    return 1;
+  }
   return 0;
 }
 
-}  // namespace zvk::tools
+}  // namespace zvk::tools::sample

@@ -1,18 +1,12 @@
 #pragma once
-// The SEQ-VFF form of the sample recording.
+// The SEQ-VFF form of the sample recording (`make-sample --format SEQ-VFF`).
 
-#include <cstdint>
-#include <functional>
-#include <string>
+#include "Sample.h"
 
-namespace zvk::tools {
+namespace zvk::tools::sample {
 
-/// Draws frame `frame` into `pixels` (width x height counts, rows back to back).
-using RenderFn = std::function<void(uint16_t* pixels, uint32_t frame)>;
+/// Writes the scene as a SEQ-VFF sequence with a Norrvik factory calibration and camera
+/// information; the exit status (0 written, 1 not).
+int WriteSEQVFF(const SOptions& options);
 
-/// Writes `frames` frames as a SEQ-VFF sequence with a Norrvik factory calibration and
-/// camera information; 0 written, 1 when the file cannot be written.
-int WriteSeqVffSample(const std::string& output, uint32_t frames, uint32_t width, uint32_t height,
-                      const RenderFn& render);
-
-}  // namespace zvk::tools
+}  // namespace zvk::tools::sample

@@ -2,11 +2,14 @@
 zvk_add_test(zvk_reduce_filters_tests
   SOURCES
     filters/AdjustFrameData_test.cpp
+    filters/BasicFilter_test.cpp
     filters/FilterFactory_test.cpp
     filters/GenericFilter_test.cpp
+    filters/UserFrameHeaderFilter_test.cpp
     filters/YUVToRGB_test.cpp
   LIBS
     zvk::reduce
+    charls
 )
 
 # The raw-frame loops and the YUV conversion against the numpy models of filters_ref.py.

@@ -3,6 +3,7 @@
 /// Umbrella header of the files library: includes every public header of zvk::files.
 
 #include "zvk/files/AFFFile.h"
+#include "zvk/files/ATSImagerFile.h"
 #include "zvk/files/FITSImagerFile.h"
 #include "zvk/files/FolderImagerFile.h"
 #include "zvk/files/ImageImagerFile.h"
@@ -11,6 +12,8 @@
 #include "zvk/files/ImagerFileFactory.h"
 #include "zvk/files/MATImagerFile.h"
 #include "zvk/files/NormImagerFile.h"
+#include "zvk/files/PODFile.h"
+#include "zvk/files/PTWImagerFile.h"
 #include "zvk/files/PersistedArray.h"
 #include "zvk/files/RawImagerFile.h"
 #include "zvk/files/SEQAFFZQMImagerFile.h"
@@ -19,3 +22,4 @@
 #include "zvk/files/SEQVFFImagerFile.h"
 #include "zvk/files/VFFFile.h"
 #include "zvk/files/VQFImagerFile.h"
+#include "zvk/files/VectorFile.h"

@@ -88,11 +88,14 @@ class CSEQVFFImagerFile : public IImagerFile, public IImagerFileStream {
   bool GetHeader(SBasicData& basic, unsigned image, bool& swapped);
   /// The records found by the scan.
   const std::vector<SMulti>& images() const { return m_images; }
+  /// Completes a written file: cuts the bytes of a frame that failed halfway, stores the
+  /// workspace given for the last record and makes the move `ChangeName` asked for. `Close`
+  /// does the same; false here when a step failed (each is logged).
+  bool Finish();
 
  private:
   bool VFFOpen(unsigned image);
   void VFFClose();
-  bool Finish();
   bool FinishWorkspace();
   bool ReadBasic(CVFFFile::CIndex* entry, SBasicData& basic, bool& swapped);
   bool ScanRecords(IFile* file);

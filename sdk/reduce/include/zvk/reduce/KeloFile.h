@@ -544,6 +544,26 @@ class CKeloFile {
   /// Replaces the file at `path` only once the new one is complete; false leaves it as it was.
   bool Save(IFileSystem* fs, const std::string& path, unsigned flags);
 
+  // ---- background image files and the legacy tag-file form ----
+
+  /// Reads a background image file (`ImportBGFile`) and attaches its image to page `page`
+  /// by its size; the page's background type is left to the caller.
+  bool ImportBackgroundFile(int page, IFileSystem* fs, const std::string& path);
+  /// Writes page `page`'s first background image of exactly this size to a background
+  /// image file; false when the page has none or the write fails.
+  bool ExportBackgroundFile(int page, unsigned width, unsigned height, IFileSystem* fs, const std::string& path);
+  /// Writes the legacy set for base path `path`: the include file (".inc", updated in
+  /// place with `update` when it exists), one "-PS<page>.bgimg" background image file per
+  /// page with an image, and the calibration file (".cal", without images). False when a
+  /// file cannot be written (the include file may then already be written).
+  bool Export(IFileSystem* fs, const std::string& path, bool update);
+  /// Writes the include file `includePath` and the background image files, naming
+  /// `calPath`'s file name as the calibration file; does not write the calibration.
+  bool UpdateInclude(IFileSystem* fs, const std::string& includePath, const std::string& calPath);
+  /// Loads the calibration file an include file names (beside it) and applies every
+  /// include value that differs from it, as an override where the model has one.
+  bool Import(IFileSystem* fs, const std::string& includePath);
+
   // ---- point comparisons ----
 
   static bool SameTemperature(const std::shared_ptr<SCalPoint>& a, const std::shared_ptr<SCalPoint>& b);
@@ -591,6 +611,8 @@ class CKeloFile {
   // Page `n` for a valid index, else null.
   SCalPage* pageAt(int n) const;
   SBackgroundFile* findBackground(int n, unsigned width, unsigned height) const;
+  // The include file of the legacy form (KeloLegacyTags.cpp); `update` loads an existing one.
+  bool writeInclude(IFileSystem* fs, const std::string& includePath, const std::string& calPath, bool update) const;
   // Curve helpers of the in-band integrations.
   void weightedResponse(std::vector<double>& values) const;
   bool atmosphereInForce() const;
