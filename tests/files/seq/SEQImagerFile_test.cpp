@@ -9,6 +9,7 @@
 
 #include "CyanelCalibration.h"
 #include "SeqFixtures.h"
+#include "zvk/MemFile.h"
 #include "zvk/files/ImagerFileFactory.h"
 #include "zvk/files/SEQImagerFile.h"
 #include "zvk/reduce/AbateCfgReduceObject.h"
@@ -16,6 +17,7 @@
 #include "zvk/reduce/FOVReduceObject.h"
 #include "zvk/reduce/FrameHeaderReduceObject.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/MurrelFilter.h"
 #include "zvk/reduce/MurrelFrameInfoReduceObject.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
@@ -146,6 +148,11 @@ TEST_F(SEQIDGFiles, PresetSetMergesBackByCounter) {
   ASSERT_TRUE(fileSystem()->FileExists(Path("set-PS0.seq")));
   ASSERT_TRUE(fileSystem()->FileExists(Path("set-PS1.seq")));
   EXPECT_FALSE(fileSystem()->FileExists(Path("set.seq")));
+  // The stored frame counts, big-endian in each file's frame slot (the second).
+  for (const auto& [name, count] : {std::pair{"set-PS0.seq", 2}, std::pair{"set-PS1.seq", 3}}) {
+    const std::string bytes = Edited(Path(name), 0, "", 124);
+    EXPECT_EQ(bytes.substr(120, 4), std::string("\0\0\0", 3) + char(count)) << name;
+  }
   CSEQImagerFile file;
   ASSERT_TRUE(file.Open(fileSystem(), Path("set-PS1.seq"), 0x2));
   EXPECT_TRUE(file.IsPresetSequencing());
@@ -260,6 +267,37 @@ TEST_F(SEQIDGFiles, WriterRefusalsAndNames) {
   EXPECT_EQ(reader.numFrames(), 0u);
 }
 
+TEST_F(SEQIDGFiles, AStreamHandedInIsWrittenAndHandedBackFinished) {
+  file::CReduceObjectArray records;
+  DescribeRecording(records, 8, 4, {0});
+  CSEQImagerFile writer;
+  ASSERT_TRUE(writer.Create(CMemFile::Create(), records, 0));
+  std::vector<uint16_t> first = Frame(8, 4, 0);
+  EXPECT_FALSE(writer.PutFrame(View(first, 8, 4), 0, records));  // no frame information yet
+  records.GetFrameInfo(0, true);
+  for (uint32_t n = 0; n < 2; ++n) {
+    std::vector<uint16_t> f = Frame(8, 4, n);
+    ASSERT_TRUE(writer.PutFrame(View(f, 8, 4), 0, records));
+  }
+  std::unique_ptr<IFile> stream = writer.ReleaseFile();
+  ASSERT_TRUE(stream);
+  stream->Seek(0, 1);
+  CSEQImagerFile reader;
+  ASSERT_TRUE(reader.Open(std::move(stream), 0));
+  EXPECT_EQ(reader.numFrames(), 2u);
+  TypedImage image;
+  ASSERT_TRUE(image.Allocate(UInt16, 8, 4));
+  uint8_t preset = 0;
+  ASSERT_TRUE(reader.GetFrame(image.view(), 1, preset, records));
+  EXPECT_EQ(std::memcmp(image.data, Frame(8, 4, 1).data(), 8 * 4 * 2), 0);
+  // A stream that is no recording goes back to the caller.
+  std::unique_ptr<IFile> other = CMemFile::Create();
+  other->Write("not a container", 15);
+  other->Seek(0, 1);
+  EXPECT_FALSE(reader.Open(std::move(other), 0));
+  EXPECT_TRUE(other);
+}
+
 TEST_F(SEQIDGFiles, FixtureSetGivesTheMergeMapOrderAndThresholds) {
   CSEQImagerFile file;
   ASSERT_TRUE(file.Open(fileSystem(), Path("rec-PS2.seq"), 0x2));
@@ -304,6 +342,14 @@ TEST_F(SEQIDGFiles, FixtureSetGivesTheMergeMapOrderAndThresholds) {
   auto header = records.GetObjectByType<reduce::CFrameHeaderReduceObject>(1, false);
   ASSERT_TRUE(header);
   EXPECT_EQ(header->header.size(), 64u * 2);
+  auto murrel = records.GetObjectByType<reduce::CMurrelFrameInfoReduceObject>(1, false);
+  ASSERT_TRUE(murrel);
+  reduce::CMurrelFilter::SHeader camera;
+  ASSERT_TRUE(reduce::CMurrelFilter::ParseHeader(camera, murrel->headerWords, 64));
+  EXPECT_EQ(camera.preset, 1);
+  EXPECT_EQ(camera.frameCounter, 1u);  // preset 1's second frame
+  EXPECT_EQ(camera.hour, 12);
+  EXPECT_NEAR(camera.frontPanelTemp, 27.0f, 0.25f);  // the camera header holds coarse steps
   ASSERT_TRUE(file.GetReduceObjectsForFrame(4, preset, records));
   EXPECT_EQ(header->header.size(), 192u);
   auto info = records.GetFrameInfo(1, false);

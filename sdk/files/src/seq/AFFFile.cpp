@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "IndexedBlocks.h"
 #include "zvk/File.h"
 
 namespace zvk {
@@ -16,8 +17,6 @@ constexpr uint8_t kMagic[4] = {'A', 'F', 'F', 0};
 constexpr uint32_t kOpenRead = IFileSystem::kOpenExisting | IFileSystem::kRead;
 constexpr uint32_t kOpenReadWrite = IFileSystem::kOpenExisting | IFileSystem::kRead | IFileSystem::kWrite;
 constexpr uint32_t kCreate = IFileSystem::kCreateAlways | IFileSystem::kRead | IFileSystem::kWrite;
-// Offsets are 32-bit: no block may end, and no new block start, past this.
-constexpr int64_t kLastOffset = 0xFFFFFFFFll;
 constexpr uint32_t kGrowthSlots = 4;
 
 // Sets the byte-swap flag of a file for the container's own fields and restores it.
@@ -260,20 +259,14 @@ CAFFFile::CIndex* CAFFFile::GetIndex(uint16_t type, uint16_t subType, uint32_t m
 uint32_t CAFFFile::CreateIndex(uint16_t type, uint16_t subType, uint32_t version, uint32_t id) {
   if (m_indexes.size() >= kMaxSlots) return kNoIndex;
   const int64_t fileSize = m_file ? m_file->GetSize() : 0;
-  if (fileSize < 0 || fileSize > kLastOffset) return kNoIndex;
+  if (fileSize < 0 || fileSize > seq::kLastOffset) return kNoIndex;
   // Grow the table first, so that a refused growth leaves everything as it was.
   uint32_t growth = 0;
   int64_t tableEnd = 0;
   if (m_indexes.size() + 1 > indexCapacity) {
     growth = std::min(indexCapacity + kGrowthSlots, kMaxSlots) - indexCapacity;
     tableEnd = int64_t{indexOffset} + int64_t{kSlotSize} * indexCapacity;
-    const int64_t bytes = int64_t{kSlotSize} * growth;
-    if (growth == 0 || !m_file || std::max(fileSize, tableEnd) + bytes > kLastOffset) return kNoIndex;
-    // A table at the end of the file is extended rather than moved (moving nothing would
-    // leave the new slots outside the file, where the next new block would start).
-    const bool grown = tableEnd >= fileSize ? m_file->SetSize(tableEnd + bytes)
-                                            : m_file->Insert(tableEnd, static_cast<uint64_t>(bytes));
-    if (!grown) return kNoIndex;
+    if (growth == 0 || !seq::GrowTable(m_file.get(), tableEnd, int64_t{kSlotSize} * growth)) return kNoIndex;
   }
   auto index = std::make_unique<CIndex>(this, type);
   index->subType = subType;
@@ -284,6 +277,7 @@ uint32_t CAFFFile::CreateIndex(uint16_t type, uint16_t subType, uint32_t version
     index->id = id;
     nextId = std::max(nextId, id + 1);
   }
+  // The block starts at the end of the file; the table growth below moves it behind the new slots.
   index->offset = static_cast<uint32_t>(growth != 0 && tableEnd >= fileSize ? tableEnd : fileSize);
   m_indexes.push_back(std::move(index));
   if (growth != 0) {
@@ -296,11 +290,7 @@ uint32_t CAFFFile::CreateIndex(uint16_t type, uint16_t subType, uint32_t version
 }
 
 uint32_t CAFFFile::ReadIndex(CIndex* index, int64_t pos, void* buf, uint32_t len) {
-  if (index == nullptr || !m_file || pos < 0 || pos >= index->dataSize) return 0;
-  const auto n = static_cast<uint32_t>(std::min<int64_t>(len, index->dataSize - pos));
-  const int64_t at = int64_t{index->offset} + pos;
-  if (m_file->Seek(at, 1) != at) return 0;
-  return m_file->Read(buf, n);
+  return index == nullptr ? 0 : seq::ReadBlock(m_file.get(), *index, pos, buf, len);
 }
 
 uint32_t CAFFFile::WriteIndex(CIndex* index, int64_t pos, const void* buf, uint32_t len) {
@@ -313,29 +303,7 @@ uint32_t CAFFFile::WriteIndex(CIndex* index, int64_t pos, const void* buf, uint3
 }
 
 int64_t CAFFFile::SetIndexSize(CIndex* index, int64_t size) {
-  if (index == nullptr) return 0;
-  const int64_t old = index->dataSize;
-  if (size < 0 || size - old > kLastOffset) return old;
-  if (size == old) return old;
-  if (!m_file) return old;
-  const int64_t fileSize = m_file->GetSize();
-  int64_t p = 0;
-  if (size > old) {
-    p = int64_t{index->offset} + old;
-    const int64_t d = size - old;
-    // Past 32-bit offsets a block behind this one could no longer be found.
-    if (fileSize < 0 || std::max(fileSize, p) + d > kLastOffset) return old;
-    if (!m_file->Insert(p, static_cast<uint64_t>(d))) return old;
-  } else {
-    p = int64_t{index->offset} + size;
-    if (!m_file->Remove(p, static_cast<uint64_t>(old - size))) return old;
-  }
-  index->dataSize = size;
-  const auto delta = static_cast<uint32_t>(size - old);
-  if (int64_t{indexOffset} >= p) indexOffset += delta;
-  for (const auto& other : m_indexes)
-    if (other.get() != index && int64_t{other->offset} >= p) other->offset += delta;
-  return size;
+  return index == nullptr ? 0 : seq::ResizeBlock(m_file.get(), m_indexes, *index, size, indexOffset);
 }
 
 void CAFFFile::AdjustOffsets(int64_t pos, int64_t delta) {

@@ -51,6 +51,15 @@ CSEQImagerFile::SPresetBlock DecodeBlock(const uint8_t* bytes) {
   return b;
 }
 
+void SetFieldOfView(CSEQImagerFile::SPresetBlock& b, const reduce::CFOVReduceObject& fov) {
+  b.fovValid = fov.valid ? 1 : 0;
+  b.ihFov = fov.ihFov;
+  b.ivFov = fov.ivFov;
+  b.autoFovValid = fov.autoFovValid ? 1 : 0;
+  b.autoIhFov = fov.autoIhFov;
+  b.autoIvFov = fov.autoIvFov;
+}
+
 }  // namespace idg
 
 namespace {
@@ -68,6 +77,29 @@ std::string SetMember(const std::string& path, int n) {
   std::string base = path.substr(0, path.size() - ext.size());
   base.pop_back();
   return base + std::to_string(n) + ext;
+}
+
+// The camera header of a frame stored without its header row, made up from the frame's
+// header: `k` words, never more than the record's 96.
+void EncodeCameraHeader(const _cyanel_image_data_t& h, const CSEQImagerFile::SPresetBlock& block, uint8_t preset,
+                        uint32_t frame, uint16_t k, uint8_t* words) {
+  reduce::CMurrelFilter::SHeader camera;
+  camera.preset = preset;
+  const double counts = std::trunc(block.integrationTime / 1000.0 / 8e-8 - 93.0);
+  camera.integrationTime = std::isfinite(counts) && counts > 0 ? static_cast<uint32_t>(std::min(counts, 4294967295.0)) : 0;
+  camera.frameCounter = frame;
+  camera.resolution = 14;
+  const CDateTime time = CDateTime::FromTimestampFiletime(Get<int64_t>(h, kFrameTime), CDateTime::Utc, std::nullopt);
+  camera.dayOfYear = time.dayInYear();
+  camera.hour = time.hour();
+  camera.minute = time.minute();
+  camera.second = time.second();
+  camera.millisecond = time.millisecond();
+  camera.microsecond = time.microsecond();
+  camera.airGapTemp = static_cast<float>(double{Get<float>(h, kTsTemp + 4)} - 273.15);
+  camera.dewarTemp = static_cast<float>(double{Get<float>(h, kTsTemp + 8)} - 273.15);
+  camera.frontPanelTemp = static_cast<float>(double{Get<float>(h, kTsTemp)} - 273.15);
+  reduce::CMurrelFilter::EncodeHeader(camera, words, k);
 }
 
 }  // namespace
@@ -389,24 +421,7 @@ bool CSEQImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& prese
     data->Seek(record + kHeaderSize, 1);
     if (data->Read(murrel->headerWords, k * 2u) != k * 2u) return false;
   } else {
-    reduce::CMurrelFilter::SHeader camera;
-    camera.preset = preset;
-    const double counts = std::trunc(s.block.integrationTime / 1000.0 / 8e-8 - 93.0);
-    camera.integrationTime = std::isfinite(counts) && counts > 0 ? static_cast<uint32_t>(std::min(counts, 4294967295.0)) : 0;
-    camera.frameCounter = f;
-    camera.resolution = 14;
-    const CDateTime time = CDateTime::FromTimestampFiletime(Get<int64_t>(h, kFrameTime), CDateTime::Utc, std::nullopt);
-    camera.dayOfYear = time.dayInYear();
-    camera.hour = time.hour();
-    camera.minute = time.minute();
-    camera.second = time.second();
-    camera.millisecond = time.millisecond();
-    camera.microsecond = time.microsecond();
-    camera.airGapTemp = static_cast<float>(double{Get<float>(h, kTsTemp + 4)} - 273.15);
-    camera.dewarTemp = static_cast<float>(double{Get<float>(h, kTsTemp + 8)} - 273.15);
-    camera.frontPanelTemp = static_cast<float>(double{Get<float>(h, kTsTemp)} - 273.15);
-    // The header words of a frame narrower than the record's 96 words, never more.
-    reduce::CMurrelFilter::EncodeHeader(camera, murrel->headerWords, k);
+    EncodeCameraHeader(h, s.block, preset, f, k, murrel->headerWords);
   }
   murrel->valid = true;
   frameHeader->valid = true;

@@ -121,12 +121,7 @@ bool CSEQImagerFile::UpdatePresetBlock(int n, reduce::CFOVReduceObject& fov) {
   CAFFFile::CIndex* index = FindOrCreate(s.container, kPresetBlockType);
   if (index == nullptr) return false;
   s.blockIndex = index;
-  s.block.fovValid = fov.valid ? 1 : 0;
-  s.block.ihFov = fov.ihFov;
-  s.block.ivFov = fov.ivFov;
-  s.block.autoFovValid = fov.autoFovValid ? 1 : 0;
-  s.block.autoIhFov = fov.autoIhFov;
-  s.block.autoIvFov = fov.autoIvFov;
+  SetFieldOfView(s.block, fov);
   uint8_t bytes[kPresetBlockSize];
   EncodeBlock(s.block, bytes);
   const bool written =

@@ -222,71 +222,74 @@ bool CSEQImagerFile::Create(std::unique_ptr<IFile>&& file, CReduceObjectArray& r
   return true;
 }
 
+namespace {
+
+// The blocks in front of the frames, each at the end of what is written so far and in a
+// slot of its own.
+struct SBlockWriter {
+  SAFFHeader& area;
+  IFile* out;
+  bool ok = true;
+  template <class Write>
+  void Add(uint16_t type, Write&& write) {
+    const int64_t start = out->GetPosition();
+    const uint32_t slot = AddSlot(area, type, 0, kVersion, static_cast<uint32_t>(start));
+    ok = write() && ok;
+    SetSlotSize(area, slot, static_cast<uint32_t>(out->GetPosition() - start));
+  }
+};
+
+void WriteCorrections(SBlockWriter& blocks, const CCorrectionReduceObject& c) {
+  const auto w = static_cast<uint16_t>(c.width), h = static_cast<uint16_t>(c.height);
+  if (c.tables & CCorrectionReduceObject::TABLE_GAINS)
+    blocks.Add(kGainType, [&] { return CNormFile::SaveGainTable(blocks.out, w, h, 0, c.gains.data()); });
+  if (c.tables & CCorrectionReduceObject::TABLE_OFFSETS)
+    blocks.Add(kOffsetType, [&] { return CNormFile::SaveOffsetTable(blocks.out, w, h, 0, c.offsets.data()); });
+  if (c.tables & CCorrectionReduceObject::TABLE_BADPIXELS)
+    blocks.Add(kBadPixelType, [&] {
+      return CNormFile::SaveBadPixelTable(blocks.out, w, h, 0, c.badPixelFlags.data(), c.badPixelMap.data());
+    });
+}
+
+}  // namespace
+
 // The preset block, calibration, tables and frame slot of preset n's new file, with the
 // header area in front of them; the file then stands at its end, ready for frames.
 bool CSEQImagerFile::WriteFileStart(int n, CReduceObjectArray& records) {
   SPreset& p = *m_presets[n];
   IFile* out = p.out.get();
   auto source = records.GetSourceInfo(false);
-  auto fov = records.GetFOV(false);
-  auto kelo = records.GetObjectByType<reduce::CKeloReduceObject>(-1, false);
   p.frameCount = 0;
   p.rename = false;
   p.block = SPresetBlock();
   p.block.superframing = source->superframing ? 1 : 0;
   p.block.integrationTime = source->presets[n].intTime;
   p.block.spare = 0;
-  if (fov) {
-    p.block.fovValid = fov->valid ? 1 : 0;
-    p.block.ihFov = fov->ihFov;
-    p.block.ivFov = fov->ivFov;
-    p.block.autoFovValid = fov->autoFovValid ? 1 : 0;
-    p.block.autoIhFov = fov->autoIhFov;
-    p.block.autoIvFov = fov->autoIvFov;
-  }
+  if (auto fov = records.GetFOV(false)) SetFieldOfView(p.block, *fov);
   SAFFHeader area;
   PrepareArea(area);
+  SBlockWriter blocks{area, out};
   uint8_t block[kPresetBlockSize];
   EncodeBlock(p.block, block);
-  const uint32_t blockSlot = AddSlot(area, kPresetBlockType, 0, kVersion, SAFFHeader::kSize);
-  if (out->Seek(SAFFHeader::kSize, 1) != SAFFHeader::kSize || !out->WriteBytes(block, kPresetBlockSize)) return false;
-  SetSlotSize(area, blockSlot, kPresetBlockSize);
+  if (out->Seek(SAFFHeader::kSize, 1) != SAFFHeader::kSize) return false;
+  blocks.Add(kPresetBlockType, [&] { return out->WriteBytes(block, kPresetBlockSize); });
   PrepareTemplate(p.frameTemplate, m_width, m_height, source->presets[n].frameRate);
   if (auto cal = records.GetObjectByType<CCyanelFactoryCalReduceObject>(n, false)) ApplyCal(*cal, p.frameTemplate);
-  // Each further block goes to the end of what is written so far, in a slot of its own.
-  bool ok = true;
-  auto addBlock = [&](uint16_t type, auto&& write) {
-    const int64_t start = out->GetPosition();
-    const uint32_t slot = AddSlot(area, type, 0, kVersion, static_cast<uint32_t>(start));
-    ok = write() && ok;
-    SetSlotSize(area, slot, static_cast<uint32_t>(out->GetPosition() - start));
-  };
+  auto kelo = records.GetObjectByType<reduce::CKeloReduceObject>(-1, false);
   if (kelo && kelo->cal.pageCount() > 0) {
     m_mergedCal = kelo->cal;
     CKeloFile page;
-    if (m_mergedCal.Extract(page, n)) addBlock(kKeloType, [&] { return page.Save(out, 0); });
+    if (m_mergedCal.Extract(page, n)) blocks.Add(kKeloType, [&] { return page.Save(out, 0); });
   }
   auto correction = records.GetObjectByType<CCorrectionReduceObject>(n, false);
-  if (correction && (correction->tables & CCorrectionReduceObject::TABLE_ALL) != 0) {
-    const auto w = static_cast<uint16_t>(correction->width), h = static_cast<uint16_t>(correction->height);
-    if (correction->tables & CCorrectionReduceObject::TABLE_GAINS)
-      addBlock(kGainType, [&] { return CNormFile::SaveGainTable(out, w, h, 0, correction->gains.data()); });
-    if (correction->tables & CCorrectionReduceObject::TABLE_OFFSETS)
-      addBlock(kOffsetType,
-               [&] { return CNormFile::SaveOffsetTable(out, w, h, 0, correction->offsets.data()); });
-    if (correction->tables & CCorrectionReduceObject::TABLE_BADPIXELS)
-      addBlock(kBadPixelType, [&] {
-        return CNormFile::SaveBadPixelTable(out, w, h, 0, correction->badPixelFlags.data(),
-                                                    correction->badPixelMap.data());
-      });
-  }
+  if (correction && (correction->tables & CCorrectionReduceObject::TABLE_ALL) != 0) WriteCorrections(blocks, *correction);
   const auto frameSlot =
       AddSlot(area, kFrameType, kFrameSubType, kFrameVersion, static_cast<uint32_t>(out->GetPosition()));
   SetSlotSize(area, frameSlot, kHeaderSize + (m_height + 1) * m_width * 2);
   p.countPosition = 88 + 32 * int64_t{frameSlot};
   area.ByteSwap();
-  ok = out->Seek(0, 1) == 0 && out->WriteBytes(area.bytes, SAFFHeader::kSize) && ok;
-  return out->Seek(0, 3) >= 0 && ok;
+  const bool header = out->Seek(0, 1) == 0 && out->WriteBytes(area.bytes, SAFFHeader::kSize);
+  return out->Seek(0, 3) >= 0 && header && blocks.ok;
 }
 
 bool CSEQImagerFile::PutFrame(TypedImageView src, uint8_t preset, CReduceObjectArray& records) {

@@ -9,6 +9,7 @@
 #include "zvk/StagedFile.h"
 #include "zvk/files/AFFFile.h"
 #include "zvk/files/SEQImagerFile.h"
+#include "zvk/reduce/FOVReduceObject.h"
 #include "zvk/reduce/KeloFile.h"
 
 namespace zvk::file {
@@ -43,6 +44,9 @@ namespace idg {
 /// The 64 stored bytes of a preset block and back.
 void EncodeBlock(const CSEQImagerFile::SPresetBlock& block, uint8_t* bytes);
 CSEQImagerFile::SPresetBlock DecodeBlock(const uint8_t* bytes);
+
+/// The field-of-view part of a preset block from the record.
+void SetFieldOfView(CSEQImagerFile::SPresetBlock& block, const reduce::CFOVReduceObject& fov);
 
 }  // namespace idg
 }  // namespace zvk::file

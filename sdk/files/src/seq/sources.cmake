@@ -2,6 +2,7 @@
 # and the SEQ recordings that stand on them or beside them.
 target_sources(zvk_files PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AFFFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IndexedBlocks.h
   ${CMAKE_CURRENT_LIST_DIR}/SEQAFFZQMImagerFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SEQAIDIImagerFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SEQIDGLayout.cpp
