@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -212,6 +214,45 @@ TEST(VFFFile, NoHundredAndFirstSlotAndAFailedGrowthAddsNothing) {
   EXPECT_EQ(small.CreateIndex(34, 0, 1), CVFFFile::kNotFound);
   EXPECT_EQ(small.numIndexes(), 4u);
   EXPECT_EQ(small.indexCapacity(), 4u);
+}
+
+TEST(VFFFile, NoBlockEndsPastThirtyTwoBits) {
+  CSeqScratch dir;
+  const std::string path = dir / "big.img";
+  {
+    CVFFFile vff;
+    ASSERT_TRUE(vff.Create(path));
+    ASSERT_EQ(vff.indexAt(vff.CreateIndex(32, 0, 1))->data.Write("0123456789abcdef", 16), 16u);
+  }
+  // The block moved to the end of a sparse file that ends 15 bytes short of 32-bit offsets:
+  // slot 0 holds its offset at 12 and its size at 16, big-endian.
+  std::filesystem::resize_file(path, 0xFFFFFFF0ull);
+  {
+    FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    const unsigned char offset[4] = {0xFF, 0xFF, 0xFF, 0xE0};
+    ASSERT_EQ(std::fseek(f, 64 + 12, SEEK_SET), 0);
+    ASSERT_EQ(std::fwrite(offset, 1, 4, f), 4u);
+    std::fclose(f);
+  }
+  CVFFFile vff;
+  ASSERT_TRUE(vff.Open(path, false));
+  CVFFFile::CIndex* block = vff.indexAt(0);
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->offset, 0xFFFFFFE0u);
+  const std::vector<char> bytes(16, 'x');
+  ASSERT_EQ(block->data.Seek(16, 1), 16);
+  EXPECT_EQ(block->data.Write(bytes.data(), 15), 15u);
+  EXPECT_EQ(block->data.Write(bytes.data(), 1), 0u);
+  EXPECT_EQ(block->dataSize, 31);
+  EXPECT_EQ(vff.endOffset(), 0xFFFFFFFFll);
+  // A new block would start at the limit: nothing can be written into it.
+  CVFFFile::CIndex* next = vff.indexAt(vff.CreateIndex(33, 0, 1));
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->data.Write("y", 1), 0u);
+  EXPECT_EQ(next->dataSize, 0);
+  vff.Close();
+  std::filesystem::remove(path);
 }
 
 TEST(VFFFile, ReopeningAHandedInFileOnlySwitchesTheFlag) {

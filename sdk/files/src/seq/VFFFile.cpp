@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "IndexedBlocks.h"
 #include "zvk/File.h"
 
 namespace zvk {
@@ -275,7 +276,7 @@ bool CVFFFile::GrowTable() {
   const uint32_t slots = std::min(kGrowSlots, kMaxSlots - m_indexCapacity);
   const uint32_t bytes = slots * kSlotSize;
   const uint32_t at = m_indexOffset + kSlotSize * m_indexCapacity;
-  if (slots == 0 || !m_file || !m_file->Insert(at, bytes)) return false;
+  if (slots == 0 || !seq::GrowTable(m_file.get(), at, bytes)) return false;
   for (const auto& index : m_indexes) {
     if (index->offset >= at) index->offset += bytes;
   }
@@ -314,10 +315,7 @@ uint32_t CVFFFile::CreateIndex(uint16_t type, uint16_t subType, uint32_t version
 }
 
 uint32_t CVFFFile::ReadIndex(CIndex* index, int64_t pos, void* buf, uint32_t len) {
-  if (index == nullptr || !m_file || pos < 0 || pos >= index->dataSize) return 0;
-  const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(len, index->dataSize - pos));
-  if (m_file->Seek(index->offset + pos, 1) != index->offset + pos) return 0;
-  return m_file->Read(buf, n);
+  return index == nullptr ? 0 : seq::ReadBlock(m_file.get(), *index, pos, buf, len);
 }
 
 uint32_t CVFFFile::WriteIndex(CIndex* index, int64_t pos, const void* buf, uint32_t len) {
@@ -331,19 +329,10 @@ uint32_t CVFFFile::WriteIndex(CIndex* index, int64_t pos, const void* buf, uint3
 int64_t CVFFFile::SetIndexSize(CIndex* index, int64_t size) {
   if (index == nullptr) return 0;
   const int64_t old = index->dataSize;
-  if (size < 0 || size - old > int64_t{0xFFFFFFFF} || size == old || !m_file) return old;
-  const int64_t at = index->offset + std::min(size, old);
-  const bool moved = size > old ? m_file->Insert(at, static_cast<uint64_t>(size - old))
-                                : m_file->Remove(at, static_cast<uint64_t>(old - size));
-  if (!moved) return old;
-  const uint32_t delta = static_cast<uint32_t>(size - old);
-  index->dataSize = size;
-  if (m_indexOffset >= at) m_indexOffset += delta;
-  for (const auto& other : m_indexes) {
-    if (other.get() != index && other->offset >= at) other->offset += delta;
-  }
-  m_endOffset += size - old;
-  return size;
+  const int64_t now = seq::ResizeBlock(m_file.get(), m_indexes, *index, size, m_indexOffset);
+  // The record's end moves with its last block.
+  m_endOffset += now - old;
+  return now;
 }
 
 void CVFFFile::AdjustOffsets(int64_t pos, int64_t delta) {
