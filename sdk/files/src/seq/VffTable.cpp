@@ -219,6 +219,8 @@ bool vff_resize_index(SVFFInfo& info, IFile* file, int i, uint32_t n) {
   SVFFTag& entry = info.table[static_cast<size_t>(i)];
   const uint32_t old = entry.size;
   const int64_t at = info.base + entry.offset;
+  // Offsets count from the record: it may not pass 32 bits.
+  if (n > old && uint64_t{info.size} + (n - old) > 0xFFFFFFFFu) return false;
   if (n < old && !file->Remove(at + n, old - n)) return false;
   if (n > old && !file->Insert(at + old, n - old)) return false;
   const int64_t delta = int64_t{n} - old;
