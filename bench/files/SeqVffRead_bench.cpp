@@ -14,8 +14,10 @@
 //
 // BM_SeqVffJpegLsVsCharLS: every frame of a JPEG-LS sequence (1280 x 1024, 100 frames)
 // beside a bare CharLS decode of the same streams from memory into the same buffer;
-// "x_charls" is reader time / bare decode time. OpenCV has no JPEG-LS codec, so there is no
-// OpenCV call to set beside it.
+// "x_charls" is reader time / bare decode time, "x_memcpy" reader time over a memcpy of the
+// decoded frames' bytes. OpenCV has no JPEG-LS codec and no reader of these files, so there
+// is no OpenCV call to set beside either benchmark; a frame copy through cv::Mat is the
+// memcpy measured.
 
 #include <benchmark/benchmark.h>
 #include <charls/charls.h>
@@ -268,8 +270,8 @@ void BM_SeqVffJpegLsVsCharLS(benchmark::State& state) {
     state.SkipWithError("no recording");
     return;
   }
-  std::vector<uint16_t> bare(size_t{kWidth} * kHeight);
-  double readerSeconds = 0, bareSeconds = 0;
+  std::vector<uint16_t> bare(size_t{kWidth} * kHeight), copy(bare.size());
+  double readerSeconds = 0, bareSeconds = 0, copySeconds = 0;
   for (auto _ : state) {
     bool ok = true;
     const auto t0 = Clock::now();
@@ -279,13 +281,20 @@ void BM_SeqVffJpegLsVsCharLS(benchmark::State& state) {
     for (unsigned f = 0; f < kJlsFrames; ++f) ok = reader.Read(f) && ok;
     benchmark::DoNotOptimize(reader.frame.data());
     const auto t2 = Clock::now();
+    for (unsigned f = 0; f < kJlsFrames; ++f) {
+      std::memcpy(copy.data(), bare.data(), kFrameBytes);
+      benchmark::ClobberMemory();
+    }
+    const auto t3 = Clock::now();
     if (!ok || reader.frame != bare) state.SkipWithError("decode failed");
     const double r = std::chrono::duration<double>(t2 - t1).count();
     readerSeconds += r;
     bareSeconds += std::chrono::duration<double>(t1 - t0).count();
+    copySeconds += std::chrono::duration<double>(t3 - t2).count();
     state.SetIterationTime(r);
   }
   state.counters["x_charls"] = bareSeconds > 0 ? readerSeconds / bareSeconds : 0;
+  state.counters["x_memcpy"] = copySeconds > 0 ? readerSeconds / copySeconds : 0;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(kJlsFrames) * static_cast<double>(state.iterations()),
                                              benchmark::Counter::kIsRate);
 }

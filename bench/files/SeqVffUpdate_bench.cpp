@@ -7,7 +7,8 @@
 // the sequence is written once per process by the system's writer, and both are removed
 // at exit. The correction is removed again after each iteration, untimed, so every
 // iteration moves the same tail. "x_copy" is copy time / update time, so the update's
-// speed over the copy's. The size is ZVK_BENCH_UPDATE_MB (2048 by default), cut to a
+// speed over the copy's; "x_memcpy" update time over a memcpy of the tail's bytes in the
+// same 4 MiB steps. OpenCV has nothing that moves bytes inside a file to set beside it. The size is ZVK_BENCH_UPDATE_MB (2048 by default), cut to a
 // sixteenth of the free space of the temporary folder when that is smaller than 15 GB
 // ("size_mb" says what was measured).
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -101,13 +103,21 @@ void BM_SeqVffUpdateVsTailCopy(benchmark::State& state) {
   gains->preset = 0;
   gains->Create(kWidth, kHeight, 0, CCorrectionReduceObject::TABLE_GAINS);
   const uint64_t tail = seq.size() - kFirstRecordBytes;
-  double updateSeconds = 0, copySeconds = 0;
+  std::vector<char> from(4 * kMiB, 1), to(4 * kMiB);
+  double updateSeconds = 0, copySeconds = 0, memcpySeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     const bool copied = CopyTail(seq.path(), seq.copyPath(), kFirstRecordBytes, tail);
     const auto t1 = Clock::now();
     const bool updated = file.UpdateReduceObject(gains);
     const auto t2 = Clock::now();
+    for (uint64_t left = tail; left > 0;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(left, from.size()));
+      std::memcpy(to.data(), from.data(), n);
+      benchmark::ClobberMemory();
+      left -= n;
+    }
+    const auto t3 = Clock::now();
     state.PauseTiming();
     const bool removed = file.RemoveReduceObject(0, CCorrectionReduceObject::classTypeID(), 0);
     zvk::fileSystem()->RemoveFile(seq.copyPath());
@@ -116,10 +126,12 @@ void BM_SeqVffUpdateVsTailCopy(benchmark::State& state) {
     const double u = std::chrono::duration<double>(t2 - t1).count();
     updateSeconds += u;
     copySeconds += std::chrono::duration<double>(t1 - t0).count();
+    memcpySeconds += std::chrono::duration<double>(t3 - t2).count();
     state.SetIterationTime(u);
   }
   state.counters["size_mb"] = static_cast<double>(seq.size()) / kMiB;
   state.counters["x_copy"] = updateSeconds > 0 ? copySeconds / updateSeconds : 0;
+  state.counters["x_memcpy"] = memcpySeconds > 0 ? updateSeconds / memcpySeconds : 0;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tail));
 }
 BENCHMARK(BM_SeqVffUpdateVsTailCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
