@@ -313,8 +313,9 @@ TEST_F(RawImagerFileTest, ExtractionToAFormatWithoutRawInputIsGeneric) {
   ASSERT_TRUE(raw.Open(Stream(Frames({0, 2, 0})), test::InfoStream(MakeRecords(kW, kH)), 0));
   IImagerFile::SExtractOptions options;
   options.preferredFormat = "FITS";
+  // ATS outranks FITS for new recordings, whatever format is preferred.
   ASSERT_TRUE(raw.Extract(fileSystem(), m_dir + "/generic", options));
-  std::shared_ptr<IImagerFile> copy = imagerFileFactory()->OpenImagerFile(fileSystem(), m_dir + "/generic.fts", 0);
+  std::shared_ptr<IImagerFile> copy = imagerFileFactory()->OpenImagerFile(fileSystem(), m_dir + "/generic.ats", 0);
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->stream(0)->numFrames(), 3u);
   std::vector<uint16_t> pixels(kW * kH);

@@ -9,6 +9,10 @@
 //                                      StoreFrame into SIZE bytes; the result and the bytes
 //   trigger KEY GUID W H COUNT FIELD PATH
 //                                      CheckForTrigger
+//   irig KEY - 0 0                     sets the IRIG flag of the Lorvane camera information
+//   override KEY - 0 0 VALUE           gives the Norrvik camera information an override value
+//   swapbasic KEY - 0 0 PATH           SBasicData::ByteSwap of the 2428 bytes in PATH
+//   swapr770 KEY - 0 0 PATH            SR770Header::ByteSwap of the 1148 bytes in PATH
 // Floats are printed as the hex of their bits, so the comparison is exact.
 
 #include <cstdint>
@@ -30,6 +34,7 @@
 #include "zvk/reduce/MurrelFrameInfoReduceObject.h"
 #include "zvk/reduce/NorrvikReduceObjects.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
+#include "zvk/reduce/R770Header.h"
 #include "zvk/reduce/ReduceObject.h"
 
 namespace {
@@ -224,6 +229,31 @@ int main() {
       const bool ok = inst.filter->CheckForTrigger(f, type, W, H, static_cast<uint16_t>(count),
                                                    static_cast<uint8_t>(field), triggered, index);
       std::cout << "{\"ok\":" << ok << ",\"triggered\":" << triggered << ",\"index\":" << index << "}\n";
+    } else if (op == "irig") {
+      inst.records.GetObjectByTypeForStream<CLorvaneCameraInfoReduceObject>(0, -1, true)->UseHeaderClock = true;
+      std::cout << "{}\n";
+    } else if (op == "override") {
+      double value = 0;
+      in >> value;
+      inst.records.GetObjectByTypeForStream<CNorrvikCameraInfoReduceObject>(0, -1, true)->overrideValue = value;
+      std::cout << "{}\n";
+    } else if (op == "swapbasic" || op == "swapr770") {
+      std::string path;
+      in >> path;
+      auto f = ReadFile(path);
+      if (op == "swapbasic" && f.size() == sizeof(SBasicData)) {
+        SBasicData b;
+        std::memcpy(b.bytes, f.data(), f.size());
+        b.ByteSwap();
+        std::cout << "{\"bytes\":\"" << Hex(b.bytes, sizeof b.bytes) << "\"}\n";
+      } else if (op == "swapr770" && f.size() == sizeof(SR770Header)) {
+        SR770Header h;
+        std::memcpy(h.bytes, f.data(), f.size());
+        h.ByteSwap();
+        std::cout << "{\"bytes\":\"" << Hex(h.bytes, sizeof h.bytes) << "\"}\n";
+      } else {
+        std::cout << "{\"error\":\"size\"}\n";
+      }
     } else {
       std::cout << "{\"error\":\"unknown op\"}\n";
     }

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 
+#include "zvk/DateTime.h"
 #include "zvk/TypedData.h"
 
 namespace zvk::reduce::priv {
@@ -53,11 +55,33 @@ inline void PutBe32(uint8_t* p, uint32_t v) {
   PutBe16(p + 2, static_cast<uint16_t>(v));
 }
 
+/// A float truncated toward zero into 32 bits; values past the range (a zero clock gives an
+/// infinite time) saturate and NaN gives 0 instead of an undefined conversion.
+inline int32_t TruncToInt32(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483648.0f) return INT32_MAX;
+  if (v <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+/// The camera time of a count of microseconds since 1601, as an unlabelled FILETIME time;
+/// the product wraps rather than overflowing for counts no camera sends.
+inline CDateTime FiletimeOfMicroseconds(int64_t microseconds) {
+  const auto ticks = static_cast<int64_t>(static_cast<uint64_t>(microseconds) * 10u);
+  return CDateTime::FromTimestampFiletime(ticks, CDateTime::Unknown, std::nullopt);
+}
+
+/// An IRIG time of day and day of the year, with a year or without one.
+inline CDateTime IrigDateTime(std::optional<int16_t> year, uint16_t day, uint8_t hour, uint8_t minute,
+                              uint8_t second, uint32_t microseconds) {
+  return CDateTime(CIrigDate(year, day),
+                   CTime(hour, minute, second, static_cast<uint16_t>(microseconds / 1000),
+                         static_cast<uint16_t>(microseconds % 1000)),
+                   CDateTime::Unknown, std::nullopt);
+}
+
 /// "T" or "F", the value text of a flag item.
 inline const char* FlagText(bool set) { return set ? "T" : "F"; }
-
-/// A view with every extent non-zero asks for pixels; any zero makes it the empty view.
-inline bool ViewPresent(const TypedImageView& view) { return view.width != 0 && view.height != 0 && view.depth != 0; }
 
 /// The view can take a width x height image of `type` elements of `elementBytes` bytes:
 /// same element type and extents, one plane, data present and rows at least one image row

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../FilterSupport.h"
 #include "../FrameBytes.h"
 #include "zvk/Format.h"
 #include "zvk/PixelType.h"
@@ -238,7 +239,7 @@ bool CHalvexFilter::ParseFrame(std::span<const uint8_t> frame, SGuid t, uint16_t
   uint16_t w[kWords];
   if (!IsAccepted(t) || !LoadWords(frame, w)) return false;
   // A header block has no pixels to give, whatever view comes with it.
-  const bool copyPixels = IsRawType(t) && priv::ViewPresent(view);
+  const bool copyPixels = IsRawType(t) && priv::WantsPixels(view);
   if (copyPixels && (!priv::ViewFits(view, UInt16, width, height, 2) || !HoldsImage(frame, width, height)))
     return false;
   SRawHeader raw;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "../FilterSupport.h"
 #include "../FrameBytes.h"
 #include "zvk/Format.h"
 #include "zvk/PixelType.h"
@@ -202,7 +203,7 @@ bool CMurrelFilter::ParseFrame(std::span<const uint8_t> frame, SGuid t, uint16_t
   if (!IsAccepted(t) || (view.type != UInt16 && view.type != InvalidDataType)) return false;
   if (!HoldsHeader(frame, width)) return false;
   // A header block has no pixels to give, whatever view comes with it.
-  const bool copyPixels = IsRawType(t) && priv::ViewPresent(view);
+  const bool copyPixels = IsRawType(t) && priv::WantsPixels(view);
   if (copyPixels && (!priv::ViewFits(view, UInt16, width, height, 2) || !HoldsImage(frame, width, height)))
     return false;
 
