@@ -1,7 +1,7 @@
 // make-sample: writes the synthetic recording the program opens by default: a warm object
 // moving over a cooler, slightly uneven background.
 //
-//   make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF]
+//   make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]
 //               [--streams 2] [--calibrated]
 //
 // Options come in any order. OUTPUT is the file to write; N is the number of 640 x 512
@@ -19,6 +19,7 @@
 
 #include "CommandLine.h"
 #include "SEQSamples.h"
+#include "SFMOVSample.h"
 #include "Sample.h"
 #include "SeqVffSample.h"
 
@@ -28,7 +29,7 @@ using zvk::tools::sample::SOptions;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF]\n"
+               "usage: make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]\n"
                "       [--streams 2] [--calibrated]\n"
                "       (N from 1 to %u, 100 by default)\n",
                zvk::tools::sample::kMaxFrames);
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   if (options.format == "SEQ-AFF-ZQM") status = WriteSeq(&WriteSEQZQMSample, options);
   if (options.format == "SEQ-AIDI") status = WriteSeq(&WriteSEQAIDISample, options);
   if (options.format == "SEQ-VFF") status = s::WriteSEQVFF(options);
+  if (options.format == "SFMOV") status = WriteSeq(&WriteSFMOVSample, options);
   if (status == 2) return Usage();
   if (status == 0)
     std::printf("%s: %u frames of %u x %u (%s)\n", options.output.c_str(), options.frames, s::kWidth, s::kHeight,

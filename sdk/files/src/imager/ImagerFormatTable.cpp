@@ -21,6 +21,7 @@
 #include "zvk/files/SEQAIDIImagerFile.h"
 #include "zvk/files/SEQImagerFile.h"
 #include "zvk/files/SEQVFFImagerFile.h"
+#include "zvk/files/SFMOVImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
 
 namespace zvk::file::priv {
@@ -44,6 +45,7 @@ const RegisterFn kFormats[] = {
     &CSEQAIDIImagerFile::Register,
     &CSEQVFFImagerFile::Register,
     &CSEQImagerFile::Register,
+    &CSFMOVImagerFile::Register,
     nullptr,  // keeps the table well-formed while no format has joined
 };
 

@@ -1,0 +1,262 @@
+#pragma once
+/// \file
+/// SFMOV movies and SFIMG images: a SAF text header in front of raw frames, one file per
+/// preset (a "-PS<n>"/"-SF<n>" set of up to eight) with side files named by the header
+/// (include header, gain/offset/bad-pixel tables, POD parameter table, calibration, mask of
+/// an abated movie, background image). `CSFMOVImagerFile` puts them behind the imager-file
+/// contract as the format "SFMOV"; `CBGFile` reads a one-frame background image.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zvk/DateTime.h"
+#include "zvk/TypedData.h"
+#include "zvk/files/ImagerFile.h"
+#include "zvk/files/PODFile.h"
+#include "zvk/files/PersistedArray.h"
+#include "zvk/reduce/BrackwellFactoryCalReduceObject.h"
+#include "zvk/reduce/CyanelFactoryCalReduceObject.h"
+#include "zvk/reduce/KeloFile.h"
+#include "zvk/reduce/LorvaneReduceObjects.h"
+#include "zvk/reduce/SAFFile.h"
+#include "zvk/reduce/TagArray.h"
+
+namespace zvk::file {
+
+/// The element type a "DaType" value names (whole, ASCII case ignored): "Int8" uint8,
+/// "SInt8" int8, "Int16", "UInt16", "Int32", "UInt32", "Int64", "Flt32", "Flt64", "RGB24",
+/// "RGB48"; anything else `InvalidDataType`.
+EDataType SAFGetDaType(const std::string& name);
+
+/// The "SFMOV" format. One object is the recording and its only stream. Not thread-safe:
+/// even reading extends the superframe map and may add columns to the POD tables. Failures
+/// of `Open` are false results with one line in the process log.
+///
+/// Side-file names in headers are taken only when relative and free of ".." elements;
+/// any other name counts as absent and is never read, listed or moved.
+class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
+ public:
+  /// Presets (and per-preset arrays) of a movie.
+  static constexpr int kPresets = 8;
+  /// Preset-map value of a mask pixel whose byte names no preset; merges skip it.
+  static constexpr uint8_t kNoPreset = 0xFF;
+  /// Coefficients kept per polynomial; larger orders are turned off (order 0).
+  static constexpr int kMaxCoefficients = 32;
+
+  /// One movie-wide POD column: its name (empty beyond 255 characters) and its index in
+  /// each preset's table.
+  struct POD_COL_MAP {
+    char name[256] = {};
+    int32_t column[kPresets] = {};
+  };
+  /// One superframe-map item: the preset of a global frame and its index in that file.
+  struct SF_INFO {
+    uint8_t preset = 0;
+    uint8_t reserved[3] = {};
+    uint32_t presetFrame = 0;
+  };
+  static_assert(sizeof(SF_INFO) == 8);
+
+  CSFMOVImagerFile();
+  ~CSFMOVImagerFile() override;
+  CSFMOVImagerFile(const CSFMOVImagerFile&) = delete;
+  CSFMOVImagerFile& operator=(const CSFMOVImagerFile&) = delete;
+
+  /// Registers "SFMOV" with its path recogniser and file-set lister (no writer yet).
+  static bool Register();
+  /// A SAF header with "KeyWrd" "IMG", "xPixls", "yPixls", "DaType" and data behind it.
+  static bool CanOpen(IFileSystem* fs, const std::string& path, unsigned openFlags);
+  /// Appends the movie files (the whole "-PS"/"-SF" set with `kOpenPresetSet`) and, after
+  /// each, its include file and the side files that exist. False when a movie or include
+  /// header does not load (what was appended stays).
+  static bool GetFileSet(std::vector<std::string>& files, IFileSystem* fs, const std::string& path,
+                         unsigned openFlags);
+  /// Process-wide switches, initially on: off, the format opens nothing, and movies without
+  /// "zqxCameraName" are refused.
+  static bool enabled();
+  static void setEnabled(bool enabled);
+  static bool nonZentrixFileSupport();
+  static void setNonZentrixFileSupport(bool enabled);
+
+  // ---- IImagerFile -------------------------------------------------------------------
+  const char* GetName() override { return "SFMOV"; }
+  /// 0..7: preset file ("No File" when absent); -1, -2: the movie ("-PSX" for a set).
+  std::string GetFilename(int index) override;
+  unsigned GetFlags() override { return 0; }
+  /// Opens the movie; `kOpenPresetSet` opens every member of its set.
+  bool Open(IFileSystem* fs, const std::string& path, unsigned openFlags) override;
+  using IImagerFile::Open;
+  uint16_t streamOffset() override { return m_streamOffset; }
+  void setStreamOffset(uint16_t offset) override { m_streamOffset = offset; }
+  /// Carries out pending renames (checked: a failed or blocked move keeps the old name),
+  /// closes every file and resets the object. Safe when already closed.
+  void Close() override;
+  IImagerFileStream* stream(uint16_t) override { return this; }
+  bool GetReduceObjects(CReduceObjectArray& records) override;
+  /// Records `base` plus ".sfimg"/".sfmov" (with "-PS<n>" in a set) as the new names;
+  /// `Close` moves the files.
+  bool ChangeName(const std::string& base, bool asImage) override;
+
+  // ---- IImagerFileStream -------------------------------------------------------------
+  int GetInitialPreset() override { return m_initialPreset; }
+  /// The preset of `frame`; -1 when the superframe map cannot place it.
+  int GetPreset(unsigned frame) override;
+  EDataType dataType() override { return m_dataType; }
+  EUnit baseUnit() override { return m_baseUnit; }
+  ETempType baseTempType() override { return m_baseTempType; }
+  unsigned width() override { return m_width; }
+  unsigned height() override { return m_height; }
+  unsigned numFrames() override;
+  bool IsSuperframing() override { return m_fileSet; }
+  bool IsPresetSequencing() override { return m_fileSet; }
+  bool IsAbated() override { return m_abated; }
+  bool GetAvailablePresets(Span<bool> presets) override;
+  bool GetAbatedPresets(Span<bool> presets) override;
+  bool GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
+  /// Reads `frame` into a packed view of the movie's type and size. False for a view that
+  /// does not match, a frame the map cannot place, a preset without a file or a short read.
+  bool GetFrame(TypedImageView view, unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
+  /// `GetFrame` plus the frame's per-pixel preset map (uint8, packed) from the mask.
+  bool GetAbatedFrame(TypedImageView image, unsigned frame, TypedImageView presetMap,
+                      CReduceObjectArray& records) override;
+
+  // ---- merged header keys ------------------------------------------------------------
+  /// The merged key `name` for `preset` (-2 the initial preset, -1 the plain key only): the
+  /// "<name>_<preset>" form wins over the plain one; "" when absent.
+  std::string GetTagValue(const std::string& name, int preset);
+  unsigned nTags();
+  std::string GetTagValue(unsigned index);
+  std::string GetTagName(unsigned index);
+  /// Changes the merged list only; no file changes.
+  void SetTagValue(const std::string& name, const std::string& value);
+
+  // ---- superframe map and background --------------------------------------------------
+  /// Extends the superframe map until it covers global frame `frame`; false in the
+  /// column-ordered modes when the tables run out first.
+  bool UpdateSFMap(unsigned frame);
+  /// Preset `p`'s background, `width() x height()` doubles: "Fix" value, "File" image or 0.
+  bool intGetBackground(double* out, int p);
+
+  // ---- POD parameter tables (movie-wide columns) --------------------------------------
+  unsigned GetPODColumn(const char* name, int preset);
+  unsigned GetPODColumn(unsigned index, int) { return index; }
+  unsigned nPODCols(int preset);
+  bool GetPODColumnInfo(unsigned column, char** name, char** unit, char** comment, char** type, int preset);
+  unsigned AddPODColumn(const char* name, const char* unit, const char* comment, const char* type, int preset);
+  int AddPODRow(int preset);
+  /// The cell of movie-wide `column` at `row` of preset 0..7, or at global frame `row` for
+  /// preset -1; null when there is none. May extend the superframe map.
+  const char* GetPODValue(unsigned column, unsigned row, int preset);
+  void SetPODValue(unsigned column, unsigned row, const char* text, int preset);
+  void SetPODHeader(const char* text) { m_podHeader = text ? text : ""; }
+  /// Hands `text` to preset `preset`'s POD output of a movie being written; false when
+  /// there is none (always, until movies are written).
+  bool WritePODLine(int preset, const char* text);
+
+ protected:
+  void LoadPresetCalibration(int p);
+  /// The element size of `m_dataType` in bytes.
+  uint32_t ElementSize() const;
+
+  CTagArray m_tags;
+  CPODFile m_pod[kPresets];
+  std::unique_ptr<IFile> m_presetFile[kPresets];
+  IFileSystem* m_fileSystem = nullptr;
+  uint32_t m_width = 0;
+  uint32_t m_height = 0;
+  uint32_t m_frameCount[kPresets] = {};
+  EDataType m_dataType = InvalidDataType;
+  EUnit m_baseUnit = COUNTS;
+  ETempType m_baseTempType = Celsius;
+  CKeloFile m_calFile;
+  std::string m_badPixelFile[kPresets];
+  std::string m_offsetFile[kPresets];
+  std::string m_gainFile[kPresets];
+  int32_t m_initialPreset = 0;
+  std::string m_path;
+  std::string m_presetPath[kPresets];
+  std::string m_podPath[kPresets];
+  std::string m_includeFile[kPresets];
+  double m_coeff[kPresets][kMaxCoefficients] = {};
+  double m_tempCoeff[kPresets][kMaxCoefficients] = {};
+  int32_t m_polyOrder[kPresets] = {};
+  int32_t m_tempPolyOrder[kPresets] = {};
+  uint32_t m_dataStart[kPresets] = {};
+  std::string m_calFilePath;
+  std::string m_incFilePath;
+  std::string m_maskPath;
+  int32_t m_maskVersion = 0;
+  int32_t m_firstSubframe = 0;
+  int32_t m_lastSubframe = 3;
+  int32_t m_maxSubframe = 3;
+  uint32_t m_maskDataStart = 0;
+  std::unique_ptr<IFile> m_maskFile;
+  bool m_abated = false;
+  bool m_abatedPreset[kPresets] = {};
+  int32_t m_writeMode = 0;
+  bool m_bigEndian[kPresets] = {};
+  bool m_fileSet = false;
+  bool m_renamePending[kPresets] = {};
+  std::string m_newPath[kPresets];
+  TPersistedArray<SF_INFO> m_sfInfo;
+  uint32_t m_sfMapped[kPresets] = {};
+  int32_t m_podFrameColumn[kPresets] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t m_sfNextSlot = 0;
+  bool m_podByTime = false;
+  std::vector<POD_COL_MAP> m_podColumns;
+  std::string m_podHeader;
+  std::unique_ptr<IFile> m_podOut[kPresets];
+  reduce::CLorvaneFactoryCalReduceObject m_lorvaneCal[kPresets];
+  CDateTime m_firstFrameTime;
+  CDateTime m_prevFrameTime;
+  reduce::CBrackwellFactoryCalReduceObject m_brackwellCal[kPresets];
+  reduce::CCyanelFactoryCalReduceObject m_cyanelCal[kPresets];
+  uint16_t m_streamOffset = 0;
+
+ private:
+  void MergeHeader(CSAFFile& header, int p);
+  void ReadPolynomial(int p, const char* orderKey, const char* coeffKey, int32_t& order, double* coeffs);
+  void LoadPresetBackground(int p);
+  bool FindPresets(const std::string& path, unsigned openFlags, bool present[kPresets], int& initial);
+  bool LoadPreset(int p, const std::string& directory, CSAFFile& include);
+  void OpenMask();
+  void BuildPODColumnMap();
+  void SettleUnits();
+  bool ColumnOrderedStep(bool byTime);
+  bool ReadPresetFrame(int p, uint32_t k, TypedImageView view);
+  void FillFrameRecords(int p, uint32_t row, CReduceObjectArray& records, bool withTexts);
+  void FillCalibrationCells(int p, uint32_t row, CReduceObjectArray& records);
+  bool PODAddress(unsigned column, unsigned row, int preset, int& q, unsigned& tableColumn, unsigned& tableRow);
+  /// Which factory calibrations some preset carries.
+  struct SFactoryKinds {
+    bool lorvane = false;
+    bool brackwell = false;
+    bool cyanel = false;
+  };
+  void FillSourceInfo(CReduceObjectArray& records);
+  void FillCorrection(CReduceObjectArray& records, int p);
+  void FillPresetRecords(CReduceObjectArray& records, int p, SFactoryKinds& kinds);
+  void FillMergeConfig(CReduceObjectArray& records, const SFactoryKinds& kinds);
+  bool MoveFile(const std::string& from, const std::string& to);
+};
+
+/// A background image file: a one-frame SFIMG of the movie's size, read as doubles.
+class CBGFile : public CSFMOVImagerFile {
+ public:
+  CBGFile() = default;
+  ~CBGFile() override;
+  /// Closes, empties the records and opens `path` as a single file.
+  bool Open(IFileSystem* fs, const std::string& path);
+  void Close() override;
+  /// The frame converted to doubles, through the correction record of its preset when one
+  /// was read, limited to 0 .. 2^"ADBits" - 1 when that key is set. False unless the file
+  /// holds exactly one frame of `width` x `height`, or when it cannot be read or converted.
+  bool GetBackground(double* out, unsigned width, unsigned height);
+
+ private:
+  CReduceObjectArray m_records;
+};
+
+}  // namespace zvk::file

@@ -1,0 +1,257 @@
+// SFMOV frames: superframe orders by turn, frame number and time, big-endian elements,
+// POD cells in the frame records, mask bounds and codes, and backgrounds, on movies written
+// here as header text and raw bytes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "SFMOVTestSupport.h"
+#include "zvk/reduce/FOVReduceObject.h"
+#include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/ObjectParametersReduceObject.h"
+
+namespace zvk::file::test {
+namespace {
+
+using namespace zvk::reduce;
+
+TEST(SFMOVFrames, TurnTakingOrderFollowsTheFrameCounts) {
+  CScratchDir dir;
+  const unsigned counts[] = {2, 1, 3};
+  for (int p = 0; p < 3; ++p)
+    WriteUInt16Movie(dir / ("t-PS" + std::to_string(p) + ".sfmov"), 2, 1, counts[p], {}, static_cast<uint16_t>(p * 100));
+  CSFMOVImagerFile movie;
+  ASSERT_TRUE(movie.Open(fileSystem(), dir / "t-PS0.sfmov", kOpenPresetSet));
+  // Asked one by one and from the far end, the map gives the same order.
+  std::vector<int> presets;
+  for (unsigned f = 0; f < 6; ++f) presets.push_back(movie.GetPreset(f));
+  EXPECT_EQ(presets, (std::vector<int>{0, 1, 2, 0, 2, 2}));
+  EXPECT_EQ(movie.GetPreset(6), -1);
+  CSFMOVImagerFile far;
+  ASSERT_TRUE(far.Open(fileSystem(), dir / "t-PS0.sfmov", kOpenPresetSet));
+  std::vector<uint16_t> pixels(2);
+  CReduceObjectArray records;
+  uint8_t preset = 0;
+  ASSERT_TRUE(far.GetFrame({UInt16, pixels.data(), 2, 1, 1, 4, 0}, 5, preset, records));
+  EXPECT_EQ(preset, 2);
+  EXPECT_EQ(pixels[0], 200 + 2 * 256);
+  EXPECT_FALSE(far.GetFrame({UInt16, pixels.data(), 2, 1, 1, 4, 0}, 6, preset, records));
+  // Views that do not match the movie are refused.
+  EXPECT_FALSE(far.GetFrame({UInt16, pixels.data(), 1, 2, 1, 2, 0}, 0, preset, records));
+  EXPECT_FALSE(far.GetFrame({Int16, pixels.data(), 2, 1, 1, 4, 0}, 0, preset, records));
+  EXPECT_FALSE(far.GetFrame({UInt16, pixels.data(), 2, 1, 1, 8, 0}, 0, preset, records));
+}
+
+TEST(SFMOVFrames, BigEndianFramesOfSeveralReadPiecesReverseEveryElement) {
+  CScratchDir dir;
+  const struct {
+    const char* type;
+    unsigned width, bytes;
+  } cases[] = {{"UInt16", 400, 2}, {"RGB24", 300, 3}, {"Flt64", 200, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const unsigned elements = c.width * c.width;
+    std::string stored(size_t{elements} * c.bytes, '\0'), expected(stored.size(), '\0');
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<char>(i * 31 + i / 7);
+    for (size_t e = 0; e < elements; ++e)
+      for (unsigned b = 0; b < c.bytes; ++b) expected[e * c.bytes + b] = stored[e * c.bytes + c.bytes - 1 - b];
+    WriteFile(dir / "be.sfmov", SafHeader(MovieKeys(c.width, c.width, c.type, {{"BytOrd", "HL"}})) + stored);
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "be.sfmov", 0));
+    EXPECT_EQ(ReadAllFrames(movie), expected);
+  }
+}
+
+TEST(SFMOVFrames, PodColumnsOrderFramesByNumberOrTime) {
+  CScratchDir dir;
+  const struct {
+    const char* column;
+    std::vector<std::string> cells[2];
+    std::vector<int> order;
+  } cases[] = {
+      // "0x10" reads as 16 in the automatic base.
+      {"DptNum", {{"0x10", "20"}, {"15", "17"}}, {1, 0, 1, 0}},
+      // Equal times: the lower preset first.
+      {"Time", {{"100:00:00:01.000", "100:00:00:03.000"}, {"100:00:00:01.000", "100:00:00:02.000"}}, {0, 1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    for (int p = 0; p < 2; ++p) {
+      const std::string stem = "o-PS" + std::to_string(p);
+      WriteUInt16Movie(dir / (stem + ".sfmov"), 2, 1, 2, {{"REFile", stem + ".pod"}});
+      WriteFile(dir / (stem + ".pod"), PodTable({c.column}, {{c.cells[p][0]}, {c.cells[p][1]}}));
+    }
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "o-PS0.sfmov", kOpenPresetSet));
+    std::vector<int> presets;
+    EXPECT_FALSE(ReadAllFrames(movie, &presets).empty());
+    EXPECT_EQ(presets, c.order);
+  }
+}
+
+TEST(SFMOVFrames, PodTableLongerThanThePresetPlacesOnlyItsFrames) {
+  CScratchDir dir;
+  WriteUInt16Movie(dir / "l.sfmov", 2, 1, 2, {{"REFile", "l.pod"}});
+  WriteFile(dir / "l.pod", PodTable({"DptNum"}, {{"0"}, {"1"}, {"2"}, {"3"}}));
+  CSFMOVImagerFile movie;
+  ASSERT_TRUE(movie.Open(fileSystem(), dir / "l.sfmov", 0));
+  std::vector<uint16_t> pixels(2);
+  CReduceObjectArray records;
+  uint8_t preset = 0;
+  EXPECT_TRUE(movie.GetFrame({UInt16, pixels.data(), 2, 1, 1, 4, 0}, 1, preset, records));
+  EXPECT_FALSE(movie.GetFrame({UInt16, pixels.data(), 2, 1, 1, 4, 0}, 2, preset, records));
+  EXPECT_EQ(movie.GetPreset(3), -1);
+}
+
+TEST(SFMOVFrames, PodCellsFeedFrameRecordsAndAZeroFactorLeavesTransmission) {
+  CScratchDir dir;
+  WriteUInt16Movie(dir / "p.sfmov", 2, 1, 3, {{"REFile", "p.pod"}});
+  WriteFile(dir / "p.pod", PodTable({"TIME", "dptnum", "IHFOV", "TPFACT"}, {{"100:00:00:01.000", "7", "0.5", "4"},
+                                                                            {"100:00:00:02.000", "8", "0.5", "0"},
+                                                                            {"100:00:00:03.000", "9", "0.5", ""}}));
+  CSFMOVImagerFile movie;
+  ASSERT_TRUE(movie.Open(fileSystem(), dir / "p.sfmov", 0));
+  CReduceObjectArray records;
+  std::vector<uint16_t> pixels(2);
+  uint8_t preset = 0;
+  ASSERT_TRUE(movie.GetFrame({UInt16, pixels.data(), 2, 1, 1, 4, 0}, 0, preset, records));
+  auto parameters = records.GetObjectParameters(false);
+  ASSERT_TRUE(parameters);
+  EXPECT_FLOAT_EQ(parameters->estAtmosphericTransmission, 0.25f);
+  auto info = records.GetFrameInfo(0, false);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->frame, 7);
+  EXPECT_EQ(info->GetValue("TPFACT"), "4");
+  EXPECT_EQ(info->GetValue("IHFOV"), "0.5");
+  EXPECT_FALSE(records.GetFOV(false) && records.GetFOV(false)->valid);
+  for (unsigned f : {1u, 2u}) {
+    ASSERT_TRUE(movie.GetFrame({UInt16, pixels.data(), 2, 1, 1, 4, 0}, f, preset, records));
+    EXPECT_FLOAT_EQ(parameters->estAtmosphericTransmission, 0.25f) << f;
+    EXPECT_TRUE(std::isfinite(parameters->estAtmosphericTransmission));
+  }
+}
+
+TEST(SFMOVFrames, MaskBoundsAndUsedSubframesSettleAbating) {
+  CScratchDir dir;
+  const struct {
+    Keys mask;
+    bool abated;
+    int maxSubframe;
+    std::vector<bool> used;
+  } cases[] = {
+      {{{"SubframesUsed", "0,5"}, {"MSKFileVersion", "1"}}, true, 7, {true, false, false, false, false, true, false, false}},
+      {{{"SubframesUsed", "0,2"}, {"MSKFileVersion", "1"}}, true, 3, {true, false, true, false, false, false, false, false}},
+      {{{"SubframesUsed", "1, 99, -3, x"}, {"MSKFileVersion", "1"}}, true, 3, {false, true, false, false, false, false, false, false}},
+      {{{"SubframesUsed", "0"}, {"FirstSubframe", "9"}}, false, 3, {}},
+      {{{"SubframesUsed", "0"}, {"LastSubframe", "-1"}}, false, 3, {}},
+      {{{"SubframesUsed", "0"}, {"SubframeCount", "-2147483648"}}, true, 3, {}},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(i++);
+    WriteUInt16Movie(dir / "a.sfmov", 2, 1, 1, {{"MSKFile", "a.msk"}});
+    WriteFile(dir / "a.msk", SafHeader(MovieKeys(2, 1, "Int8", c.mask)) + std::string("\x00\x01", 2));
+    CMovieProbe movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "a.sfmov", 0));
+    EXPECT_EQ(movie.IsAbated(), c.abated);
+    if (!c.abated) continue;
+    EXPECT_EQ(movie.m_maxSubframe, c.maxSubframe);
+    for (size_t p = 0; p < c.used.size(); ++p) EXPECT_EQ(movie.m_abatedPreset[p], c.used[p]) << p;
+  }
+}
+
+TEST(SFMOVFrames, MaskCodesResolveAndShortMaskReadsFail) {
+  CScratchDir dir;
+  WriteUInt16Movie(dir / "m.sfmov", 4, 1, 2, {{"MSKFile", "m.msk"}});
+  // Frame 0: "previous" first (preset 0), first, last, 200 (no preset); frame 1 is cut short.
+  WriteFile(dir / "m.msk", SafHeader(MovieKeys(4, 1, "Int8", {{"FirstSubframe", "1"}, {"LastSubframe", "2"}})) +
+                               std::string("\x06\x04\x05\xC8\x01", 5));
+  CSFMOVImagerFile movie;
+  ASSERT_TRUE(movie.Open(fileSystem(), dir / "m.sfmov", 0));
+  ASSERT_TRUE(movie.IsAbated());
+  std::vector<uint16_t> pixels(4);
+  std::vector<uint8_t> map(4);
+  CReduceObjectArray records;
+  ASSERT_TRUE(movie.GetAbatedFrame({UInt16, pixels.data(), 4, 1, 1, 8, 0}, 0, {UInt8, map.data(), 4, 1, 1, 4, 0}, records));
+  EXPECT_EQ(map, (std::vector<uint8_t>{0, 1, 2, CSFMOVImagerFile::kNoPreset}));
+  EXPECT_FALSE(
+      movie.GetAbatedFrame({UInt16, pixels.data(), 4, 1, 1, 8, 0}, 1, {UInt8, map.data(), 4, 1, 1, 4, 0}, records));
+  EXPECT_FALSE(
+      movie.GetAbatedFrame({UInt16, pixels.data(), 4, 1, 1, 8, 0}, 0, {UInt16, map.data(), 4, 1, 1, 4, 0}, records));
+}
+
+TEST(SFMOVFrames, MaskCodesNearTheByteLimitAndAcrossReadPieces) {
+  CScratchDir dir;
+  const unsigned w = 600, h = 500, n = w * h;
+  const struct {
+    const char* count;
+    std::vector<std::pair<unsigned, uint8_t>> bytes;     // pixel, stored byte
+    std::vector<std::pair<unsigned, uint8_t>> presets;   // pixel, preset expected
+  } cases[] = {
+      // Codes 253, 254 and 255: the last one, "as the pixel before", fits the byte.
+      {"253", {{0, 255}, {1, 253}, {2, 254}, {3, 255}, {4, 7}, {5, 252}}, {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 7}, {5, 0xFF}}},
+      // Codes 300 to 302 fit no byte: 255 names no preset.
+      {"300", {{0, 255}, {1, 8}, {2, 3}}, {{0, 0xFF}, {1, 0xFF}, {2, 3}}},
+      // "As the pixel before" at the first pixel of the second read piece.
+      {"4", {{262143, 3}, {262144, 6}, {262145, 6}, {n - 1, 6}}, {{262143, 3}, {262144, 3}, {262145, 3}, {n - 1, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::string mask(n, '\0');
+    for (const auto& [pixel, byte] : c.bytes) mask[pixel] = static_cast<char>(byte);
+    WriteUInt16Movie(dir / "w.sfmov", w, h, 1, {{"MSKFile", "w.msk"}});
+    WriteFile(dir / "w.msk", SafHeader(MovieKeys(w, h, "Int8",
+                                                 {{"FirstSubframe", "1"}, {"LastSubframe", "2"}, {"SubframeCount", c.count}})) +
+                                 mask);
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "w.sfmov", 0));
+    std::vector<uint16_t> pixels(n);
+    std::vector<uint8_t> map(n);
+    CReduceObjectArray records;
+    ASSERT_TRUE(movie.GetAbatedFrame({UInt16, pixels.data(), w, h, 1, w * 2, 0}, 0, {UInt8, map.data(), w, h, 1, w, 0},
+                                     records));
+    for (const auto& [pixel, preset] : c.presets) EXPECT_EQ(map[pixel], preset) << pixel;
+  }
+}
+
+TEST(SFMOVFrames, BackgroundsFromAValueAFileOrNothing) {
+  CScratchDir dir;
+  WriteUInt16Movie(dir / "bg.sfimg", 2, 1, 1, {{"ADBits", "8"}}, 250);
+  WriteUInt16Movie(dir / "bg2.sfimg", 2, 1, 2);
+  const struct {
+    Keys keys;
+    bool result;
+    std::vector<double> values;
+  } cases[] = {
+      {{{"BGType", "FIX"}, {"BGValu", "12.5"}}, true, {12.5, 12.5}},
+      {{{"BGType", "FIX"}}, true, {0.0, 0.0}},
+      {{}, true, {0.0, 0.0}},
+      {{{"BGType", "File"}}, false, {0.0, 0.0}},
+      // Raw elements 250 and 251, limited by "ADBits" 8 to 255.
+      {{{"BGType", "File"}, {"BGFile", "bg.sfimg"}}, true, {250.0, 251.0}},
+      {{{"BGType", "File"}, {"BGFile", "bg2.sfimg"}}, false, {0.0, 0.0}},
+      {{{"BGType", "File"}, {"BGFile", "../bg.sfimg"}}, false, {0.0, 0.0}},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(i++);
+    WriteUInt16Movie(dir / "b.sfmov", 2, 1, 1, c.keys);
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "b.sfmov", 0));
+    std::vector<double> out(2, -1.0);
+    EXPECT_EQ(movie.intGetBackground(out.data(), 0), c.result);
+    EXPECT_EQ(out, c.values);
+  }
+  WriteUInt16Movie(dir / "clamped.sfimg", 2, 1, 1, {{"ADBits", "8"}}, 300);
+  CBGFile background;
+  ASSERT_TRUE(background.Open(fileSystem(), dir / "clamped.sfimg"));
+  std::vector<double> out(2);
+  ASSERT_TRUE(background.GetBackground(out.data(), 2, 1));
+  EXPECT_EQ(out, (std::vector<double>{255.0, 255.0}));
+  EXPECT_FALSE(background.GetBackground(out.data(), 1, 2));
+}
+
+}  // namespace
+}  // namespace zvk::file::test
