@@ -241,6 +241,39 @@ TEST_F(ATSFiles, AViewUnlikeTheFrameIsRefused) {
   EXPECT_EQ(small, SceneFrame(kW, kH, 0, 0));
 }
 
+// Frames go straight into a packed view, through the buffer into one with wider rows, and
+// from the buffer when it already holds the frame: the same pixels every way.
+TEST_F(ATSFiles, PackedPaddedAndBufferedReadsAgree) {
+  for (const uint16_t streams : {uint16_t{1}, uint16_t{2}}) {
+    const std::string path = Path("reads" + std::to_string(streams) + ".ats");
+    WriteMovie(path, streams, 3, {0});
+    CATSImagerFile ats;
+    ASSERT_TRUE(ats.Open(fileSystem(), path, 0));
+    for (uint16_t s = 0; s < streams; ++s) {
+      for (uint32_t f : {2u, 0u, 1u}) {
+        const auto expected = SceneFrame(kW, kH, f, s);
+        std::vector<uint16_t> packed(kW * kH), again(kW * kH), padded((kW + 3) * kH, 0xABCD);
+        reduce::CReduceObjectArray out;
+        uint8_t preset = 0xFF;
+        ASSERT_TRUE(ats.stream(s)->GetFrame(ViewOf(packed, kW, kH), f, preset, out));
+        EXPECT_EQ(packed, expected) << "stream " << s << " frame " << f;
+        EXPECT_EQ(preset, 0);
+        TypedImageView wide{UInt16, padded.data(), kW, kH, 1, uint64_t{kW + 3} * 2, uint64_t{kW + 3} * kH * 2};
+        ASSERT_TRUE(ats.stream(s)->GetFrame(wide, f, preset, out));
+        for (uint32_t y = 0; y < kH; ++y) {
+          EXPECT_TRUE(std::equal(expected.begin() + y * kW, expected.begin() + (y + 1) * kW,
+                                 padded.begin() + y * (kW + 3)));
+          EXPECT_EQ(padded[y * (kW + 3) + kW], 0xABCD);
+        }
+        // The padded read left the frame in the buffer, which the next read of it copies.
+        ASSERT_TRUE(ats.stream(s)->GetFrame(ViewOf(again, kW, kH), f, preset, out));
+        EXPECT_EQ(again, expected);
+        EXPECT_EQ(out.GetFrameInfoForStream(s, 0, false)->time.asFiletime(), FrameStamp(f, s));
+      }
+    }
+  }
+}
+
 TEST_F(ATSFiles, NearestFrameAgreesWithABisection) {
   const uint32_t frames = 1500;
   reduce::CReduceObjectArray records;
