@@ -17,6 +17,8 @@
 #include "zvk/reduce/InfoFile.h"
 #include "zvk/reduce/LorvaneReduceObjects.h"
 #include "zvk/reduce/NorrvikReduceObjects.h"
+#include "zvk/reduce/R770Filter.h"
+#include "zvk/reduce/R770Header.h"
 #include "zvk/reduce/WorkspaceReduceObject.h"
 
 namespace zvk::file::test {
@@ -133,6 +135,53 @@ TEST_F(ATSFiles, RawCameraFramesWithoutTimeCarryTheBasicHeader) {
   }
 }
 
+// Raw IR frames of a camera with a header after the image: stored byte for byte, read
+// back as the image, and timed by the header's own clock.
+TEST_F(ATSFiles, RawCameraFramesWithAHeaderAfterTheImageComeBackAsStored) {
+  // 14 pixels wide: the header fills 41 more rows of the stored frame.
+  constexpr uint32_t w = 14, h = 6;
+  reduce::CReduceObjectArray records;
+  DescribeStreams(records, 1, w, h);
+  auto source = records.GetSourceInfoForStream(0, false);
+  source->pixelType = reduce::guidR770F7M2;
+  source->frameHeight = source->packetHeight = h + SR770Header::kSize / (w * 2);
+  CATSImagerFile ats;
+  ASSERT_TRUE(ats.Create(fileSystem(), Path("r770.ats"), records, 0));
+  std::vector<std::vector<uint8_t>> written;
+  for (uint32_t f = 0; f < 3; ++f) {
+    auto pixels = SceneFrame(w, h, f, 0);
+    std::vector<uint8_t> frame(w * h * 2 + SR770Header::kSize, 0);
+    std::memcpy(frame.data(), pixels.data(), w * h * 2);
+    SR770Header header{};
+    header.SetU32(900, 1000 + f);  // seconds since 1970
+    header.SetU32(904, 250);       // milliseconds
+    std::memcpy(frame.data() + w * h * 2, &header, SR770Header::kSize);
+    frame[w * h * 2] = 2;  // the header's byte-order marker: as stored
+    ASSERT_TRUE(ats.stream(0)->PutFrame(frame, 0, CDateTime::Now()));
+    written.push_back(frame);
+  }
+  ats.Close();
+  ASSERT_TRUE(ats.Open(fileSystem(), Path("r770.ats"), 0));
+  ASSERT_EQ(ats.stream(0)->numFrames(), 3u);
+  for (uint32_t f = 0; f < 3; ++f) {
+    ASSERT_TRUE(ats.atsStream(0)->GetFrame(f));
+    const auto& stored = ats.atsStream(0)->frameBuffer();
+    EXPECT_TRUE(std::equal(written[f].begin(), written[f].end(), stored.begin())) << "frame " << f;
+    std::vector<uint16_t> image(w * h);
+    reduce::CReduceObjectArray out;
+    uint8_t preset = 0xFF;
+    ASSERT_TRUE(ats.stream(0)->GetFrame(ViewOf(image, w, h), f, preset, out));
+    EXPECT_EQ(image, SceneFrame(w, h, f, 0));
+    auto info = out.GetFrameInfoForStream(0, preset, false);
+    ASSERT_TRUE(info);
+    const CDateTime time = info->time;
+    EXPECT_EQ(time.year(), 1970);
+    EXPECT_EQ(time.minute(), 16);
+    EXPECT_EQ(time.second(), 40 + static_cast<int>(f));
+    EXPECT_EQ(time.millisecond(), 250);
+  }
+}
+
 TEST_F(ATSFiles, RecordsAreReplacedInPlaceOrMovedToTheEnd) {
   reduce::CReduceObjectArray extra;
   auto workspace = std::make_shared<reduce::CWorkspaceReduceObject>();
@@ -239,6 +288,39 @@ TEST_F(ATSFiles, AViewUnlikeTheFrameIsRefused) {
   EXPECT_FALSE(ats.atsStream(0)->GetFrame(shortPlane, 0));
   EXPECT_TRUE(ats.atsStream(0)->GetFrame(ViewOf(small, kW, kH), 0));
   EXPECT_EQ(small, SceneFrame(kW, kH, 0, 0));
+}
+
+// Frames go straight into a packed view, through the buffer into one with wider rows, and
+// from the buffer when it already holds the frame: the same pixels every way.
+TEST_F(ATSFiles, PackedPaddedAndBufferedReadsAgree) {
+  for (const uint16_t streams : {uint16_t{1}, uint16_t{2}}) {
+    const std::string path = Path("reads" + std::to_string(streams) + ".ats");
+    WriteMovie(path, streams, 3, {0});
+    CATSImagerFile ats;
+    ASSERT_TRUE(ats.Open(fileSystem(), path, 0));
+    for (uint16_t s = 0; s < streams; ++s) {
+      for (uint32_t f : {2u, 0u, 1u}) {
+        const auto expected = SceneFrame(kW, kH, f, s);
+        std::vector<uint16_t> packed(kW * kH), again(kW * kH), padded((kW + 3) * kH, 0xABCD);
+        reduce::CReduceObjectArray out;
+        uint8_t preset = 0xFF;
+        ASSERT_TRUE(ats.stream(s)->GetFrame(ViewOf(packed, kW, kH), f, preset, out));
+        EXPECT_EQ(packed, expected) << "stream " << s << " frame " << f;
+        EXPECT_EQ(preset, 0);
+        TypedImageView wide{UInt16, padded.data(), kW, kH, 1, uint64_t{kW + 3} * 2, uint64_t{kW + 3} * kH * 2};
+        ASSERT_TRUE(ats.stream(s)->GetFrame(wide, f, preset, out));
+        for (uint32_t y = 0; y < kH; ++y) {
+          EXPECT_TRUE(std::equal(expected.begin() + y * kW, expected.begin() + (y + 1) * kW,
+                                 padded.begin() + y * (kW + 3)));
+          EXPECT_EQ(padded[y * (kW + 3) + kW], 0xABCD);
+        }
+        // The padded read left the frame in the buffer, which the next read of it copies.
+        ASSERT_TRUE(ats.stream(s)->GetFrame(ViewOf(again, kW, kH), f, preset, out));
+        EXPECT_EQ(again, expected);
+        EXPECT_EQ(out.GetFrameInfoForStream(s, 0, false)->time.asFiletime(), FrameStamp(f, s));
+      }
+    }
+  }
 }
 
 TEST_F(ATSFiles, NearestFrameAgreesWithABisection) {

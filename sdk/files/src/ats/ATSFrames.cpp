@@ -75,17 +75,17 @@ bool CATSImagerFileStream::SetUp(std::shared_ptr<reduce::CSourceInfoReduceObject
   return true;
 }
 
-bool CATSImagerFileStream::ReadFixedRecord(uint64_t record, std::vector<uint8_t>& pixels) {
+bool CATSImagerFileStream::ReadFixedRecord(uint64_t record, uint8_t* pixels, uint32_t bytes) {
   IFile* file = m_owner->m_file.get();
   file->SetPosition(static_cast<int64_t>(m_firstRecord + record * m_stride));
   for (uint32_t i = 0; i < m_blockCount; ++i) {
     auto& buffer = m_blockBuffers[i];
     if (!buffer.empty() && !file->ReadBytes(buffer.data(), static_cast<uint32_t>(buffer.size()))) return false;
   }
-  return file->ReadBytes(pixels.data(), static_cast<uint32_t>(pixels.size()));
+  return file->ReadBytes(pixels, bytes);
 }
 
-bool CATSImagerFileStream::ReadVariableRecord(uint64_t offset, std::vector<uint8_t>& pixels, uint32_t limit) {
+bool CATSImagerFileStream::ReadVariableRecord(uint64_t offset, uint8_t* pixels, uint32_t limit) {
   IFile* file = m_owner->m_file.get();
   file->SetPosition(static_cast<int64_t>(m_pixelBlockStart + offset));
   SGuid type{};
@@ -105,33 +105,36 @@ bool CATSImagerFileStream::ReadVariableRecord(uint64_t offset, std::vector<uint8
     if (!file->ReadBytes(m_blockBuffers[i].data(), length)) return false;
   }
   if (left < 4 || !file->GetDWORD(length) || length > left - 4 || length > limit) return false;
-  pixels.resize(limit);
-  if (!file->ReadBytes(pixels.data(), length)) return false;
+  if (!file->ReadBytes(pixels, length)) return false;
   m_recordPixelBytes = length;
   return true;
 }
 
-bool CATSImagerFileStream::GetFrameImpl(uint64_t n) {
+bool CATSImagerFileStream::GetFrameImpl(uint64_t n, uint8_t* direct) {
   if (n >= m_numFrames) return false;
   if (static_cast<int64_t>(n) == m_cachedFrame) return true;
   m_cachedFrame = -1;
   const uint16_t f = m_framesPerPacket;
+  if (f) direct = nullptr;
   const uint64_t record = f ? n / f : n;
   std::vector<uint8_t>& target = f ? m_packetBuffer : m_frameBuffer;
   if (!f || static_cast<int64_t>(record) != m_cachedPacket) {
     m_cachedPacket = -1;
+    // Sized at set-up: the frame or the packet.
+    uint8_t* pixels = direct ? direct : target.data();
+    const auto size = static_cast<uint32_t>(target.size());
     bool ok = false;
     if (!m_owner->m_variable) {
-      ok = ReadFixedRecord(record, target);
-      m_recordPixelBytes = static_cast<uint32_t>(target.size());
+      ok = ReadFixedRecord(record, pixels, size);
+      m_recordPixelBytes = size;
     } else {
       reduce::SIndexBlockEntry entry;
-      ok = GetFrameIndexBlockEntryImpl(record, entry) &&
-           ReadVariableRecord(entry.offset, target, f ? m_packetSize : m_frameSize);
+      ok = GetFrameIndexBlockEntryImpl(record, entry) && ReadVariableRecord(entry.offset, pixels, size);
     }
     if (!ok) return false;
     if (f) m_cachedPacket = static_cast<int64_t>(record);
   }
+  if (direct) return true;
   if (f) {
     const uint16_t k = static_cast<uint16_t>(n % f);
     if (m_filter) {
@@ -162,6 +165,14 @@ bool CATSImagerFileStream::GetFrame(TypedImageView dst, unsigned frame) {
   return true;
 }
 
+bool CATSImagerFileStream::CanReadInto(const TypedImageView& view) const {
+  const uint64_t rowBytes = uint64_t{m_width} * DataTypeWidth(m_dataType);
+  const uint64_t room = view.planeStride ? view.planeStride : view.rowStride * view.height;
+  return !m_filter && m_framesPerPacket == 0 && view.data != nullptr && view.type == m_dataType &&
+         view.width == m_width && view.height == m_height && view.depth == 1 && view.rowStride == rowBytes &&
+         room >= view.rowStride * view.height && room >= m_frameBuffer.size();
+}
+
 bool CATSImagerFileStream::CopyPlainPixels(TypedImageView dst) const {
   const uint64_t rowBytes = uint64_t{m_width} * DataTypeWidth(m_dataType);
   if (dst.type != m_dataType || dst.width != m_width || dst.height != m_height || dst.depth != 1 ||
@@ -175,7 +186,9 @@ bool CATSImagerFileStream::CopyPlainPixels(TypedImageView dst) const {
 
 bool CATSImagerFileStream::DecodeRecords(uint64_t n, uint8_t& preset, CReduceObjectArray& records,
                                          TypedImageView* view, bool keepHeaderRecord) {
-  if (!GetFrameImpl(n)) return false;
+  // A plain frame not already buffered goes straight into the view.
+  const bool direct = view && static_cast<int64_t>(n) != m_cachedFrame && CanReadInto(*view);
+  if (!GetFrameImpl(n, direct ? static_cast<uint8_t*>(view->data) : nullptr)) return false;
   const uint16_t recordStream = static_cast<uint16_t>(m_index + m_owner->m_streamOffset);
   const uint16_t w = static_cast<uint16_t>(m_width), h = static_cast<uint16_t>(m_height);
   const int basic = BasicHeaderBlock();
@@ -208,7 +221,8 @@ bool CATSImagerFileStream::DecodeRecords(uint64_t n, uint8_t& preset, CReduceObj
       reduce::SIndexBlockEntry entry;
       if (GetFrameIndexBlockEntryImpl(n, entry) && entry.preset != 0xFF) preset = entry.preset;
     }
-    if (view && !CopyPlainPixels(*view)) return false;
+    if (direct && m_recordPixelBytes < uint64_t{m_width} * m_height * DataTypeWidth(m_dataType)) return false;
+    if (view && !direct && !CopyPlainPixels(*view)) return false;
   }
   for (uint32_t i = 0; i < m_blockCount; ++i) {
     if (!m_blockFilters[i]) continue;

@@ -293,24 +293,17 @@ bool CPTWImagerFile::UpdatePresetMap(uint32_t n) {
   while (m_map.count() <= n) {
     const uint32_t i = m_map.count();
     SPresetInfo entry;
-    if (m_singleFile) {
-      if (i >= m_members[0].numFrames || !ReadHeader(i, 0)) return false;
-      const uint8_t number = m_members[0].frameHeader[kPresetNumber];
-      entry.preset = number ? static_cast<uint8_t>(number - 1) : 0;
-      entry.frame = i;
-    } else {
-      int best = -1;
-      uint64_t bestKey = 0;
-      for (int k = 0; k < 4; ++k) {
-        SMember& member = m_members[k];
-        if (member.numFrames == 0 || member.next >= member.numFrames || !ReadHeader(member.next, k)) continue;
-        const uint64_t key = At<uint64_t>(member.frameHeader.data(), kFrameCounter);
-        if (best < 0 || key < bestKey) best = k, bestKey = key;
-      }
-      if (best < 0) return false;
-      entry.preset = static_cast<uint8_t>(best);
-      entry.frame = m_members[best].next++;
+    int best = -1;
+    uint64_t bestKey = 0;
+    for (int k = 0; k < 4; ++k) {
+      SMember& member = m_members[k];
+      if (member.numFrames == 0 || member.next >= member.numFrames || !ReadHeader(member.next, k)) continue;
+      const uint64_t key = At<uint64_t>(member.frameHeader.data(), kFrameCounter);
+      if (best < 0 || key < bestKey) best = k, bestKey = key;
     }
+    if (best < 0) return false;
+    entry.preset = static_cast<uint8_t>(best);
+    entry.frame = m_members[best].next++;
     SPresetInfo* slot = m_map.GetItem(i);
     if (slot == nullptr) return false;
     *slot = entry;
@@ -319,17 +312,29 @@ bool CPTWImagerFile::UpdatePresetMap(uint32_t n) {
 }
 
 bool CPTWImagerFile::Locate(uint32_t n, uint32_t& member, uint32_t& frame, uint8_t& preset) {
-  if (n >= m_numFrames || !UpdatePresetMap(n)) return false;
+  if (n >= m_numFrames) return false;
+  if (m_singleFile) {
+    // A single file's frame sits at its own offset and names its preset: no frame before
+    // it needs reading.
+    if (!ReadHeader(n, 0)) return false;
+    const uint8_t number = m_members[0].frameHeader[kPresetNumber];
+    preset = number ? static_cast<uint8_t>(number - 1) : 0;
+    member = 0;
+    frame = n;
+    return true;
+  }
+  if (!UpdatePresetMap(n)) return false;
   const SPresetInfo entry = *m_map.GetItem(n);
   preset = entry.preset;
-  member = m_singleFile ? 0 : entry.preset;
-  frame = m_singleFile ? n : entry.frame;
+  member = entry.preset;
+  frame = entry.frame;
   return member < 4 && frame < m_members[member].numFrames;
 }
 
 int CPTWImagerFile::GetPreset(unsigned frame) {
-  if (frame >= m_numFrames || !UpdatePresetMap(frame)) return -1;
-  return m_map.GetItem(frame)->preset;
+  uint32_t member = 0, index = 0;
+  uint8_t preset = 0;
+  return Locate(frame, member, index, preset) ? preset : -1;
 }
 
 int CPTWImagerFile::GetFirstPresetFrame(int preset) {
@@ -501,8 +506,11 @@ bool CPTWImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& prese
   m.cachedFrame = -1;  // the file position moved past the header
   if (!m.file->ReadBytes(dst.data, bytes)) return false;
   if (m_singleFile) {
+    // One pass over the whole frame: measured faster than masking pieces as they are read
+    // or spreading the pass over the task scheduler's threads.
     auto* pixels = static_cast<uint16_t*>(dst.data);
-    for (uint32_t i = 0; i < m_width * m_height; ++i) pixels[i] &= 0x3FFF;
+    const size_t count = size_t{m_width} * m_height;
+    for (size_t i = 0; i < count; ++i) pixels[i] &= 0x3FFF;
   }
   return true;
 }

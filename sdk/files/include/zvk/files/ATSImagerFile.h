@@ -90,9 +90,15 @@ class CATSImagerFileStream : public IImagerFileStream {
   bool SetFrameIndexBlockEntryImpl(uint64_t n, const reduce::SIndexBlockEntry& entry);
   bool GetAndUpdateFrameIndexBlockEntryImpl(uint64_t n, reduce::SIndexBlockEntry& entry);
   bool WriteSlot(SSlot& slot, uint64_t count);
-  bool GetFrameImpl(uint64_t n);
-  bool ReadVariableRecord(uint64_t offset, std::vector<uint8_t>& pixels, uint32_t limit);
-  bool ReadFixedRecord(uint64_t record, std::vector<uint8_t>& pixels);
+  /// Reads record n's blocks and pixels into the stream's buffers; with `direct`, a frame
+  /// not already buffered has its pixels read there instead (records of single frames;
+  /// room for the frame size), and the buffer keeps no frame.
+  bool GetFrameImpl(uint64_t n, uint8_t* direct = nullptr);
+  bool ReadVariableRecord(uint64_t offset, uint8_t* pixels, uint32_t limit);
+  bool ReadFixedRecord(uint64_t record, uint8_t* pixels, uint32_t bytes);
+  /// Whether a plain frame may be read straight into `view`: its type and size, rows
+  /// without gaps and room for the whole record.
+  bool CanReadInto(const TypedImageView& view) const;
   int GetPresetImpl(uint64_t n);
   CDateTime GetTimeImpl(uint64_t n);
   int64_t GetNearestFrameToTimeImpl(const CDateTime& time);

@@ -130,6 +130,7 @@ class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
   uint32_t m_presetCount = 0;
   std::array<std::array<uint8_t, kPresetHeaderSize>, 8> m_presets{};
   uint16_t m_streamOffset = 0;
+  /// The merged order of a numbered set, grown as far as it is asked for.
   TPersistedArray<SPresetInfo> m_map;
 
   // Writer state.
