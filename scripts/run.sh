@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and the sample recording (a release build,
+# Installs what is missing, builds the program and the sample recordings (a release build,
 # not sanitized) and starts VelmoraPlayer with the arguments given; when they name no file,
-# it opens the sample recording. Without a display it runs under a virtual one.
+# it opens the calibrated sample recording, which shows temperatures. Without a display it
+# runs under a virtual one.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZVK_RUN_BUILD_DIR:-$root/build/release}
@@ -13,7 +14,7 @@ cmake -S "$root" -B "$build" -G Ninja \
 cmake --build "$build" --target VelmoraPlayer velmora_sample --parallel "$(nproc)"
 
 player=$build/app/VelmoraPlayer
-sample=$build/sample/velmora-sample.fts
+sample=$build/sample/velmora-sample.ats
 names_a_file=false
 for argument in "$@"; do
   if [[ $argument != -* ]]; then

@@ -29,6 +29,11 @@
 //                                         FITS file written with astropy into the dialog: it
 //                                         opens in a new imagery view whose spot meter shows
 //                                         astropy's value of the pixel under the pointer
+//   velmora_app_harness calibrated <folder> <recording>
+//                                         starts on a copy of the calibrated sample, paused at
+//                                         frame 0, and reads the spot meter over its 60 °C object
+//                                         and its 20 °C background in each temperature unit
+//                                         offered, on each scale: within 0.1 K every time
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -452,7 +457,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open <output folder> <recording>"
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated <output folder> <recording>"
                         " | tables <output folder> <recording> <script>\n", argv[0]);
         return 2;
     }
@@ -472,10 +477,16 @@ int main(int argc, char** argv)
         file.open(QIODevice::WriteOnly);
         arguments.push_back(recordingArgument.data());
     }
-    const bool onSample = mode == "sample" || mode == "open" || mode == "tables";
+    const bool onSample = mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated";
     const QString tablesScript = mode == "tables" && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
-    const QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
-                                                : QString();
+    QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
+                                          : QString();
+    // The program keeps a recording's settings in the recording when its format can hold
+    // them: the calibrated sample is read from a copy, so that every run starts alike.
+    if (mode == "calibrated" && QFileInfo::exists(sample)) {
+        const QString copy = home.filePath("calibrated-sample.ats");
+        sample = QFile::copy(sample, copy) ? copy : QString();
+    }
     QByteArray sampleArgument = sample.toLocal8Bit();
     if (onSample) {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
@@ -520,6 +531,8 @@ int main(int argc, char** argv)
                 driveTables(window, backend, sample, tablesScript, folder);
             else if (mode == "open")
                 driveOpenDialog(window, backend, homePath, folder);
+            else if (mode == "calibrated")
+                driveCalibrated(window, backend, folder);
             else
                 driveLayouts(window, backend, folder);
         });

@@ -4,6 +4,7 @@
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "imageview/RoiImageView.h"
 #include "layout/Frame.h"
 #include "layout/Module.h"
 #include "layout/Tab.h"
@@ -86,6 +87,31 @@ DocumentModel* openedSample(QQuickWindow* window, Backend* backend)
         return document && document->filePlayer()->opened();
     }, 20000), "the sample recording opens");
     return document;
+}
+
+RoiImageView* pausedAtFirstFrame(
+    QQuickWindow* window, Backend* backend, DocumentModel*& document, QQuickItem*& moduleView)
+{
+    document = openedSample(window, backend);
+    moduleView = nullptr;
+    check(waitUntil([&] { return (moduleView = loadedView(firstImageryView(backend))) != nullptr; }, 15000),
+        "the imagery view is loaded");
+    check(moduleView && waitUntil([&] { return moduleView->property("allButtonsEnabled").toBool(); }, 10000),
+        "the loaded view's controls are enabled");
+    auto* painted = moduleView ? qobject_cast<RoiImageView*>(moduleView->property("view").value<QQuickItem*>())
+                               : nullptr;
+    if (!document || !moduleView || !painted) {
+        check(false, "the painted image view is in place");
+        QCoreApplication::quit();
+        return nullptr;
+    }
+    FilePlayerModel* player = document->filePlayer();
+    check(clickItem(window, findByProperty(moduleView, "toolTipText", "Stop")), "Stop is clicked");
+    check(clickItem(window, findByProperty(moduleView, "toolTipText", "Go to first frame")),
+        "Go to first frame is clicked");
+    check(waitUntil([&] { return player->playSpeed() == 0 && player->frameNumber() == 0; }, 10000),
+        "the recording is paused at frame 0");
+    return painted;
 }
 
 // The first visible item under `root` (popups included, which live in the window's

@@ -12,6 +12,7 @@ class DocumentModel;
 class ImageryViewModule;
 class QQuickItem;
 class QQuickWindow;
+class RoiImageView;
 
 namespace harness {
 
@@ -32,6 +33,13 @@ QQuickItem* loadedView(ImageryViewModule* module);
 /// The shown window with the sample recording opened in it; null when it does not open.
 DocumentModel* openedSample(QQuickWindow* window, Backend* backend);
 
+/// The sample opened in the first imagery view, its controls enabled, stopped and moved to
+/// frame 0 with the bar's own buttons: the painted image view, or null (the failure checked)
+/// when any of that does not happen, and the program then told to quit. `document` and
+/// `moduleView` are set on the way.
+RoiImageView* pausedAtFirstFrame(
+    QQuickWindow* window, Backend* backend, DocumentModel*& document, QQuickItem*& moduleView);
+
 /// The first visible item at or below `root` (popups included) that `predicate` accepts.
 QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& predicate);
 QQuickItem* findNamed(QQuickItem* root, const QString& name);
@@ -51,5 +59,6 @@ QRectF sceneRect(QQuickItem* item);
 void driveTables(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
+void driveCalibrated(QQuickWindow* window, Backend* backend, const QString& folder);
 
 } // namespace harness

@@ -173,27 +173,14 @@ namespace harness {
 void driveTables(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder)
 {
-    DocumentModel* document = openedSample(window, backend);
-    QQuickItem* moduleView = nullptr;
-    check(waitUntil([&] { return (moduleView = loadedView(firstImageryView(backend))) != nullptr; }, 15000),
-        "the imagery view is loaded");
-    check(moduleView && waitUntil([&] { return moduleView->property("allButtonsEnabled").toBool(); }, 10000),
-        "the loaded view's controls are enabled");
-    auto* image = moduleView ? moduleView->property("view").value<QQuickItem*>() : nullptr;
-    auto* painted = qobject_cast<RoiImageView*>(image);
-    if (!document || !moduleView || !painted) {
-        check(false, "the painted image view is in place");
-        QCoreApplication::quit();
-        return;
-    }
-    FilePlayerModel* player = document->filePlayer();
-
     // Paused on the first frame with the bar's own buttons.
-    check(clickItem(window, findByProperty(moduleView, "toolTipText", "Stop")), "Stop is clicked");
-    check(clickItem(window, findByProperty(moduleView, "toolTipText", "Go to first frame")),
-        "Go to first frame is clicked");
-    check(waitUntil([&] { return player->playSpeed() == 0 && player->frameNumber() == 0; }, 10000),
-        "the recording is paused at frame 0");
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
+    if (!painted)
+        return;
+    QQuickItem* image = painted;
+    FilePlayerModel* player = document->filePlayer();
     settle(500);
 
     // A rectangle drawn with the mouse in the rectangle mode of the ROI tool bar.

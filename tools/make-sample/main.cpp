@@ -1,129 +1,109 @@
 // make-sample: writes the synthetic recording the program opens by default: a warm object
-// moving over a cooler, slightly uneven background, as 16-bit counts in a FITS file.
+// moving over a cooler, slightly uneven background.
 //
-//   make-sample OUTPUT [--frames N] [--format FITS|SFMOV] [--presets P]
+//   make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]
+//               [--streams 2] [--calibrated] [--presets P]
 //
-// OUTPUT is the file to write (".fts" is the extension the registry gives FITS, ".sfmov"
-// SFMOV); N is the number of 640 x 512 frames, 100 by default, 1 to 10000. The scene is the same on every
-// run: the noise comes from a fixed-seed generator, so the file is reproducible byte for
-// byte. P (SFMOV only, 1 to 8, 1 by default) makes a "-PS<p>" set of P presets fed in turn.
-// Exit status: 0 written; 1 the file cannot be written; 2 the command line is wrong.
+// Options come in any order. OUTPUT is the file to write; N is the number of 640 x 512
+// frames, 100 by default, 1 to 10000. The format is FITS unless --format names another;
+// --streams 2 writes two streams (ATS only); --calibrated writes an ATS recording of a
+// 60 °C object over a 20 °C background whose records carry a factory and a user
+// calibration, so that it opens in temperatures; P (SFMOV only, 1 to 8, 1 by default)
+// makes a "-PS<p>" set of P presets fed in turn. The scene is the same on every run: the
+// noise comes from a fixed-seed generator. Exit status: 0 written; 1 the file cannot be
+// written; 2 the command line is wrong.
 
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "CommandLine.h"
+#include "SEQSamples.h"
 #include "SFMOVSample.h"
-#include "zvk/File.h"
-#include "zvk/TypedData.h"
-#include "zvk/files/FITSImagerFile.h"
+#include "Sample.h"
+#include "SeqVffSample.h"
 
 namespace {
 
-constexpr uint32_t kWidth = 640;
-constexpr uint32_t kHeight = 512;
-constexpr uint32_t kMaxFrames = 10000;
-constexpr double kPi = 3.14159265358979323846;
-
-// Counts of the scene: a background near 7000 with a gentle slope, an object about 6000
-// above it at its centre, and a few counts of noise.
-constexpr double kBackground = 7000.0;
-constexpr double kSlope = 900.0;
-constexpr double kObjectPeak = 6000.0;
-constexpr double kObjectRadius = 38.0;
-constexpr double kNoise = 40.0;
-
-// A small linear congruential generator: the same numbers on every platform.
-struct CNoise {
-  uint32_t state = 12345u;
-  double Next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / static_cast<double>(1u << 24) - 0.5;
-  }
-};
-
-// Centre of the object in frame `frame` of `count`: one turn of an ellipse over the
-// recording, so the last frame leads back to the first.
-void ObjectCentre(uint32_t frame, uint32_t count, double& x, double& y) {
-  const double t = 2.0 * kPi * frame / count;
-  x = kWidth / 2.0 + 0.33 * kWidth * std::cos(t);
-  y = kHeight / 2.0 + 0.28 * kHeight * std::sin(t);
-}
-
-void RenderFrame(uint16_t* pixels, uint32_t frame, uint32_t count, CNoise& noise) {
-  double cx = 0.0, cy = 0.0;
-  ObjectCentre(frame, count, cx, cy);
-  for (uint32_t y = 0; y < kHeight; ++y) {
-    // Cooler at the top, as a sky over ground would be.
-    const double row = kBackground + kSlope * y / kHeight;
-    for (uint32_t x = 0; x < kWidth; ++x) {
-      const double dx = x - cx, dy = y - cy;
-      const double object = kObjectPeak * std::exp(-(dx * dx + dy * dy) / (2.0 * kObjectRadius * kObjectRadius));
-      const double value = row + object + kNoise * noise.Next();
-      pixels[uint64_t{y} * kWidth + x] = static_cast<uint16_t>(std::lround(value));
-    }
-  }
-}
+using zvk::tools::sample::SOptions;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: make-sample OUTPUT [--frames N] [--format FITS|SFMOV] [--presets P]   (N from 1 to %u, 100 by "
-               "default; P from 1 to 8, SFMOV only)\n",
-               kMaxFrames);
+               "usage: make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]\n"
+               "       [--streams 2] [--calibrated] [--presets P]\n"
+               "       (N from 1 to %u, 100 by default; P from 1 to 8, SFMOV only)\n",
+               zvk::tools::sample::kMaxFrames);
   return 2;
+}
+
+bool Parse(int argc, char** argv, SOptions& options) {
+  bool formatGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--frames") {
+      if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.frames)) return false;
+    } else if (arg == "--format") {
+      if (!hasValue) return false;
+      options.format = argv[++i];
+      formatGiven = true;
+    } else if (arg == "--streams") {
+      if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.streams)) return false;
+    } else if (arg == "--presets") {
+      if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.presets)) return false;
+    } else if (arg == "--calibrated") {
+      options.calibrated = true;
+    } else if (arg.starts_with("--") || !options.output.empty()) {
+      return false;
+    } else {
+      options.output = arg;
+    }
+  }
+  if (options.calibrated && !formatGiven) options.format = "ATS";
+  if (options.output.empty() || options.frames == 0 || options.frames > zvk::tools::sample::kMaxFrames) return false;
+  if (options.streams < 1 || options.streams > 2) return false;
+  if ((options.streams == 2 || options.calibrated) && options.format != "ATS") return false;
+  if (options.presets < 1 || options.presets > 8 || (options.presets > 1 && options.format != "SFMOV")) return false;
+  return true;
+}
+
+// The SEQ writers that take the output, size and a frame renderer.
+using TSeqWriter = int (*)(const std::string&, uint32_t, uint32_t, uint32_t, const std::function<void(uint16_t*, uint32_t)>&);
+
+int WriteSeq(TSeqWriter writer, const SOptions& options) {
+  namespace s = zvk::tools::sample;
+  s::CNoise noise;
+  return writer(options.output, options.frames, s::kWidth, s::kHeight,
+                [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); });
+}
+
+int WriteSFMOV(const SOptions& options) {
+  namespace s = zvk::tools::sample;
+  s::CNoise noise;
+  return WriteSFMOVSample(options.output, options.frames, options.presets, s::kWidth, s::kHeight,
+                          [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc % 2 != 0) return Usage();
-  const std::string output = argv[1];
-  uint32_t frames = 100;
-  std::string_view format = "FITS";
-  uint32_t presets = 1;
-  for (int i = 2; i + 1 < argc; i += 2) {
-    const std::string_view option = argv[i];
-    if (option == "--frames") {
-      if (!zvk::tools::ParseNumber(argv[i + 1], frames)) return Usage();
-    } else if (option == "--format") {
-      format = argv[i + 1];
-    } else if (option == "--presets") {
-      if (!zvk::tools::ParseNumber(argv[i + 1], presets)) return Usage();
-    } else {
-      return Usage();
-    }
-  }
-  if (output.empty() || frames == 0 || frames > kMaxFrames || (format != "FITS" && format != "SFMOV")) return Usage();
-  if (presets == 0 || presets > 8 || (presets > 1 && format != "SFMOV")) return Usage();
-
-  zvk::TypedImage image;
-  if (!image.Allocate(zvk::UInt16, kWidth, kHeight)) {
-    std::fprintf(stderr, "make-sample: out of memory\n");
-    return 1;
-  }
-  CNoise noise;
-  if (format == "SFMOV")
-    return WriteSFMOVSample(output, frames, presets, kWidth, kHeight, [&](uint16_t* pixels, uint32_t frame) { RenderFrame(pixels, frame, frames, noise); });
-  zvk::file::CFITSFile file;
-  if (!file.Create(zvk::fileSystem(), output, kWidth, kHeight, zvk::UInt16)) {
-    std::fprintf(stderr, "make-sample: cannot create %s\n", output.c_str());
-    return 1;
-  }
-  for (uint32_t frame = 0; frame < frames; ++frame) {
-    RenderFrame(static_cast<uint16_t*>(image.data), frame, frames, noise);
-    if (!file.PutFrame(image.view())) {
-      std::fprintf(stderr, "make-sample: writing frame %u of %s failed\n", frame, output.c_str());
-      file.Close();
-      return 1;
-    }
-  }
-  if (!file.Close()) {
-    std::fprintf(stderr, "make-sample: %s could not be completed\n", output.c_str());
-    return 1;
-  }
-  std::printf("%s: %u frames of %u x %u\n", output.c_str(), frames, kWidth, kHeight);
-  return 0;
+  SOptions options;
+  if (!Parse(argc, argv, options)) return Usage();
+  namespace s = zvk::tools::sample;
+  int status = 2;
+  // One line per format.
+  if (options.format == "FITS") status = s::WriteFITS(options);
+  if (options.format == "ATS") status = s::WriteATS(options);
+  if (options.format == "PTW") status = s::WritePTW(options);
+  if (options.format == "SEQ-IDG") status = WriteSeq(&WriteSEQIDGSample, options);
+  if (options.format == "SEQ-AFF-ZQM") status = WriteSeq(&WriteSEQZQMSample, options);
+  if (options.format == "SEQ-AIDI") status = WriteSeq(&WriteSEQAIDISample, options);
+  if (options.format == "SEQ-VFF") status = s::WriteSEQVFF(options);
+  if (options.format == "SFMOV") status = WriteSFMOV(options);
+  if (status == 2) return Usage();
+  if (status == 0)
+    std::printf("%s: %u frames of %u x %u (%s)\n", options.output.c_str(), options.frames, s::kWidth, s::kHeight,
+                options.format.c_str());
+  return status;
 }

@@ -10,7 +10,6 @@
 
 #include "RawTestSupport.h"
 #include "zvk/File.h"
-#include "zvk/files/FITSImagerFile.h"
 
 namespace zvk::file {
 namespace {
@@ -314,19 +313,9 @@ TEST_F(RawImagerFileTest, ExtractionToAFormatWithoutRawInputIsGeneric) {
   ASSERT_TRUE(raw.Open(Stream(Frames({0, 2, 0})), test::InfoStream(MakeRecords(kW, kH)), 0));
   IImagerFile::SExtractOptions options;
   options.preferredFormat = "FITS";
-  // The registry's best writer for these records is SFMOV, which takes no frame without its
-  // frame information, and raw frames carry none: the copy fails and leaves nothing.
-  EXPECT_FALSE(raw.Extract(fileSystem(), m_dir + "/generic", options));
-  EXPECT_FALSE(fileSystem()->FileExists(m_dir + "/generic.sfmov"));
-  EXPECT_FALSE(fileSystem()->FileExists(m_dir + "/generic.inc"));
-  // Into a FITS file the frames go through the generic copy.
-  CReduceObjectArray targetRecords;
-  ASSERT_TRUE(raw.GetReduceObjects(targetRecords));
-  CFITSImagerFile target;
-  ASSERT_TRUE(target.Create(fileSystem(), m_dir + "/generic.fts", targetRecords, 0));
-  ASSERT_TRUE(IImagerFile::Extract(&raw, &target, options));
-  target.Close();
-  std::shared_ptr<IImagerFile> copy = imagerFileFactory()->OpenImagerFile(fileSystem(), m_dir + "/generic.fts", 0);
+  // ATS outranks FITS for new recordings, whatever format is preferred.
+  ASSERT_TRUE(raw.Extract(fileSystem(), m_dir + "/generic", options));
+  std::shared_ptr<IImagerFile> copy = imagerFileFactory()->OpenImagerFile(fileSystem(), m_dir + "/generic.ats", 0);
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->stream(0)->numFrames(), 3u);
   std::vector<uint16_t> pixels(kW * kH);

@@ -274,13 +274,13 @@ TEST(ImagerFileC, ExtractClearsStaleStopAndStopsOnProgress) {
   ASSERT_TRUE(zvkfileImagerFile_Open(f.h, path.c_str(), 2));
   EXPECT_FALSE(zvkfileImagerFile_Extract(f.h, nullptr, options));
 
-  // A stop request left from before does not end the next extraction at once. The copies
-  // are SFMOV movies, the registry's best writer for a FITS recording.
+  // A stop request left from before does not end the next extraction at once.
   zvkfileImagerFileExtractOptions_Abort(options);
+  // ATS outranks FITS for new recordings, so the copy is an ATS file.
   ASSERT_TRUE(zvkfileImagerFile_Extract(f.h, (dir / "all").c_str(), options));
   EXPECT_TRUE(options->finished);
   CImagerFile copy;
-  ASSERT_TRUE(copy.Open(fileSystem(), dir / "all.sfmov", 2));
+  ASSERT_TRUE(copy.Open(fileSystem(), dir / "all.ats", 2));
   EXPECT_EQ(copy.numFrames(), 5u);
 
   // A callback that answers true ends the copy there, successfully.
@@ -292,7 +292,7 @@ TEST(ImagerFileC, ExtractClearsStaleStopAndStopsOnProgress) {
   ASSERT_TRUE(zvkfileImagerFile_Extract(f.h, (dir / "two").c_str(), options));
   EXPECT_TRUE(options->finished);
   EXPECT_EQ(progress.calls, 2u);
-  ASSERT_TRUE(copy.Open(fileSystem(), dir / "two.sfmov", 2));
+  ASSERT_TRUE(copy.Open(fileSystem(), dir / "two.ats", 2));
   EXPECT_EQ(copy.numFrames(), 2u);
   zvkfileImagerFileExtractOptions_Free(options);
 }

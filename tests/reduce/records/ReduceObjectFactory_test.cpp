@@ -61,7 +61,7 @@ constexpr std::array<SRow, 29> kRegistrationTable = {{
 
 // The kinds built so far, which must be registered.
 constexpr const char* kBuiltKinds[] = {"FrameInfo",         "ObjectParameters", "SourceInfo",
-                                       "RGBConverter",      "NorrvikCameraInfo", "NorrvikConverter",
+                                       "RGBConverter",      "NorrvikCameraInfo", "NorrvikConverter", "MurrelFrameInfo",
                                        "NorrvikFactoryCal"};
 
 struct SProbeResult {

@@ -20,6 +20,7 @@
 #include "zvk/IFile.h"
 #include "zvk/IFileSystem.h"
 #include "zvk/Jpeg.h"
+#include "zvk/JpegLs.h"
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"
 #include "zvk/ParallelRanges.h"

@@ -2,6 +2,8 @@
 /// \file
 /// Umbrella header of the files library: includes every public header of zvk::files.
 
+#include "zvk/files/AFFFile.h"
+#include "zvk/files/ATSImagerFile.h"
 #include "zvk/files/FITSImagerFile.h"
 #include "zvk/files/FolderImagerFile.h"
 #include "zvk/files/ImageImagerFile.h"
@@ -11,7 +13,14 @@
 #include "zvk/files/MATImagerFile.h"
 #include "zvk/files/NormImagerFile.h"
 #include "zvk/files/PODFile.h"
+#include "zvk/files/PTWImagerFile.h"
 #include "zvk/files/PersistedArray.h"
 #include "zvk/files/RawImagerFile.h"
+#include "zvk/files/SEQAFFZQMImagerFile.h"
+#include "zvk/files/SEQAIDIImagerFile.h"
+#include "zvk/files/SEQImagerFile.h"
+#include "zvk/files/SEQVFFImagerFile.h"
+#include "zvk/files/VFFFile.h"
 #include "zvk/files/SFMOVImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
+#include "zvk/files/VectorFile.h"

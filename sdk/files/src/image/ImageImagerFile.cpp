@@ -15,6 +15,20 @@
 #include "zvk/StillImage.h"
 #include "zvk/files/ImagerFileFactory.h"
 
+namespace zvk::file::priv {
+
+bool ReadRestOfStream(IFile* file, uint64_t limit, std::vector<uint8_t>& bytes) {
+  const int64_t size = file->GetSize();
+  const int64_t position = file->GetPosition();
+  if (size < 0 || position < 0 || position > size) return false;
+  const uint64_t remaining = static_cast<uint64_t>(size - position);
+  if (remaining > limit) return false;
+  bytes.resize(static_cast<size_t>(remaining));
+  return remaining == 0 || file->ReadBytes(bytes.data(), static_cast<uint32_t>(remaining));
+}
+
+}  // namespace zvk::file::priv
+
 namespace zvk::file {
 
 namespace {
@@ -67,8 +81,8 @@ bool CImageImagerFile::IsJpegLS(IFile* file) {
   std::vector<uint8_t> bytes;
   if (!priv::ReadRestOfStream(file, priv::kMaxJpegLsBytes, bytes)) return false;
   RewindTo0(file);
-  priv::SJpegLsHeader header;
-  return priv::ReadJpegLsHeader(bytes, header);
+  SJpegLsHeader header;
+  return ReadJpegLsHeader(bytes, header);
 }
 
 bool CImageImagerFile::IsJpegLS(IFileSystem* fs, const std::string& path) {
@@ -198,8 +212,8 @@ bool CImageImagerFile::DecodePng16(IFile* file, bool& handled) {
 bool CImageImagerFile::DecodeJpegLS(IFile* file, bool& handled) {
   if (!RewindTo0(file)) return false;
   std::vector<uint8_t> bytes;
-  priv::SJpegLsHeader header;
-  if (!priv::ReadRestOfStream(file, priv::kMaxJpegLsBytes, bytes) || !priv::ReadJpegLsHeader(bytes, header)) {
+  SJpegLsHeader header;
+  if (!priv::ReadRestOfStream(file, priv::kMaxJpegLsBytes, bytes) || !ReadJpegLsHeader(bytes, header)) {
     RewindTo0(file);
     return false;
   }
@@ -214,7 +228,7 @@ bool CImageImagerFile::DecodeJpegLS(IFile* file, bool& handled) {
   m_width = header.width;
   m_height = header.height;
   if (!AllocatePixels()) return false;
-  if (!priv::DecodeJpegLs(bytes, m_pixels.data(), m_pixels.size())) {
+  if (!DecodeJpegLs(bytes, header, m_pixels.data(), m_pixels.size())) {
     logger().WriteLine("Image: the JPEG-LS data is corrupt");
     return false;
   }

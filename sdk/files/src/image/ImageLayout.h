@@ -1,12 +1,13 @@
 #pragma once
-// Private helpers of the single-image format: size limits, stream slurping and the
-// JPEG-LS header and decoder over CharLS.
+// Private helpers of the single-image format: size limits and stream slurping (JPEG-LS
+// itself is decoded by the core's zvk/JpegLs.h).
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "zvk/IFile.h"
+#include "zvk/JpegLs.h"
 #include "zvk/TypedData.h"
 
 namespace zvk::file::priv {
@@ -23,17 +24,5 @@ inline uint32_t ElementSize(EDataType type) { return DataTypeWidth(type); }
 /// Reads everything from the stream's position to its end into `bytes`; false when the
 /// stream holds more than `limit` bytes from there or a read falls short.
 bool ReadRestOfStream(IFile* file, uint64_t limit, std::vector<uint8_t>& bytes);
-
-struct SJpegLsHeader {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  int32_t bitsPerSample = 0;
-  int32_t components = 0;
-};
-
-/// True when CharLS reads a frame header from `bytes`.
-bool ReadJpegLsHeader(const std::vector<uint8_t>& bytes, SJpegLsHeader& header);
-/// Decodes the JPEG-LS image into exactly `size` bytes; false when CharLS refuses.
-bool DecodeJpegLs(const std::vector<uint8_t>& bytes, void* dst, size_t size);
 
 }  // namespace zvk::file::priv

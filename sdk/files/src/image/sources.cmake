@@ -4,8 +4,4 @@ target_sources(zvk_files PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ImageImagerFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageImagerFileFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageLayout.h
-  ${CMAKE_CURRENT_LIST_DIR}/JpegLs.cpp
 )
-# JPEG-LS images are decoded by CharLS.
-find_package(charls 2 CONFIG REQUIRED)
-target_link_libraries(zvk_files PRIVATE charls)

@@ -9,12 +9,18 @@
 
 #include <mutex>
 
+#include "zvk/files/ATSImagerFile.h"
 #include "zvk/files/FITSImagerFile.h"
 #include "zvk/files/FolderImagerFile.h"
 #include "zvk/files/ImageImagerFile.h"
 #include "zvk/files/MATImagerFile.h"
 #include "zvk/files/NormImagerFile.h"
+#include "zvk/files/PTWImagerFile.h"
 #include "zvk/files/RawImagerFile.h"
+#include "zvk/files/SEQAFFZQMImagerFile.h"
+#include "zvk/files/SEQAIDIImagerFile.h"
+#include "zvk/files/SEQImagerFile.h"
+#include "zvk/files/SEQVFFImagerFile.h"
 #include "zvk/files/SFMOVImagerFile.h"
 #include "zvk/files/VQFImagerFile.h"
 
@@ -27,12 +33,18 @@ using RegisterFn = bool (*)();
 // Rows in the fixed order above; each is the format class's static Register(), for example
 //   &CFITSImagerFile::Register,
 const RegisterFn kFormats[] = {
+    &CATSImagerFile::Register,
     &CFITSImagerFile::Register,
     &CFolderImagerFile::Register,
     &CVQFImagerFile::Register,
     &CImageImagerFile::Register,
     &CMATImagerFile::Register,
     &CNormImagerFile::Register,
+    &CPTWImagerFile::Register,
+    &CSEQAFFZQMImagerFile::Register,
+    &CSEQAIDIImagerFile::Register,
+    &CSEQVFFImagerFile::Register,
+    &CSEQImagerFile::Register,
     &CSFMOVImagerFile::Register,
     nullptr,  // keeps the table well-formed while no format has joined
 };

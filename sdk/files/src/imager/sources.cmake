@@ -8,6 +8,8 @@ target_sources(zvk_files PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ImagerFileStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImagerFormatTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImagerFormatTable.h
+  ${CMAKE_CURRENT_LIST_DIR}/RenameFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RenameFile.h
   ${CMAKE_CURRENT_LIST_DIR}/SingleStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SingleStream.h
   ${CMAKE_CURRENT_LIST_DIR}/StagedTarget.cpp

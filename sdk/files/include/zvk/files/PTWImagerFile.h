@@ -1,0 +1,147 @@
+#pragma once
+/// \file
+/// PTW movies of 16-bit frames: one file (from header version 6 possibly holding several
+/// presets with preset records), or a numbered set of up to four files, one per preset,
+/// merged by frame counter. Side files: name.inc (a SAF header with the field of view) and
+/// name.qzrset (the stored document settings). Reading and writing.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zvk/files/ImagerFile.h"
+#include "zvk/files/PersistedArray.h"
+
+namespace zvk {
+class CStagedFile;
+}
+
+namespace zvk::file {
+
+/// The "PTW" format; the object is its own only stream. One thread at a time.
+class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
+ public:
+  static constexpr uint32_t kMainHeaderSize = 3476;
+  static constexpr uint32_t kPresetHeaderSize = 332;
+  static constexpr uint32_t kFrameHeaderSize = 1016;
+
+  /// One merged frame: its preset and its index in the file that holds it.
+  struct SPresetInfo {
+    uint8_t preset = 0;
+    uint8_t reserved[3] = {};
+    uint32_t frame = 0;
+  };
+
+  CPTWImagerFile();
+  ~CPTWImagerFile() override;
+
+  static bool Register();
+  static bool CanOpen(IFileSystem* fs, const std::string& path, unsigned openFlags);
+  static bool CanOpenFile(IFile* file, unsigned openFlags);
+  static ECanCreateResult CanCreate(CReduceObjectArray& records, unsigned createFlags);
+  static std::string GetDefaultExtension(CReduceObjectArray& records, unsigned createFlags);
+  static bool GetFileSet(std::vector<std::string>& files, IFileSystem* fs, const std::string& path,
+                         unsigned openFlags);
+  static bool enabled();
+  static void setEnabled(bool enabled);
+
+  // ---- IImagerFile -------------------------------------------------------------------
+  const char* GetName() override { return "PTW"; }
+  std::string GetFilename(int index) override;
+  bool Open(IFileSystem* fs, const std::string& path, unsigned openFlags) override;
+  bool Open(std::unique_ptr<IFile>&& file, unsigned openFlags) override;
+  uint16_t streamOffset() override { return m_streamOffset; }
+  void setStreamOffset(uint16_t offset) override { m_streamOffset = offset; }
+  IFile* file() override { return m_members[0].file.get(); }
+  void Close() override;
+  std::unique_ptr<IFile> ReleaseFile() override;
+  IImagerFileStream* stream(uint16_t) override { return this; }
+  bool GetReduceObjects(CReduceObjectArray& records) override;
+  bool Create(IFileSystem* fs, const std::string& path, CReduceObjectArray& records, unsigned createFlags) override;
+  bool Create(std::unique_ptr<IFile>&& file, CReduceObjectArray& records, unsigned createFlags) override;
+  bool ChangeName(const std::string& newName, bool stillImage) override;
+  /// FOV and workspace records, written to the side files.
+  bool UpdateReduceObject(std::shared_ptr<IReduceObject> record) override;
+  bool CanUpdateReduceObject(SGuid typeId) override;
+  bool RemoveReduceObject(uint16_t stream, SGuid typeId, int preset) override;
+
+  // ---- IImagerFileStream -------------------------------------------------------------
+  int GetInitialPreset() override { return m_initialPreset; }
+  int GetPreset(unsigned frame) override;
+  EDataType dataType() override { return UInt16; }
+  unsigned width() override { return m_width; }
+  unsigned height() override { return m_height; }
+  unsigned numFrames() override { return m_numFrames; }
+  bool IsSuperframing() override { return m_superframing; }
+  bool IsPresetSequencing() override { return m_superframing; }
+  bool IsAbated() override { return false; }
+  bool GetAvailablePresets(Span<bool> flags) override;
+  bool GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
+  /// A view of UInt16, the recording's size, rows of 2 x width bytes.
+  bool GetFrame(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
+  bool PutFrame(TypedImageView src, uint8_t preset, CReduceObjectArray& records) override;
+
+  /// Completes a file being written: frame count and main header. False when a frame or
+  /// the header could not be written completely.
+  bool Finish();
+  /// The smallest merged frame of `preset`, -1 when there is none.
+  int GetFirstPresetFrame(int preset);
+  /// The path of the ".inc" side file.
+  const std::string& incPath() const { return m_incPath; }
+
+ private:
+  struct SMember {
+    std::string path;
+    std::unique_ptr<IFile> file;
+    std::array<uint8_t, kMainHeaderSize> header{};
+    std::array<uint8_t, kFrameHeaderSize> frameHeader{};
+    int64_t cachedFrame = -1;
+    uint32_t numFrames = 0;
+    uint32_t next = 0;
+  };
+
+  bool ReadMainHeader(SMember& member);
+  void DecideForm(SMember& member);
+  bool ReadHeader(uint32_t frame, uint32_t member);
+  bool UpdatePresetMap(uint32_t n);
+  bool Locate(uint32_t n, uint32_t& member, uint32_t& frame, uint8_t& preset);
+  CDateTime HeaderTime(const SMember& member, const uint8_t* h) const;
+  CDateTime IrigTime(const uint8_t* h) const;
+  void FillFrameRecords(CReduceObjectArray& records, const SMember& member, const uint8_t* h, uint8_t preset,
+                        const CDateTime& time, bool forFrame);
+  void FillFactoryCal(CReduceObjectArray& records, const SMember& member, const uint8_t* h, uint8_t preset,
+                      bool testModel, bool create);
+  void ReadSideFiles(CReduceObjectArray& records);
+  bool MoveTo(const std::string& from, const std::string& to);
+
+  std::array<SMember, 4> m_members;
+  std::string m_openedPath;
+  std::string m_incPath;
+  IFileSystem* m_fs = nullptr;
+  uint32_t m_width = 0;
+  uint32_t m_height = 0;
+  uint32_t m_numFrames = 0;
+  int m_initialPreset = 0;
+  bool m_presetRecords = false;
+  bool m_singleFile = false;
+  bool m_superframing = false;
+  uint32_t m_presetCount = 0;
+  std::array<std::array<uint8_t, kPresetHeaderSize>, 8> m_presets{};
+  uint16_t m_streamOffset = 0;
+  /// The merged order of a numbered set, grown as far as it is asked for.
+  TPersistedArray<SPresetInfo> m_map;
+
+  // Writer state.
+  bool m_writing = false;
+  bool m_writeFailed = false;
+  std::array<uint32_t, 8> m_presetFrames{};
+  std::string m_ptwTarget;
+  bool m_ptwRename = false;
+  std::string m_incTarget;
+  bool m_incRename = false;
+  std::unique_ptr<CStagedFile> m_staged;
+};
+
+}  // namespace zvk::file

@@ -1,0 +1,667 @@
+// Reading PTW movies: recognition, the file set and the form of a recording, the merged
+// frame order (the preset map), the records of the recording and of each frame, pixels and
+// the side files.
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "PTWLayout.h"
+#include "zvk/Ascii.h"
+#include "zvk/File.h"
+#include "zvk/Format.h"
+#include "zvk/Path.h"
+#include "zvk/PixelType.h"
+#include "zvk/StagedFile.h"
+#include "zvk/StringUtils.h"
+#include "zvk/Values.h"
+#include "zvk/files/ImagerFileFactory.h"
+#include "zvk/files/PTWImagerFile.h"
+#include "zvk/reduce/AbateCfgReduceObject.h"
+#include "zvk/reduce/FOVReduceObject.h"
+#include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/LorvaneReduceObjects.h"
+#include "zvk/reduce/ObjectParametersReduceObject.h"
+#include "zvk/reduce/SAFFile.h"
+#include "zvk/reduce/SourceInfoReduceObject.h"
+#include "zvk/reduce/WorkspaceReduceObject.h"
+
+namespace zvk::file {
+
+using namespace ptw;
+
+namespace {
+
+bool s_enabled = true;
+constexpr uint32_t kRead = 0x12;
+constexpr const char* kSetPatterns = "*_1.ptw|*_2.ptw|*_3.ptw|*_4.ptw";
+
+std::string Text(const uint8_t* bytes, uint32_t size) {
+  // At most size - 1 characters, up to the first zero byte.
+  const auto* end = static_cast<const uint8_t*>(std::memchr(bytes, 0, size - 1));
+  return std::string(reinterpret_cast<const char*>(bytes), end ? end - bytes : size - 1);
+}
+
+void CopyText(char* destination, const uint8_t* bytes, uint32_t size) {
+  const std::string text = Text(bytes, size);
+  std::memset(destination, 0, size);
+  std::memcpy(destination, text.data(), text.size());
+}
+
+bool IsSetMember(const std::string& path) { return path::WildcardMatch(kSetPatterns, path::GetFilename(path)); }
+
+std::string IncPathOf(const std::string& path) {
+  if (IsSetMember(path)) return path.substr(0, path.size() - 6) + ".inc";
+  return path::ChangeExtension(path, ".inc");
+}
+
+// The members of a recording opened at `path`: the numbered set, or the path alone.
+std::array<std::string, 4> Members(IFileSystem* fs, const std::string& path, unsigned flags, bool& set) {
+  std::array<std::string, 4> members;
+  set = (flags & kOpenPresetSet) != 0 && IsSetMember(path);
+  if (!set) {
+    members[0] = path;
+    return members;
+  }
+  for (int k = 1; k <= 4; ++k) {
+    const std::string member = path.substr(0, path.size() - 5) + Format("{}.ptw", k);
+    if (fs->FileExists(member)) members[k - 1] = member;
+  }
+  return members;
+}
+
+// A decimal number filling the whole text; anything else leaves `value` alone.
+bool ParseDecimal(const std::string& text, double& value) {
+  const std::string trimmed = Trim(text);
+  if (trimmed.empty()) return false;
+  double parsed = 0.0;
+  const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), parsed);
+  if (error != std::errc() || end != trimmed.data() + trimmed.size()) return false;
+  value = parsed;
+  return true;
+}
+
+const char* Flag(uint8_t b) { return b ? "T" : "F"; }
+
+}  // namespace
+
+bool CPTWImagerFile::enabled() { return s_enabled; }
+void CPTWImagerFile::setEnabled(bool enabled) { s_enabled = enabled; }
+
+bool CPTWImagerFile::Register() {
+  SImagerFileFactoryExtraStuff extra;
+  extra.CanOpen = &CPTWImagerFile::CanOpen;
+  extra.CanOpenFile = &CPTWImagerFile::CanOpenFile;
+  extra.CanCreate = &CPTWImagerFile::CanCreate;
+  extra.GetDefaultExtension = &CPTWImagerFile::GetDefaultExtension;
+  extra.GetFileSet = &CPTWImagerFile::GetFileSet;
+  return imagerFileFactory()->Register<CPTWImagerFile>("PTW", extra);
+}
+
+bool CPTWImagerFile::CanOpen(IFileSystem* fs, const std::string& path, unsigned) {
+  if (!s_enabled || fs == nullptr) return false;
+  std::unique_ptr<IFile> file = fs->OpenFile(path, kRead);
+  uint8_t signature[5] = {};
+  return file && file->ReadBytes(signature, 5) && IsSignature(signature);
+}
+
+bool CPTWImagerFile::CanOpenFile(IFile* file, unsigned) {
+  if (!s_enabled || file == nullptr) return false;
+  uint8_t signature[5] = {};
+  if (!file->ReadBytes(signature, 5)) return false;
+  file->Seek(-5, 2);
+  return IsSignature(signature);
+}
+
+std::string CPTWImagerFile::GetDefaultExtension(CReduceObjectArray&, unsigned) { return ".ptw"; }
+
+bool CPTWImagerFile::GetFileSet(std::vector<std::string>& files, IFileSystem* fs, const std::string& path,
+                                unsigned openFlags) {
+  files.clear();
+  if (fs == nullptr) return false;
+  bool set = false;
+  const auto members = Members(fs, path, openFlags, set);
+  bool last = false;
+  for (const auto& member : members) {
+    if (member.empty()) continue;
+    last = CanOpen(fs, member, 0);
+    if (last) files.push_back(member);
+  }
+  const std::string inc = IncPathOf(path);
+  if (fs->FileExists(inc)) files.push_back(inc);
+  return last;
+}
+
+CPTWImagerFile::CPTWImagerFile() = default;
+
+CPTWImagerFile::~CPTWImagerFile() { Close(); }
+
+std::string CPTWImagerFile::GetFilename(int index) {
+  if (index >= 0 && index < 4) return m_members[index].path;
+  return m_openedPath;
+}
+
+void CPTWImagerFile::Close() {
+  Finish();
+  m_openedPath.clear();
+  m_incPath.clear();
+  m_ptwTarget.clear();
+  m_incTarget.clear();
+  m_ptwRename = m_incRename = false;
+  m_superframing = false;
+  m_initialPreset = 0;
+  m_width = m_height = m_numFrames = 0;
+  m_map.Reset();
+  for (auto& member : m_members) {
+    member.path.clear();
+    member.header.fill(0);
+    if (member.file) member.file->Close();
+    member.file.reset();
+    member.frameHeader.fill(0);
+    member.cachedFrame = -1;
+    member.numFrames = member.next = 0;
+  }
+  m_fs = nullptr;
+  m_presetRecords = m_singleFile = false;
+  m_presetCount = 0;
+  m_staged.reset();
+}
+
+bool CPTWImagerFile::ReadMainHeader(SMember& member) {
+  IFile* file = member.file.get();
+  uint8_t start[35] = {};
+  file->SeekToBegin();
+  if (!file->ReadBytes(start, sizeof(start)) || !IsSignature(start)) return false;
+  member.header.fill(0);
+  const uint32_t size = std::min(At<uint32_t>(start, kMainHeaderSizeAt), kMainHeaderSize);
+  file->SeekToBegin();
+  file->Read(member.header.data(), size);
+  uint8_t* h = member.header.data();
+  const uint32_t pixels = uint32_t{At<uint16_t>(h, kWidth)} * At<uint16_t>(h, kHeight);
+  if (At<uint32_t>(h, kPixelsPerFrame) != pixels) {
+    Set<uint32_t>(h, kPixelsPerFrame, pixels);
+    Set<uint32_t>(h, kFrameSizeWords, pixels + At<uint32_t>(h, kFrameHeaderSizeAt) / 2);
+  }
+  if (At<uint16_t>(h, kBitResolution) == 0) Set<uint16_t>(h, kBitResolution, 14);
+  // A count beyond the frames the file holds would lead to reads past its end.
+  const uint64_t record = uint64_t{At<uint32_t>(h, kFrameSizeWords)} * 2;
+  const uint64_t first = At<uint32_t>(h, kMainHeaderSizeAt);
+  const int64_t length = file->GetSize();
+  const uint64_t stored =
+      record == 0 || length < 0 || static_cast<uint64_t>(length) < first ? 0 : (length - first) / record;
+  member.numFrames = static_cast<uint32_t>(std::min<uint64_t>(At<uint32_t>(h, kNumFrames), stored));
+  m_numFrames += member.numFrames;
+  return true;
+}
+
+void CPTWImagerFile::DecideForm(SMember& member) {
+  const uint8_t* h = member.header.data();
+  char version[6] = {};
+  std::memcpy(version, h + kVersion, 5);
+  if (uint32_from_ascii(version, 10) < 6) {
+    m_singleFile = false;
+    return;
+  }
+  m_singleFile = true;
+  m_presetCount = h[kNumPresets];
+  m_superframing = m_presetCount > 1;
+  if (m_presetCount >= 2 && m_presetCount <= 8 && At<uint32_t>(h, kPresetHeaderSizeAt) == kPresetHeaderSize &&
+      At<uint32_t>(h, kMainHeaderSizeAt) != kMainHeaderSize) {
+    for (auto& record : m_presets) record.fill(0);
+    uint8_t* r0 = m_presets[0].data();
+    std::memcpy(r0, h + kFilterText, 20);
+    std::memcpy(r0 + 20, h + kPresetExtra, 20);
+    std::memcpy(r0 + kPresetIntegrationTime, h + kIntegrationTime, 4);
+    std::memcpy(r0 + kPresetCal, h + kCalBlock, kCalBlockSize);
+    std::memcpy(r0 + kPresetQuadratic, h + kCalQuadratic, 4);
+    member.file->SetPosition(kMainHeaderSize);
+    for (uint32_t p = 1; p < m_presetCount; ++p) member.file->Read(m_presets[p].data(), kPresetHeaderSize);
+    m_presetRecords = true;
+  }
+}
+
+bool CPTWImagerFile::Open(IFileSystem* fs, const std::string& path, unsigned openFlags) {
+  Close();
+  if (!s_enabled || fs == nullptr) return false;
+  bool set = false;
+  const auto members = Members(fs, path, openFlags, set);
+  m_superframing = set;
+  m_incPath = IncPathOf(path);
+  m_openedPath = path;
+  m_fs = fs;
+  bool first = true;
+  for (int k = 0; k < 4; ++k) {
+    if (members[k].empty()) continue;
+    SMember& member = m_members[k];
+    if (ascii_case_equals(members[k], path)) m_initialPreset = k;
+    member.path = members[k];
+    member.file = fs->OpenFile(members[k], kRead);
+    if (!member.file || !ReadMainHeader(member)) {
+      Close();
+      return false;
+    }
+    const uint16_t w = At<uint16_t>(member.header.data(), kWidth), h = At<uint16_t>(member.header.data(), kHeight);
+    if (first) {
+      m_width = w;
+      m_height = h;
+      if (!set) DecideForm(member);
+      first = false;
+    } else if (w != m_width || h != m_height) {
+      Close();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CPTWImagerFile::Open(std::unique_ptr<IFile>&& file, unsigned) {
+  Close();
+  if (!file) return false;
+  uint8_t start[35] = {};
+  file->SeekToBegin();
+  if (!file->ReadBytes(start, sizeof(start)) || !IsSignature(start)) return false;
+  SMember& member = m_members[0];
+  member.file = std::move(file);
+  if (!ReadMainHeader(member)) {
+    file = std::move(member.file);
+    Close();
+    return false;
+  }
+  m_width = At<uint16_t>(member.header.data(), kWidth);
+  m_height = At<uint16_t>(member.header.data(), kHeight);
+  DecideForm(member);
+  return true;
+}
+
+bool CPTWImagerFile::ReadHeader(uint32_t frame, uint32_t index) {
+  if (index > 3) return false;
+  SMember& member = m_members[index];
+  if (!member.file || frame >= member.numFrames) return false;
+  if (member.cachedFrame == frame) return true;
+  const uint8_t* h = member.header.data();
+  member.file->SetPosition(static_cast<int64_t>(At<uint32_t>(h, kMainHeaderSizeAt) +
+                                                uint64_t{frame} * At<uint32_t>(h, kFrameSizeWords) * 2));
+  member.frameHeader.fill(0);
+  member.cachedFrame = -1;
+  const uint32_t size = std::min(At<uint32_t>(h, kFrameHeaderSizeAt), kFrameHeaderSize);
+  member.file->Read(member.frameHeader.data(), size);
+  member.cachedFrame = frame;
+  return true;
+}
+
+bool CPTWImagerFile::UpdatePresetMap(uint32_t n) {
+  while (m_map.count() <= n) {
+    const uint32_t i = m_map.count();
+    SPresetInfo entry;
+    int best = -1;
+    uint64_t bestKey = 0;
+    for (int k = 0; k < 4; ++k) {
+      SMember& member = m_members[k];
+      if (member.numFrames == 0 || member.next >= member.numFrames || !ReadHeader(member.next, k)) continue;
+      const uint64_t key = At<uint64_t>(member.frameHeader.data(), kFrameCounter);
+      if (best < 0 || key < bestKey) best = k, bestKey = key;
+    }
+    if (best < 0) return false;
+    entry.preset = static_cast<uint8_t>(best);
+    entry.frame = m_members[best].next++;
+    SPresetInfo* slot = m_map.GetItem(i);
+    if (slot == nullptr) return false;
+    *slot = entry;
+  }
+  return true;
+}
+
+bool CPTWImagerFile::Locate(uint32_t n, uint32_t& member, uint32_t& frame, uint8_t& preset) {
+  if (n >= m_numFrames) return false;
+  if (m_singleFile) {
+    // A single file's frame sits at its own offset and names its preset: no frame before
+    // it needs reading.
+    if (!ReadHeader(n, 0)) return false;
+    const uint8_t number = m_members[0].frameHeader[kPresetNumber];
+    preset = number ? static_cast<uint8_t>(number - 1) : 0;
+    member = 0;
+    frame = n;
+    return true;
+  }
+  if (!UpdatePresetMap(n)) return false;
+  const SPresetInfo entry = *m_map.GetItem(n);
+  preset = entry.preset;
+  member = entry.preset;
+  frame = entry.frame;
+  return member < 4 && frame < m_members[member].numFrames;
+}
+
+int CPTWImagerFile::GetPreset(unsigned frame) {
+  uint32_t member = 0, index = 0;
+  uint8_t preset = 0;
+  return Locate(frame, member, index, preset) ? preset : -1;
+}
+
+int CPTWImagerFile::GetFirstPresetFrame(int preset) {
+  for (uint32_t i = 0; i < m_numFrames; ++i) {
+    const int p = GetPreset(i);
+    if (p < 0) return -1;
+    if (p == preset) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool CPTWImagerFile::GetAvailablePresets(Span<bool> flags) {
+  std::fill(flags.begin(), flags.end(), false);
+  bool any = false;
+  for (size_t i = 0; i < flags.size() && i < 8; ++i) {
+    flags[i] = m_singleFile ? i < m_presetCount : (i < 4 && m_members[i].file != nullptr);
+    any = any || flags[i];
+  }
+  return any;
+}
+
+CDateTime CPTWImagerFile::HeaderTime(const SMember& member, const uint8_t* h) const {
+  const uint8_t* m = member.header.data();
+  const CDate date(At<int16_t>(m, kYear), m[kMonth], m[kDay]);
+  const CTime time(h[kHour], h[kMinute], h[kSecond], static_cast<uint16_t>(h[kHundredths] * 10 + h[kThousandths]),
+                   At<uint16_t>(h, kMicroseconds));
+  return CDateTime(date, time, CDateTime::Unknown, std::nullopt);
+}
+
+CDateTime CPTWImagerFile::IrigTime(const uint8_t* h) const {
+  const uint32_t us = At<uint32_t>(h, kIrigMicrosecond);
+  const CTime time(h[kIrigHour], h[kIrigMinute], h[kIrigSecond], static_cast<uint16_t>(us / 1000),
+                   static_cast<uint16_t>(us % 1000));
+  std::optional<int16_t> year;
+  if ((h[kIrigFlags] & 4) == 0) year = static_cast<int16_t>(2000 + h[kIrigYear]);
+  return CDateTime(CIrigDate(year, At<uint16_t>(h, kIrigDay)), time, CDateTime::Unknown, std::nullopt);
+}
+
+void CPTWImagerFile::FillFrameRecords(CReduceObjectArray& records, const SMember& member, const uint8_t* h,
+                                      uint8_t preset, const CDateTime& time, bool forFrame) {
+  const uint16_t stream = m_streamOffset;
+  const uint32_t intTimeUs = static_cast<uint32_t>(At<float>(h, kFrameIntegration) * 1e6);
+  if (forFrame) {
+    auto info = records.GetFrameInfoForStream(stream, preset, true);
+    info->valid = true;
+    info->time = time;
+    info->preset = preset;
+    info->frame = static_cast<int64_t>(At<uint64_t>(h, kFrameCounter));
+    auto& x = info->extra;
+    x.Clear();
+    x.Add("IntegrationTime", CUInt32::ToString(intTimeUs), "us", "float");
+    x.Add("NumPresets", CUInt8::ToString(h[kPresetNumber]), "", "int");
+    x.Add("DetectorTemp", CFlt32::ToString(At<float>(h, kDetectorTemp)), "K", "float");
+    for (int i = 0; i < 4; ++i)
+      x.Add(Format("SensorTemp[{}]", i), CFlt32::ToString(At<float>(h, kSensorTemp + 4 * i)), "K", "float");
+    x.Add("PageIndex", CUInt8::ToString(h[kPageIndex]), "", "int");
+    x.Add("LockinPeriod", CUInt32::ToString(At<uint32_t>(h, kLockinPeriod)), "", "int");
+    x.Add("LockinPhase", CUInt32::ToString(At<uint32_t>(h, kLockinPhase)), "", "int");
+    x.Add("LockinMin", Flag(h[kLockinMinAt]), "", "bool");
+    x.Add("LockinMax", Flag(h[kLockinMaxAt]), "", "bool");
+    x.Add("SignalNumber", CUInt8::ToString(h[kSignalNumber]), "", "int");
+    for (int i = 0; i < 4; ++i)
+      x.Add(Format("LockinMeanValue[{}]", i), CUInt16::ToString(At<uint16_t>(h, kLockinMean + 2 * i)), "", "int");
+  }
+  auto lfi = records.GetObjectByTypeForStream<reduce::CLorvaneFrameInfoReduceObject>(stream, preset, true);
+  if (!lfi) return;
+  if (forFrame) {
+    lfi->Default();
+    lfi->preset = preset;
+    lfi->frame = static_cast<int64_t>(At<uint64_t>(h, kFrameCounter));
+  }
+  lfi->valid = true;
+  lfi->SourceKind = 3;
+  lfi->TimeStamp = static_cast<int64_t>(At<uint64_t>(h, kFrameStamp));
+  lfi->FrameCounter = static_cast<int64_t>(At<uint64_t>(h, kFrameCounter));
+  lfi->NumPresets = h[kPresetNumber];
+  lfi->HeaderWord1 = At<uint16_t>(member.header.data(), kFileWord);
+  lfi->DetectorTemp = At<float>(h, kDetectorTemp);
+  for (int i = 0; i < 4; ++i) lfi->SensorTemp[i] = At<float>(h, kSensorTemp + 4 * i);
+  lfi->IntegrationTime = static_cast<int32_t>(intTimeUs);
+  lfi->PageIndex = h[kPageIndex];
+  lfi->HeaderWord4 = At<uint16_t>(h, kAuxWord);
+  lfi->LockinPeriod = static_cast<int32_t>(At<uint32_t>(h, kLockinPeriod));
+  lfi->LockinPhase = static_cast<int32_t>(At<uint32_t>(h, kLockinPhase));
+  lfi->LockinMin = h[kLockinMinAt];
+  lfi->LockinMax = h[kLockinMaxAt];
+  lfi->SignalNumber = h[kSignalNumber];
+  for (int i = 0; i < 4; ++i) lfi->LockinMeanValue[i] = At<uint16_t>(h, kLockinMean + 2 * i);
+  lfi->TimeFlags = h[kIrigFlags];
+  lfi->DayOfYear = At<uint16_t>(h, kIrigDay);
+  lfi->Hour = h[kIrigHour];
+  lfi->Minute = h[kIrigMinute];
+  lfi->Second = h[kIrigSecond];
+  lfi->Microsecond = static_cast<int32_t>(At<uint32_t>(h, kIrigMicrosecond));
+  lfi->Year = h[kIrigYear];
+}
+
+// The calibration of preset `preset`: its preset record, else the member's main header.
+void CPTWImagerFile::FillFactoryCal(CReduceObjectArray& records, const SMember& member, const uint8_t* h,
+                                    uint8_t preset, bool testModel, bool create) {
+  const uint8_t* block = nullptr;
+  const uint8_t* quadratic = nullptr;
+  const auto usable = [&](const uint8_t* cal) {
+    const uint32_t model = At<uint32_t>(cal, kCalModel);
+    return At<uint32_t>(cal, kCalPresent) != 0 && (!testModel || model == 2 || model == 3);
+  };
+  if (m_presetRecords && preset < 8 && usable(m_presets[preset].data() + kPresetCal)) {
+    block = m_presets[preset].data() + kPresetCal;
+    quadratic = m_presets[preset].data() + kPresetQuadratic;
+  } else if (usable(member.header.data() + kCalBlock)) {
+    block = member.header.data() + kCalBlock;
+    quadratic = member.header.data() + kCalQuadratic;
+  }
+  auto cal = records.GetObjectByTypeForStream<reduce::CLorvaneFactoryCalReduceObject>(m_streamOffset, preset,
+                                                                                      create || block != nullptr);
+  if (!cal) return;
+  cal->Default();
+  if (block == nullptr) return;
+  cal->preset = preset;
+  cal->TypeID = At<uint32_t>(block, kCalModel);
+  cal->A = At<float>(block, kCalA);
+  cal->B = At<float>(block, kCalB);
+  cal->C = At<float>(block, kCalCountsOffset);
+  cal->D = At<float>(block, kCalTimeOffset);
+  cal->E = At<float>(block, kCalC);
+  cal->F = At<float>(block, kCalTransmission);
+  cal->StreamP2 = At<float>(quadratic, 0);
+  cal->Underflow = At<uint32_t>(block, kCalCountsLow);
+  cal->Overflow = At<uint32_t>(block, kCalCountsHigh);
+  cal->TMin = At<float>(block, kCalTempMin);
+  cal->TMax = At<float>(block, kCalTempMax);
+  cal->CameraTemp = At<float>(h, kDetectorTemp);
+  cal->IntTime = m_singleFile ? At<float>(h, kFrameIntegration) * 1e6f
+                              : At<float>(member.header.data(), kIntegrationTime) * 1e6f;
+  cal->valid = true;
+}
+
+bool CPTWImagerFile::GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, CReduceObjectArray& records) {
+  uint32_t member = 0, index = 0;
+  uint8_t p = 0;
+  if (!Locate(frame, member, index, p) || p > 7) return false;
+  preset = p;
+  if (!ReadHeader(index, member)) return false;
+  const uint8_t* h = m_members[member].frameHeader.data();
+  FillFrameRecords(records, m_members[member], h, p, HeaderTime(m_members[member], h), true);
+  FillFactoryCal(records, m_members[member], h, p, false, true);
+  return true;
+}
+
+bool CPTWImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records) {
+  if (dst.type != UInt16 || dst.data == nullptr || dst.width != m_width || dst.height != m_height ||
+      dst.rowStride != uint64_t{m_width} * 2 || (dst.planeStride != 0 && dst.planeStride != dst.rowStride * m_height))
+    return false;
+  uint32_t member = 0, index = 0;
+  uint8_t p = 0;
+  if (!Locate(frame, member, index, p) || p > 7) return false;
+  preset = p;
+  if (!ReadHeader(index, member)) return false;
+  SMember& m = m_members[member];
+  const uint8_t* h = m.frameHeader.data();
+  const CDateTime time = (h[kIrigFlags] & 1) ? IrigTime(h) : HeaderTime(m, h);
+  FillFrameRecords(records, m, h, p, time, true);
+  FillFactoryCal(records, m, h, p, true, false);
+  const uint8_t* mh = m.header.data();
+  m.file->SetPosition(static_cast<int64_t>(At<uint32_t>(mh, kMainHeaderSizeAt) +
+                                           uint64_t{index} * At<uint32_t>(mh, kFrameSizeWords) * 2 +
+                                           At<uint32_t>(mh, kFrameHeaderSizeAt)));
+  const uint32_t bytes = m_width * m_height * 2;
+  m.cachedFrame = -1;  // the file position moved past the header
+  if (!m.file->ReadBytes(dst.data, bytes)) return false;
+  if (m_singleFile) {
+    // One pass over the whole frame: measured faster than masking pieces as they are read
+    // or spreading the pass over the task scheduler's threads.
+    auto* pixels = static_cast<uint16_t*>(dst.data);
+    const size_t count = size_t{m_width} * m_height;
+    for (size_t i = 0; i < count; ++i) pixels[i] &= 0x3FFF;
+  }
+  return true;
+}
+
+bool CPTWImagerFile::GetReduceObjects(CReduceObjectArray& records) {
+  const uint16_t stream = m_streamOffset;
+  auto info = records.GetSourceInfoForStream(stream, true);
+  auto camera = records.GetObjectByTypeForStream<reduce::CLorvaneCameraInfoReduceObject>(stream, 0xFF, true);
+  if (!info || !camera) return false;
+  const SMember& main = m_singleFile ? m_members[0] : m_members[std::clamp(m_initialPreset, 0, 3)];
+  const uint8_t* h = main.header.data();
+  camera->Default();
+  camera->valid = true;
+  CopyText(camera->CameraName, h + kCameraText, 20);
+  CopyText(camera->LensName, h + kLensText, 20);
+  CopyText(camera->FilterName, h + kFilterText, 20);
+  CopyText(camera->ExtraName, h + kExtraText, 20);
+  CopyText(camera->SerialNumber, h + kSerialText, 11);
+  camera->HeaderFloat0 = At<float>(h, kCameraValues);
+  camera->HeaderFloat1 = At<float>(h, kCameraValues + 4);
+  camera->HeaderFloat2 = At<float>(h, kCameraValues + 8);
+  camera->HeaderFloat3 = At<float>(h, kCameraValues + 12);
+  camera->HeaderByte = h[kCameraByte];
+  camera->HeaderInt = At<int32_t>(h, kCameraInteger);
+  camera->HeaderBytes[0] = h[kCameraByte2];
+  camera->HeaderBytes[1] = h[kCameraByte3];
+  camera->HeaderBytes[2] = h[kCameraByte4];
+  camera->HeaderBytes[3] = h[kCameraByte5];
+  info->Default();
+  info->valid = true;
+  info->adBits = At<uint16_t>(h, kBitResolution);
+  info->camera = Text(h + kCameraText, 20);
+  info->lens = Text(h + kLensText, 20);
+  info->filter = Text(h + kFilterText, 20);
+  info->cameraSerial = Text(h + kSerialText, 11);
+  info->dataType = UInt16;
+  info->pixelType = pixelUInt16;
+  info->imageWidth = info->frameWidth = info->packetWidth = static_cast<uint16_t>(m_width);
+  info->imageHeight = info->frameHeight = info->packetHeight = static_cast<uint16_t>(m_height);
+  info->numFramesPerPacket = 0;
+  info->offset = SRect();
+  info->interlaced = false;
+  info->adBitShift = 0;
+  info->baseUnit = COUNTS;
+  info->presetSequencing = info->superframing = m_superframing;
+  bool calibrated = false;
+  const int presets = m_singleFile ? 8 : 4;
+  for (int i = 0; i < presets; ++i) {
+    const SMember& m = m_singleFile ? m_members[0] : m_members[i];
+    auto& pi = info->presets[i];
+    pi.available = m_singleFile ? static_cast<uint32_t>(i) < m_presetCount : m.file != nullptr;
+    if (!pi.available) continue;
+    const uint8_t* mh = m.header.data();
+    pi.frameRateValid = true;
+    pi.frameRate = 1.0f / At<float>(mh, kFramePeriod);
+    pi.intTimeValid = true;
+    pi.intTime = 1000.0 * (m_presetRecords ? At<float>(m_presets[i].data(), kPresetIntegrationTime)
+                                           : At<float>(mh, kIntegrationTime));
+    pi.numFrames = m_singleFile ? (i == 0 ? m.numFrames : 0) : m.numFrames;
+    pi.calibrated = false;
+    uint32_t frame = 0;
+    uint32_t member = m_singleFile ? 0 : static_cast<uint32_t>(i);
+    if (m_singleFile) {
+      const int first = GetFirstPresetFrame(i);
+      if (first < 0) {
+        pi.available = false;
+        continue;
+      }
+      frame = static_cast<uint32_t>(first);
+    }
+    if (!ReadHeader(frame, member)) return false;
+    const uint8_t* fh = m_members[member].frameHeader.data();
+    if (m_singleFile) pi.intTime = 1000.0 * At<float>(fh, kFrameIntegration);
+    FillFrameRecords(records, m, fh, static_cast<uint8_t>(i), CDateTime(), false);
+    auto frameInfo = records.GetFrameInfoForStream(stream, static_cast<uint8_t>(i), true);
+    for (const char* name : {"IntegrationTime", "NumPresets", "DetectorTemp", "SensorTemp[0]", "SensorTemp[1]",
+                             "SensorTemp[2]", "SensorTemp[3]", "PageIndex", "LockinPeriod", "LockinPhase", "LockinMin",
+                             "LockinMax", "SignalNumber", "LockinMeanValue[0]", "LockinMeanValue[1]",
+                             "LockinMeanValue[2]", "LockinMeanValue[3]"}) {
+      const std::string n = name;
+      const bool kelvin = n == "DetectorTemp" || n.starts_with("SensorTemp");
+      const bool flag = n == "LockinMin" || n == "LockinMax";
+      frameInfo->extra.AddPlaceholder(n, n == "IntegrationTime" ? "us" : (kelvin ? "K" : ""),
+                                      n == "IntegrationTime" || kelvin ? "float" : (flag ? "bool" : "int"));
+    }
+    const uint8_t* cal = m_presetRecords ? m_presets[i].data() + kPresetCal : mh + kCalBlock;
+    const uint32_t model = At<uint32_t>(cal, kCalModel);
+    if (At<uint32_t>(cal, kCalPresent) != 0 && (model == 2 || model == 3)) {
+      FillFactoryCal(records, m, fh, static_cast<uint8_t>(i), true, true);
+      if (auto r = records.GetObjectByTypeForStream<reduce::CLorvaneFactoryCalReduceObject>(stream, i, false)) {
+        r->StreamP2 = 0.0f;
+        r->IntTime = m_singleFile ? At<float>(fh, kFrameIntegration) * 1e6f : At<float>(mh, kIntegrationTime) * 1e6f;
+        pi.calibrated = true;
+        pi.minTemp = r->TMin;
+        pi.maxTemp = r->TMax;
+        calibrated = true;
+      }
+    }
+  }
+  if (calibrated) {
+    std::vector<reduce::SAbateSortHelper> sorted;
+    for (int p = 0; p < 8; ++p) {
+      auto r = records.GetObjectByTypeForStream<reduce::CLorvaneFactoryCalReduceObject>(stream, p, false);
+      if (r && r->valid) sorted.push_back({static_cast<uint8_t>(p), r->TMax, info->presets[p].intTime});
+    }
+    reduce::SAbateSortHelper::Sort(sorted);
+    auto abate = records.GetObjectByTypeForStream<reduce::CAbateCfgReduceObject>(stream, 0xFF, true);
+    abate->valid = abate->enabled = true;
+    abate->mode = static_cast<reduce::EAbateMode>(0);
+    for (size_t j = 0; j < sorted.size(); ++j) {
+      const uint8_t p = sorted[j].preset;
+      auto r = records.GetObjectByTypeForStream<reduce::CLorvaneFactoryCalReduceObject>(stream, p, false);
+      abate->presetOrder[j] = p;
+      // Thresholds belong to their preset, where the merge looks them up.
+      abate->lowThresholds[p] = static_cast<uint16_t>(r->Underflow);
+      abate->highThresholds[p] = static_cast<uint16_t>(r->Overflow);
+    }
+  }
+  auto objectParameters = records.GetObjectParametersForStream(stream, true);
+  objectParameters->Default();
+  objectParameters->valid = true;
+  objectParameters->source = true;
+  objectParameters->editableFlags = calibrated ? 0x14D : 0;
+  ReadSideFiles(records);
+  return true;
+}
+
+void CPTWImagerFile::ReadSideFiles(CReduceObjectArray& records) {
+  if (m_fs == nullptr || m_incPath.empty()) return;
+  if (m_fs->IsFile(m_incPath)) {
+    CSAFFile saf;
+    double ih = 0.0, iv = 0.0;
+    if (saf.Load(m_fs, m_incPath) && ParseDecimal(saf["IHFOV"].ToString(), ih) &&
+        ParseDecimal(saf["IVFOV"].ToString(), iv)) {
+      auto fov = records.GetFOVForStream(m_streamOffset, true);
+      fov->valid = true;
+      fov->ihFov = ih;
+      fov->ivFov = iv;
+    }
+  }
+  const std::string settings = path::ChangeExtension(m_incPath, ".qzrset");
+  if (!m_fs->IsFile(settings)) return;
+  std::unique_ptr<IFile> file = m_fs->OpenFile(settings, kRead);
+  if (!file) return;
+  const int64_t size = file->GetSize();
+  if (size < 0 || size > (int64_t{1} << 28)) return;
+  std::string text(static_cast<size_t>(size), '\0');
+  if (!file->ReadBytes(text.data(), static_cast<uint32_t>(size))) return;
+  auto workspace = records.GetObjectByTypeForStream<reduce::CWorkspaceReduceObject>(0, 0xFF, true);
+  workspace->valid = true;
+  workspace->xml = std::move(text);
+}
+
+}  // namespace zvk::file

@@ -1,0 +1,4 @@
+# Sources of this folder, added to the reduce library: the Lattor frame-header filter.
+target_sources(zvk_reduce PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/LattorFilter.cpp
+)

@@ -1,0 +1,54 @@
+#pragma once
+// make-sample's scene and options, shared by the one source file per written format.
+
+#include <cstdint>
+#include <string>
+
+namespace zvk::tools::sample {
+
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 512;
+constexpr uint32_t kMaxFrames = 10000;
+
+/// The command line: OUTPUT [--frames N] [--format F] [--streams 2] [--calibrated] [--presets P].
+struct SOptions {
+  std::string output;
+  uint32_t frames = 100;
+  /// "FITS" unless --format or --calibrated says otherwise.
+  std::string format = "FITS";
+  uint32_t streams = 1;
+  bool calibrated = false;
+  /// SFMOV only: a "-PS<p>" set of this many presets fed in turn.
+  uint32_t presets = 1;
+};
+
+/// Temperatures of the calibrated scene, degrees Celsius.
+constexpr double kObjectCelsius = 60.0;
+constexpr double kBackgroundCelsius = 20.0;
+
+/// A small linear congruential generator: the same numbers on every platform.
+struct CNoise {
+  uint32_t state = 12345u;
+  double Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / static_cast<double>(1u << 24) - 0.5;
+  }
+};
+
+/// Counts of frame `frame` of `count`: a warm object moving over a cooler, slightly uneven
+/// background, with a few counts of noise. `stream` 1 moves the object the other way round.
+void RenderCounts(uint16_t* pixels, uint32_t frame, uint32_t count, uint32_t stream, CNoise& noise);
+
+/// Centre of the object in frame `frame` of `count`.
+void ObjectCentre(uint32_t frame, uint32_t count, uint32_t stream, double& x, double& y);
+/// Radius of the calibrated scene's object: inside it every pixel is `kObjectCelsius`.
+constexpr double kCalibratedRadius = 40.0;
+/// Whether pixel (x, y) of the calibrated scene lies on the object in that frame.
+bool OnCalibratedObject(uint32_t x, uint32_t y, uint32_t frame, uint32_t count);
+
+// One writer per format; each returns the exit status (0 written, 1 not).
+int WriteFITS(const SOptions& options);
+int WriteATS(const SOptions& options);
+int WritePTW(const SOptions& options);
+
+}  // namespace zvk::tools::sample

@@ -1,0 +1,151 @@
+// The ATS samples: one stream of fixed-size frames, two streams of variable records, or
+// the calibrated scene whose counts come from known temperatures through a factory
+// calibration that the records carry, with a user calibration that agrees with it.
+
+#include <cstdio>
+#include <vector>
+
+#include "Sample.h"
+#include "zvk/File.h"
+#include "zvk/PixelType.h"
+#include "zvk/TypedData.h"
+#include "zvk/files/ATSImagerFile.h"
+#include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/KeloReduceObject.h"
+#include "zvk/reduce/LorvaneReduceObjects.h"
+#include "zvk/reduce/ObjectParametersReduceObject.h"
+#include "zvk/reduce/OmbrantConv.h"
+#include "zvk/reduce/SourceInfoReduceObject.h"
+
+namespace zvk::tools::sample {
+
+namespace {
+
+constexpr int64_t kTicksPerFrame = 333333;  // 30 frames a second
+
+void DescribeStream(reduce::CReduceObjectArray& records, uint16_t stream) {
+  auto info = records.GetSourceInfoForStream(stream, true);
+  info->valid = true;
+  info->camera = "Velmora sample";
+  info->dataType = UInt16;
+  info->pixelType = pixelUInt16;
+  info->adBits = 16;
+  info->imageWidth = info->frameWidth = info->packetWidth = kWidth;
+  info->imageHeight = info->frameHeight = info->packetHeight = kHeight;
+  info->numFramesPerPacket = 0;
+  info->baseUnit = COUNTS;
+  info->presets[0].available = true;
+  info->presets[0].frameRate = 30.0f;
+  info->presets[0].frameRateValid = true;
+  records.GetFrameInfoForStream(stream, 0, true)->valid = true;
+}
+
+// A Lorvane model-2 calibration whose level window spans about -40 to 340 °C.
+std::shared_ptr<reduce::CLorvaneFactoryCalReduceObject> FactoryCalibration() {
+  auto r = std::make_shared<reduce::CLorvaneFactoryCalReduceObject>();
+  r->preset = 0;
+  r->valid = true;
+  r->TypeID = 2;
+  r->A = 0.01184f;
+  r->B = -0.000568f;
+  r->C = -500.0f;
+  r->D = 2e-5f;
+  r->E = 0.25f;
+  r->F = 0.9f;
+  r->Underflow = 1000;
+  r->Overflow = 60000;
+  r->TMin = 233.15f;
+  r->TMax = 573.15f;
+  r->CameraTemp = 305.0f;
+  r->IntTime = 1000.0f;
+  return r;
+}
+
+// Black-body viewing: the counts of a temperature need no object correction.
+void NeutralObject(reduce::CObjectParametersReduceObject& o) {
+  o.valid = true;
+  o.emissivity = 1.0f;
+  o.reflectedTemp = 293.15f;
+  o.atmosphereTemp = 293.15f;
+  o.estAtmosphericTransmission = 1.0f;
+  o.extOpticsTransmission = 1.0f;
+}
+
+uint16_t CountsOf(const reduce::COmbrantConv& model, double celsius) {
+  float level = 0.0f;
+  uint8_t status = 0;
+  model.TempToDL(static_cast<float>(celsius), level, status, Celsius, false);
+  return static_cast<uint16_t>(level + 0.5f);
+}
+
+// A user calibration through the two temperatures of the scene, at the counts the factory
+// calibration gives them, so that both read the scene alike.
+std::shared_ptr<reduce::CKeloReduceObject> UserCalibration(uint16_t background, uint16_t object) {
+  auto record = std::make_shared<reduce::CKeloReduceObject>();
+  record->cal.SetSpectralResponseTophat(3.0, 5.0, 0.01);
+  auto page = record->cal.AddPage();
+  page->AddPoint(kBackgroundCelsius, 1.0, background, true);
+  page->AddPoint(kObjectCelsius, 1.0, object, true);
+  page->SetLookup(-20.0, 150.0, 0.1, 1.0);
+  record->valid = true;
+  return record;
+}
+
+}  // namespace
+
+int WriteATS(const SOptions& options) {
+  reduce::CReduceObjectArray records;
+  for (uint16_t s = 0; s < options.streams; ++s) DescribeStream(records, s);
+  uint16_t objectCounts = 0, backgroundCounts = 0;
+  if (options.calibrated) {
+    auto cal = FactoryCalibration();
+    auto objectParameters = records.GetObjectParameters(true);
+    NeutralObject(*objectParameters);
+    reduce::COmbrantConv model;
+    model.SetOmbrant(*cal);
+    model.SetObjectParameters(*objectParameters);
+    objectCounts = CountsOf(model, kObjectCelsius);
+    backgroundCounts = CountsOf(model, kBackgroundCelsius);
+    records.Add(cal);
+    records.Add(UserCalibration(backgroundCounts, objectCounts));
+    auto info = records.GetSourceInfoForStream(0, false);
+    info->presets[0].calibrated = true;
+  }
+  file::CATSImagerFile ats;
+  if (!ats.Create(fileSystem(), options.output, records, file::kCreateByCopy)) {
+    std::fprintf(stderr, "make-sample: cannot create %s\n", options.output.c_str());
+    return 1;
+  }
+  std::vector<uint16_t> pixels(uint64_t{kWidth} * kHeight);
+  const TypedImageView view{UInt16, pixels.data(), kWidth, kHeight, 1, kWidth * 2, uint64_t{kWidth} * kHeight * 2};
+  const int64_t start = CDateTime(CDate(2024, 6, 1), CTime(12, 0, 0, 0, 0), CDateTime::Utc, std::nullopt).asFiletime();
+  CNoise noise;
+  for (uint32_t frame = 0; frame < options.frames; ++frame) {
+    for (uint16_t s = 0; s < options.streams; ++s) {
+      if (options.calibrated) {
+        for (uint32_t y = 0; y < kHeight; ++y)
+          for (uint32_t x = 0; x < kWidth; ++x)
+            pixels[uint64_t{y} * kWidth + x] =
+                OnCalibratedObject(x, y, frame, options.frames) ? objectCounts : backgroundCounts;
+      } else {
+        RenderCounts(pixels.data(), frame, options.frames, s, noise);
+      }
+      auto info = records.GetFrameInfoForStream(s, 0, false);
+      info->time = CDateTime::FromTimestampFiletime(start + frame * kTicksPerFrame, CDateTime::Utc, std::nullopt);
+      if (!ats.stream(s)->PutFrame(view, 0, records)) {
+        std::fprintf(stderr, "make-sample: writing frame %u of %s failed\n", frame, options.output.c_str());
+        return 1;
+      }
+    }
+  }
+  const std::string written = ats.GetFilename(0);
+  ats.Close();
+  // Close puts the file in place only once it is complete.
+  if (!fileSystem()->IsFile(written)) {
+    std::fprintf(stderr, "make-sample: %s could not be completed\n", options.output.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace zvk::tools::sample
