@@ -1,52 +1,64 @@
-// The sample as an SFMOV movie: one SAF header and the raw little-endian frames after it,
-// written aside and put in place only once complete.
+// The sample as an SFMOV movie, written the way the program writes movies: records that
+// describe it, then one frame after another with its frame information.
 
 #include "SFMOVSample.h"
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "zvk/File.h"
-#include "zvk/StagedFile.h"
-#include "zvk/reduce/SAFFile.h"
+#include "zvk/Path.h"
+#include "zvk/files/SFMOVImagerFile.h"
+#include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/SourceInfoReduceObject.h"
 
-int WriteSFMOVSample(const std::string& output, uint32_t frames, uint32_t width, uint32_t height,
+int WriteSFMOVSample(const std::string& output, uint32_t frames, uint32_t presets, uint32_t width, uint32_t height,
                      const std::function<void(uint16_t*, uint32_t)>& render) {
-  zvk::CSAFFile header;
-  header.New(false);
-  header.SetTagValue("KeyWrd", "IMG");
-  header.SetTagValue("xPixls", std::to_string(width));
-  header.SetTagValue("yPixls", std::to_string(height));
-  header.SetTagValue("DaType", "UInt16");
-  header.SetTagValue("BytOrd", "LH");
-  header.SetTagValue("SUBFRAME", "0");
-  header.SetTagValue("NumDPs", std::to_string(frames));
-  header.SetTagValue("zqxCameraName", "Velmora sample");
-  header.SetTagValue("FRate", "30");
+  using namespace zvk;
+  using namespace zvk::reduce;
+  constexpr float kFrameRate = 30.0f;
+  CReduceObjectArray records;
+  auto source = std::make_shared<CSourceInfoReduceObject>();
+  source->dataType = UInt16;
+  source->imageWidth = static_cast<uint16_t>(width);
+  source->imageHeight = static_cast<uint16_t>(height);
+  source->camera = "Velmora sample";
+  source->presetSequencing = presets > 1;
+  source->numPresets = static_cast<uint8_t>(presets);
+  for (uint32_t p = 0; p < CSourceInfoReduceObject::kMaxPresets; ++p) {
+    source->presets[p].available = p < presets;
+    source->presets[p].frameRate = kFrameRate;
+    source->presets[p].frameRateValid = p < presets;
+  }
+  records.Add(source);
+  auto info = std::make_shared<CFrameInfoReduceObject>();
+  info->preset = 0xFF;
+  records.Add(info);
 
-  zvk::CStagedFile staging;
-  std::unique_ptr<zvk::IFile> file = staging.Open(zvk::fileSystem(), output, 0x38);
-  if (!file) {
+  file::CSFMOVImagerFile movie;
+  if (!movie.Create(fileSystem(), output, records, 0)) {
     std::fprintf(stderr, "make-sample: cannot create %s\n", output.c_str());
     return 1;
   }
-  unsigned dataPosition = 0;
-  bool ok = header.SaveTo(file.get(), dataPosition, false);
-  ok = ok && file->Seek(dataPosition, 1) == static_cast<int64_t>(dataPosition);
+  const CDateTime start = CDateTime::ParseIrig("001:12:00:00.000000");
   std::vector<uint16_t> pixels(size_t{width} * height);
-  for (uint32_t frame = 0; ok && frame < frames; ++frame) {
+  const TypedImageView view{UInt16, pixels.data(), width, height, 1, uint64_t{width} * 2, 0};
+  for (uint32_t frame = 0; frame < frames; ++frame) {
     render(pixels.data(), frame);
-    ok = file->WriteBytes(pixels.data(), static_cast<uint32_t>(pixels.size() * 2));
+    const auto preset = static_cast<uint8_t>(frame % presets);
+    info->time = start + std::chrono::microseconds(int64_t{frame} * 1000000 / static_cast<int64_t>(kFrameRate));
+    info->frame = frame;
+    info->preset = preset;
+    if (!movie.PutFrame(view, preset, records)) {
+      std::fprintf(stderr, "make-sample: writing %s failed at frame %u\n", output.c_str(), frame);
+      return 1;
+    }
   }
-  if (!ok) {
-    staging.Discard(std::move(file));
-    std::fprintf(stderr, "make-sample: writing %s failed\n", output.c_str());
-    return 1;
-  }
-  if (!staging.Commit(std::move(file))) {
-    std::fprintf(stderr, "make-sample: %s could not be completed\n", output.c_str());
-    return 1;
-  }
-  std::printf("%s: %u frames of %u x %u\n", output.c_str(), frames, width, height);
+  const std::string first = movie.GetFilename(0);
+  movie.Close();
+  std::printf("%s: %u frames of %u x %u in %u preset%s\n", presets > 1 ? first.c_str() : output.c_str(), frames,
+              width, height, presets, presets > 1 ? "s" : "");
   return 0;
 }

@@ -10,7 +10,7 @@ constexpr uint32_t kWidth = 640;
 constexpr uint32_t kHeight = 512;
 constexpr uint32_t kMaxFrames = 10000;
 
-/// The command line: OUTPUT [--frames N] [--format F] [--streams 2] [--calibrated].
+/// The command line: OUTPUT [--frames N] [--format F] [--streams 2] [--calibrated] [--presets P].
 struct SOptions {
   std::string output;
   uint32_t frames = 100;
@@ -18,6 +18,8 @@ struct SOptions {
   std::string format = "FITS";
   uint32_t streams = 1;
   bool calibrated = false;
+  /// SFMOV only: a "-PS<p>" set of this many presets fed in turn.
+  uint32_t presets = 1;
 };
 
 /// Temperatures of the calibrated scene, degrees Celsius.

@@ -2,13 +2,14 @@
 // moving over a cooler, slightly uneven background.
 //
 //   make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]
-//               [--streams 2] [--calibrated]
+//               [--streams 2] [--calibrated] [--presets P]
 //
 // Options come in any order. OUTPUT is the file to write; N is the number of 640 x 512
 // frames, 100 by default, 1 to 10000. The format is FITS unless --format names another;
 // --streams 2 writes two streams (ATS only); --calibrated writes an ATS recording of a
 // 60 °C object over a 20 °C background whose records carry a factory and a user
-// calibration, so that it opens in temperatures. The scene is the same on every run: the
+// calibration, so that it opens in temperatures; P (SFMOV only, 1 to 8, 1 by default)
+// makes a "-PS<p>" set of P presets fed in turn. The scene is the same on every run: the
 // noise comes from a fixed-seed generator. Exit status: 0 written; 1 the file cannot be
 // written; 2 the command line is wrong.
 
@@ -30,8 +31,8 @@ using zvk::tools::sample::SOptions;
 int Usage() {
   std::fprintf(stderr,
                "usage: make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]\n"
-               "       [--streams 2] [--calibrated]\n"
-               "       (N from 1 to %u, 100 by default)\n",
+               "       [--streams 2] [--calibrated] [--presets P]\n"
+               "       (N from 1 to %u, 100 by default; P from 1 to 8, SFMOV only)\n",
                zvk::tools::sample::kMaxFrames);
   return 2;
 }
@@ -49,6 +50,8 @@ bool Parse(int argc, char** argv, SOptions& options) {
       formatGiven = true;
     } else if (arg == "--streams") {
       if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.streams)) return false;
+    } else if (arg == "--presets") {
+      if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.presets)) return false;
     } else if (arg == "--calibrated") {
       options.calibrated = true;
     } else if (arg.starts_with("--") || !options.output.empty()) {
@@ -61,6 +64,7 @@ bool Parse(int argc, char** argv, SOptions& options) {
   if (options.output.empty() || options.frames == 0 || options.frames > zvk::tools::sample::kMaxFrames) return false;
   if (options.streams < 1 || options.streams > 2) return false;
   if ((options.streams == 2 || options.calibrated) && options.format != "ATS") return false;
+  if (options.presets < 1 || options.presets > 8 || (options.presets > 1 && options.format != "SFMOV")) return false;
   return true;
 }
 
@@ -72,6 +76,13 @@ int WriteSeq(TSeqWriter writer, const SOptions& options) {
   s::CNoise noise;
   return writer(options.output, options.frames, s::kWidth, s::kHeight,
                 [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); });
+}
+
+int WriteSFMOV(const SOptions& options) {
+  namespace s = zvk::tools::sample;
+  s::CNoise noise;
+  return WriteSFMOVSample(options.output, options.frames, options.presets, s::kWidth, s::kHeight,
+                          [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); });
 }
 
 }  // namespace
@@ -89,7 +100,7 @@ int main(int argc, char** argv) {
   if (options.format == "SEQ-AFF-ZQM") status = WriteSeq(&WriteSEQZQMSample, options);
   if (options.format == "SEQ-AIDI") status = WriteSeq(&WriteSEQAIDISample, options);
   if (options.format == "SEQ-VFF") status = s::WriteSEQVFF(options);
-  if (options.format == "SFMOV") status = WriteSeq(&WriteSFMOVSample, options);
+  if (options.format == "SFMOV") status = WriteSFMOV(options);
   if (status == 2) return Usage();
   if (status == 0)
     std::printf("%s: %u frames of %u x %u (%s)\n", options.output.c_str(), options.frames, s::kWidth, s::kHeight,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <type_traits>
 
 #include "SFMOVLayout.h"
 #include "zvk/Ascii.h"
@@ -40,14 +41,34 @@ bool ParseInto(const std::string& text, uint32_t& out) { return ParseInteger(tex
 bool ParseInto(const std::string& text, uint16_t& out) { return ParseInteger(text, out); }
 bool ParseInto(const std::string& text, int32_t& out) { return ParseInteger(text, out); }
 
+// Field into key text: doubles and integers as they are, floats widened to double, as
+// the movies of the camera software spell them.
+std::string KeyText(double value) { return Format("{}", value); }
+std::string KeyText(float value) { return Format("{}", static_cast<double>(value)); }
+template <class T>
+  requires std::is_integral_v<T>
+std::string KeyText(T value) {
+  return Format("{}", value);
+}
+
 template <class R>
 struct SKey {
   const char* name;
   bool (*set)(R& record, const std::string& text);
+  std::string (*get)(const R& record);
 };
 
-#define ZVK_SFMOV_KEY(R, key, field) \
-  SKey<R> { key, [](R& r, const std::string& t) { return ParseInto(t, r.field); } }
+#define ZVK_SFMOV_KEY(R, key, field)                                             \
+  SKey<R> {                                                                      \
+    key, [](R& r, const std::string& t) { return ParseInto(t, r.field); },       \
+        [](const R& r) { return KeyText(r.field); }                              \
+  }
+// A float key written in the float's own shortest form.
+#define ZVK_SFMOV_FLOAT_KEY(R, key, field)                                       \
+  SKey<R> {                                                                      \
+    key, [](R& r, const std::string& t) { return ParseInto(t, r.field); },       \
+        [](const R& r) { return Format("{}", r.field); }                         \
+  }
 
 using Lor = CLorvaneFactoryCalReduceObject;
 const SKey<Lor> kLorvaneKeys[] = {
@@ -56,8 +77,8 @@ const SKey<Lor> kLorvaneKeys[] = {
     ZVK_SFMOV_KEY(Lor, "omcD", D),               ZVK_SFMOV_KEY(Lor, "omcE", E),
     ZVK_SFMOV_KEY(Lor, "omcF", F),               ZVK_SFMOV_KEY(Lor, "omcUnderflow", Underflow),
     ZVK_SFMOV_KEY(Lor, "omcOverflow", Overflow), ZVK_SFMOV_KEY(Lor, "omcTMin", TMin),
-    ZVK_SFMOV_KEY(Lor, "omcTMax", TMax),         ZVK_SFMOV_KEY(Lor, "omcCameraTemp", CameraTemp),
-    ZVK_SFMOV_KEY(Lor, "omcIntTime", IntTime),   ZVK_SFMOV_KEY(Lor, "omcStreamP2", StreamP2),
+    ZVK_SFMOV_KEY(Lor, "omcTMax", TMax),         ZVK_SFMOV_FLOAT_KEY(Lor, "omcCameraTemp", CameraTemp),
+    ZVK_SFMOV_FLOAT_KEY(Lor, "omcIntTime", IntTime),   ZVK_SFMOV_FLOAT_KEY(Lor, "omcStreamP2", StreamP2),
 };
 
 using Bkw = CBrackwellFactoryCalReduceObject;
@@ -123,6 +144,7 @@ const SKey<Cya> kCyanelKeys[] = {
 };
 
 #undef ZVK_SFMOV_KEY
+#undef ZVK_SFMOV_FLOAT_KEY
 
 }  // namespace
 
@@ -210,5 +232,29 @@ void CSFMOVImagerFile::LoadPresetCalibration(int p) {
   ReadOptional(*this, p, m_brackwellCal[p], kBrackwellAtmosphereKeys);
   ReadFamily(*this, p, m_cyanelCal[p], kCyanelKeys);
 }
+
+namespace {
+
+template <class R, size_t N>
+void WriteKeys(CTagArray& tags, int p, const R& record, const SKey<R> (&keys)[N]) {
+  for (const SKey<R>& key : keys) tags.SetTagValue(Format("{}_{}", key.name, p), key.get(record));
+}
+
+}  // namespace
+
+namespace sfmov {
+
+void WriteFactoryKeys(CTagArray& tags, int p, const CBrackwellFactoryCalReduceObject& record) {
+  WriteKeys(tags, p, record, kBrackwellKeys);
+  WriteKeys(tags, p, record, kBrackwellAtmosphereKeys);
+}
+void WriteFactoryKeys(CTagArray& tags, int p, const CLorvaneFactoryCalReduceObject& record) {
+  WriteKeys(tags, p, record, kLorvaneKeys);
+}
+void WriteFactoryKeys(CTagArray& tags, int p, const CCyanelFactoryCalReduceObject& record) {
+  WriteKeys(tags, p, record, kCyanelKeys);
+}
+
+}  // namespace sfmov
 
 }  // namespace zvk::file

@@ -85,6 +85,13 @@ void CSFMOVImagerFile::Close() {
       moveTable(m_offsetFile[p], ".sco");
       moveTable(m_badPixelFile[p], ".sbp");
     }
+    // A created movie keeps no tables for presets that received no frame.
+    if (!m_presetFile[p] && (m_writeMode & 0x10000) != 0) {
+      for (std::string* table : {&m_gainFile[p], &m_offsetFile[p], &m_badPixelFile[p]}) {
+        if (m_fileSystem != nullptr && !table->empty() && m_fileSystem->IsFile(*table)) m_fileSystem->RemoveFile(*table);
+        table->clear();
+      }
+    }
     if (m_podOut[p]) {
       m_podOut[p]->Close();
       m_podOut[p].reset();
@@ -93,6 +100,11 @@ void CSFMOVImagerFile::Close() {
         if (MoveFile(m_podPath[p], target)) m_podPath[p] = target;
       }
     }
+  }
+  if ((m_writeMode & 0x10000) != 0 && m_fileSystem != nullptr) {
+    bool anyOpen = false;
+    for (const auto& file : m_presetFile) anyOpen = anyOpen || file != nullptr;
+    WriteBackCreated(anyOpen);
   }
   for (int p = 0; p < kPresets; ++p) {
     const bool wasOpen = m_presetFile[p] != nullptr;

@@ -116,6 +116,15 @@ EDataType SAFGetDaType(const std::string& name) {
   return InvalidDataType;
 }
 
+std::string SAFDaTypeName(EDataType type) {
+  // Signed bytes are read as "SInt8" but never written: the movie has no such type.
+  if (type == Int8) return {};
+  for (const SDaTypeName& entry : kDaTypes) {
+    if (entry.type == type) return entry.name;
+  }
+  return {};
+}
+
 bool CSFMOVImagerFile::enabled() { return s_enabled; }
 void CSFMOVImagerFile::setEnabled(bool enabled) { s_enabled = enabled; }
 bool CSFMOVImagerFile::nonZentrixFileSupport() { return s_nonZentrixFileSupport; }
@@ -129,6 +138,8 @@ bool CSFMOVImagerFile::Register() {
   SImagerFileFactoryExtraStuff extra;
   extra.CanOpen = &CSFMOVImagerFile::CanOpen;
   extra.GetFileSet = &CSFMOVImagerFile::GetFileSet;
+  extra.CanCreate = &CSFMOVImagerFile::CanCreate;
+  extra.GetDefaultExtension = &CSFMOVImagerFile::GetDefaultExtension;
   return imagerFileFactory()->Register<CSFMOVImagerFile>("SFMOV", extra);
 }
 

@@ -7,6 +7,10 @@
 
 #include "zvk/IFileSystem.h"
 #include "zvk/TypedData.h"
+#include "zvk/reduce/BrackwellFactoryCalReduceObject.h"
+#include "zvk/reduce/CyanelFactoryCalReduceObject.h"
+#include "zvk/reduce/LorvaneReduceObjects.h"
+#include "zvk/reduce/TagArray.h"
 
 namespace zvk::file::sfmov {
 
@@ -36,5 +40,11 @@ std::string SideFilePath(const std::string& directory, const std::string& name);
 /// Renames `from` to `to` on `fs`: refused when `to` exists; the local file system renames,
 /// any other copies and removes the source (undoing the copy when that fails).
 bool MoveOnFileSystem(IFileSystem* fs, const std::string& from, const std::string& to);
+
+/// Sets the keys of a factory calibration for preset `p` ("<key>_<p>"), in the order and
+/// with the names the reader takes back.
+void WriteFactoryKeys(CTagArray& tags, int p, const reduce::CBrackwellFactoryCalReduceObject& record);
+void WriteFactoryKeys(CTagArray& tags, int p, const reduce::CLorvaneFactoryCalReduceObject& record);
+void WriteFactoryKeys(CTagArray& tags, int p, const reduce::CCyanelFactoryCalReduceObject& record);
 
 }  // namespace zvk::file::sfmov

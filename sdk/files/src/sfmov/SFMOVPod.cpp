@@ -83,7 +83,8 @@ void CSFMOVImagerFile::SetPODValue(unsigned column, unsigned row, const char* te
 
 bool CSFMOVImagerFile::WritePODLine(int preset, const char* text) {
   if (static_cast<unsigned>(preset) >= kPresets || text == nullptr) return false;
-  // Only a movie being written has POD outputs.
+  // On a movie being written the preset's files come into being with its first line.
+  CreatePreset(preset);
   if (!m_podOut[preset]) return false;
   m_podOut[preset]->WriteString(text);
   return true;

@@ -7,6 +7,7 @@
 /// contract as the format "SFMOV"; `CBGFile` reads a one-frame background image.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +22,18 @@
 #include "zvk/reduce/KeloFile.h"
 #include "zvk/reduce/LorvaneReduceObjects.h"
 #include "zvk/reduce/SAFFile.h"
+#include "zvk/reduce/SourceInfoReduceObject.h"
 #include "zvk/reduce/TagArray.h"
 
 namespace zvk::file {
+
+/// The "DaType" name the writer gives `type`: "Int8" for uint8 ... "RGB48"; empty for the
+/// codes without a written name (int8, uint64, RGBA and beyond).
+std::string SAFDaTypeName(EDataType type);
+
+/// `text` as a POD table cell: two double quotes for an empty text, the text between
+/// double quotes when it holds a space, tab, ',', ':', ';' or '|', else unchanged.
+std::string QuoteIfNeeded(std::string text);
 
 /// The element type a "DaType" value names (whole, ASCII case ignored): "Int8" uint8,
 /// "SInt8" int8, "Int16", "UInt16", "Int32", "UInt32", "Int64", "Flt32", "Flt64", "RGB24",
@@ -64,7 +74,7 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   CSFMOVImagerFile(const CSFMOVImagerFile&) = delete;
   CSFMOVImagerFile& operator=(const CSFMOVImagerFile&) = delete;
 
-  /// Registers "SFMOV" with its path recogniser and file-set lister (no writer yet).
+  /// Registers "SFMOV" with its path recogniser, file-set lister and writer.
   static bool Register();
   /// A SAF header with "KeyWrd" "IMG", "xPixls", "yPixls", "DaType" and data behind it.
   static bool CanOpen(IFileSystem* fs, const std::string& path, unsigned openFlags);
@@ -73,6 +83,11 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   /// header does not load (what was appended stays).
   static bool GetFileSet(std::vector<std::string>& files, IFileSystem* fs, const std::string& path,
                          unsigned openFlags);
+  /// Writer score for records written with `createFlags`: 0 cannot, 10 another format is
+  /// preferred, 100 preferred.
+  static int CanCreate(CReduceObjectArray& records, unsigned createFlags);
+  /// ".sfmov", ".sfimg" (0x10), ".abmov" (0x08) or ".abimg" (0x18).
+  static std::string GetDefaultExtension(CReduceObjectArray& records, unsigned createFlags);
   /// Process-wide switches, initially on: off, the format opens nothing, and movies without
   /// "zqxCameraName" are refused.
   static bool enabled();
@@ -95,6 +110,18 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   void Close() override;
   IImagerFileStream* stream(uint16_t) override { return this; }
   bool GetReduceObjects(CReduceObjectArray& records) override;
+  /// Starts a movie at `path` from the records: composes the header keys, names the files
+  /// and writes the include, calibration, table, background and settings files. False
+  /// when the records describe no movie (the object is then as it was) or when a side file
+  /// cannot be written (the object is then closed and what it wrote removed).
+  bool Create(IFileSystem* fs, const std::string& path, CReduceObjectArray& records, unsigned createFlags) override;
+  using IImagerFile::Create;
+  /// Correction, field-of-view, Kelo calibration and workspace records.
+  bool CanUpdateReduceObject(SGuid typeId) override;
+  /// Stores the record in the movie's headers and side files at once; false when refused
+  /// or when a file it needs cannot be loaded or written.
+  bool UpdateReduceObject(std::shared_ptr<IReduceObject> record) override;
+  bool RemoveReduceObject(uint16_t stream, SGuid typeId, int preset) override;
   /// Records `base` plus ".sfimg"/".sfmov" (with "-PS<n>" in a set) as the new names;
   /// `Close` moves the files.
   bool ChangeName(const std::string& base, bool asImage) override;
@@ -121,6 +148,18 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   /// `GetFrame` plus the frame's per-pixel preset map (uint8, packed) from the mask.
   bool GetAbatedFrame(TypedImageView image, unsigned frame, TypedImageView presetMap,
                       CReduceObjectArray& records) override;
+  /// Appends a packed frame of the movie's size and type to preset `preset` (0..7) with a
+  /// POD row from the frame-information record of the records. False, with nothing
+  /// written and the counts unchanged, for a frame that does not fit, a preset the movie
+  /// cannot hold, a missing record or a write that falls short.
+  bool PutFrame(TypedImageView view, uint8_t preset, CReduceObjectArray& records) override;
+  /// Appends an abated frame to preset 0 and its uint8 preset map to the mask file; both
+  /// or neither are written.
+  bool PutFrame(TypedImageView view, TypedImageView presetMap, CReduceObjectArray& records) override;
+  using IImagerFileStream::PutFrame;
+  /// Opens (creating on first use) the movie file of `preset` (-1 is 0) of a movie being
+  /// written; true when it is open afterwards.
+  bool CreatePreset(int preset);
 
   // ---- merged header keys ------------------------------------------------------------
   /// The merged key `name` for `preset` (-2 the initial preset, -1 the plain key only): the
@@ -151,8 +190,8 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   const char* GetPODValue(unsigned column, unsigned row, int preset);
   void SetPODValue(unsigned column, unsigned row, const char* text, int preset);
   void SetPODHeader(const char* text) { m_podHeader = text ? text : ""; }
-  /// Hands `text` to preset `preset`'s POD output of a movie being written; false when
-  /// there is none (always, until movies are written).
+  /// Hands `text` to preset `preset`'s POD output of a movie being written, creating the
+  /// preset's files first; false when there is none.
   bool WritePODLine(int preset, const char* text);
 
  protected:
@@ -193,6 +232,7 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   int32_t m_maxSubframe = 3;
   uint32_t m_maskDataStart = 0;
   std::unique_ptr<IFile> m_maskFile;
+  CSAFFile m_maskHeader;
   bool m_abated = false;
   bool m_abatedPreset[kPresets] = {};
   int32_t m_writeMode = 0;
@@ -240,6 +280,23 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   void FillPresetRecords(CReduceObjectArray& records, int p, SFactoryKinds& kinds);
   void FillMergeConfig(CReduceObjectArray& records, const SFactoryKinds& kinds);
   bool MoveFile(const std::string& from, const std::string& to);
+  // ---- writing ----
+  bool WriteFrame(TypedImageView view, uint8_t preset, CReduceObjectArray& records, const TypedImageView* map);
+  bool OpenMaskForWriting();
+  void AddPresetKeys(CSAFFile& header, int p, bool final);
+  void WriteBackCreated(bool anyOpen);
+  bool ExportCorrectionTables(CReduceObjectArray& records, unsigned createFlags,
+                              const reduce::CSourceInfoReduceObject& info, std::vector<std::string>& written);
+  bool ExportCalibration(CReduceObjectArray& records, unsigned createFlags,
+                         const reduce::CSourceInfoReduceObject& info, std::vector<std::string>& written);
+  bool ExportKeloPages(const reduce::CSourceInfoReduceObject& info, std::vector<std::string>& written, bool& exported);
+  // ---- write-back ----
+  bool RewritePresetHeader(int p, const std::function<void(CSAFFile&)>& change);
+  bool IncludeShared(int k);
+  bool StoreCorrection(IReduceObject& record);
+  bool StoreFOV(IReduceObject& record);
+  bool StoreKelo(IReduceObject& record);
+  bool StoreWorkspace(IReduceObject& record);
 };
 
 /// A background image file: a one-frame SFIMG of the movie's size, read as doubles.
