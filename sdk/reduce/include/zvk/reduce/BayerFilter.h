@@ -6,12 +6,14 @@
 #include <cstdint>
 
 #include "zvk/Guid.h"
+#include "zvk/PixelType.h"
 #include "zvk/reduce/HeaderlessFilter.h"
 
 namespace zvk::reduce {
 
 /// "BayerGRBG": 16-bit samples, cells G R / B G, decoded to RGB48 (or stretched to RGB24).
-inline constexpr SGuid guidBayerGRBG{0x7525DAE9, 0x627A, 0x4550, {0x85, 0xDC, 0x23, 0xB7, 0x54, 0x1A, 0xE7, 0xCC}};
+/// The GUID is the core's, since the movie writers score recordings by it too.
+using ::guidBayerGRBG;
 /// "BayerBG8" and "BayerGB8": registered, not demosaiced.
 inline constexpr SGuid pixelBayerBG8{0x1C333381, 0xF758, 0x43B8, {0x95, 0x30, 0x1B, 0xF2, 0x48, 0xCC, 0x84, 0x2B}};
 inline constexpr SGuid pixelBayerGB8{0x5A5A6837, 0x383B, 0x4D96, {0x8D, 0x06, 0x6D, 0x53, 0xDA, 0x21, 0x4A, 0x1C}};
