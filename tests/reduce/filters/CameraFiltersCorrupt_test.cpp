@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "K415Frames.h"
 #include "zvk/reduce/BriselFilter.h"
 #include "zvk/reduce/HalvexFilter.h"
 #include "zvk/reduce/K415Filter.h"
@@ -66,14 +67,9 @@ std::vector<SCase> Cases() {
     cases.push_back({"Lattor", Make<CLattorFilter>(), guidLattorF7M0, 2, 2, f, f.size(), std::string::npos});
   }
   {
-    std::vector<uint8_t> f(8 + 128 + 2428, 0);
-    std::memcpy(f.data() + 8, "VFF\0", 4);
-    f[8 + 64] = 0x20;
-    f[8 + 76] = 128;
-    f[8 + 80] = 0x7C;  // 2428 = 0x97C
-    f[8 + 81] = 0x09;
-    f[8 + 96] = 1;
-    f[8 + 128] = 2;
+    std::vector<uint8_t> f(8, 0);
+    const auto block = test::K415VffBlock(0, false);
+    f.insert(f.end(), block.begin(), block.end());
     cases.push_back({"K415", Make<CK415Filter>(), guidK415F7M0, 2, 2, f, f.size(), 8});
   }
   return cases;

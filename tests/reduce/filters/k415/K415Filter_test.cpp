@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "K415Frames.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/K415Filter.h"
 #include "zvk/reduce/NorrvikReduceObjects.h"
@@ -21,16 +22,8 @@ std::vector<uint8_t> IRFrame(uint16_t w, uint16_t h, const std::vector<uint16_t>
   std::vector<uint8_t> f(pixels.size() * 2);
   std::memcpy(f.data(), pixels.data(), f.size());
   if (prefix != nullptr) f.insert(f.end(), prefix, prefix + 32);
-  std::vector<uint8_t> block(128 + 2428, 0);
-  std::memcpy(block.data(), "VFF\0", 4);
-  block[64] = 0x20;
-  const uint32_t offset = 128, size = 2428;
-  std::memcpy(block.data() + 76, &offset, 4);
-  std::memcpy(block.data() + 80, &size, 4);
-  block[96] = 1;
-  block[98] = static_cast<uint8_t>(byteOrder);
+  std::vector<uint8_t> block = test::K415VffBlock(static_cast<uint8_t>(byteOrder), false);
   uint8_t* basic = block.data() + 128;
-  basic[0] = 2;
   std::memcpy(basic + 964, &triggerWord, 2);
   basic[24] = 7;
   f.insert(f.end(), block.begin(), block.end());
