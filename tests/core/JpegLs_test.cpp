@@ -91,11 +91,12 @@ TEST(JpegLs, RefusesAnotherHeaderASmallBufferAndCorruptStreams) {
   EXPECT_EQ(out, gray12);
 
   SJpegLsHeader header;
-  // (Some cuts make Debian's CharLS 2.4.1 spin for seconds before it fails, a defect its
-  // later releases mend; this one fails at once.)
-  const std::vector<uint8_t> truncated(stream.begin(), stream.begin() + stream.size() * 3 / 4);
-  EXPECT_TRUE(zvk::ReadJpegLsHeader(truncated, header));  // the header is whole
-  EXPECT_FALSE(zvk::DecodeJpegLs(truncated, actual, out.data(), 48));
+  // Every cut of the scan fails, at once (CharLS alone spins for seconds on some of them).
+  for (size_t cut = 30; cut < stream.size(); ++cut) {
+    const std::vector<uint8_t> truncated(stream.begin(), stream.begin() + cut);
+    EXPECT_TRUE(zvk::ReadJpegLsHeader(truncated, header)) << cut;  // the header is whole
+    EXPECT_FALSE(zvk::DecodeJpegLs(truncated, actual, out.data(), 48)) << cut;
+  }
   const std::vector<uint8_t> headerCut(stream.begin(), stream.begin() + 10);
   EXPECT_FALSE(zvk::ReadJpegLsHeader(headerCut, header));
   std::vector<uint8_t> notJpegLs(64, 0xFF);

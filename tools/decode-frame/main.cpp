@@ -168,8 +168,10 @@ int main(int argc, char** argv) {
     Usage();
     return kUsage;
   }
+  // The registry's first use registers the filters' own pixel types, which names may name.
+  zvk::reduce::CFilterFactory* filters = zvk::reduce::filterFactory();
   const zvk::SGuid type = ParseType(options.type);
-  const std::shared_ptr<zvk::reduce::IFilter> filter = zvk::reduce::filterFactory()->CreateForPixelType(type);
+  const std::shared_ptr<zvk::reduce::IFilter> filter = filters->CreateForPixelType(type);
   if (!filter) {
     std::fprintf(stderr, "decode-frame: no filter decodes the pixel type \"%s\"\n", options.type.c_str());
     return kFailed;

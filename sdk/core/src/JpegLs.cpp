@@ -38,6 +38,17 @@ DecoderPtr OpenDecoder(std::span<const uint8_t> bytes, SJpegLsHeader& header) {
   return decoder;
 }
 
+// Whether the stream holds the end-of-image marker FF D9. Inside JPEG-LS scan data a byte
+// after FF has its top bit clear, so the pair marks the end of the image and nothing else;
+// a stream cut short lacks it. Debian's CharLS 2.4.1 spins for seconds on some cut scans
+// before it fails, so such a stream is refused before it is decoded.
+bool HasEndOfImage(std::span<const uint8_t> bytes) {
+  for (size_t i = bytes.size(); i >= 2; --i) {
+    if (bytes[i - 2] == 0xFF && bytes[i - 1] == 0xD9) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ReadJpegLsHeader(std::span<const uint8_t> bytes, SJpegLsHeader& header) {
@@ -50,7 +61,7 @@ bool ReadJpegLsHeader(std::span<const uint8_t> bytes, SJpegLsHeader& header) {
 bool DecodeJpegLs(std::span<const uint8_t> bytes, const SJpegLsHeader& expected, void* dst, size_t capacity) {
   SJpegLsHeader header;
   DecoderPtr decoder = OpenDecoder(bytes, header);
-  if (!decoder || header != expected || dst == nullptr) return false;
+  if (!decoder || header != expected || dst == nullptr || !HasEndOfImage(bytes)) return false;
   size_t needed = 0;
   if (charls_jpegls_decoder_get_destination_size(decoder.get(), 0, &needed) != kOk || needed > capacity) return false;
   return charls_jpegls_decoder_decode_to_buffer(decoder.get(), dst, needed, 0) == kOk;

@@ -2,12 +2,19 @@
 zvk_add_test(zvk_reduce_filters_tests
   SOURCES
     filters/AdjustFrameData_test.cpp
+    filters/BasicFilter_test.cpp
+    filters/BayerFilter_test.cpp
     filters/FilterFactory_test.cpp
     filters/GenericFilter_test.cpp
+    filters/QVJFilter_test.cpp
+    filters/QuarnelFilter_test.cpp
+    filters/UserFrameHeaderFilter_test.cpp
     filters/YUVToRGB_test.cpp
   LIBS
     zvk::reduce
+    charls
 )
+zvk_test_portable_loops_too(zvk_reduce_filters_tests)
 
 # The raw-frame loops and the YUV conversion against the numpy models of filters_ref.py.
 add_executable(zvk_reduce_filters_dump filters/FiltersDump.cpp)
@@ -16,3 +23,28 @@ zvk_target_defaults(zvk_reduce_filters_dump)
 add_test(NAME zvk_reduce_filters_python
   COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/filters/filters_ref.py
           $<TARGET_FILE:zvk_reduce_filters_dump>)
+add_test(NAME zvk_reduce_filters_python.portable
+  COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/filters/filters_ref.py
+          $<TARGET_FILE:zvk_reduce_filters_dump>)
+set_tests_properties(zvk_reduce_filters_python.portable PROPERTIES ENVIRONMENT "ZVK_NO_AVX2=1")
+
+# The filters' fuzz target, replayed over the fixtures of testdata/reduce/filters.
+set(zvk_filters_seeds
+  bayer_grbg_short.bin
+  bayer_rg8.bin
+  gray16_hostile_margins.bin
+  gray16_margins.bin
+  mono8_jpegls.bin
+  mono8_jpegls_cut.bin
+  quarnel.bin
+  qvj_rs_block96.bin
+  qvj_sc.bin
+  user.bin
+  user_hostile.bin
+  varuser.bin
+  varuser_count_past_end.bin
+  yuy2_interlaced.bin
+)
+list(TRANSFORM zvk_filters_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/reduce/filters/)
+zvk_add_fuzz_replay(zvk_reduce_filters_fuzz SOURCES filters/fuzz/Filters_fuzz.cpp LIBS zvk::reduce
+  SEEDS ${zvk_filters_seeds})

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "K415Frames.h"
+#include "zvk/PixelType.h"
+#include "zvk/reduce/FilterFactory.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/K415Filter.h"
+#include "zvk/reduce/LattorFilter.h"
 #include "zvk/reduce/NorrvikReduceObjects.h"
 #include "zvk/reduce/ReduceObject.h"
 
@@ -185,6 +188,17 @@ TEST(K415Filter, BasicDataOutsideTheFrameIsRefused) {
   uint8_t preset = 0;
   ASSERT_TRUE(filter.ParseReduceObjects(f, guidK415F7M0, 2, 2, 0, records, preset));
   EXPECT_EQ(records.GetObjectByTypeForStream<CNorrvikCameraInfoReduceObject>(0, -1, false)->basicData.bytes[1500], 0);
+}
+
+TEST(K415Filter, RegisteredFirstItKeepsTheMjpgTypeAndTheLattorTypesItShares) {
+  // The Basic filter lists MJPG too and the Lattor filter registers the F7M0 family again:
+  // the registry keeps this filter's names and hands it MJPG frames.
+  const std::shared_ptr<IFilter> made = filterFactory()->CreateForPixelType(guidMJPG);
+  ASSERT_TRUE(made);
+  EXPECT_STREQ(made->GetName(), "K415");
+  EXPECT_EQ(PixelTypeToString(guidMJPG), "W2Q Screen (MJPG)");
+  EXPECT_EQ(ParsePixelType("MJPG"), pixelError);
+  EXPECT_EQ(PixelTypeToString(guidF7M0), "F7M0");
 }
 
 }  // namespace

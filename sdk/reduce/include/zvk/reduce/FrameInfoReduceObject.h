@@ -114,6 +114,8 @@ class CFrameInfoExtra {
   void Remove(const std::string& name);
   void Clear() { m_entries.clear(); }
   int nValues() const { return static_cast<int>(m_entries.size()); }
+  /// Every entry in order, for readers that need all five texts at once.
+  const std::vector<SEntry>& entries() const { return m_entries; }
 
   /// A proxy for the entry at `index`; one with an empty name when `index` is out of
   /// range (writing through it adds an entry with an empty name).

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "zvk/reduce/Filter.h"
+#include "zvk/reduce/HeaderlessFilter.h"
 
 namespace zvk::reduce {
 
@@ -18,32 +18,14 @@ namespace zvk::reduce {
 /// suit the pixel type, a present view without a source-information record, and, logged,
 /// an `adBits` outside 0..16; a frame or view too short for what is copied makes it false
 /// too (logged), after the frame information is stamped. One instance serves one stream.
-class CGenericFilter : public IFilter {
+class CGenericFilter : public CHeaderlessFilter {
  public:
   /// Registers "Generic" for Grayscale (UInt16), RGB (24-Bit), YUV (YUY2) and UInt8.
   static bool Register();
 
   const char* GetName() override { return "Generic"; }
-  bool HasPixels(SGuid) override { return false; }
-  /// Sets the empty view; false.
-  bool GetPixels(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                 TypedImageView& pixels) override;
   bool ParseFrame(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height, uint16_t stream,
                   TypedImageView pixels, CReduceObjectArray& records, uint8_t& preset) override;
-  /// Preset 0; true.
-  bool ParsePreset(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                   uint8_t& preset) override;
-  /// The current UTC time; true.
-  bool ParseTime(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                 CDateTime& time) override;
-  /// The number the next parsed frame gets (not advanced); true.
-  bool ParseFrameCounter(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                         uint64_t& counter) override;
-  bool ParseBasicInfo(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
-                      uint8_t& preset, uint64_t& counter, CDateTime& time) override;
-
- private:
-  uint16_t m_frameCounter = 0;
 };
 
 }  // namespace zvk::reduce

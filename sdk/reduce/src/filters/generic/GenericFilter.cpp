@@ -32,11 +32,6 @@ bool CGenericFilter::Register() {
   return CFilterFactory::Register<CGenericFilter>("Generic", {pixelUInt16, pixelRGB24, pixelYUV, pixelUInt8});
 }
 
-bool CGenericFilter::GetPixels(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, TypedImageView& pixels) {
-  pixels = TypedImageView{};
-  return false;
-}
-
 bool CGenericFilter::ParseFrame(std::span<const uint8_t> frame, SGuid pixelType, uint16_t width, uint16_t height,
                                 uint16_t stream, TypedImageView pixels, CReduceObjectArray& records, uint8_t& preset) {
   const bool wantsPixels = priv::WantsPixels(pixels);
@@ -49,7 +44,7 @@ bool CGenericFilter::ParseFrame(std::span<const uint8_t> frame, SGuid pixelType,
     logger().WriteLine(Format("Generic: A/D bit count {} is outside 0..16; frame not decoded", source->adBits));
     return false;
   }
-  if (info) priv::StampHeaderlessFrame(*info, priv::NextFrameNumber(m_frameCounter), true);
+  if (info) priv::StampHeaderlessFrame(*info, TakeFrameNumber(), true);
   preset = 0;
   if (!wantsPixels) return true;
 
@@ -67,29 +62,6 @@ bool CGenericFilter::ParseFrame(std::span<const uint8_t> frame, SGuid pixelType,
   const int mask = source->adBits == 0 ? 0 : (0xFFFF >> (16 - source->adBits));
   return AdjustFrameData(view, frame, width, height, pixelType, source->offset, source->adBitShift, mask,
                          source->interlaced, false, false);
-}
-
-bool CGenericFilter::ParsePreset(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, uint8_t& preset) {
-  preset = 0;
-  return true;
-}
-
-bool CGenericFilter::ParseTime(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, CDateTime& time) {
-  time = CDateTime::Now();
-  return true;
-}
-
-bool CGenericFilter::ParseFrameCounter(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, uint64_t& counter) {
-  counter = m_frameCounter;
-  return true;
-}
-
-bool CGenericFilter::ParseBasicInfo(std::span<const uint8_t>, SGuid, uint16_t, uint16_t, uint8_t& preset,
-                                    uint64_t& counter, CDateTime& time) {
-  preset = 0;
-  counter = m_frameCounter;
-  time = CDateTime::Now();
-  return true;
 }
 
 }  // namespace zvk::reduce

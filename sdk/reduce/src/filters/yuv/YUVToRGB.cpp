@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "filters/yuv/YUVToRGBAvx2.h"
+#include "zvk/CpuFeatures.h"
 #include "zvk/ParallelRanges.h"
 
 namespace zvk {
@@ -47,7 +49,10 @@ void YUVToRGB(void* dst, const void* src, int32_t pixels, bool reverse) {
   if (reverse) {
     ForEachRange(pairs, [&](size_t b, size_t e) { ConvertPairsReversed(out, in, pairs, b, e); }, kPairGrain);
   } else {
-    ForEachRange(pairs, [&](size_t b, size_t e) { ConvertPairs<0, 1, 2, 3>(out, in, b, e); }, kPairGrain);
+    const bool avx2 = ProcessorHasAvx2();
+    ForEachRange(pairs, [&](size_t b, size_t e) {
+      if (!avx2 || !priv::YuvPairsToRgbAvx2(out, in, b, e, false)) ConvertPairs<0, 1, 2, 3>(out, in, b, e);
+    }, kPairGrain);
   }
 }
 
@@ -55,8 +60,10 @@ void UYVYToRGB(void* dst, const void* src, int32_t pixels) {
   if (pixels < 2 || dst == nullptr || src == nullptr) return;
   auto* out = static_cast<uint8_t*>(dst);
   const auto* in = static_cast<const uint8_t*>(src);
-  ForEachRange(static_cast<size_t>(pixels) / 2,
-               [&](size_t b, size_t e) { ConvertPairs<1, 0, 3, 2>(out, in, b, e); }, kPairGrain);
+  const bool avx2 = ProcessorHasAvx2();
+  ForEachRange(static_cast<size_t>(pixels) / 2, [&](size_t b, size_t e) {
+    if (!avx2 || !priv::YuvPairsToRgbAvx2(out, in, b, e, true)) ConvertPairs<1, 0, 3, 2>(out, in, b, e);
+  }, kPairGrain);
 }
 
 }  // namespace zvk
