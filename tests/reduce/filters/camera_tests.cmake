@@ -10,6 +10,8 @@ zvk_add_test(zvk_reduce_camera_filters_tests
   LIBS
     zvk::reduce
 )
+# The K415 turned copy and the Brisel masked copy have AVX2 loops: both builds are tested.
+zvk_test_portable_loops_too(zvk_reduce_camera_filters_tests)
 
 # The camera filters against the python encoders and model of camera_filters_ref.py.
 add_executable(zvk_reduce_camera_filters_dump filters/CameraFiltersDump.cpp)
