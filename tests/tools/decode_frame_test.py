@@ -192,9 +192,9 @@ def check_compressed():
     Image.fromarray(rgb).save(buffer, "JPEG", quality=90)
     jpeg = buffer.getvalue()
     as_pil = np.asarray(Image.open(io.BytesIO(jpeg)).convert("RGB"))
-    # The MJPG pixel type by its GUID: the camera filter that registers it first names it
-    # and decodes its frames, whichever filter lists it too.
-    mjpg = "{BD7EEE6E-81B9-4D4D-A795-D40C99D6D91B}"
+    # The K415 filter registers the MJPG pixel type first, under its name "W2Q Screen (MJPG)",
+    # and so decodes MJPG frames; the Basic filter's name "MJPG" is refused.
+    mjpg = "W2Q Screen (MJPG)"
     rc, image, _ = decode(jpeg, "--type", mjpg, "--size", f"{w}x{h}")
     expect("MJPG decodes as PIL decodes it", rc == 0 and image == as_pil.tobytes())
     rc, image, _ = decode(jpeg[: len(jpeg) // 2], "--type", mjpg, "--size", f"{w}x{h}")

@@ -19,6 +19,7 @@
 #include <opencv2/core.hpp>
 
 #include "BenchBeside.h"
+#include "BenchScenes.h"
 #include "BenchThreads.h"
 #include "zvk/ParallelRanges.h"
 #include "zvk/reduce/LorvaneConverter.h"
@@ -62,17 +63,6 @@ struct SRecording {
   }
 };
 
-// A 16-bit scene: a smooth spread of about 30000 levels with a little pixel noise.
-std::vector<uint16_t> Levels(size_t width, size_t height) {
-  std::vector<uint16_t> src(width * height);
-  for (size_t y = 0; y < height; ++y)
-    for (size_t x = 0; x < width; ++x) {
-      const uint32_t noise = ((uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u)) >> 24;
-      src[y * width + x] = static_cast<uint16_t>(10000 + (x * 25000) / width + (y * 5000) / height + noise);
-    }
-  return src;
-}
-
 enum EArray { kSrc, kMap, kDst, kStatus, kCopyFrom, kCopyTo, kOutFrom, kOutTo, kCvSrc, kCvDst };
 
 void BM_LorvaneFrame(benchmark::State& state) {
@@ -92,7 +82,7 @@ void BM_LorvaneFrame(benchmark::State& state) {
   const size_t copy = SameBytes(read, written);
   CBufferSlots slots(cold, {pixels * 2, pixels, pixels * 4, pixels, copy, copy, written, written, pixels,
                             pixels * 4});
-  slots.Fill(kSrc, Levels(width, height));
+  slots.Fill(kSrc, SmoothScene16(width, height));
   std::vector<uint8_t> map(pixels), bytes(pixels);
   for (size_t i = 0; i < pixels; ++i) {
     map[i] = static_cast<uint8_t>((i + i / width) % 8);

@@ -17,6 +17,7 @@
 #include <opencv2/core.hpp>
 
 #include "BenchBeside.h"
+#include "BenchScenes.h"
 #include "BenchThreads.h"
 #include "NorrvikCalibration.h"
 #include "zvk/ParallelRanges.h"
@@ -40,17 +41,6 @@ struct SRecording {
   }
 };
 
-// A 16-bit scene: a smooth spread of about 30000 counts with a little pixel noise.
-std::vector<uint16_t> Counts(size_t width, size_t height) {
-  std::vector<uint16_t> src(width * height);
-  for (size_t y = 0; y < height; ++y)
-    for (size_t x = 0; x < width; ++x) {
-      const uint32_t noise = ((uint32_t(x) * 2654435761u) ^ (uint32_t(y) * 40503u)) >> 24;
-      src[y * width + x] = static_cast<uint16_t>(10000 + (x * 25000) / width + (y * 5000) / height + noise);
-    }
-  return src;
-}
-
 enum EArray { kSrc, kDst, kStatus, kCopyFrom, kCopyTo, kOutFrom, kOutTo, kCvSrc, kCvDst };
 
 void BM_NorrvikFrame(benchmark::State& state) {
@@ -67,7 +57,7 @@ void BM_NorrvikFrame(benchmark::State& state) {
   const size_t read = pixels * 2, written = pixels * 5;
   const size_t copy = SameBytes(read, written);
   CBufferSlots slots(cold, {pixels * 2, pixels * 4, pixels, copy, copy, written, written, pixels, pixels * 4});
-  slots.Fill(kSrc, Counts(width, height));
+  slots.Fill(kSrc, SmoothScene16(width, height));
   std::vector<uint8_t> bytes(pixels);
   for (size_t i = 0; i < pixels; ++i) bytes[i] = static_cast<uint8_t>((i % width * 7 + i / width) & 0xFF);
   slots.Fill(kCvSrc, bytes);

@@ -1,13 +1,17 @@
 # Tests of the camera-family frame-header filters; paths are relative to tests/reduce.
 zvk_add_test(zvk_reduce_camera_filters_tests
   SOURCES
+    filters/CameraFiltersCorrupt_test.cpp
     filters/brisel/YrdoFilters_test.cpp
     filters/halvex/HalvexFilter_test.cpp
+    filters/k415/K415Filter_test.cpp
     filters/murrel/MurrelFilter_test.cpp
     filters/r770/R770Filter_test.cpp
   LIBS
     zvk::reduce
 )
+# The K415 turned copy and the Brisel masked copy have AVX2 loops: both builds are tested.
+zvk_test_portable_loops_too(zvk_reduce_camera_filters_tests)
 
 # The camera filters against the python encoders and model of camera_filters_ref.py.
 add_executable(zvk_reduce_camera_filters_dump filters/CameraFiltersDump.cpp)
@@ -16,3 +20,25 @@ zvk_target_defaults(zvk_reduce_camera_filters_dump)
 add_test(NAME zvk_reduce_camera_filters_python
   COMMAND ${ZVK_TEST_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/filters/camera_filters_ref.py
           --decode-frame $<TARGET_FILE:zvk_decode_frame> $<TARGET_FILE:zvk_reduce_camera_filters_dump>)
+
+# The fuzz target over the filters' frame operations, replayed over its seeds.
+set(zvk_camera_filter_seeds
+  brisel_iims.bin
+  brisel_yrdo.bin
+  halvex.bin
+  k415_bgr.bin
+  k415_flipped_swapped.bin
+  k415_gige.bin
+  k415_jpegls.bin
+  k415_mjpg.bin
+  k415_plain.bin
+  lattor.bin
+  murrel.bin
+  murrel_narrow_header.bin
+  r770_big_endian.bin
+  r770_uyvy.bin
+  ventar.bin
+)
+list(TRANSFORM zvk_camera_filter_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/reduce/filters/camera/)
+zvk_add_fuzz_replay(zvk_reduce_camera_filters_fuzz SOURCES filters/fuzz/CameraFilters_fuzz.cpp LIBS zvk::reduce
+  SEEDS ${zvk_camera_filter_seeds})

@@ -102,8 +102,10 @@ TEST(BriselFilter, FramesWhoseTrailerIsCutOrMissingAreRefusedWritingNothing) {
               c.ok)
         << c.what;
     EXPECT_EQ(filter.ParseFrameCounter(c.frame, guidBrisel, w, h, counter), c.ok) << c.what;
-    if (!c.ok) EXPECT_EQ(records.GetSize(), 0u) << c.what;
-    if (!c.ok) EXPECT_EQ(preset, 9) << c.what;
+    if (!c.ok) {
+      EXPECT_EQ(records.GetSize(), 0u) << c.what;
+      EXPECT_EQ(preset, 9) << c.what;
+    }
   }
   CBriselFilter filter;
   CReduceObjectArray records;
@@ -118,6 +120,37 @@ TEST(BriselFilter, FramesWhoseTrailerIsCutOrMissingAreRefusedWritingNothing) {
   EXPECT_FALSE(filter.ParseFrame(full, guidBrisel, w, h, 0, TypedImageView{UInt16, pixels.data(), w, 1, 1, 0, 0},
                                  none, preset));
   EXPECT_EQ(none.GetSize(), 0u);
+}
+
+TEST(BriselFilter, EverySampleLosesItsPresetBitsAtWidthsOfWholeStepsAndTails) {
+  // Widths below, at and beyond the sixteen samples of one vector step, into a view whose
+  // rows are padded: every sample is masked and the padding stays untouched.
+  for (const uint16_t w : {1, 15, 16, 17, 37, 64}) {
+    const uint16_t h = 3;
+    std::vector<uint8_t> frame(size_t{w} * h * 2 + 113, 0);
+    for (size_t i = 0; i < size_t{w} * h; ++i) {
+      const auto v = static_cast<uint16_t>(i * 40503u + 0xC000u * (i & 1));
+      frame[2 * i] = static_cast<uint8_t>(v);
+      frame[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    std::memcpy(frame.data() + size_t{w} * h * 2, "IIMS", 4);
+    frame[size_t{w} * h * 2 + 4] = 109;
+    const size_t pitch = size_t{w} + 3;
+    std::vector<uint16_t> pixels(pitch * h, 0xBEEF);
+    CBriselFilter filter;
+    CReduceObjectArray records;
+    uint8_t preset = 0;
+    ASSERT_TRUE(filter.ParseFrame(frame, guidBrisel, w, h, 0,
+                                  TypedImageView{UInt16, pixels.data(), w, h, 1, pitch * 2, 0}, records, preset))
+        << w;
+    for (size_t y = 0; y < h; ++y) {
+      for (size_t x = 0; x < w; ++x) {
+        const size_t i = y * w + x;
+        EXPECT_EQ(pixels[y * pitch + x], (frame[2 * i] | (frame[2 * i + 1] << 8)) & 0x3FFF) << w << " " << i;
+      }
+      for (size_t x = w; x < pitch; ++x) EXPECT_EQ(pixels[y * pitch + x], 0xBEEF) << w << " " << y;
+    }
+  }
 }
 
 TEST(BriselFilter, BuffersGiveFramesAndTriggersWithinTheirBytes) {

@@ -79,7 +79,9 @@ TEST(R770Filter, NumbersEveryFrameAndKeepsTheKeptConstantAsStored) {
   for (int n = 0; n < 65537; ++n) {
     auto f = n == 1 ? big : little;
     ASSERT_TRUE(filter.ParseReduceObjects(f, guidR770F7M2, kW, kH, 0, records, preset));
-    if (n == 0 || n == 65536) EXPECT_EQ(records.GetFrameInfoForStream(0, 0, false)->frame, 0) << n;
+    if (n == 0 || n == 65536) {
+      EXPECT_EQ(records.GetFrameInfoForStream(0, 0, false)->frame, 0) << n;
+    }
     if (n == 1) {
       auto cal = records.GetObjectByTypeForStream<CNorrvikFactoryCalReduceObject>(0, 0, false);
       uint32_t bits;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "zvk/Guid.h"
-#include "zvk/reduce/BasicFilter.h"  // guidMJPG
+#include "zvk/reduce/BasicFilter.h"
 #include "zvk/reduce/Filter.h"
 
 namespace zvk::reduce {
@@ -22,6 +22,8 @@ inline constexpr SGuid guidK415YUY2{0xDDBF6368, 0x76B6, 0x49F2, {0xA3, 0x20, 0x6
 inline constexpr SGuid guidK415BGR8{0x036DA1C3, 0x5794, 0x4341, {0x8B, 0xC1, 0x5D, 0xEE, 0xAB, 0x52, 0xDF, 0xD5}};
 inline constexpr SGuid guidMJLSIR{0xADA2658E, 0x40C0, 0x4C31, {0x9C, 0x44, 0x76, 0x67, 0xB8, 0x16, 0x9F, 0xF6}};
 inline constexpr SGuid guidMJLSIRNoTime{0xE0937944, 0x536B, 0x44E6, {0xB8, 0xF9, 0x51, 0x36, 0x07, 0x90, 0x7C, 0x4D}};
+// guidMJPG ("W2Q Screen (MJPG)" here, registered before the Basic filter names it "MJPG")
+// is declared with the Basic filter.
 
 /// Registered as "K415", first of all filters. IR frames carry a VFF block whose basic data
 /// (`SBasicData`) opens with the R770 header layout; the filter reads a private, normalised

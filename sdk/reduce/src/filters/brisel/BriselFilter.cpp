@@ -11,6 +11,8 @@
 
 #include "../FilterSupport.h"
 #include "../FrameBytes.h"
+#include "BriselPixelsAvx2.h"
+#include "zvk/CpuFeatures.h"
 #include "zvk/PixelType.h"
 #include "zvk/Values.h"
 #include "zvk/reduce/FilterFactory.h"
@@ -291,9 +293,16 @@ bool CBriselFilter::ParseFrame(std::span<const uint8_t> frame, SGuid t, uint16_t
   if (copyPixels) {
     // The two preset bits leave every sample, so the image is the 14-bit data alone.
     const uint64_t pitch = priv::RowPitch(view, uint64_t{width} * 2);
+    [[maybe_unused]] const bool avx2 = ProcessorHasAvx2();
     for (uint64_t y = 0; y < height; ++y) {
       const uint8_t* src = frame.data() + y * width * 2;
       auto* dst = reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(view.data) + y * pitch);
+#if ZVK_BRISEL_AVX2
+      if (avx2) {
+        priv::MaskedCopyAvx2(dst, src, width);
+        continue;
+      }
+#endif
       for (uint64_t x = 0; x < width; ++x) dst[x] = static_cast<uint16_t>(priv::Le16(src + 2 * x) & 0x3FFF);
     }
   }
