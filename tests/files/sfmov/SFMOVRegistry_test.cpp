@@ -65,6 +65,8 @@ TEST(SFMOVRegistry, ExtractionOfTheFitsSampleGivesAnSfmovMovie) {
     auto source = imagerFileFactory()->OpenImagerFile(fileSystem(), std::string(ZVK_TESTDATA_DIR) + "/files/fits/" + sample, 0);
     ASSERT_TRUE(source) << sample;
     IImagerFile::SExtractOptions options;
+    // ATS, registered first, scores as high for plain records, so SFMOV is asked for.
+    options.preferredFormat = "SFMOV";
     const std::string base = dir / (std::string("extracted-") + sample);
     ASSERT_TRUE(IImagerFile::Extract(source.get(), fileSystem(), base, options)) << sample;
     auto movie = imagerFileFactory()->OpenImagerFile(fileSystem(), base + ".sfmov", 0);
