@@ -15,6 +15,7 @@
 #include <opencv2/core.hpp>
 
 #include "BenchBeside.h"
+#include "BenchCvLut.h"
 #include "BenchThreads.h"
 #include "zvk/reduce/CyanelConverter.h"
 #include "zvk/reduce/CyanelFactoryCalReduceObject.h"
@@ -125,12 +126,7 @@ void BM_CyanelFrame(benchmark::State& state) {
   const size_t copy = SameBytes(read, written);
   CBufferSlots slots(cold, {read, kPixels * 4, kPixels, copy, copy, written, written, kPixels, kPixels * 4});
   slots.Fill(kSrc, Counts());
-  std::vector<uint8_t> bytes(kPixels);
-  for (size_t i = 0; i < kPixels; ++i) bytes[i] = static_cast<uint8_t>((i % kWidth * 7 + i / kWidth) & 0xFF);
-  slots.Fill(kCvSrc, bytes);
-  std::vector<float> table(256);
-  for (size_t k = 0; k < table.size(); ++k) table[k] = 20.0f + 0.1f * static_cast<float>(k);
-  const cv::Mat cvTable(1, 256, CV_32F, table.data());
+  SBeside cvLut = CvLut8Beside(slots, kCvSrc, kCvDst, kWidth, kHeight);
   RunBeside(
       state, slots,
       [&](size_t s) {
@@ -140,11 +136,7 @@ void BM_CyanelFrame(benchmark::State& state) {
       {MemcpyBeside(slots, kCopyFrom, kCopyTo, copy, kPixels),
        {"memcpy_out",
         [&](size_t s) { SameBytesMemcpy(slots.at(s, kOutTo), slots.at(s, kOutFrom), written, kPixels); }},
-       {"cvLUT8", [&](size_t s) {
-          const cv::Mat src(kHeight, kWidth, CV_8U, slots.at(s, kCvSrc));
-          cv::Mat dst(kHeight, kWidth, CV_32F, slots.at(s, kCvDst));
-          cv::LUT(src, cvTable, dst);
-        }}},
+       std::move(cvLut)},
       read + written);
   state.SetLabel(CacheAndThreads(cold, state.range(1)));
 }

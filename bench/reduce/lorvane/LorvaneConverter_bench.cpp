@@ -19,6 +19,7 @@
 #include <opencv2/core.hpp>
 
 #include "BenchBeside.h"
+#include "BenchCvLut.h"
 #include "BenchScenes.h"
 #include "BenchThreads.h"
 #include "zvk/ParallelRanges.h"
@@ -83,20 +84,14 @@ void BM_LorvaneFrame(benchmark::State& state) {
   CBufferSlots slots(cold, {pixels * 2, pixels, pixels * 4, pixels, copy, copy, written, written, pixels,
                             pixels * 4});
   slots.Fill(kSrc, SmoothScene16(width, height));
-  std::vector<uint8_t> map(pixels), bytes(pixels);
-  for (size_t i = 0; i < pixels; ++i) {
-    map[i] = static_cast<uint8_t>((i + i / width) % 8);
-    bytes[i] = static_cast<uint8_t>((i % width * 7 + i / width) & 0xFF);
-  }
+  std::vector<uint8_t> map(pixels);
+  for (size_t i = 0; i < pixels; ++i) map[i] = static_cast<uint8_t>((i + i / width) % 8);
   slots.Fill(kMap, map);
-  slots.Fill(kCvSrc, bytes);
+  SBeside cvLut = CvLut8Beside(slots, kCvSrc, kCvDst, width, height);
   // The gather loop's table: the active preset's, as the converter builds it.
   std::vector<float> table(65536);
   std::vector<uint8_t> tableStatus(65536);
   converter->SignalToOutput(0, 65535, table.data(), tableStatus.data(), 0);
-  std::vector<float> cvValues(256);
-  for (size_t k = 0; k < cvValues.size(); ++k) cvValues[k] = 20.0f + 0.1f * static_cast<float>(k);
-  const cv::Mat cvTable(1, 256, CV_32F, cvValues.data());
   bool presets[8] = {true, true, true, true, true, true, true, true};
   const auto n = static_cast<unsigned int>(pixels);
   RunBeside(
@@ -124,11 +119,7 @@ void BM_LorvaneFrame(benchmark::State& state) {
                               }
                             });
         }},
-       {"cvLUT8", [&](size_t s) {
-          const cv::Mat src(static_cast<int>(height), static_cast<int>(width), CV_8U, slots.at(s, kCvSrc));
-          cv::Mat dst(static_cast<int>(height), static_cast<int>(width), CV_32F, slots.at(s, kCvDst));
-          cv::LUT(src, cvTable, dst);
-        }}},
+       std::move(cvLut)},
       read + written);
   state.SetLabel(std::string(large ? "1280x1024 " : "640x512 ") + (superframe ? "superframe " : "plain ") +
                  CacheAndThreads(cold, state.range(3)));

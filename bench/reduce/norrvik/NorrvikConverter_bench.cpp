@@ -17,6 +17,7 @@
 #include <opencv2/core.hpp>
 
 #include "BenchBeside.h"
+#include "BenchCvLut.h"
 #include "BenchScenes.h"
 #include "BenchThreads.h"
 #include "NorrvikCalibration.h"
@@ -58,15 +59,10 @@ void BM_NorrvikFrame(benchmark::State& state) {
   const size_t copy = SameBytes(read, written);
   CBufferSlots slots(cold, {pixels * 2, pixels * 4, pixels, copy, copy, written, written, pixels, pixels * 4});
   slots.Fill(kSrc, SmoothScene16(width, height));
-  std::vector<uint8_t> bytes(pixels);
-  for (size_t i = 0; i < pixels; ++i) bytes[i] = static_cast<uint8_t>((i % width * 7 + i / width) & 0xFF);
-  slots.Fill(kCvSrc, bytes);
+  SBeside cvLut = CvLut8Beside(slots, kCvSrc, kCvDst, width, height);
   std::vector<float> table(65536);
   std::vector<uint8_t> tableStatus(65536);
   converter->SignalToOutput(0, 65535, table.data(), tableStatus.data(), 0);
-  std::vector<float> cvValues(256);
-  for (size_t k = 0; k < cvValues.size(); ++k) cvValues[k] = 20.0f + 0.1f * static_cast<float>(k);
-  const cv::Mat cvTable(1, 256, CV_32F, cvValues.data());
   bool presets[8] = {true};
   const auto n = static_cast<unsigned int>(pixels);
   size_t frame = 0;
@@ -93,11 +89,7 @@ void BM_NorrvikFrame(benchmark::State& state) {
                               }
                             });
         }},
-       {"cvLUT8", [&](size_t s) {
-          const cv::Mat src(static_cast<int>(height), static_cast<int>(width), CV_8U, slots.at(s, kCvSrc));
-          cv::Mat dst(static_cast<int>(height), static_cast<int>(width), CV_32F, slots.at(s, kCvDst));
-          cv::LUT(src, cvTable, dst);
-        }}},
+       std::move(cvLut)},
       read + written);
   state.SetLabel(std::string(rebuild ? "rebuilt " : "skipped ") + CacheAndThreads(cold, state.range(2)));
 }

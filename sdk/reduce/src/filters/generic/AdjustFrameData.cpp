@@ -14,6 +14,8 @@
 #include "zvk/PixelType.h"
 #include "zvk/reduce/YUVToRGB.h"
 
+#include "../FrameBytes.h"
+
 namespace zvk::reduce {
 
 namespace {
@@ -37,8 +39,6 @@ void ForEachRow(int width, int height, const Body& body) {
   }, RowGrain(width));
 }
 
-inline uint16_t LoadLE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 // The image's samples are in host order; the view's memory need not be 2-byte aligned.
 inline void Store16(uint8_t* p, uint32_t v) {
   const auto sample = static_cast<uint16_t>(v);
@@ -52,12 +52,12 @@ void GrayRow(uint8_t* out, const uint8_t* in, int width, int bitShift, uint16_t 
   if (bitShift >= 16 || bitShift <= -16 || mask == 0) {
     std::memset(out, 0, 2 * n);
   } else if (bitShift > 0) {
-    for (size_t j = 0; j < n; ++j) Store16(out + 2 * j, (uint32_t{LoadLE16(in + 2 * j)} << bitShift) & mask);
+    for (size_t j = 0; j < n; ++j) Store16(out + 2 * j, (uint32_t{priv::Le16(in + 2 * j)} << bitShift) & mask);
   } else if (bitShift < 0) {
     const int right = -bitShift;
-    for (size_t j = 0; j < n; ++j) Store16(out + 2 * j, (LoadLE16(in + 2 * j) >> right) & mask);
+    for (size_t j = 0; j < n; ++j) Store16(out + 2 * j, (priv::Le16(in + 2 * j) >> right) & mask);
   } else {
-    for (size_t j = 0; j < n; ++j) Store16(out + 2 * j, LoadLE16(in + 2 * j) & mask);
+    for (size_t j = 0; j < n; ++j) Store16(out + 2 * j, priv::Le16(in + 2 * j) & mask);
   }
 }
 

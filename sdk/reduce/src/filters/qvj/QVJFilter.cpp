@@ -14,6 +14,8 @@
 #include "zvk/reduce/ReduceObject.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
 
+#include "../FrameBytes.h"
+
 namespace zvk::reduce {
 
 struct CQVJFilter::SVariant {
@@ -221,7 +223,7 @@ bool CQVJFilter::ParseTime(std::span<const uint8_t> frame, SGuid pixelType, uint
 bool CQVJFilter::ParseFrameCounter(std::span<const uint8_t> frame, SGuid pixelType, uint16_t, uint16_t,
                                    uint64_t& counter) {
   if (!Accepts(pixelType, frame)) return false;
-  counter = frame[0x14] | (frame[0x15] << 8) | (uint32_t{frame[0x16]} << 16) | (uint32_t{frame[0x17]} << 24);
+  counter = priv::Le32(frame.data() + 0x14);
   return true;
 }
 
@@ -236,7 +238,7 @@ bool CQVJFilter::CheckForTrigger(std::span<const uint8_t> frame, SGuid pixelType
                                  uint8_t field, bool& triggered, uint16_t& index) {
   const int bit = field == 0 ? 15 : (field == 1 && m_variant.sc) ? 14 : -1;
   if (bit < 0 || !Accepts(pixelType, frame)) return false;
-  triggered = ((frame[0x0A] | (frame[0x0B] << 8)) >> bit) & 1;
+  triggered = (priv::Le16(frame.data() + 0x0A) >> bit) & 1;
   index = 0;
   return true;
 }

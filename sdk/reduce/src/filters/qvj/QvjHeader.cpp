@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "../FrameBytes.h"
+
 using zvk::reduce::SKrelLensInfo;
 using zvk::reduce::SQVJHeader;
 using zvk::reduce::SQVJIrigTime;
@@ -19,9 +21,9 @@ constexpr float kZeroCelsius = 273.15f;
 struct SReader {
   const uint8_t* b;
   uint8_t u8(int o) const { return b[o]; }
-  uint16_t u16(int o) const { return static_cast<uint16_t>(b[o] | (b[o + 1] << 8)); }
+  uint16_t u16(int o) const { return zvk::reduce::priv::Le16(b + o); }
   int16_t i16(int o) const { return static_cast<int16_t>(u16(o)); }
-  uint32_t u32(int o) const { return u16(o) | (static_cast<uint32_t>(u16(o + 2)) << 16); }
+  uint32_t u32(int o) const { return zvk::reduce::priv::Le32(b + o); }
   // Hundredths of a kelvin as degrees Celsius.
   float celsius(int o) const { return static_cast<float>(u16(o)) / 100.0f - kZeroCelsius; }
   // Signed 24 bits: the word at o and the signed byte at o + 2.
