@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <type_traits>
 
 #include "common/ElementConvert.h"
@@ -47,31 +46,6 @@ inline unsigned short TableIndex(TIn v, const SIndexRange& r) {
   }
 }
 
-// A table value into the destination type: truncated toward zero into a signed 32-bit
-// intermediate (64-bit for uint32, int64 and uint64) whose low bits are kept; a value the
-// intermediate cannot hold, and NaN, give its most negative value.
-template <typename TOut>
-inline TOut StoreTableValue(float w) {
-  if constexpr (std::is_floating_point_v<TOut>) {
-    return static_cast<TOut>(w);
-  } else if constexpr (sizeof(TOut) <= 4 && !std::is_same_v<TOut, unsigned int>) {
-    const int32_t t = TruncationFitsInt32(w) ? static_cast<int32_t>(w)
-                                             : std::numeric_limits<int32_t>::lowest();
-    return static_cast<TOut>(t);
-  } else if constexpr (!std::is_same_v<TOut, unsigned long>) {
-    const int64_t t = TruncationFitsInt64(w) ? static_cast<int64_t>(w)
-                                             : std::numeric_limits<int64_t>::lowest();
-    return static_cast<TOut>(t);
-  } else {
-    // uint64: values from 2^63 on are taken relative to 2^63 so that they stay positive.
-    const bool high = w >= 0x1p63f;
-    const float rest = high ? w - 0x1p63f : w;
-    const int64_t t = TruncationFitsInt64(rest) ? static_cast<int64_t>(rest)
-                                                : std::numeric_limits<int64_t>::lowest();
-    return static_cast<unsigned long>(t) + (high ? (1ul << 63) : 0ul);
-  }
-}
-
 // Elements [begin, end): destination and status at i, source at i or index[i].
 template <typename TIn, typename TOut, bool kStatus, bool kIndexed>
 void MapRange(const TIn* src, TOut* dst, unsigned char* status, const unsigned int* index,
@@ -83,7 +57,7 @@ void MapRange(const TIn* src, TOut* dst, unsigned char* status, const unsigned i
     size_t j = i;
     if constexpr (kIndexed) j = index[i];
     const unsigned short k = TableIndex(src[j], r);
-    dst[i] = StoreTableValue<TOut>(table[k]);
+    dst[i] = StoreLowBits<TOut>(table[k]);
     if constexpr (kStatus) status[i] = statusTable[k];
   }
 }
@@ -100,7 +74,7 @@ void MapPresetRange(const TIn* src, const unsigned char* presetMap, TOut* dst,
     if constexpr (kIndexed) j = index[i];
     const unsigned short k = TableIndex(src[j], r);
     const unsigned int p = presetMap[j];
-    dst[i] = StoreTableValue<TOut>(tables[p][k]);
+    dst[i] = StoreLowBits<TOut>(tables[p][k]);
     if constexpr (kStatus) status[i] = statusTables[p][k];
   }
 }
