@@ -125,6 +125,9 @@ bool CSEQVFFImagerFile::ScanRecords(IFile* file) {
     const uint32_t h = static_cast<uint32_t>(int32_t{Get<uint16_t>(b, kLastRow)} - firstRow + 1);
     // A record always spans at least its header, so the scan moves on every turn.
     const int64_t size = std::max<int64_t>(vff.endOffset(), kHeaderSize);
+    // An image whose bytes run past the end of the file was cut short: it is not there,
+    // and the frames counted are those before it.
+    if (size > remaining) break;
     if (m_images.empty()) {
       if (w == 0 || h == 0 || w > kMaxWidth || h > kMaxHeight) return false;
       m_width = w;
