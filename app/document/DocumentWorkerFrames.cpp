@@ -71,9 +71,10 @@ bool DocumentModelWorker::ReadCurrentFrame(uint32_t frame)
         }
         return true;
     }
-    // A frame looped over again is still the same failure: one line per frame and file.
+    // A frame looped over again is still the same failure: one line per frame and file,
+    // numbered from 1 as the playback bar and the view show it.
     if (m_loggedUnreadableFrames.insert(frame).second)
-        zvk::logger().WriteLine(zvk::Format("Frame {} of {} cannot be read", frame, m_openedPath));
+        zvk::logger().WriteLine(zvk::Format("Frame {} of {} cannot be read", uint64_t{frame} + 1, m_openedPath));
     m_frameUnreadable = true;
     emit frameUnreadableChanged(true, frame);
     ClearPlots();
@@ -520,7 +521,8 @@ void DocumentModelWorker::UpdateCursor()
 void DocumentModelWorker::GrabImageImpl()
 {
     if (m_frameUnreadable) {
-        zvk::logger().WriteLine(zvk::Format("Frame {} cannot be read; there is no picture to copy", m_frameNumber));
+        zvk::logger().WriteLine(
+            zvk::Format("Frame {} cannot be read; there is no picture to copy", uint64_t{m_frameNumber} + 1));
         return;
     }
     const zvk::TypedImageView final = m_pipeline.final();

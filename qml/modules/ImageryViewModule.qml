@@ -467,7 +467,8 @@ Rectangle {
                 objectName: "unreadableFramePanel"
                 anchors.centerIn: parent
                 showButtons: false
-                title: root.document ? qsTr("Frame %1 cannot be read").arg(root.document.unreadableFrame) : ""
+                // Numbered from 1, as the playback bar shows frames.
+                title: root.document ? qsTr("Frame %1 cannot be read").arg(root.document.unreadableFrame + 1) : ""
                 detail: root.failureDetail()
                 accentColour: root.accentOrange
             }

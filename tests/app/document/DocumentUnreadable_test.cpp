@@ -108,7 +108,8 @@ TEST_F(WorkerTest, PlayingOverUnreadableFramesShowsOnlyTheFramesReadAndReportsTh
     EXPECT_EQ(ticks.count(), 19) << "playback steps on over the frames it cannot show";
     EXPECT_EQ(stopped.count(), 0);
     for (uint32_t f = 5; f <= 9; ++f) {
-        const std::string line = "Frame " + std::to_string(f) + " of gap.rec cannot be read";
+        // Numbered from 1, as the playback bar shows frames.
+        const std::string line = "Frame " + std::to_string(f + 1) + " of gap.rec cannot be read";
         const size_t first = log.find(line);
         EXPECT_NE(first, std::string::npos) << log;
         EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once: " << log;
