@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 const QUuid DocumentModel::uuidNamespace = QUuid(QStringLiteral("{8130645f-57bd-4c5a-9544-1fa63e24b4e2}"));
 
@@ -83,6 +84,7 @@ DocumentModel::DocumentModel(QObject* parent) : QObject(parent)
     connect(w, &DocumentModelWorker::visibleImage, this, &DocumentModel::visibleImageWorker);
     connect(w, &DocumentModelWorker::irImage, this, &DocumentModel::irImageWorker);
     connect(w, &DocumentModelWorker::cursorValueChanged, this, &DocumentModel::cursorValueChangedWorker);
+    connect(w, &DocumentModelWorker::frameUnreadableChanged, this, &DocumentModel::frameUnreadableChangedWorker);
     connect(w, &DocumentModelWorker::updateFrameInfo, this, &DocumentModel::updateFrameInfoWorker);
     connect(w, &DocumentModelWorker::updateSourceInfo, this, &DocumentModel::updateSourceInfoWorker);
     connect(w, &DocumentModelWorker::availablePresetsUpdated, this, &DocumentModel::availablePresetsUpdatedWorker);
@@ -517,6 +519,21 @@ void DocumentModel::cursorValueChangedWorker(double value)
 {
     m_cursorValue = value;
     emit cursorValueChanged(value);
+}
+
+void DocumentModel::frameUnreadableChangedWorker(bool unreadable, uint32_t frame)
+{
+    m_unreadableFrame = unreadable ? qint64{frame} : -1;
+    if (unreadable) {
+        // What the colour bar and the spot meter show belongs to a frame that is not there.
+        if (!m_scaleValues.isEmpty()) {
+            m_scaleValues.clear();
+            emit scaleUpdated();
+        }
+        m_cursorValue = std::numeric_limits<double>::quiet_NaN();
+        emit cursorValueChanged(m_cursorValue);
+    }
+    emit frameUnreadableChanged();
 }
 
 void DocumentModel::updateFrameInfoWorker(QList<FrameInfoItem> items, quint64 frameNumber, quint64 timestamp,

@@ -72,6 +72,8 @@ class DocumentModel : public QObject {
     Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
     Q_PROPERTY(QPoint cursorPos READ cursorPos WRITE setCursorPos NOTIFY cursorPosChanged)
     Q_PROPERTY(double cursorValue READ cursorValue NOTIFY cursorValueChanged)
+    Q_PROPERTY(bool frameUnreadable READ frameUnreadable NOTIFY frameUnreadableChanged)
+    Q_PROPERTY(int unreadableFrame READ unreadableFrame NOTIFY frameUnreadableChanged)
     Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     Q_PROPERTY(bool isLive READ isLive NOTIFY isLiveChanged)
     Q_PROPERTY(bool isFile READ isFile NOTIFY isFileChanged)
@@ -192,7 +194,12 @@ public:
     QSize imageSize() const { return m_imageSize; }
     QPoint cursorPos() const { return m_cursorPos; }
     void setCursorPos(QPoint position);
+    /// NaN while the current frame is unreadable.
     double cursorValue() const { return m_cursorValue; }
+    /// The reader could not deliver the current frame, `unreadableFrame` (-1 otherwise):
+    /// the document holds no value of it (no scale, no cursor value) until a frame is read.
+    bool frameUnreadable() const { return m_unreadableFrame >= 0; }
+    int unreadableFrame() const { return static_cast<int>(m_unreadableFrame); }
     bool isActive() const { return m_isActive; }
     void setIsActive(bool active);
     bool isLive() const;
@@ -315,6 +322,7 @@ signals:
     void imageSizeChanged();
     void cursorPosChanged(QPoint value);
     void cursorValueChanged(double value);
+    void frameUnreadableChanged();
     void isActiveChanged();
     void isLiveChanged();
     void isFileChanged();
@@ -380,6 +388,7 @@ private slots:
     void visibleImageWorker(QImage image);
     void irImageWorker(QImage image);
     void cursorValueChangedWorker(double value);
+    void frameUnreadableChangedWorker(bool unreadable, uint32_t frame);
     void updateFrameInfoWorker(QList<FrameInfoItem> items, quint64 frameNumber, quint64 timestamp, quint8 preset);
     void updateSourceInfoWorker(QList<StringPair> list);
     void availablePresetsUpdatedWorker(uchar mask);
@@ -441,6 +450,7 @@ private:
     QSize m_imageSize{-1, -1};
     QPoint m_cursorPos{0, 0};
     double m_cursorValue = 0.0;
+    qint64 m_unreadableFrame = -1;
     bool m_isActive = false;
     int m_activePreset = PRESET_ALL;
     int m_availablePresets = 0;

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -348,6 +349,10 @@ signals:
     void closed();
     void stopped();
     void frameNumberChanged(uint32_t value);
+    /// Follows `frameNumberChanged` of every frame the reader cannot deliver (`unreadable`
+    /// true: nothing of that frame is reduced, measured, rendered or pushed), and of the
+    /// first frame read after one (false).
+    void frameUnreadableChanged(bool unreadable, uint32_t frame);
     void frameTimeChanged(zvk::CDateTime value);
     void initPlayBounds(uint32_t start, uint32_t end);
     void initPlayBoundsTime(zvk::CDateTime start, zvk::CDateTime end);
@@ -497,6 +502,13 @@ private:
     bool MovePrevious(uint32_t from, uint32_t& frame, bool& outOfRange, bool* discarded);
     bool MoveNearest(uint32_t target, uint32_t& frame, bool* discarded);
     bool ReadFrame(uint32_t frame);
+    /// Reads frame `frame` as the frame step does and reports whether it could; on failure
+    /// the frame becomes the unreadable current frame (logged once per frame).
+    bool ReadCurrentFrame(uint32_t frame);
+    /// Whether the reader delivers the recording's first or its last frame.
+    bool FirstOrLastFrameReadable();
+    /// Line profiles and histograms lose their values while the current frame is unreadable.
+    void ClearPlots();
     void ReportDiscard(bool discarded);
     void InitialiseRanges(bool& announceLevelAndSpan);
     zvk::reduce::EIsothermUnit CurrentIsothermUnit() const;
@@ -563,6 +575,11 @@ private:
     zvk::CDateTime::ETimeZoneType m_treatUnknownTimezoneAs = zvk::CDateTime::Unknown;
     zvk::CDateTime::ETimeZoneType m_displayTimezone = zvk::CDateTime::Unknown;
     std::atomic<uint32_t> m_numFrames{0};
+    // The current frame could not be read: its buffers hold no picture of it, so nothing
+    // derived from them may reach the interface until a frame is read again.
+    bool m_frameUnreadable = false;
+    // Frames of the open recording whose failure has been logged.
+    std::set<uint32_t> m_loggedUnreadableFrames;
     // The list's image size when the masks were last pushed; a change means that every
     // mask was rebuilt at the new size.
     uint32_t m_maskedImageWidth = 0;

@@ -7,6 +7,7 @@
 #include "zvk/CoreC.h"
 #include "zvk/Extremes.h"
 #include "zvk/File.h"
+#include "zvk/Format.h"
 #include "zvk/Log.h"
 #include "zvk/Path.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
@@ -58,6 +59,37 @@ bool DocumentModelWorker::ReadFrame(uint32_t frame)
     return m_activePreset == -2 ? m_pipeline.GetSuperframe(frame) : m_pipeline.GetFrame(frame);
 }
 
+bool DocumentModelWorker::ReadCurrentFrame(uint32_t frame)
+{
+    const bool read = ReadFrame(frame);
+    m_frameNumber = frame;
+    emit frameNumberChanged(frame);
+    if (read) {
+        if (m_frameUnreadable) {
+            m_frameUnreadable = false;
+            emit frameUnreadableChanged(false, frame);
+        }
+        return true;
+    }
+    // A frame looped over again is still the same failure: one line per frame and file,
+    // numbered from 1 as the playback bar and the view show it.
+    if (m_loggedUnreadableFrames.insert(frame).second)
+        zvk::logger().WriteLine(zvk::Format("Frame {} of {} cannot be read", uint64_t{frame} + 1, m_openedPath));
+    m_frameUnreadable = true;
+    emit frameUnreadableChanged(true, frame);
+    ClearPlots();
+    return false;
+}
+
+bool DocumentModelWorker::FirstOrLastFrameReadable()
+{
+    // A recording cut short loses its frames from the end: when its first frame cannot be
+    // read, no later one can either, unless the damage lies elsewhere, and then its last
+    // frame says so. Two plain reads, whatever frame selection follows.
+    const uint32_t frames = m_pipeline.numFrames();
+    return m_pipeline.GetFrame(0) || (frames > 1 && m_pipeline.GetFrame(frames - 1));
+}
+
 void DocumentModelWorker::ReportDiscard(bool discarded)
 {
     if (discarded)
@@ -101,6 +133,16 @@ void DocumentModelWorker::OpenImpl(const QString& irPath, const QString& visible
         zvk::logger().WriteLine("The recording " + path + " holds no frames");
         m_pipeline.Close();
         m_lastOpenSucceeded = false;
+    }
+    if (m_lastOpenSucceeded && !FirstOrLastFrameReadable()) {
+        zvk::logger().WriteLine("The recording " + path + " has no frame that can be read");
+        m_pipeline.Close();
+        m_lastOpenSucceeded = false;
+    }
+    m_loggedUnreadableFrames.clear();
+    if (m_frameUnreadable) {
+        m_frameUnreadable = false;
+        emit frameUnreadableChanged(false, 0);
     }
     if (!m_lastOpenSucceeded) {
         zvk::logger().WriteLine("The recording " + path + " cannot be opened");
@@ -258,16 +300,18 @@ void DocumentModelWorker::doTick(bool advance)
                     return;
                 }
             }
-            ReadFrame(n);
-            m_frameNumber = n;
-            emit frameNumberChanged(n);
-        } else if (!advance) {
-            ReadFrame(m_frameNumber);
-            emit frameNumberChanged(m_frameNumber);
+            if (!ReadCurrentFrame(n)) {
+                // Playback steps on over a frame it cannot show.
+                emit tickChanged(m_tickCount);
+                ++m_tickCount;
+                return;
+            }
+        } else if (!advance && !ReadCurrentFrame(m_frameNumber)) {
+            return;
         }
     }
 
-    if (!m_pipeline.Reduce())
+    if (m_frameUnreadable || !m_pipeline.Reduce())
         return;
 
     bool announceLevelAndSpan = false;
@@ -449,6 +493,8 @@ void DocumentModelWorker::SetCursorImpl(int32_t x, int32_t y)
 
 void DocumentModelWorker::UpdateCursor()
 {
+    if (m_frameUnreadable)
+        return;
     const auto [x, y] = m_cursor;
     const zvk::TypedImageView final = m_pipeline.final();
     if (x < 0 || y < 0 || static_cast<uint64_t>(x) >= final.width || static_cast<uint64_t>(y) >= final.height
@@ -474,6 +520,11 @@ void DocumentModelWorker::UpdateCursor()
 
 void DocumentModelWorker::GrabImageImpl()
 {
+    if (m_frameUnreadable) {
+        zvk::logger().WriteLine(
+            zvk::Format("Frame {} cannot be read; there is no picture to copy", uint64_t{m_frameNumber} + 1));
+        return;
+    }
     const zvk::TypedImageView final = m_pipeline.final();
     const uint64_t element = zvk::DataTypeWidth(final.type);
     if (!final.data || final.width == 0 || final.height == 0 || element == 0)
@@ -504,5 +555,6 @@ void DocumentModelWorker::CloseImpl()
     m_pipeline.Close();
     m_container.Close();
     m_numFrames.store(0);
+    m_loggedUnreadableFrames.clear();
     emit closed();
 }

@@ -122,6 +122,9 @@ void DocumentModelWorker::GetIRWrapper(QImage& image)
 
 bool DocumentModelWorker::RenderCurrent()
 {
+    // The buffers of a frame that could not be read hold no picture of it.
+    if (m_frameUnreadable)
+        return false;
     zvk::TypedImageView view;
     GetBMPWrapper(m_renderedImage, view);
     if (!view.data)
@@ -131,7 +134,7 @@ bool DocumentModelWorker::RenderCurrent()
 
 void DocumentModelWorker::RefreshIrAndAlignment()
 {
-    if (!m_wantIR)
+    if (!m_wantIR || m_frameUnreadable)
         return;
     GetIRWrapper(m_irImage);
     emit irImage(m_irImage);
@@ -374,6 +377,8 @@ void DocumentModelWorker::KfxFusionUpdated()
 
 void DocumentModelWorker::PushScaleUpdate()
 {
+    if (m_frameUnreadable)
+        return;
     QList<double> values(257, 0.0);
     QList<uint8_t> status(256, 0);
     m_pipeline.GetScale(values.data(), status.data());
@@ -389,6 +394,8 @@ void DocumentModelWorker::PushLevelAndSpanUpdate()
 
 void DocumentModelWorker::PushImageRangeUpdate()
 {
+    if (m_frameUnreadable)
+        return;
     double minimum = 0.0, maximum = 0.0;
     if (m_pipeline.GetImageMinMax(minimum, maximum))
         emit imageRangeUpdated(minimum, maximum);

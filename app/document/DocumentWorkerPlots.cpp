@@ -15,6 +15,22 @@ void RemoveEvery(QList<Ptr>& list, const Ptr& data)
     list.removeIf([&](const Ptr& entry) { return entry == data; });
 }
 
+// Empties every record of `list` with `clear` under the record's lock, then announces it
+// unlocked: a receiver on this thread reads the record at once.
+template <typename Ptr, typename Clear, typename Announce>
+void ClearEach(const QList<Ptr>& list, Clear clear, Announce announce)
+{
+    for (const Ptr& data : list) {
+        if (!data)
+            continue;
+        {
+            QMutexLocker lock(&data->mutex);
+            clear(*data);
+        }
+        announce(data);
+    }
+}
+
 }  // namespace
 
 // ---- Requests (GUI thread) ---------------------------------------------------------------
@@ -102,6 +118,8 @@ void DocumentModelWorker::SetTemporalPlotSettings(TemporalPlotDataPtr data, ETem
 
 void DocumentModelWorker::UpdatePlots()
 {
+    if (m_frameUnreadable)
+        return;
     for (const LineProfileDataPtr& data : std::as_const(m_lineProfiles))
         UpdateLineProfileData(data);
     for (const HistogramDataPtr& data : std::as_const(m_histograms))
@@ -115,7 +133,7 @@ void DocumentModelWorker::UpdatePlots()
 
 void DocumentModelWorker::UpdatePlots(const std::shared_ptr<zvk::reduce::SRoi>& roi)
 {
-    if (!roi)
+    if (!roi || m_frameUnreadable)
         return;
     for (const LineProfileDataPtr& data : std::as_const(m_lineProfiles)) {
         if (data && data->roi == roi)
@@ -131,6 +149,15 @@ void DocumentModelWorker::UpdatePlots(const std::shared_ptr<zvk::reduce::SRoi>& 
                 UpdateTemporalPlotData(data);
         }
     }
+}
+
+void DocumentModelWorker::ClearPlots()
+{
+    const auto profile = [](LineProfileData& data) { data.values.clear(); data.length.clear(); };
+    ClearEach(m_lineProfiles, profile, [this](const LineProfileDataPtr& data) { emit lineProfileUpdated(data); });
+    const auto histogram = [](HistogramData& data) { data.values.clear(); data.counts.clear(); };
+    ClearEach(m_histograms, histogram, [this](const HistogramDataPtr& data) { emit histogramUpdated(data); });
+    emit plotsUpdated();
 }
 
 void DocumentModelWorker::DirtyTemporalPlots()

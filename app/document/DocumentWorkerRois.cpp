@@ -251,13 +251,15 @@ void DocumentModelWorker::SaveRoisImpl(const QString& path, bool report)
 
 void DocumentModelWorker::PushStatsUpdate(const std::shared_ptr<SRoi>& roi)
 {
-    if (!roi)
+    if (!roi || m_frameUnreadable)
         return;
     emit statsUpdated(QList<StatPair>{StatPair(roi, roi->stats)});
 }
 
 void DocumentModelWorker::PushStatsUpdate()
 {
+    if (m_frameUnreadable)
+        return;
     auto& list = m_pipeline.rois();
     // Opening a recording of another size rebuilt every mask; the frame step that follows
     // ends here, so the copies go out before the statistics measured with the new masks.

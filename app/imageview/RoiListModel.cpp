@@ -48,6 +48,7 @@ void RoiListModel::connectWorker()
         connect(w, &DocumentModelWorker::initRois, this, &RoiListModel::initRoisWorker);
         connect(w, &DocumentModelWorker::initRoiPalette, this, &RoiListModel::initRoiPaletteWorker);
         connect(w, &DocumentModelWorker::statsUpdated, this, &RoiListModel::statsUpdatedWorker);
+        connect(w, &DocumentModelWorker::frameUnreadableChanged, this, &RoiListModel::frameUnreadableChangedWorker);
         connect(w, &DocumentModelWorker::isothermsUpdated, this, &RoiListModel::isothermsUpdatedWorker);
         connect(w, &DocumentModelWorker::roiMasksUpdated, this, &RoiListModel::roiMasksUpdatedWorker);
     }
@@ -417,6 +418,17 @@ void RoiListModel::statsUpdatedWorker(QList<StatPair> values)
     // picture comes to repaint them.
     if (updated)
         emit redrawRois();
+}
+
+void RoiListModel::frameUnreadableChangedWorker(bool unreadable, uint32_t)
+{
+    // The statistics of a frame that cannot be read are no one's; the next frame read
+    // brings its own.
+    if (!unreadable)
+        return;
+    for (int i = 0; i < m_rois.size(); ++i)
+        roiAt(i)->ClearStats();
+    emit redrawRois();
 }
 
 void RoiListModel::isothermsUpdatedWorker(QList<RoiIsoPair> values)

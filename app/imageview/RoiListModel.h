@@ -124,6 +124,7 @@ public slots:
     /// Replaces the palette when it differs, then recolours the palette-coloured ROIs.
     void initRoiPaletteWorker(QList<QColor> palette);
     void statsUpdatedWorker(QList<StatPair> values);
+    void frameUnreadableChangedWorker(bool unreadable, uint32_t frame);
     void isothermsUpdatedWorker(QList<RoiIsoPair> values);
     /// The mask copies of the worker's latest rebuilds.
     void roiMasksUpdatedWorker(QList<RoiMaskPair> values);

@@ -420,9 +420,18 @@ void RoiModel::UpdateStats(const zvk::reduce::CStats& stats)
 {
     const bool fovWasValid = m_stats.areaValid;
     m_stats = stats;
+    m_hasStats = true;
     emit statsChanged();
     if (m_stats.areaValid != fovWasValid)
         emit fovValidChanged();
+}
+
+void RoiModel::ClearStats()
+{
+    if (!m_hasStats)
+        return;
+    m_hasStats = false;
+    emit statsChanged();
 }
 
 void RoiModel::UpdateIsotherm(double minimum, double maximum)

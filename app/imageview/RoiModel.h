@@ -52,6 +52,7 @@ class RoiModel : public QObject {
     Q_PROPERTY(EON_IMAGE_STAT onImageStat READ onImageStat WRITE setOnImageStat NOTIFY onImageStatChanged)
     Q_PROPERTY(ENAME_POS namePos READ namePos WRITE setNamePos NOTIFY namePosChanged)
     Q_PROPERTY(bool fovValid READ fovValid NOTIFY fovValidChanged)
+    Q_PROPERTY(bool hasStats READ hasStats NOTIFY statsChanged)
     Q_PROPERTY(double mean READ mean NOTIFY statsChanged)
     Q_PROPERTY(double sum READ sum NOTIFY statsChanged)
     Q_PROPERTY(double intensity READ intensity NOTIFY statsChanged)
@@ -197,6 +198,10 @@ public:
     /// Replaces the statistics copy and emits `statsChanged`, then `fovValidChanged` when
     /// the FOV validity changed.
     void UpdateStats(const zvk::reduce::CStats& stats);
+    /// The statistics stand for no frame (none measured yet, or the current frame cannot
+    /// be read): `hasStats` turns false and `statsChanged` is emitted; the values stay.
+    void ClearStats();
+    bool hasStats() const { return m_hasStats; }
     /// Takes bounds the worker computed; emits the signal of each bound that differs (a NaN
     /// always differs). Posts nothing.
     void UpdateIsotherm(double minimum, double maximum);
@@ -269,6 +274,7 @@ private:
     EON_IMAGE_STAT m_onImageStat = STAT_NONE;
     ENAME_POS m_namePos = TOP_LEFT;
     zvk::reduce::CStats m_stats;
+    bool m_hasStats = false;
     RoiMaskPtr m_mask;
 };
 

@@ -108,6 +108,11 @@ bool StatsDeltaModel::sourcesAreValid() const
     return m_firstDoc && m_secondDoc && m_firstRoi && m_secondRoi;
 }
 
+bool StatsDeltaModel::hasValues() const
+{
+    return sourcesAreValid() && m_firstRoi->hasStats() && m_secondRoi->hasStats();
+}
+
 QString StatsDeltaModel::name() const
 {
     if (!sourcesAreValid())

@@ -63,6 +63,8 @@ class StatsDeltaModel : public QObject {
     Q_PROPERTY(DocumentModel* firstDoc READ firstDoc NOTIFY documentsChanged)
     Q_PROPERTY(DocumentModel* secondDoc READ secondDoc NOTIFY documentsChanged)
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    /// Both ROIs hold the statistics of a frame.
+    Q_PROPERTY(bool hasValues READ hasValues NOTIFY deltasChanged)
     Q_PROPERTY(double mean READ mean NOTIFY deltasChanged)
     Q_PROPERTY(double sum READ sum NOTIFY deltasChanged)
     Q_PROPERTY(double intensity READ intensity NOTIFY deltasChanged)
@@ -92,6 +94,7 @@ public:
 
     /// "[first ROI] - [second ROI]", each prefixed by "[document]." with `prefixSourceName`.
     QString name() const;
+    bool hasValues() const;
     double mean() const;
     double sum() const;
     double intensity() const;

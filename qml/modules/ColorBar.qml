@@ -30,6 +30,8 @@ Item {
     property bool frameNumberEditorVisible: false
 
     readonly property var enhancement: document ? document.imageEnhancement : null
+    // A frame that cannot be read has no range to label.
+    readonly property bool frameUnreadable: document !== null && document.frameUnreadable === true
     readonly property bool segmentationPopupOpen: segmentationPopup !== null && segmentationPopup.opened
     readonly property bool isothermsPopupOpen: isothermsPopup !== null && isothermsPopup.opened
     readonly property bool eitherPopupOpen: segmentationPopupOpen || isothermsPopupOpen
@@ -232,7 +234,8 @@ Item {
             objectName: "levelAndSpanMaxButton"
             visible: !colorBar.maxEditInProgress && !colorBar.eitherPopupOpen
             enabled: !colorBar.minEditInProgress
-            text: colorBar.imageryViewModuleModel ? colorBar.imageryViewModuleModel.precisionPrintedLevelAndSpanMax : ""
+            text: colorBar.imageryViewModuleModel && !colorBar.frameUnreadable
+                  ? colorBar.imageryViewModuleModel.precisionPrintedLevelAndSpanMax : ""
             onClicked: colorBar.beginEdit(true)
         }
         LimitLabel {
@@ -267,7 +270,8 @@ Item {
             objectName: "levelAndSpanMinButton"
             visible: !colorBar.minEditInProgress && !colorBar.eitherPopupOpen
             enabled: !colorBar.maxEditInProgress
-            text: colorBar.imageryViewModuleModel ? colorBar.imageryViewModuleModel.precisionPrintedLevelAndSpanMin : ""
+            text: colorBar.imageryViewModuleModel && !colorBar.frameUnreadable
+                  ? colorBar.imageryViewModuleModel.precisionPrintedLevelAndSpanMin : ""
             onClicked: colorBar.beginEdit(false)
         }
         LimitLabel {

@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 
 // What the imagery view shows in place of its image when its source cannot be opened:
-// what failed, which source, and the two ways on.
+// what failed, which source, and the two ways on; without the buttons, what it shows over
+// a frame that cannot be read.
 Rectangle {
     id: root
     property string title: ""
     property string detail: ""
     property color accentColour: "#ff6a00"
+    property bool showButtons: true
     signal retryClicked()
     signal closeClicked()
 
@@ -38,6 +40,7 @@ Rectangle {
             text: root.detail
         }
         Row {
+            visible: root.showButtons
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 10
             Button {

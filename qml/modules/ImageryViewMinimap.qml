@@ -24,6 +24,8 @@ Item {
         id: thumbnail
         anchors.fill: parent
         preserveAspectRatio: true
+        // The last picture is no thumbnail of a frame that cannot be read.
+        visible: !(root.document && root.document.frameUnreadable === true)
         hFlip: root.roiImageView ? root.roiImageView.hFlip : false
         vFlip: root.roiImageView ? root.roiImageView.vFlip : false
         angle: root.roiImageView ? root.roiImageView.angle : 0

@@ -26,6 +26,8 @@ Rectangle {
     property bool fileOpenFailed: false
     property bool cameraConnectFailed: false
     readonly property bool failed: fileOpenFailed || cameraConnectFailed
+    // The reader could not deliver the current frame: nothing of it is shown.
+    readonly property bool frameUnreadable: document !== null && document.frameUnreadable === true && !failed
     property bool cleanedUp: false
     // True while one of the scrub bar's numbers is being edited.
     property bool scrubBarEditInProgress: scrubBar.editing
@@ -446,9 +448,29 @@ Rectangle {
                 text: {
                     if (!root.document || !root.view || typeof app === "undefined")
                         return ""
-                    var value = app.precisionByUnitTypeAndField(root.document.unit, 12, root.document.cursorValue)
+                    var value = root.frameUnreadable
+                        ? "\u2014" : app.precisionByUnitTypeAndField(root.document.unit, 12, root.document.cursorValue)
                     return value + "\n(" + root.view.cursorPos.x + ", " + root.view.cursorPos.y + ")"
                 }
+            }
+        }
+
+        // Covers what the view last drew, which is no picture of the current frame.
+        Rectangle {
+            id: unreadableFrameCover
+            objectName: "unreadableFrameCover"
+            anchors.fill: parent
+            z: 4
+            visible: root.frameUnreadable
+            color: "black"
+            FailurePanel {
+                objectName: "unreadableFramePanel"
+                anchors.centerIn: parent
+                showButtons: false
+                // Numbered from 1, as the playback bar shows frames.
+                title: root.document ? qsTr("Frame %1 cannot be read").arg(root.document.unreadableFrame + 1) : ""
+                detail: root.failureDetail()
+                accentColour: root.accentOrange
             }
         }
 

@@ -62,7 +62,11 @@ Rectangle {
     function isRadiance(unit) { return unit === 1 || unit === 4 }
 
     // The cell of one ROI of a tracked document.
+    // A ROI without the statistics of a frame (none measured yet, or the current frame
+    // cannot be read) shows no values.
     function roiCell(column, roi, document) {
+        if (!roi.hasStats)
+            return ""
         var unit = document ? document.unit : 0
         var fov = roi.fovValid
         switch (column.id) {
@@ -87,6 +91,8 @@ Rectangle {
 
     // The cell of one delta row, printed in the first document's unit.
     function deltaCell(column, delta) {
+        if (!delta.hasValues)
+            return ""
         var first = delta.firstDoc
         var second = delta.secondDoc
         var unit = first ? first.unit : 0

@@ -34,6 +34,12 @@
 //                                         frame 0, and reads the spot meter over its 60 °C object
 //                                         and its 20 °C background in each temperature unit
 //                                         offered, on each scale: within 0.1 K every time
+//   velmora_app_harness truncated <folder> <make-sample>
+//                                         starts on a SEQ-AFF-ZQM recording make-sample wrote,
+//                                         cut after one and a half of its 50 frames: it opens
+//                                         on its first frame, and every later one shows the
+//                                         unreadable-frame message with no spot-meter value
+//                                         (truncated_unreadable.png) as playback steps over it
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -458,7 +464,8 @@ int main(int argc, char** argv)
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
         fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated <output folder> <recording>"
-                        " | tables <output folder> <recording> <script>\n", argv[0]);
+                        " | tables <output folder> <recording> <script> | truncated <output folder> <make-sample>\n",
+            argv[0]);
         return 2;
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -487,8 +494,17 @@ int main(int argc, char** argv)
         const QString copy = home.filePath("calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
+    if (mode == "truncated") {
+        const QString makeSample = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        const QString cut = home.filePath("cut-sample.seq");
+        if (!writeTruncatedSample(makeSample, home.filePath("whole-sample.seq"), cut)) {
+            fprintf(stderr, "the cut recording cannot be written with %s\n", qPrintable(makeSample));
+            return 2;
+        }
+        sample = cut;
+    }
     QByteArray sampleArgument = sample.toLocal8Bit();
-    if (onSample) {
+    if (onSample || mode == "truncated") {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
             fprintf(stderr, "the sample recording is missing: %s\n", qPrintable(sample));
             return 2;
@@ -533,11 +549,13 @@ int main(int argc, char** argv)
                 driveOpenDialog(window, backend, homePath, folder);
             else if (mode == "calibrated")
                 driveCalibrated(window, backend, folder);
+            else if (mode == "truncated")
+                driveTruncated(window, backend, sample, folder);
             else
                 driveLayouts(window, backend, folder);
         });
     });
     check(code == 0, "the event loop ended normally");
-    checkLog(reset, onSample || mode == "file");
+    checkLog(reset, onSample || mode == "file" || mode == "truncated");
     return harness::failedChecks();
 }

@@ -51,6 +51,7 @@ struct SFakeStreamFaults {
   bool frameRecords = false;      // GetReduceObjectsForFrame
   bool frames = false;            // every GetFrame and GetAbatedFrame
   unsigned frameAt = kNoFrame;    // GetFrame and GetAbatedFrame of this frame only
+  std::function<bool(unsigned)> framesIf;  // and of every frame it accepts
   bool superframes = false;       // GetSuperframe
 };
 
@@ -216,7 +217,8 @@ class CFakeImagerStream : public file::IImagerFileStream {
   }
   bool Readable(unsigned frame) {
     NotePastEnd(frame);
-    return !faults.frames && frame != faults.frameAt && frame < presets.size(); }
+    return !faults.frames && frame != faults.frameAt && !(faults.framesIf && faults.framesIf(frame)) &&
+           frame < presets.size(); }
   bool Fits(const TypedImageView& v, EDataType t) const {
     return v.data != nullptr && v.type == t && v.width == w && v.height == h &&
            v.rowStride >= uint64_t{w} * DataTypeWidth(t);

@@ -3,11 +3,15 @@ velmora_add_app_test(velmora_app_document_tests
   document/DocumentFusion_test.cpp
   document/DocumentModel_test.cpp
   document/DocumentPlots_test.cpp
+  document/DocumentUnreadable_test.cpp
   document/DocumentWorker_test.cpp
   document/DocumentWorkerScaleRois_test.cpp
   document/ImageQueue_test.cpp
   document/WorkerFixture.h
 )
+# The cut-short recordings are written by make-sample, in every format it writes.
+target_compile_definitions(velmora_app_document_tests PRIVATE ZVK_MAKE_SAMPLE="$<TARGET_FILE:zvk_make_sample>")
+add_dependencies(velmora_app_document_tests zvk_make_sample)
 
 # The document registry, the file preview, the playback controller and the document units,
 # over real documents whose workers run on their own threads.

@@ -15,6 +15,8 @@
 #include "zvk/files/FITSImagerFile.h"
 #include "zvk/reduce/Stats.h"
 
+#include "document/WorkerFixture.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSettings>
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -309,6 +312,42 @@ TEST_F(StatsModuleTest, TwoRoisOverARecordingShowTheirStatisticsAndDifferences)
     spot->setName(QStringLiteral("Spot 9"));
     EXPECT_EQ(names.count(), 1);
     EXPECT_EQ(d->name(), QStringLiteral("[a.fts].[Spot 9] - [b.fts].[Box 2]"));
+}
+
+TEST_F(StatsModuleTest, RowsHoldNoValuesWhileTheCurrentFrameCannotBeRead)
+{
+    // Twenty frames, 5 to 9 of which the reader cannot deliver; frame f holds 100 + f + x + 10 y.
+    auto recording = zvk::test::AddFakeRecording("gap.rec", 20);
+    recording->at(0).faults.framesIf = [](unsigned f) { return f >= 5 && f <= 9; };
+    DocumentModel* document = registry->createDocument();
+    FilePlayerModel* player = document->filePlayer();
+    player->open(QStringLiteral("gap.rec"));
+    ASSERT_TRUE(waitFor([&] { return player->opened(); }));
+    player->setPlaySpeed(0);
+    StatsModule* module = make(document, nullptr, true);
+    ASSERT_EQ(module->statsMixedDisplayListModel()->size(), 1);
+    ASSERT_GE(document->rois()->count(), 1);
+    auto* image = static_cast<RoiModel*>(document->rois()->rois()->at(0));
+    module->addDeltaMeasurement(docIndex(document), 0, docIndex(document), 0, false);
+    StatsDeltaModel* d = delta(module, 0);
+    // The whole frame's mean: 100 + f + 3.5 + 10 x 2.5.
+    auto frameMean = [](uint32_t f) { return 100.0 + f + 3.5 + 25.0; };
+
+    for (const uint32_t frame : {3u, 7u, 12u}) {
+        SCOPED_TRACE(frame);
+        const bool unreadable = frame >= 5 && frame <= 9;
+        player->jumpTo(frame);
+        ASSERT_TRUE(waitFor([&] {
+            return player->frameNumber() == frame && document->frameUnreadable() == unreadable
+                && image->hasStats() != unreadable && (unreadable || std::abs(image->mean() - frameMean(frame)) < 1e-6);
+        }));
+        EXPECT_EQ(d->hasValues(), !unreadable);
+        EXPECT_EQ(document->unreadableFrame(), unreadable ? static_cast<int>(frame) : -1);
+        EXPECT_EQ(document->scaleValues().isEmpty(), unreadable) << "the colour bar has no labels";
+        EXPECT_EQ(std::isnan(document->cursorValue()), unreadable) << "the spot meter has no value";
+    }
+    registry.reset();
+    zvk::test::FakeCatalogue().clear();
 }
 
 }  // namespace

@@ -119,6 +119,31 @@ TEST_F(ZQMFiles, RecognitionAndFrameCounts) {
 }
 
 
+TEST_F(ZQMFiles, FramesCutOffTheEndKeepTheirCountButAreNotDelivered) {
+  // The header fixes the frame count; a file cut inside its last record still counts it,
+  // and answers false for it, frame and records alike, while the frames before it read.
+  CSEQAFFZQMImagerFile whole;
+  ASSERT_TRUE(whole.Open(fileSystem(), Path("zqm_full_rows.seq"), 0));
+  const unsigned frames = whole.numFrames();
+  ASSERT_GE(frames, 2u);
+  const std::string bytes = Edited(Path("zqm_full_rows.seq"), 0, "");
+  const std::string path = Path("cut.seq");
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 1));
+  CSEQAFFZQMImagerFile file;
+  ASSERT_TRUE(file.Open(fileSystem(), path, 0));
+  EXPECT_EQ(file.numFrames(), frames);
+  TypedImage image;
+  ASSERT_TRUE(image.Allocate(UInt16, file.width(), file.height()));
+  for (unsigned f = 0; f < frames; ++f) {
+    SCOPED_TRACE(f);
+    file::CReduceObjectArray records;
+    uint8_t preset = 0;
+    const bool present = f + 1 < frames;
+    EXPECT_EQ(file.GetFrame(image.view(), f, preset, records), present);
+    EXPECT_EQ(file.GetReduceObjectsForFrame(f, preset, records), present);
+  }
+}
+
 TEST_F(ZQMFiles, CorruptInputIsRefused) {
   const std::string src = Path("zqm_count0.seq");
   const size_t header = 64 + 32;  // the frame record starts behind one slot

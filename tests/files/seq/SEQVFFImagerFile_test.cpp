@@ -320,7 +320,7 @@ TEST_F(SEQVFFFiles, CorruptFilesFailCleanly) {
       {"too wide", Patched(good, 128 + 12, 4000, 2), false, false},
       {"zero width", Patched(Patched(good, 128 + 10, 5, 2), 128 + 12, 4, 2), false, false},
       {"101 slots", Patched(good, 28, 101, 4), false, false},
-      {"pixels cut short", good.substr(0, good.size() - 100), true, false},
+      {"pixels cut short: no frame is there", good.substr(0, good.size() - 100), false, false},
       {"huge pixel size", Patched(good, 96 + 16, 0xFFFFFF00u, 4), true, true},
       {"huge basic size", Patched(good, 64 + 16, 0xFFFFFFF0u, 4), true, true},
       {"png subtype on raw bytes", Patched(good, 96 + 2, 3, 2), true, false},

@@ -86,6 +86,13 @@ bool WindowFits(const SWindow& w, uint32_t width, uint32_t height, uint64_t reco
   return SZqmHeader::kSize + lastPixel * 2 <= recordSize;
 }
 
+// Whether frame record `frame` lies whole inside the container's file. The header fixes
+// the frame count, so the records of a file cut short are counted but missing.
+bool RecordInFile(const CAFFFile& container, const CAFFFile::CIndex& index, unsigned frame) {
+  const uint64_t end = uint64_t{index.offset} + (uint64_t{frame} + 1) * index.elementSize;
+  return end <= static_cast<uint64_t>(std::max<int64_t>(container.GetFileSize(), 0));
+}
+
 }  // namespace
 
 bool CSEQAFFZQMImagerFile::Register() {
@@ -203,7 +210,7 @@ bool CSEQAFFZQMImagerFile::GetReduceObjects(CReduceObjectArray& records) {
 }
 
 bool CSEQAFFZQMImagerFile::GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, CReduceObjectArray& records) {
-  if (frame >= m_numFrames || !ReadHeader(frame)) return false;
+  if (frame >= m_numFrames || !RecordInFile(m_container, *m_image, frame) || !ReadHeader(frame)) return false;
   preset = 0;
   if (auto info = records.GetFrameInfoForStream(m_streamOffset, 0, true)) {
     info->valid = true;

@@ -112,7 +112,8 @@ bool CSEQVFFImagerFile::ScanRecords(IFile* file) {
       if (remaining <= 0 || !openAt(vff)) break;
     }
     CVFFFile::CIndex* basicEntry = vff.GetIndex(kTagBasicData, CVFFFile::kAnySubType);
-    if (basicEntry == nullptr || vff.GetIndex(kTagPixels, CVFFFile::kAnySubType) == nullptr) {
+    const CVFFFile::CIndex* pixelEntry = vff.GetIndex(kTagPixels, CVFFFile::kAnySubType);
+    if (basicEntry == nullptr || pixelEntry == nullptr) {
       m_images.clear();
       return false;
     }
@@ -125,6 +126,13 @@ bool CSEQVFFImagerFile::ScanRecords(IFile* file) {
     const uint32_t h = static_cast<uint32_t>(int32_t{Get<uint16_t>(b, kLastRow)} - firstRow + 1);
     // A record always spans at least its header, so the scan moves on every turn.
     const int64_t size = std::max<int64_t>(vff.endOffset(), kHeaderSize);
+    // An image whose pixels run past the end of the file was cut short: it is not there,
+    // and the frames counted are those before it. Raw rows need no more than the frame's
+    // samples of their block, a coded image its whole block.
+    const int64_t rawBytes = int64_t{kPixelHeaderSize} + int64_t{w} * h * 2;
+    const bool coded = pixelEntry->subType == kPixelsPng || pixelEntry->subType == kPixelsJpegLs;
+    const int64_t pixelBytes = coded ? pixelEntry->dataSize : std::min<int64_t>(pixelEntry->dataSize, rawBytes);
+    if (int64_t{pixelEntry->offset} + pixelBytes > remaining) break;
     if (m_images.empty()) {
       if (w == 0 || h == 0 || w > kMaxWidth || h > kMaxHeight) return false;
       m_width = w;
