@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -108,14 +109,26 @@ std::string Refusal(const std::string& path, mode_t mode) {
 
 bool Step(EStagedStep step) { return g_hook == nullptr || g_hook(step, g_hookWrites.load()); }
 
-// What a staged file is written through while a test hook is installed.
+// What a staged file is written through while a test hook is installed. Writes go in
+// pieces of at most 256 KiB, each announced, so that a test can stop a save of a large
+// file at many points.
 class CHookedFile : public IFile {
  public:
   explicit CHookedFile(std::unique_ptr<IFile> file) : m_file(std::move(file)) {}
   uint32_t Write(const void* data, uint32_t n) override {
-    const bool allowed = Step(EStagedStep::kWrite);
-    ++g_hookWrites;
-    return allowed ? m_file->Write(data, n) : 0;
+    constexpr uint32_t kPiece = 256 * 1024;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    uint32_t done = 0;
+    do {
+      const uint32_t piece = std::min(n - done, kPiece);
+      const bool allowed = Step(EStagedStep::kWrite);
+      ++g_hookWrites;
+      const uint32_t written = allowed ? m_file->Write(bytes + done, piece) : 0;
+      m_refused = m_refused || !allowed;
+      done += written;
+      if (written != piece) break;
+    } while (done < n);
+    return done;
   }
   uint32_t Read(void* data, uint32_t n) override { return m_file->Read(data, n); }
   int64_t GetSize() override { return m_file->GetSize(); }
@@ -124,12 +137,14 @@ class CHookedFile : public IFile {
   bool SetSize(int64_t n) override { return m_file->SetSize(n); }
   void Flush() override { m_file->Flush(); }
   void Close() override { m_file->Close(); }
-  bool flushFailed() const override { return m_file->flushFailed(); }
+  // A refused piece stands for a full disk, which the stream would also report here.
+  bool flushFailed() const override { return m_refused || m_file->flushFailed(); }
   bool canRead() override { return m_file->canRead(); }
   bool canWrite() override { return m_file->canWrite(); }
 
  private:
   std::unique_ptr<IFile> m_file;
+  bool m_refused = false;
 };
 
 }  // namespace

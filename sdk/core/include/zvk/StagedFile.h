@@ -61,7 +61,8 @@ enum class EStagedStep {
 };
 
 /// Called with each step of every staged save and the number of staged writes the
-/// process made before it; false at `kWrite` makes that write fail, as on a full disk.
+/// process made before it (a write is counted in pieces of at most 256 KiB, each a step);
+/// false at `kWrite` makes that piece fail, as on a full disk.
 using TStagedSaveHook = bool (*)(EStagedStep step, uint64_t writes);
 
 /// For tests: installs `hook` (null removes it) for the staged files opened from then on.
