@@ -122,6 +122,8 @@ const SReplaceCase kReplaceCases[] = {
      }},
 };
 
+void PrintTo(const SReplaceCase& c, std::ostream* out) { *out << c.name; }
+
 class StagedReplace : public ::testing::TestWithParam<SReplaceCase> {};
 
 TEST_P(StagedReplace, FollowsLinksRefusesWhatIsNoRegularFileAndKeepsTheMode) {

@@ -47,16 +47,16 @@ struct SEditCase {
 };
 
 const SEditCase kEdits[] = {
-    {"InsertInTheMiddle", [](IFile& f) { return f.Insert(1000, 300); }, true},
-    {"InsertAtTheStart", [](IFile& f) { return f.Insert(0, 2048); }, true},
+    {"InsertInTheMiddle", [](IFile& f) { return InsertBytes(&f, 1000, 300); }, true},
+    {"InsertAtTheStart", [](IFile& f) { return InsertBytes(&f, 0, 2048); }, true},
     // The gap keeps the old bytes it covers and reads as zeros past the old end.
-    {"InsertWhoseGapPassesTheEnd", [](IFile& f) { return f.Insert(2900, 500); }, true},
-    {"InsertAtTheEndMovesNothing", [](IFile& f) { return f.Insert(3000, 10); }, false},
-    {"RemoveInTheMiddle", [](IFile& f) { return f.Remove(500, 700); }, true},
-    {"RemoveToTheEnd", [](IFile& f) { return f.Remove(2000, 5000); }, true},
+    {"InsertWhoseGapPassesTheEnd", [](IFile& f) { return InsertBytes(&f, 2900, 500); }, true},
+    {"InsertAtTheEndMovesNothing", [](IFile& f) { return InsertBytes(&f, 3000, 10); }, false},
+    {"RemoveInTheMiddle", [](IFile& f) { return RemoveBytes(&f, 500, 700); }, true},
+    {"RemoveToTheEnd", [](IFile& f) { return RemoveBytes(&f, 2000, 5000); }, true},
     {"WritesThenAMove",
      [](IFile& f) {
-       return WriteAt(f, 10, "abc") && WriteAt(f, 2990, std::string(20, 'q')) && f.Insert(5, 100) &&
+       return WriteAt(f, 10, "abc") && WriteAt(f, 2990, std::string(20, 'q')) && InsertBytes(&f, 5, 100) &&
               WriteAt(f, 0, "Z");
      },
      true},
@@ -64,9 +64,11 @@ const SEditCase kEdits[] = {
      [](IFile& f) { return WriteAt(f, 100, std::string(50, 'w')) && WriteAt(f, 2990, "0123456789"); }, false},
     {"CutThenGrown", [](IFile& f) { return f.SetSize(1500) && f.SetSize(2000); }, true},
     {"TableGrowthThenRecords",
-     [](IFile& f) { return f.Insert(64, 128) && WriteAt(f, 64, std::string(128, '\xEE')) && f.Remove(2500, 30); },
+     [](IFile& f) { return InsertBytes(&f, 64, 128) && WriteAt(f, 64, std::string(128, '\xEE')) && RemoveBytes(&f, 2500, 30); },
      true},
 };
+
+void PrintTo(const SEditCase& c, std::ostream* out) { *out << c.name; }
 
 class StagedEdits : public ::testing::TestWithParam<SEditCase> {};
 
@@ -106,7 +108,7 @@ TEST(StagedUpdate, DiscardingOrClosingLeavesTheFileAsItWas) {
   WriteAll(path, old);
   for (bool close : {false, true}) {
     CStagedUpdate update(fileSystem(), path, fileSystem()->OpenFile(path, kOpenUpdate), kOpenUpdate);
-    ASSERT_TRUE(WriteAt(update, 7, "x") && update.Insert(100, 4096));
+    ASSERT_TRUE(WriteAt(update, 7, "x") && InsertBytes(&update, 100, 4096));
     if (close) {
       update.Close();
     } else {
@@ -132,7 +134,7 @@ TEST(StagedUpdate, NoRoomForTheCopyFailsTheMoveAndKeepsTheFile) {
   CStagedUpdate update(fileSystem(), path, fileSystem()->OpenFile(path, kOpenUpdate), kOpenUpdate);
   SetStagedSaveHook(&RefuseEveryWrite);
   bool moved = true;
-  const std::string log = LogDuring([&] { moved = update.Insert(0, 2048); });
+  const std::string log = LogDuring([&] { moved = InsertBytes(&update, 0, 2048); });
   SetStagedSaveHook(nullptr);
   EXPECT_FALSE(moved);
   EXPECT_FALSE(update.staged());

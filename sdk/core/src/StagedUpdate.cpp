@@ -111,7 +111,7 @@ bool CStagedUpdate::SetSize(int64_t n) {
   return Stage() && m_staged->SetSize(n);
 }
 
-bool CStagedUpdate::Insert(int64_t pos, uint64_t n) {
+bool CStagedUpdate::InsertGap(int64_t pos, uint64_t n) {
   if (m_staged) return m_staged->Insert(pos, n);
   const int64_t size = GetSize();
   if (pos < 0 || !m_file) return false;
@@ -121,7 +121,7 @@ bool CStagedUpdate::Insert(int64_t pos, uint64_t n) {
   return StageSplice(pos, static_cast<int64_t>(n), 0);
 }
 
-bool CStagedUpdate::Remove(int64_t pos, uint64_t n) {
+bool CStagedUpdate::RemoveRange(int64_t pos, uint64_t n) {
   if (m_staged) return m_staged->Remove(pos, n);
   const int64_t size = GetSize();
   if (pos < 0 || !m_file) return false;
@@ -227,6 +227,18 @@ void CStagedUpdate::Close() {
 std::unique_ptr<IFile> CStagedUpdate::Release() {
   Discard();
   return std::move(m_file);
+}
+
+bool InsertBytes(IFile* file, int64_t pos, uint64_t n) {
+  if (file == nullptr) return false;
+  if (auto* update = dynamic_cast<CStagedUpdate*>(file)) return update->InsertGap(pos, n);
+  return file->Insert(pos, n);
+}
+
+bool RemoveBytes(IFile* file, int64_t pos, uint64_t n) {
+  if (file == nullptr) return false;
+  if (auto* update = dynamic_cast<CStagedUpdate*>(file)) return update->RemoveRange(pos, n);
+  return file->Remove(pos, n);
 }
 
 }  // namespace zvk

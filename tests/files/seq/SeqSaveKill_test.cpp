@@ -134,7 +134,9 @@ TEST_P(SeqSaveKill, LeavesTheOldFileOrTheNewOne) {
   CSeqScratch dir;
   const std::string path = dir / u.file;
   u.write(path);
-  if (u.before) ASSERT_TRUE(Update(path, u.before));
+  if (u.before) {
+    ASSERT_TRUE(Update(path, u.before));
+  }
   const std::vector<size_t> frames = FrameHashes(path);
   ASSERT_EQ(frames.size(), kFrames);
   const std::string old = ReadBytes(path);

@@ -282,13 +282,12 @@ class IFile {
   /// Opens a gap of `n` bytes at `pos` by moving the bytes from `pos` to the end `n` bytes
   /// towards the end; the gap keeps its old bytes. A `pos` at or past the end changes
   /// nothing. False when a seek, read or write fails or falls short; the stream is then
-  /// partly moved. Virtual so that a stream which stages its edits can move the bytes as
-  /// it copies them.
-  virtual bool Insert(int64_t pos, uint64_t n);
+  /// partly moved.
+  bool Insert(int64_t pos, uint64_t n);
   /// Deletes the `n` bytes at `pos` by moving the following bytes down and truncating; a
   /// range reaching past the end truncates at `pos`, a `pos` at or past the end changes
   /// nothing. False when a seek, read, write or the resize fails or falls short.
-  virtual bool Remove(int64_t pos, uint64_t n);
+  bool Remove(int64_t pos, uint64_t n);
 
  protected:
   IFile(const IFile&) = default;

@@ -17,8 +17,8 @@ namespace zvk {
 /// A stream over a stored file for one update that may insert, remove or cut bytes.
 ///
 /// Until bytes must move, writes wait in memory (reads see them) and `Commit` writes them
-/// where they belong, in place: a rewrite of the file's own bytes. The first `Insert`,
-/// `Remove` or size change instead copies the file, with that change and the waiting
+/// where they belong, in place: a rewrite of the file's own bytes. The first insert,
+/// removal (`InsertBytes`, `RemoveBytes`) or size change instead copies the file, with that change and the waiting
 /// writes made on the way, into a staged file beside it (`CStagedFile`); everything after
 /// goes to the copy, and `Commit` puts it in place of the path by one rename. The bytes
 /// are those the same calls would leave in place. When the copy cannot be made (no room)
@@ -46,8 +46,10 @@ class CStagedUpdate : public IFile {
   bool flushFailed() const override;
   bool canRead() override;
   bool canWrite() override;
-  bool Insert(int64_t pos, uint64_t n) override;
-  bool Remove(int64_t pos, uint64_t n) override;
+  /// `IFile::Insert` and `IFile::Remove` as this update makes them (`InsertBytes` and
+  /// `RemoveBytes` reach them through an `IFile`).
+  bool InsertGap(int64_t pos, uint64_t n);
+  bool RemoveRange(int64_t pos, uint64_t n);
 
   /// Sends the rest of the update to a staged copy now (for changes that rewrite much of
   /// the file); false when the copy cannot be made.
@@ -85,5 +87,10 @@ class CStagedUpdate : public IFile {
   int64_t m_storedSize = 0;
   int64_t m_position = 0;
 };
+
+/// `file->Insert(pos, n)`; a `CStagedUpdate` makes the gap while it copies the file.
+bool InsertBytes(IFile* file, int64_t pos, uint64_t n);
+/// `file->Remove(pos, n)`; a `CStagedUpdate` leaves the bytes out while it copies the file.
+bool RemoveBytes(IFile* file, int64_t pos, uint64_t n);
 
 }  // namespace zvk

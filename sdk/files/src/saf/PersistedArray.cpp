@@ -240,7 +240,7 @@ bool CPersistedArrayBase::RemoveItem(uint32_t index) {
   if (shifts) PersistCache();
   // The records behind move: a stored file is rewritten beside itself and replaced whole.
   if (!BeginStoredChange(false)) return false;
-  const bool removed = m_file->Remove(int64_t{index} * m_recordSize, m_recordSize);
+  const bool removed = RemoveBytes(m_file.get(), int64_t{index} * m_recordSize, m_recordSize);
   if (!EndStoredChange(removed) && !m_storedPath.empty()) return false;
   --m_count;
   if (shifts) {

@@ -45,10 +45,10 @@ int64_t ResizeBlock(IFile* file, const std::vector<std::unique_ptr<Index>>& inde
     p = int64_t{index.offset} + old;
     const int64_t d = size - old;
     if (fileSize < 0 || std::max(fileSize, p) + d > kLastOffset) return old;
-    if (!file->Insert(p, static_cast<uint64_t>(d))) return old;
+    if (!InsertBytes(file, p, static_cast<uint64_t>(d))) return old;
   } else {
     p = int64_t{index.offset} + size;
-    if (!file->Remove(p, static_cast<uint64_t>(old - size))) return old;
+    if (!RemoveBytes(file, p, static_cast<uint64_t>(old - size))) return old;
   }
   index.dataSize = size;
   const auto delta = static_cast<uint32_t>(size - old);
@@ -66,7 +66,7 @@ int64_t ResizeBlock(IFile* file, const std::vector<std::unique_ptr<Index>>& inde
 inline bool GrowTable(IFile* file, int64_t tableEnd, int64_t bytes) {
   const int64_t fileSize = file != nullptr ? file->GetSize() : -1;
   if (fileSize < 0 || std::max(fileSize, tableEnd) + bytes > kLastOffset) return false;
-  return tableEnd >= fileSize ? file->SetSize(tableEnd + bytes) : file->Insert(tableEnd, static_cast<uint64_t>(bytes));
+  return tableEnd >= fileSize ? file->SetSize(tableEnd + bytes) : InsertBytes(file, tableEnd, static_cast<uint64_t>(bytes));
 }
 
 /// The stream through which a stored container is edited: a staged update, so that a
