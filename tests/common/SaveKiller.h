@@ -4,6 +4,7 @@
 // parent kills it with SIGKILL, as a crash or power cut would end it.
 
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,29 @@
 #include "zvk/files/ImagerFileFactory.h"
 
 namespace zvk::test {
+
+/// A scratch folder for kill tests, removed with everything in it: in memory (/dev/shm)
+/// where the machine has it, so that twenty copies of a large file cost no disk time or
+/// room, else in the temporary folder.
+class CKillScratch {
+ public:
+  CKillScratch() {
+    char name[] = "/dev/shm/zvk-kill-XXXXXX";
+    if (::mkdtemp(name) != nullptr) m_path = name;
+    if (m_path.empty()) m_path = fileSystem()->CreateTempDirectory();
+    EXPECT_FALSE(m_path.empty());
+  }
+  ~CKillScratch() {
+    if (!m_path.empty()) fileSystem()->RemoveDir(m_path, true);
+  }
+  CKillScratch(const CKillScratch&) = delete;
+  CKillScratch& operator=(const CKillScratch&) = delete;
+  const std::string& path() const { return m_path; }
+  std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
 
 /// What the file held after each kill of a save.
 struct SKillOutcomes {

@@ -43,7 +43,7 @@ std::string Reopened(const std::string& path) {
 }
 
 TEST(PersistedArraySaveKill, ARemovalLeavesTheOldRecordsOrTheNewOnes) {
-  test::CScratchDir dir;
+  test::CKillScratch dir;
   const std::string path = dir / "presets.psmap";
   const std::string old = Records(kRecords, kRecords);
   const std::string removed = Records(kRecords, kRemoved);

@@ -131,7 +131,7 @@ class SeqSaveKill : public ::testing::TestWithParam<SSeqUpdate> {};
 
 TEST_P(SeqSaveKill, LeavesTheOldFileOrTheNewOne) {
   const SSeqUpdate& u = GetParam();
-  CSeqScratch dir;
+  zvk::test::CKillScratch dir;
   const std::string path = dir / u.file;
   u.write(path);
   if (u.before) {

@@ -89,7 +89,7 @@ class SFMOVSaveKill : public ::testing::Test {
     EXPECT_EQ(zvk::test::StagedFilesIn(m_dir.path()), 0u);
   }
 
-  zvk::test::CScratchDir m_dir;
+  zvk::test::CKillScratch m_dir;
   std::string m_path;
   std::vector<size_t> m_frames;
 };
