@@ -1,9 +1,10 @@
-// Changing a SEQ-VFF sequence in place.
+// Changing a SEQ-VFF sequence where the change moves its frames.
 //
 // BM_SeqVffUpdateVsTailCopy: a correction record with a 1280 x 1024 gain table (5 MiB)
 // stored in the first record of a 2 GB raw sequence of 1280 x 1024 frames, which moves
-// every byte behind that record, beside a plain read()/write() copy of the same number of
-// tail bytes into a second file in 4 MiB steps. Both files live in the temporary folder;
+// every byte behind that record (the update writes the whole new file beside the old one,
+// syncs it and renames it over it), beside a plain read()/write() copy of the same number
+// of tail bytes into a second file in 4 MiB steps. Both files live in the temporary folder;
 // the sequence is written once per process by the system's writer, and both are removed
 // at exit. The correction is removed again after each iteration, untimed, so every
 // iteration moves the same tail. "x_copy" is copy time / update time, so the update's

@@ -10,14 +10,10 @@
 #include "zvk/IFile.h"
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "zvk/StagedFile.h"
 
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string_view>
 #include <utility>
 
@@ -486,66 +482,30 @@ std::string CXMLFile::SaveToString() const {
 
 namespace {
 
-// The file a symbolic link points to, so that saving replaces the file and keeps the link.
-std::string ResolveLink(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string target(real);
-  std::free(real);
-  return target;
-}
-
-// A new file beside `target`, created atomically under an unused name.
-std::unique_ptr<CFile> CreateBeside(const std::string& target, std::string& name) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    name = Format("{}.{:08x}.tmp", target, random());
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) == 0) continue;
-    return CFile::Create(name, IFileSystem::kWrite | IFileSystem::kCreateNew);
-  }
-  logger().WriteLine(Format("CXMLFile::Save: no free temporary name beside {}", target));
-  return nullptr;
-}
-
-// Pushes the file's data to the disk before it replaces the old one.
-bool SyncToDisk(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+// Writes the text and reads the size back, which catches data the buffer failed to pass
+// on after the write; the stream stays open.
+bool WriteText(IFile& file, const CMemFile& text) {
+  const uint32_t size = static_cast<uint32_t>(text.size());  // a memory file stays below 1 GiB
+  const bool ok = file.WriteBytes(text.data(), size);
+  file.Flush();
+  return ok && file.GetSize() == static_cast<int64_t>(size);
 }
 
 bool WriteAndCheck(IFile& file, const CMemFile& text) {
-  const uint32_t size = static_cast<uint32_t>(text.size());  // a memory file stays below 1 GiB
-  bool ok = file.WriteBytes(text.data(), size);
-  file.Flush();
-  // The size read back catches data the buffer failed to pass on after the write.
-  ok = ok && file.GetSize() == static_cast<int64_t>(size);
+  const bool ok = WriteText(file, text);
   file.Close();
   return ok;
 }
 
+// The staged save follows links, refuses what is not a regular file, keeps the mode and
+// syncs before and after the rename.
 bool ReplaceLocalFile(CFileSystem& local, const std::string& path, const CMemFile& text) {
-  const std::string target = ResolveLink(path);
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) {
-    logger().WriteLine(Format("CXMLFile::Save: {} is a directory", path));
-    return false;
-  }
-  std::string temp;
-  std::unique_ptr<CFile> file = CreateBeside(target, temp);
+  CStagedFile staged;
+  std::unique_ptr<IFile> file = staged.Open(&local, path, IFileSystem::kWrite | IFileSystem::kCreateAlways);
   if (!file) return false;
-  if (exists) ::chmod(temp.c_str(), old.st_mode & 07777);
-  const bool ok = WriteAndCheck(*file, text) && SyncToDisk(temp) && local.Move(temp, target);
-  if (!ok) {
-    local.RemoveFile(temp);
-    logger().WriteLine(Format("CXMLFile::Save: writing {} failed; the file is unchanged", path));
-  }
+  bool ok = WriteText(*file, text);
+  ok = ok ? staged.Commit(std::move(file)) : (staged.Discard(std::move(file)), false);
+  if (!ok) logger().WriteLine(Format("CXMLFile::Save: writing {} failed; the file is unchanged", path));
   return ok;
 }
 

@@ -31,6 +31,7 @@
 #include "zvk/RadiometricJpeg.h"
 #include "zvk/ResizeImage.h"
 #include "zvk/StagedFile.h"
+#include "zvk/StagedUpdate.h"
 #include "zvk/StillImage.h"
 #include "zvk/StringUtils.h"
 #include "zvk/Tiff.h"

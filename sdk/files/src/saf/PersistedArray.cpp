@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "zvk/File.h"
+#include "zvk/StagedUpdate.h"
 
 namespace zvk {
 
@@ -15,6 +16,8 @@ namespace {
 // Read and write take 32-bit counts; a run of a window is far below that, but a
 // conversion of a whole side file goes through here in pieces.
 constexpr uint64_t kMaxRun = uint64_t{1} << 30;
+
+constexpr uint32_t kOpenStored = IFileSystem::kOpenExisting | IFileSystem::kRead | IFileSystem::kWrite;
 
 bool CopyStream(IFile* from, IFile* to) {
   std::vector<uint8_t> block(1 << 16);
@@ -164,6 +167,8 @@ uint32_t CPersistedArrayBase::SetElementSize(uint32_t size) {
   if (size == 0) return old;
   PersistCache();
   if (size != old && m_count != 0 && m_file) {
+    // Every record of a stored file moves: the converted file replaces it only when whole.
+    if (!BeginStoredChange(true)) return old;
     std::vector<uint8_t> record(old);
     std::vector<uint8_t> converted(size, 0);
     auto move = [&](uint64_t i) {
@@ -178,6 +183,7 @@ uint32_t CPersistedArrayBase::SetElementSize(uint32_t size) {
       for (uint64_t i = 0; i < m_count; ++i) move(i);
     }
     if (m_sizeOwned || size < old) m_file->SetSize(int64_t{m_count} * size);
+    if (!EndStoredChange(true)) return old;
   }
   m_recordSize = size;
   const uint64_t start = m_start;
@@ -194,6 +200,8 @@ bool CPersistedArrayBase::UseFile(IFileSystem* fs, const std::string& path) {
   if (m_file) m_file->Close();
   m_file.reset();
   m_detached = false;
+  m_storedFs = nullptr;
+  m_storedPath.clear();
   bool opened = true;
   if (fs == nullptr || path.empty()) {
     AttachTemporary();
@@ -213,6 +221,10 @@ bool CPersistedArrayBase::UseFile(IFileSystem* fs, const std::string& path) {
     }
   }
   if (!m_file) return false;
+  if (!m_detached && fs != nullptr && !path.empty()) {
+    m_storedFs = fs;
+    m_storedPath = path;
+  }
   const int64_t size = m_file->GetSize();
   m_count = opened && size > 0 ? static_cast<uint32_t>(std::min<uint64_t>(size / m_recordSize, UINT32_MAX - 1)) : 0;
   m_sizeOwned = true;
@@ -226,7 +238,10 @@ bool CPersistedArrayBase::RemoveItem(uint32_t index) {
   // so the window is written back and reloaded at their new places.
   const bool shifts = index <= m_end;
   if (shifts) PersistCache();
-  m_file->Remove(int64_t{index} * m_recordSize, m_recordSize);
+  // The records behind move: a stored file is rewritten beside itself and replaced whole.
+  if (!BeginStoredChange(false)) return false;
+  const bool removed = RemoveBytes(m_file.get(), int64_t{index} * m_recordSize, m_recordSize);
+  if (!EndStoredChange(removed) && !m_storedPath.empty()) return false;
   --m_count;
   if (shifts) {
     const uint64_t half = m_capacity / 2;
@@ -234,6 +249,23 @@ bool CPersistedArrayBase::RemoveItem(uint32_t index) {
     LoadWindow(start);
   }
   return true;
+}
+
+bool CPersistedArrayBase::BeginStoredChange(bool wholeFile) {
+  if (m_storedPath.empty()) return true;
+  auto update = std::make_unique<CStagedUpdate>(m_storedFs, m_storedPath, std::move(m_file), kOpenStored);
+  const bool staged = !wholeFile || update->Stage();
+  m_file = std::move(update);
+  return staged || EndStoredChange(false);
+}
+
+bool CPersistedArrayBase::EndStoredChange(bool ok) {
+  auto* update = dynamic_cast<CStagedUpdate*>(m_file.get());
+  if (update == nullptr) return ok;
+  ok = ok && update->Commit();
+  m_file = update->Release();
+  if (!m_file) m_file = m_storedFs->OpenFile(m_storedPath, kOpenStored);
+  return ok && m_file != nullptr;
 }
 
 void CPersistedArrayBase::Reset() {

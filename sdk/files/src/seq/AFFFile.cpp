@@ -81,6 +81,7 @@ bool CAFFFile::Open(IFileSystem* fs, const std::string& path, bool readOnly) {
   if (fs == nullptr) return false;
   m_readOnly = readOnly;
   m_file = fs->OpenFile(path, readOnly ? kOpenRead : kOpenReadWrite);
+  if (!readOnly) m_file = seq::EditStream(fs, path, std::move(m_file), kOpenReadWrite);
   m_reopenable = true;
   if (!m_file) {
     Close();
@@ -183,7 +184,8 @@ void CAFFFile::Close() {
 
 bool CAFFFile::Save() {
   if (!m_open || m_readOnly || !m_file) return true;
-  return WriteHeaderAndTable();
+  const bool written = WriteHeaderAndTable();
+  return seq::CommitEdits(m_file, m_fs, m_path, kOpenReadWrite, written);
 }
 
 bool CAFFFile::WriteHeaderAndTable() {
@@ -217,7 +219,7 @@ bool CAFFFile::ReOpenForWrite() {
   if (!m_file || !m_reopenable) return false;
   m_file->Close();
   m_file.reset();
-  m_file = m_fs->OpenFile(m_path, kOpenReadWrite);
+  m_file = seq::EditStream(m_fs, m_path, m_fs->OpenFile(m_path, kOpenReadWrite), kOpenReadWrite);
   if (m_file) {
     m_readOnly = false;
     return true;

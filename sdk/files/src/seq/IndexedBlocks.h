@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "zvk/IFile.h"
+#include "zvk/IFileSystem.h"
+#include "zvk/StagedUpdate.h"
 
 namespace zvk::seq {
 
@@ -42,10 +45,10 @@ int64_t ResizeBlock(IFile* file, const std::vector<std::unique_ptr<Index>>& inde
     p = int64_t{index.offset} + old;
     const int64_t d = size - old;
     if (fileSize < 0 || std::max(fileSize, p) + d > kLastOffset) return old;
-    if (!file->Insert(p, static_cast<uint64_t>(d))) return old;
+    if (!InsertBytes(file, p, static_cast<uint64_t>(d))) return old;
   } else {
     p = int64_t{index.offset} + size;
-    if (!file->Remove(p, static_cast<uint64_t>(old - size))) return old;
+    if (!RemoveBytes(file, p, static_cast<uint64_t>(old - size))) return old;
   }
   index.dataSize = size;
   const auto delta = static_cast<uint32_t>(size - old);
@@ -63,7 +66,31 @@ int64_t ResizeBlock(IFile* file, const std::vector<std::unique_ptr<Index>>& inde
 inline bool GrowTable(IFile* file, int64_t tableEnd, int64_t bytes) {
   const int64_t fileSize = file != nullptr ? file->GetSize() : -1;
   if (fileSize < 0 || std::max(fileSize, tableEnd) + bytes > kLastOffset) return false;
-  return tableEnd >= fileSize ? file->SetSize(tableEnd + bytes) : file->Insert(tableEnd, static_cast<uint64_t>(bytes));
+  return tableEnd >= fileSize ? file->SetSize(tableEnd + bytes) : InsertBytes(file, tableEnd, static_cast<uint64_t>(bytes));
+}
+
+/// The stream through which a stored container is edited: a staged update, so that a
+/// resize, which moves every byte behind the block, replaces the file only once whole.
+/// `flags` reopen the file after a commit. Null stays null.
+inline std::unique_ptr<IFile> EditStream(IFileSystem* fs, const std::string& path, std::unique_ptr<IFile> file,
+                                         uint32_t flags) {
+  if (!file || fs == nullptr) return file;
+  return std::make_unique<CStagedUpdate>(fs, path, std::move(file), flags);
+}
+
+/// At a container's save: makes the edits since the last save the file's content (the
+/// stream then reads the new file), or throws them away when `ok` is false, and goes on
+/// with a new edit stream. False when the edits did not take; the file is then as it was
+/// before them. A stream that is no edit stream is left alone.
+inline bool CommitEdits(std::unique_ptr<IFile>& file, IFileSystem* fs, const std::string& path, uint32_t flags,
+                        bool ok) {
+  auto* update = dynamic_cast<CStagedUpdate*>(file.get());
+  if (update == nullptr) return ok;
+  ok = ok && update->Commit();
+  file = update->Release();
+  if (!file) file = fs->OpenFile(path, flags);
+  file = EditStream(fs, path, std::move(file), flags);
+  return ok && file != nullptr;
 }
 
 }  // namespace zvk::seq

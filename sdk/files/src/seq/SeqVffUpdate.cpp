@@ -8,6 +8,7 @@
 #include "VffLayout.h"
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"
+#include "zvk/StagedUpdate.h"
 #include "zvk/files/SEQVFFImagerFile.h"
 #include "zvk/reduce/CorrectionReduceObject.h"
 #include "zvk/reduce/FOVReduceObject.h"
@@ -71,23 +72,35 @@ bool CSEQVFFImagerFile::BeginUpdate(bool& reopened) {
   VFFClose();
   reopened = false;
   if (!m_file) return false;
-  if (m_file->canWrite()) return true;
-  if (!m_managed || m_fs == nullptr) return false;
-  m_file->Close();
-  m_file = m_fs->OpenFile(m_path, kOpenUpdate);
-  if (!m_file) {
-    m_file = m_fs->OpenFile(m_path, kOpenRead);
-    return Fail("UpdateReduceObject: The file cannot be opened for writing.");
+  if (!m_file->canWrite()) {
+    if (!m_managed || m_fs == nullptr) return false;
+    m_file->Close();
+    m_file = m_fs->OpenFile(m_path, kOpenUpdate);
+    if (!m_file) {
+      m_file = m_fs->OpenFile(m_path, kOpenRead);
+      return Fail("UpdateReduceObject: The file cannot be opened for writing.");
+    }
+    reopened = true;
   }
-  reopened = true;
+  // A change that moves bytes goes to a copy that replaces the file only when whole; a
+  // stream handed in has no name to replace and is changed where it lies.
+  if (m_managed && m_fs != nullptr)
+    m_file = std::make_unique<CStagedUpdate>(m_fs, m_path, std::move(m_file), kOpenUpdate);
   return true;
 }
 
-void CSEQVFFImagerFile::EndUpdate(bool reopened) {
-  if (!reopened || !m_file) return;
-  m_file->Close();
-  m_file = m_fs->OpenFile(m_path, kOpenRead);
-  if (!m_file) Fail("UpdateReduceObject: The file cannot be opened for reading again.");
+bool CSEQVFFImagerFile::EndUpdate(bool reopened, bool ok) {
+  if (auto* update = dynamic_cast<CStagedUpdate*>(m_file.get())) {
+    ok = ok && update->Commit();
+    m_file = update->Release();
+    if (!m_file) m_file = m_fs->OpenFile(m_path, reopened ? kOpenRead : kOpenUpdate);
+  }
+  if (reopened && m_file) {
+    m_file->Close();
+    m_file = m_fs->OpenFile(m_path, kOpenRead);
+  }
+  if (!m_file) return Fail("UpdateReduceObject: The file cannot be opened for reading again.");
+  return ok;
 }
 
 bool CSEQVFFImagerFile::UpdateReduceObject(std::shared_ptr<IReduceObject> record) {
@@ -95,6 +108,7 @@ bool CSEQVFFImagerFile::UpdateReduceObject(std::shared_ptr<IReduceObject> record
   if (!m_managed && !m_file->canWrite()) return false;
   bool reopened = false;
   bool ok = false;
+  const std::vector<SMulti> images = m_images;
   if (auto c = std::dynamic_pointer_cast<CCorrectionReduceObject>(record)) {
     if (c->preset != 0) return false;
     if (!BeginUpdate(reopened)) return false;
@@ -108,7 +122,9 @@ bool CSEQVFFImagerFile::UpdateReduceObject(std::shared_ptr<IReduceObject> record
   } else {
     return false;
   }
-  EndUpdate(reopened);
+  // An update that did not take leaves the file as it was, and so the image table.
+  ok = EndUpdate(reopened, ok);
+  if (!ok) m_images = images;
   return ok;
 }
 
@@ -212,12 +228,14 @@ bool CSEQVFFImagerFile::UpdateWorkspace(const std::shared_ptr<IReduceObject>& re
 bool CSEQVFFImagerFile::RemoveReduceObject(uint16_t, SGuid typeId, int preset) {
   if (!CanUpdateReduceObject(typeId) || (typeId == CCorrectionReduceObject::classTypeID() && preset != 0)) return false;
   bool reopened = false;
+  const std::vector<SMulti> images = m_images;
   if (!BeginUpdate(reopened)) return false;
   bool removed = false;
   if (typeId == CCorrectionReduceObject::classTypeID()) removed = RemoveCorrection();
   else if (typeId == CFOVReduceObject::classTypeID()) removed = RemoveFOV();
   else removed = RemoveWorkspace();
-  EndUpdate(reopened);
+  removed = EndUpdate(reopened, removed);
+  if (!removed) m_images = images;
   return removed;
 }
 

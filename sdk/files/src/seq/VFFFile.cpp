@@ -146,6 +146,7 @@ bool CVFFFile::Open(std::unique_ptr<IFile>&& file, bool readOnly) { return Adopt
 bool CVFFFile::Open(IFileSystem* fs, const std::string& path, bool readOnly) {
   if (fs == nullptr) return false;
   std::unique_ptr<IFile> file = fs->OpenFile(path, readOnly ? kOpenRead : kOpenUpdate);
+  if (!readOnly) file = seq::EditStream(fs, path, std::move(file), kOpenUpdate);
   if (!file) return false;
   if (!Adopt(std::move(file), readOnly)) return false;  // a file that failed to parse dies here
   m_reopenable = true;
@@ -200,22 +201,26 @@ void CVFFFile::Close() {
 
 bool CVFFFile::Save() {
   if (!m_open || m_readOnly || !m_file) return true;
-  IFile* f = m_file.get();
-  CSwapScope scope(f, true);
-  static const uint8_t zeros[kSlotSize] = {};
-  bool ok = f->SeekToBegin() == 0 && f->WriteBytes(kMagic, 4) && f->WriteBytes(creator, 16) &&
-            f->PutDWORD(m_formatVersion) && f->PutDWORD(m_indexOffset) && f->PutDWORD(m_indexCapacity) &&
-            f->PutDWORD(m_nextId) && f->WriteBytes(zeros, 28);
-  ok = ok && f->Seek(m_indexOffset, 1) == int64_t{m_indexOffset};
-  for (const auto& index : m_indexes) {
-    if (!ok) break;
-    index->size = static_cast<uint32_t>(index->dataSize);
-    ok = f->PutWORD(index->type) && f->PutWORD(index->subType) && f->PutDWORD(index->version) &&
-         f->PutDWORD(index->id) && f->PutDWORD(index->offset) && f->PutDWORD(index->size) &&
-         f->PutDWORD(index->extraValue) && f->PutDWORD(index->extraValue2) && f->PutDWORD(0);
+  bool ok = false;
+  {
+    IFile* f = m_file.get();
+    CSwapScope scope(f, true);
+    static const uint8_t zeros[kSlotSize] = {};
+    ok = f->SeekToBegin() == 0 && f->WriteBytes(kMagic, 4) && f->WriteBytes(creator, 16) &&
+         f->PutDWORD(m_formatVersion) && f->PutDWORD(m_indexOffset) && f->PutDWORD(m_indexCapacity) &&
+         f->PutDWORD(m_nextId) && f->WriteBytes(zeros, 28);
+    ok = ok && f->Seek(m_indexOffset, 1) == int64_t{m_indexOffset};
+    for (const auto& index : m_indexes) {
+      if (!ok) break;
+      index->size = static_cast<uint32_t>(index->dataSize);
+      ok = f->PutWORD(index->type) && f->PutWORD(index->subType) && f->PutDWORD(index->version) &&
+           f->PutDWORD(index->id) && f->PutDWORD(index->offset) && f->PutDWORD(index->size) &&
+           f->PutDWORD(index->extraValue) && f->PutDWORD(index->extraValue2) && f->PutDWORD(0);
+    }
+    for (size_t slot = m_indexes.size(); ok && slot < m_indexCapacity; ++slot) ok = f->WriteBytes(zeros, kSlotSize);
   }
-  for (size_t slot = m_indexes.size(); ok && slot < m_indexCapacity; ++slot) ok = f->WriteBytes(zeros, kSlotSize);
-  return ok;
+  // The stream may be replaced by the commit, so the byte order is restored first.
+  return !m_reopenable ? ok : seq::CommitEdits(m_file, m_fs, m_path, kOpenUpdate, ok);
 }
 
 std::unique_ptr<IFile> CVFFFile::OpenPath(uint32_t flags) {
@@ -230,7 +235,7 @@ bool CVFFFile::ReOpenForWrite() {
     return true;
   }
   m_file->Close();
-  m_file = OpenPath(kOpenUpdate);
+  m_file = seq::EditStream(m_fs, m_path, OpenPath(kOpenUpdate), kOpenUpdate);
   if (m_file) {
     m_readOnly = false;
     return true;

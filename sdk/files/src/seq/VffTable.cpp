@@ -1,9 +1,11 @@
-// In-place editing of one SEQ-VFF record's header and table: the record is changed where
-// it lies, its tail moved with the file's insert and remove.
+// Editing of one SEQ-VFF record's header and table: the record is changed where it lies,
+// its tail moved with the file's insert and remove (made while copying the file when the
+// stream is a staged update).
 
 #include <algorithm>
 
 #include "VffLayout.h"
+#include "zvk/StagedUpdate.h"
 
 namespace zvk::file::vff {
 
@@ -179,7 +181,7 @@ bool vff_make_room(SVFFInfo& info, IFile* file, uint32_t entries, uint32_t bytes
   const int64_t end = info.base + info.size;
   // One move of the file's tail makes room for both; the record's own blocks then move up
   // behind the grown table.
-  if (!file->Insert(end, uint64_t{grow} + bytes) ||
+  if (!InsertBytes(file, end, uint64_t{grow} + bytes) ||
       (grow != 0 && !ShiftUp(file, info.base + TableEnd(slots), end, grow)))
     return false;
   for (SVFFTag& t : info.table) {
@@ -221,8 +223,8 @@ bool vff_resize_index(SVFFInfo& info, IFile* file, int i, uint32_t n) {
   const int64_t at = info.base + entry.offset;
   // Offsets count from the record: it may not pass 32 bits.
   if (n > old && uint64_t{info.size} + (n - old) > 0xFFFFFFFFu) return false;
-  if (n < old && !file->Remove(at + n, old - n)) return false;
-  if (n > old && !file->Insert(at + old, n - old)) return false;
+  if (n < old && !RemoveBytes(file, at + n, old - n)) return false;
+  if (n > old && !InsertBytes(file, at + old, n - old)) return false;
   const int64_t delta = int64_t{n} - old;
   for (SVFFTag& t : info.table) {
     if (t.type != 0 && t.offset > entry.offset) t.offset = static_cast<uint32_t>(t.offset + delta);
@@ -235,7 +237,7 @@ bool vff_resize_index(SVFFInfo& info, IFile* file, int i, uint32_t n) {
 bool vff_remove_index(SVFFInfo& info, IFile* file, int i) {
   if (i < 0 || static_cast<size_t>(i) >= info.table.size()) return false;
   const SVFFTag removed = info.table[static_cast<size_t>(i)];
-  if (!file->Remove(info.base + removed.offset, removed.size)) return false;
+  if (!RemoveBytes(file, info.base + removed.offset, removed.size)) return false;
   Grow(info, -int64_t{removed.size});
   Set(info.header, 60, uint32_t{0});
   for (SVFFTag& t : info.table) {

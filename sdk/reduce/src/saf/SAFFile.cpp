@@ -305,15 +305,19 @@ bool CSAFFile::SaveInPlace() {
   if (!file) return false;
   const uint32_t a = HeaderSize();
   const uint32_t b = m_dataPosition;
-  uint32_t pad = 0;
-  bool ok = true;
-  if (b == file->GetSize()) {
-    ok = file->SetSize(a);
-  } else {
-    ok = MakeRoom(*file, a, b, pad);
+  // A header-only file is cut to the header; otherwise the pad rules say whether the
+  // data stay where they are.
+  const bool headerOnly = b == file->GetSize();
+  const bool stays = a == b || (!headerOnly && uint64_t{b} >= uint64_t{a} + kMinSpare &&
+                                uint64_t{b} <= uint64_t{a} + kMaxSpare);
+  if (!stays) {
+    // Moving the data inside the only copy could not be undone if the save stopped half
+    // way: the new file is written whole beside it instead, with the same bytes.
+    file->Close();
+    return SaveAs(m_fileSystem, m_fileName);
   }
   unsigned dataPosition = 0;
-  ok = ok && WriteHeader(*file, pad, dataPosition);
+  bool ok = WriteHeader(*file, headerOnly ? 0 : b - a, dataPosition);
   ok = Finish(*file) && ok;
   if (!ok) return false;
   m_dataPosition = dataPosition;

@@ -42,9 +42,11 @@ class CPersistedArrayBase {
   /// Transfers the records `first` to `last`, all inside the window, to the side file
   /// (`write`) or from it.
   void PersistCache(uint32_t first, uint32_t last, bool write);
-  /// Changes the size of every stored record, converting the side file in place (growing
-  /// pads with zero bytes, shrinking keeps each record's first bytes); returns the old size.
-  /// A size of 0 is refused and returns the old size unchanged.
+  /// Changes the size of every stored record, converting the side file (growing pads with
+  /// zero bytes, shrinking keeps each record's first bytes); returns the old size. A size
+  /// of 0 is refused and returns the old size unchanged. A file given to `UseFile` is
+  /// converted beside itself and replaced only when whole; when that cannot be done the
+  /// size stays (check `recordSize()`).
   uint32_t SetElementSize(uint32_t size);
   /// Replaces the side file by `path` on `fs` (its records kept, a missing file created),
   /// or by a new temporary file when `fs` is null or `path` empty, and takes its records.
@@ -53,6 +55,8 @@ class CPersistedArrayBase {
   /// the file cannot be opened at all; the array then continues, empty, in a temporary file.
   bool UseFile(IFileSystem* fs, const std::string& path);
   /// Removes record `index` and closes the gap; false when `index` is not below `count()`.
+  /// A file given to `UseFile` is rewritten beside itself and replaced only when whole;
+  /// when that cannot be done (no room) it stays as it was and the result is false.
   bool RemoveItem(uint32_t index);
   /// Writes back (cutting an owned side file to its records), then empties the array.
   void Reset();
@@ -78,6 +82,8 @@ class CPersistedArrayBase {
   void AttachTemporary();
   void ResizeWindow();
   uint8_t* Slot(uint64_t index);
+  bool BeginStoredChange(bool wholeFile);
+  bool EndStoredChange(bool ok);
 
   uint32_t m_count = 0;
   uint32_t m_recordSize = 1;
@@ -89,6 +95,9 @@ class CPersistedArrayBase {
   std::vector<uint8_t> m_buffer;
   bool m_sizeOwned = false;
   bool m_detached = false;
+  // The file `UseFile` opened, replaced whole by changes that move its records.
+  IFileSystem* m_storedFs = nullptr;
+  std::string m_storedPath;
 };
 
 /// A persisted array whose records are `T` (trivially copyable); the record size starts

@@ -108,7 +108,7 @@ class CSEQVFFImagerFile : public IImagerFile, public IImagerFileStream {
   bool FillWorkspace(CReduceObjectArray& records);
   bool WriteFirstRecord(IFile* out, CReduceObjectArray& records, unsigned createFlags);
   bool BeginUpdate(bool& reopened);
-  void EndUpdate(bool reopened);
+  bool EndUpdate(bool reopened, bool ok);
   void MoveLaterImages(size_t image, int64_t newSize);
   bool UpdateCorrection(const std::shared_ptr<IReduceObject>& record);
   bool UpdateFOV(const std::shared_ptr<IReduceObject>& record);
