@@ -26,7 +26,7 @@ endfunction()
 function(zvk_add_library area)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   set(target zvk_${area})
-  add_library(${target} STATIC ${ARG_SOURCES})
+  add_library(${target} ${ZVK_LIBRARY_KIND} ${ARG_SOURCES})
   add_library(zvk::${area} ALIAS ${target})
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${area} OUTPUT_NAME zvk${area})
   target_include_directories(${target} PUBLIC
