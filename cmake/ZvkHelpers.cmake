@@ -7,8 +7,13 @@ function(zvk_target_defaults target)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF POSITION_INDEPENDENT_CODE ON)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(ZVK_SANITIZE)
+    # GCC checks each memory access through a call into AddressSanitizer's runtime rather
+    # than inline: the same checks, in a fifth to a third less compile time for the vectorised
+    # kernels (a vector loop's inline checks multiply with its versions and epilogues).
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -fno-sanitize-recover=undefined)
+                                             -fno-sanitize-recover=undefined
+      $<$<COMPILE_LANG_AND_ID:CXX,GNU>:--param=asan-instrumentation-with-call-threshold=0>
+      $<$<COMPILE_LANG_AND_ID:C,GNU>:--param=asan-instrumentation-with-call-threshold=0>)
     target_link_options(${target} PUBLIC $<BUILD_INTERFACE:-fsanitize=address,undefined>)
   endif()
   if(ZVK_LIBFUZZER)
@@ -20,9 +25,17 @@ function(zvk_target_defaults target)
   endif()
 endfunction()
 
+# The standard, fmt and core headers most units of the SDK include. The four libraries are
+# built with the same flags and share one precompiled copy, made for the core library.
+set(ZVK_SDK_PRECOMPILED_HEADERS
+  <algorithm> <array> <cmath> <cstddef> <cstdint> <cstring> <limits> <memory> <string>
+  <utility> <vector> <fmt/core.h>
+  <zvk/Ascii.h> <zvk/Format.h> <zvk/Guid.h> <zvk/IFile.h> <zvk/Log.h> <zvk/TypedData.h>)
+
 # zvk_add_library(<area> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # Creates target zvk_<area>, exported and aliased as zvk::<area>, with public headers
-# under include/.
+# under include/. Its units (bar those with options of their own) use the SDK's precompiled
+# headers.
 function(zvk_add_library area)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   set(target zvk_${area})
@@ -35,6 +48,8 @@ function(zvk_add_library area)
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   zvk_target_defaults(${target})
+  zvk_share_precompiled_headers(${target} sdk ${ZVK_SDK_PRECOMPILED_HEADERS})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zvk_skip_foreign_precompiled ${target})")
   install(TARGETS ${target} EXPORT zvkTargets
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -86,15 +101,72 @@ set(ZVK_QT_PRECOMPILED_HEADERS
   <QtQml/qqml.h>
   <algorithm> <cmath> <cstdint> <memory> <string> <utility> <vector>)
 
-# zvk_add_test(<name> SOURCES ... [LIBS ...] [PCH_GROUP <group> PCH_HEADERS ...])
+# Test units compile in batches (CMake's unity build): a batch parses GoogleTest, the
+# standard library and the SDK's headers once and emits their inline functions once, where
+# single units spend about a third of their time on that. A batch of this many units stays
+# well under 40 CPU-seconds in the sanitizer build; zvk_add_test's UNITY_BATCH takes fewer
+# for programs whose units are heavy. Configure with -DZVK_UNITY_TESTS=OFF to compile every
+# test unit on its own (to find which file a batch's error comes from, say).
+option(ZVK_UNITY_TESTS "Compile the test programs' units in batches" ON)
+set(ZVK_TEST_UNITY_BATCH 6 CACHE STRING "Test units compiled together in one batch")
+
+# The headers nearly every test unit of the SDK includes: GoogleTest, the standard library
+# and the core library's files and log. The SDK's test programs share one precompiled copy
+# (all of them reach the core library's headers); in a batch of units it saves the parse
+# that the batch would still do once.
+set(ZVK_TEST_PRECOMPILED_HEADERS
+  <gtest/gtest.h>
+  <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <filesystem> <fstream> <functional>
+  <limits> <map> <memory> <random> <string> <vector>
+  <zvk/File.h> <zvk/Log.h> <zvk/MemFile.h>)
+
+# zvk_unity_batches(<target> <size>): the target's units compile <size> at a time. Units
+# with their own compile options stay on their own (CMake leaves them out of the batches).
+# Two units of one batch share one translation unit, so their file-local names (anonymous
+# namespaces, statics) must differ; a unit whose names clash is named to zvk_unity_alone
+# where it is listed.
+function(zvk_unity_batches target size)
+  if(ZVK_UNITY_TESTS AND size GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+endfunction()
+
+# zvk_unity_alone(<source>...): these units of the current folder compile on their own,
+# outside the batches: their file-local names clash with those of units batched beside them.
+function(zvk_unity_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# zvk_skip_foreign_precompiled(<target>): the target's C units and units with compile
+# options of their own parse their headers themselves, since GCC refuses a precompiled header
+# built with other flags or for the other language.
+function(zvk_skip_foreign_precompiled target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    get_source_file_property(options ${source} COMPILE_OPTIONS)
+    if(source MATCHES "\\.c$" OR options)
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
+# zvk_add_test(<name> SOURCES ... [LIBS ...] [UNITY_BATCH <n>]
+#              [PCH_GROUP <group> PCH_HEADERS ...])
 # One GoogleTest program; every test in it is registered with ctest on its own.
 # Tests know the source tree, the test data folder and Debian's python3 (which has
 # numpy, PIL and the other modules the cross-checks use) through compile definitions.
-# With PCH_GROUP the program shares the group's precompiled PCH_HEADERS (worth it for Qt's
-# headers; GoogleTest's alone load no faster precompiled than parsed).
+# Its units compile in batches of UNITY_BATCH (default ZVK_TEST_UNITY_BATCH; 1 for none).
+# The program shares the precompiled PCH_HEADERS of PCH_GROUP, by default the SDK tests'
+# ZVK_TEST_PRECOMPILED_HEADERS; C units and units with their own compile options (built
+# with other flags than the precompiled header) parse their headers themselves.
 function(zvk_add_test name)
-  cmake_parse_arguments(ARG "" "PCH_GROUP" "SOURCES;LIBS;PCH_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_GROUP;UNITY_BATCH" "SOURCES;LIBS;PCH_HEADERS" ${ARGN})
+  if(NOT DEFINED ARG_UNITY_BATCH)
+    set(ARG_UNITY_BATCH ${ZVK_TEST_UNITY_BATCH})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
+  zvk_unity_batches(${name} ${ARG_UNITY_BATCH})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
   target_compile_definitions(${name} PRIVATE
@@ -106,9 +178,14 @@ function(zvk_add_test name)
   # that need data-flow analysis still run) and line tables only compile in a third less
   # time than -O1 under the sanitizers, and sanitizer reports still name file and line.
   target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
-  if(ARG_PCH_GROUP)
-    zvk_share_precompiled_headers(${name} ${ARG_PCH_GROUP} ${ARG_PCH_HEADERS})
+  if(NOT ARG_PCH_GROUP)
+    set(ARG_PCH_GROUP sdk_tests)
+    set(ARG_PCH_HEADERS ${ZVK_TEST_PRECOMPILED_HEADERS})
   endif()
+  zvk_share_precompiled_headers(${name} ${ARG_PCH_GROUP} ${ARG_PCH_HEADERS})
+  # Options are often given to a unit after the program is declared: look once the folder
+  # is read.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zvk_skip_foreign_precompiled ${name})")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
@@ -161,11 +238,23 @@ function(zvk_write_fuzz_manifest)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${lines}")
 endfunction()
 
+# The headers most benchmark units include: Google Benchmark, OpenCV's core (the yardstick)
+# and the standard library; every benchmark program shares one precompiled copy.
+set(ZVK_BENCH_PRECOMPILED_HEADERS
+  <benchmark/benchmark.h> <opencv2/core.hpp>
+  <algorithm> <chrono> <cstdint> <cstring> <functional> <memory> <random> <string> <vector>)
+
 # zvk_add_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, built, not run by CI.
+# Its units use the benchmarks' precompiled headers (each unit is a whole benchmark with its
+# own frame constants, so they are not batched).
 function(zvk_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
+  # The precompiled headers name OpenCV's, so every program finds them.
+  target_include_directories(${name} SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
   zvk_target_defaults(${name})
+  zvk_share_precompiled_headers(${name} bench ${ZVK_BENCH_PRECOMPILED_HEADERS})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL zvk_skip_foreign_precompiled ${name})")
 endfunction()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures what a cold CI run costs: clones the named commit afresh and runs its .ci/run
 # with the compiler cache off on the cores given, then prints the build's CPU-seconds
-# (user + system of every step), its wall time, the ten most expensive units and the
-# test time.
+# (user + system of every step), its wall time, the CPU-seconds of each share of the build
+# (test units, generated typed-family units, the SDK's other units, the application, QML,
+# benchmarks, tools, links) beside the ten most expensive units, and the test time.
 #
 #   scripts/build-cost.sh [--cores LIST] [--rev REV] [--dir DIR]
 #
@@ -95,6 +96,32 @@ printf 'build wall time        %.0f s\n' "$bwall"
 printf 'test wall time         %s s (CPU-seconds %.0f)\n' "$twall" "$(echo "$tu + $ts" | bc)"
 printf 'tests                  %s\n' "${summary:-none ran}"
 printf '.ci/run wall time      %s s, exit %s\n' "$run_wall" "$rc"
+echo "CPU-seconds by share (compile units by the folder of their object, precompiled headers"
+echo "with their target; links are the link steps of the programs):"
+# An object is generated when the build wrote its source: the typed families' units under
+# generated/ and the array conversion's per-type units.
+awk -F'\t' -v rest="$(echo "$bu + $bs" | bc)" '
+  {
+    out = $2
+    if (out !~ /\.(o|gch)$/) share = "links"
+    else if (out ~ /\/generated\/|\/ConvertArray_from_[0-9]+\.cpp\.o$/) share = "generated units"
+    else if (out ~ /^tests\//) share = "test units"
+    else if (out ~ /^sdk\//) share = "SDK units"
+    else if (out ~ /^app\/qml\//) share = "QML units"
+    else if (out ~ /^app\//) share = "application units"
+    else if (out ~ /^bench\//) share = "benchmark units"
+    else if (out ~ /^tools\//) share = "tool units"
+    else share = "other units"
+    cpu[share] += $1; count[share]++; total += $1
+  }
+  END {
+    n = split("test units|generated units|SDK units|application units|QML units|benchmark units|tool units|other units|links", order, "|")
+    for (i = 1; i <= n; i++) {
+      k = order[i]
+      if (k in cpu) printf "  %-18s %7.0f  %5.1f %%  %5d steps\n", k, cpu[k], 100 * cpu[k] / rest, count[k]
+    }
+    printf "  %-18s %7.0f  %5.1f %%  moc, rcc, qmlcachegen, test discovery, cmake\n", "other steps", rest - total, 100 * (rest - total) / rest
+  }' "$dir/units.tsv"
 echo "ten most expensive units (CPU-seconds):"
 # awk reads the whole sorted list: a head that stopped reading would fail the pipe.
 sort -t$'\t' -k1,1nr "$dir/units.tsv" | awk -F'\t' 'NR <= 10 { printf "  %7.1f  %s\n", $1, $2 }'

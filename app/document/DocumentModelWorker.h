@@ -42,11 +42,6 @@
 
 class ImageQueue;
 
-/// A ROI and the copy of its bitmask made right after the worker rebuilt it; a null copy
-/// when the ROI has no mask the interface may hit-test (the whole-image ROI, isotherms,
-/// whose masks follow the pixel values of every frame, and ROIs not yet rasterised).
-using RoiMaskPair = std::pair<std::shared_ptr<zvk::reduce::SRoi>, RoiMaskPtr>;
-
 class DocumentModelWorker : public QObject {
     Q_OBJECT
 

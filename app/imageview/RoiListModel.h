@@ -9,13 +9,14 @@
 
 #include <cstdint>
 
-#include "document/DocumentModelWorker.h"
 #include "document/DocumentTypes.h"
+#include "imageview/RoiMask.h"
 #include "imageview/RoiModel.h"
 #include "toolkit/ObjectListModel.h"
 #include "zvk/reduce/Roi.h"
 
 class DocumentModel;
+class DocumentModelWorker;
 
 /// The `RoiModel`s of one document in the order of the worker's ROI list (entry 0 the
 /// whole-image ROI once the worker has pushed its list), the active ROI and the document's

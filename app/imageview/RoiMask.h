@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "zvk/reduce/Roi.h"
@@ -46,6 +47,11 @@ struct SRoiMask {
 };
 
 using RoiMaskPtr = std::shared_ptr<const SRoiMask>;
+
+/// A ROI and the copy of its bitmask made right after the worker rebuilt it; a null copy
+/// when the ROI has no mask the interface may hit-test (the whole-image ROI, isotherms,
+/// whose masks follow the pixel values of every frame, and ROIs not yet rasterised).
+using RoiMaskPair = std::pair<std::shared_ptr<zvk::reduce::SRoi>, RoiMaskPtr>;
 
 /// The copy of `roi`'s bitmask; null when the record has none. Worker thread.
 inline RoiMaskPtr SnapshotRoiMask(const zvk::reduce::SRoi& roi)

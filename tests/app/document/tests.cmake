@@ -19,6 +19,8 @@ velmora_add_app_test(velmora_app_registry_tests document/OstrixModel_test.cpp do
   document/DocumentBrackwell_test.cpp document/DocumentCyanel_test.cpp document/DocumentLorvane_test.cpp
   document/DocumentNorrvik_test.cpp
   document/CalibratedDocument.h document/DocumentSettle.h document/DocumentUser_test.cpp)
+zvk_unity_alone(document/DocumentBrackwell_test.cpp document/DocumentLorvane_test.cpp
+  document/DocumentNorrvik_test.cpp document/DocumentUser_test.cpp)
 
 # The source and frame information the worker pushes, under fixed time zones.
 velmora_add_app_test(velmora_app_document_info_tests document/DocumentInfo_test.cpp document/WorkerFixture.h)

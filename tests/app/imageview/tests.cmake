@@ -20,6 +20,8 @@ velmora_add_app_test(velmora_app_imageview_tests
   imageview/SegmentationModel_test.cpp
   imageview/SegmentedPaletteView_test.cpp
 )
+zvk_unity_alone(imageview/ObjectParametersModel_test.cpp imageview/RecordDestinationsModel_test.cpp
+  imageview/RecordMemoryLimitModel_test.cpp)
 # The built-in palettes at their place in the interface's resources (without compiling the
 # whole interface in), and the user-folder fixtures, which the palette tests copy out.
 set(velmora_imageview_builtin_palettes
@@ -56,6 +58,9 @@ velmora_add_app_test(velmora_app_imageview_view_tests
   imageview/RoiImageViewMouse_test.cpp
   imageview/RoiViewFixture.h
 )
+zvk_unity_alone(imageview/RoiImageViewDraw_test.cpp imageview/RoiImageViewHitTest_test.cpp
+  imageview/RoiImageViewModes_test.cpp imageview/RoiImageViewMouse_test.cpp
+  imageview/RoiImageViewRender_test.cpp)
 set_source_files_properties(${ZVK_ICON_FONT} PROPERTIES QT_RESOURCE_ALIAS fonts/fontawesome-webfont.ttf)
 qt_add_resources(velmora_app_imageview_view_tests velmora_app_imageview_view_font PREFIX /
   FILES ${ZVK_ICON_FONT})

@@ -9,3 +9,4 @@ zvk_add_test(zvk_reduce_context_tests
   LIBS
     zvk::reduce
 )
+zvk_unity_alone(conversion/context_CorrectAndConvert_test.cpp)

@@ -301,7 +301,7 @@ TEST(RoiListFiles, RoisWithUnusablePointsAreSkippedAndTheRestKept) {
     file->SeekToBegin();
     CRoiList list;
     list.SetImageSize(24, 16);
-    const std::string log = test::LogDuring([&] { EXPECT_TRUE(list.Load(file)); });
+    const std::string log = zvk::test::LogDuring([&] { EXPECT_TRUE(list.Load(file)); });
     size_t at = 1;
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);

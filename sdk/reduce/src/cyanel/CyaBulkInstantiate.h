@@ -1,7 +1,7 @@
 #pragma once
 // Definitions of the Cyanel model's bulk members, included only by the generated units (one
-// per family and source type): the one-time choice of the loop with or without status, and
-// of the unit for the tables, then the blocks of CyaBulk_impl.h.
+// per source type for every family): the one-time choice of the loop with or without status,
+// and of the unit for the tables, then the blocks of CyaBulk_impl.h.
 
 #include "cyanel/CyaBulk_impl.h"
 #include "zvk/reduce/ElementTypes.h"

@@ -1,6 +1,6 @@
 # Sources of this folder, added to the reduce library: the Cyanel measurement model, its
 # radiance fit, its factory-calibration record and the converter; the model's bulk families,
-# one generated unit per family and source type, with their dispatchers and stores.
+# one generated unit per source type for all twelve, with their dispatchers and stores.
 target_sources(zvk_reduce PRIVATE
   src/cyanel/CyaMeasConv.cpp
   src/cyanel/CyanelConverter.cpp
@@ -14,11 +14,7 @@ set(zvk_cyanel_bulk ${CMAKE_CURRENT_SOURCE_DIR}/src/cyanel/CyaBulk.cpp)
 target_sources(zvk_reduce PRIVATE ${zvk_cyanel_bulk})
 set_property(SOURCE ${zvk_cyanel_bulk} APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)
 
-foreach(zvk_cyanel_family
-    CyaObjSig CyaRad CyaTemp CyaTempLUT CyaRadLUT CyaObjSigLUT
-    CyaObjSigMap CyaRadMap CyaTempMap CyaObjSigList CyaRadList CyaTempList)
-  zvk_add_kernel_family(zvk_reduce src/cyanel/${zvk_cyanel_family}_source.cpp.in)
-endforeach()
+zvk_add_kernel_family(zvk_reduce src/cyanel/CyaMembers_source.cpp.in)
 if(ZVK_SANITIZE)
   # Their stores convert every double a model can give (NaN, infinities, values past every
   # integer range): the sanitizer build also checks that no conversion overflows.
