@@ -91,9 +91,10 @@ set(ZVK_QT_PRECOMPILED_HEADERS
 # Tests know the source tree, the test data folder and Debian's python3 (which has
 # numpy, PIL and the other modules the cross-checks use) through compile definitions.
 # With PCH_GROUP the program shares the group's precompiled PCH_HEADERS (worth it for Qt's
-# headers; GoogleTest's alone load no faster precompiled than parsed).
+# headers; GoogleTest's alone load no faster precompiled than parsed). LABELS become the
+# ctest labels of every test in the program (ctest -L picks tests by them).
 function(zvk_add_test name)
-  cmake_parse_arguments(ARG "" "PCH_GROUP" "SOURCES;LIBS;PCH_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_GROUP" "SOURCES;LIBS;PCH_HEADERS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
@@ -109,8 +110,14 @@ function(zvk_add_test name)
   if(ARG_PCH_GROUP)
     zvk_share_precompiled_headers(${name} ${ARG_PCH_GROUP} ${ARG_PCH_HEADERS})
   endif()
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
+  # Labels first: the environment's list reaches the discovered tests split at its ";", and
+  # its second half would take a property after it for its value.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES ${labels} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
 # zvk_test_portable_loops_too(<name>): the test program's tests once more, as <test>.portable,
