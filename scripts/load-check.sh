@@ -126,16 +126,17 @@ for ((run = 1; run <= runs; run++)); do
   ctest "${selection[@]}" --parallel "$jobs" --timeout 300 --no-tests=error >"$out" 2>&1 && status=0 || status=$?
   times+=($((SECONDS - begin)))
   cp Testing/Temporary/LastTest.log "$logs/run-$run.log" 2>/dev/null || true
-  # ctest's status lines name each failed test and how it failed (Failed, Timeout, ...).
+  # ctest's status lines name each failed test and how it failed (Failed, Timeout, ...);
+  # disabled and skipped tests are marked the same way but have not failed.
   mapfile -t failed < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ *]*\) *\.*\*\*\*\(.*\)$/\1\t\2/p' "$out" |
-    sed 's/ *[0-9.]* sec$//')
+    sed 's/ *[0-9.]* sec$//' | grep -v $'\t\\(Not Run (Disabled)\\|Skipped\\)$' || true)
   if ((${#failed[@]} == 0)); then
     if ((status != 0)); then
       echo "run $run/$runs: ctest failed without a failed test; its output:" >&2
       tail -n 20 "$out" >&2
       failed_runs=$((failed_runs + 1))
     else
-      echo "run $run/$runs: $count passed in ${times[-1]} s"
+      echo "run $run/$runs: no test failed, ${times[-1]} s"
     fi
     continue
   fi
