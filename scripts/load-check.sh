@@ -94,7 +94,11 @@ messages() {
 # Plain shell loops: each spins on the clock it checks, so that it needs no outside program
 # and stops at its bound even when nobody is left to stop it.
 loops=()
+run_pid=
 stop_loops() {
+  if [[ -n $run_pid ]]; then
+    kill -- "-$run_pid" 2>/dev/null || true
+  fi
   if ((${#loops[@]})); then
     kill "${loops[@]}" 2>/dev/null || true
     wait "${loops[@]}" 2>/dev/null || true
@@ -123,7 +127,12 @@ for ((run = 1; run <= runs; run++)); do
   fi
   out=$logs/run-$run.txt
   begin=$SECONDS
-  ctest "${selection[@]}" --parallel "$jobs" --timeout 300 --no-tests=error >"$out" 2>&1 && status=0 || status=$?
+  # In the background and in a process group of its own, so that a signal to this script
+  # stops the run and its tests at once.
+  setsid ctest "${selection[@]}" --parallel "$jobs" --timeout 300 --no-tests=error >"$out" 2>&1 &
+  run_pid=$!
+  wait "$run_pid" && status=0 || status=$?
+  run_pid=
   times+=($((SECONDS - begin)))
   cp Testing/Temporary/LastTest.log "$logs/run-$run.log" 2>/dev/null || true
   # ctest's status lines name each failed test and how it failed (Failed, Timeout, ...);
