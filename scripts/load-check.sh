@@ -137,7 +137,7 @@ for ((run = 1; run <= runs; run++)); do
   cp Testing/Temporary/LastTest.log "$logs/run-$run.log" 2>/dev/null || true
   # ctest's status lines name each failed test and how it failed (Failed, Timeout, ...);
   # disabled and skipped tests are marked the same way but have not failed.
-  mapfile -t failed < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ *]*\) *\.*\*\*\*\(.*\)$/\1\t\2/p' "$out" |
+  mapfile -t failed < <(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \(.*[^ ]\) \.*\*\*\*\(.*\)$/\1\t\2/p' "$out" |
     sed 's/ *[0-9.]* sec$//' | grep -v $'\t\\(Not Run (Disabled)\\|Skipped\\)$' || true)
   if ((${#failed[@]} == 0)); then
     if ((status != 0)); then
