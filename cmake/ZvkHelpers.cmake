@@ -159,9 +159,10 @@ endfunction()
 # Its units compile in batches of UNITY_BATCH (default ZVK_TEST_UNITY_BATCH; 1 for none).
 # The program shares the precompiled PCH_HEADERS of PCH_GROUP, by default the SDK tests'
 # ZVK_TEST_PRECOMPILED_HEADERS; C units and units with their own compile options (built
-# with other flags than the precompiled header) parse their headers themselves.
+# with other flags than the precompiled header) parse their headers themselves. LABELS
+# become the ctest labels of every test in the program (ctest -L picks tests by them).
 function(zvk_add_test name)
-  cmake_parse_arguments(ARG "" "PCH_GROUP;UNITY_BATCH" "SOURCES;LIBS;PCH_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_GROUP;UNITY_BATCH" "SOURCES;LIBS;PCH_HEADERS;LABELS" ${ARGN})
   if(NOT DEFINED ARG_UNITY_BATCH)
     set(ARG_UNITY_BATCH ${ZVK_TEST_UNITY_BATCH})
   endif()
@@ -186,8 +187,14 @@ function(zvk_add_test name)
   # Options are often given to a unit after the program is declared: look once the folder
   # is read.
   cmake_language(EVAL CODE "cmake_language(DEFER CALL zvk_skip_foreign_precompiled ${name})")
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS "${ARG_LABELS}")
+  endif()
+  # Labels first: the environment's list reaches the discovered tests split at its ";", and
+  # its second half would take a property after it for its value.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES ${labels} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
 # zvk_test_portable_loops_too(<name>): the test program's tests once more, as <test>.portable,

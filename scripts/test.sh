@@ -13,12 +13,7 @@ cmake -S "$root" -B "$build" -G Ninja \
 cmake --build "$build" --parallel "$jobs"
 
 # Interface tests run without a display.
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-if [[ -f "$root/tests/lsan.supp" ]]; then
-  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
-fi
+source "$root/scripts/test-env.sh"
 cd "$build"
 # A hung test fails after five minutes (the slowest takes about 20 s on a loaded machine),
 # so that a run with a hang still ends, with the test named, inside CI's 90 minutes.

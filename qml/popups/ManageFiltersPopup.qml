@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQml.Models
 import "../controls"
 import "../controls/Icons.js" as Icons
 import "../dialogs"
@@ -13,10 +12,15 @@ Popup {
     property var documentModel: null
     property var backend: null
     readonly property var filterChain: documentModel ? documentModel.filterChain : null
-    readonly property var filters: filterChain ? filterChain.filters : null
+    // Typed, so that the chain's change signal (sent after every add, move and removal, with
+    // the same list) does not hand the rows the list afresh: that would rebuild every row,
+    // leave the old rows at their old places until the next frame and cut short a row that
+    // is fading out. The rows follow the list's own row signals instead.
+    readonly property QtObject filters: filterChain ? filterChain.filters : null
     readonly property int filterCount: filters ? filters.size : 0
     readonly property int activeCount: {
-        var list = filters
+        // Read through the chain, whose change signal says that the list's content changed.
+        var list = filterChain ? filterChain.filters : null
         var count = 0
         for (var i = 0; list && i < list.size; ++i) {
             var model = list.at(i)
@@ -31,8 +35,12 @@ Popup {
     readonly property alias addFilterDialog: addDialog
     readonly property alias rows: rowList
 
-    // Where the row being dragged started; -1 while no drag is under way.
+    // Where the row being dragged started and the slot it would drop into; -1 while no drag
+    // is under way. The rows keep the chain's order during a drag: those between the two
+    // stand aside by one slot (dragSlot, the dragged row's height and the spacing).
     property int dragFromIndex: -1
+    property int dragToIndex: -1
+    property real dragSlot: 0
 
     readonly property color readyColour: "#00ff00"
     readonly property color busyColour: "#ffff00"
@@ -81,15 +89,17 @@ Popup {
     function statusColour(status) {
         return status === 1 ? busyColour : status === 2 ? errorColour : readyColour
     }
-    // The rows were moved visually on every entry; put them back and let the chain make the
-    // one move, so that the list and the pipeline change together.
-    function finishDrag(toIndex) {
-        var fromIndex = dragFromIndex
+    // The chain makes the one move, so that the list and the pipeline change together, and
+    // the rows follow it before the release is handled rather than at the next frame.
+    function finishDrag(filterModel) {
+        var toIndex = dragToIndex
         dragFromIndex = -1
+        dragToIndex = -1
+        var fromIndex = filters && filterModel ? filters.indexOf(filterModel) : -1
         if (fromIndex < 0 || toIndex < 0 || fromIndex === toIndex || !filterChain)
             return
-        rowModel.items.move(toIndex, fromIndex)
         filterChain.moveFilterByIndex(fromIndex, toIndex)
+        rowList.forceLayout()
         markWorkspaceDirty()
     }
 
@@ -193,11 +203,8 @@ Popup {
             clip: true
             spacing: 2
             interactive: !popup.reordering && contentHeight > height
-            model: DelegateModel {
-                id: rowModel
-                model: popup.filters
-                delegate: rowDelegate
-            }
+            model: popup.filters
+            delegate: rowDelegate
         }
     }
 
@@ -207,7 +214,18 @@ Popup {
             id: dragArea
             objectName: "filterRow"
             readonly property var filterModel: model.item
-            readonly property int visualIndex: DelegateModel.itemsIndex
+            // Rows between the dragged row's start and its slot make room for it.
+            readonly property real dragShift: {
+                var from = popup.dragFromIndex
+                var to = popup.dragToIndex
+                if (from < 0 || to < 0 || index === from)
+                    return 0
+                if (from < to && index > from && index <= to)
+                    return -popup.dragSlot
+                if (to < from && index >= to && index < from)
+                    return popup.dragSlot
+                return 0
+            }
             readonly property bool filterOn: filterModel !== null && filterModel.active
             readonly property alias panel: panelLoader.item
             property bool held: false
@@ -219,28 +237,32 @@ Popup {
             onPressAndHold: {
                 if (!popup.reordering)
                     return
-                popup.dragFromIndex = visualIndex
+                popup.dragSlot = height + rowList.spacing
+                popup.dragFromIndex = index
+                popup.dragToIndex = index
                 held = true
             }
-            // The row under the dragged row's centre takes its place, as the drag goes.
+            // The slot under the dragged row's centre is where it drops, as the drag goes. The
+            // rows' own places stay in chain order, so the slot is found the same way whenever
+            // the view last laid them out; between rows the last slot holds.
             onPositionChanged: {
                 if (!held)
                     return
                 var centre = content.mapToItem(rowList.contentItem, content.width / 2, content.height / 2)
                 var target = rowList.indexAt(rowList.width / 2, centre.y)
-                if (target >= 0 && target !== visualIndex)
-                    rowModel.items.move(visualIndex, target)
+                if (target >= 0)
+                    popup.dragToIndex = target
             }
             onReleased: {
                 if (!held)
                     return
                 held = false
-                popup.finishDrag(visualIndex)
+                popup.finishDrag(filterModel)
             }
             onCanceled: {
                 if (held) {
                     held = false
-                    popup.finishDrag(visualIndex)
+                    popup.finishDrag(filterModel)
                 }
             }
 
@@ -263,6 +285,7 @@ Popup {
             Rectangle {
                 id: content
                 anchors { horizontalCenter: parent.horizontalCenter; verticalCenter: parent.verticalCenter }
+                anchors.verticalCenterOffset: dragArea.dragShift
                 width: dragArea.width
                 height: rowColumn.implicitHeight + 8
                 radius: 3

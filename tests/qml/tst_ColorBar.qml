@@ -75,6 +75,14 @@ Item {
             return bar
         }
 
+        // The last cleanup lets the palette button's uncached image go; the scene graph frees
+        // its texture only at its next frame, and a window that closes before that leaves the
+        // texture behind, which the leak checker reports. So the window draws once more.
+        function cleanupTestCase() {
+            root.Window.window.update()
+            verify(waitForRendering(root, timeout), "a last frame is drawn")
+        }
+
         function cleanup() {
             backend.cancelNewModuleInsertOnAllTabs()
             root.moduleModel = null

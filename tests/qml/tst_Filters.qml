@@ -110,6 +110,53 @@ Item {
             return popup.rows.itemAtIndex(index)
         }
 
+        // The rows' filters from the top of the list down, as the view has laid them out now
+        // (null for a row the view has not made).
+        function shownFilters() {
+            var rows = []
+            for (var i = 0; i < popup.rows.count; ++i)
+                rows.push(popup.rows.itemAtIndex(i))
+            rows.sort(function(a, b) { return a && b ? a.y - b.y : 0 })
+            return rows.map(function(item) { return item ? item.filterModel.name : null })
+        }
+
+        // For each row's place in the list, the filter whose name the user sees there: the
+        // dragged row and the rows that stand aside for it count where they are drawn.
+        function seenFilters() {
+            var list = popup.rows
+            var seen = []
+            for (var i = 0; i < list.count; ++i)
+                seen.push(null)
+            for (var j = 0; j < list.count; ++j) {
+                var label = control(row(j), "filterName")
+                var centre = label.mapToItem(list.contentItem, label.width / 2, label.height / 2)
+                var place = list.indexAt(list.width / 2, centre.y)
+                if (place >= 0)
+                    seen[place] = label.text
+            }
+            return seen
+        }
+
+        // Presses and holds on the row until its drag starts, then moves the pointer in small
+        // steps to `end` (in the list's coordinates) and leaves the button down.
+        function holdAndDrag(item, end) {
+            var list = popup.rows
+            var x = list.width / 2
+            var start = item.y + item.height / 2
+            mousePress(list, x, start)
+            tryVerify(function() { return item.held }, timeout, "press and hold starts the drag")
+            var step = (end > start ? 1 : -1) * item.height / 8
+            for (var y = start; (end - y) * step > 0; y += step)
+                mouseMove(list, x, y)
+            mouseMove(list, x, end)
+        }
+
+        // The view shows a change of the chain once it has laid the rows out, by the next frame.
+        function tryCompareShown(expected, message) {
+            tryVerify(function() { return JSON.stringify(shownFilters()) === JSON.stringify(expected) },
+                      timeout, message)
+        }
+
         function control(parent, name) {
             var item = findChild(parent, name)
             verify(item !== null, name)
@@ -383,18 +430,27 @@ Item {
             // Positions in the list, which stays put while its rows move.
             var list = popup.rows
             var first = row(0)
-            var x = list.width / 2
-            var start = first.height / 2
             var end = row(2).y + row(2).height * 0.75
-            mousePress(list, x, start)
-            tryVerify(function() { return first.held }, timeout, "press and hold starts the drag")
-            for (var y = start; y < end; y += first.height / 8)
-                mouseMove(list, x, y)
-            mouseMove(list, x, end)
-            mouseRelease(list, x, end)
+            holdAndDrag(first, end)
+            compare(modelFilters(chain), ["Gain", "Offset", "Median"], "the chain moves only on release")
+            compare(shownFilters(), ["Gain", "Offset", "Median"], "the rows keep the chain's order while they stand aside")
+            compare(seenFilters(), ["Offset", "Median", "Gain"], "the rows below stand aside for the dragged row")
+            mouseRelease(list, list.width / 2, end)
             verify(!first.held)
+            // Before any event is handled: no moment shows a row where the chain has another filter.
+            compare(shownFilters(), ["Offset", "Median", "Gain"], "the rows follow the release at once")
+            compare(row(2), first, "the dragged row itself moved, the rows were not rebuilt")
             compareChains(document, ["Offset", "Median", "Gain"], "dragged the first row below the last")
             compare(row(2).filterModel.name, "Gain", "the rows follow the models")
+
+            // And back above the first row: the rows above stand aside downwards.
+            end = row(0).height * 0.25
+            holdAndDrag(first, end)
+            compare(seenFilters(), ["Gain", "Offset", "Median"], "the rows above stand aside for the dragged row")
+            mouseRelease(list, list.width / 2, end)
+            compare(shownFilters(), ["Gain", "Offset", "Median"], "the rows follow the second release at once")
+            compare(row(0), first)
+            compareChains(document, ["Gain", "Offset", "Median"], "dragged the last row above the first")
 
             mouseClick(control(popup.contentItem, "changeOrderButton"))
             verify(!popup.reordering)
@@ -447,6 +503,29 @@ Item {
             verify(!control(popup.contentItem, "chainOnOffButton").enabled)
             compareChains(document, [], "after Remove All")
             tryCompare(document, "filterStatus", 0, timeout)
+        }
+
+        // The chain's change signal after one row's filter goes must leave the other rows as
+        // they are, also one that is fading out.
+        function test_a_row_fading_out_keeps_fading_while_another_goes() {
+            var document = openRecording()
+            var chain = document.filterChain
+            addByName(document, "Gain")
+            addByName(document, "Offset")
+            addByName(document, "Median")
+            popup.open()
+            tryCompare(popup, "opened", true)
+            var offset = row(1)
+            mouseClick(control(row(0), "removeButton"))
+            // The second fade starts while the first is under way and ends after it.
+            wait(100)
+            mouseClick(control(offset, "removeButton"))
+            tryCompare(chain.filters, "size", 2, timeout)
+            tryVerify(function() { return popup.rows.itemAtIndex(0) === offset }, timeout,
+                      "the fading row is kept, the rows are not rebuilt")
+            tryCompare(chain.filters, "size", 1, timeout)
+            compareChains(document, ["Median"], "after both removals")
+            tryCompareShown(["Median"], "the rows follow the removals")
         }
 
         function test_frame_average_is_busy_until_its_history_is_full() {

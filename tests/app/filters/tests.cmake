@@ -6,4 +6,5 @@ velmora_add_app_test(velmora_app_filters_tests
   filters/FilterFixture.h
   filters/FilterModels_test.cpp
   filters/FilterWorker_test.cpp
+  LABELS document
 )
