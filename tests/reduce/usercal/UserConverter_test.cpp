@@ -443,6 +443,18 @@ TEST(UserConverterTest, InvalidActivePresetAndBadMapsAreRefused) {
   EXPECT_EQ(out[3], want);
   ASSERT_TRUE(c->SignalToOutput(frame[4], want, st, 1));
   EXPECT_EQ(out[4], want);
+
+  // A preset selected but not in the recording has no page read: the whole-table path
+  // refuses it rather than building its table from coefficients that are not there.
+  SRecording poly(2, 2, EUserModel::Polynomial);
+  auto p = Converter(poly, TEMPERATURE_USER);
+  bool withMissing[4] = {true, false, false, true};
+  ASSERT_TRUE(p->Update(poly.objs, withMissing, 4, 0));
+  map.assign(16, 0);
+  out.assign(16, -3.0f);
+  EXPECT_FALSE(p->BaseToOutput(Typed(frame), map.data(), Typed(out), nullptr, 16));
+  EXPECT_FALSE(p->BaseToOutput(Typed(frame), map.data(), idx.data(), 3, Typed(out), nullptr));
+  EXPECT_EQ(out[0], -3.0f);
 }
 
 TEST(UserConverterTest, UniformBackgroundImageMatchesTheConstantBackgroundTable) {
