@@ -137,10 +137,10 @@ const SKey<Cya> kCyanelKeys[] = {
     ZVK_SFMOV_KEY(Cya, "cyfcGeK", GeK),             ZVK_SFMOV_KEY(Cya, "cyfcTMaxClip", TMaxClip),
     ZVK_SFMOV_KEY(Cya, "cyfcTMaxWarn", TMaxWarn),   ZVK_SFMOV_KEY(Cya, "cyfcTMinClip", TMinClip),
     ZVK_SFMOV_KEY(Cya, "cyfcTMinWarn", TMinWarn),   ZVK_SFMOV_KEY(Cya, "cyfcTMax", TMax),
-    ZVK_SFMOV_KEY(Cya, "cyfcTMin", TMin),           ZVK_SFMOV_KEY(Cya, "cyfcTSTemp0", TSTemp[0]),
-    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp1", TSTemp[1]),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp2", TSTemp[2]),
-    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp3", TSTemp[3]),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp4", TSTemp[4]),
-    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp5", TSTemp[5]),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp6", TSTemp[6]),
+    ZVK_SFMOV_KEY(Cya, "cyfcTMin", TMin),           ZVK_SFMOV_KEY(Cya, "cyfcTSTemp0", TSTemp0),
+    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp1", TSTemp1),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp2", TSTemp2),
+    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp3", TSTemp3),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp4", TSTemp4),
+    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp5", TSTemp5),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp6", TSTemp6),
 };
 
 #undef ZVK_SFMOV_KEY
