@@ -104,7 +104,6 @@ CPODFile::~CPODFile() { Destroy(); }
 bool CPODFile::New() {
   Destroy();
   FreshHeader(m_header);
-  m_diffFile = fileSystem()->CreateTempFile();
   m_open = true;
   m_modified = true;
   return true;
@@ -231,7 +230,6 @@ bool CPODFile::Load(IFileSystem* fs, const std::string& path, bool requireHeader
     Destroy();
     return false;
   }
-  m_diffFile = fileSystem()->CreateTempFile();
   m_columnCount = columns;
   m_open = true;
   m_modified = false;
