@@ -199,7 +199,13 @@ bool CUserConverter::InitUpdateCommon(CReduceObjectArray& objs) {
     if (!UsableLookup(m_lookupRadiance[p], m_lookupTemperature[p])) m_useLookup = false;
     if (m_tempOrder[p] < 1) m_useTempPoly = false;
     RebuildRecords(p);
-    tableInputsChanged[p] = coeffsChanged || tempChanged || backgroundBefore != m_backgroundValue[p] ||
+    // The table is stale when what it is built from changed, not when a fit was first made
+    // (a preset without a page never has a temperature fit, and its table would be rebuilt
+    // at every set-up).
+    tableInputsChanged[p] = orderBefore != m_order[p] || coeffsBefore != m_coeffs[p] ||
+                            tempOrderBefore != m_tempOrder[p] || tempCoeffsBefore != m_tempCoeffs[p] ||
+                            lookupBeforeR != m_lookupRadiance[p] || lookupBeforeT != m_lookupTemperature[p] ||
+                            backgroundBefore != m_backgroundValue[p] ||
                             backgroundSizeBefore != m_background[p].size() || crcBefore != m_backgroundCrc[p];
   }
 
@@ -221,8 +227,10 @@ bool CUserConverter::InitUpdateCommon(CReduceObjectArray& objs) {
       unitBefore != unit || before.scale != m_common.scale ||
       (temperature && (modelChanged || before.emissivity != m_common.emissivity ||
                        before.tempType != m_common.tempType || (Model() == EModel::Band && bandChanged)));
+  // A change for all presets also reaches those not in the recording now, whose tables
+  // would otherwise come back stale when they return.
   for (int p = 0; p < kPresets; ++p)
-    if (presetAvailable[p] && (everythingChanged || tableInputsChanged[p])) m_state.ready[p] = false;
+    if (everythingChanged || (presetAvailable[p] && tableInputsChanged[p])) m_state.ready[p] = false;
   return true;
 }
 
