@@ -207,6 +207,7 @@ TEST(UserConverterTest, SetUpsRebuildTheTablesOfWhatTheyChangedOnly) {
   SRecording rec(2, 2);
   auto c = Converter(rec, RADIANCE_USER);
   bool both[2] = {true, true};
+  ASSERT_TRUE(c->Update(rec.objs, both, 2, 0));
   std::vector<uint16_t> frame = RandomCounts(64, 3);
   std::vector<unsigned char> map(64);
   for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<unsigned char>(i % 2);
