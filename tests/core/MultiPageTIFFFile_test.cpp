@@ -119,6 +119,27 @@ TEST(MultiPageTIFFFile, RefusesKindsItDoesNotHandleAndKeepsTheCallersStream) {
   EXPECT_TRUE(file.Close());
 }
 
+TEST(MultiPageTIFFFile, AFailedOpenOrCreateByPathClosesWhatWasOpen) {
+  test::CTempDir dir;
+  const TypedImage page = ValuePattern(UInt16, 4, 4);
+  ASSERT_TRUE(SaveTIFFRaw(dir.file("a.tif"), page.data, 4, 4, UInt16));
+  CMultiPageTIFFFile file;
+  ASSERT_TRUE(file.Open(dir.file("a.tif")));
+  EXPECT_FALSE(file.Open(std::string("/nonexistent/file.tif")));
+  EXPECT_FALSE(file.IsOpen()) << "the earlier file stays open after a failed open";
+
+  ASSERT_TRUE(file.Open(dir.file("a.tif")));
+  EXPECT_FALSE(file.Create(std::string("/nonexistent/dir/b.tif"), 4, 4, UInt16, false));
+  EXPECT_FALSE(file.IsOpen()) << "the earlier file stays open after a failed create";
+
+  // A file being written is finished by the failed call, not dropped.
+  ASSERT_TRUE(file.Create(dir.file("c.tif"), 4, 4, UInt16, false));
+  ASSERT_TRUE(file.WriteImage(page.view()));
+  EXPECT_FALSE(file.Open(fileSystem(), dir.file("missing.tif")));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(test::CheckTiffPages(dir.file("c.tif"), UInt16, 4, 4, 1).status, 0);
+}
+
 TEST(MultiPageTIFFFile, APageUnlikeTheFirstIsRefusedAndTheOthersStayReadable) {
   test::CTempDir dir;
   const TypedImage floats = ValuePattern(Flt32, 5, 3);

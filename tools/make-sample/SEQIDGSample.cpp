@@ -41,8 +41,8 @@ int WriteSEQIDGSample(const std::string& output, uint32_t frames, uint32_t width
   cal->TMax = 400.0f;
   cal->TMaxWarn = 405.0f;
   cal->TMaxClip = 410.0f;
-  cal->TSTemp[0] = cal->TSTemp[1] = 303.15f;
-  cal->TSTemp[2] = 77.0f;
+  cal->TSTemp0 = cal->TSTemp1 = 303.15f;
+  cal->TSTemp2 = 77.0f;
   std::strcpy(cal->spareText32, "Velmora sample");
   records.Add(cal);
   auto info = records.GetFrameInfo(0, true);

@@ -69,9 +69,9 @@ struct SRecording {
     r->TCPB = 3000.0f;
     r->TCPF = 1.0f;
     r->TCP0 = 10.0f;
-    r->TSTemp[0] = 305.0f;
-    r->TSTemp[1] = 303.0f;
-    r->TSTemp[2] = 306.0f;
+    r->TSTemp0 = 305.0f;
+    r->TSTemp1 = 303.0f;
+    r->TSTemp2 = 306.0f;
     objs.Add(r);
   }
 };

@@ -79,6 +79,8 @@ bool CMultiPageTIFFFile::Create(std::unique_ptr<IFile>&& file, unsigned width, u
 
 bool CMultiPageTIFFFile::Create(IFileSystem* fs, std::string path, unsigned width,
                                 unsigned height, EDataType type, bool bigTiff) {
+  // What was open is finished and closed whatever the outcome, as the stream form does.
+  Close();
   auto staging = std::make_unique<CStagedFile>();
   std::unique_ptr<IFile> file = staging->Open(fs, path, 0x38);
   if (!file) return false;
@@ -133,6 +135,7 @@ bool CMultiPageTIFFFile::Open(std::unique_ptr<IFile>&& file) {
 }
 
 bool CMultiPageTIFFFile::Open(IFileSystem* fs, std::string path) {
+  Close();
   if (fs == nullptr) return false;
   std::unique_ptr<IFile> file = fs->OpenFile(path, 0x12);
   return file && Open(std::move(file));

@@ -204,6 +204,20 @@ TEST_F(ATSFiles, DamagedFilesAreRefusedOrReadSafely) {
        [](B& b, const L& l) { Put<uint32_t>(b, Find(l, reduce::guidPixels).dataPosition + 8, 0x7FFFFFFF); }, false},
       {"frame blocks larger than the stride",
        [](B& b, const L& l) { Put<uint32_t>(b, Find(l, reduce::guidPixels).dataPosition + 128 + 16, 5000); }, false},
+      {"a frame block and stride of 4 GiB in a small file",
+       [](B& b, const L& l) {
+         // Both agree with each other: only the block's own size shows them false.
+         Put<uint32_t>(b, Find(l, reduce::guidPixels).dataPosition + 48, 0xFFFFFFFF);
+         Put<uint32_t>(b, Find(l, reduce::guidPixels).dataPosition + 128 + 16, 0xFFFFFFFF);
+       },
+       false},
+      {"a time-zone bias at the index header's odd offset",
+       [](B& b, const L& l) {
+         const uint64_t at = Find(l, reduce::guidIndexBlock).dataPosition;
+         b[at + 16] = 1;
+         Put<int16_t>(b, at + 17, -90);
+       },
+       true},
       {"pixel block beyond the file",
        [](B& b, const L& l) { Put<uint64_t>(b, Find(l, reduce::guidPixels).headerPosition + 65, 1ull << 40); }, false},
       {"index entries of 16 bytes",

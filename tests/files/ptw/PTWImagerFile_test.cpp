@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "zvk/File.h"
 #include "zvk/MemFile.h"
@@ -204,6 +205,10 @@ TEST_F(PTWFiles, FixturesOfOtherWritersReadAsTheirFormsSay) {
     ASSERT_TRUE(ptw.Open(fileSystem(), Path("three.ptw"), 0));
     EXPECT_TRUE(ptw.IsSuperframing());
     for (uint32_t f = 0; f < 3; ++f) EXPECT_EQ(ptw.GetPreset(f), static_cast<int>(f));
+    // A single file's map holds every frame at its own place.
+    EXPECT_TRUE(ptw.UpdatePresetMap(2));
+    for (uint32_t f = 0; f < 3; ++f) EXPECT_EQ(ptw.GetPresetFrame(f), f);
+    EXPECT_FALSE(ptw.UpdatePresetMap(3));
     ASSERT_TRUE(ptw.GetFrame(ViewOf(got, 4, 3), 2, preset, records));
     EXPECT_EQ(got, SceneFrame(4, 3, 2));
     reduce::CReduceObjectArray all;
@@ -235,6 +240,9 @@ TEST_F(PTWFiles, FixturesOfOtherWritersReadAsTheirFormsSay) {
     ASSERT_EQ(ptw.numFrames(), 6u);
     const int order[] = {0, 2, 0, 2, 0, 2};
     for (uint32_t f = 0; f < 6; ++f) EXPECT_EQ(ptw.GetPreset(f), order[f]) << f;
+    // Merged by frame counter: the members' frames alternate.
+    for (uint32_t f = 0; f < 6; ++f) EXPECT_EQ(ptw.GetPresetFrame(f), f / 2) << f;
+    EXPECT_FALSE(ptw.UpdatePresetMap(6));
     reduce::CReduceObjectArray all;
     ASSERT_TRUE(ptw.GetReduceObjects(all));
     auto camera = all.GetObjectByTypeForStream<reduce::CLorvaneCameraInfoReduceObject>(0, 0xFF, false);
@@ -373,7 +381,10 @@ TEST_F(PTWFiles, DamagedFilesAreRefusedOrReadSafely) {
     void (*damage)(std::vector<uint8_t>&);
     bool opens;
     uint32_t frames;
+    int refusedFrame = -1;
   };
+  // Frame k's header starts behind the main header and one preset record.
+  constexpr size_t kFrame0 = 3476 + 332, kRecord = 1016 + 12 * 2, kIntegration = 288;
   const SCase cases[] = {
       {"intact", [](std::vector<uint8_t>&) {}, true, 3},
       {"four bytes", [](std::vector<uint8_t>& b) { b.resize(4); }, false, 0},
@@ -385,7 +396,19 @@ TEST_F(PTWFiles, DamagedFilesAreRefusedOrReadSafely) {
       {"frame size 0", [](std::vector<uint8_t>& b) { std::memset(&b[15], 0, 12); std::memset(&b[377], 0, 4); }, true, 0},
       {"main header beyond the file",
        [](std::vector<uint8_t>& b) { uint32_t n = 0x7FFFFFFF; std::memcpy(&b[11], &n, 4); }, true, 0},
-      {"preset 9", [](std::vector<uint8_t>& b) { b[3476 + 332 + 277] = 10; }, true, 3},
+      {"preset 9", [](std::vector<uint8_t>& b) { b[3476 + 332 + 277] = 10; }, true, 3, 0},
+      {"integration time not a number",
+       [](std::vector<uint8_t>& b) {
+         const float nan = std::numeric_limits<float>::quiet_NaN();
+         std::memcpy(&b[kFrame0 + kIntegration], &nan, 4);
+       },
+       true, 3, 0},
+      {"integration time of 5000 s, past 32 bits of microseconds",
+       [](std::vector<uint8_t>& b) {
+         const float seconds = 5000.0f;
+         std::memcpy(&b[kFrame0 + 2 * kRecord + kIntegration], &seconds, 4);
+       },
+       true, 3, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -404,7 +427,8 @@ TEST_F(PTWFiles, DamagedFilesAreRefusedOrReadSafely) {
     uint8_t preset = 0;
     for (uint32_t f = 0; f < ptw.numFrames(); ++f) {
       const bool ok = ptw.GetFrame(ViewOf(got, 4, 3), f, preset, records);
-      EXPECT_EQ(ok, !(std::string(c.name) == "preset 9" && f == 0)) << f;
+      EXPECT_EQ(ok, static_cast<int>(f) != c.refusedFrame) << f;
+      EXPECT_EQ(ptw.GetReduceObjectsForFrame(f, preset, records), static_cast<int>(f) != c.refusedFrame) << f;
     }
     EXPECT_FALSE(ptw.GetFrame(ViewOf(got, 4, 3), ptw.numFrames(), preset, records));
   }

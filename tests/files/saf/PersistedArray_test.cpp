@@ -24,7 +24,7 @@ TEST(PersistedArray, ForwardMovesFollowTheRing) {
   TPersistedArray<uint64_t> array;
   ASSERT_EQ(array.capacity(), 65536u);
   for (uint32_t i = 0; i < 65536; ++i) *array.GetItem(i) = i * 3;
-  EXPECT_EQ(array.sideFile()->GetSize(), 0) << "no file access inside the first window";
+  EXPECT_EQ(array.sideFile(), nullptr) << "no file inside the first window";
 
   *array.GetItem(65536) = 65536 * 3;
   EXPECT_EQ(array.windowStart(), 32769u);

@@ -296,6 +296,11 @@ TEST(AFFCorruptInput, BadHeadersAreRefusedOrReadAsStored) {
   std::vector<uint8_t> hugeSize = ContainerBytes(2);
   PutBigEndian32(hugeSize, 64 + 16, 0xFFFFFFFF);
   PutBigEndian32(hugeSize, 64 + 24, 0xFFFFFFFF);
+  // Element size x count near 2^63: the block is cut at the last 32-bit offset, so no
+  // position inside it overflows.
+  std::vector<uint8_t> nearTwoTo63 = ContainerBytes(2);
+  PutBigEndian32(nearTwoTo63, 64 + 16, 0x7FFFFFFF);
+  PutBigEndian32(nearTwoTo63, 64 + 24, 0xFFFFFFFF);
   std::vector<uint8_t> farTable = ContainerBytes(2);
   PutBigEndian32(farTable, 24, 0xFFFFFF00);
   std::vector<uint8_t> gap = ContainerBytes(3);
@@ -311,6 +316,7 @@ TEST(AFFCorruptInput, BadHeadersAreRefusedOrReadAsStored) {
       {"101 slots", tooMany, false, 0},
       {"truncated table", std::vector<uint8_t>(full.begin(), full.begin() + 80), true, 1},
       {"huge block", hugeSize, true, 2},
+      {"block of nearly 2^63 bytes", nearTwoTo63, true, 2},
       {"table past the end", farTable, true, 0},
       {"empty slot between", gap, true, 2},
       {"any format version", anyVersion, true, 1},
@@ -327,8 +333,13 @@ TEST(AFFCorruptInput, BadHeadersAreRefusedOrReadAsStored) {
     }
     EXPECT_EQ(aff.indexCount(), c.indexes);
     for (const auto& index : aff.indexes()) {
+      EXPECT_LE(int64_t{index->offset} + index->dataSize, 0xFFFFFFFFll) << "no block ends past 32-bit offsets";
       std::vector<uint8_t> buf(64);
       index->dataFile()->Read(buf.data(), 64);
+      // Far inside the declared size, where offset plus position would overflow before.
+      IFile* data = index->dataFile();
+      data->Seek(index->dataSize - 8, 1);
+      data->Read(buf.data(), 64);
     }
   }
 }

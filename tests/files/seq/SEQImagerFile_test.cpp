@@ -43,9 +43,9 @@ void DescribeRecording(file::CReduceObjectArray& records, uint32_t width, uint32
     source->presets[p].frameRate = 30.0f + p;
     source->presets[p].intTime = 1000.0 * (p + 1);
     auto cal = TestRecord(p);
-    cal->TSTemp[0] = 300.15f + p;
-    cal->TSTemp[1] = 301.5f;
-    cal->TSTemp[2] = 77.0f;
+    cal->TSTemp0 = 300.15f + p;
+    cal->TSTemp1 = 301.5f;
+    cal->TSTemp2 = 77.0f;
     std::strcpy(cal->spareText32, "Camera R9100 unit");
     records.Add(cal);
     auto murrel = records.GetObjectByType<reduce::CMurrelFrameInfoReduceObject>(p, true);
@@ -171,7 +171,7 @@ TEST_F(SEQIDGFiles, PresetSetMergesBackByCounter) {
     EXPECT_EQ(info->frame, n);
     EXPECT_EQ(info->time.asFiletime(), FrameTime(n).asFiletime());
     auto cal = read.GetObjectByType<reduce::CCyanelFactoryCalReduceObject>(preset, false);
-    EXPECT_FLOAT_EQ(cal->TSTemp[0], 300.15f + preset);
+    EXPECT_FLOAT_EQ(cal->TSTemp0, 300.15f + preset);
   }
   EXPECT_EQ(file.GetPreset(5), -1);
   // Without the set flag, the named file opens alone.
@@ -420,6 +420,8 @@ TEST_F(SEQIDGFiles, CorruptSlotsAndHeadersAreRefused) {
       {"last frame cut", Edited(src, 0, "", records + 3 * record - 10), true, 2, true},
       {"header row without room", Edited(src, frameSlot + 16, BigEndian32(record - 64 * 2)), true, 3, false},
       {"not a container", std::string(400, 'x'), false, 0, false},
+      {"correction tables of a 3.27 GB window in a small file",
+       Edited(ZVK_TESTDATA_DIR "/files/seq/idg_correction_tables_oom.seq", 0, ""), true, 1, false},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -351,12 +351,15 @@ TEST_F(SEQVFFUpdates, TheFieldOfViewIsStoredAndItsFirstPairCleared) {
 }
 
 TEST_F(SEQVFFUpdates, TablesThatCannotBeKeptAreNotTouched) {
-  // A table that does not follow the header, and entries that overlap: the reader opens
-  // both, but an update would write over something, so it refuses and changes nothing.
+  // A table that does not follow the header, entries that overlap, and a 222-byte file whose
+  // field-of-view entry lies about 1 GiB past its end: the reader opens them, but an update
+  // would write over something or grow the file by the entry's offset, so it refuses and
+  // changes nothing.
   std::string overlapping = ReadBytes(m_path);
   const uint32_t size = 5000;
   std::memcpy(overlapping.data() + 64 + 16, &size, 4);  // basic data over the pixels
-  for (const std::string& patched : {ReadBytes(*m_dir / "table96.img"), overlapping}) {
+  const std::string farEntry = ReadBytes(ZVK_TESTDATA_DIR "/files/seq/fov_offset_grows_file.img");
+  for (const std::string& patched : {ReadBytes(*m_dir / "table96.img"), overlapping, farEntry}) {
     const bool single = patched.size() < overlapping.size();
     const std::string path = *m_dir / "crafted.seq";
     WriteBytes(path, patched);

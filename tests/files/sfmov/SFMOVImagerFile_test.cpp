@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "SFMOVTestSupport.h"
@@ -389,6 +393,57 @@ TEST(SFMOVPod, MovieWideColumnsAndCells) {
   const unsigned added = movie.AddPODColumn(longName.c_str(), "u", "c", "t", 0);
   EXPECT_EQ(added, 1u);
   EXPECT_EQ(movie.GetPODColumn(longName.c_str(), 0), 0xFFFFFFFFu);
+}
+
+// Files of the temporary folder this process holds open, outside `scratch`: temporary files
+// are unlinked as soon as they are made, so they show only as open descriptors (as
+// "/tmp/#123 (deleted)"), not in a listing of the folder.
+int OpenTemporaryFiles(const std::string& scratch) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::vector<std::string> folders = {tmpdir && *tmpdir ? std::string(tmpdir) + "/" : "/tmp/", "/tmp/"};
+  int n = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    const std::string target = std::filesystem::read_symlink(it->path(), ignored).string();
+    const bool inTemporary = std::any_of(folders.begin(), folders.end(), [&](const std::string& f) {
+      return target.compare(0, f.size(), f) == 0;
+    });
+    if (inTemporary && target.compare(0, scratch.size() + 1, scratch + "/") != 0) ++n;
+  }
+  return error ? -1 : n;
+}
+
+TEST(SFMOVPod, OpeningAndReadingEveryFrameMakesNoTemporaryFile) {
+  CScratchDir dir;
+  WriteUInt16Movie(dir / "t-PS0.sfmov", 4, 3, 6, {{"REFile", "t-PS0.pod"}});
+  std::vector<std::vector<std::string>> rows;
+  for (int r = 0; r < 6; ++r) rows.push_back({std::to_string(r)});
+  WriteFile(dir / "t-PS0.pod", PodTable({"Value"}, rows));
+  const int before = OpenTemporaryFiles(dir.path());
+  ASSERT_GE(before, 0);
+  {
+    // Its eight tables made sixteen temporary files at construction here once, and each
+    // loaded table one more.
+    CSFMOVImagerFile movie;
+    EXPECT_EQ(OpenTemporaryFiles(dir.path()), before) << "made by the constructor";
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "t-PS0.sfmov", kOpenPresetSet));
+    reduce::CReduceObjectArray records;
+    ASSERT_TRUE(movie.GetReduceObjects(records));
+    std::vector<uint16_t> pixels(12);
+    const TypedImageView view{UInt16, pixels.data(), 4, 3, 1, 8, 0};
+    for (unsigned f = 0; f < movie.numFrames(); ++f) {
+      uint8_t preset = 0;
+      ASSERT_TRUE(movie.GetFrame(view, f, preset, records)) << f;
+      ASSERT_TRUE(movie.GetReduceObjectsForFrame(f, preset, records)) << f;
+      ASSERT_NE(movie.GetPODValue(0, f, -1), nullptr) << f;
+    }
+    EXPECT_EQ(movie.numFrames(), 6u);
+    EXPECT_EQ(OpenTemporaryFiles(dir.path()), before) << "made by opening and reading";
+    // Edits may make them; closing gives them back.
+    for (unsigned f = 0; f < movie.numFrames(); ++f) movie.SetPODValue(0, f, "x", 0);
+  }
+  EXPECT_EQ(OpenTemporaryFiles(dir.path()), before) << "left behind";
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::vector<float*> Floats(CCyanelFactoryCalReduceObject& r) {
                            &r.TCPF,  &r.TCP0,  &r.TCP1,  &r.TCP2,  &r.TCP3, &r.TCP4,    &r.TCP5, &r.TCP6,
                            &r.lastDrift, &r.RBFGain, &r.RBFOffset, &r.R, &r.B, &r.F, &r.GLens, &r.GeThick,
                            &r.GeAbs, &r.GeK, &r.TMaxClip, &r.TMaxWarn, &r.TMinWarn, &r.TMinClip, &r.TMax, &r.TMin};
-  for (float& t : r.TSTemp) v.push_back(&t);
+  for (auto field : reduce::kCyanelSensorTemps) v.push_back(&(r.*field));
   for (float& t : r.spareReals) v.push_back(&t);
   v.push_back(&r.spareLast);
   return v;

@@ -98,7 +98,7 @@ std::string Record(const std::shared_ptr<IReduceObject>& r) {
     }
     o << "]";
   } else if (auto cy = std::dynamic_pointer_cast<CCyanelFactoryCalReduceObject>(r)) {
-    o << ",\"ts\":[" << F(cy->TSTemp[0]) << "," << F(cy->TSTemp[1]) << "," << F(cy->TSTemp[2]) << "]";
+    o << ",\"ts\":[" << F(cy->TSTemp0) << "," << F(cy->TSTemp1) << "," << F(cy->TSTemp2) << "]";
   } else if (auto mu = std::dynamic_pointer_cast<CMurrelFrameInfoReduceObject>(r)) {
     o << ",\"count\":" << mu->headerWordCount << ",\"words\":\"" << Hex(mu->headerWords, sizeof mu->headerWords)
       << "\"";

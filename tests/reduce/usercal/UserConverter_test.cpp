@@ -203,6 +203,39 @@ TEST(UserConverterTest, UnchangedSetUpsRereadNothingAndKeepTheTables) {
   EXPECT_EQ(c->tableBuilds(), builds + 1);
 }
 
+TEST(UserConverterTest, SetUpsRebuildTheTablesOfWhatTheyChangedOnly) {
+  SRecording rec(2, 2);
+  auto c = Converter(rec, RADIANCE_USER);
+  bool both[2] = {true, true};
+  ASSERT_TRUE(c->Update(rec.objs, both, 2, 0));
+  std::vector<uint16_t> frame = RandomCounts(64, 3);
+  std::vector<unsigned char> map(64);
+  for (size_t i = 0; i < map.size(); ++i) map[i] = static_cast<unsigned char>(i % 2);
+  std::vector<float> out(64);
+  ASSERT_TRUE(c->BaseToOutput(Typed(frame), map.data(), Typed(out), nullptr, 64));
+  const uint64_t builds = c->tableBuilds();
+  EXPECT_EQ(builds, 2u);
+  // Radiance tables do not hold the emissivity.
+  rec.params->emissivity = 0.5f;
+  ASSERT_TRUE(c->Update(rec.objs, both, 2, 0));
+  ASSERT_TRUE(c->BaseToOutput(Typed(frame), map.data(), Typed(out), nullptr, 64));
+  EXPECT_EQ(c->tableBuilds(), builds);
+
+  // A transmission changed while preset 1 is out of the recording still reaches its table.
+  auto info = rec.objs.GetSourceInfo(false);
+  info->presets[1].available = false;
+  rec.params->estAtmosphericTransmission = 0.5f;
+  ASSERT_TRUE(c->Update(rec.objs, both, 1, 0));
+  info->presets[1].available = true;
+  ASSERT_TRUE(c->Update(rec.objs, both, 2, 0));
+  ASSERT_TRUE(c->BaseToOutput(Typed(frame), map.data(), Typed(out), nullptr, 64));
+  EXPECT_EQ(c->tableBuilds(), builds + 2);
+  float want = 0.0f;
+  unsigned char st = 0;
+  ASSERT_TRUE(c->SignalToOutput(frame[1], want, st, 1));
+  EXPECT_EQ(out[1], want);
+}
+
 TEST(UserConverterTest, ZeroFilledBackgroundFollowsTheImageSize) {
   SRecording rec(1, 1);
   rec.record->cal.SetBackgroundType(0, CKeloFile::BackgroundFile);  // no image of any size
@@ -443,6 +476,18 @@ TEST(UserConverterTest, InvalidActivePresetAndBadMapsAreRefused) {
   EXPECT_EQ(out[3], want);
   ASSERT_TRUE(c->SignalToOutput(frame[4], want, st, 1));
   EXPECT_EQ(out[4], want);
+
+  // A preset selected but not in the recording has no page read: the whole-table path
+  // refuses it rather than building its table from coefficients that are not there.
+  SRecording poly(2, 2, EUserModel::Polynomial);
+  auto p = Converter(poly, TEMPERATURE_USER);
+  bool withMissing[4] = {true, false, false, true};
+  ASSERT_TRUE(p->Update(poly.objs, withMissing, 4, 0));
+  map.assign(16, 0);
+  out.assign(16, -3.0f);
+  EXPECT_FALSE(p->BaseToOutput(Typed(frame), map.data(), Typed(out), nullptr, 16));
+  EXPECT_FALSE(p->BaseToOutput(Typed(frame), map.data(), idx.data(), 3, Typed(out), nullptr));
+  EXPECT_EQ(out[0], -3.0f);
 }
 
 TEST(UserConverterTest, UniformBackgroundImageMatchesTheConstantBackgroundTable) {

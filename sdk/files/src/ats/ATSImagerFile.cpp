@@ -207,16 +207,26 @@ bool CATSImagerFile::OpenFixed(const std::vector<SInfoFileBlock>& blocks, const 
       entry.data.resize(entry.dataSize);
       if (!m_file->ReadBytes(entry.data.data(), entry.dataSize)) return false;
     }
+    // The per-frame blocks lie inside each frame, and the frames inside the block: their
+    // sizes are checked against both before any buffer is sized by them (a recording of no
+    // frames yet may still declare blocks up to a small limit).
+    constexpr uint64_t kEmptyBlocksLimit = uint64_t{1} << 20;
+    const uint64_t body = block.size - header.headerBytes;
     for (const auto& slot : header.frameBlocks) {
       if (ats::IsEmptyGuid(slot.type)) {
         // An unnamed slot with bytes would shift every record behind it.
         if (slot.size != 0 || slot.configSize != 0) return false;
         continue;
       }
-      stream->m_blockBuffers[used++].resize(slot.size);
       blockTotal += slot.size;
     }
-    if (blockTotal > header.frameBytes) return false;
+    if (blockTotal > header.frameBytes || blockTotal > std::max(body, kEmptyBlocksLimit)) {
+      logger().WriteLine(Format("CATSImagerFile: stream {} declares {} bytes of frame blocks in frames of {} bytes",
+                                k, blockTotal, header.frameBytes));
+      return false;
+    }
+    for (const auto& slot : header.frameBlocks)
+      if (!ats::IsEmptyGuid(slot.type)) stream->m_blockBuffers[used++].resize(slot.size);
     stream->m_blockCount = used;
     stream->m_pixelBlockStart = block.dataPosition;
     stream->m_firstRecord = block.dataPosition + header.headerBytes;

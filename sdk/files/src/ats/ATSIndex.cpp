@@ -215,7 +215,8 @@ CDateTime CATSImagerFileStream::GetTimeImpl(uint64_t n) {
   SIndexBlockEntry entry;
   if (!GetAndUpdateFrameIndexBlockEntryImpl(n, entry)) return {};
   std::optional<int> bias;
-  if (m_indexHeader.timeZoneBiasPresent) bias = m_indexHeader.timeZoneBias;
+  // Copied out: the packed header's bias sits at an odd offset, where no reference may bind.
+  if (m_indexHeader.timeZoneBiasPresent) bias = static_cast<int>(int16_t{m_indexHeader.timeZoneBias});
   CDateTime time = CDateTime::FromTimestampFiletime(static_cast<int64_t>(entry.time),
                                                     static_cast<CDateTime::ETimeZoneType>(m_indexHeader.timeZoneType),
                                                     bias);

@@ -10,6 +10,7 @@
 #include "zvk/Ascii.h"
 #include "zvk/File.h"
 #include "zvk/Format.h"
+#include "zvk/Log.h"
 #include "zvk/Path.h"
 #include "zvk/PixelType.h"
 #include "zvk/StagedFile.h"
@@ -29,6 +30,11 @@
 namespace zvk::file {
 
 using namespace ptw;
+using MH = SPTWMainHeader;
+using PH = SPTWPresetHeader;
+using FH = SPTWImageHeader;
+static_assert(MH::kSize == CPTWImagerFile::kMainHeaderSize && PH::kSize == CPTWImagerFile::kPresetHeaderSize &&
+              FH::kSize == CPTWImagerFile::kFrameHeaderSize);
 
 namespace {
 
@@ -173,23 +179,23 @@ bool CPTWImagerFile::ReadMainHeader(SMember& member) {
   file->SeekToBegin();
   if (!file->ReadBytes(start, sizeof(start)) || !IsSignature(start)) return false;
   member.header.fill(0);
-  const uint32_t size = std::min(At<uint32_t>(start, kMainHeaderSizeAt), kMainHeaderSize);
+  const uint32_t size = std::min(At<uint32_t>(start, MH::kMainHeaderSizeAt), kMainHeaderSize);
   file->SeekToBegin();
   file->Read(member.header.data(), size);
   uint8_t* h = member.header.data();
-  const uint32_t pixels = uint32_t{At<uint16_t>(h, kWidth)} * At<uint16_t>(h, kHeight);
-  if (At<uint32_t>(h, kPixelsPerFrame) != pixels) {
-    Set<uint32_t>(h, kPixelsPerFrame, pixels);
-    Set<uint32_t>(h, kFrameSizeWords, pixels + At<uint32_t>(h, kFrameHeaderSizeAt) / 2);
+  const uint32_t pixels = uint32_t{At<uint16_t>(h, MH::kWidth)} * At<uint16_t>(h, MH::kHeight);
+  if (At<uint32_t>(h, MH::kPixelsPerFrame) != pixels) {
+    Set<uint32_t>(h, MH::kPixelsPerFrame, pixels);
+    Set<uint32_t>(h, MH::kFrameSizeWords, pixels + At<uint32_t>(h, MH::kFrameHeaderSizeAt) / 2);
   }
-  if (At<uint16_t>(h, kBitResolution) == 0) Set<uint16_t>(h, kBitResolution, 14);
+  if (At<uint16_t>(h, MH::kBitResolution) == 0) Set<uint16_t>(h, MH::kBitResolution, 14);
   // A count beyond the frames the file holds would lead to reads past its end.
-  const uint64_t record = uint64_t{At<uint32_t>(h, kFrameSizeWords)} * 2;
-  const uint64_t first = At<uint32_t>(h, kMainHeaderSizeAt);
+  const uint64_t record = uint64_t{At<uint32_t>(h, MH::kFrameSizeWords)} * 2;
+  const uint64_t first = At<uint32_t>(h, MH::kMainHeaderSizeAt);
   const int64_t length = file->GetSize();
   const uint64_t stored =
       record == 0 || length < 0 || static_cast<uint64_t>(length) < first ? 0 : (length - first) / record;
-  member.numFrames = static_cast<uint32_t>(std::min<uint64_t>(At<uint32_t>(h, kNumFrames), stored));
+  member.numFrames = static_cast<uint32_t>(std::min<uint64_t>(At<uint32_t>(h, MH::kNumFrames), stored));
   m_numFrames += member.numFrames;
   return true;
 }
@@ -197,23 +203,23 @@ bool CPTWImagerFile::ReadMainHeader(SMember& member) {
 void CPTWImagerFile::DecideForm(SMember& member) {
   const uint8_t* h = member.header.data();
   char version[6] = {};
-  std::memcpy(version, h + kVersion, 5);
+  std::memcpy(version, h + MH::kVersion, 5);
   if (uint32_from_ascii(version, 10) < 6) {
     m_singleFile = false;
     return;
   }
   m_singleFile = true;
-  m_presetCount = h[kNumPresets];
+  m_presetCount = h[MH::kNumPresets];
   m_superframing = m_presetCount > 1;
-  if (m_presetCount >= 2 && m_presetCount <= 8 && At<uint32_t>(h, kPresetHeaderSizeAt) == kPresetHeaderSize &&
-      At<uint32_t>(h, kMainHeaderSizeAt) != kMainHeaderSize) {
+  if (m_presetCount >= 2 && m_presetCount <= 8 && At<uint32_t>(h, MH::kPresetHeaderSizeAt) == kPresetHeaderSize &&
+      At<uint32_t>(h, MH::kMainHeaderSizeAt) != kMainHeaderSize) {
     for (auto& record : m_presets) record.fill(0);
     uint8_t* r0 = m_presets[0].data();
-    std::memcpy(r0, h + kFilterText, 20);
-    std::memcpy(r0 + 20, h + kPresetExtra, 20);
-    std::memcpy(r0 + kPresetIntegrationTime, h + kIntegrationTime, 4);
-    std::memcpy(r0 + kPresetCal, h + kCalBlock, kCalBlockSize);
-    std::memcpy(r0 + kPresetQuadratic, h + kCalQuadratic, 4);
+    std::memcpy(r0, h + MH::kFilterText, 20);
+    std::memcpy(r0 + 20, h + MH::kPresetExtra, 20);
+    std::memcpy(r0 + PH::kPresetIntegrationTime, h + MH::kIntegrationTime, 4);
+    std::memcpy(r0 + PH::kPresetCal, h + MH::kCalBlock, kCalBlockSize);
+    std::memcpy(r0 + PH::kPresetQuadratic, h + MH::kCalQuadratic, 4);
     member.file->SetPosition(kMainHeaderSize);
     for (uint32_t p = 1; p < m_presetCount; ++p) member.file->Read(m_presets[p].data(), kPresetHeaderSize);
     m_presetRecords = true;
@@ -240,7 +246,7 @@ bool CPTWImagerFile::Open(IFileSystem* fs, const std::string& path, unsigned ope
       Close();
       return false;
     }
-    const uint16_t w = At<uint16_t>(member.header.data(), kWidth), h = At<uint16_t>(member.header.data(), kHeight);
+    const uint16_t w = At<uint16_t>(member.header.data(), MH::kWidth), h = At<uint16_t>(member.header.data(), MH::kHeight);
     if (first) {
       m_width = w;
       m_height = h;
@@ -267,8 +273,8 @@ bool CPTWImagerFile::Open(std::unique_ptr<IFile>&& file, unsigned) {
     Close();
     return false;
   }
-  m_width = At<uint16_t>(member.header.data(), kWidth);
-  m_height = At<uint16_t>(member.header.data(), kHeight);
+  m_width = At<uint16_t>(member.header.data(), MH::kWidth);
+  m_height = At<uint16_t>(member.header.data(), MH::kHeight);
   DecideForm(member);
   return true;
 }
@@ -279,17 +285,31 @@ bool CPTWImagerFile::ReadHeader(uint32_t frame, uint32_t index) {
   if (!member.file || frame >= member.numFrames) return false;
   if (member.cachedFrame == frame) return true;
   const uint8_t* h = member.header.data();
-  member.file->SetPosition(static_cast<int64_t>(At<uint32_t>(h, kMainHeaderSizeAt) +
-                                                uint64_t{frame} * At<uint32_t>(h, kFrameSizeWords) * 2));
+  member.file->SetPosition(static_cast<int64_t>(At<uint32_t>(h, MH::kMainHeaderSizeAt) +
+                                                uint64_t{frame} * At<uint32_t>(h, MH::kFrameSizeWords) * 2));
   member.frameHeader.fill(0);
   member.cachedFrame = -1;
-  const uint32_t size = std::min(At<uint32_t>(h, kFrameHeaderSizeAt), kFrameHeaderSize);
+  const uint32_t size = std::min(At<uint32_t>(h, MH::kFrameHeaderSizeAt), kFrameHeaderSize);
   member.file->Read(member.frameHeader.data(), size);
   member.cachedFrame = frame;
   return true;
 }
 
 bool CPTWImagerFile::UpdatePresetMap(uint32_t n) {
+  if (m_singleFile) {
+    // A single file's frames name their own presets, in file order.
+    while (m_map.count() <= n) {
+      const uint32_t i = m_map.count();
+      if (i >= m_members[0].numFrames || !ReadHeader(i, 0)) return false;
+      const uint8_t number = m_members[0].frameHeader[FH::kPresetNumber];
+      SPresetInfo* slot = m_map.GetItem(i);
+      if (slot == nullptr) return false;
+      *slot = SPresetInfo{};
+      slot->preset = number ? static_cast<uint8_t>(number - 1) : 0;
+      slot->frame = i;
+    }
+    return true;
+  }
   while (m_map.count() <= n) {
     const uint32_t i = m_map.count();
     SPresetInfo entry;
@@ -298,7 +318,7 @@ bool CPTWImagerFile::UpdatePresetMap(uint32_t n) {
     for (int k = 0; k < 4; ++k) {
       SMember& member = m_members[k];
       if (member.numFrames == 0 || member.next >= member.numFrames || !ReadHeader(member.next, k)) continue;
-      const uint64_t key = At<uint64_t>(member.frameHeader.data(), kFrameCounter);
+      const uint64_t key = At<uint64_t>(member.frameHeader.data(), FH::kFrameCounter);
       if (best < 0 || key < bestKey) best = k, bestKey = key;
     }
     if (best < 0) return false;
@@ -311,13 +331,18 @@ bool CPTWImagerFile::UpdatePresetMap(uint32_t n) {
   return true;
 }
 
+uint32_t CPTWImagerFile::GetPresetFrame(uint32_t n) {
+  if (!UpdatePresetMap(n)) return 0;
+  return m_map.GetItem(n)->frame;
+}
+
 bool CPTWImagerFile::Locate(uint32_t n, uint32_t& member, uint32_t& frame, uint8_t& preset) {
   if (n >= m_numFrames) return false;
   if (m_singleFile) {
     // A single file's frame sits at its own offset and names its preset: no frame before
     // it needs reading.
     if (!ReadHeader(n, 0)) return false;
-    const uint8_t number = m_members[0].frameHeader[kPresetNumber];
+    const uint8_t number = m_members[0].frameHeader[FH::kPresetNumber];
     preset = number ? static_cast<uint8_t>(number - 1) : 0;
     member = 0;
     frame = n;
@@ -358,78 +383,87 @@ bool CPTWImagerFile::GetAvailablePresets(Span<bool> flags) {
 
 CDateTime CPTWImagerFile::HeaderTime(const SMember& member, const uint8_t* h) const {
   const uint8_t* m = member.header.data();
-  const CDate date(At<int16_t>(m, kYear), m[kMonth], m[kDay]);
-  const CTime time(h[kHour], h[kMinute], h[kSecond], static_cast<uint16_t>(h[kHundredths] * 10 + h[kThousandths]),
-                   At<uint16_t>(h, kMicroseconds));
+  const CDate date(At<int16_t>(m, MH::kYear), m[MH::kMonth], m[MH::kDay]);
+  const CTime time(h[FH::kHour], h[FH::kMinute], h[FH::kSecond], static_cast<uint16_t>(h[FH::kHundredths] * 10 + h[FH::kThousandths]),
+                   At<uint16_t>(h, FH::kMicroseconds));
   return CDateTime(date, time, CDateTime::Unknown, std::nullopt);
 }
 
 CDateTime CPTWImagerFile::IrigTime(const uint8_t* h) const {
-  const uint32_t us = At<uint32_t>(h, kIrigMicrosecond);
-  const CTime time(h[kIrigHour], h[kIrigMinute], h[kIrigSecond], static_cast<uint16_t>(us / 1000),
+  const uint32_t us = At<uint32_t>(h, FH::kIrigMicrosecond);
+  const CTime time(h[FH::kIrigHour], h[FH::kIrigMinute], h[FH::kIrigSecond], static_cast<uint16_t>(us / 1000),
                    static_cast<uint16_t>(us % 1000));
   std::optional<int16_t> year;
-  if ((h[kIrigFlags] & 4) == 0) year = static_cast<int16_t>(2000 + h[kIrigYear]);
-  return CDateTime(CIrigDate(year, At<uint16_t>(h, kIrigDay)), time, CDateTime::Unknown, std::nullopt);
+  if ((h[FH::kIrigFlags] & 4) == 0) year = static_cast<int16_t>(2000 + h[FH::kIrigYear]);
+  return CDateTime(CIrigDate(year, At<uint16_t>(h, FH::kIrigDay)), time, CDateTime::Unknown, std::nullopt);
 }
 
-void CPTWImagerFile::FillFrameRecords(CReduceObjectArray& records, const SMember& member, const uint8_t* h,
+bool CPTWImagerFile::FillFrameRecords(CReduceObjectArray& records, const SMember& member, const uint8_t* h,
                                       uint8_t preset, const CDateTime& time, bool forFrame) {
   const uint16_t stream = m_streamOffset;
-  const uint32_t intTimeUs = static_cast<uint32_t>(At<float>(h, kFrameIntegration) * 1e6);
+  // Whole microseconds, truncated: a value that is no number or does not fit 32 unsigned
+  // bits has no such form and the frame header is refused.
+  const double intTime = static_cast<double>(At<float>(h, FH::kFrameIntegration)) * 1e6;
+  if (!(intTime > -1.0 && intTime < 4294967296.0)) {
+    logger().WriteLine(Format("CPTWImagerFile: the integration time {} s of a frame header is out of range",
+                              At<float>(h, FH::kFrameIntegration)));
+    return false;
+  }
+  const uint32_t intTimeUs = static_cast<uint32_t>(intTime);
   if (forFrame) {
     auto info = records.GetFrameInfoForStream(stream, preset, true);
     info->valid = true;
     info->time = time;
     info->preset = preset;
-    info->frame = static_cast<int64_t>(At<uint64_t>(h, kFrameCounter));
+    info->frame = static_cast<int64_t>(At<uint64_t>(h, FH::kFrameCounter));
     auto& x = info->extra;
     x.Clear();
     x.Add("IntegrationTime", CUInt32::ToString(intTimeUs), "us", "float");
-    x.Add("NumPresets", CUInt8::ToString(h[kPresetNumber]), "", "int");
-    x.Add("DetectorTemp", CFlt32::ToString(At<float>(h, kDetectorTemp)), "K", "float");
+    x.Add("NumPresets", CUInt8::ToString(h[FH::kPresetNumber]), "", "int");
+    x.Add("DetectorTemp", CFlt32::ToString(At<float>(h, FH::kDetectorTemp)), "K", "float");
     for (int i = 0; i < 4; ++i)
-      x.Add(Format("SensorTemp[{}]", i), CFlt32::ToString(At<float>(h, kSensorTemp + 4 * i)), "K", "float");
-    x.Add("PageIndex", CUInt8::ToString(h[kPageIndex]), "", "int");
-    x.Add("LockinPeriod", CUInt32::ToString(At<uint32_t>(h, kLockinPeriod)), "", "int");
-    x.Add("LockinPhase", CUInt32::ToString(At<uint32_t>(h, kLockinPhase)), "", "int");
-    x.Add("LockinMin", Flag(h[kLockinMinAt]), "", "bool");
-    x.Add("LockinMax", Flag(h[kLockinMaxAt]), "", "bool");
-    x.Add("SignalNumber", CUInt8::ToString(h[kSignalNumber]), "", "int");
+      x.Add(Format("SensorTemp[{}]", i), CFlt32::ToString(At<float>(h, FH::kSensorTemp + 4 * i)), "K", "float");
+    x.Add("PageIndex", CUInt8::ToString(h[FH::kPageIndex]), "", "int");
+    x.Add("LockinPeriod", CUInt32::ToString(At<uint32_t>(h, FH::kLockinPeriod)), "", "int");
+    x.Add("LockinPhase", CUInt32::ToString(At<uint32_t>(h, FH::kLockinPhase)), "", "int");
+    x.Add("LockinMin", Flag(h[FH::kLockinMinAt]), "", "bool");
+    x.Add("LockinMax", Flag(h[FH::kLockinMaxAt]), "", "bool");
+    x.Add("SignalNumber", CUInt8::ToString(h[FH::kSignalNumber]), "", "int");
     for (int i = 0; i < 4; ++i)
-      x.Add(Format("LockinMeanValue[{}]", i), CUInt16::ToString(At<uint16_t>(h, kLockinMean + 2 * i)), "", "int");
+      x.Add(Format("LockinMeanValue[{}]", i), CUInt16::ToString(At<uint16_t>(h, FH::kLockinMean + 2 * i)), "", "int");
   }
   auto lfi = records.GetObjectByTypeForStream<reduce::CLorvaneFrameInfoReduceObject>(stream, preset, true);
-  if (!lfi) return;
+  if (!lfi) return true;
   if (forFrame) {
     lfi->Default();
     lfi->preset = preset;
-    lfi->frame = static_cast<int64_t>(At<uint64_t>(h, kFrameCounter));
+    lfi->frame = static_cast<int64_t>(At<uint64_t>(h, FH::kFrameCounter));
   }
   lfi->valid = true;
   lfi->SourceKind = 3;
-  lfi->TimeStamp = static_cast<int64_t>(At<uint64_t>(h, kFrameStamp));
-  lfi->FrameCounter = static_cast<int64_t>(At<uint64_t>(h, kFrameCounter));
-  lfi->NumPresets = h[kPresetNumber];
-  lfi->HeaderWord1 = At<uint16_t>(member.header.data(), kFileWord);
-  lfi->DetectorTemp = At<float>(h, kDetectorTemp);
-  for (int i = 0; i < 4; ++i) lfi->SensorTemp[i] = At<float>(h, kSensorTemp + 4 * i);
+  lfi->TimeStamp = static_cast<int64_t>(At<uint64_t>(h, FH::kFrameStamp));
+  lfi->FrameCounter = static_cast<int64_t>(At<uint64_t>(h, FH::kFrameCounter));
+  lfi->NumPresets = h[FH::kPresetNumber];
+  lfi->HeaderWord1 = At<uint16_t>(member.header.data(), MH::kFileWord);
+  lfi->DetectorTemp = At<float>(h, FH::kDetectorTemp);
+  for (int i = 0; i < 4; ++i) lfi->SensorTemp[i] = At<float>(h, FH::kSensorTemp + 4 * i);
   lfi->IntegrationTime = static_cast<int32_t>(intTimeUs);
-  lfi->PageIndex = h[kPageIndex];
-  lfi->HeaderWord4 = At<uint16_t>(h, kAuxWord);
-  lfi->LockinPeriod = static_cast<int32_t>(At<uint32_t>(h, kLockinPeriod));
-  lfi->LockinPhase = static_cast<int32_t>(At<uint32_t>(h, kLockinPhase));
-  lfi->LockinMin = h[kLockinMinAt];
-  lfi->LockinMax = h[kLockinMaxAt];
-  lfi->SignalNumber = h[kSignalNumber];
-  for (int i = 0; i < 4; ++i) lfi->LockinMeanValue[i] = At<uint16_t>(h, kLockinMean + 2 * i);
-  lfi->TimeFlags = h[kIrigFlags];
-  lfi->DayOfYear = At<uint16_t>(h, kIrigDay);
-  lfi->Hour = h[kIrigHour];
-  lfi->Minute = h[kIrigMinute];
-  lfi->Second = h[kIrigSecond];
-  lfi->Microsecond = static_cast<int32_t>(At<uint32_t>(h, kIrigMicrosecond));
-  lfi->Year = h[kIrigYear];
+  lfi->PageIndex = h[FH::kPageIndex];
+  lfi->HeaderWord4 = At<uint16_t>(h, FH::kAuxWord);
+  lfi->LockinPeriod = static_cast<int32_t>(At<uint32_t>(h, FH::kLockinPeriod));
+  lfi->LockinPhase = static_cast<int32_t>(At<uint32_t>(h, FH::kLockinPhase));
+  lfi->LockinMin = h[FH::kLockinMinAt];
+  lfi->LockinMax = h[FH::kLockinMaxAt];
+  lfi->SignalNumber = h[FH::kSignalNumber];
+  for (int i = 0; i < 4; ++i) lfi->LockinMeanValue[i] = At<uint16_t>(h, FH::kLockinMean + 2 * i);
+  lfi->TimeFlags = h[FH::kIrigFlags];
+  lfi->DayOfYear = At<uint16_t>(h, FH::kIrigDay);
+  lfi->Hour = h[FH::kIrigHour];
+  lfi->Minute = h[FH::kIrigMinute];
+  lfi->Second = h[FH::kIrigSecond];
+  lfi->Microsecond = static_cast<int32_t>(At<uint32_t>(h, FH::kIrigMicrosecond));
+  lfi->Year = h[FH::kIrigYear];
+  return true;
 }
 
 // The calibration of preset `preset`: its preset record, else the member's main header.
@@ -441,12 +475,12 @@ void CPTWImagerFile::FillFactoryCal(CReduceObjectArray& records, const SMember& 
     const uint32_t model = At<uint32_t>(cal, kCalModel);
     return At<uint32_t>(cal, kCalPresent) != 0 && (!testModel || model == 2 || model == 3);
   };
-  if (m_presetRecords && preset < 8 && usable(m_presets[preset].data() + kPresetCal)) {
-    block = m_presets[preset].data() + kPresetCal;
-    quadratic = m_presets[preset].data() + kPresetQuadratic;
-  } else if (usable(member.header.data() + kCalBlock)) {
-    block = member.header.data() + kCalBlock;
-    quadratic = member.header.data() + kCalQuadratic;
+  if (m_presetRecords && preset < 8 && usable(m_presets[preset].data() + PH::kPresetCal)) {
+    block = m_presets[preset].data() + PH::kPresetCal;
+    quadratic = m_presets[preset].data() + PH::kPresetQuadratic;
+  } else if (usable(member.header.data() + MH::kCalBlock)) {
+    block = member.header.data() + MH::kCalBlock;
+    quadratic = member.header.data() + MH::kCalQuadratic;
   }
   auto cal = records.GetObjectByTypeForStream<reduce::CLorvaneFactoryCalReduceObject>(m_streamOffset, preset,
                                                                                       create || block != nullptr);
@@ -466,9 +500,9 @@ void CPTWImagerFile::FillFactoryCal(CReduceObjectArray& records, const SMember& 
   cal->Overflow = At<uint32_t>(block, kCalCountsHigh);
   cal->TMin = At<float>(block, kCalTempMin);
   cal->TMax = At<float>(block, kCalTempMax);
-  cal->CameraTemp = At<float>(h, kDetectorTemp);
-  cal->IntTime = m_singleFile ? At<float>(h, kFrameIntegration) * 1e6f
-                              : At<float>(member.header.data(), kIntegrationTime) * 1e6f;
+  cal->CameraTemp = At<float>(h, FH::kDetectorTemp);
+  cal->IntTime = m_singleFile ? At<float>(h, FH::kFrameIntegration) * 1e6f
+                              : At<float>(member.header.data(), MH::kIntegrationTime) * 1e6f;
   cal->valid = true;
 }
 
@@ -479,7 +513,7 @@ bool CPTWImagerFile::GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, C
   preset = p;
   if (!ReadHeader(index, member)) return false;
   const uint8_t* h = m_members[member].frameHeader.data();
-  FillFrameRecords(records, m_members[member], h, p, HeaderTime(m_members[member], h), true);
+  if (!FillFrameRecords(records, m_members[member], h, p, HeaderTime(m_members[member], h), true)) return false;
   FillFactoryCal(records, m_members[member], h, p, false, true);
   return true;
 }
@@ -495,13 +529,13 @@ bool CPTWImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& prese
   if (!ReadHeader(index, member)) return false;
   SMember& m = m_members[member];
   const uint8_t* h = m.frameHeader.data();
-  const CDateTime time = (h[kIrigFlags] & 1) ? IrigTime(h) : HeaderTime(m, h);
-  FillFrameRecords(records, m, h, p, time, true);
+  const CDateTime time = (h[FH::kIrigFlags] & 1) ? IrigTime(h) : HeaderTime(m, h);
+  if (!FillFrameRecords(records, m, h, p, time, true)) return false;
   FillFactoryCal(records, m, h, p, true, false);
   const uint8_t* mh = m.header.data();
-  m.file->SetPosition(static_cast<int64_t>(At<uint32_t>(mh, kMainHeaderSizeAt) +
-                                           uint64_t{index} * At<uint32_t>(mh, kFrameSizeWords) * 2 +
-                                           At<uint32_t>(mh, kFrameHeaderSizeAt)));
+  m.file->SetPosition(static_cast<int64_t>(At<uint32_t>(mh, MH::kMainHeaderSizeAt) +
+                                           uint64_t{index} * At<uint32_t>(mh, MH::kFrameSizeWords) * 2 +
+                                           At<uint32_t>(mh, MH::kFrameHeaderSizeAt)));
   const uint32_t bytes = m_width * m_height * 2;
   m.cachedFrame = -1;  // the file position moved past the header
   if (!m.file->ReadBytes(dst.data, bytes)) return false;
@@ -524,28 +558,28 @@ bool CPTWImagerFile::GetReduceObjects(CReduceObjectArray& records) {
   const uint8_t* h = main.header.data();
   camera->Default();
   camera->valid = true;
-  CopyText(camera->CameraName, h + kCameraText, 20);
-  CopyText(camera->LensName, h + kLensText, 20);
-  CopyText(camera->FilterName, h + kFilterText, 20);
-  CopyText(camera->ExtraName, h + kExtraText, 20);
-  CopyText(camera->SerialNumber, h + kSerialText, 11);
-  camera->HeaderFloat0 = At<float>(h, kCameraValues);
-  camera->HeaderFloat1 = At<float>(h, kCameraValues + 4);
-  camera->HeaderFloat2 = At<float>(h, kCameraValues + 8);
-  camera->HeaderFloat3 = At<float>(h, kCameraValues + 12);
-  camera->HeaderByte = h[kCameraByte];
-  camera->HeaderInt = At<int32_t>(h, kCameraInteger);
-  camera->HeaderBytes[0] = h[kCameraByte2];
-  camera->HeaderBytes[1] = h[kCameraByte3];
-  camera->HeaderBytes[2] = h[kCameraByte4];
-  camera->HeaderBytes[3] = h[kCameraByte5];
+  CopyText(camera->CameraName, h + MH::kCameraText, 20);
+  CopyText(camera->LensName, h + MH::kLensText, 20);
+  CopyText(camera->FilterName, h + MH::kFilterText, 20);
+  CopyText(camera->ExtraName, h + MH::kExtraText, 20);
+  CopyText(camera->SerialNumber, h + MH::kSerialText, 11);
+  camera->HeaderFloat0 = At<float>(h, MH::kCameraValues);
+  camera->HeaderFloat1 = At<float>(h, MH::kCameraValues + 4);
+  camera->HeaderFloat2 = At<float>(h, MH::kCameraValues + 8);
+  camera->HeaderFloat3 = At<float>(h, MH::kCameraValues + 12);
+  camera->HeaderByte = h[MH::kCameraByte];
+  camera->HeaderInt = At<int32_t>(h, MH::kCameraInteger);
+  camera->HeaderBytes[0] = h[MH::kCameraByte2];
+  camera->HeaderBytes[1] = h[MH::kCameraByte3];
+  camera->HeaderBytes[2] = h[MH::kCameraByte4];
+  camera->HeaderBytes[3] = h[MH::kCameraByte5];
   info->Default();
   info->valid = true;
-  info->adBits = At<uint16_t>(h, kBitResolution);
-  info->camera = Text(h + kCameraText, 20);
-  info->lens = Text(h + kLensText, 20);
-  info->filter = Text(h + kFilterText, 20);
-  info->cameraSerial = Text(h + kSerialText, 11);
+  info->adBits = At<uint16_t>(h, MH::kBitResolution);
+  info->camera = Text(h + MH::kCameraText, 20);
+  info->lens = Text(h + MH::kLensText, 20);
+  info->filter = Text(h + MH::kFilterText, 20);
+  info->cameraSerial = Text(h + MH::kSerialText, 11);
   info->dataType = UInt16;
   info->pixelType = pixelUInt16;
   info->imageWidth = info->frameWidth = info->packetWidth = static_cast<uint16_t>(m_width);
@@ -565,10 +599,10 @@ bool CPTWImagerFile::GetReduceObjects(CReduceObjectArray& records) {
     if (!pi.available) continue;
     const uint8_t* mh = m.header.data();
     pi.frameRateValid = true;
-    pi.frameRate = 1.0f / At<float>(mh, kFramePeriod);
+    pi.frameRate = 1.0f / At<float>(mh, MH::kFramePeriod);
     pi.intTimeValid = true;
-    pi.intTime = 1000.0 * (m_presetRecords ? At<float>(m_presets[i].data(), kPresetIntegrationTime)
-                                           : At<float>(mh, kIntegrationTime));
+    pi.intTime = 1000.0 * (m_presetRecords ? At<float>(m_presets[i].data(), PH::kPresetIntegrationTime)
+                                           : At<float>(mh, MH::kIntegrationTime));
     pi.numFrames = m_singleFile ? (i == 0 ? m.numFrames : 0) : m.numFrames;
     pi.calibrated = false;
     uint32_t frame = 0;
@@ -583,8 +617,8 @@ bool CPTWImagerFile::GetReduceObjects(CReduceObjectArray& records) {
     }
     if (!ReadHeader(frame, member)) return false;
     const uint8_t* fh = m_members[member].frameHeader.data();
-    if (m_singleFile) pi.intTime = 1000.0 * At<float>(fh, kFrameIntegration);
-    FillFrameRecords(records, m, fh, static_cast<uint8_t>(i), CDateTime(), false);
+    if (m_singleFile) pi.intTime = 1000.0 * At<float>(fh, FH::kFrameIntegration);
+    if (!FillFrameRecords(records, m, fh, static_cast<uint8_t>(i), CDateTime(), false)) return false;
     auto frameInfo = records.GetFrameInfoForStream(stream, static_cast<uint8_t>(i), true);
     for (const char* name : {"IntegrationTime", "NumPresets", "DetectorTemp", "SensorTemp[0]", "SensorTemp[1]",
                              "SensorTemp[2]", "SensorTemp[3]", "PageIndex", "LockinPeriod", "LockinPhase", "LockinMin",
@@ -596,13 +630,13 @@ bool CPTWImagerFile::GetReduceObjects(CReduceObjectArray& records) {
       frameInfo->extra.AddPlaceholder(n, n == "IntegrationTime" ? "us" : (kelvin ? "K" : ""),
                                       n == "IntegrationTime" || kelvin ? "float" : (flag ? "bool" : "int"));
     }
-    const uint8_t* cal = m_presetRecords ? m_presets[i].data() + kPresetCal : mh + kCalBlock;
+    const uint8_t* cal = m_presetRecords ? m_presets[i].data() + PH::kPresetCal : mh + MH::kCalBlock;
     const uint32_t model = At<uint32_t>(cal, kCalModel);
     if (At<uint32_t>(cal, kCalPresent) != 0 && (model == 2 || model == 3)) {
       FillFactoryCal(records, m, fh, static_cast<uint8_t>(i), true, true);
       if (auto r = records.GetObjectByTypeForStream<reduce::CLorvaneFactoryCalReduceObject>(stream, i, false)) {
         r->StreamP2 = 0.0f;
-        r->IntTime = m_singleFile ? At<float>(fh, kFrameIntegration) * 1e6f : At<float>(mh, kIntegrationTime) * 1e6f;
+        r->IntTime = m_singleFile ? At<float>(fh, FH::kFrameIntegration) * 1e6f : At<float>(mh, MH::kIntegrationTime) * 1e6f;
         pi.calibrated = true;
         pi.minTemp = r->TMin;
         pi.maxTemp = r->TMax;

@@ -27,6 +27,9 @@
 namespace zvk::file {
 
 using namespace ptw;
+using MH = SPTWMainHeader;
+using PH = SPTWPresetHeader;
+using FH = SPTWImageHeader;
 
 namespace {
 
@@ -136,36 +139,36 @@ bool CPTWImagerFile::Create(std::unique_ptr<IFile>&& file, CReduceObjectArray& r
   SMember& member = m_members[0];
   uint8_t* h = member.header.data();
   member.header.fill(0);
-  std::memcpy(h + kSignature, "YRD", 3);
-  std::memcpy(h + kVersion, "6.00", 4);
-  h[kMarker] = 26;
+  std::memcpy(h + MH::kSignature, "YRD", 3);
+  std::memcpy(h + MH::kVersion, "6.00", 4);
+  h[MH::kMarker] = 26;
   const uint32_t mainSize = m_presetCount <= 1 ? kMainHeaderSize : kMainHeaderSize + (m_presetCount - 1) * kPresetHeaderSize;
   const uint32_t pixels = m_width * m_height;
-  Set<uint32_t>(h, kMainHeaderSizeAt, mainSize);
-  Set<uint32_t>(h, kFrameHeaderSizeAt, kFrameHeaderSize);
-  Set<uint32_t>(h, kFrameSizeWords, pixels + kFrameHeaderSize / 2);
-  Set<uint32_t>(h, kPixelsPerFrame, pixels);
-  Set<int16_t>(h, kYear, now.year());
-  h[kDay] = now.day();
-  h[kMonth] = now.month();
+  Set<uint32_t>(h, MH::kMainHeaderSizeAt, mainSize);
+  Set<uint32_t>(h, MH::kFrameHeaderSizeAt, kFrameHeaderSize);
+  Set<uint32_t>(h, MH::kFrameSizeWords, pixels + kFrameHeaderSize / 2);
+  Set<uint32_t>(h, MH::kPixelsPerFrame, pixels);
+  Set<int16_t>(h, MH::kYear, now.year());
+  h[MH::kDay] = now.day();
+  h[MH::kMonth] = now.month();
   h[39] = now.minute();
   h[40] = now.hour();
   h[41] = static_cast<uint8_t>(now.millisecond() / 10);
   h[42] = now.second();
   h[43] = static_cast<uint8_t>(now.millisecond() % 10);
-  PutText(h + kCameraText, 20, camera->CameraName);
-  PutText(h + kLensText, 20, camera->LensName);
-  PutText(h + kFilterText, 20, camera->FilterName);
-  PutText(h + kExtraText, 20, camera->ExtraName);
+  PutText(h + MH::kCameraText, 20, camera->CameraName);
+  PutText(h + MH::kLensText, 20, camera->LensName);
+  PutText(h + MH::kFilterText, 20, camera->FilterName);
+  PutText(h + MH::kExtraText, 20, camera->ExtraName);
   for (uint32_t at : {141u, 149u, 170u, 208u, 365u, 369u}) Set<float>(h, at, 1.0f);
   for (uint32_t at : {145u, 184u}) Set<float>(h, at, 293.15f);
   Set<float>(h, 204, 2.0f);
-  Set<float>(h, kCameraValues, camera->HeaderFloat0);
-  Set<float>(h, kCameraValues + 4, camera->HeaderFloat1);
-  Set<float>(h, kCameraValues + 8, camera->HeaderFloat2);
-  Set<float>(h, kCameraValues + 12, camera->HeaderFloat3);
-  PutText(h + kSerialText, 11, camera->SerialNumber);
-  Set<int32_t>(h, kCameraInteger, camera->HeaderInt);
+  Set<float>(h, MH::kCameraValues, camera->HeaderFloat0);
+  Set<float>(h, MH::kCameraValues + 4, camera->HeaderFloat1);
+  Set<float>(h, MH::kCameraValues + 8, camera->HeaderFloat2);
+  Set<float>(h, MH::kCameraValues + 12, camera->HeaderFloat3);
+  PutText(h + MH::kSerialText, 11, camera->SerialNumber);
+  Set<int32_t>(h, MH::kCameraInteger, camera->HeaderInt);
   static const uint8_t k243[] = {0x00, 0x00, 0x17, 0x20, 0xE4, 0x3F};
   static const uint8_t k1919[] = {0x01, 0x01, 0x00, 0x00, 0x01, 0x01};
   static const uint8_t k2073[] = {0xFF, 0xFF, 0xFF, 0xFF, 0x1E, 0x32, 0xFA, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFC, 0xDC,
@@ -175,31 +178,31 @@ bool CPTWImagerFile::Create(std::unique_ptr<IFile>&& file, CReduceObjectArray& r
   std::memcpy(h + 1919, k1919, sizeof(k1919));
   std::memcpy(h + 2073, k2073, sizeof(k2073));
   std::memcpy(h + 2131, k2131, sizeof(k2131));
-  Set<uint16_t>(h, kWidth, static_cast<uint16_t>(m_width));
-  Set<uint16_t>(h, kHeight, static_cast<uint16_t>(m_height));
-  Set<uint16_t>(h, kBitResolution, 14);
+  Set<uint16_t>(h, MH::kWidth, static_cast<uint16_t>(m_width));
+  Set<uint16_t>(h, MH::kHeight, static_cast<uint16_t>(m_height));
+  Set<uint16_t>(h, MH::kBitResolution, 14);
   Set<uint16_t>(h, 383, 1);
-  h[kCameraByte] = camera->HeaderByte;
-  Set<float>(h, kFramePeriod, 1.0f / info->presets[0].frameRate);
-  Set<float>(h, kIntegrationTime, static_cast<float>(info->presets[0].intTime / 1000.0));
+  h[MH::kCameraByte] = camera->HeaderByte;
+  Set<float>(h, MH::kFramePeriod, 1.0f / info->presets[0].frameRate);
+  Set<float>(h, MH::kIntegrationTime, static_cast<float>(info->presets[0].intTime / 1000.0));
   Set<uint16_t>(h, 411, 1);
   h[2145] = 60;
   h[2403] = 1;
   Set<uint32_t>(h, 2404, 1);
-  h[kCameraByte2] = camera->HeaderBytes[0];
-  h[kCameraByte3] = camera->HeaderBytes[1];
-  h[kCameraByte4] = camera->HeaderBytes[2];
-  h[kCameraByte5] = camera->HeaderBytes[3];
+  h[MH::kCameraByte2] = camera->HeaderBytes[0];
+  h[MH::kCameraByte3] = camera->HeaderBytes[1];
+  h[MH::kCameraByte4] = camera->HeaderBytes[2];
+  h[MH::kCameraByte5] = camera->HeaderBytes[3];
   h[2416] = 1;
-  Set<uint16_t>(h, kNumPresets, static_cast<uint16_t>(m_presetCount));
-  Set<uint32_t>(h, kPresetHeaderSizeAt, m_presetCount >= 2 ? kPresetHeaderSize : 0);
+  Set<uint16_t>(h, MH::kNumPresets, static_cast<uint16_t>(m_presetCount));
+  Set<uint32_t>(h, MH::kPresetHeaderSizeAt, m_presetCount >= 2 ? kPresetHeaderSize : 0);
   auto cal0 = CalibrationOf(records, 0);
-  if (cal0) PutCal(h + kCalBlock, h + kCalQuadratic, *cal0);
+  if (cal0) PutCal(h + MH::kCalBlock, h + MH::kCalQuadratic, *cal0);
   uint8_t* fh = member.frameHeader.data();
   member.frameHeader.fill(0);
-  Set<uint16_t>(fh, kOne, 1);
-  Set<uint16_t>(fh, kFrameWidth, static_cast<uint16_t>(m_width));
-  Set<uint16_t>(fh, kFrameHeight, static_cast<uint16_t>(m_height));
+  Set<uint16_t>(fh, FH::kOne, 1);
+  Set<uint16_t>(fh, FH::kFrameWidth, static_cast<uint16_t>(m_width));
+  Set<uint16_t>(fh, FH::kFrameHeight, static_cast<uint16_t>(m_height));
   file->SeekToBegin();
   if (!file->WriteBytes(h, kMainHeaderSize)) return false;
   for (auto& record : m_presets) record.fill(0);
@@ -207,10 +210,10 @@ bool CPTWImagerFile::Create(std::unique_ptr<IFile>&& file, CReduceObjectArray& r
     // Presets that are not available keep an all-zero record.
     if (!info->presets[p].available) continue;
     uint8_t* r = m_presets[p].data();
-    std::memcpy(r, h + kFilterText, 20);
-    Set<float>(r, kPresetIntegrationTime, static_cast<float>(info->presets[p].intTime / 1000.0));
+    std::memcpy(r, h + MH::kFilterText, 20);
+    Set<float>(r, PH::kPresetIntegrationTime, static_cast<float>(info->presets[p].intTime / 1000.0));
     auto cal = p == 0 ? cal0 : CalibrationOf(records, static_cast<int>(p));
-    if (cal) PutCal(r + kPresetCal, r + kPresetQuadratic, *cal);
+    if (cal) PutCal(r + PH::kPresetCal, r + PH::kPresetQuadratic, *cal);
   }
   m_presetRecords = m_presetCount > 1;
   for (uint32_t p = 1; p < m_presetCount; ++p)
@@ -236,42 +239,42 @@ bool CPTWImagerFile::PutFrame(TypedImageView src, uint8_t preset, CReduceObjectA
   if (preset == 0 && m_presetFrames[0] == 0) {
     Set<float>(h, 212, lfi->SensorTemp[0]);
     Set<float>(h, 216, lfi->SensorTemp[1]);
-    Set<uint16_t>(h, kFileWord, lfi->HeaderWord1);
+    Set<uint16_t>(h, MH::kFileWord, lfi->HeaderWord1);
     Set<float>(h, 2437, lfi->DetectorTemp);
-    Set<float>(h, kIntegrationTime, static_cast<float>(lfi->IntegrationTime / 1e6));
+    Set<float>(h, MH::kIntegrationTime, static_cast<float>(lfi->IntegrationTime / 1e6));
   }
-  member.file->SetPosition(static_cast<int64_t>(At<uint32_t>(h, kMainHeaderSizeAt) +
-                                                uint64_t{m_numFrames} * At<uint32_t>(h, kFrameSizeWords) * 2));
+  member.file->SetPosition(static_cast<int64_t>(At<uint32_t>(h, MH::kMainHeaderSizeAt) +
+                                                uint64_t{m_numFrames} * At<uint32_t>(h, MH::kFrameSizeWords) * 2));
   uint8_t* fh = member.frameHeader.data();
   const CDateTime& t = info->time;
-  fh[kMinute] = t.minute();
-  fh[kHour] = t.hour();
-  fh[kHundredths] = static_cast<uint8_t>(t.millisecond() / 10);
-  fh[kSecond] = t.second();
-  fh[kThousandths] = static_cast<uint8_t>(t.millisecond() % 10);
-  Set<uint16_t>(fh, kMicroseconds, t.microsecond());
-  Set<float>(fh, kDetectorTemp, lfi->DetectorTemp);
-  for (int i = 0; i < 4; ++i) Set<float>(fh, kSensorTemp + 4 * i, lfi->SensorTemp[i]);
-  Set<uint16_t>(fh, kAuxWord, lfi->HeaderWord4);
-  Set<uint32_t>(fh, kLockinPeriod, static_cast<uint32_t>(lfi->LockinPeriod));
-  Set<uint32_t>(fh, kLockinPhase, static_cast<uint32_t>(lfi->LockinPhase));
+  fh[FH::kMinute] = t.minute();
+  fh[FH::kHour] = t.hour();
+  fh[FH::kHundredths] = static_cast<uint8_t>(t.millisecond() / 10);
+  fh[FH::kSecond] = t.second();
+  fh[FH::kThousandths] = static_cast<uint8_t>(t.millisecond() % 10);
+  Set<uint16_t>(fh, FH::kMicroseconds, t.microsecond());
+  Set<float>(fh, FH::kDetectorTemp, lfi->DetectorTemp);
+  for (int i = 0; i < 4; ++i) Set<float>(fh, FH::kSensorTemp + 4 * i, lfi->SensorTemp[i]);
+  Set<uint16_t>(fh, FH::kAuxWord, lfi->HeaderWord4);
+  Set<uint32_t>(fh, FH::kLockinPeriod, static_cast<uint32_t>(lfi->LockinPeriod));
+  Set<uint32_t>(fh, FH::kLockinPhase, static_cast<uint32_t>(lfi->LockinPhase));
   // Where the reader looks for them, so that the flags read back as written.
-  fh[kLockinMinAt] = lfi->LockinMin;
-  fh[kLockinMaxAt] = lfi->LockinMax;
-  fh[kSignalNumber] = lfi->SignalNumber;
-  for (int i = 0; i < 4; ++i) Set<uint16_t>(fh, kLockinMean + 2 * i, lfi->LockinMeanValue[i]);
-  fh[kPresetNumber] = static_cast<uint8_t>(preset + 1);
-  Set<float>(fh, kFrameIntegration, static_cast<float>(lfi->IntegrationTime / 1e6));
-  Set<uint64_t>(fh, kFrameCounter, m_numFrames);
-  fh[kPageIndex] = lfi->PageIndex;
-  Set<uint64_t>(fh, kFrameStamp, static_cast<uint64_t>(lfi->TimeStamp));
-  fh[kIrigFlags] = lfi->TimeFlags;
-  Set<uint16_t>(fh, kIrigDay, lfi->DayOfYear);
-  fh[kIrigHour] = lfi->Hour;
-  fh[kIrigMinute] = lfi->Minute;
-  fh[kIrigSecond] = lfi->Second;
-  Set<uint32_t>(fh, kIrigMicrosecond, static_cast<uint32_t>(lfi->Microsecond));
-  fh[kIrigYear] = lfi->Year;
+  fh[FH::kLockinMinAt] = lfi->LockinMin;
+  fh[FH::kLockinMaxAt] = lfi->LockinMax;
+  fh[FH::kSignalNumber] = lfi->SignalNumber;
+  for (int i = 0; i < 4; ++i) Set<uint16_t>(fh, FH::kLockinMean + 2 * i, lfi->LockinMeanValue[i]);
+  fh[FH::kPresetNumber] = static_cast<uint8_t>(preset + 1);
+  Set<float>(fh, FH::kFrameIntegration, static_cast<float>(lfi->IntegrationTime / 1e6));
+  Set<uint64_t>(fh, FH::kFrameCounter, m_numFrames);
+  fh[FH::kPageIndex] = lfi->PageIndex;
+  Set<uint64_t>(fh, FH::kFrameStamp, static_cast<uint64_t>(lfi->TimeStamp));
+  fh[FH::kIrigFlags] = lfi->TimeFlags;
+  Set<uint16_t>(fh, FH::kIrigDay, lfi->DayOfYear);
+  fh[FH::kIrigHour] = lfi->Hour;
+  fh[FH::kIrigMinute] = lfi->Minute;
+  fh[FH::kIrigSecond] = lfi->Second;
+  Set<uint32_t>(fh, FH::kIrigMicrosecond, static_cast<uint32_t>(lfi->Microsecond));
+  fh[FH::kIrigYear] = lfi->Year;
   member.cachedFrame = -1;
   if (!member.file->WriteBytes(fh, kFrameHeaderSize) || !member.file->WriteBytes(src.data, m_width * m_height * 2)) {
     // The frame is incomplete: it is not counted, and the file will not be finished.
@@ -289,7 +292,7 @@ bool CPTWImagerFile::Finish() {
   SMember& member = m_members[0];
   bool ok = !m_writeFailed;
   if (member.file) {
-    Set<uint32_t>(member.header.data(), kNumFrames, m_numFrames);
+    Set<uint32_t>(member.header.data(), MH::kNumFrames, m_numFrames);
     member.file->SeekToBegin();
     ok = member.file->WriteBytes(member.header.data(), kMainHeaderSize) && ok;
     if (m_staged) {

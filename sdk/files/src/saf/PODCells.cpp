@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zvk/Ascii.h"
+#include "zvk/File.h"
 #include "zvk/IFile.h"
 #include "zvk/files/PODFile.h"
 
@@ -210,7 +211,11 @@ unsigned CPODFile::TakeDiffEntry() {
 
 void CPODFile::MoveItemToDiffFile(unsigned entry) {
   DIFF_ENTRY& d = m_diffCache[entry];
-  if (d.row == kNoRow || d.row >= nDPs() || d.column >= Slots() || !m_diffFile) return;
+  if (d.row == kNoRow || d.row >= nDPs() || d.column >= Slots()) return;
+  // The file of edited values is made with the first edit that leaves the cache: a table
+  // only read never needs one.
+  if (!m_diffFile) m_diffFile = fileSystem()->CreateTempFile();
+  if (!m_diffFile) return;
   COL_ENTRY cell = Cell(d.row, d.column);
   uint8_t record[kDiffRecordBytes] = {};
   std::memcpy(record, &d.row, 4);

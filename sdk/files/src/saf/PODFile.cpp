@@ -104,7 +104,6 @@ CPODFile::~CPODFile() { Destroy(); }
 bool CPODFile::New() {
   Destroy();
   FreshHeader(m_header);
-  m_diffFile = fileSystem()->CreateTempFile();
   m_open = true;
   m_modified = true;
   return true;
@@ -162,12 +161,15 @@ bool CPODFile::BuildRowIndex(int64_t start) {
     logger().WriteLine("CPODFile::Load: The table is larger than 4 GiB.");
     return false;
   }
-  std::vector<char> chunk(kChunk);
+  // No larger than what there is to read: the buffer is cleared when made, and most tables
+  // are far smaller than a chunk.
+  const uint32_t chunkBytes = static_cast<uint32_t>(std::clamp<int64_t>(size - start, 1, kChunk));
+  std::vector<char> chunk(chunkBytes);
   int64_t rowStart = start;
   int64_t position = start;
   if (m_data->Seek(start, 1) != start) return false;
   for (;;) {
-    const uint32_t got = m_data->Read(chunk.data(), kChunk);
+    const uint32_t got = m_data->Read(chunk.data(), chunkBytes);
     if (got == 0) break;
     const char* p = chunk.data();
     const char* end = p + got;
@@ -231,7 +233,6 @@ bool CPODFile::Load(IFileSystem* fs, const std::string& path, bool requireHeader
     Destroy();
     return false;
   }
-  m_diffFile = fileSystem()->CreateTempFile();
   m_columnCount = columns;
   m_open = true;
   m_modified = false;

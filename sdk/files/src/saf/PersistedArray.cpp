@@ -32,7 +32,8 @@ bool CopyStream(IFile* from, IFile* to) {
 }  // namespace
 
 CPersistedArrayBase::CPersistedArrayBase(uint32_t recordSize) : m_recordSize(std::max(recordSize, 1u)) {
-  AttachTemporary();
+  // Neither the side file nor the window's memory yet: most arrays (a movie's tables, a
+  // short recording's preset map) never leave their first window, and many are never used.
   ResizeWindow();
   m_start = 0;
   m_end = m_capacity - 1;
@@ -51,27 +52,54 @@ void CPersistedArrayBase::AttachTemporary() {
   m_sizeOwned = false;
 }
 
+bool CPersistedArrayBase::EnsureFile() {
+  if (!m_file) AttachTemporary();
+  return m_file != nullptr;
+}
+
 void CPersistedArrayBase::ResizeWindow() {
   // A record larger than the budget still needs one slot; a capacity of 0 would divide.
   m_capacity = std::max(kWindowBytes / m_recordSize, 1u);
-  m_buffer.assign(size_t{m_capacity} * m_recordSize, 0);
+  m_buffer.reset();
+  m_defined = 0;
   m_ring = 0;
+}
+
+void CPersistedArrayBase::EnsureBuffer() {
+  // Not value-initialised: clearing 512 KiB for a table of a few rows is what made every
+  // opened movie slow; `Define` clears the slots as they come into use.
+  if (!m_buffer) m_buffer.reset(new uint8_t[size_t{m_capacity} * m_recordSize]);
+}
+
+void CPersistedArrayBase::Define(uint64_t bytes) {
+  EnsureBuffer();
+  bytes = std::min<uint64_t>(bytes, uint64_t{m_capacity} * m_recordSize);
+  if (bytes <= m_defined) return;
+  std::fill(m_buffer.get() + m_defined, m_buffer.get() + bytes, uint8_t{0});
+  m_defined = bytes;
 }
 
 uint8_t* CPersistedArrayBase::Slot(uint64_t index) {
   const uint64_t slot = (index - m_start + m_ring) % m_capacity;
-  return m_buffer.data() + slot * m_recordSize;
+  return m_buffer.get() + slot * m_recordSize;
 }
 
 void CPersistedArrayBase::Transfer(uint64_t first, uint64_t count, bool write) {
   // One contiguous run of slots starting at `first`; the callers split at the buffer's end.
-  if (count == 0 || !m_file) return;
+  // Records reach a file only when they are written: before that there is nothing to read.
+  if (count == 0 || (write ? !EnsureFile() : !m_file)) return;
   if (m_file->Seek(static_cast<int64_t>(first * m_recordSize), 1) < 0) return;
+  EnsureBuffer();
   uint8_t* data = Slot(first);
+  // Slots before this run stay defined, so that the defined bytes remain one prefix.
+  const uint64_t runStart = static_cast<uint64_t>(data - m_buffer.get());
   uint64_t bytes = count * m_recordSize;
+  // A slot never touched goes out as zeros, never as whatever the allocation held.
+  Define(write ? runStart + bytes : runStart);
   while (bytes > 0) {
     const uint32_t n = static_cast<uint32_t>(std::min(bytes, kMaxRun));
     const uint32_t done = write ? m_file->Write(data, n) : m_file->Read(data, n);
+    if (!write) m_defined = std::max<uint64_t>(m_defined, static_cast<uint64_t>(data - m_buffer.get()) + done);
     if (done != n) return;
     data += n;
     bytes -= n;
@@ -109,16 +137,29 @@ void CPersistedArrayBase::LoadWindow(uint64_t start) {
   m_start = start;
   m_end = start + m_capacity - 1;
   m_ring = 0;
+  EnsureBuffer();
   Transfer(start, m_capacity, false);
 }
 
 uint8_t* CPersistedArrayBase::GetItemBytes(uint32_t index) {
-  if (index == UINT32_MAX || !m_file) return nullptr;
-  if (index >= m_count) m_count = index + 1;
+  if (index == UINT32_MAX) return nullptr;
   const uint64_t a = index;
   const uint64_t c = m_capacity;
   const uint64_t half = c / 2;
-  if (a >= m_start && a <= m_end) return Slot(a);
+  if (a >= m_start && a <= m_end) {
+    if (index >= m_count) m_count = index + 1;
+    EnsureBuffer();
+    uint8_t* slot = Slot(a);
+    // Inside an unmoved window the slots of records 0 to `index` are the buffer's prefix;
+    // after a move the whole buffer is defined.
+    Define(static_cast<uint64_t>(slot - m_buffer.get()) + m_recordSize);
+    return slot;
+  }
+  // A move writes records out and reads others in: from here on every slot may hold a
+  // record, so all are defined.
+  if (!EnsureFile()) return nullptr;
+  if (index >= m_count) m_count = index + 1;
+  Define(c * m_recordSize);
 
   const uint64_t oldStart = m_start, oldEnd = m_end;
   if (a < m_start) {
@@ -165,6 +206,7 @@ uint8_t* CPersistedArrayBase::GetItemBytes(uint32_t index) {
 uint32_t CPersistedArrayBase::SetElementSize(uint32_t size) {
   const uint32_t old = m_recordSize;
   if (size == 0) return old;
+  if (m_count != 0 && !EnsureFile()) return old;
   PersistCache();
   if (size != old && m_count != 0 && m_file) {
     // Every record of a stored file moves: the converted file replaces it only when whole.
@@ -188,7 +230,12 @@ uint32_t CPersistedArrayBase::SetElementSize(uint32_t size) {
   m_recordSize = size;
   const uint64_t start = m_start;
   ResizeWindow();
-  LoadWindow(start);
+  if (m_file) {
+    LoadWindow(start);
+  } else {
+    m_start = start;
+    m_end = start + m_capacity - 1;
+  }
   return old;
 }
 
@@ -233,7 +280,7 @@ bool CPersistedArrayBase::UseFile(IFileSystem* fs, const std::string& path) {
 }
 
 bool CPersistedArrayBase::RemoveItem(uint32_t index) {
-  if (index >= m_count || !m_file) return false;
+  if (index >= m_count || !EnsureFile()) return false;
   // Removing a record before or inside the window shifts the records the window holds,
   // so the window is written back and reloaded at their new places.
   const bool shifts = index <= m_end;
@@ -269,7 +316,9 @@ bool CPersistedArrayBase::EndStoredChange(bool ok) {
 }
 
 void CPersistedArrayBase::Reset() {
-  PersistCache();
+  // The records of a temporary file are dropped here: writing them out first would only
+  // make a file for nothing.
+  if (m_sizeOwned) PersistCache();
   if (m_sizeOwned && m_file) m_file->SetSize(int64_t{m_count} * m_recordSize);
   m_count = 0;
   m_start = 0;

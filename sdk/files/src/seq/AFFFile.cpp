@@ -142,8 +142,11 @@ bool CAFFFile::Parse(IFile* file) {
     index->extraValue = file->GetUInt32();
     index->elementCount = file->GetUInt32();
     file->Seek(4, 2);
-    // 32 x 32 bits: the product fits a signed 64-bit size.
-    index->dataSize = static_cast<int64_t>(uint64_t{index->elementSize} * std::max(index->elementCount, 1u));
+    // 32 x 32 bits fit 64 unsigned bits but not always a signed size, and no block ends
+    // past the container's last offset: a larger declared size is cut there, so that no
+    // sum of offset and size can overflow. The stored element fields are kept.
+    const uint64_t declared = uint64_t{index->elementSize} * std::max(index->elementCount, 1u);
+    index->dataSize = static_cast<int64_t>(std::min<uint64_t>(declared, seq::kLastOffset - index->offset));
     m_indexes.push_back(std::move(index));
   }
   m_open = true;

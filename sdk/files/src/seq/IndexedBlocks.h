@@ -23,8 +23,10 @@ inline constexpr int64_t kLastOffset = 0xFFFFFFFFll;
 /// Bytes read at `pos` of the block (clipped to its end); 0 at or past the end.
 template <class Index>
 uint32_t ReadBlock(IFile* file, const Index& index, int64_t pos, void* buf, uint32_t len) {
-  if (file == nullptr || pos < 0 || pos >= index.dataSize) return 0;
-  const auto n = static_cast<uint32_t>(std::min<int64_t>(len, index.dataSize - pos));
+  // Nothing is stored past the last offset, whatever size a block claims.
+  if (file == nullptr || pos < 0 || pos >= index.dataSize || pos >= kLastOffset - int64_t{index.offset}) return 0;
+  const auto n = static_cast<uint32_t>(
+      std::min<int64_t>({int64_t{len}, index.dataSize - pos, kLastOffset - int64_t{index.offset} - pos}));
   const int64_t at = int64_t{index.offset} + pos;
   if (file->Seek(at, 1) != at) return 0;
   return file->Read(buf, n);

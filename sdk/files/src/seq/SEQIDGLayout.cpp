@@ -67,7 +67,7 @@ void CopyToCal(const _cyanel_image_data_t& h, CCyanelFactoryCalReduceObject& cal
   for (const SFloatField& f : kFloats) cal.*f.field = Get<float>(h, f.offset);
   cal.TypeOfLCorr = Get<uint16_t>(h, kTypeOfLCorr);
   cal.TCPModel = Get<uint32_t>(h, kTcpModel);
-  std::memcpy(cal.TSTemp, h.bytes + kTsTemp, sizeof cal.TSTemp);
+  for (int i = 0; i < 7; ++i) cal.*reduce::kCyanelSensorTemps[i] = Get<float>(h, kTsTemp + 4 * i);
   cal.valid = true;
   if (!full) return;
   cal.spareReals[0] = Get<float>(h, kCalValueA);
@@ -89,7 +89,7 @@ void CopyFromCal(const CCyanelFactoryCalReduceObject& cal, _cyanel_image_data_t&
   Put<uint16_t>(h, kTypeOfLCorr, cal.TypeOfLCorr);
   Put<uint32_t>(h, kTcpModel, cal.TCPModel);
   Put<uint32_t>(h, kTcpModel + 4, 0);
-  std::memcpy(h.bytes + kTsTemp, cal.TSTemp, sizeof cal.TSTemp);
+  for (int i = 0; i < 7; ++i) Put<float>(h, kTsTemp + 4 * i, cal.*reduce::kCyanelSensorTemps[i]);
   Put<float>(h, kCalValueA, cal.spareReals[0]);
   Put<float>(h, kCalValueB, cal.spareReals[1]);
   Put<float>(h, kCalValueC, cal.spareReals[2]);

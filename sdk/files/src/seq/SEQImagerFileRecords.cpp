@@ -2,10 +2,13 @@
 // view, the Cyanel factory calibration and correction tables of every preset, the Kelo
 // calibration and the superframe-merge order.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "SEQPreset.h"
+#include "zvk/Format.h"
+#include "zvk/Log.h"
 #include "zvk/PixelType.h"
 #include "zvk/reduce/AbateCfgReduceObject.h"
 #include "zvk/reduce/CorrectionReduceObject.h"
@@ -39,12 +42,30 @@ std::optional<uint16_t> Threshold(const _cyanel_image_data_t& h, float kelvin) {
   return static_cast<uint16_t>(static_cast<int16_t>(static_cast<int32_t>(value)));
 }
 
+// Whether the block stores `bytes` or more: its declared size cut at the container's file end.
+bool Holds(CAFFFile& container, const CAFFFile::CIndex* index, uint64_t bytes) {
+  if (index == nullptr) return true;
+  const int64_t fileSize = container.GetFileSize();
+  if (fileSize < 0 || index->offset > static_cast<uint64_t>(fileSize)) return bytes == 0;
+  const uint64_t stored = std::min<uint64_t>(static_cast<uint64_t>(index->dataSize),
+                                             static_cast<uint64_t>(fileSize) - index->offset);
+  return stored >= bytes;
+}
+
 // The correction tables of file `n` into the record; false when one cannot be loaded.
 bool LoadCorrections(CAFFFile& container, reduce::CCorrectionReduceObject& correction, uint32_t width,
                      uint32_t height, int preset) {
   CAFFFile::CIndex* gain = container.GetIndex(kGainType, 0, 0, 0xFFFFFFFFu, 0);
   CAFFFile::CIndex* offset = container.GetIndex(kOffsetType, 0, 0, 0xFFFFFFFFu, 0);
   CAFFFile::CIndex* bad = container.GetIndex(kBadPixelType, 0, 0, 0xFFFFFFFFu, 0);
+  // The tables are sized by the header's window: blocks too short for a table of that
+  // window would have the record allocate far more than the file holds.
+  const uint64_t pixels = uint64_t{width} * height;
+  if (!Holds(container, gain, pixels * 4) || !Holds(container, offset, pixels * 2) || !Holds(container, bad, pixels)) {
+    logger().WriteLine(Format("CSEQImagerFile: the correction tables of preset {} are shorter than a {} x {} window",
+                              preset, width, height));
+    return false;
+  }
   const uint8_t tables = (gain ? reduce::CCorrectionReduceObject::TABLE_GAINS : 0) |
                          (offset ? reduce::CCorrectionReduceObject::TABLE_OFFSETS : 0) |
                          (bad ? reduce::CCorrectionReduceObject::TABLE_BADPIXELS : 0);

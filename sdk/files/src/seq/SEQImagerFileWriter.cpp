@@ -309,7 +309,7 @@ bool CSEQImagerFile::PutFrame(TypedImageView src, uint8_t preset, CReduceObjectA
     std::memcpy(row.data(), murrel->headerWords, words * 2u);
   }
   _cyanel_image_data_t& t = p.frameTemplate;
-  for (int i = 0; i < 3; ++i) Put<float>(t, kTsTemp + 4 * i, cal->TSTemp[i]);
+  for (int i = 0; i < 3; ++i) Put<float>(t, kTsTemp + 4 * i, cal.get()->*reduce::kCyanelSensorTemps[i]);
   uint32_t written = 0;
   for (const auto& s : m_presets) written += s->frameCount;
   Put<uint32_t>(t, kFrameCounter, written);

@@ -21,6 +21,8 @@ constexpr size_t kItemHeader = 36;
 
 // Copies `n` bytes at `at` from the block; what lies past its end reads as zero.
 void Copy(const std::vector<uint8_t>& block, size_t at, uint8_t* out, size_t n) {
+  // An empty list's buffer may be null, which memset and memcpy may not be given.
+  if (n == 0) return;
   std::memset(out, 0, n);
   if (at < block.size()) std::memcpy(out, block.data() + at, std::min(n, block.size() - at));
 }

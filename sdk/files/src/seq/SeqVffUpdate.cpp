@@ -37,6 +37,15 @@ bool WriteAt(IFile* file, int64_t at, const void* data, uint32_t n) {
   return file->Seek(at, 1) == at && file->WriteBytes(data, n);
 }
 
+// Reads the header and table of the record at `base` for a change. Every entry of it must
+// lie in the file: the table's offsets come from the file, and writing at one far past its
+// end would grow the file by that much.
+bool ReadRecord(SVFFInfo& info, IFile* file, int64_t base) {
+  if (!vff_read(info, file, base)) return false;
+  const int64_t length = file->GetSize();
+  return length >= 0 && info.base >= 0 && uint64_t(info.base) + info.size <= uint64_t(length);
+}
+
 // Reads a field-of-view block as stored (at most 64 bytes), the rest zero.
 bool ReadFov(IFile* file, const SVFFInfo& info, const SVFFTag& tag, uint8_t* block) {
   std::memset(block, 0, kFovBlockSize);
@@ -132,7 +141,7 @@ bool CSEQVFFImagerFile::UpdateCorrection(const std::shared_ptr<IReduceObject>& r
   const auto& c = static_cast<const CCorrectionReduceObject&>(*record);
   IFile* file = m_file.get();
   SVFFInfo info;
-  if (m_images.empty() || !vff_read(info, file, 0)) return Fail("UpdateReduceObject: The first record cannot be changed.");
+  if (m_images.empty() || !ReadRecord(info, file, 0)) return Fail("UpdateReduceObject: The first record cannot be changed.");
   const uint32_t oldSize = info.size;
   int found[3];
   bool any = false;
@@ -179,7 +188,7 @@ bool CSEQVFFImagerFile::UpdateFOV(const std::shared_ptr<IReduceObject>& record) 
   const auto& fov = static_cast<const CFOVReduceObject&>(*record);
   IFile* file = m_file.get();
   SVFFInfo info;
-  if (m_images.empty() || !vff_read(info, file, 0)) return Fail("UpdateReduceObject: The first record cannot be changed.");
+  if (m_images.empty() || !ReadRecord(info, file, 0)) return Fail("UpdateReduceObject: The first record cannot be changed.");
   const uint32_t oldSize = info.size;
   uint8_t block[kFovBlockSize] = {};
   int i = vff_find_index(info, kTagFOV, kAny);
@@ -204,7 +213,7 @@ bool CSEQVFFImagerFile::UpdateWorkspace(const std::shared_ptr<IReduceObject>& re
   CMemFile saved;
   SVFFInfo info;
   if (!record->Save(&saved, 0)) return Fail("UpdateReduceObject: The workspace cannot be saved.");
-  if (m_images.empty() || !vff_read(info, file, m_images.back().offset))
+  if (m_images.empty() || !ReadRecord(info, file, m_images.back().offset))
     return Fail("UpdateReduceObject: The last record cannot be changed.");
   const uint32_t oldSize = info.size;
   const bool endsFile = info.base + oldSize == file->GetSize();
@@ -242,7 +251,7 @@ bool CSEQVFFImagerFile::RemoveReduceObject(uint16_t, SGuid typeId, int preset) {
 bool CSEQVFFImagerFile::RemoveCorrection() {
   IFile* file = m_file.get();
   SVFFInfo info;
-  if (m_images.empty() || !vff_read(info, file, 0)) return false;
+  if (m_images.empty() || !ReadRecord(info, file, 0)) return false;
   const uint32_t oldSize = info.size;
   bool removed = false;
   for (uint16_t type : kTables) {
@@ -258,7 +267,7 @@ bool CSEQVFFImagerFile::RemoveCorrection() {
 bool CSEQVFFImagerFile::RemoveFOV() {
   IFile* file = m_file.get();
   SVFFInfo info;
-  if (m_images.empty() || !vff_read(info, file, 0)) return false;
+  if (m_images.empty() || !ReadRecord(info, file, 0)) return false;
   const uint32_t oldSize = info.size;
   const int i = vff_find_index(info, kTagFOV, kAny);
   uint8_t block[kFovBlockSize];
@@ -272,7 +281,7 @@ bool CSEQVFFImagerFile::RemoveFOV() {
 bool CSEQVFFImagerFile::RemoveWorkspace() {
   IFile* file = m_file.get();
   SVFFInfo info;
-  if (m_images.empty() || !vff_read(info, file, m_images.back().offset)) return false;
+  if (m_images.empty() || !ReadRecord(info, file, m_images.back().offset)) return false;
   const uint32_t oldSize = info.size;
   const bool endsFile = info.base + oldSize == file->GetSize();
   const int i = vff_find_index(info, kTagWorkspace, kAny);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "SFMOVLayout.h"
@@ -137,10 +138,10 @@ const SKey<Cya> kCyanelKeys[] = {
     ZVK_SFMOV_KEY(Cya, "cyfcGeK", GeK),             ZVK_SFMOV_KEY(Cya, "cyfcTMaxClip", TMaxClip),
     ZVK_SFMOV_KEY(Cya, "cyfcTMaxWarn", TMaxWarn),   ZVK_SFMOV_KEY(Cya, "cyfcTMinClip", TMinClip),
     ZVK_SFMOV_KEY(Cya, "cyfcTMinWarn", TMinWarn),   ZVK_SFMOV_KEY(Cya, "cyfcTMax", TMax),
-    ZVK_SFMOV_KEY(Cya, "cyfcTMin", TMin),           ZVK_SFMOV_KEY(Cya, "cyfcTSTemp0", TSTemp[0]),
-    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp1", TSTemp[1]),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp2", TSTemp[2]),
-    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp3", TSTemp[3]),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp4", TSTemp[4]),
-    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp5", TSTemp[5]),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp6", TSTemp[6]),
+    ZVK_SFMOV_KEY(Cya, "cyfcTMin", TMin),           ZVK_SFMOV_KEY(Cya, "cyfcTSTemp0", TSTemp0),
+    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp1", TSTemp1),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp2", TSTemp2),
+    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp3", TSTemp3),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp4", TSTemp4),
+    ZVK_SFMOV_KEY(Cya, "cyfcTSTemp5", TSTemp5),   ZVK_SFMOV_KEY(Cya, "cyfcTSTemp6", TSTemp6),
 };
 
 #undef ZVK_SFMOV_KEY
@@ -150,12 +151,38 @@ const SKey<Cya> kCyanelKeys[] = {
 
 namespace {
 
+// The longest prefix every key name of a family starts with.
+template <class R, size_t N>
+std::string_view FamilyPrefix(const SKey<R> (&keys)[N]) {
+  std::string_view prefix = keys[0].name;
+  for (const SKey<R>& key : keys) {
+    const std::string_view name = key.name;
+    size_t n = 0;
+    while (n < prefix.size() && n < name.size() && prefix[n] == name[n]) ++n;
+    prefix = prefix.substr(0, n);
+  }
+  return prefix;
+}
+
 // Reads one family into `record`: Default(), valid, then every key; a required key that is
 // missing clears the valid flag, an optional one zeroes its field.
 template <class R, size_t N>
 void ReadFamily(CSFMOVImagerFile& movie, int p, R& record, const SKey<R> (&keys)[N]) {
   record.Default();
   record.valid = true;
+  // The keys of a family share a prefix ("cyfc", "bwfc" ...): a header without a name of
+  // that prefix holds none of them, which leaves the record as every key missing would,
+  // without looking each one up for every preset.
+  const std::string_view prefix = FamilyPrefix(keys);
+  bool any = false;
+  for (unsigned i = 0, n = movie.nTags(); i < n && !any; ++i) {
+    const std::string name = movie.GetTagName(i);
+    any = name.size() >= prefix.size() && ascii_case_equals(std::string_view(name).substr(0, prefix.size()), prefix);
+  }
+  if (!any) {
+    record.valid = false;
+    return;
+  }
   for (const SKey<R>& key : keys) {
     const std::string text = movie.GetTagValue(key.name, p);
     if (text.empty() || !key.set(record, text)) record.valid = false;

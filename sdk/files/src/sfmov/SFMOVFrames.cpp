@@ -293,9 +293,9 @@ void CSFMOVImagerFile::FillCalibrationCells(int p, uint32_t row, CReduceObjectAr
   }
   if (m_cyanelCal[p].valid) {
     if (auto record = records.GetObjectByTypeForStream<CCyanelFactoryCalReduceObject>(m_streamOffset, p, true)) {
-      cell("MR_FrontPannelTemp", 273.15f, record->TSTemp[0]);
-      cell("MR_AirGapTemp", 273.15f, record->TSTemp[1]);
-      cell("MR_DewarTemp", 273.15f, record->TSTemp[2]);
+      cell("MR_FrontPannelTemp", 273.15f, record->TSTemp0);
+      cell("MR_AirGapTemp", 273.15f, record->TSTemp1);
+      cell("MR_DewarTemp", 273.15f, record->TSTemp2);
     }
   }
 }

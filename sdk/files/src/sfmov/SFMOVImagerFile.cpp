@@ -193,7 +193,8 @@ std::string CSFMOVImagerFile::GetTagValue(const std::string& name, int preset) {
     }
     return {};
   }
-  const std::string own = Format("{}_{}", name, preset);
+  // Called for every key of every family and preset: the name is joined, not formatted.
+  const std::string own = name + '_' + std::to_string(preset);
   const std::string* plain = nullptr;
   for (unsigned i = 0; i < count; ++i) {
     const auto& tag = m_tags[static_cast<int>(i)];

@@ -137,9 +137,9 @@ bool CCyanelConverter::InitUpdateCommon(CReduceObjectArray& objs) {
 
     m_models[p].init(&adjust, &drift, &object, &calib, true);
     _imageinfo_t info{};
-    info.TSTemp0 = cal->TSTemp[0];
-    info.TSTemp1 = cal->TSTemp[1];
-    info.TSTemp2 = cal->TSTemp[2];
+    info.TSTemp0 = cal->TSTemp0;
+    info.TSTemp1 = cal->TSTemp1;
+    info.TSTemp2 = cal->TSTemp2;
     m_models[p].UpdateFromTempSens(&info);
     m_calibrated[p] = true;
     if (recorded) recorded->atmosphericTransmission = static_cast<float>(m_models[p].getUsedAtmTao());

@@ -33,8 +33,8 @@ bool VisitFields(TRecord& r, FNumeric&& numeric, FText&& text) {
   for (float* v : {&r.RBFGain, &r.RBFOffset, &r.R, &r.B, &r.F, &r.GLens, &r.GeThick, &r.GeAbs, &r.GeK, &r.TMaxClip,
                    &r.TMaxWarn, &r.TMinWarn, &r.TMinClip, &r.TMax, &r.TMin})
     if (!numeric(*v)) return false;
-  for (float& v : r.TSTemp)
-    if (!numeric(v)) return false;
+  for (auto field : kCyanelSensorTemps)
+    if (!numeric(r.*field)) return false;
   for (float& v : r.spareReals)
     if (!numeric(v)) return false;
   if (!numeric(r.spareShort)) return false;

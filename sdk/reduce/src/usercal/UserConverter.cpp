@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zvk/Format.h"
+#include "zvk/Log.h"
 #include "zvk/reduce/ApplyLUT.h"
 #include "zvk/reduce/CalibrationMath.h"
 #include "zvk/reduce/ConverterFactory.h"
@@ -197,7 +199,13 @@ bool CUserConverter::InitUpdateCommon(CReduceObjectArray& objs) {
     if (!UsableLookup(m_lookupRadiance[p], m_lookupTemperature[p])) m_useLookup = false;
     if (m_tempOrder[p] < 1) m_useTempPoly = false;
     RebuildRecords(p);
-    tableInputsChanged[p] = coeffsChanged || tempChanged || backgroundBefore != m_backgroundValue[p] ||
+    // The table is stale when what it is built from changed, not when a fit was first made
+    // (a preset without a page never has a temperature fit, and its table would be rebuilt
+    // at every set-up).
+    tableInputsChanged[p] = orderBefore != m_order[p] || coeffsBefore != m_coeffs[p] ||
+                            tempOrderBefore != m_tempOrder[p] || tempCoeffsBefore != m_tempCoeffs[p] ||
+                            lookupBeforeR != m_lookupRadiance[p] || lookupBeforeT != m_lookupTemperature[p] ||
+                            backgroundBefore != m_backgroundValue[p] ||
                             backgroundSizeBefore != m_background[p].size() || crcBefore != m_backgroundCrc[p];
   }
 
@@ -209,12 +217,20 @@ bool CUserConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   }
   m_common = SCommonParams(m_scale, m_bandUpper, m_bandLower, m_emissivity, tempType);
 
-  const bool everythingChanged = before.scale != m_common.scale || before.emissivity != m_common.emissivity ||
-                                 before.tempType != m_common.tempType || before.bandUpper != m_common.bandUpper ||
-                                 before.bandLower != m_common.bandLower || lookupBefore != m_useLookup ||
-                                 polyBefore != m_useTempPoly || unitBefore != unit;
+  // Every table holds radiance scaled by the transmission; only temperature tables depend
+  // on the emissivity, the output scale and the model (and the band only for the band
+  // model), so a radiance table survives a change of those.
+  const bool temperature = unit == TEMPERATURE_USER;
+  const bool modelChanged = lookupBefore != m_useLookup || polyBefore != m_useTempPoly;
+  const bool bandChanged = before.bandUpper != m_common.bandUpper || before.bandLower != m_common.bandLower;
+  const bool everythingChanged =
+      unitBefore != unit || before.scale != m_common.scale ||
+      (temperature && (modelChanged || before.emissivity != m_common.emissivity ||
+                       before.tempType != m_common.tempType || (Model() == EModel::Band && bandChanged)));
+  // A change for all presets also reaches those not in the recording now, whose tables
+  // would otherwise come back stale when they return.
   for (int p = 0; p < kPresets; ++p)
-    if (presetAvailable[p] && (everythingChanged || tableInputsChanged[p])) m_state.ready[p] = false;
+    if (everythingChanged || (presetAvailable[p] && tableInputsChanged[p])) m_state.ready[p] = false;
   return true;
 }
 
@@ -266,6 +282,9 @@ bool CUserConverter::PopObjectParameters() {
 bool CUserConverter::UpdateLUT(unsigned char preset) {
   if (preset >= kPresets) return false;
   const int p = preset;
+  // A preset the last set-up did not read (not available, or without an order) keeps the
+  // coefficients of no page: building its table would read coefficients that are not there.
+  if (!m_presetValid[p]) return false;
   if (m_state.ready[p]) return true;
   if (!m_state.ownedValues[p]) {
     // Zero-filled, so that an order without a rule shows the single-value result 0.
@@ -286,8 +305,14 @@ bool CUserConverter::UpdateLUT(unsigned char preset) {
 }
 
 bool CUserConverter::TablesOfSelected() {
-  for (unsigned char p = 0; p < kPresets; ++p)
-    if (presetEnabled[p] && !UpdateLUT(p)) return false;
+  for (unsigned char p = 0; p < kPresets; ++p) {
+    if (!presetEnabled[p]) continue;
+    if (!m_presetValid[p]) {
+      logger().WriteLine(Format("CUserConverter: preset {} is selected but has no calibration", p));
+      return false;
+    }
+    if (!UpdateLUT(p)) return false;
+  }
   return true;
 }
 

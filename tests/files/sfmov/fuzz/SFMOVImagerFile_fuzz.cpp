@@ -1,6 +1,7 @@
-// Fuzz target of the SFMOV reader. Input: up to four files separated by a NUL byte, the
-// movie "c.sfmov", its include "i.inc", a POD table "p.pod" and a mask "m.msk" (the
-// movie's header names them or not), written into one scratch folder. The reader opens
+// Fuzz target of the SFMOV reader. Input: up to four files separated by `kSeparator` (not a
+// single NUL byte: pixels hold zeros, and the movie would end at its first one), the movie
+// "c.sfmov", its include "i.inc", a POD table "p.pod" and a mask "m.msk" (the movie's
+// header names them or not), written into one scratch folder. The reader opens
 // the movie as a set member and alone, hands out its records, reads the first frames,
 // abated frames with the mask's bytes, the background and the file set, without crashing
 // or allocating without bound.
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzReplayMain.h"
@@ -15,6 +17,9 @@
 #include "zvk/files/SFMOVImagerFile.h"
 
 namespace {
+
+constexpr char kSeparator[] = "\n\0--8<-- next file --8<--\0\n";
+constexpr size_t kSeparatorSize = sizeof(kSeparator) - 1;
 
 // The scratch folder, removed when the program ends. The local file system is built while
 // this object is, so it is destroyed after it.
@@ -45,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* names[] = {"c-PS0.sfmov", "i.inc", "p.pod", "m.msk"};
   size_t start = 0;
   for (const char* name : names) {
-    const size_t end = std::min(input.find('\0', start), input.size());
+    const size_t end = std::min(input.find(std::string_view(kSeparator, kSeparatorSize), start), input.size());
     Write(name, start < input.size() ? input.substr(start, end - start) : std::string());
-    start = end + 1;
+    start = end + kSeparatorSize;
   }
   for (unsigned flags : {unsigned{kOpenPresetSet}, 0u}) {
     const std::string path = Folder() + "/c-PS0.sfmov";

@@ -1,6 +1,9 @@
 """Writes the SFMOV fuzz seeds into the folder given (testdata/files/sfmov): each seed is
-the movie, its include, its POD table and its mask, separated by NUL bytes."""
+the movie, its include, its POD table and its mask, separated by the target's separator;
+and each seed's movie alone, whole, as <name>.sfmov for the targets that open any file."""
 import sys
+
+SEPARATOR = b"\n\0--8<-- next file --8<--\0\n"
 
 
 def header(keys):
@@ -44,4 +47,6 @@ SEEDS = {
 
 for name, parts in SEEDS.items():
     with open(f"{sys.argv[1]}/{name}", "wb") as f:
-        f.write(b"\0".join(parts))
+        f.write(SEPARATOR.join(parts))
+    with open(f"{sys.argv[1]}/{name[:-len('.seed')]}.sfmov", "wb") as f:
+        f.write(parts[0])

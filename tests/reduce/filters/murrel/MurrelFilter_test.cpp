@@ -162,7 +162,7 @@ TEST(MurrelFilter, ParseFrameFillsTheThreeRecordsAndCopiesPixelsIntoAFittingView
   EXPECT_EQ(info->extra.GetUnit("MR_FrontPannelTemp"), "deg C");
   auto cal = records.GetObjectByTypeForStream<CCyanelFactoryCalReduceObject>(3, 2, false);
   ASSERT_TRUE(cal);
-  EXPECT_NEAR(cal->TSTemp[0], 298.15f, 0.25f);
+  EXPECT_NEAR(cal->TSTemp0, 298.15f, 0.25f);
   auto words = records.GetObjectByTypeForStream<CMurrelFrameInfoReduceObject>(3, 2, false);
   ASSERT_TRUE(words);
   EXPECT_TRUE(words->valid);

@@ -144,7 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CMemFile input;
   if (size > 0) input.Write(data, static_cast<uint32_t>(size));
   input.SeekToBegin();
-  if (!record->cal.Load(&input, 0)) record = test::UserCalRecord(test::EUserModel::Lookup, 3);
+  if (!record->cal.Load(&input, 0)) {
+    // The built calibration integrates its band curves when made: made once, copied after.
+    static const std::shared_ptr<reduce::CKeloReduceObject> built = test::UserCalRecord(test::EUserModel::Lookup, 3);
+    record = std::make_shared<reduce::CKeloReduceObject>();
+    record->cal = built->cal;
+  }
   record->valid = true;
   objs.Add(record);
 

@@ -86,6 +86,13 @@ class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
   /// Completes a file being written: frame count and main header. False when a frame or
   /// the header could not be written completely.
   bool Finish();
+  /// Extends the preset map until it holds merged frame `n` (a single file reads one frame
+  /// header per entry; a file set merges its members by frame counter). False when the
+  /// recording ends before that; the map keeps the entries it could add.
+  bool UpdatePresetMap(uint32_t n);
+  /// The frame index, within the file that holds it, of merged frame `n` after extending
+  /// the map; 0 when the recording ends before it (callers keep `n` below `numFrames()`).
+  uint32_t GetPresetFrame(uint32_t n);
   /// The smallest merged frame of `preset`, -1 when there is none.
   int GetFirstPresetFrame(int preset);
   /// The path of the ".inc" side file.
@@ -105,11 +112,11 @@ class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
   bool ReadMainHeader(SMember& member);
   void DecideForm(SMember& member);
   bool ReadHeader(uint32_t frame, uint32_t member);
-  bool UpdatePresetMap(uint32_t n);
   bool Locate(uint32_t n, uint32_t& member, uint32_t& frame, uint8_t& preset);
   CDateTime HeaderTime(const SMember& member, const uint8_t* h) const;
   CDateTime IrigTime(const uint8_t* h) const;
-  void FillFrameRecords(CReduceObjectArray& records, const SMember& member, const uint8_t* h, uint8_t preset,
+  /// False (logged) when the frame header's integration time has no microsecond form.
+  bool FillFrameRecords(CReduceObjectArray& records, const SMember& member, const uint8_t* h, uint8_t preset,
                         const CDateTime& time, bool forFrame);
   void FillFactoryCal(CReduceObjectArray& records, const SMember& member, const uint8_t* h, uint8_t preset,
                       bool testModel, bool create);

@@ -18,14 +18,17 @@ namespace zvk {
 /// window are written back first. The record size is a run-time value. Not thread-safe:
 /// even reading a record may move the window. Side-file read and write results are not
 /// reported: a record never written holds whatever its window slot held (callers
-/// initialise appended records).
+/// initialise appended records). The window's memory is taken at the first record asked
+/// for and cleared only as far as records are used; a temporary side file is made only
+/// when records first have to leave the window (or are written back on request), so an
+/// array that stays within its window touches no file.
 class CPersistedArrayBase {
  public:
   /// Memory budget of the window in bytes.
   static constexpr uint32_t kWindowBytes = 524288;
 
-  /// An empty array of `recordSize`-byte records (at least 1) in a new temporary side file.
-  /// A record larger than the budget gets a window of one record.
+  /// An empty array of `recordSize`-byte records (at least 1), its temporary side file made
+  /// when first needed. A record larger than the budget gets a window of one record.
   explicit CPersistedArrayBase(uint32_t recordSize);
   /// When the array owns the side file's length, writes the window back and cuts the file
   /// to `count() * recordSize()` bytes; then closes the side file.
@@ -35,7 +38,8 @@ class CPersistedArrayBase {
 
   /// The record at `index`, brought into the window; valid until the next call that can
   /// move the window. At or beyond `count()`, the count becomes `index + 1`. Null for index
-  /// 0xFFFFFFFF (the count would not fit) and when the array has no side file.
+  /// 0xFFFFFFFF (the count would not fit) and when the window must move but no side file
+  /// can be made.
   uint8_t* GetItemBytes(uint32_t index);
   /// Writes the records of the window (those below `count()`) back to the side file.
   void PersistCache();
@@ -72,7 +76,7 @@ class CPersistedArrayBase {
   bool sizeOwned() const { return m_sizeOwned; }
   /// `UseFile` could only read its file, and works on a temporary copy of it.
   bool isDetachedCopy() const { return m_detached; }
-  /// The side file; null when none could be made.
+  /// The side file; null while none was needed or when none could be made.
   IFile* sideFile() const { return m_file.get(); }
 
  private:
@@ -80,7 +84,10 @@ class CPersistedArrayBase {
   void LoadWindow(uint64_t start);
   void TrimOwnedFile();
   void AttachTemporary();
+  bool EnsureFile();
   void ResizeWindow();
+  void EnsureBuffer();
+  void Define(uint64_t bytes);
   uint8_t* Slot(uint64_t index);
   bool BeginStoredChange(bool wholeFile);
   bool EndStoredChange(bool ok);
@@ -92,7 +99,11 @@ class CPersistedArrayBase {
   uint64_t m_start = 0;
   uint64_t m_end = 0;
   uint32_t m_ring = 0;
-  std::vector<uint8_t> m_buffer;
+  /// The window's slots, `m_capacity` records, allocated at first use.
+  std::unique_ptr<uint8_t[]> m_buffer;
+  /// Bytes at the start of the buffer that hold records or zeros; those beyond were never
+  /// touched.
+  uint64_t m_defined = 0;
   bool m_sizeOwned = false;
   bool m_detached = false;
   // The file `UseFile` opened, replaced whole by changes that move its records.

@@ -39,8 +39,10 @@ class CCyanelFactoryCalReduceObject : public IReduceObject {
   float GLens = 0.0f, GeThick = 0.0f, GeAbs = 0.0f, GeK = 0.0f;
   float TMaxClip = 0.0f, TMaxWarn = 0.0f, TMinWarn = 0.0f, TMinClip = 0.0f;
   float TMax = 0.0f, TMin = 0.0f;
-  /// TSTemp[0..2] are the sensor temperatures of the drift correction.
-  float TSTemp[7] = {};
+  /// Sensor temperatures (kelvin): `TSTemp0` to `TSTemp2` feed the drift correction, the
+  /// others are carried.
+  float TSTemp0 = 0.0f, TSTemp1 = 0.0f, TSTemp2 = 0.0f, TSTemp3 = 0.0f, TSTemp4 = 0.0f, TSTemp5 = 0.0f,
+        TSTemp6 = 0.0f;
   // Carried, not used.
   float spareReals[3] = {};
   int16_t spareShort = 0;
@@ -73,5 +75,12 @@ class CCyanelFactoryCalReduceObject : public IReduceObject {
   /// Writes the 512-byte block; false when the write fails.
   bool Save(IFile* file, uint32_t flags) override;
 };
+
+/// The seven sensor temperatures `TSTemp0` to `TSTemp6`, in stored order.
+inline constexpr float CCyanelFactoryCalReduceObject::* kCyanelSensorTemps[7] = {
+    &CCyanelFactoryCalReduceObject::TSTemp0, &CCyanelFactoryCalReduceObject::TSTemp1,
+    &CCyanelFactoryCalReduceObject::TSTemp2, &CCyanelFactoryCalReduceObject::TSTemp3,
+    &CCyanelFactoryCalReduceObject::TSTemp4, &CCyanelFactoryCalReduceObject::TSTemp5,
+    &CCyanelFactoryCalReduceObject::TSTemp6};
 
 }  // namespace zvk::reduce

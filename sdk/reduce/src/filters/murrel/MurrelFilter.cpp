@@ -211,9 +211,9 @@ bool CMurrelFilter::ParseFrame(std::span<const uint8_t> frame, SGuid t, uint16_t
   ParseHeader(h, frame.data(), width);
 
   if (auto cal = records.GetObjectByTypeForStream<CCyanelFactoryCalReduceObject>(stream, h.preset, true)) {
-    cal->TSTemp[0] = static_cast<float>(static_cast<double>(h.frontPanelTemp) + 273.15);
-    cal->TSTemp[1] = static_cast<float>(static_cast<double>(h.airGapTemp) + 273.15);
-    cal->TSTemp[2] = static_cast<float>(static_cast<double>(h.dewarTemp) + 273.15);
+    cal->TSTemp0 = static_cast<float>(static_cast<double>(h.frontPanelTemp) + 273.15);
+    cal->TSTemp1 = static_cast<float>(static_cast<double>(h.airGapTemp) + 273.15);
+    cal->TSTemp2 = static_cast<float>(static_cast<double>(h.dewarTemp) + 273.15);
   }
   auto info = records.GetFrameInfoForStream(stream, h.preset, true);
   if (auto words = records.GetObjectByTypeForStream<CMurrelFrameInfoReduceObject>(stream, h.preset, true)) {
