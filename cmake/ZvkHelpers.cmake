@@ -41,7 +41,10 @@ function(zvk_add_library area)
   set(target zvk_${area})
   add_library(${target} ${ZVK_LIBRARY_KIND} ${ARG_SOURCES})
   add_library(zvk::${area} ALIAS ${target})
-  set_target_properties(${target} PROPERTIES EXPORT_NAME ${area} OUTPUT_NAME zvk${area})
+  # No <target>_EXPORTS define (nothing uses it): the four libraries then compile with the
+  # same flags as shared libraries too, and share one precompiled header.
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${area} OUTPUT_NAME zvk${area}
+                                             DEFINE_SYMBOL "")
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
