@@ -8,7 +8,7 @@
 #include "modules/ImageryViewModule.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiModel.h"
 #include "services/FunctionServices.h"
 #include "services/ModuleServices.h"
 

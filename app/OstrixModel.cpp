@@ -4,7 +4,7 @@
 #include "document/FilePlayerModel.h"
 #include "imageview/ImageView.h"
 #include "imageview/PaletteImageProvider.h"
-#include "imageview/PaletteListModel.h"
+#include "document/models/PaletteListModel.h"
 #include "imageview/RoiImageView.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "services/ImageViewServices.h"

@@ -27,7 +27,7 @@ class QQmlEngine;
 class OstrixModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("document/DocumentModel.h")
-    Q_MOC_INCLUDE("imageview/PaletteListModel.h")
+    Q_MOC_INCLUDE("document/models/PaletteListModel.h")
     Q_PROPERTY(ObjectListModel* documents READ documents CONSTANT)
     Q_PROPERTY(ObjectListModel* lineProfiles READ lineProfiles CONSTANT)
     Q_PROPERTY(ObjectListModel* histograms READ histograms CONSTANT)

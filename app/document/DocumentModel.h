@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "DocumentTypes.h"
-#include "plots/PlotData.h"
+#include "document/PlotData.h"
 
 class DocumentModelWorker;
 class FilePlayerModel;
@@ -44,15 +44,15 @@ void ZozozIzezivObject(bool hFlip, bool vFlip, int angle, bool& flipH, bool& fli
 class DocumentModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("document/FilePlayerModel.h")
-    Q_MOC_INCLUDE("imageview/RoiListModel.h")
-    Q_MOC_INCLUDE("imageview/ImageEnhancementModel.h")
-    Q_MOC_INCLUDE("imageview/ObjectParametersModel.h")
-    Q_MOC_INCLUDE("imageview/SegmentationModel.h")
-    Q_MOC_INCLUDE("imageview/FovModel.h")
-    Q_MOC_INCLUDE("filters/FilterChainModel.h")
-    Q_MOC_INCLUDE("imageview/FrameInfoModel.h")
-    Q_MOC_INCLUDE("imageview/NameValuePairListModel.h")
-    Q_MOC_INCLUDE("imageview/PaletteListModel.h")
+    Q_MOC_INCLUDE("document/models/RoiListModel.h")
+    Q_MOC_INCLUDE("document/models/ImageEnhancementModel.h")
+    Q_MOC_INCLUDE("document/models/ObjectParametersModel.h")
+    Q_MOC_INCLUDE("document/models/SegmentationModel.h")
+    Q_MOC_INCLUDE("document/models/FovModel.h")
+    Q_MOC_INCLUDE("document/models/filters/FilterChainModel.h")
+    Q_MOC_INCLUDE("document/models/FrameInfoModel.h")
+    Q_MOC_INCLUDE("document/models/NameValuePairListModel.h")
+    Q_MOC_INCLUDE("document/models/PaletteListModel.h")
 
     Q_PROPERTY(FilePlayerModel* filePlayer READ filePlayer CONSTANT)
     Q_PROPERTY(RoiListModel* rois READ rois CONSTANT)

@@ -20,4 +20,5 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayerModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.h
+  ${CMAKE_CURRENT_LIST_DIR}/PlotData.h
 )

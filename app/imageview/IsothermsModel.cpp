@@ -1,8 +1,8 @@
 #include "IsothermsModel.h"
 
 #include "GlobalRoiModel.h"
-#include "ImageEnhancementModel.h"
-#include "RoiListModel.h"
+#include "document/models/ImageEnhancementModel.h"
+#include "document/models/RoiListModel.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "modules/ImageryViewModule.h"

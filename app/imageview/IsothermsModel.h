@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "RoiModel.h"
+#include "document/models/RoiModel.h"
 #include "toolkit/ObjectListModel.h"
 
 class DocumentModel;

@@ -3,7 +3,7 @@
 #include "Backend.h"
 #include "OstrixModel.h"
 #include "imageview/PaletteCategory.h"
-#include "imageview/PaletteListModel.h"
+#include "document/models/PaletteListModel.h"
 #include "services/SettingsServices.h"
 #include "toolkit/ObjectListModel.h"
 

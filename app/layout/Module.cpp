@@ -3,7 +3,7 @@
 #include "Backend.h"
 #include "Frame.h"
 #include "document/DocumentModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiModel.h"
 
 #include <QDebug>
 #include <QJSEngine>

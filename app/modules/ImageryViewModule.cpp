@@ -1,8 +1,8 @@
 #include "ImageryViewModule.h"
 
 #include "document/DocumentModel.h"
-#include "imageview/ImageEnhancementModel.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/ImageEnhancementModel.h"
+#include "document/models/RoiListModel.h"
 #include "services/ImageViewServices.h"
 #include "services/ToolServices.h"
 

@@ -23,7 +23,7 @@ class UserCorrectionWindowModel;
 /// `closed` signal. GUI thread only.
 class ImageryViewModule : public Module {
     Q_OBJECT
-    Q_MOC_INCLUDE("imageview/RoiListModel.h")
+    Q_MOC_INCLUDE("document/models/RoiListModel.h")
     Q_MOC_INCLUDE("services/ImageViewServices.h")
     Q_MOC_INCLUDE("services/ToolServices.h")
     Q_PROPERTY(DocumentModel* documentModel READ documentModel CONSTANT)

@@ -10,7 +10,7 @@
 
 #include <utility>
 
-#include "imageview/NameSelectionFilter.h"
+#include "document/models/NameSelectionFilter.h"
 
 /// A one-column list model of (name, value) rows. Names need not be unique: a lookup by
 /// name takes the first row with exactly that name (letter case counts). GUI thread only.

@@ -1,4 +1,4 @@
-#include "imageview/FrameInfoModel.h"
+#include "document/models/FrameInfoModel.h"
 
 #include "document/DocumentModel.h"
 

@@ -2,7 +2,7 @@
 
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
-#include "imageview/SegmentationModel.h"
+#include "document/models/SegmentationModel.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "imageview/ImageEnhancementModel.h"
+#include "document/models/ImageEnhancementModel.h"
 
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
-#include "imageview/SegmentationModel.h"
+#include "document/models/SegmentationModel.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "document/DocumentTypes.h"
-#include "imageview/NameSelectionFilter.h"
+#include "document/models/NameSelectionFilter.h"
 
 /// A one-column list model of frame-information rows (name, value, type, unit) with the
 /// frame number, time stamp and preset of the frame they belong to. Type and unit are kept

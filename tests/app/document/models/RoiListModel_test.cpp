@@ -2,7 +2,7 @@
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "document/WorkerFixture.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/RoiListModel.h"
 
 #include <QElapsedTimer>
 

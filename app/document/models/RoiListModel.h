@@ -11,7 +11,7 @@
 
 #include "document/DocumentModelWorker.h"
 #include "document/DocumentTypes.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiModel.h"
 #include "toolkit/ObjectListModel.h"
 #include "zvk/reduce/Roi.h"
 

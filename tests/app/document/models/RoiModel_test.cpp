@@ -3,7 +3,7 @@
 // the worker's record before the request runs.
 
 #include "document/WorkerFixture.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/RoiListModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

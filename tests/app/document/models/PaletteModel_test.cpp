@@ -1,4 +1,4 @@
-#include "imageview/PaletteModel.h"
+#include "document/models/PaletteModel.h"
 
 #include "zvk/reduce/Palette.h"
 

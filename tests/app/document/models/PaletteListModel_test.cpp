@@ -1,5 +1,5 @@
-#include "imageview/PaletteListModel.h"
-#include "imageview/PaletteModel.h"
+#include "document/models/PaletteListModel.h"
+#include "document/models/PaletteModel.h"
 
 #include "zvk/Log.h"
 #include "zvk/reduce/Palette.h"

@@ -1,4 +1,4 @@
-#include "imageview/ObjectParametersModel.h"
+#include "document/models/ObjectParametersModel.h"
 
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"

@@ -1,7 +1,7 @@
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "document/WorkerFixture.h"
-#include "imageview/SegmentationModel.h"
+#include "document/models/SegmentationModel.h"
 
 #include <QFutureWatcher>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "PaletteListModel.h"
 
-#include "imageview/PaletteModel.h"
+#include "document/models/PaletteModel.h"
 #include "toolkit/QtFileAdapter.h"
 
 #include "zvk/IFileSystem.h"

@@ -21,8 +21,8 @@
 #include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "document/WorkerFixture.h"
-#include "filters/FilterChainModel.h"
-#include "filters/FilterModels.h"
+#include "document/models/filters/FilterChainModel.h"
+#include "document/models/filters/FilterModels.h"
 
 namespace zvk::test {
 

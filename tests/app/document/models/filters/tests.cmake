@@ -2,8 +2,8 @@
 # The filter-chain and filter models over real documents whose workers run on their own
 # threads, and the worker's side of the filter requests that they post.
 velmora_add_app_test(velmora_app_filters_tests
-  filters/FilterChainModel_test.cpp
-  filters/FilterFixture.h
-  filters/FilterModels_test.cpp
-  filters/FilterWorker_test.cpp
+  document/models/filters/FilterChainModel_test.cpp
+  document/models/filters/FilterFixture.h
+  document/models/filters/FilterModels_test.cpp
+  document/models/filters/FilterWorker_test.cpp
 )

@@ -1,4 +1,4 @@
-#include "imageview/NameValuePairListModel.h"
+#include "document/models/NameValuePairListModel.h"
 
 #include "RowNotifications.h"
 

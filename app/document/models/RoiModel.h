@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "imageview/RoiMask.h"
+#include "document/models/RoiMask.h"
 #include "zvk/reduce/Roi.h"
 #include "zvk/reduce/Stats.h"
 

@@ -1,4 +1,4 @@
-#include "imageview/FovModel.h"
+#include "document/models/FovModel.h"
 
 #include "zvk/reduce/FOVReduceObject.h"
 
