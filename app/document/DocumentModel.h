@@ -23,6 +23,7 @@
 #include "DocumentTypes.h"
 #include "document/PlotData.h"
 
+class DocumentHost;
 class DocumentModelWorker;
 class FilePlayerModel;
 class RoiListModel;
@@ -167,9 +168,10 @@ public:
     /// {8130645f-57bd-4c5a-9544-1fa63e24b4e2}: the namespace of document identities.
     static const QUuid uuidNamespace;
 
-    /// `parent` must be the document registry: the document reaches the palette list and
-    /// the quick collection through it.
-    explicit DocumentModel(QObject* parent = nullptr);
+    /// `host` is the registry that opened the document (usually also its `parent`): the
+    /// document reaches the palette list, the quick collection and the measurement
+    /// functions through it. Without one it uses the process's palette list.
+    explicit DocumentModel(QObject* parent = nullptr, DocumentHost* host = nullptr);
     ~DocumentModel() override;
 
     DocumentModelWorker* worker() const { return m_worker; }
@@ -416,12 +418,15 @@ private slots:
     void temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool success);
 
 private:
+    /// Two pans alike but for rounding.
+    static bool SamePan(QPointF a, QPointF b);
     MeasurementFunctionsModel* measurementFunctions() const;
     void PostViewSettings();
     void PostTimezoneHandling();
     void RebuildUnitStrings();
 
     QThread m_thread;
+    DocumentHost* m_host = nullptr;
     DocumentModelWorker* m_worker = nullptr;
     NameValuePairListModel* m_sourceInfo = nullptr;
     FrameInfoModel* m_frameInfo = nullptr;

@@ -60,6 +60,7 @@ public:
     Q_INVOKABLE static int precisionGroupForUnit(int unit);
 
     DocumentModel* documentModel() const { return m_documentModel; }
+    DocumentModel* imageryDocument() const override { return m_documentModel; }
     /// The document's own ROI list, so that every view of a document shows the same ROIs.
     RoiListModel* roiListModel() const;
     QString lastFilename() const { return m_lastFilename; }

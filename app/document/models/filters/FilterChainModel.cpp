@@ -4,11 +4,6 @@
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
 #include "zvk/Log.h"
-#include "zvk/imaging/FileSubtractionFilter.h"
-#include "zvk/imaging/HistoryFilters.h"
-#include "zvk/imaging/PointFilters.h"
-#include "zvk/imaging/SpatialFilters.h"
-#include "zvk/imaging/SubtractionFilters.h"
 
 #include <QJSEngine>
 
@@ -17,7 +12,7 @@
 
 using namespace zvk::ir;
 
-FilterChainModel::FilterChainModel(DocumentModel* parent) : QObject(parent), m_filters(this)
+FilterChainModel::FilterChainModel(DocumentModel* parent) : QObject(parent), m_document(parent), m_filters(this)
 {
     if (DocumentModelWorker* w = worker()) {
         connect(w, &DocumentModelWorker::initFilterChain, this, &FilterChainModel::initFilterChainWorker);
@@ -35,44 +30,12 @@ FilterChainModel::FilterChainModel(DocumentModel* parent) : QObject(parent), m_f
 
 DocumentModelWorker* FilterChainModel::worker() const
 {
-    auto* document = qobject_cast<DocumentModel*>(parent());
-    return document ? document->worker() : nullptr;
+    return m_document ? m_document->worker() : nullptr;
 }
 
 FilterModel* FilterChainModel::CreateFilterModelForFilter(IImageFilterPtr filter)
 {
-    // The first class that matches decides.
-    if (std::dynamic_pointer_cast<CGainImageFilter>(filter))
-        return new GainFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<COffsetImageFilter>(filter))
-        return new OffsetFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CPowerImageFilter>(filter))
-        return new PowerFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CGaussianImageFilter>(filter))
-        return new GaussianFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CWindowAverageImageFilter>(filter))
-        return new WindowAverageFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CMedianImageFilter>(filter))
-        return new MedianFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CFrameAverageImageFilter>(filter))
-        return new FrameAverageFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CMinContinuousImageFilter>(filter))
-        return new ResetableFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CMaxContinuousImageFilter>(filter))
-        return new ResetableFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CMinFrameIntervalImageFilter>(filter))
-        return new MinFrameIntervalFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CMaxFrameIntervalImageFilter>(filter))
-        return new MaxFrameIntervalFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CSlidingSubtractionImageFilter>(filter))
-        return new SlidingSubtractionFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CFileSubtractionImageFilter>(filter))
-        return new FileSubtractionFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CReferenceFrameSubtractionImageFilter>(filter))
-        return new ReferenceFrameSubtractionFilterModel(nullptr, filter);
-    if (std::dynamic_pointer_cast<CHighSensitivityModeImageFilter>(filter))
-        return new HighSensitivityModeFilterModel(nullptr, filter);
-    return new FilterModel(nullptr, filter);
+    return CreateFilterModel(std::move(filter));
 }
 
 FilterModel* FilterChainModel::createFilter(const QString& name)
@@ -98,7 +61,7 @@ void FilterChainModel::addFilter(FilterModel* model)
         zvk::logger().WriteLine("Filter chain: refused to add a filter model that already has a parent");
         return;
     }
-    model->setParent(this);
+    model->attachToChain(this);
     emit model->isDetachedChanged();
     m_filters.append(model);
     refreshMoveFlags();
@@ -190,7 +153,7 @@ void FilterChainModel::initFilterChainWorker(bool enabled, QList<IImageFilterPtr
             continue;
         }
         FilterModel* model = CreateFilterModelForFilter(filter);
-        model->setParent(this);
+        model->attachToChain(this);
         m_filters.append(model);
     }
     refreshMoveFlags();

@@ -93,6 +93,7 @@ private:
     void refreshMoveFlags();
     FilterModel* modelAt(int index) const;
 
+    DocumentModel* m_document = nullptr;
     OwningObjectListModel m_filters;
     bool m_enabled = true;
     QStringList m_filterNames;

@@ -6,7 +6,7 @@
 #include <QLocale>
 
 FilterModel::FilterModel(FilterChainModel* parent, zvk::ir::IImageFilterPtr filter)
-    : QObject(parent), m_filter(std::move(filter))
+    : QObject(parent), m_chain(parent), m_filter(std::move(filter))
 {
     if (m_filter) {
         m_name = QString::fromStdString(m_filter->name());
@@ -18,7 +18,13 @@ bool FilterModel::canConfigure() const { return false; }
 
 QString FilterModel::configQml() const { return QString(); }
 
-FilterChainModel* FilterModel::filterChain() const { return qobject_cast<FilterChainModel*>(parent()); }
+FilterChainModel* FilterModel::filterChain() const { return isDetached() ? nullptr : m_chain; }
+
+void FilterModel::attachToChain(FilterChainModel* chain)
+{
+    m_chain = chain;
+    setParent(chain);
+}
 
 DocumentModelWorker* FilterModel::worker() const
 {

@@ -62,6 +62,9 @@ public:
     zvk::ir::IImageFilterPtr filter() const { return m_filter; }
     /// The chain that lists this model, or null while detached.
     FilterChainModel* filterChain() const;
+    /// Called by the chain as it takes the model: the chain becomes its parent and the
+    /// receiver of its requests.
+    void attachToChain(FilterChainModel* chain);
     /// The chain's worker; null while detached or when the chain has no document.
     DocumentModelWorker* worker() const;
 
@@ -109,6 +112,7 @@ protected:
     }
 
 private:
+    FilterChainModel* m_chain = nullptr;
     zvk::ir::IImageFilterPtr m_filter;
     QString m_name;
     bool m_active = false;

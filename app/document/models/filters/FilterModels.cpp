@@ -308,4 +308,45 @@ void ReferenceFrameSubtractionFilterModel::grabReference()
         [](CReferenceFrameSubtractionImageFilter& f) { f.GrabReference(); });
 }
 
+namespace {
+
+using FilterModelFactory = FilterModel* (*)(const IImageFilterPtr& filter);
+
+// A `TModel` of the filter when it is a `TFilter`, else null.
+template <typename TFilter, typename TModel>
+FilterModel* ModelIfFilterIs(const IImageFilterPtr& filter)
+{
+    return As<TFilter>(filter) ? new TModel(nullptr, filter) : nullptr;
+}
+
+// Filter class to model class, in the order in which they are tried.
+constexpr FilterModelFactory kFilterModelFactories[] = {
+    &ModelIfFilterIs<CGainImageFilter, GainFilterModel>,
+    &ModelIfFilterIs<COffsetImageFilter, OffsetFilterModel>,
+    &ModelIfFilterIs<CPowerImageFilter, PowerFilterModel>,
+    &ModelIfFilterIs<CGaussianImageFilter, GaussianFilterModel>,
+    &ModelIfFilterIs<CWindowAverageImageFilter, WindowAverageFilterModel>,
+    &ModelIfFilterIs<CMedianImageFilter, MedianFilterModel>,
+    &ModelIfFilterIs<CFrameAverageImageFilter, FrameAverageFilterModel>,
+    &ModelIfFilterIs<CMinContinuousImageFilter, ResetableFilterModel>,
+    &ModelIfFilterIs<CMaxContinuousImageFilter, ResetableFilterModel>,
+    &ModelIfFilterIs<CMinFrameIntervalImageFilter, MinFrameIntervalFilterModel>,
+    &ModelIfFilterIs<CMaxFrameIntervalImageFilter, MaxFrameIntervalFilterModel>,
+    &ModelIfFilterIs<CSlidingSubtractionImageFilter, SlidingSubtractionFilterModel>,
+    &ModelIfFilterIs<CFileSubtractionImageFilter, FileSubtractionFilterModel>,
+    &ModelIfFilterIs<CReferenceFrameSubtractionImageFilter, ReferenceFrameSubtractionFilterModel>,
+    &ModelIfFilterIs<CHighSensitivityModeImageFilter, HighSensitivityModeFilterModel>,
+};
+
+}  // namespace
+
+FilterModel* CreateFilterModel(IImageFilterPtr filter)
+{
+    for (FilterModelFactory make : kFilterModelFactories) {
+        if (FilterModel* model = make(filter))
+            return model;
+    }
+    return new FilterModel(nullptr, std::move(filter));
+}
+
 #include "moc_FilterModels.cpp"

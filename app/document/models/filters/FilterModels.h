@@ -319,3 +319,8 @@ private:
     int m_depth = 5;
     float m_scaleFactor = 1.0f;
 };
+
+/// A new detached model of the class that shows `filter`, looked up in one table from
+/// filter class to model class (the first class that matches decides); a filter class
+/// without parameters, or a null filter, gets a plain `FilterModel`. The caller owns it.
+FilterModel* CreateFilterModel(zvk::ir::IImageFilterPtr filter);
