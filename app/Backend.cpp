@@ -73,7 +73,8 @@ Backend::Backend(QObject* parent)
     m_paletteCategoryStrings = PaletteHelper::buildCategoryStringList(&m_paletteCategories);
     emit paletteCategoriesChanged();
 
-    m_paletteRecentlyUsedModel = new PaletteRecentlyUsedModel(this);
+    m_paletteRecentlyUsedModel = new PaletteRecentlyUsedModel(&m_appSettingsModel,
+        m_ostrixModel.palettes()->paletteNames(), &m_paletteCategories, this);
 }
 
 Backend::~Backend()

@@ -5,6 +5,7 @@
 
 #include "ComplexSettingsSaveModel.h"
 #include "InterfaceServices.h"
+#include "layout/LayoutHost.h"
 #include "layout/ModuleKind.h"
 #include "layout/ModuleNamingUtility.h"
 #include "layout/ModuleOptions.h"
@@ -39,7 +40,7 @@ class Tab;
 /// Every object it hands to QML stays owned by the native side. Setters store and
 /// signal only on a change unless said otherwise. Runs invoke events (types 1000..2000)
 /// posted to it. GUI thread only.
-class Backend : public QObject {
+class Backend : public QObject, public LayoutHost {
     Q_OBJECT
     Q_MOC_INCLUDE("layout/Frame.h")
     Q_MOC_INCLUDE("layout/Module.h")
@@ -111,12 +112,12 @@ public:
     explicit Backend(QObject* parent = nullptr);
     ~Backend() override;
 
-    OstrixModel* ostrixModel() { return &m_ostrixModel; }
-    AppSettingsModel* appSettingsModel() { return &m_appSettingsModel; }
+    OstrixModel* ostrixModel() override { return &m_ostrixModel; }
+    AppSettingsModel* appSettingsModel() override { return &m_appSettingsModel; }
     AppUpdateModel* appUpdateModel() { return &m_appUpdateModel; }
     AppIntegrationModel* appIntegrationModel() { return &m_appIntegrationModel; }
     HotkeyMediatorModel* hotkeyMediatorModel() const { return m_hotkeyMediatorModel; }
-    Workspace* workspace() { return &m_workspace; }
+    Workspace* workspace() override { return &m_workspace; }
     ModuleNamingUtility* moduleNamingUtility() { return &m_moduleNamingUtility; }
     RoiFamilySelectorsModel* roiFamilySelectorsModel() { return &m_roiFamilySelectorsModel; }
     ObjectListModel* paletteCategories() { return &m_paletteCategories; }
@@ -177,7 +178,7 @@ public:
     Q_INVOKABLE bool saveGatheredInformation(const QString& fname);
 
     QString messageBoxTextToShowImmediately() const { return m_messageBoxTextToShowImmediately; }
-    void setMessageBoxTextToShowImmediately(const QString& text);
+    void setMessageBoxTextToShowImmediately(const QString& text) override;
     bool workspaceUntitled() const { return m_workspaceUntitled; }
     void setWorkspaceUntitled(bool untitled);
     bool workspaceDirty() const { return m_workspaceDirty; }
@@ -231,7 +232,7 @@ public:
     void configureOstrixModelWithAppSettings();
 
     // Tabs.
-    ObjectListModel* tabs() { return &m_tabs; }
+    ObjectListModel* tabs() override { return &m_tabs; }
     int numberOfTabsOpen() const { return m_tabs.size(); }
     Tab* tabAt(int index) const;
     Q_INVOKABLE int findTabIndex(Tab* tab) const;
@@ -239,7 +240,7 @@ public:
     Q_INVOKABLE void removeTab(int index);
     /// The selected tab; each read also emits `selectedTabLayoutTypeChanged`.
     int selectedTabIndex() const;
-    void setSelectedTabIndex(int index);
+    void setSelectedTabIndex(int index) override;
     int selectedTabLayoutType() const;
     void setSelectedTabLayoutType(int type);
     QString selectedTabTitle() const;
@@ -260,7 +261,7 @@ public:
     Q_INVOKABLE void cancelNewModuleInsertOnAllTabs();
     Q_INVOKABLE bool newModuleIsWaiting() const { return m_newModuleWaitingToBeFramedByUser != nullptr; }
     bool newModuleFramingInProgress() const { return newModuleIsWaiting(); }
-    ModuleOptions* newModuleOptions() { return &m_newModuleOptions; }
+    ModuleOptions* newModuleOptions() override { return &m_newModuleOptions; }
     Module* newModuleWaitingToBeFramedByUser() const { return m_newModuleWaitingToBeFramedByUser; }
     void setNewModuleWaitingToBeFramedByUser(Module* module);
     Module* moduleToBeMovedByUser() const { return m_moduleToBeMovedByUser; }
@@ -327,6 +328,14 @@ public:
     void dumpVisualFrameworkTree() const;
 
     bool event(QEvent* event) override;
+
+    // What the layout asks of the root object.
+    QObject* hostObject() override { return this; }
+    void notifyNumberOfTabsOpenChanged() override;
+    Module* createFrameModule(int kind, const QString& name, DocumentModel* document, const QString& fileName,
+        RoiModel* roi, bool useAllRois, ModuleOptions* options) override;
+    void moduleViewCreated(QQuickItem* view) override;
+    void moduleViewDestroyed(QQuickItem* view) override;
 
 signals:
     void messageBoxTextToShowImmediatelyChanged();

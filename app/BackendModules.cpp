@@ -6,9 +6,10 @@
 #include "layout/Module.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
+#include "modules/ModuleFactory.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiModel.h"
 #include "services/FunctionServices.h"
 #include "services/ModuleServices.h"
 
@@ -163,42 +164,24 @@ Module* Backend::createWaitingModule(int kind, DocumentModel* document, const QS
 {
     const auto moduleKind = static_cast<ModuleKind::ModuleKindEnum>(kind);
     const QString nextName = m_moduleNamingUtility.getNextModuleName(moduleKind);
-    ModuleOptions* options = &m_newModuleOptions;
-    auto withSettings = [&] {
-        options->setHasAppSettingsModel(true);
-        options->setAppSettingsModel(&m_appSettingsModel);
-    };
-    switch (kind) {
-    case ModuleKind::IMAGERY_VIEW:
+    if (kind == ModuleKind::IMAGERY_VIEW)
         emit numConnectedCamerasChanged();
-        withSettings();
-        return new ImageryViewModule(document, name, options);
-    case ModuleKind::METADATA:
-        return new MetadataModule(nextName, document);
-    case ModuleKind::STATS:
-        return new StatsModule(nextName, document, roi, useAllRois);
-    case ModuleKind::TEMPORAL_PLOT:
-        if (document)
-            return new TemporalPlotModule(nextName, document, roi, options);
-        if (function)
-            return new TemporalPlotModule(nextName, function, options);
-        return nullptr;
-    case ModuleKind::LINE_PROFILE_PLOT:
-        return new LineProfilePlotModule(nextName, document, roi, options);
-    case ModuleKind::SOURCE_INFO:
-        return new SourceInfoModule(nextName, document);
-    case ModuleKind::RECORD_INFO:
-        withSettings();
-        return new RecordInfoModule(document, name + QStringLiteral(" - ") + nextName, options);
-    case ModuleKind::MEASUREMENT_FUNCTIONS:
-        withSettings();
-        options->setHasOstrixModel(true);
-        options->setOstrixModel(&m_ostrixModel);
-        return new MeasurementFunctionsModule(nextName, options);
-    default:
-        return nullptr;
-    }
+    return ModuleFactory::createWaitingModule(kind, document, name, nextName, roi, function, useAllRois,
+        &m_newModuleOptions, &m_appSettingsModel, &m_ostrixModel);
 }
+
+Module* Backend::createFrameModule(int kind, const QString& name, DocumentModel* document, const QString& fileName,
+    RoiModel* roi, bool useAllRois, ModuleOptions* options)
+{
+    return ModuleFactory::createFrameModule(kind, name, document, fileName, roi, useAllRois, options,
+        &m_appSettingsModel);
+}
+
+void Backend::moduleViewCreated(QQuickItem* view) { emit viewCreated(view); }
+
+void Backend::moduleViewDestroyed(QQuickItem* view) { emit destroyView(view); }
+
+void Backend::notifyNumberOfTabsOpenChanged() { emit numberOfTabsOpenChanged(); }
 
 void Backend::beginNewModuleInsertOnAllTabs(int kind, DocumentModel* document, const QString& name, RoiModel* roi,
     MeasurementFunctionModel* function, bool useAllRois)

@@ -4,8 +4,8 @@
 
 #include "document/DocumentModel.h"
 #include "imageview/GlobalRoiModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/SegmentationModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/SegmentationModel.h"
 #include "layout/Frame.h"
 #include "layout/Module.h"
 #include "modules/ImageryViewModule.h"

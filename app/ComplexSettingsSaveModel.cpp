@@ -1,11 +1,14 @@
 #include "ComplexSettingsSaveModel.h"
 
-#include "Backend.h"
+#include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "layout/Frame.h"
+#include "layout/LayoutHost.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
+#include "services/SettingsServices.h"
+#include "services/WorkspaceServices.h"
 
 #include "zvk/Log.h"
 
@@ -46,7 +49,7 @@ void DocumentSaveModel::setSaveWhenClosed(bool save)
     emit saveWhenClosedChanged();
 }
 
-ComplexSettingsSaveModel::ComplexSettingsSaveModel(Backend* backend, QObject* parent)
+ComplexSettingsSaveModel::ComplexSettingsSaveModel(LayoutHost* backend, QObject* parent)
     : QObject(parent), m_backend(backend), m_cameraListModel(true, nullptr), m_fileListModel(true, nullptr)
 {
     QJSEngine::setObjectOwnership(&m_cameraListModel, QJSEngine::CppOwnership);

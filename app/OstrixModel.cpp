@@ -4,7 +4,7 @@
 #include "document/FilePlayerModel.h"
 #include "imageview/ImageView.h"
 #include "imageview/PaletteImageProvider.h"
-#include "imageview/PaletteListModel.h"
+#include "document/models/PaletteListModel.h"
 #include "imageview/RoiImageView.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "services/ImageViewServices.h"
@@ -97,6 +97,23 @@ void OstrixModel::someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value)
     emit globalRecordCountChanged();
 }
 
+void OstrixModel::documentRecordedFile(const QString& url) { m_quickCollection->addRecentItem(url); }
+
+void OstrixModel::functionTemporalPlotUpdated(TemporalPlotDataPtr data)
+{
+    emit m_measurementFunctions->temporalPlotUpdated(data);
+}
+
+void OstrixModel::functionTemporalPlotDirty(TemporalPlotDataPtr data)
+{
+    emit m_measurementFunctions->temporalPlotDirty(data);
+}
+
+void OstrixModel::functionTemporalPlotBuilt(TemporalPlotDataPtr data, bool success)
+{
+    emit m_measurementFunctions->temporalPlotBuilt(data, success);
+}
+
 void OstrixModel::setActiveDocument(DocumentModel* document)
 {
     if (document == m_activeDocument)
@@ -112,7 +129,7 @@ void OstrixModel::setActiveDocument(DocumentModel* document)
 
 DocumentModel* OstrixModel::createDocument()
 {
-    auto* document = new DocumentModel(this);
+    auto* document = new DocumentModel(this, this);
     m_documents.append(document);
     setActiveDocument(document);
     m_measurementFunctions->documentAdded(document);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "document/DocumentHost.h"
 #include "imageview/RecordMemoryLimitModel.h"
 #include "services/FunctionServices.h"
 #include "services/PlotServices.h"
@@ -24,10 +25,10 @@ class RoiModel;
 class TemporalPlotModel;
 class QQmlEngine;
 
-class OstrixModel : public QObject {
+class OstrixModel : public QObject, public DocumentHost {
     Q_OBJECT
     Q_MOC_INCLUDE("document/DocumentModel.h")
-    Q_MOC_INCLUDE("imageview/PaletteListModel.h")
+    Q_MOC_INCLUDE("document/models/PaletteListModel.h")
     Q_PROPERTY(ObjectListModel* documents READ documents CONSTANT)
     Q_PROPERTY(ObjectListModel* lineProfiles READ lineProfiles CONSTANT)
     Q_PROPERTY(ObjectListModel* histograms READ histograms CONSTANT)
@@ -57,10 +58,10 @@ public:
     ObjectListModel* temporalPlots() { return &m_temporalPlots; }
     DocumentModel* activeDocument() const { return m_activeDocument; }
     void setActiveDocument(DocumentModel* document);
-    PaletteListModel* palettes() const { return m_palettes; }
+    PaletteListModel* palettes() const override { return m_palettes; }
     QuickCollectionModel* quickCollection() const { return m_quickCollection; }
     RecordMemoryLimitModel* recordMemoryLimit() const { return m_recordMemoryLimit; }
-    MeasurementFunctionsModel* measurementFunctions() const { return m_measurementFunctions; }
+    MeasurementFunctionsModel* measurementFunctions() const override { return m_measurementFunctions; }
     ObjectListModel* functionViewListModel() { return &m_functionViews; }
     /// Local-file URL text of the writable application local data folder, no trailing "/".
     QString configDir() const;
@@ -109,8 +110,14 @@ public:
     /// Removes every function view model; they are deleted later.
     Q_INVOKABLE void removeAllFunctionViewModels() { m_functionViews.removeAll(); }
 
+    // What the documents it creates ask of it.
+    void documentRecordedFile(const QString& url) override;
+    void functionTemporalPlotUpdated(TemporalPlotDataPtr data) override;
+    void functionTemporalPlotDirty(TemporalPlotDataPtr data) override;
+    void functionTemporalPlotBuilt(TemporalPlotDataPtr data, bool success) override;
+
 public slots:
-    void someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value);
+    void someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint value) override;
 
 signals:
     void activeDocumentChanged(DocumentModel* value);

@@ -3,8 +3,8 @@
 #include "OstrixModel.h"
 
 #include "document/DocumentModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 #include "plots/PlotModels.h"
 
 LineProfileModel* OstrixModel::createLineProfile(DocumentModel* document, RoiModel* roi, int thickProfileType,

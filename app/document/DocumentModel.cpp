@@ -1,19 +1,11 @@
 #include "DocumentModel.h"
 
+#include "DocumentHost.h"
 #include "DocumentModelWorker.h"
 #include "FilePlayerModel.h"
-#include "OstrixModel.h"
-#include "filters/FilterChainModel.h"
-#include "imageview/FovModel.h"
-#include "imageview/FrameInfoModel.h"
-#include "imageview/ImageEnhancementModel.h"
-#include "imageview/NameValuePairListModel.h"
-#include "imageview/ObjectParametersModel.h"
-#include "imageview/PaletteListModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/SegmentationModel.h"
-#include "services/FunctionServices.h"
-#include "services/WorkspaceServices.h"
+#include "document/models/FrameInfoModel.h"
+#include "document/models/PaletteListModel.h"
+#include "document/models/RoiModel.h"
 #include "zvk/Log.h"
 
 #include <QDir>
@@ -21,8 +13,6 @@
 #include <QUrl>
 
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 const QUuid DocumentModel::uuidNamespace = QUuid(QStringLiteral("{8130645f-57bd-4c5a-9544-1fa63e24b4e2}"));
 
@@ -45,109 +35,14 @@ bool FuzzyEqual(double a, double b)
     return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
-bool FuzzyEqual(QPointF a, QPointF b) { return FuzzyEqual(a.x(), b.x()) && FuzzyEqual(a.y(), b.y()); }
-
 }  // namespace
 
-DocumentModel::DocumentModel(QObject* parent) : QObject(parent)
-{
-    qRegisterMetaType<QList<DocumentModel::EUNIT>>();
-    qRegisterMetaType<GrabbedImage>("GrabbedImage");
-
-    m_worker = new DocumentModelWorker(nullptr);
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start(QThread::InheritPriority);
-
-    m_sourceInfo = new NameValuePairListModel(this);
-    m_frameInfo = new FrameInfoModel(this);
-    m_frameInfoFilter = new FrameInfoModelFilter(this);
-    m_frameInfoFilterBackup = new FrameInfoModelFilter(this);
-    m_filePlayer = new FilePlayerModel(this);
-    m_rois = new RoiListModel(this);
-    m_imageEnhancement = new ImageEnhancementModel(this);
-    m_objectParameters = new ObjectParametersModel(this);
-    m_segmentation = new SegmentationModel(this);
-    m_fovModel = new FovModel(this);
-    m_filterChain = new FilterChainModel(this);
-
-    m_frameInfoFilter->resetFilter();
-    m_frameInfoFilter->setInput(m_frameInfo);
-
-    m_tempTypeStrings = {tr("C"), tr("F"), tr("K"), tr("R")};
-
-    if (PaletteListModel* list = palettes())
-        m_paletteIndex = list->indexOf(QStringLiteral("Grayscale"));
-
-    DocumentModelWorker* w = m_worker;
-    connect(w, &DocumentModelWorker::renderedImage, this, &DocumentModel::renderedImageWorker);
-    connect(w, &DocumentModelWorker::visibleImage, this, &DocumentModel::visibleImageWorker);
-    connect(w, &DocumentModelWorker::irImage, this, &DocumentModel::irImageWorker);
-    connect(w, &DocumentModelWorker::cursorValueChanged, this, &DocumentModel::cursorValueChangedWorker);
-    connect(w, &DocumentModelWorker::frameUnreadableChanged, this, &DocumentModel::frameUnreadableChangedWorker);
-    connect(w, &DocumentModelWorker::updateFrameInfo, this, &DocumentModel::updateFrameInfoWorker);
-    connect(w, &DocumentModelWorker::updateSourceInfo, this, &DocumentModel::updateSourceInfoWorker);
-    connect(w, &DocumentModelWorker::availablePresetsUpdated, this, &DocumentModel::availablePresetsUpdatedWorker);
-    connect(w, &DocumentModelWorker::sequencingUpdated, this, &DocumentModel::sequencingUpdatedWorker);
-    connect(w, &DocumentModelWorker::availableUnitsChanged, this, &DocumentModel::availableUnitsChangedWorker);
-    connect(w, &DocumentModelWorker::imageSizeChanged, this, &DocumentModel::imageSizeChangedWorker);
-    connect(w, &DocumentModelWorker::fileRecorded, this, &DocumentModel::fileRecordedWorker);
-    connect(w, &DocumentModelWorker::initUnit, this, &DocumentModel::initUnitWorker);
-    connect(w, &DocumentModelWorker::initNucConfig, this, &DocumentModel::initNucConfigWorker);
-    connect(w, &DocumentModelWorker::updateNucMask, this, &DocumentModel::updateNucMaskWorker);
-    connect(w, &DocumentModelWorker::updateHasUserCal, this, &DocumentModel::updateHasUserCalWorker);
-    connect(w, &DocumentModelWorker::isLiveChanged, this, &DocumentModel::isLiveChangedWorker);
-    connect(w, &DocumentModelWorker::didDiscardIncompleteSuperframesChanged, this,
-        &DocumentModel::didDiscardIncompleteSuperframesChangedWorker);
-    connect(w, &DocumentModelWorker::exportDone, this, &DocumentModel::exportDoneWorker);
-    connect(w, &DocumentModelWorker::exportProgress, this, &DocumentModel::exportProgressWorker);
-    connect(w, &DocumentModelWorker::isExportingChanged, this, &DocumentModel::isExportingChangedWorker);
-    connect(w, &DocumentModelWorker::scaleUpdated, this, &DocumentModel::scaleUpdatedWorker);
-    connect(w, &DocumentModelWorker::initPalette, this, &DocumentModel::initPaletteWorker);
-    connect(w, &DocumentModelWorker::initShowSaturationColors, this, &DocumentModel::initShowSaturationColorsWorker);
-    connect(w, &DocumentModelWorker::workspaceDirtyChanged, this, &DocumentModel::workspaceDirtyChangedWorker);
-    connect(w, &DocumentModelWorker::autoSaveWorkspaceChanged, this, &DocumentModel::autoSaveWorkspaceChangedWorker);
-    connect(w, &DocumentModelWorker::initImageViewSettings, this, &DocumentModel::initImageViewSettingsWorker);
-    connect(w, &DocumentModelWorker::initActivePreset, this, &DocumentModel::initActivePresetWorker);
-    connect(w, &DocumentModelWorker::filterStatusChanged, this, &DocumentModel::filterStatusChangedWorker);
-    connect(w, &DocumentModelWorker::tickChanged, this, &DocumentModel::tickChanged);
-    connect(w, &DocumentModelWorker::syncTokenOut, this, &DocumentModel::syncTokenOut);
-    connect(w, &DocumentModelWorker::imageGrabbed, this, &DocumentModel::imageGrabbed);
-    connect(w, &DocumentModelWorker::roiStashed, this, &DocumentModel::roiStashed);
-
-    m_worker->Init();
-
-    if (auto* registry = qobject_cast<OstrixModel*>(parent))
-        connect(w, &DocumentModelWorker::recordCountChanged, registry,
-            &OstrixModel::someDocumentModelWorkerUpdatedTheGlobalRecordCount);
-    connect(w, &DocumentModelWorker::showAutoFocusRoi, this, &DocumentModel::showAutoFocusRoiWorker);
-    connect(w, &DocumentModelWorker::hideAutoFocusRoi, this, &DocumentModel::hideAutoFocusRoiWorker);
-    connect(w, &DocumentModelWorker::loadRoisResults, this, &DocumentModel::loadRoisResultsWorker);
-    // A stored-settings write that failed or was refused is the user's to know.
-    connect(w, &DocumentModelWorker::workspaceMessage, this,
-        [this](const QString& message) { emit sendMessageToUser(false, message); });
-    connect(w, &DocumentModelWorker::saveRoisResults, this, &DocumentModel::saveRoisResultsWorker);
-    connect(w, &DocumentModelWorker::lineProfileUpdated, this, &DocumentModel::lineProfileUpdatedWorker);
-    connect(w, &DocumentModelWorker::histogramUpdated, this, &DocumentModel::histogramUpdatedWorker);
-    connect(w, &DocumentModelWorker::temporalPlotUpdated, this, &DocumentModel::temporalPlotUpdatedWorker);
-    connect(w, &DocumentModelWorker::temporalPlotDirty, this, &DocumentModel::temporalPlotDirtyWorker);
-    connect(w, &DocumentModelWorker::temporalPlotBuilt, this, &DocumentModel::temporalPlotBuiltWorker);
-}
-
-DocumentModel::~DocumentModel()
-{
-    m_image = QImage();
-    // The worker may be waiting for a pooled buffer that only a picture still queued to
-    // this thread would give back; this thread is about to stop delivering them.
-    m_worker->AbortRendering();
-    m_thread.quit();
-    m_thread.wait();
-}
+bool DocumentModel::SamePan(QPointF a, QPointF b) { return FuzzyEqual(a.x(), b.x()) && FuzzyEqual(a.y(), b.y()); }
 
 PaletteListModel* DocumentModel::palettes() const
 {
-    if (auto* registry = qobject_cast<OstrixModel*>(parent()))
-        return registry->palettes();
+    if (m_host)
+        return m_host->palettes();
     return PaletteListModel::instance();
 }
 
@@ -251,7 +146,7 @@ void DocumentModel::setImageViewZoom(double zoom)
 
 void DocumentModel::setImageViewPan(QPointF pan)
 {
-    if (FuzzyEqual(pan, m_imageViewPan))
+    if (SamePan(pan, m_imageViewPan))
         return;
     m_imageViewPan = pan;
     emit imageViewPanChanged();
@@ -495,245 +390,6 @@ void DocumentModel::revertToBackupFrameInfoFilter()
 
 void DocumentModel::clearBackupFrameInfoFilter() { m_frameInfoFilterBackup->unselectAll(); }
 
-// ---- Worker slots --------------------------------------------------------------------------
-
-void DocumentModel::renderedImageWorker(QImage image)
-{
-    m_image = std::move(image);
-    emit imageChanged();
-}
-
-void DocumentModel::visibleImageWorker(QImage image)
-{
-    m_visibleImage = std::move(image);
-    emit visibleImageChanged();
-}
-
-void DocumentModel::irImageWorker(QImage image)
-{
-    m_irImage = std::move(image);
-    emit irImageChanged();
-}
-
-void DocumentModel::cursorValueChangedWorker(double value)
-{
-    m_cursorValue = value;
-    emit cursorValueChanged(value);
-}
-
-void DocumentModel::frameUnreadableChangedWorker(bool unreadable, uint32_t frame)
-{
-    m_unreadableFrame = unreadable ? qint64{frame} : -1;
-    if (unreadable) {
-        // What the colour bar and the spot meter show belongs to a frame that is not there.
-        if (!m_scaleValues.isEmpty()) {
-            m_scaleValues.clear();
-            emit scaleUpdated();
-        }
-        m_cursorValue = std::numeric_limits<double>::quiet_NaN();
-        emit cursorValueChanged(m_cursorValue);
-    }
-    emit frameUnreadableChanged();
-}
-
-void DocumentModel::updateFrameInfoWorker(QList<FrameInfoItem> items, quint64 frameNumber, quint64 timestamp,
-    quint8 preset)
-{
-    m_frameInfo->Update(items, frameNumber, timestamp, preset);
-}
-
-void DocumentModel::updateSourceInfoWorker(QList<StringPair> list) { m_sourceInfo->Update(list); }
-
-void DocumentModel::availablePresetsUpdatedWorker(uchar mask)
-{
-    if (mask != m_availablePresets) {
-        m_availablePresets = mask;
-        emit availablePresetsChanged();
-    }
-    if (m_activePreset >= 0 && (m_availablePresets & (1 << m_activePreset)) == 0)
-        setActivePreset(PRESET_ALL);
-}
-
-void DocumentModel::sequencingUpdatedWorker(bool sequencing, bool superframing)
-{
-    const bool superframingWasOn = m_isSuperframing;
-    if (sequencing != m_isSequencing) {
-        m_isSequencing = sequencing;
-        emit isSequencingChanged();
-    }
-    if (superframing != m_isSuperframing) {
-        m_isSuperframing = superframing;
-        emit isSuperframingChanged();
-    }
-    if (!sequencing && !superframing)
-        setActivePreset(PRESET_ALL);
-    else if (superframingWasOn && !superframing && m_activePreset == PRESET_SUPERFRAME)
-        setActivePreset(PRESET_ALL);
-}
-
-void DocumentModel::imageSizeChangedWorker(int width, int height)
-{
-    m_imageSize = QSize(width, height);
-    emit imageSizeChanged();
-}
-
-void DocumentModel::fileRecordedWorker(QString fileName)
-{
-    if (auto* registry = qobject_cast<OstrixModel*>(parent()))
-        registry->quickCollection()->addRecentItem(QUrl::fromLocalFile(fileName).toString());
-}
-
-void DocumentModel::initNucConfigWorker(bool applyNuc, bool applyBP)
-{
-    if (applyNuc != m_applyNuc) {
-        m_applyNuc = applyNuc;
-        emit applyNucChanged();
-    }
-    if (applyBP != m_applyBP) {
-        m_applyBP = applyBP;
-        emit applyBPChanged();
-    }
-}
-
-void DocumentModel::updateNucMaskWorker(uchar hasNucMask, uchar hasBPMask)
-{
-    if (hasNucMask != m_hasNucMask) {
-        m_hasNucMask = hasNucMask;
-        emit hasNucMaskChanged();
-    }
-    if (hasBPMask != m_hasBPMask) {
-        m_hasBPMask = hasBPMask;
-        emit hasBPMaskChanged();
-    }
-}
-
-void DocumentModel::updateHasUserCalWorker(bool hasUserCal)
-{
-    if (hasUserCal == m_hasUserCal)
-        return;
-    m_hasUserCal = hasUserCal;
-    emit hasUserCalChanged();
-}
-
-void DocumentModel::isLiveChangedWorker()
-{
-    emit isLiveChanged();
-    emit isFileChanged();
-}
-
-void DocumentModel::didDiscardIncompleteSuperframesChangedWorker(bool value)
-{
-    if (value == m_didDiscardIncompleteSuperframes)
-        return;
-    m_didDiscardIncompleteSuperframes = value;
-    emit didDiscardIncompleteSuperframesChanged();
-}
-
-void DocumentModel::exportDoneWorker(bool success, QString msg) { emit exportDone(success, msg); }
-
-void DocumentModel::exportProgressWorker(uint32_t current, uint32_t total, uint32_t pass, uint32_t passes,
-    bool useFrameNumbers, bool done)
-{
-    emit exportProgress(current, total, pass, passes, useFrameNumbers, done);
-}
-
-void DocumentModel::isExportingChangedWorker() { emit isExportingChanged(); }
-
-void DocumentModel::scaleUpdatedWorker(QList<double> scale, QList<uint8_t> status)
-{
-    Q_UNUSED(status)
-    const bool same = scale.size() == m_scaleValues.size()
-        && std::memcmp(scale.constData(), m_scaleValues.constData(), sizeof(double) * scale.size()) == 0;
-    if (same)
-        return;
-    m_scaleValues = std::move(scale);
-    emit scaleUpdated();
-}
-
-void DocumentModel::initPaletteWorker(QString name)
-{
-    if (PaletteListModel* list = palettes()) {
-        const int index = list->indexOf(name);
-        if (index >= 0)
-            setPaletteIndex(index);
-    }
-}
-
-void DocumentModel::initShowSaturationColorsWorker(bool value)
-{
-    if (value == m_showSaturationColors)
-        return;
-    m_showSaturationColors = value;
-    emit showSaturationColorsChanged();
-}
-
-void DocumentModel::workspaceDirtyChangedWorker(bool dirty)
-{
-    if (dirty == m_workspaceDirty)
-        return;
-    m_workspaceDirty = dirty;
-    emit workspaceDirtyChanged();
-}
-
-void DocumentModel::autoSaveWorkspaceChangedWorker(bool value)
-{
-    if (value == m_autoSaveWorkspace)
-        return;
-    m_autoSaveWorkspace = value;
-    emit autoSaveWorkspaceChanged();
-}
-
-void DocumentModel::initImageViewSettingsWorker(double zoom, QPointF pan, bool hflip, bool vflip, int angle)
-{
-    const bool panChanged = !FuzzyEqual(pan, m_imageViewPan);
-    const bool zoomChanged = zoom != m_imageViewZoom;
-    const bool hChanged = hflip != m_imageViewHFlip;
-    const bool vChanged = vflip != m_imageViewVFlip;
-    const bool angleChanged = angle != m_imageViewAngle;
-    m_imageViewZoom = zoom;
-    m_imageViewPan = pan;
-    m_imageViewHFlip = hflip;
-    m_imageViewVFlip = vflip;
-    m_imageViewAngle = angle;
-    if (panChanged)
-        emit imageViewPanChanged();
-    if (zoomChanged)
-        emit imageViewZoomChanged();
-    if (hChanged)
-        emit imageViewHFlipChanged();
-    if (vChanged)
-        emit imageViewVFlipChanged();
-    if (angleChanged)
-        emit imageViewAngleChanged();
-}
-
-void DocumentModel::initActivePresetWorker(int value)
-{
-    if (value == m_activePreset)
-        return;
-    m_activePreset = value;
-    emit activePresetChanged();
-}
-
-void DocumentModel::filterStatusChangedWorker(int value)
-{
-    if (value == m_filterStatus)
-        return;
-    m_filterStatus = value;
-    emit filterStatusChanged();
-}
-
-void DocumentModel::showAutoFocusRoiWorker(int x, int y, int width, int height)
-{
-    emit showAutoFocusRoi(x, y, width, height);
-}
-
-void DocumentModel::hideAutoFocusRoiWorker() { emit hideAutoFocusRoi(); }
-
-void DocumentModel::loadRoisResultsWorker(bool success, QString message) { emit sendMessageToUser(success, message); }
-
-void DocumentModel::saveRoisResultsWorker(bool success, QString message) { emit sendMessageToUser(success, message); }
-
 // ---- Emissivity and plot records ---------------------------------------------------------------
 
 namespace {
@@ -804,45 +460,7 @@ TemporalPlotDataPtr DocumentModel::CreateTemporalPlotData(std::shared_ptr<zvk::r
 
 MeasurementFunctionsModel* DocumentModel::measurementFunctions() const
 {
-    auto* registry = qobject_cast<OstrixModel*>(parent());
-    return registry ? registry->measurementFunctions() : nullptr;
-}
-
-void DocumentModel::lineProfileUpdatedWorker(LineProfileDataPtr data)
-{
-    emit lineProfileUpdated(this, data);
-}
-
-void DocumentModel::histogramUpdatedWorker(HistogramDataPtr data)
-{
-    emit histogramUpdated(this, data);
-}
-
-void DocumentModel::temporalPlotUpdatedWorker(TemporalPlotDataPtr data)
-{
-    if (!data)
-        return;
-    if (!data->func) {
-        emit temporalPlotUpdated(this, data);
-    } else if (MeasurementFunctionsModel* functions = measurementFunctions()) {
-        emit functions->temporalPlotUpdated(data);
-    }
-}
-
-void DocumentModel::temporalPlotDirtyWorker(TemporalPlotDataPtr data)
-{
-    if (!data || !data->func)
-        return;
-    if (MeasurementFunctionsModel* functions = measurementFunctions())
-        emit functions->temporalPlotDirty(data);
-}
-
-void DocumentModel::temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool success)
-{
-    if (!data || !data->func)
-        return;
-    if (MeasurementFunctionsModel* functions = measurementFunctions())
-        emit functions->temporalPlotBuilt(data, success);
+    return m_host ? m_host->measurementFunctions() : nullptr;
 }
 
 #include "moc_DocumentModel.cpp"

@@ -21,8 +21,9 @@
 #include <cstdint>
 
 #include "DocumentTypes.h"
-#include "plots/PlotData.h"
+#include "document/PlotData.h"
 
+class DocumentHost;
 class DocumentModelWorker;
 class FilePlayerModel;
 class RoiListModel;
@@ -44,15 +45,15 @@ void ZozozIzezivObject(bool hFlip, bool vFlip, int angle, bool& flipH, bool& fli
 class DocumentModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("document/FilePlayerModel.h")
-    Q_MOC_INCLUDE("imageview/RoiListModel.h")
-    Q_MOC_INCLUDE("imageview/ImageEnhancementModel.h")
-    Q_MOC_INCLUDE("imageview/ObjectParametersModel.h")
-    Q_MOC_INCLUDE("imageview/SegmentationModel.h")
-    Q_MOC_INCLUDE("imageview/FovModel.h")
-    Q_MOC_INCLUDE("filters/FilterChainModel.h")
-    Q_MOC_INCLUDE("imageview/FrameInfoModel.h")
-    Q_MOC_INCLUDE("imageview/NameValuePairListModel.h")
-    Q_MOC_INCLUDE("imageview/PaletteListModel.h")
+    Q_MOC_INCLUDE("document/models/RoiListModel.h")
+    Q_MOC_INCLUDE("document/models/ImageEnhancementModel.h")
+    Q_MOC_INCLUDE("document/models/ObjectParametersModel.h")
+    Q_MOC_INCLUDE("document/models/SegmentationModel.h")
+    Q_MOC_INCLUDE("document/models/FovModel.h")
+    Q_MOC_INCLUDE("document/models/filters/FilterChainModel.h")
+    Q_MOC_INCLUDE("document/models/FrameInfoModel.h")
+    Q_MOC_INCLUDE("document/models/NameValuePairListModel.h")
+    Q_MOC_INCLUDE("document/models/PaletteListModel.h")
 
     Q_PROPERTY(FilePlayerModel* filePlayer READ filePlayer CONSTANT)
     Q_PROPERTY(RoiListModel* rois READ rois CONSTANT)
@@ -169,9 +170,10 @@ public:
     /// {8130645f-57bd-4c5a-9544-1fa63e24b4e2}: the namespace of document identities.
     static const QUuid uuidNamespace;
 
-    /// `parent` must be the document registry: the document reaches the palette list and
-    /// the quick collection through it.
-    explicit DocumentModel(QObject* parent = nullptr);
+    /// `host` is the registry that opened the document (usually also its `parent`): the
+    /// document reaches the palette list, the quick collection and the measurement
+    /// functions through it. Without one it uses the process's palette list.
+    explicit DocumentModel(QObject* parent = nullptr, DocumentHost* host = nullptr);
     ~DocumentModel() override;
 
     DocumentModelWorker* worker() const { return m_worker; }
@@ -425,12 +427,15 @@ private slots:
     void temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool success);
 
 private:
+    /// Two pans alike but for rounding.
+    static bool SamePan(QPointF a, QPointF b);
     MeasurementFunctionsModel* measurementFunctions() const;
     void PostViewSettings();
     void PostTimezoneHandling();
     void RebuildUnitStrings();
 
     QThread m_thread;
+    DocumentHost* m_host = nullptr;
     DocumentModelWorker* m_worker = nullptr;
     NameValuePairListModel* m_sourceInfo = nullptr;
     FrameInfoModel* m_frameInfo = nullptr;

@@ -31,8 +31,8 @@
 
 #include "DocumentSettings.h"
 #include "DocumentTypes.h"
-#include "imageview/RoiMask.h"
-#include "plots/PlotData.h"
+#include "document/models/RoiMask.h"
+#include "document/PlotData.h"
 #include "toolkit/InvokeEvent.h"
 #include "workspace/QZRFileSystem.h"
 #include "zvk/DateTime.h"

@@ -1,5 +1,5 @@
 #include "DocumentTypes.h"
-#include "plots/PlotData.h"
+#include "document/PlotData.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,7 +1,10 @@
 # Sources of this folder, added to the application library.
 target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentHost.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentModelSlots.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentModelWiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelWorker.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelWorker.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentSettings.cpp
@@ -20,4 +23,5 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayerModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.h
+  ${CMAKE_CURRENT_LIST_DIR}/PlotData.h
 )

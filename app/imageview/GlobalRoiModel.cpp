@@ -1,6 +1,6 @@
 #include "GlobalRoiModel.h"
 
-#include "RoiListModel.h"
+#include "document/models/RoiListModel.h"
 #include "document/DocumentModel.h"
 
 GlobalRoiModel::GlobalRoiModel(QObject* parent) : QObject(parent) {}

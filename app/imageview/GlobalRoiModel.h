@@ -11,7 +11,7 @@
 #include <QString>
 
 #include "ColorPickerPopupModel.h"
-#include "RoiModel.h"
+#include "document/models/RoiModel.h"
 
 class DocumentModel;
 

@@ -1,11 +1,10 @@
 #include "IsothermsModel.h"
 
 #include "GlobalRoiModel.h"
-#include "ImageEnhancementModel.h"
-#include "RoiListModel.h"
+#include "document/models/ImageEnhancementModel.h"
+#include "document/models/RoiListModel.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "modules/ImageryViewModule.h"
 
 #include <map>
 
@@ -18,7 +17,8 @@ bool differs(double a, double b)
 
 }  // namespace
 
-IsothermsModel::IsothermsModel(QObject* parent) : QObject(parent), m_columns(true, nullptr)
+IsothermsModel::IsothermsModel(DocumentModel* shown, QObject* parent)
+    : QObject(parent), m_columns(true, nullptr), m_document(shown)
 {
     m_isothermTypeStringList = {tr("Above Minimum"), tr("Below Maximum"), tr("Interval"), tr("Inverted Interval")};
     recalcColorBarIsoButtonColumns();
@@ -46,8 +46,7 @@ IsothermsModel::IsothermsModel(QObject* parent) : QObject(parent), m_columns(tru
 
 DocumentModel* IsothermsModel::document() const
 {
-    auto* module = qobject_cast<ImageryViewModule*>(parent());
-    return module ? module->documentModel() : nullptr;
+    return m_document;
 }
 
 RoiListModel* IsothermsModel::rois() const

@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "RoiModel.h"
+#include "document/models/RoiModel.h"
 #include "toolkit/ObjectListModel.h"
 
 class DocumentModel;
@@ -46,8 +46,10 @@ class IsothermsModel : public QObject {
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 
 public:
-    /// `parent` is the imagery view module, through which the document is reached each time.
-    explicit IsothermsModel(QObject* parent = nullptr);
+    /// The isotherms of `document`, which the creator (the imagery view module that shows
+    /// it) hands over; without one the lists stay empty.
+    explicit IsothermsModel(DocumentModel* document, QObject* parent = nullptr);
+    explicit IsothermsModel(QObject* parent = nullptr) : IsothermsModel(nullptr, parent) {}
     static void declareQML();
 
     /// Bottom and top scale index of an isotherm on the colour bar.
@@ -130,6 +132,7 @@ private:
     ObjectListModel m_columns;
     bool m_tooMany = false;
     GlobalRoiModel* m_globalRoiModel = nullptr;
+    DocumentModel* m_document = nullptr;
     QString m_newName;
     int m_newType = RoiModel::ISO_INTERVAL;
     double m_newMinimum = 0.0;

@@ -1,6 +1,6 @@
 #include "PaletteImageProvider.h"
 
-#include "imageview/PaletteListModel.h"
+#include "document/models/PaletteListModel.h"
 
 #include "zvk/reduce/Palette.h"
 

@@ -1,25 +1,11 @@
 #include "PaletteRecentlyUsedModel.h"
 
-#include "Backend.h"
-#include "OstrixModel.h"
 #include "imageview/PaletteCategory.h"
-#include "imageview/PaletteListModel.h"
 #include "services/SettingsServices.h"
 #include "toolkit/ObjectListModel.h"
 
-namespace {
-
-Backend* AsBackend(QObject* parent)
-{
-    return qobject_cast<Backend*>(parent);
-}
-
-}  // namespace
-
 PaletteRecentlyUsedModel::PaletteRecentlyUsedModel(QObject* parent)
-    : PaletteRecentlyUsedModel(AsBackend(parent) ? AsBackend(parent)->appSettingsModel() : nullptr,
-          AsBackend(parent) ? AsBackend(parent)->ostrixModel()->palettes()->paletteNames() : QStringList(),
-          AsBackend(parent) ? AsBackend(parent)->paletteCategories() : nullptr, parent)
+    : PaletteRecentlyUsedModel(nullptr, QStringList(), nullptr, parent)
 {
 }
 

@@ -18,10 +18,10 @@ class PaletteRecentlyUsedModel : public QObject {
     Q_PROPERTY(ObjectListModel* lastFourPalettesListModel READ lastFourPalettesListModel CONSTANT)
 
 public:
-    /// `parent` is the `Backend`, which gives the settings, the palette names and the
-    /// categories; with any other parent the list starts empty and nothing is saved.
+    /// Without settings: the list starts empty and nothing is saved.
     explicit PaletteRecentlyUsedModel(QObject* parent);
-    /// The same with the three given directly.
+    /// The settings, the palette names and the categories, which the creator (the root
+    /// object) hands over.
     PaletteRecentlyUsedModel(AppSettingsModel* settings, const QStringList& paletteNames,
         ObjectListModel* categories, QObject* parent);
 

@@ -3,7 +3,7 @@
 #include "RoiEditGeometry.h"
 
 #include "imageview/RoiImageView.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiModel.h"
 
 #include <algorithm>
 #include <cmath>

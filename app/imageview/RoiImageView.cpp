@@ -3,7 +3,7 @@
 #include "RoiImageView.h"
 
 #include "document/DocumentModel.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/RoiListModel.h"
 
 #include <QMetaType>
 #include <QPicture>

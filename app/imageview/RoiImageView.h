@@ -24,8 +24,8 @@
 #include <cstdint>
 
 #include "imageview/DocumentImageLink.h"
-#include "imageview/RoiMask.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiMask.h"
+#include "document/models/RoiModel.h"
 #include "zvk/reduce/Stats.h"
 #include "zvk/reduce/Units.h"
 

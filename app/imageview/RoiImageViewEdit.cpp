@@ -5,7 +5,7 @@
 #include "RoiImageView.h"
 
 #include "imageview/RoiEditGeometry.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/RoiListModel.h"
 
 #include <QMouseEvent>
 

@@ -3,7 +3,7 @@
 // which the worker frees and rebuilds whenever a ROI changes.
 #include "RoiImageView.h"
 
-#include "imageview/RoiListModel.h"
+#include "document/models/RoiListModel.h"
 
 #include <QRectF>
 

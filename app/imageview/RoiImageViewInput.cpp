@@ -3,7 +3,7 @@
 // the ROI editing.
 #include "RoiImageView.h"
 
-#include "imageview/RoiListModel.h"
+#include "document/models/RoiListModel.h"
 
 #include <QFocusEvent>
 #include <QHoverEvent>

@@ -1,9 +1,9 @@
 #include "SegmentedPaletteView.h"
 
 #include "document/DocumentModel.h"
-#include "imageview/ImageEnhancementModel.h"
-#include "imageview/PaletteListModel.h"
-#include "imageview/SegmentationModel.h"
+#include "document/models/ImageEnhancementModel.h"
+#include "document/models/PaletteListModel.h"
+#include "document/models/SegmentationModel.h"
 #include "zvk/reduce/Palette.h"
 
 #include <QPainter>

@@ -4,34 +4,18 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorPickerPopupModel.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentImageLink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentImageLink.h
-  ${CMAKE_CURRENT_LIST_DIR}/FovModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FovModel.h
-  ${CMAKE_CURRENT_LIST_DIR}/FrameInfoModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FrameInfoModel.h
   ${CMAKE_CURRENT_LIST_DIR}/GlobalRoiModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlobalRoiModel.h
-  ${CMAKE_CURRENT_LIST_DIR}/ImageEnhancementModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ImageEnhancementModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IrigRangeValidator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IrigRangeValidator.h
   ${CMAKE_CURRENT_LIST_DIR}/IsothermsModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IsothermsModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageView.h
-  ${CMAKE_CURRENT_LIST_DIR}/NameSelectionFilter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NameSelectionFilter.h
-  ${CMAKE_CURRENT_LIST_DIR}/NameValuePairListModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NameValuePairListModel.h
-  ${CMAKE_CURRENT_LIST_DIR}/ObjectParametersModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ObjectParametersModel.h
   ${CMAKE_CURRENT_LIST_DIR}/PaletteCategory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaletteCategory.h
   ${CMAKE_CURRENT_LIST_DIR}/PaletteImageProvider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaletteImageProvider.h
-  ${CMAKE_CURRENT_LIST_DIR}/PaletteListModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PaletteListModel.h
-  ${CMAKE_CURRENT_LIST_DIR}/PaletteModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PaletteModel.h
   ${CMAKE_CURRENT_LIST_DIR}/PaletteRecentlyUsedModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PaletteRecentlyUsedModel.h
   ${CMAKE_CURRENT_LIST_DIR}/RecordDestinationsModel.cpp
@@ -51,12 +35,6 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewInput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewPaint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiImageViewRender.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RoiListModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RoiListModel.h
-  ${CMAKE_CURRENT_LIST_DIR}/RoiModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RoiModel.h
-  ${CMAKE_CURRENT_LIST_DIR}/SegmentationModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SegmentationModel.h
   ${CMAKE_CURRENT_LIST_DIR}/SegmentedPaletteView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SegmentedPaletteView.h
 )

@@ -1,12 +1,11 @@
 #include "Frame.h"
 
-#include "Backend.h"
+#include "LayoutHost.h"
 #include "Module.h"
 #include "Tab.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "modules/ImageryViewModule.h"
-#include "services/ModuleServices.h"
+#include "services/SettingsServices.h"
 
 namespace {
 
@@ -24,6 +23,8 @@ void storeAndSignal(Frame* self, T& field, const T& value, Signal signal)
 Frame::Frame(Tab* tab) : QObject(tab), m_backend(tab ? tab->backend() : nullptr), m_modules(true, nullptr) {}
 
 Frame::~Frame() = default;
+
+QObject* Frame::backendObject() const { return m_backend ? m_backend->hostObject() : nullptr; }
 
 Tab* Frame::tab() const
 {
@@ -90,31 +91,10 @@ void Frame::deleteModule(Module* module)
 Module* Frame::createModule(int kind, const QString& name, DocumentModel* document, const QString& fileName,
     RoiModel* roi, bool useAllRois)
 {
-    ModuleOptions* options = m_backend ? m_backend->newModuleOptions() : nullptr;
-    switch (kind) {
-    case ModuleKind::IMAGERY_VIEW:
-        if (options && m_backend) {
-            options->setHasAppSettingsModel(true);
-            options->setAppSettingsModel(m_backend->appSettingsModel());
-        }
-        return new ImageryViewModule(document, fileName, options);
-    case ModuleKind::METADATA:
-        return new MetadataModule(name, document);
-    case ModuleKind::STATS:
-        return new StatsModule(name, document, roi, useAllRois);
-    case ModuleKind::TEMPORAL_PLOT:
-        return new TemporalPlotModule(name, document, roi, options);
-    case ModuleKind::LINE_PROFILE_PLOT:
-        return new LineProfilePlotModule(name, document, roi, options);
-    case ModuleKind::SOURCE_INFO:
-        return new SourceInfoModule(name, document);
-    case ModuleKind::RECORD_INFO:
-        return new RecordInfoModule(document, name, options);
-    case ModuleKind::MEASUREMENT_FUNCTIONS:
-        return new MeasurementFunctionsModule(name, options);
-    default:
+    // The modules' classes are the root object's to know; the frame only places them.
+    if (!m_backend)
         return nullptr;
-    }
+    return m_backend->createFrameModule(kind, name, document, fileName, roi, useAllRois, m_backend->newModuleOptions());
 }
 
 void Frame::addModule(int kind, const QString& name, DocumentModel* document, const QString& fileName,
@@ -131,7 +111,7 @@ DocumentModel* Frame::imageryDocumentAt(int index) const
     Module* module = moduleAt(index);
     if (!module || module->kind() != ModuleKind::IMAGERY_VIEW)
         return nullptr;
-    return static_cast<ImageryViewModule*>(module)->documentModel();
+    return module->imageryDocument();
 }
 
 bool Frame::moduleIsExporting(int index) const

@@ -9,8 +9,8 @@
 #include <QQuickItem>
 #include <QString>
 
-class Backend;
 class DocumentModel;
+class LayoutHost;
 class Module;
 class RoiModel;
 class Tab;
@@ -21,14 +21,13 @@ class Tab;
 /// collapse and popup flags are set by the tab after every layout change. GUI thread.
 class Frame : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("Backend.h")
     Q_MOC_INCLUDE("layout/Module.h")
     Q_MOC_INCLUDE("layout/Tab.h")
     Q_MOC_INCLUDE("document/DocumentModel.h")
     Q_MOC_INCLUDE("services/ImageViewServices.h")
     Q_PROPERTY(QQuickItem* container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(Tab* tab READ tab NOTIFY tabChanged)
-    Q_PROPERTY(Backend* backend READ backend CONSTANT)
+    Q_PROPERTY(QObject* backend READ backendObject CONSTANT)
     Q_PROPERTY(ObjectListModel* modules READ modules CONSTANT)
     Q_PROPERTY(Module* selectedModule READ selectedModule NOTIFY selectedModuleChanged)
     Q_PROPERTY(int selectedModuleIndex READ selectedModuleIndex WRITE setSelectedModuleIndex NOTIFY selectedModuleIndexChanged)
@@ -68,7 +67,10 @@ public:
     ~Frame() override;
 
     Tab* tab() const;
-    Backend* backend() const { return m_backend; }
+    /// The root object that holds the tab; null without one.
+    LayoutHost* backend() const { return m_backend; }
+    /// The same as the interface sees it.
+    QObject* backendObject() const;
     ObjectListModel* modules() { return &m_modules; }
     int moduleCount() const { return m_modules.size(); }
     Module* moduleAt(int index) const;
@@ -218,7 +220,7 @@ private:
     Module* createModule(int kind, const QString& name, DocumentModel* document, const QString& fileName,
         RoiModel* roi, bool useAllRois);
 
-    Backend* m_backend;
+    LayoutHost* m_backend;
     ObjectListModel m_modules;
     int m_selectedModuleIndex = -1;
     bool m_mayReceiveModule = false;

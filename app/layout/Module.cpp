@@ -1,9 +1,10 @@
 #include "Module.h"
 
-#include "Backend.h"
 #include "Frame.h"
+#include "LayoutHost.h"
+#include "OstrixModel.h"
 #include "document/DocumentModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiModel.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -62,7 +63,7 @@ void Module::setFrame(Frame* frame)
     emit frameChanged();
 }
 
-Backend* Module::frameBackend() const
+LayoutHost* Module::frameBackend() const
 {
     Frame* f = frame();
     return f ? f->backend() : nullptr;
@@ -270,11 +271,11 @@ void Module::createView()
             qDebug() << error;
         return;
     }
-    Backend* backend = owner->backend();
+    LayoutHost* backend = owner->backend();
     QVariantMap initial;
     initial.insert(QStringLiteral("model"), QVariant::fromValue<QObject*>(this));
     initial.insert(QStringLiteral("moduleModel"), QVariant::fromValue<QObject*>(this));
-    initial.insert(QStringLiteral("backend"), QVariant::fromValue<QObject*>(backend));
+    initial.insert(QStringLiteral("backend"), QVariant::fromValue<QObject*>(backend ? backend->hostObject() : nullptr));
     initial.insert(QStringLiteral("ostrixModel"),
         QVariant::fromValue<QObject*>(backend ? backend->ostrixModel() : nullptr));
     m_incubator.setInitialProperties(initial);
@@ -290,8 +291,8 @@ void Module::viewIncubated(QQuickItem* view)
     setViewLoading(false);
     setQmlLoaderDone(true);
     emit viewLoaded();
-    if (Backend* backend = frameBackend())
-        emit backend->viewCreated(view);
+    if (LayoutHost* backend = frameBackend())
+        backend->moduleViewCreated(view);
     QJSEngine::setObjectOwnership(view, QJSEngine::JavaScriptOwnership);
 }
 
@@ -301,8 +302,8 @@ void Module::destroyView()
         return;
     QQuickItem* view = m_view;
     m_view = nullptr;
-    if (Backend* backend = frameBackend())
-        emit backend->destroyView(view);
+    if (LayoutHost* backend = frameBackend())
+        backend->moduleViewDestroyed(view);
     else
         view->deleteLater();
 }

@@ -11,9 +11,9 @@
 #include <QQuickItem>
 #include <QString>
 
-class Backend;
 class DocumentModel;
 class Frame;
+class LayoutHost;
 class MeasurementFunctionModel;
 class Module;
 class RoiModel;
@@ -78,6 +78,8 @@ public:
 
     /// URL text of the QML file that shows this kind of module.
     virtual QString qmlSourceFile() const = 0;
+    /// The document an imagery view shows; null for every other kind of module.
+    virtual DocumentModel* imageryDocument() const { return nullptr; }
 
     Frame* frame() const;
     /// Makes `frame` the module's parent; signals only on a change.
@@ -171,7 +173,7 @@ protected:
 private:
     friend class ViewIncubator;
     void viewIncubated(QQuickItem* view);
-    Backend* frameBackend() const;
+    LayoutHost* frameBackend() const;
     void updateTextSizeFromPixelSize();
 
     bool m_canRespondToHotkeys = false;

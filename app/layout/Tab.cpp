@@ -1,13 +1,13 @@
 #include "Tab.h"
 
-#include "Backend.h"
+#include "LayoutHost.h"
 #include "Frame.h"
 #include "Module.h"
 
 #include <array>
 #include <vector>
 
-Tab::Tab(Backend* backend, const QString& title, QObject* parent)
+Tab::Tab(LayoutHost* backend, const QString& title, QObject* parent)
     : QObject(parent), m_backend(backend), m_title(title), m_defaultTitle(title), m_frames(true, nullptr)
 {
     setupFramesForInitialLayout(frameCount);
@@ -339,5 +339,7 @@ void Tab::clearDimmingOnAllFrames()
     for (int f = 0; f < m_frames.size(); ++f)
         frameAt(f)->setDimmed(false);
 }
+
+QObject* Tab::backendObject() const { return m_backend ? m_backend->hostObject() : nullptr; }
 
 #include "moc_Tab.cpp"

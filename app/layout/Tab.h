@@ -9,8 +9,8 @@
 #include <QObject>
 #include <QString>
 
-class Backend;
 class Frame;
+class LayoutHost;
 class Module;
 
 /// One tab. It always holds four frames (owning list, and their parent); its layout type
@@ -19,8 +19,7 @@ class Module;
 /// outside the frame list do nothing. GUI thread.
 class Tab : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("Backend.h")
-    Q_PROPERTY(Backend* backend READ backend CONSTANT)
+    Q_PROPERTY(QObject* backend READ backendObject CONSTANT)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString defaultTitle READ defaultTitle)
     Q_PROPERTY(int layoutType READ layoutType WRITE setLayoutType NOTIFY layoutTypeChanged)
@@ -32,10 +31,12 @@ class Tab : public QObject {
 public:
     static constexpr int frameCount = 4;
 
-    Tab(Backend* backend, const QString& title, QObject* parent = nullptr);
+    Tab(LayoutHost* backend, const QString& title, QObject* parent = nullptr);
     ~Tab() override;
 
-    Backend* backend() const { return m_backend; }
+    LayoutHost* backend() const { return m_backend; }
+    /// The root object as the interface sees it; null without one.
+    QObject* backendObject() const;
     QString title() const { return m_title; }
     /// Stores and always signals.
     void setTitle(const QString& title);
@@ -111,7 +112,7 @@ private:
     template <class FindModule>
     bool highlightFirstFrameWith(FindModule moduleOf);
 
-    Backend* m_backend;
+    LayoutHost* m_backend;
     QString m_title;
     QString m_defaultTitle;
     int m_layoutType = 0;

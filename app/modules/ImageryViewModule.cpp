@@ -1,8 +1,8 @@
 #include "ImageryViewModule.h"
 
 #include "document/DocumentModel.h"
-#include "imageview/ImageEnhancementModel.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/ImageEnhancementModel.h"
+#include "document/models/RoiListModel.h"
 #include "services/ImageViewServices.h"
 #include "services/ToolServices.h"
 
@@ -44,7 +44,7 @@ ImageryViewModule::ImageryViewModule(DocumentModel* document, const QString& ide
     m_spatialCalibrationModel = new SpatialCalibrationModel(this);
     m_userCorrectionWindowModel = new UserCorrectionWindowModel(this);
     m_userCalibrationWindowModel = new UserCalibrationWindowModel(this);
-    m_isothermsModel = new IsothermsModel(this);
+    m_isothermsModel = new IsothermsModel(m_documentModel, this);
     connectDocument();
     fillFilterNames();
     if (m_documentModel)

@@ -23,7 +23,7 @@ class UserCorrectionWindowModel;
 /// `closed` signal. GUI thread only.
 class ImageryViewModule : public Module {
     Q_OBJECT
-    Q_MOC_INCLUDE("imageview/RoiListModel.h")
+    Q_MOC_INCLUDE("document/models/RoiListModel.h")
     Q_MOC_INCLUDE("services/ImageViewServices.h")
     Q_MOC_INCLUDE("services/ToolServices.h")
     Q_PROPERTY(DocumentModel* documentModel READ documentModel CONSTANT)
@@ -60,6 +60,7 @@ public:
     Q_INVOKABLE static int precisionGroupForUnit(int unit);
 
     DocumentModel* documentModel() const { return m_documentModel; }
+    DocumentModel* imageryDocument() const override { return m_documentModel; }
     /// The document's own ROI list, so that every view of a document shows the same ROIs.
     RoiListModel* roiListModel() const;
     QString lastFilename() const { return m_lastFilename; }

@@ -3,9 +3,9 @@
 
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
-#include "imageview/FovModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/FovModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>

@@ -2,8 +2,8 @@
 
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 #include "modules/ImageryViewModule.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiModel.h"
 
 #include "zvk/Log.h"
 

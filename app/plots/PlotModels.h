@@ -5,7 +5,7 @@
 /// document's worker fills, and give them back. Drawing, axes and CSV files come with
 /// the plot views.
 
-#include "plots/PlotData.h"
+#include "document/PlotData.h"
 #include "services/PlotServices.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 /// Stand-in for the measurement functions subsystem: the function models the shell
 /// connects to and the chip image provider it registers. There are no functions yet.
 
-#include "plots/PlotData.h"
+#include "document/PlotData.h"
 #include "toolkit/ObjectListModel.h"
 
 #include <QImage>

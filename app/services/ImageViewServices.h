@@ -14,11 +14,11 @@
 #include "imageview/IrigRangeValidator.h"
 #include "imageview/IsothermsModel.h"
 #include "imageview/PaletteCategory.h"
-#include "imageview/PaletteListModel.h"
+#include "document/models/PaletteListModel.h"
 #include "imageview/PaletteRecentlyUsedModel.h"
 #include "imageview/RecordDestinationsModel.h"
 #include "imageview/RoiFamilySelectorsModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiModel.h"
 
 class DocumentModel;
 class ObjectListModel;

@@ -1,7 +1,7 @@
 #include "WorkspaceServices.h"
 
-#include "Backend.h"
 #include "layout/Frame.h"
+#include "layout/LayoutHost.h"
 #include "layout/Module.h"
 #include "layout/Tab.h"
 #include "zvk/Log.h"
@@ -34,7 +34,7 @@ void Workspace::obliterate()
     }
     tabs->removeAll();
     m_backend->setSelectedTabIndex(-1);
-    emit m_backend->numberOfTabsOpenChanged();
+    m_backend->notifyNumberOfTabsOpenChanged();
 }
 
 void Workspace::setUrl(const QString& url)

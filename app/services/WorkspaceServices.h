@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-class Backend;
+class LayoutHost;
 
 /// Progress of opening a workspace.
 class WorkspaceProgressModel : public QObject {
@@ -34,7 +34,7 @@ public:
     explicit Workspace(QObject* parent = nullptr);
 
     /// Remembers the root object whose tab list the workspace fills and empties.
-    void setupBackend(Backend* backend) { m_backend = backend; }
+    void setupBackend(LayoutHost* backend) { m_backend = backend; }
     /// Removes every module, frame and tab of the root object; emits its
     /// `numberOfTabsOpenChanged`.
     Q_INVOKABLE void obliterate();
@@ -65,7 +65,7 @@ signals:
 private:
     void reportUnavailable(const QString& what, const QString& url);
 
-    Backend* m_backend = nullptr;
+    LayoutHost* m_backend = nullptr;
     QString m_url;
     bool m_switchInProgress = false;
     WorkspaceProgressModel m_progressModel;

@@ -20,8 +20,8 @@
 #include "document/DocumentModelWorker.h"
 #include "document/DocumentTypes.h"
 #include "imageview/RoiImageView.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiMask.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiMask.h"
 #include "zvk/reduce/Roi.h"
 
 namespace {

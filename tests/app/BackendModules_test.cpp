@@ -2,8 +2,8 @@
 
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 
 #include <QSignalSpy>
 

@@ -5,8 +5,8 @@
 #include "document/FilePlayerModel.h"
 #include "document/WorkerFixture.h"
 #include "imageview/GlobalRoiModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/SegmentationModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/SegmentationModel.h"
 
 #include <QCoreApplication>
 

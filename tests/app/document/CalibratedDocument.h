@@ -15,8 +15,8 @@
 #include "WorkerFixture.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 
 namespace zvk::test {
 

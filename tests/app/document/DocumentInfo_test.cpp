@@ -7,8 +7,8 @@
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
-#include "imageview/FrameInfoModel.h"
-#include "imageview/NameValuePairListModel.h"
+#include "document/models/FrameInfoModel.h"
+#include "document/models/NameValuePairListModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -135,7 +135,7 @@ TEST_F(WorkerPlotsTest, ARemovedRecordIsNoLongerRefreshedAndTheStatisticChangeSt
 TEST(DocumentPlotsTest, NewRecordsStartAsDocumentedAndResultsGoToTheirOwners)
 {
     OstrixModel registry;
-    DocumentModel document(&registry);
+    DocumentModel document(&registry, &registry);
     const auto roi = std::make_shared<zvk::reduce::SRoi>();
 
     const LineProfileDataPtr profile = document.CreateLineProfileData(roi);

@@ -9,8 +9,8 @@
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 
 #include "zvk/Guid.h"
 #include "zvk/reduce/Converter.h"

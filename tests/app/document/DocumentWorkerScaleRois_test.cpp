@@ -2,7 +2,7 @@
 
 #include "WorkerFixture.h"
 #include "imageview/RoiImageView.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/RoiListModel.h"
 
 #include "zvk/reduce/Isotherm.h"
 #include "zvk/reduce/Palette.h"

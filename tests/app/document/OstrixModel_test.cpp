@@ -10,7 +10,7 @@
 #include "document/DocumentModelWorker.h"
 #include "document/WorkerFixture.h"
 #include "document/FilePlayerModel.h"
-#include "imageview/PaletteListModel.h"
+#include "document/models/PaletteListModel.h"
 
 #include "zvk/files/ImagerFileFactory.h"
 

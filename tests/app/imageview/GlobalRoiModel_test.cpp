@@ -5,7 +5,7 @@
 #include "document/WorkerFixture.h"
 #include "imageview/ColorPickerPopupModel.h"
 #include "imageview/GlobalRoiModel.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/RoiListModel.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

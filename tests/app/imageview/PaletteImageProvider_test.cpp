@@ -1,5 +1,5 @@
 #include "imageview/PaletteImageProvider.h"
-#include "imageview/PaletteListModel.h"
+#include "document/models/PaletteListModel.h"
 
 #include "zvk/reduce/Palette.h"
 

@@ -4,7 +4,7 @@
 // that must leave the points finite.
 #include "imageview/RoiEditGeometry.h"
 #include "imageview/RoiImageView.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiModel.h"
 
 #include <QList>
 #include <QPointF>

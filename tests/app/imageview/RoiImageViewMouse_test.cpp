@@ -3,7 +3,7 @@
 // stays in the GUI copy and never reaches the worker fails here.
 #include "document/WorkerFixture.h"
 #include "imageview/RoiImageView.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/RoiListModel.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>

@@ -4,8 +4,8 @@
 
 #include "document/DocumentTypes.h"
 #include "document/DocumentModelWorker.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiMask.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiMask.h"
 #include "zvk/reduce/Roi.h"
 
 #include <QImage>

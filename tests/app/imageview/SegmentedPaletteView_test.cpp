@@ -1,7 +1,7 @@
 #include "document/DocumentModel.h"
-#include "imageview/ImageEnhancementModel.h"
-#include "imageview/PaletteListModel.h"
-#include "imageview/SegmentationModel.h"
+#include "document/models/ImageEnhancementModel.h"
+#include "document/models/PaletteListModel.h"
+#include "document/models/SegmentationModel.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "zvk/reduce/Palette.h"
 

@@ -5,8 +5,8 @@
 
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
-#include "imageview/ImageEnhancementModel.h"
-#include "imageview/RoiListModel.h"
+#include "document/models/ImageEnhancementModel.h"
+#include "document/models/RoiListModel.h"
 #include "modules/ImageryViewModule.h"
 #include "services/SettingsServices.h"
 

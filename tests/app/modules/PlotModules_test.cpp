@@ -4,8 +4,8 @@
 
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 #include "layout/ModuleOptions.h"
 #include "plots/PlotModels.h"
 

@@ -7,8 +7,8 @@
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
-#include "imageview/RoiListModel.h"
-#include "imageview/RoiModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 
 #include "zvk/File.h"
 #include "zvk/TypedData.h"

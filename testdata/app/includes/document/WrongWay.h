@@ -1,0 +1,4 @@
+#pragma once
+
+#include "document/DocumentTypes.h"
+#include "imageview/RoiImageView.h"

@@ -1,0 +1,4 @@
+#include "Frame.h"
+
+#include "Backend.h"
+#include "modules/ImageryViewModule.h"
