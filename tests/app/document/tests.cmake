@@ -1,6 +1,7 @@
 # Test programs of this folder (paths relative to tests/app).
 velmora_add_app_test(velmora_app_document_tests
   document/DocumentFusion_test.cpp
+  document/DocumentLineProfiles_test.cpp
   document/DocumentModel_test.cpp
   document/DocumentPlots_test.cpp
   document/DocumentWorker_test.cpp
