@@ -18,6 +18,8 @@
 #include "imageview/RoiModel.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "services/FunctionServices.h"
+#include "plots/LineProfileItemModel.h"
+#include "plots/LineProfileModel.h"
 #include "services/PlotServices.h"
 #include "toolkit/DialogHelpers.h"
 #include "toolkit/RangeSliderEx.h"
@@ -133,7 +135,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"GraphViewItem", R::Creatable, "", nullptr},
         {"RoiListModel", R::Creatable, "", creatable<RoiListModel>},
         {"RoiModel", R::Creatable, "", creatable<RoiModel>},
-        {"LineProfileModel", R::Creatable, "", nullptr},
+        {"LineProfileModel", R::Creatable, "", creatable<LineProfileModel>},
         {"LineProfileItemModel", R::Creatable, "", creatable<LineProfileItemModel>},
         {"TemporalPlotModel", R::Creatable, "", nullptr},
         {"TemporalPlotItemModel", R::Uncreatable, "Must create with TemporalPlotModel.",

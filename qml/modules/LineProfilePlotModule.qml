@@ -33,7 +33,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: "#a0a0a6"
-            text: root.plots && root.plots.plotCount > 0 ? qsTr("%n plot(s); the graph is not available yet.", "", root.plots.plotCount)
+            text: root.plots && root.plots.items.size > 0 ? qsTr("%n plot(s); the graph is not available yet.", "", root.plots.items.size)
                                                           : qsTr("No plots")
             font.pixelSize: root.moduleModel ? root.moduleModel.pixelSize : 12
         }
