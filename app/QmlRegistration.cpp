@@ -18,6 +18,8 @@
 #include "imageview/RoiModel.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "services/FunctionServices.h"
+#include "plots/GraphView.h"
+#include "plots/GraphViewItem.h"
 #include "plots/LineProfileItemModel.h"
 #include "plots/LineProfileModel.h"
 #include "services/PlotServices.h"
@@ -131,8 +133,8 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"TimeAlignmentModel", R::Creatable, "", nullptr},
         {"ImageView", R::Creatable, "", creatable<ImageView>},
         {"RoiImageView", R::Creatable, "", creatable<RoiImageView>},
-        {"GraphView", R::Creatable, "", nullptr},
-        {"GraphViewItem", R::Creatable, "", nullptr},
+        {"GraphView", R::Creatable, "", creatable<GraphView>},
+        {"GraphViewItem", R::Creatable, "", creatable<GraphViewItem>},
         {"RoiListModel", R::Creatable, "", creatable<RoiListModel>},
         {"RoiModel", R::Creatable, "", creatable<RoiModel>},
         {"LineProfileModel", R::Creatable, "", creatable<LineProfileModel>},
