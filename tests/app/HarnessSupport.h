@@ -60,5 +60,7 @@ void driveTables(QQuickWindow* window, Backend* backend, const QString& recordin
     const QString& folder);
 void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
 void driveCalibrated(QQuickWindow* window, Backend* backend, const QString& folder);
+void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
 
 } // namespace harness
