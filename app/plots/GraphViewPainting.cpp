@@ -55,6 +55,22 @@ bool Odd(double v)
 
 int Truncated(double v) { return std::isfinite(v) ? int(std::clamp(v, -1e9, 1e9)) : 0; }
 
+// A buffer's elements as doubles, read straight from a float list (what the plot models
+// hand) and through the buffer otherwise.
+class CSamples {
+public:
+    explicit CSamples(QtTypedBuffer* buffer)
+        : m_buffer(buffer), m_floats(buffer->type() == QtTypedBuffer::TYPE_FLT32
+                  ? static_cast<const float*>(buffer->typedData().data) : nullptr)
+    {
+    }
+    double operator[](int64_t i) const { return m_floats ? double(m_floats[i]) : m_buffer->getAt(uint(i)); }
+
+private:
+    QtTypedBuffer* m_buffer;
+    const float* m_floats;
+};
+
 }  // namespace
 
 struct GraphView::SPaint {
@@ -394,14 +410,15 @@ void GraphView::lines(SPaint& p, QPainter* target)
 namespace {
 
 // The visible index range of a curve: one sample beyond each end of the view.
-bool VisibleRange(QtTypedBuffer* xs, double off, double xMin, double xMax, int32_t& first, int32_t& last)
+bool VisibleRange(QtTypedBuffer* buffer, double off, double xMin, double xMax, int32_t& first, int32_t& last)
 {
-    const int64_t n = xs->size();
+    const CSamples xs(buffer);
+    const int64_t n = buffer->size();
     int64_t i0 = 0;
-    while (i0 < n && !(xs->getAt(uint(i0)) + off >= xMin))
+    while (i0 < n && !(xs[i0] + off >= xMin))
         ++i0;
     int64_t i1 = n - 1;
-    while (i1 >= 0 && !(xs->getAt(uint(i1)) + off <= xMax))
+    while (i1 >= 0 && !(xs[i1] + off <= xMax))
         --i1;
     if (i0 >= n || i1 < 0) {
         first = last = -1;
@@ -416,12 +433,11 @@ bool VisibleRange(QtTypedBuffer* xs, double off, double xMin, double xMax, int32
 
 void GraphView::lineCurve(SPaint& p, QPainter* target, GraphViewItem* c)
 {
-    QtTypedBuffer* xs = c->xData();
-    QtTypedBuffer* ys = c->yData();
+    const CSamples xs(c->xData()), ys(c->yData());
     const double off = double(c->timeOffset);
     const bool left = c->axis() == GraphViewItem::AXIS_LEFT;
     const double minC = left ? p.leftMin : p.rightMin, maxC = left ? p.leftMax : p.rightMax;
-    const int64_t n = xs->size();
+    const int64_t n = c->xData()->size();
     m_points.clear();
     int32_t first = -1, last = -1;
     if (p.toImage) {
@@ -429,13 +445,13 @@ void GraphView::lineCurve(SPaint& p, QPainter* target, GraphViewItem* c)
         last = c->lastVisible;
         if (first < 0 || last < 0)
             return;
-    } else if (!VisibleRange(xs, off, p.xMin, p.xMax, first, last)) {
+    } else if (!VisibleRange(c->xData(), off, p.xMin, p.xMax, first, last)) {
         return;
     }
     const int64_t len = last - first;
     m_points.reserve(size_t(len + 1));
     const double sy = (p.h - 2) / (maxC - minC);
-    const double span = double(Truncated((xs->getAt(uint(last)) - xs->getAt(uint(first))) * p.sx));
+    const double span = double(Truncated((xs[last] - xs[first]) * p.sx));
     const QColor color = c->color().isValid() ? c->color() : QColor(Qt::black);
     if (double(len) < 3 * span) {
         target->setPen(QPen(color, 0.5 * span >= double(len + 1) ? 2 : 1));
@@ -443,9 +459,16 @@ void GraphView::lineCurve(SPaint& p, QPainter* target, GraphViewItem* c)
         target->setRenderHint(QPainter::Antialiasing, true);
         const bool markers = m_showMarkers && double(len) < span;
         QPointF lastMarker(0, 0);
+        std::vector<std::pair<size_t, size_t>> runs;  // runs of points between values of no number
+        size_t runStart = 0;
         for (int64_t k = first; k <= last; ++k) {
-            const double yk = ys->getAt(uint(k));
-            const QPointF pt((xs->getAt(uint(k)) + off - p.xMin) * p.sx + p.x0 + 1,
+            const double yk = ys[k];
+            if (!std::isfinite(yk) || !std::isfinite(xs[k])) {
+                runs.emplace_back(runStart, m_points.size());
+                runStart = m_points.size();
+                continue;
+            }
+            const QPointF pt((xs[k] + off - p.xMin) * p.sx + p.x0 + 1,
                 p.y0 + p.h - ((yk - minC) * sy + 1));
             if (markers) {
                 if (yk != c->yMax() && yk != c->yMin()) {
@@ -459,34 +482,45 @@ void GraphView::lineCurve(SPaint& p, QPainter* target, GraphViewItem* c)
             }
             m_points.push_back(pt);
         }
+        runs.emplace_back(runStart, m_points.size());
         target->setRenderHint(QPainter::Antialiasing, 1.5 * p.r.width() > double(m_points.size()));
         target->setBrush(Qt::NoBrush);
-        target->drawPolyline(m_points.data(), int(m_points.size()));
+        for (const auto& [from, to] : runs) {
+            if (to > from)
+                target->drawPolyline(m_points.data() + from, int(to - from));
+        }
         return;
     }
     // Several samples a pixel: one vertical segment from the lowest to the highest value of
     // each pixel column.
     const double d = 1.0 / p.sx;
     int64_t k = first;
-    double edge = xs->getAt(uint(first)) + d + off;
-    int c0 = Truncated((xs->getAt(uint(first)) + off - p.xMin) * p.sx);
-    const int cLast = Truncated((xs->getAt(uint(last)) + off - p.xMin) * p.sx);
+    double edge = xs[first] + d + off;
+    int c0 = Truncated((xs[first] + off - p.xMin) * p.sx);
+    const int cLast = Truncated((xs[last] + off - p.xMin) * p.sx);
     if (cLast < c0)
         return;
     for (int col = c0;; ++col) {
-        double hi = ys->getAt(uint(k)), lo = hi;
+        double hi = ys[k], lo = hi;
         while (k < n) {
-            if (xs->getAt(uint(k)) + off > edge) {
+            if (xs[k] + off > edge) {
                 if (k != first)
                     --k;
                 break;
             }
-            const double v = ys->getAt(uint(k));
+            const double v = ys[k];
             hi = std::max(hi, v);
             lo = std::min(lo, v);
             ++k;
         }
         double top = (hi - minC) * sy, low = (lo - minC) * sy;
+        // A column whose first value is no number draws nothing.
+        if (!std::isfinite(top) || !std::isfinite(low)) {
+            edge += d;
+            if (!(k < n && col + 1 <= cLast))
+                break;
+            continue;
+        }
         if (top - low < 1) {
             const double grow = 0.5 * (1 - (top - low));
             top += grow;

@@ -336,6 +336,14 @@ TEST_F(GraphPainting, EmptyOrReversedRangesDrawOnlyTheFrame)
     ExpectGolden(Render(reversed, QSize(300, 200)), QStringLiteral("graph_frame_only_reversed"));
     EXPECT_EQ(reversed.yLeftViewMax(), 0.0) << "a paint without a scale writes no bounds";
 
+    // Values of no number break the line; the rest is drawn on the finite range.
+    auto gaps = Curve(50, [](int i) { return i % 10 == 3 ? double(NAN) : double(i); });
+    GraphView withGaps;
+    Bind(withGaps, *gaps, GraphViewItem::AXIS_LEFT, Qt::red);
+    Render(withGaps, QSize(300, 200));
+    EXPECT_EQ(withGaps.yLeftViewMax(), 49.0);
+    EXPECT_GT(withGaps.plotRect().width(), 100);
+
     // No visible curve: nothing at all.
     GraphView none;
     const QImage blank = Render(none, QSize(50, 40));
