@@ -5,6 +5,7 @@
 #include "document/DocumentModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
+#include "plots/LineProfileModel.h"
 #include "plots/PlotModels.h"
 
 LineProfileModel* OstrixModel::createLineProfile(DocumentModel* document, RoiModel* roi, int thickProfileType,

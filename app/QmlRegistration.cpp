@@ -18,6 +18,10 @@
 #include "document/models/RoiModel.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "services/FunctionServices.h"
+#include "plots/GraphView.h"
+#include "plots/GraphViewItem.h"
+#include "plots/LineProfileItemModel.h"
+#include "plots/LineProfileModel.h"
 #include "services/PlotServices.h"
 #include "toolkit/DialogHelpers.h"
 #include "toolkit/RangeSliderEx.h"
@@ -129,11 +133,11 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"TimeAlignmentModel", R::Creatable, "", nullptr},
         {"ImageView", R::Creatable, "", creatable<ImageView>},
         {"RoiImageView", R::Creatable, "", creatable<RoiImageView>},
-        {"GraphView", R::Creatable, "", nullptr},
-        {"GraphViewItem", R::Creatable, "", nullptr},
+        {"GraphView", R::Creatable, "", creatable<GraphView>},
+        {"GraphViewItem", R::Creatable, "", creatable<GraphViewItem>},
         {"RoiListModel", R::Creatable, "", creatable<RoiListModel>},
         {"RoiModel", R::Creatable, "", creatable<RoiModel>},
-        {"LineProfileModel", R::Creatable, "", nullptr},
+        {"LineProfileModel", R::Creatable, "", creatable<LineProfileModel>},
         {"LineProfileItemModel", R::Creatable, "", creatable<LineProfileItemModel>},
         {"TemporalPlotModel", R::Creatable, "", nullptr},
         {"TemporalPlotItemModel", R::Uncreatable, "Must create with TemporalPlotModel.",

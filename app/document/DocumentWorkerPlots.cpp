@@ -1,9 +1,10 @@
 // Plot records on the worker: the three lists, the ordered requests that change them, and
 // the refresh and invalidation entry points the frame processing calls.
 //
-// The computations that fill a record's results belong to the plots themselves; until a
-// record kind has one, its refresh announces the record as it stands, so the plot models
-// and the routing through the document already work on every trigger.
+// The computations that fill a record's results belong to the plots themselves (line
+// profiles: DocumentWorkerLineProfiles.cpp); until a record kind has one, its refresh
+// announces the record as it stands, so the plot models and the routing through the
+// document already work on every trigger.
 
 #include "DocumentModelWorker.h"
 
@@ -174,12 +175,6 @@ void DocumentModelWorker::DirtyTemporalPlots(const std::shared_ptr<zvk::reduce::
         if (data && data->roi == roi)
             emit temporalPlotDirty(data);
     }
-}
-
-void DocumentModelWorker::UpdateLineProfileData(const LineProfileDataPtr& data)
-{
-    if (data)
-        emit lineProfileUpdated(data);
 }
 
 void DocumentModelWorker::UpdateHistogramData(const HistogramDataPtr& data)

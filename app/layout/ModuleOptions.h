@@ -3,6 +3,7 @@
 /// The creation options that travel from the code that asks for a module to the
 /// module's constructor.
 
+#include "plots/LineProfileItemModel.h"
 #include "services/PlotServices.h"
 #include "services/SettingsServices.h"
 

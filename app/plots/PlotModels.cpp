@@ -8,40 +8,6 @@
 
 #include <utility>
 
-LineProfileModel::LineProfileModel(QObject* parent) : QObject(parent) {}
-
-LineProfileModel::~LineProfileModel()
-{
-    removeAllPlots();
-}
-
-void LineProfileModel::addPlot(DocumentModel* document, RoiModel* roi, int thickProfileType, int thickProfileStat)
-{
-    if (!document || !roi || !document->worker())
-        return;
-    const LineProfileDataPtr data = document->CreateLineProfileData(roi->ref());
-    {
-        QMutexLocker lock(&data->mutex);
-        data->thickProfileType = thickProfileType != 0 ? kThickProfileVertical : kThickProfileHorizontal;
-        data->thickProfileStat =
-            thickProfileStat >= 0 && thickProfileStat < 5 ? EThickProfileStat(thickProfileStat) : kThickProfileMean;
-    }
-    m_plots.append({document, data});
-    emit plotsChanged();
-}
-
-void LineProfileModel::removeAllPlots()
-{
-    if (m_plots.isEmpty())
-        return;
-    for (const Plot& plot : std::as_const(m_plots)) {
-        if (plot.document && plot.document->worker())
-            plot.document->worker()->RemoveLineProfileData(plot.data);
-    }
-    m_plots.clear();
-    emit plotsChanged();
-}
-
 TemporalPlotModel::TemporalPlotModel(QObject* parent) : QObject(parent) {}
 
 TemporalPlotModel::~TemporalPlotModel()

@@ -1,9 +1,8 @@
 #pragma once
 /// \file
-/// The line-profile and temporal plot models as far as the plot modules and the document
-/// registry need them: they hold one plot record per document and ROI, which the
-/// document's worker fills, and give them back. Drawing, axes and CSV files come with
-/// the plot views.
+/// The temporal plot model as far as the plot modules and the document registry need it:
+/// it holds one plot record per document and ROI, which the document's worker fills, and
+/// gives them back. Drawing, axes and CSV files come with the plot views.
 
 #include "document/PlotData.h"
 #include "services/PlotServices.h"
@@ -15,34 +14,6 @@
 class DocumentModel;
 class MeasurementFunctionModel;
 class RoiModel;
-
-/// The line profiles of one plot module. Each plot is a record the document's worker
-/// fills after every frame. GUI thread only.
-class LineProfileModel : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int plotCount READ plotCount NOTIFY plotsChanged)
-public:
-    explicit LineProfileModel(QObject* parent = nullptr);
-    ~LineProfileModel() override;
-
-    /// A plot of the ROI of the document; a thick profile when `thickProfileType` is not
-    /// 0, with the statistic when it is below 5, else the mean. Needs both.
-    void addPlot(DocumentModel* document, RoiModel* roi, int thickProfileType, int thickProfileStat);
-    /// Gives every record back to its document's worker.
-    Q_INVOKABLE void removeAllPlots();
-    int plotCount() const { return static_cast<int>(m_plots.size()); }
-    LineProfileDataPtr plotAt(int index) const { return m_plots.at(index).data; }
-
-signals:
-    void plotsChanged();
-
-private:
-    struct Plot {
-        QPointer<DocumentModel> document;
-        LineProfileDataPtr data;
-    };
-    QList<Plot> m_plots;
-};
 
 /// The temporal plots of one plot module: one per document and ROI, or one per
 /// measurement function, over a shared x-axis unit. GUI thread only.

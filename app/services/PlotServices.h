@@ -1,7 +1,7 @@
 #pragma once
 /// \file
-/// Stand-in for the plot subsystem: the item-model enumerations that module creation
-/// options carry. The plot models themselves come with that subsystem.
+/// Stand-in for the plot subsystem: the temporal item-model enumerations that module
+/// creation options carry. The temporal plot models themselves come with that subsystem.
 
 #include <QObject>
 
@@ -17,16 +17,4 @@ public:
     Q_ENUM(EAXIS_UNIT)
 
     explicit TemporalPlotItemModel(QObject* parent = nullptr) : QObject(parent) {}
-};
-
-/// Line-profile item: type and statistic of a thick profile.
-class LineProfileItemModel : public QObject {
-    Q_OBJECT
-public:
-    enum ETHICK_PROFILE_TYPE { TYPE_HORZ = 0, TYPE_VERT = 1 };
-    Q_ENUM(ETHICK_PROFILE_TYPE)
-    enum ETHICK_PROFILE_STAT { STAT_MIN = 0, STAT_MAX = 1, STAT_MEAN = 2, STAT_SUM = 3, STAT_STD_DEV = 4 };
-    Q_ENUM(ETHICK_PROFILE_STAT)
-
-    explicit LineProfileItemModel(QObject* parent = nullptr) : QObject(parent) {}
 };

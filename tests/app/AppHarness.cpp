@@ -40,6 +40,12 @@
 //                                         on its first frame, and every later one shows the
 //                                         unreadable-frame message with no spot-meter value
 //                                         (truncated_unreadable.png) as playback steps over it
+//   velmora_app_harness lineprofile <folder> <recording> <script>
+//                                         starts on the sample recording paused at frame 0,
+//                                         adds a line ROI across row 256 and a rectangle ROI,
+//                                         places a line-profile module for the line and has
+//                                         it export CSV and PNG, which <script> checks against
+//                                         the recording (lineprofile*.png, lineprofile.csv)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -464,7 +470,8 @@ int main(int argc, char** argv)
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
         fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated <output folder> <recording>"
-                        " | tables <output folder> <recording> <script> | truncated <output folder> <make-sample>\n",
+                        " | tables|lineprofile <output folder> <recording> <script>"
+                        " | truncated <output folder> <make-sample>\n",
             argv[0]);
         return 2;
     }
@@ -484,8 +491,10 @@ int main(int argc, char** argv)
         file.open(QIODevice::WriteOnly);
         arguments.push_back(recordingArgument.data());
     }
-    const bool onSample = mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated";
-    const QString tablesScript = mode == "tables" && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+    const bool onSample =
+        mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile";
+    const QString tablesScript =
+        (mode == "tables" || mode == "lineprofile") && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
     QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
                                           : QString();
     // The program keeps a recording's settings in the recording when its format can hold
@@ -551,6 +560,8 @@ int main(int argc, char** argv)
                 driveCalibrated(window, backend, folder);
             else if (mode == "truncated")
                 driveTruncated(window, backend, sample, folder);
+            else if (mode == "lineprofile")
+                driveLineProfile(window, backend, sample, tablesScript, folder);
             else
                 driveLayouts(window, backend, folder);
         });

@@ -17,8 +17,9 @@ using namespace harness;
 
 namespace {
 
-// The scene make-sample --calibrated draws: in the first frame the object (60 °C) is a
-// disc of radius 40 around (531, 256); the rest of the image is the 20 °C background.
+// The scene make-sample --calibrated draws: in the first frame the object's 60 °C core is a
+// disc of radius 40 around (531, 256), and the background has a flat 20 °C patch around
+// (120, 100); both carry less than 0.1 K of noise.
 constexpr int kObjectX = 531, kObjectY = 256;
 constexpr int kBackgroundX = 120, kBackgroundY = 100;
 constexpr double kObjectKelvin = 333.15, kBackgroundKelvin = 293.15;

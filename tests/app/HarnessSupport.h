@@ -64,5 +64,7 @@ void driveCalibrated(QQuickWindow* window, Backend* backend, const QString& fold
 /// frames to `cut`; false when either fails.
 bool writeTruncatedSample(const QString& makeSample, const QString& whole, const QString& cut);
 void driveTruncated(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder);
+void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
 
 } // namespace harness

@@ -41,10 +41,23 @@ void RenderCounts(uint16_t* pixels, uint32_t frame, uint32_t count, uint32_t str
 
 /// Centre of the object in frame `frame` of `count`.
 void ObjectCentre(uint32_t frame, uint32_t count, uint32_t stream, double& x, double& y);
-/// Radius of the calibrated scene's object: inside it every pixel is `kObjectCelsius`.
+/// Radius of the calibrated scene's object: inside it every pixel is `kObjectCelsius` (with
+/// the sensor's noise); its rim falls smoothly to the background over `kCalibratedRim` pixels.
 constexpr double kCalibratedRadius = 40.0;
-/// Whether pixel (x, y) of the calibrated scene lies on the object in that frame.
-bool OnCalibratedObject(uint32_t x, uint32_t y, uint32_t frame, uint32_t count);
+constexpr double kCalibratedRim = 40.0;
+/// The calibrated scene's background runs from 18 to 24 °C across the image, but for a flat
+/// `kBackgroundCelsius` patch of this radius around `kBackgroundPatchX`, `kBackgroundPatchY`.
+constexpr double kBackgroundLowCelsius = 18.0;
+constexpr double kBackgroundHighCelsius = 24.0;
+constexpr double kBackgroundPatchX = 120.0;
+constexpr double kBackgroundPatchY = 100.0;
+constexpr double kBackgroundPatchRadius = 30.0;
+/// Standard deviation of the calibrated scene's noise, kelvin (uniform, so never above
+/// 0.087 K from the scene).
+constexpr double kCalibratedNoise = 0.05;
+/// Temperature (degrees Celsius) of pixel (x, y) of the calibrated scene in that frame,
+/// noise left out.
+double CalibratedCelsius(uint32_t x, uint32_t y, uint32_t frame, uint32_t count);
 
 // One writer per format; each returns the exit status (0 written, 1 not).
 int WriteFITS(const SOptions& options);

@@ -2,6 +2,9 @@
 // the calibrated scene whose counts come from known temperatures through a factory
 // calibration that the records carry, with a user calibration that agrees with it.
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -78,6 +81,30 @@ uint16_t CountsOf(const reduce::COmbrantConv& model, double celsius) {
   return static_cast<uint16_t>(level + 0.5f);
 }
 
+// The counts of the calibrated scene's temperatures, from a table of the factory model's
+// counts every hundredth of a degree (the model per pixel would take minutes a movie).
+class CCountsTable {
+ public:
+  void Fill(const reduce::COmbrantConv& model) {
+    for (size_t i = 0; i < m_counts.size(); ++i) {
+      float level = 0.0f;
+      uint8_t status = 0;
+      model.TempToDL(static_cast<float>(kLow + i * kStep), level, status, Celsius, false);
+      m_counts[i] = level;
+    }
+  }
+  uint16_t At(double celsius) const {
+    const double at = std::clamp((celsius - kLow) / kStep, 0.0, double(m_counts.size() - 1));
+    const size_t i = std::min(static_cast<size_t>(at), m_counts.size() - 2);
+    const double level = m_counts[i] + (m_counts[i + 1] - m_counts[i]) * (at - double(i));
+    return static_cast<uint16_t>(std::clamp(level + 0.5, 0.0, 65535.0));
+  }
+
+ private:
+  static constexpr double kLow = 10.0, kStep = 0.01;
+  std::array<float, 7001> m_counts{};  // 10 to 80 degrees
+};
+
 // A user calibration through the two temperatures of the scene, at the counts the factory
 // calibration gives them, so that both read the scene alike.
 std::shared_ptr<reduce::CKeloReduceObject> UserCalibration(uint16_t background, uint16_t object) {
@@ -97,6 +124,7 @@ int WriteATS(const SOptions& options) {
   reduce::CReduceObjectArray records;
   for (uint16_t s = 0; s < options.streams; ++s) DescribeStream(records, s);
   uint16_t objectCounts = 0, backgroundCounts = 0;
+  CCountsTable counts;
   if (options.calibrated) {
     auto cal = FactoryCalibration();
     auto objectParameters = records.GetObjectParameters(true);
@@ -106,6 +134,7 @@ int WriteATS(const SOptions& options) {
     model.SetObjectParameters(*objectParameters);
     objectCounts = CountsOf(model, kObjectCelsius);
     backgroundCounts = CountsOf(model, kBackgroundCelsius);
+    counts.Fill(model);
     records.Add(cal);
     records.Add(UserCalibration(backgroundCounts, objectCounts));
     auto info = records.GetSourceInfoForStream(0, false);
@@ -124,9 +153,12 @@ int WriteATS(const SOptions& options) {
     for (uint16_t s = 0; s < options.streams; ++s) {
       if (options.calibrated) {
         for (uint32_t y = 0; y < kHeight; ++y)
-          for (uint32_t x = 0; x < kWidth; ++x)
-            pixels[uint64_t{y} * kWidth + x] =
-                OnCalibratedObject(x, y, frame, options.frames) ? objectCounts : backgroundCounts;
+          for (uint32_t x = 0; x < kWidth; ++x) {
+            // Uniform noise of the given deviation: sqrt(12) x deviation wide.
+            const double celsius = CalibratedCelsius(x, y, frame, options.frames) +
+                                   std::sqrt(12.0) * kCalibratedNoise * noise.Next();
+            pixels[uint64_t{y} * kWidth + x] = counts.At(celsius);
+          }
       } else {
         RenderCounts(pixels.data(), frame, options.frames, s, noise);
       }

@@ -41,11 +41,29 @@ void RenderCounts(uint16_t* pixels, uint32_t frame, uint32_t count, uint32_t str
   }
 }
 
-bool OnCalibratedObject(uint32_t x, uint32_t y, uint32_t frame, uint32_t count) {
+double CalibratedCelsius(uint32_t x, uint32_t y, uint32_t frame, uint32_t count) {
+  // A gentle gradient, warmer to the right and a little towards the bottom, which blends
+  // into a flat patch at the background's nominal temperature.
+  const double across = (0.8 * x / (kWidth - 1.0) + 0.2 * y / (kHeight - 1.0));
+  double background = kBackgroundLowCelsius + (kBackgroundHighCelsius - kBackgroundLowCelsius) * across;
+  const double patch = std::hypot(x - kBackgroundPatchX, y - kBackgroundPatchY);
+  if (patch <= kBackgroundPatchRadius) {
+    background = kBackgroundCelsius;
+  } else if (patch < 2.0 * kBackgroundPatchRadius) {
+    const double t = (patch - kBackgroundPatchRadius) / kBackgroundPatchRadius;
+    const double s = t * t * (3.0 - 2.0 * t);
+    background = kBackgroundCelsius + (background - kBackgroundCelsius) * s;
+  }
   double cx = 0.0, cy = 0.0;
   ObjectCentre(frame, count, 0, cx, cy);
-  const double dx = x - cx, dy = y - cy;
-  return dx * dx + dy * dy <= kCalibratedRadius * kCalibratedRadius;
+  const double r = std::hypot(x - cx, y - cy);
+  if (r <= kCalibratedRadius) return kObjectCelsius;
+  if (r >= kCalibratedRadius + kCalibratedRim) return background;
+  // A smooth step from the core to the background: flat at both ends, as a warm object's rim
+  // blurred by the optics is.
+  const double t = (r - kCalibratedRadius) / kCalibratedRim;
+  const double s = t * t * (3.0 - 2.0 * t);
+  return kObjectCelsius + (background - kObjectCelsius) * s;
 }
 
 }  // namespace zvk::tools::sample

@@ -7,8 +7,9 @@
 // Options come in any order. OUTPUT is the file to write; N is the number of 640 x 512
 // frames, 100 by default, 1 to 10000. The format is FITS unless --format names another;
 // --streams 2 writes two streams (ATS only); --calibrated writes an ATS recording of a
-// 60 °C object over a 20 °C background whose records carry a factory and a user
-// calibration, so that it opens in temperatures; P (SFMOV only, 1 to 8, 1 by default)
+// 60 °C object, its rim falling to the background over 40 pixels, over a background running
+// from 18 to 24 °C (with a flat 20 °C patch around (120, 100)) with 0.05 K of noise, whose
+// records carry a factory and a user calibration, so that it opens in temperatures; P (SFMOV only, 1 to 8, 1 by default)
 // makes a "-PS<p>" set of P presets fed in turn. The scene is the same on every run: the
 // noise comes from a fixed-seed generator. Exit status: 0 written; 1 the file cannot be
 // written; 2 the command line is wrong.

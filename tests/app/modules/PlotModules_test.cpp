@@ -7,6 +7,7 @@
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "layout/ModuleOptions.h"
+#include "plots/LineProfileModel.h"
 #include "plots/PlotModels.h"
 
 #include <QCoreApplication>
@@ -46,10 +47,11 @@ TEST_F(PlotModulesTest, LineProfileDefaultsToAVerticalMeanAndDiesWithTheModule)
         EXPECT_EQ(module.defaultName(), QStringLiteral("a/b"));
         EXPECT_EQ(module.ostrixModel(), registry.get());
         ASSERT_NE(module.lineProfileModel(), nullptr);
-        ASSERT_EQ(module.lineProfileModel()->plotCount(), 1);
-        const LineProfileDataPtr data = module.lineProfileModel()->plotAt(0);
-        EXPECT_EQ(data->thickProfileType, kThickProfileVertical);
-        EXPECT_EQ(data->thickProfileStat, kThickProfileMean);
+        ASSERT_EQ(module.lineProfileModel()->items()->size(), 1);
+        const auto* item = qobject_cast<LineProfileItemModel*>(module.lineProfileModel()->items()->at(0));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->thickProfileType(), LineProfileItemModel::TYPE_VERT);
+        EXPECT_EQ(item->thickProfileStat(), LineProfileItemModel::STAT_MEAN);
         EXPECT_EQ(registry->lineProfiles()->size(), 1);
     }
     EXPECT_EQ(registry->lineProfiles()->size(), 0);
@@ -57,11 +59,12 @@ TEST_F(PlotModulesTest, LineProfileDefaultsToAVerticalMeanAndDiesWithTheModule)
     options.setHasThickProfileStatistic(true);
     options.setThickProfileStatistic(LineProfileItemModel::STAT_MAX);
     LineProfilePlotModule module(QStringLiteral("Line 1"), document, roi, &options);
-    EXPECT_EQ(module.lineProfileModel()->plotAt(0)->thickProfileStat, kThickProfileMax);
+    EXPECT_EQ(qobject_cast<LineProfileItemModel*>(module.lineProfileModel()->items()->at(0))->thickProfileStat(),
+        LineProfileItemModel::STAT_MAX);
 
     LineProfilePlotModule noRoi(QStringLiteral("Line 2"), document, nullptr, &options);
     EXPECT_EQ(noRoi.documentModelToBeAdded(), nullptr);
-    EXPECT_EQ(noRoi.lineProfileModel()->plotCount(), 0);
+    EXPECT_EQ(noRoi.lineProfileModel()->items()->size(), 0);
     LineProfilePlotModule orphan(QStringLiteral("Line 3"), nullptr, nullptr, nullptr);
     EXPECT_EQ(orphan.lineProfileModel(), nullptr);
 }
@@ -99,7 +102,7 @@ TEST_F(PlotModulesTest, WorkspaceReaderFormsMakeEmptyPlotModels)
 {
     LineProfilePlotModule line(QStringLiteral("Line"), registry.get());
     TemporalPlotModule temporal(QStringLiteral("Temporal"), registry.get());
-    EXPECT_EQ(line.lineProfileModel()->plotCount(), 0);
+    EXPECT_EQ(line.lineProfileModel()->items()->size(), 0);
     EXPECT_EQ(temporal.temporalPlotModel()->axisUnit(), TemporalPlotItemModel::AXIS_FRAME);
     EXPECT_TRUE(temporal.functionAnalysisCanBeAdded());
 }

@@ -47,6 +47,7 @@
 #include "zvk/reduce/K415Filter.h"
 #include "zvk/reduce/KeloReduceObject.h"
 #include "zvk/reduce/LattorFilter.h"
+#include "zvk/reduce/LineProfile.h"
 #include "zvk/reduce/LorvaneConverter.h"
 #include "zvk/reduce/LorvaneReduceObjects.h"
 #include "zvk/reduce/MurrelFilter.h"

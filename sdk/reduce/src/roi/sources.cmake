@@ -4,6 +4,7 @@
 target_sources(zvk_reduce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../lut/GetStatsLUT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Isotherm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LineProfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Roi.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiC.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoiExport.cpp
@@ -21,3 +22,5 @@ target_sources(zvk_reduce PRIVATE
 set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/StatsAvx2.cpp APPEND PROPERTY COMPILE_OPTIONS -mavx2)
 # The typed statistics passes, one generated unit per element type.
 zvk_add_kernel_family(zvk_reduce src/roi/Stats_source.cpp.in)
+# The typed line-profile passes, likewise.
+zvk_add_kernel_family(zvk_reduce src/roi/LineProfile_source.cpp.in)

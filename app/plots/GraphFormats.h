@@ -1,0 +1,27 @@
+#pragma once
+/// \file
+/// The number formats of the graph's axes: "%" [digits] ["." [digits]] [":" [digits]] and one
+/// of the letters d (integer), f (fixed), e (scientific) and g (general), their labels in the
+/// system locale, the widest label of a range and the smallest tick step.
+
+#include <QString>
+
+/// Reads an axis format. Style 0 integer, 1 fixed, 2 scientific, 3 general; precision 4
+/// unless a number gives it (the one after "." when there is a "."); `extra` (3 unless a
+/// number follows ":") has no effect. False, writing nothing, for any other text and for
+/// numbers too large for an int.
+bool ParseFormat(const char* text, int& style, int& precision, int& extra);
+
+/// The value in the system locale without group separators: style 1 fixed, 2 scientific
+/// with `precision` digits after the point, 3 general with `precision` significant digits,
+/// anything else the value rounded half away from zero to an integer. NaN is "nan", the
+/// infinities "inf" and "-inf".
+QString formatNumberForLocale(int style, double value, int precision);
+
+/// A text at least as wide as any label of [min, max]: the longest of 20 negated samples
+/// across the range, its digits replaced by 9.
+QString CreateExampleNumber(double min, double max, int style, int precision, int extra);
+
+/// The smallest tick step of an axis: for the time modes (1 relative, 2 absolute) in
+/// 100-nanosecond ticks, otherwise by the format's style and precision.
+double GetMinIncrement(double min, double max, int mode, int style, int precision);

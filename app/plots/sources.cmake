@@ -1,0 +1,16 @@
+# Sources of this folder, added to the application library: the graph and its number
+# formats, and the line-profile models.
+target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/GraphFormats.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphFormats.h
+  ${CMAKE_CURRENT_LIST_DIR}/GraphView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphView.h
+  ${CMAKE_CURRENT_LIST_DIR}/GraphViewItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphViewItem.h
+  ${CMAKE_CURRENT_LIST_DIR}/GraphViewPainting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LineProfileItemModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LineProfileItemModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/LineProfileModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LineProfileModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/LineProfileModelCsv.cpp
+)

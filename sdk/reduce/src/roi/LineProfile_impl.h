@@ -1,0 +1,195 @@
+#pragma once
+// The typed passes of the line profiles, instantiated once per element type in the
+// generated LineProfile_<type>.cpp units (from LineProfile_source.cpp.in). Only arithmetic:
+// LineProfile.cpp validates, allocates and finishes.
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "zvk/Values.h"
+
+namespace zvk::reduce::profile {
+
+// Per position: the running statistic and the pixel count; for the deviation also the
+// second pass's sums of differences (s1) and squared differences (s2).
+struct SAccumulators {
+  std::vector<double> acc;
+  std::vector<uint32_t> count;
+  std::vector<double> s1;
+  std::vector<double> s2;
+};
+
+// Bands of whole rows of about 64k pixels, at most 64, summed in row order, so the result
+// does not depend on how the scheduler runs them.
+constexpr size_t kBandPixels = 65536;
+constexpr size_t kMaxBands = 64;
+
+inline size_t RowsPerBand(size_t width, size_t height) {
+  size_t rows = std::max<size_t>(1, kBandPixels / std::max<size_t>(width, 1));
+  if ((height + rows - 1) / rows > kMaxBands) rows = (height + kMaxBands - 1) / kMaxBands;
+  return rows;
+}
+
+// Column sums of rows [y0, y1) into sum and count (the count only with a mask). The masked
+// form adds 0.0 for a pixel outside, which leaves every sum as it is and lets it vectorise.
+template <typename T, bool kMask>
+void SumColumns(const T* image, size_t width, size_t y0, size_t y1, const uint8_t* mask, size_t stride,
+                const double* mean, double* sum, double* sumSq, uint32_t* count) {
+  for (size_t y = y0; y < y1; ++y) {
+    const T* row = image + y * width;
+    const uint8_t* m = kMask ? mask + y * stride : nullptr;
+    if (mean) {
+      for (size_t x = 0; x < width; ++x) {
+        const double d = static_cast<double>(row[x]) - mean[x];
+        const bool in = !kMask || m[x] != 0;
+        sum[x] += in ? d : 0.0;
+        sumSq[x] += in ? d * d : 0.0;
+      }
+    } else {
+      for (size_t x = 0; x < width; ++x) {
+        if constexpr (kMask) {
+          sum[x] += m[x] != 0 ? static_cast<double>(row[x]) : 0.0;
+          count[x] += m[x] != 0;
+        } else {
+          sum[x] += static_cast<double>(row[x]);
+        }
+      }
+    }
+  }
+}
+
+// One pass of column sums (mean == nullptr) or of the deviation's differences, in bands
+// combined in band order.
+template <typename T>
+void ColumnPass(const T* image, size_t width, size_t height, const uint8_t* mask, size_t stride, SAccumulators& a,
+                bool second) {
+  const size_t rows = RowsPerBand(width, height);
+  const size_t bands = (height + rows - 1) / rows;
+  std::vector<double> sums(bands * width * (second ? 2 : 1), 0.0);
+  std::vector<uint32_t> counts(mask && !second ? bands * width : 0, 0);
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, bands, 1), [&](const tbb::blocked_range<size_t>& r) {
+    for (size_t k = r.begin(); k < r.end(); ++k) {
+      const size_t y0 = k * rows, y1 = std::min(height, y0 + rows);
+      double* sum = sums.data() + k * width * (second ? 2 : 1);
+      double* sumSq = second ? sum + width : nullptr;
+      uint32_t* count = counts.empty() ? nullptr : counts.data() + k * width;
+      const double* mean = second ? a.acc.data() : nullptr;
+      if (mask)
+        SumColumns<T, true>(image, width, y0, y1, mask, stride, mean, sum, sumSq, count);
+      else
+        SumColumns<T, false>(image, width, y0, y1, mask, stride, mean, sum, sumSq, count);
+    }
+  });
+  for (size_t k = 0; k < bands; ++k) {
+    const double* sum = sums.data() + k * width * (second ? 2 : 1);
+    for (size_t x = 0; x < width; ++x) {
+      if (second) {
+        a.s1[x] += sum[x];
+        a.s2[x] += sum[width + x];
+      } else {
+        a.acc[x] += sum[x];
+      }
+    }
+    if (!counts.empty())
+      for (size_t x = 0; x < width; ++x) a.count[x] += counts[k * width + x];
+  }
+  if (!mask && !second) std::fill(a.count.begin(), a.count.end(), static_cast<uint32_t>(height));
+}
+
+// Column extremes, in chunks of whole columns so that each column is walked in row order:
+// the first pixel sets the extreme and a later one replaces it only when smaller (larger).
+template <typename T>
+void ColumnExtremes(const T* image, size_t width, size_t height, const uint8_t* mask, size_t stride,
+                    SAccumulators& a, bool smallest) {
+  constexpr size_t kChunk = 256;
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, (width + kChunk - 1) / kChunk, 1),
+                    [&](const tbb::blocked_range<size_t>& r) {
+                      for (size_t c = r.begin(); c < r.end(); ++c) {
+                        const size_t x0 = c * kChunk, x1 = std::min(width, x0 + kChunk);
+                        for (size_t y = 0; y < height; ++y) {
+                          const T* row = image + y * width;
+                          for (size_t x = x0; x < x1; ++x) {
+                            if (mask && mask[y * stride + x] == 0) continue;
+                            const double v = static_cast<double>(row[x]);
+                            double& e = a.acc[x];
+                            if (a.count[x]++ == 0 || (smallest ? v < e : v > e)) e = v;
+                          }
+                        }
+                      }
+                    });
+}
+
+// Row statistics: each row on its own, in column order.
+template <typename T>
+void RowPass(const T* image, size_t width, size_t height, const uint8_t* mask, size_t stride, SAccumulators& a,
+             int32_t statistic) {
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, height, std::max<size_t>(1, kBandPixels / std::max<size_t>(width, 1))),
+                    [&](const tbb::blocked_range<size_t>& r) {
+                      for (size_t y = r.begin(); y < r.end(); ++y) {
+                        const T* row = image + y * width;
+                        const uint8_t* m = mask ? mask + y * stride : nullptr;
+                        double e = 0.0;
+                        uint32_t n = 0;
+                        for (size_t x = 0; x < width; ++x) {
+                          if (m && m[x] == 0) continue;
+                          const double v = static_cast<double>(row[x]);
+                          if (statistic == 0)
+                            e = (n == 0 || v < e) ? v : e;
+                          else if (statistic == 1)
+                            e = (n == 0 || v > e) ? v : e;
+                          else
+                            e += v;
+                          ++n;
+                        }
+                        a.acc[y] = e;
+                        a.count[y] = n;
+                        if (statistic != 4 || n == 0) continue;
+                        const double mean = e / n;
+                        double s1 = 0.0, s2 = 0.0;
+                        for (size_t x = 0; x < width; ++x) {
+                          if (m && m[x] == 0) continue;
+                          const double d = static_cast<double>(row[x]) - mean;
+                          s1 += d;
+                          s2 += d * d;
+                        }
+                        a.s1[y] = s1;
+                        a.s2[y] = s2;
+                      }
+                    });
+}
+
+// The accumulators of an image's thick profile; the statistic lies in 0..4 and the
+// accumulators are sized for the direction, zeroed.
+template <typename T>
+void ThickProfileImage(const T* image, size_t width, size_t height, const uint8_t* mask, size_t stride,
+                       bool vertical, int32_t statistic, SAccumulators& a) {
+  if (vertical) {
+    RowPass(image, width, height, mask, stride, a, statistic);
+    return;
+  }
+  if (statistic == 0 || statistic == 1) {
+    ColumnExtremes(image, width, height, mask, stride, a, statistic == 0);
+    return;
+  }
+  ColumnPass(image, width, height, mask, stride, a, false);
+  if (statistic != 4) return;
+  for (size_t x = 0; x < width; ++x) a.acc[x] = a.count[x] ? a.acc[x] / a.count[x] : 0.0;
+  ColumnPass(image, width, height, mask, stride, a, true);
+}
+
+// The thin profile's values: the pixel under each point, 0 outside the image.
+template <typename T>
+void SampleLine(const T* image, size_t width, size_t height, const SPoint* points, size_t count, float* out) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto x = static_cast<uint32_t>(points[i].x), y = static_cast<uint32_t>(points[i].y);
+    out[i] = (x < width && y < height) ? static_cast<float>(image[x + width * size_t(y)]) : 0.0f;
+  }
+}
+
+}  // namespace zvk::reduce::profile

@@ -1,0 +1,79 @@
+// Mode "lineprofile": the sample recording paused at frame 0, a line ROI across row 256 and a
+// rectangle ROI, and a line-profile module for the line, placed through the module offer
+// that every tab shows. The module's own exports (CSV and PNG) and a screenshot go to the
+// output folder; Python checks the CSV against astropy's reading of the recording and the
+// PNG's size against the module's.
+
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "layout/Module.h"
+#include "layout/ModuleKind.h"
+#include "modules/PlotModules.h"
+#include "plots/LineProfileModel.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace harness {
+
+void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return;
+    RoiModel* line = document->rois()->createRoi(RoiModel::LINE);
+    line->setPoints({QPointF(64, 256), QPointF(575, 256)});
+    RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
+    rect->setPoints({QPointF(100, 80), QPointF(260, 80), QPointF(260, 180), QPointF(100, 180)});
+    settle(500);
+
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::LINE_PROFILE_PLOT, document, QString(), line, nullptr, false);
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "the line-profile module is offered");
+    auto* module = qobject_cast<LineProfilePlotModule*>(backend->newModuleWaitingToBeFramedByUser());
+    check(module != nullptr, "the offered module is a line-profile module");
+    QQuickItem* place = nullptr;
+    waitUntil([&] { return (place = findByProperty(window->contentItem(), "toolTipText", "Split And Place On Right")); },
+        5000);
+    settle(300);
+    check(clickItem(window, place), "the module is placed beside the image");
+    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    QQuickItem* view = nullptr;
+    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
+    check(view != nullptr, "the line-profile module is shown");
+    LineProfileModel* plots = module ? module->lineProfileModel() : nullptr;
+    auto* curve = plots ? qobject_cast<LineProfileItemModel*>(plots->items()->at(0)) : nullptr;
+    check(waitUntil([&] { return curve && curve->valueList().size() == 512; }, 15000),
+        QString("the line's profile has 512 points (%1)").arg(curve ? curve->valueList().size() : -1));
+    settle(1000);
+    window->grabWindow().save(folder + "/lineprofile.png");
+
+    const QString csv = folder + "/lineprofile.csv";
+    const QString png = folder + "/lineprofile_export.png";
+    QFile::remove(png);
+    check(plots && plots->save(csv), "the module saves its CSV file");
+    if (view)
+        QMetaObject::invokeMethod(view, "savePng", Q_ARG(QVariant, QUrl::fromLocalFile(png).toString()),
+            Q_ARG(QVariant, QVariant()));
+    check(waitUntil([&] { return QFileInfo::exists(png); }, 10000), "the module saves its PNG image");
+    settle(500);
+    const QSize size = view ? QSize(int(view->width()), int(view->height())) : QSize();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {script, csv, recording, png, QString::number(size.width()),
+        QString::number(size.height())});
+    const bool ran = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit;
+    const QString answer = QString::fromLocal8Bit(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+    check(ran && python.exitCode() == 0 && answer == "ok", "Python finds the exports right: " + answer);
+    QCoreApplication::quit();
+}
+
+} // namespace harness

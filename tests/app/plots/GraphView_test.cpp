@@ -1,0 +1,354 @@
+// The graph view: its curves' drawable state and signals, the formats it accepts, zoom and
+// pan as tables of view ranges, and a few painted scenes compared with goldens by ImageMagick.
+
+#include "plots/GraphView.h"
+#include "toolkit/QtTypedBuffer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The view's event handlers, reachable from the tests.
+class TestGraph : public GraphView {
+public:
+    using GraphView::mouseMoveEvent;
+    using GraphView::mousePressEvent;
+    using GraphView::mouseReleaseEvent;
+    using GraphView::wheelEvent;
+};
+
+struct SCurve {
+    QList<float> x, y;
+    QtTypedBuffer xs{&x}, ys{&y};
+};
+
+std::unique_ptr<SCurve> Curve(int n, double (*f)(int), double step = 1.0)
+{
+    auto c = std::make_unique<SCurve>();
+    for (int i = 0; i < n; ++i) {
+        c->x.append(float(i * step));
+        c->y.append(float(f(i)));
+    }
+    return c;
+}
+
+GraphViewItem* Bind(GraphView& view, SCurve& c, GraphViewItem::EAXIS axis, QColor color)
+{
+    GraphViewItem* item = view.addLineItem(nullptr);
+    item->setXData(&c.xs);
+    item->setYData(&c.ys);
+    item->setAxis(axis);
+    item->setColor(color);
+    item->setValid(true);
+    return item;
+}
+
+QImage Render(GraphView& view, QSize size = QSize(600, 400))
+{
+    view.setSize(size);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(32, 32, 35));
+    QPainter painter(&image);
+    // A pinned font, so that the goldens do not follow the machine's default.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setFont(font);
+    view.paintAt(&painter, 1.0);
+    return image;
+}
+
+TEST(GraphViewItem, DrawableOnceValidWithEqualNonEmptyBuffers)
+{
+    SCurve c;
+    c.x = {0, 1, 2};
+    c.y = {5, 7, 6};
+    GraphViewItem item;
+    QSignalSpy valid(&item, &GraphViewItem::validChanged);
+    QSignalSpy drawable(&item, &GraphViewItem::drawableChanged);
+    QSignalSpy updated(&item, &GraphViewItem::updated);
+    item.setXData(&c.xs);
+    item.setYData(&c.ys);
+    EXPECT_FALSE(item.drawable());
+    EXPECT_EQ(item.yMin(), 5.0);
+    EXPECT_EQ(item.yMax(), 7.0);
+    EXPECT_EQ(updated.count(), 0);
+    item.setValid(true);
+    EXPECT_TRUE(item.drawable());
+    EXPECT_EQ(valid.count(), 1);
+    EXPECT_EQ(drawable.count(), 1);
+    EXPECT_EQ(updated.count(), 1);
+    item.setEnabled(false);
+    EXPECT_TRUE(item.drawable()) << "enabled does not enter drawable";
+    // The data changed: the range follows, then one more announcement.
+    c.y[1] = 9;
+    emit c.ys.updated();
+    EXPECT_EQ(item.yMax(), 9.0);
+    c.x.append(3);
+    EXPECT_FALSE(item.drawable()) << "buffers of different lengths";
+    item.setYData(nullptr);
+    EXPECT_FALSE(item.drawable());
+}
+
+TEST(GraphView, CurvesFormatsAndTheNoneVisibleFlag)
+{
+    GraphView view;
+    EXPECT_FALSE(view.itemsPopulatedButNoneVisible());
+    auto c = Curve(5, [](int i) { return double(i); });
+    GraphViewItem* item = Bind(view, *c, GraphViewItem::AXIS_LEFT, Qt::red);
+    EXPECT_EQ(view.itemWithRef(nullptr), item);
+    EXPECT_FALSE(view.itemsPopulatedButNoneVisible());
+    QSignalSpy noneVisible(&view, &GraphView::itemsPopulatedButNoneVisibleChanged);
+    item->setEnabled(false);
+    EXPECT_TRUE(view.itemsPopulatedButNoneVisible());
+    EXPECT_EQ(noneVisible.count(), 1);
+
+    QSignalSpy format(&view, &GraphView::yAxisLeftFormatChanged);
+    view.setYAxisLeftFormat(QStringLiteral("%0.2:1e"));
+    view.setYAxisLeftFormat(QString());
+    view.setYAxisLeftFormat(QStringLiteral("0.2f"));
+    EXPECT_EQ(view.yAxisLeftFormat(), QStringLiteral("%0.2:1e"));
+    EXPECT_EQ(format.count(), 1);
+
+    // Writing autoScale false with only x auto-scaling: one combined change, from x's setter.
+    view.setYLeftAutoScale(false);
+    view.setYRightAutoScale(false);
+    QSignalSpy x(&view, &GraphView::xAutoScaleChanged);
+    QSignalSpy all(&view, &GraphView::autoScaleChanged);
+    view.setAutoScale(false);
+    EXPECT_EQ(x.count(), 1);
+    EXPECT_EQ(all.count(), 1);
+
+    // A destroyed data object takes its curve with it.
+    auto ref = std::make_unique<QObject>();
+    view.addLineItem(ref.get());
+    EXPECT_EQ(view.items()->size(), 2);
+    ref.reset();
+    EXPECT_EQ(view.items()->size(), 1);
+    view.removeItem(nullptr);
+    view.removeAllItems();
+    EXPECT_EQ(view.items()->size(), 0);
+}
+
+// ---- Zoom and pan ---------------------------------------------------------------------------
+
+struct SViewRanges {
+    double xMin, xMax, leftMin, leftMax;
+};
+
+class GraphInteraction : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        curve = Curve(101, [](int i) { return double(i); });
+        Bind(view, *curve, GraphViewItem::AXIS_LEFT, Qt::blue);
+        Render(view);
+        rect = view.plotRect();
+        ASSERT_GT(rect.width(), 100);
+        // Fixed, round ranges to compare against.
+        view.setAutoScale(false);
+        view.setXViewMin(0);
+        view.setXViewMax(100);
+        view.setYLeftViewMin(0);
+        view.setYLeftViewMax(100);
+        view.setYRightViewMin(0);
+        view.setYRightViewMax(100);
+        view.setAutoScale(true);
+    }
+    SViewRanges Ranges() const { return {view.xViewMin(), view.xViewMax(), view.yLeftViewMin(), view.yLeftViewMax()}; }
+
+    TestGraph view;
+    std::unique_ptr<SCurve> curve;
+    QRectF rect;
+};
+
+TEST_F(GraphInteraction, WheelZoomsAboutThePointer)
+{
+    struct Case {
+        const char* name;
+        int delta;
+        Qt::KeyboardModifiers modifiers;
+        bool x, y;
+    };
+    const Case cases[] = {
+        {"towards the user", -120, Qt::NoModifier, true, true},
+        {"away", 120, Qt::NoModifier, true, true},
+        {"control: y only", -120, Qt::ControlModifier, false, true},
+        {"shift: x only", -120, Qt::ShiftModifier, true, false},
+        {"both: nothing", -120, Qt::ControlModifier | Qt::ShiftModifier, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.removeAllItems();
+        SetUp();
+        QSignalSpy edited(&view, &GraphView::edited);
+        // The pointer where the data's 25 lies on both axes.
+        const QPointF at(rect.x() + 0.25 * (rect.width() - 2), rect.y() + rect.height() - 0.25 * (rect.height() - 2));
+        QWheelEvent wheel(at, at, QPoint(), QPoint(0, c.delta), Qt::NoButton, c.modifiers, Qt::NoScrollPhase, false);
+        view.wheelEvent(&wheel);
+        const double f = 1.0 - 0.1 * c.delta / 120.0;
+        const SViewRanges r = Ranges();
+        EXPECT_NEAR(r.xMin, c.x ? 25 - 25 * f : 0, 1e-9);
+        EXPECT_NEAR(r.xMax, c.x ? 25 + 75 * f : 100, 1e-9);
+        EXPECT_NEAR(r.leftMin, c.y ? 25 - 25 * f : 0, 1e-9);
+        EXPECT_NEAR(r.leftMax, c.y ? 25 + 75 * f : 100, 1e-9);
+        EXPECT_EQ(view.xAutoScale(), !c.x);
+        EXPECT_EQ(view.yLeftAutoScale(), !c.y);
+        EXPECT_EQ(edited.count(), 1);
+    }
+    // Outside the frame nothing happens.
+    view.removeAllItems();
+    SetUp();
+    const QPointF outside(1, 1);
+    QWheelEvent wheel(outside, outside, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    view.wheelEvent(&wheel);
+    EXPECT_TRUE(view.autoScale());
+}
+
+TEST_F(GraphInteraction, DragMovesTheContentWithThePointer)
+{
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        bool inside;
+        double x, y;  // whether the view moves along each axis
+    };
+    const Case cases[] = {
+        {"right and down", Qt::NoModifier, true, 1, 1},
+        {"control: y only", Qt::ControlModifier, true, 0, 1},
+        {"shift: x only", Qt::ShiftModifier, true, 1, 0},
+        {"outside the frame", Qt::NoModifier, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.removeAllItems();
+        SetUp();
+        // The pointer moves 20 pixels right and 10 down; the content follows it.
+        const double px = 100.0 / (rect.width() - 2), py = 100.0 / (rect.height() - 2);
+        const double dxData = -20 * px * c.x, dyData = 10 * py * c.y;
+        const QPointF by(20, 10);
+        QSignalSpy xMin(&view, &GraphView::xViewMinChanged);
+        const QPointF start = c.inside ? rect.center() : QPointF(1, 1);
+        const QPointF from(std::round(start.x()), std::round(start.y()));
+        QMouseEvent press(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        view.mousePressEvent(&press);
+        const QPointF to = from + by;
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, c.modifiers);
+        view.mouseMoveEvent(&move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        view.mouseReleaseEvent(&release);
+        const SViewRanges r = Ranges();
+        EXPECT_NEAR(r.xMin, dxData, 1e-9);
+        EXPECT_NEAR(r.xMax, 100 + dxData, 1e-9);
+        EXPECT_NEAR(r.leftMin, dyData, 1e-9);
+        EXPECT_NEAR(r.leftMax, 100 + dyData, 1e-9);
+        EXPECT_EQ(xMin.count(), c.inside ? 1 : 0) << "every bound is announced at each move";
+        EXPECT_EQ(view.autoScale(), !c.inside);
+    }
+}
+
+// ---- Painting ------------------------------------------------------------------------------
+
+class GraphPainting : public ::testing::Test {
+protected:
+    // The scene against its golden; with ZVK_UPDATE_GOLDENS set the golden is written instead.
+    void ExpectGolden(const QImage& image, const QString& name)
+    {
+        const QString golden = QStringLiteral(ZVK_TESTDATA_DIR "/app/plots/") + name + QStringLiteral(".png");
+        if (qEnvironmentVariableIsSet("ZVK_UPDATE_GOLDENS")) {
+            ASSERT_TRUE(image.save(golden));
+            return;
+        }
+        ASSERT_TRUE(QFile::exists(golden)) << golden.toStdString();
+        const QString out = dir.filePath(name + QStringLiteral(".png"));
+        ASSERT_TRUE(image.save(out));
+        const std::string cmd = "compare -metric AE '" + golden.toStdString() + "' '" + out.toStdString() + "' null: 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[256] = {};
+        const size_t n = fread(buf, 1, sizeof buf - 1, p);
+        pclose(p);
+        EXPECT_EQ(std::string(buf, n), "0") << name.toStdString() << ": pixels differ from the golden";
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(GraphPainting, TwoAxesTitlesAndMarkers)
+{
+    GraphView view;
+    view.setPlotTitle(QStringLiteral("Line profile"));
+    view.setXAxisTitle(QStringLiteral("Pixel"));
+    view.setYAxisLeftTitle(QStringLiteral("Temperature [ °C ]"));
+    view.setYAxisRightTitle(QStringLiteral("Counts"));
+    view.setYAxisLeftFormat(QStringLiteral("%0.2f"));
+    auto a = Curve(40, [](int i) { return 20.0 + 10.0 * std::sin(i * 0.2); });
+    auto b = Curve(40, [](int i) { return 7000.0 + 40.0 * i; });
+    Bind(view, *a, GraphViewItem::AXIS_LEFT, QColor(255, 64, 64));
+    Bind(view, *b, GraphViewItem::AXIS_RIGHT, QColor(64, 128, 255));
+    ExpectGolden(Render(view), QStringLiteral("graph_two_axes"));
+    EXPECT_DOUBLE_EQ(view.xViewMax(), 39.0) << "auto-scaled bounds are written back";
+}
+
+TEST_F(GraphPainting, DenseCurveAsAnEnvelopeWithAReferenceLine)
+{
+    GraphView view;
+    view.setShowRefLine(true);
+    view.setRefLinePos(2500);
+    view.setRefLineColor(QColor(0, 160, 0));
+    auto c = Curve(10000, [](int i) { return std::sin(i * 0.01) * 50.0 + ((i * 7919) % 13) - 6.0; });
+    Bind(view, *c, GraphViewItem::AXIS_LEFT, QColor(200, 40, 200));
+    ExpectGolden(Render(view, QSize(560, 320)), QStringLiteral("graph_envelope"));
+}
+
+TEST_F(GraphPainting, BarsOnTheRightAxisOnly)
+{
+    GraphView view;
+    view.setPlotType(GraphView::PLOT_BAR);
+    auto c = Curve(12, [](int i) { return double((i * 37) % 11); });
+    Bind(view, *c, GraphViewItem::AXIS_RIGHT, QColor(255, 160, 0));
+    ExpectGolden(Render(view, QSize(400, 300)), QStringLiteral("graph_bars"));
+}
+
+TEST_F(GraphPainting, EmptyOrReversedRangesDrawOnlyTheFrame)
+{
+    GraphView view;
+    auto c = Curve(1, [](int) { return 3.0; });  // one sample: an empty x range
+    Bind(view, *c, GraphViewItem::AXIS_LEFT, Qt::red);
+    ExpectGolden(Render(view, QSize(300, 200)), QStringLiteral("graph_frame_only"));
+    auto d = Curve(5, [](int i) { return double(i); });
+    GraphView reversed;
+    Bind(reversed, *d, GraphViewItem::AXIS_LEFT, Qt::red);
+    reversed.setXAutoScale(false);
+    reversed.setXViewMin(4);
+    reversed.setXViewMax(1);
+    ExpectGolden(Render(reversed, QSize(300, 200)), QStringLiteral("graph_frame_only_reversed"));
+    EXPECT_EQ(reversed.yLeftViewMax(), 0.0) << "a paint without a scale writes no bounds";
+
+    // Values of no number break the line; the rest is drawn on the finite range.
+    auto gaps = Curve(50, [](int i) { return i % 10 == 3 ? double(NAN) : double(i); });
+    GraphView withGaps;
+    Bind(withGaps, *gaps, GraphViewItem::AXIS_LEFT, Qt::red);
+    Render(withGaps, QSize(300, 200));
+    EXPECT_EQ(withGaps.yLeftViewMax(), 49.0);
+    EXPECT_GT(withGaps.plotRect().width(), 100);
+
+    // No visible curve: nothing at all.
+    GraphView none;
+    const QImage blank = Render(none, QSize(50, 40));
+    EXPECT_EQ(blank.pixelColor(4, 4), QColor(32, 32, 35));
+    EXPECT_EQ(none.plotRect(), QRectF());
+}
+
+}  // namespace

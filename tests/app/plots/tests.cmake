@@ -1,0 +1,10 @@
+# Test programs of this folder (paths relative to tests/app).
+velmora_add_app_test(velmora_app_plots_tests
+  document/DocumentSettle.h
+  document/WorkerFixture.h
+  plots/GraphFormats_test.cpp
+  plots/GraphView_test.cpp
+  plots/LineProfileCsv_test.cpp
+  plots/LineProfileModel_test.cpp
+  plots/PlotDocuments.h
+)
