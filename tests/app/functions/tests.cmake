@@ -2,5 +2,9 @@
 
 # The standard units, the formula language's parser, compiler and evaluator.
 velmora_add_app_test(velmora_app_functions_tests
+  functions/ExpressionParser_test.cpp
+  functions/FormulaTestSupport.cpp
+  functions/FormulaTestSupport.h
   functions/StandardUnit_test.cpp
+  functions/SymbolText_test.cpp
 )
