@@ -141,11 +141,12 @@ bool MeasFuncCompiler::GenerateCode(const QList<SParseNode>& nodes, unsigned ind
         if (frame.nextChild < 3) {
             const unsigned children[3] = {node.first, node.second, node.third};
             const unsigned child = children[frame.nextChild++];
-            // A child always precedes its parent, which also keeps a damaged tree from looping.
-            if (child != kNoNode && child >= frame.node)
+            if (child == kNoNode)
+                continue;
+            // A walk deeper than the tree has nodes can only be a loop in a damaged tree.
+            if (stack.size() > size_t(nodes.size()))
                 return false;
-            if (child != kNoNode)
-                stack.push_back(SGenFrame{child});
+            stack.push_back(SGenFrame{child});
             continue;
         }
         bool flag = false;
