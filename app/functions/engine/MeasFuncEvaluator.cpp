@@ -55,26 +55,88 @@ bool notEqual(const SMeasVar& a, const SMeasVar& b)
     return !std::isnan(d) && !(std::fabs(d) < 1e-100);
 }
 
-// The machine over one run: the stack lives in the slots from the base on.
+double unaryValue(uint8_t op, double n)
+{
+    switch (op) {
+    case OP_LOG: return std::log10(n);
+    case OP_LN: return std::log(n);
+    case OP_SQUARE: return n * n;
+    case OP_SIN: return std::sin(n);
+    case OP_ASIN: return std::asin(n);
+    case OP_COS: return std::cos(n);
+    case OP_ACOS: return std::acos(n);
+    case OP_TAN: return std::tan(n);
+    case OP_ATAN: return std::atan(n);
+    case OP_SQRT: return std::sqrt(n);
+    case OP_NEG: return -n;
+    case OP_ABS: return std::fabs(n);
+    case OP_DEGTORAD: return n / 57.2958;
+    case OP_RADTODEG: return 57.2958 * n;
+    case OP_FLOOR: return roundedUnlessHuge(n, std::floor);
+    case OP_CEIL: return roundedUnlessHuge(n, std::ceil);
+    case OP_ROUND: return std::round(n);
+    default: return n;  // OP_NUMBER
+    }
+}
+
+SMeasVar unary(uint8_t op, const SMeasVar& x)
+{
+    switch (op) {
+    case OP_NOT: return SMeasVar::boolean(!truth(x));
+    case OP_BOOL: return SMeasVar::boolean(truth(x));
+    case OP_BITNOT: return SMeasVar::number(double(uint32_t(~bits(x))));
+    default: return SMeasVar::number(unaryValue(op, num(x)));
+    }
+}
+
+SMeasVar binary(uint8_t op, const SMeasVar& a, const SMeasVar& b)
+{
+    const double x = num(a);
+    const double y = num(b);
+    switch (op) {
+    case OP_ADD: return SMeasVar::number(x + y);
+    case OP_SUB: return SMeasVar::number(x - y);
+    case OP_MUL: return SMeasVar::number(x * y);
+    case OP_DIV: return SMeasVar::number(x / y);
+    case OP_IDIV: return SMeasVar::number(roundedUnlessHuge(x / y, std::floor));
+    case OP_MOD: return SMeasVar::number(std::fmod(x, y));
+    case OP_POW: return SMeasVar::number(std::pow(x, y));
+    case OP_AND: return SMeasVar::boolean(truth(a) && truth(b));
+    case OP_OR: return SMeasVar::boolean(truth(a) || truth(b));
+    case OP_GT: return SMeasVar::boolean(x > y);
+    case OP_LT: return SMeasVar::boolean(x < y);
+    case OP_GE: return SMeasVar::boolean(x >= y);
+    case OP_LE: return SMeasVar::boolean(x <= y);
+    case OP_EQ: return SMeasVar::boolean(equal(a, b));
+    case OP_NE: return SMeasVar::boolean(notEqual(a, b));
+    case OP_SHL: return SMeasVar::number(x * std::pow(2.0, y));
+    case OP_SHR: return SMeasVar::number(x / std::pow(2.0, y));
+    case OP_BITOR: return SMeasVar::number(double(bits(a) | bits(b)));
+    case OP_BITXOR: return SMeasVar::number(double(bits(a) ^ bits(b)));
+    default: return SMeasVar::number(double(bits(a) & bits(b)));  // OP_BITAND
+    }
+}
+
+// The machine over one run: the stack lives in the slots from the base on. It works on the
+// list's detached storage directly and only goes back to the list to grow it. No pop goes
+// below the stack base: the value slots are not the stack's to give.
 class CMachine {
 public:
-    CMachine(QList<SMeasVar>& vars) : m_vars(vars) {}
+    explicit CMachine(QList<SMeasVar>& vars) : m_vars(vars), m_data(vars.data()), m_size(uint64_t(vars.size())) {}
 
-    bool push(const SMeasVar& v)
+    [[gnu::always_inline]] void push(const SMeasVar& v)
     {
-        if (m_sp >= uint64_t(m_vars.size()))
+        if (m_sp >= m_size) {
             m_vars.resize(qsizetype(m_sp) + 1);
-        m_vars[qsizetype(m_sp++)] = v;
-        return true;
+            m_data = m_vars.data();
+            m_size = uint64_t(m_vars.size());
+        }
+        m_data[m_sp++] = v;
     }
-    bool pop(SMeasVar& v)
-    {
-        // Never below the stack base: the value slots are not the stack's to give.
-        if (m_sp == 0 || m_sp <= m_base || m_sp > uint64_t(m_vars.size()))
-            return false;
-        v = m_vars[qsizetype(--m_sp)];
-        return true;
-    }
+    /// Whether `count` values are stacked above the base.
+    bool holds(uint64_t count) const { return m_sp >= m_base + count && m_sp <= m_size; }
+    SMeasVar& top(uint64_t below = 0) { return m_data[m_sp - 1 - below]; }
+    void drop(uint64_t count) { m_sp -= count; }
     void setBase(unsigned base)
     {
         m_base = base;
@@ -82,99 +144,53 @@ public:
     }
     bool pushSlot(unsigned index)
     {
-        if (index >= unsigned(m_vars.size()))
+        if (index >= m_size)
             return false;
-        const SMeasVar copy = m_vars[index];
-        return push(copy);
+        const SMeasVar copy = m_data[index];
+        push(copy);
+        return true;
     }
-    bool unary(uint8_t op);
-    bool binary(uint8_t op);
-    bool minMax(bool isMin, unsigned count);
+    /// Replaces the two top values by `f` of them (earlier operand first).
+    template <typename F>
+    bool binary(F f)
+    {
+        if (!holds(2))
+            return false;
+        const SMeasVar value = f(top(1), top());
+        drop(1);
+        top() = value;
+        return true;
+    }
+    template <typename F>
+    bool unary(F f)
+    {
+        if (!holds(1))
+            return false;
+        top() = f(top());
+        return true;
+    }
+    bool minMax(bool isMin, unsigned count)
+    {
+        if (count == 0 || !holds(count))
+            return false;
+        SMeasVar r = top();
+        for (unsigned i = 1; i < count; ++i) {
+            const double np = num(top(i));
+            const double nr = num(r);
+            r = SMeasVar::number((isMin ? np < nr : np > nr) ? np : nr);
+        }
+        drop(count);
+        push(r);
+        return true;
+    }
 
 private:
     QList<SMeasVar>& m_vars;
+    SMeasVar* m_data;
+    uint64_t m_size;
     uint64_t m_sp = 0;
     uint64_t m_base = 0;
 };
-
-bool CMachine::unary(uint8_t op)
-{
-    SMeasVar x;
-    if (!pop(x))
-        return false;
-    const double n = num(x);
-    switch (op) {
-    case OP_LOG: return push(SMeasVar::number(std::log10(n)));
-    case OP_LN: return push(SMeasVar::number(std::log(n)));
-    case OP_SQUARE: return push(SMeasVar::number(n * n));
-    case OP_SIN: return push(SMeasVar::number(std::sin(n)));
-    case OP_ASIN: return push(SMeasVar::number(std::asin(n)));
-    case OP_COS: return push(SMeasVar::number(std::cos(n)));
-    case OP_ACOS: return push(SMeasVar::number(std::acos(n)));
-    case OP_TAN: return push(SMeasVar::number(std::tan(n)));
-    case OP_ATAN: return push(SMeasVar::number(std::atan(n)));
-    case OP_SQRT: return push(SMeasVar::number(std::sqrt(n)));
-    case OP_NEG: return push(SMeasVar::number(-n));
-    case OP_ABS: return push(SMeasVar::number(std::fabs(n)));
-    case OP_DEGTORAD: return push(SMeasVar::number(n / 57.2958));
-    case OP_RADTODEG: return push(SMeasVar::number(57.2958 * n));
-    case OP_NOT: return push(SMeasVar::boolean(!truth(x)));
-    case OP_FLOOR: return push(SMeasVar::number(roundedUnlessHuge(n, std::floor)));
-    case OP_CEIL: return push(SMeasVar::number(roundedUnlessHuge(n, std::ceil)));
-    case OP_ROUND: return push(SMeasVar::number(std::round(n)));
-    case OP_BITNOT: return push(SMeasVar::number(double(uint32_t(~bits(x)))));
-    case OP_BOOL: return push(SMeasVar::boolean(truth(x)));
-    default: return push(SMeasVar::number(n));  // OP_NUMBER
-    }
-}
-
-bool CMachine::binary(uint8_t op)
-{
-    SMeasVar b;
-    SMeasVar a;
-    if (!pop(b) || !pop(a))
-        return false;
-    const double x = num(a);
-    const double y = num(b);
-    switch (op) {
-    case OP_ADD: return push(SMeasVar::number(x + y));
-    case OP_SUB: return push(SMeasVar::number(x - y));
-    case OP_MUL: return push(SMeasVar::number(x * y));
-    case OP_DIV: return push(SMeasVar::number(x / y));
-    case OP_IDIV: return push(SMeasVar::number(roundedUnlessHuge(x / y, std::floor)));
-    case OP_MOD: return push(SMeasVar::number(std::fmod(x, y)));
-    case OP_POW: return push(SMeasVar::number(std::pow(x, y)));
-    case OP_AND: return push(SMeasVar::boolean(truth(a) && truth(b)));
-    case OP_OR: return push(SMeasVar::boolean(truth(a) || truth(b)));
-    case OP_GT: return push(SMeasVar::boolean(x > y));
-    case OP_LT: return push(SMeasVar::boolean(x < y));
-    case OP_GE: return push(SMeasVar::boolean(x >= y));
-    case OP_LE: return push(SMeasVar::boolean(x <= y));
-    case OP_EQ: return push(SMeasVar::boolean(equal(a, b)));
-    case OP_NE: return push(SMeasVar::boolean(notEqual(a, b)));
-    case OP_SHL: return push(SMeasVar::number(x * std::pow(2.0, y)));
-    case OP_SHR: return push(SMeasVar::number(x / std::pow(2.0, y)));
-    case OP_BITOR: return push(SMeasVar::number(double(bits(a) | bits(b))));
-    case OP_BITXOR: return push(SMeasVar::number(double(bits(a) ^ bits(b))));
-    default: return push(SMeasVar::number(double(bits(a) & bits(b))));  // OP_BITAND
-    }
-}
-
-bool CMachine::minMax(bool isMin, unsigned count)
-{
-    SMeasVar r;
-    if (count == 0 || !pop(r))
-        return false;
-    for (unsigned i = 1; i < count; ++i) {
-        SMeasVar p;
-        if (!pop(p))
-            return false;
-        const double np = num(p);
-        const double nr = num(r);
-        r = SMeasVar::number((isMin ? np < nr : np > nr) ? np : nr);
-    }
-    return push(r);
-}
 
 }  // namespace
 
@@ -196,39 +212,49 @@ bool MeasFuncEvaluator::Eval(const QList<uint8_t>& code, QList<SMeasVar>& vars, 
         }
         bool ok = true;
         switch (op) {
-        case OP_END: {
-            SMeasVar top;
-            if (!machine.pop(top)) {
+        case OP_END:
+            if (!machine.holds(1)) {
                 result = SMeasVar();
                 return false;
             }
-            result = top;
+            result = machine.top();
             return true;
-        }
         case OP_BASE: machine.setBase(operand); break;
         case OP_PUSH: ok = machine.pushSlot(operand); break;
-        case OP_PI: ok = machine.push(SMeasVar::number(3.14159265)); break;
-        case OP_E: ok = machine.push(SMeasVar::number(2.718281828)); break;
-        case OP_TRUE: ok = machine.push(SMeasVar::boolean(true)); break;
-        case OP_FALSE: ok = machine.push(SMeasVar::boolean(false)); break;
-        case OP_COND: {
-            SMeasVar c;
-            SMeasVar f;
-            SMeasVar v;
-            ok = machine.pop(c) && machine.pop(f) && machine.pop(v) && machine.push(truth(c) ? v : f);
+        case OP_PI: machine.push(SMeasVar::number(3.14159265)); break;
+        case OP_E: machine.push(SMeasVar::number(2.718281828)); break;
+        case OP_TRUE: machine.push(SMeasVar::boolean(true)); break;
+        case OP_FALSE: machine.push(SMeasVar::boolean(false)); break;
+        case OP_COND:
+            // The condition on top, below it the value when false, then the value when true.
+            ok = machine.holds(3);
+            if (ok) {
+                const SMeasVar chosen = truth(machine.top()) ? machine.top(2) : machine.top(1);
+                machine.drop(2);
+                machine.top() = chosen;
+            }
             break;
-        }
         case OP_MIN:
         case OP_MAX: ok = machine.minMax(op == OP_MIN, operand); break;
-        case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_IDIV: case OP_MOD: case OP_POW:
-        case OP_AND: case OP_OR: case OP_GT: case OP_LT: case OP_GE: case OP_LE: case OP_EQ: case OP_NE:
-        case OP_SHL: case OP_SHR: case OP_BITOR: case OP_BITXOR: case OP_BITAND:
-            ok = machine.binary(op);
+        // Each operation has a case of its own, so that every one dispatches from its own
+        // jump: a shared second switch doubles the mispredicted jumps per operation.
+        case OP_ADD: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::number(num(a) + num(b)); }); break;
+        case OP_SUB: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::number(num(a) - num(b)); }); break;
+        case OP_MUL: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::number(num(a) * num(b)); }); break;
+        case OP_DIV: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::number(num(a) / num(b)); }); break;
+        case OP_IDIV: case OP_MOD: case OP_POW: case OP_AND: case OP_OR: case OP_EQ: case OP_NE: case OP_SHL:
+        case OP_SHR: case OP_BITOR: case OP_BITXOR: case OP_BITAND:
+            ok = machine.binary([op](const SMeasVar& a, const SMeasVar& b) { return binary(op, a, b); });
             break;
+        case OP_GT: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::boolean(num(a) > num(b)); }); break;
+        case OP_LT: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::boolean(num(a) < num(b)); }); break;
+        case OP_GE: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::boolean(num(a) >= num(b)); }); break;
+        case OP_LE: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::boolean(num(a) <= num(b)); }); break;
+        case OP_NEG: ok = machine.unary([](const SMeasVar& x) { return SMeasVar::number(-num(x)); }); break;
         case OP_LOG: case OP_LN: case OP_SQUARE: case OP_SIN: case OP_ASIN: case OP_COS: case OP_ACOS:
-        case OP_TAN: case OP_ATAN: case OP_SQRT: case OP_NEG: case OP_ABS: case OP_DEGTORAD: case OP_RADTODEG:
+        case OP_TAN: case OP_ATAN: case OP_SQRT: case OP_ABS: case OP_DEGTORAD: case OP_RADTODEG:
         case OP_NOT: case OP_FLOOR: case OP_CEIL: case OP_ROUND: case OP_BITNOT: case OP_BOOL: case OP_NUMBER:
-            ok = machine.unary(op);
+            ok = machine.unary([op](const SMeasVar& x) { return unary(op, x); });
             break;
         default: break;  // 51 to 255: no operation
         }
