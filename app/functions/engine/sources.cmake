@@ -3,6 +3,8 @@
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExpressionParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExpressionParser.h
+  ${CMAKE_CURRENT_LIST_DIR}/FrameInfoInteger.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameInfoInteger.h
   ${CMAKE_CURRENT_LIST_DIR}/IMeasFuncContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IMeasFuncContext.h
   ${CMAKE_CURRENT_LIST_DIR}/IMeasSymbolResolver.h
@@ -17,4 +19,6 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StandardUnit.h
   ${CMAKE_CURRENT_LIST_DIR}/SymbolText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SymbolText.h
+  ${CMAKE_CURRENT_LIST_DIR}/WorkerMeasFuncContext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WorkerMeasFuncContext.h
 )

@@ -10,6 +10,7 @@ velmora_add_app_test(velmora_app_functions_tests
   functions/MeasFuncEvaluator_test.cpp
   functions/StandardUnit_test.cpp
   functions/SymbolText_test.cpp
+  functions/WorkerMeasFuncContext_test.cpp
 )
 
 # The formula language's fuzz targets, replayed over hand-made seeds (see the README beside them).
