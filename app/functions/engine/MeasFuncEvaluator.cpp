@@ -194,75 +194,142 @@ private:
 
 }  // namespace
 
+// Threaded dispatch (GCC and Clang's labels as values): every operation jumps to the next
+// from its own place, so the branch predictor learns each operation's successor; a single
+// switch jump mispredicts on nearly every operation of a formula.
+#define ZVK_MEAS_NEXT()                 \
+    do {                                \
+        if (pc >= size)                 \
+            return false;               \
+        goto* kJump[bytes[pc++]];       \
+    } while (0)
+#define ZVK_MEAS_OPERAND()                                                  \
+    do {                                                                    \
+        if (size - pc < 2)                                                  \
+            return false;                                                   \
+        operand = unsigned(bytes[pc]) | (unsigned(bytes[pc + 1]) << 8);     \
+        pc += 2;                                                            \
+    } while (0)
+#define ZVK_MEAS_CHECK(ok)    \
+    do {                      \
+        if (!(ok))            \
+            return false;     \
+        ZVK_MEAS_NEXT();      \
+    } while (0)
+
 bool MeasFuncEvaluator::Eval(const QList<uint8_t>& code, QList<SMeasVar>& vars, SMeasVar& result)
 {
+    static void* const kJump[256] = {
+        // clang-format off
+        &&end, &&base, &&pushSlot, &&add, &&sub, &&mul, &&div, &&binaryOther, &&binaryOther, &&binaryOther,
+        &&unaryOther, &&unaryOther, &&unaryOther, &&unaryOther, &&unaryOther, &&unaryOther, &&unaryOther,
+        &&unaryOther, &&unaryOther, &&unaryOther, &&pi, &&neg, &&unaryOther, &&e, &&unaryOther, &&unaryOther,
+        &&pushTrue, &&pushFalse, &&binaryOther, &&binaryOther, &&unaryOther, &&gt, &&lt, &&ge, &&le,
+        &&binaryOther, &&binaryOther, &&cond, &&unaryOther, &&unaryOther, &&unaryOther, &&binaryOther,
+        &&binaryOther, &&unaryOther, &&binaryOther, &&binaryOther, &&binaryOther, &&unaryOther, &&unaryOther,
+        &&minimum, &&maximum,
+        // 51 to 255: no operation.
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        // clang-format on
+    };
+    static_assert(std::size(kJump) == 256);
     result = SMeasVar::number(0.0);
     CMachine machine(vars);
     const uint64_t size = uint64_t(code.size());
     const uint8_t* bytes = code.constData();
     uint64_t pc = 0;
-    while (pc < size) {
-        const uint8_t op = bytes[pc++];
-        unsigned operand = 0;
-        if (op == OP_BASE || op == OP_PUSH || op == OP_MIN || op == OP_MAX) {
-            if (size - pc < 2)
-                return false;
-            operand = unsigned(bytes[pc]) | (unsigned(bytes[pc + 1]) << 8);
-            pc += 2;
-        }
-        bool ok = true;
-        switch (op) {
-        case OP_END:
-            if (!machine.holds(1)) {
-                result = SMeasVar();
-                return false;
-            }
-            result = machine.top();
-            return true;
-        case OP_BASE: machine.setBase(operand); break;
-        case OP_PUSH: ok = machine.pushSlot(operand); break;
-        case OP_PI: machine.push(SMeasVar::number(3.14159265)); break;
-        case OP_E: machine.push(SMeasVar::number(2.718281828)); break;
-        case OP_TRUE: machine.push(SMeasVar::boolean(true)); break;
-        case OP_FALSE: machine.push(SMeasVar::boolean(false)); break;
-        case OP_COND:
-            // The condition on top, below it the value when false, then the value when true.
-            ok = machine.holds(3);
-            if (ok) {
-                const SMeasVar chosen = truth(machine.top()) ? machine.top(2) : machine.top(1);
-                machine.drop(2);
-                machine.top() = chosen;
-            }
-            break;
-        case OP_MIN:
-        case OP_MAX: ok = machine.minMax(op == OP_MIN, operand); break;
-        // Each operation has a case of its own, so that every one dispatches from its own
-        // jump: a shared second switch doubles the mispredicted jumps per operation.
-        case OP_ADD: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::number(num(a) + num(b)); }); break;
-        case OP_SUB: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::number(num(a) - num(b)); }); break;
-        case OP_MUL: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::number(num(a) * num(b)); }); break;
-        case OP_DIV: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::number(num(a) / num(b)); }); break;
-        case OP_IDIV: case OP_MOD: case OP_POW: case OP_AND: case OP_OR: case OP_EQ: case OP_NE: case OP_SHL:
-        case OP_SHR: case OP_BITOR: case OP_BITXOR: case OP_BITAND:
-            ok = machine.binary([op](const SMeasVar& a, const SMeasVar& b) { return binary(op, a, b); });
-            break;
-        case OP_GT: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::boolean(num(a) > num(b)); }); break;
-        case OP_LT: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::boolean(num(a) < num(b)); }); break;
-        case OP_GE: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::boolean(num(a) >= num(b)); }); break;
-        case OP_LE: ok = machine.binary([](const SMeasVar& a, const SMeasVar& b) { return SMeasVar::boolean(num(a) <= num(b)); }); break;
-        case OP_NEG: ok = machine.unary([](const SMeasVar& x) { return SMeasVar::number(-num(x)); }); break;
-        case OP_LOG: case OP_LN: case OP_SQUARE: case OP_SIN: case OP_ASIN: case OP_COS: case OP_ACOS:
-        case OP_TAN: case OP_ATAN: case OP_SQRT: case OP_ABS: case OP_DEGTORAD: case OP_RADTODEG:
-        case OP_NOT: case OP_FLOOR: case OP_CEIL: case OP_ROUND: case OP_BITNOT: case OP_BOOL: case OP_NUMBER:
-            ok = machine.unary([op](const SMeasVar& x) { return unary(op, x); });
-            break;
-        default: break;  // 51 to 255: no operation
-        }
-        if (!ok)
-            return false;
+    unsigned operand = 0;
+    uint8_t op = 0;
+    using V = const SMeasVar&;
+    ZVK_MEAS_NEXT();
+end:
+    if (!machine.holds(1)) {
+        result = SMeasVar();
+        return false;
     }
-    return false;
+    result = machine.top();
+    return true;
+base:
+    ZVK_MEAS_OPERAND();
+    machine.setBase(operand);
+    ZVK_MEAS_NEXT();
+pushSlot:
+    ZVK_MEAS_OPERAND();
+    ZVK_MEAS_CHECK(machine.pushSlot(operand));
+add:
+    ZVK_MEAS_CHECK(machine.binary([](V a, V b) { return SMeasVar::number(num(a) + num(b)); }));
+sub:
+    ZVK_MEAS_CHECK(machine.binary([](V a, V b) { return SMeasVar::number(num(a) - num(b)); }));
+mul:
+    ZVK_MEAS_CHECK(machine.binary([](V a, V b) { return SMeasVar::number(num(a) * num(b)); }));
+div:
+    ZVK_MEAS_CHECK(machine.binary([](V a, V b) { return SMeasVar::number(num(a) / num(b)); }));
+gt:
+    ZVK_MEAS_CHECK(machine.binary([](V a, V b) { return SMeasVar::boolean(num(a) > num(b)); }));
+lt:
+    ZVK_MEAS_CHECK(machine.binary([](V a, V b) { return SMeasVar::boolean(num(a) < num(b)); }));
+ge:
+    ZVK_MEAS_CHECK(machine.binary([](V a, V b) { return SMeasVar::boolean(num(a) >= num(b)); }));
+le:
+    ZVK_MEAS_CHECK(machine.binary([](V a, V b) { return SMeasVar::boolean(num(a) <= num(b)); }));
+binaryOther:
+    op = bytes[pc - 1];
+    ZVK_MEAS_CHECK(machine.binary([op](V a, V b) { return binary(op, a, b); }));
+neg:
+    ZVK_MEAS_CHECK(machine.unary([](V x) { return SMeasVar::number(-num(x)); }));
+unaryOther:
+    op = bytes[pc - 1];
+    ZVK_MEAS_CHECK(machine.unary([op](V x) { return unary(op, x); }));
+pi:
+    machine.push(SMeasVar::number(3.14159265));
+    ZVK_MEAS_NEXT();
+e:
+    machine.push(SMeasVar::number(2.718281828));
+    ZVK_MEAS_NEXT();
+pushTrue:
+    machine.push(SMeasVar::boolean(true));
+    ZVK_MEAS_NEXT();
+pushFalse:
+    machine.push(SMeasVar::boolean(false));
+    ZVK_MEAS_NEXT();
+cond:
+    // The condition on top, below it the value when false, then the value when true.
+    if (!machine.holds(3))
+        return false;
+    {
+        const SMeasVar chosen = truth(machine.top()) ? machine.top(2) : machine.top(1);
+        machine.drop(2);
+        machine.top() = chosen;
+    }
+    ZVK_MEAS_NEXT();
+minimum:
+    ZVK_MEAS_OPERAND();
+    ZVK_MEAS_CHECK(machine.minMax(true, operand));
+maximum:
+    ZVK_MEAS_OPERAND();
+    ZVK_MEAS_CHECK(machine.minMax(false, operand));
+skip:
+    ZVK_MEAS_NEXT();
 }
+
+#undef ZVK_MEAS_CHECK
+#undef ZVK_MEAS_OPERAND
+#undef ZVK_MEAS_NEXT
 
 bool MeasFuncEvaluator::Eval(const QList<uint8_t>& code, QList<SSymbol>& symbols, QList<SMeasVar>& vars,
     SMeasVar& result, IMeasFuncContext* context)
