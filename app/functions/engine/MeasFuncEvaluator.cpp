@@ -210,6 +210,9 @@ private:
         operand = unsigned(bytes[pc]) | (unsigned(bytes[pc + 1]) << 8);     \
         pc += 2;                                                            \
     } while (0)
+#define ZVK_MEAS_SKIP4 &&skip, &&skip, &&skip, &&skip
+#define ZVK_MEAS_SKIP16 ZVK_MEAS_SKIP4, ZVK_MEAS_SKIP4, ZVK_MEAS_SKIP4, ZVK_MEAS_SKIP4
+#define ZVK_MEAS_SKIP64 ZVK_MEAS_SKIP16, ZVK_MEAS_SKIP16, ZVK_MEAS_SKIP16, ZVK_MEAS_SKIP16
 #define ZVK_MEAS_CHECK(ok)    \
     do {                      \
         if (!(ok))            \
@@ -228,23 +231,8 @@ bool MeasFuncEvaluator::Eval(const QList<uint8_t>& code, QList<SMeasVar>& vars, 
         &&binaryOther, &&binaryOther, &&cond, &&unaryOther, &&unaryOther, &&unaryOther, &&binaryOther,
         &&binaryOther, &&unaryOther, &&binaryOther, &&binaryOther, &&binaryOther, &&unaryOther, &&unaryOther,
         &&minimum, &&maximum,
-        // 51 to 255: no operation.
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
-        &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip, &&skip,
+        // 51 to 255: no operation (205 entries).
+        ZVK_MEAS_SKIP64, ZVK_MEAS_SKIP64, ZVK_MEAS_SKIP64, ZVK_MEAS_SKIP4, ZVK_MEAS_SKIP4, ZVK_MEAS_SKIP4, &&skip,
         // clang-format on
     };
     static_assert(std::size(kJump) == 256);
@@ -328,6 +316,9 @@ skip:
 }
 
 #undef ZVK_MEAS_CHECK
+#undef ZVK_MEAS_SKIP64
+#undef ZVK_MEAS_SKIP16
+#undef ZVK_MEAS_SKIP4
 #undef ZVK_MEAS_OPERAND
 #undef ZVK_MEAS_NEXT
 
