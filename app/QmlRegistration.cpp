@@ -4,6 +4,7 @@
 #include "document/FilePlayerModel.h"
 #include "document/models/filters/FilterChainModel.h"
 #include "document/models/filters/FilterModels.h"
+#include "functions/Utils.h"
 #include "imageview/RoiImageView.h"
 #include "modules/ImageryViewModule.h"
 #include "services/ImageViewServices.h"
@@ -114,6 +115,17 @@ void metaType(const char*, const char*, const char*)
     qRegisterMetaType<T>();
 }
 
+// The standard units' enumeration, reached in QML as `Enums.StandardUnit.<name>`.
+void unitEnums(const char* uri, const char* name, const char* reason)
+{
+    qmlRegisterUncreatableMetaObject(zvk::staticMetaObject, uri, 1, 0, name, QString::fromUtf8(reason));
+}
+
+void utilsSingleton(const char* uri, const char* name, const char*)
+{
+    qmlRegisterSingletonType<Utils>(uri, 1, 0, name, &Utils::create);
+}
+
 using R = SQmlRegistration;
 
 // The classes of the alignment, plot, export, measurement-function, user-calibration and
@@ -178,10 +190,10 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"UserCalibrationNucModel", R::Uncreatable, kGetParentModel, nullptr},
         {"UserCalibrationBatchApplyModel", R::Uncreatable, kGetParentModel, nullptr},
         {"UserCalibrationBatchApplyEntry", R::Uncreatable, kGetParentModel, nullptr},
-        {"Enums", R::Namespace, "Namespace cannot be created.", nullptr},
+        {"Enums", R::Namespace, "Namespace cannot be created.", unitEnums},
         {"PluginManager", R::Creatable, "", nullptr},
-        {"Utils", R::Singleton, "", nullptr},
-        {"zvk::StandardUnit", R::MetaType, "", nullptr},
+        {"Utils", R::Singleton, "", utilsSingleton},
+        {"zvk::StandardUnit", R::MetaType, "", metaType<zvk::StandardUnit>},
     };
     return table;
 }
