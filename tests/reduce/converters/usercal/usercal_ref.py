@@ -35,7 +35,7 @@ import sys
 
 import numpy as np
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'radiance'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'radiance'))
 from radiance_ref import cpow, f32, rule as radiance_rule  # noqa: E402
 
 CHARS = {0: 'b', 1: 'B', 2: 'h', 3: 'H', 4: 'i', 5: 'I', 6: 'q', 7: 'Q', 8: 'f', 9: 'd'}
