@@ -84,6 +84,7 @@
 #include "zvk/reduce/Stats.h"
 #include "zvk/reduce/SubArray.h"
 #include "zvk/reduce/TagArray.h"
+#include "zvk/reduce/TableConverter.h"
 #include "zvk/reduce/TagFile.h"
 #include "zvk/reduce/TempType.h"
 #include "zvk/reduce/TemperatureConverter.h"

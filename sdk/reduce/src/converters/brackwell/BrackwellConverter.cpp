@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "zvk/reduce/ApplyLUT.h"
 #include "zvk/reduce/BrackwellFactoryCalReduceObject.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
@@ -35,7 +34,7 @@ double ToCelsius(double value, ETempType scale) {
 
 }  // namespace
 
-CBrackwellConverter::CBrackwellConverter() = default;
+CBrackwellConverter::CBrackwellConverter() : CTableConverter(kLastIndex, kPresets, true) {}
 CBrackwellConverter::~CBrackwellConverter() = default;
 
 bool CBrackwellConverter::Register() {
@@ -107,12 +106,6 @@ bool CBrackwellConverter::UpdateLUT(unsigned char preset) {
     m.SignalToRadiance(0, kLastIndex, m_state.luts[preset], m_state.statusLuts[preset]);
   m_state.lutBuilt[preset] = true;
   ++m_tableBuilds;
-  return true;
-}
-
-bool CBrackwellConverter::BuildAll() {
-  for (unsigned char p = 0; p < kPresets; ++p)
-    if (!UpdateLUT(p)) return false;
   return true;
 }
 
@@ -211,43 +204,13 @@ bool CBrackwellConverter::SignalToOutput(unsigned short first, unsigned short la
   return true;
 }
 
-bool CBrackwellConverter::BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) {
-  return SignalToOutput(CountOfValue(value), out, status, preset);
-}
-
-bool CBrackwellConverter::OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) {
-  unsigned short count = 0;
-  if (!OutputToSignal(value, count, status, preset)) return false;
-  out = static_cast<float>(count);
-  return true;
-}
-
 // ---- Arrays -----------------------------------------------------------------------------
 
-bool CBrackwellConverter::BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) {
-  if (src.type > 9 || dst.type > 9 || activePreset >= kPresets || !UpdateLUT(activePreset)) return false;
-  return ApplyLUT(src, dst, status, n, m_state.luts[activePreset], m_state.statusLuts[activePreset], 0,
-                  kLastIndex);
-}
-
-bool CBrackwellConverter::BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n,
-                                       STypedData dst, unsigned char* status) {
-  if (src.type > 9 || dst.type > 9 || activePreset >= kPresets || !UpdateLUT(activePreset)) return false;
-  return ApplyLUT(src, dst, status, indices, n, m_state.luts[activePreset], m_state.statusLuts[activePreset], 0,
-                  kLastIndex);
-}
-
-bool CBrackwellConverter::BaseToOutput(STypedData src, const unsigned char* presetMap, STypedData dst,
-                                       unsigned char* status, unsigned int n) {
-  if (src.type > 9 || dst.type > 9 || !BuildAll()) return false;
-  return ApplyLUT(src, presetMap, dst, status, n, m_state.luts, m_state.statusLuts, 0, kLastIndex, kPresets);
-}
-
-bool CBrackwellConverter::BaseToOutput(STypedData src, const unsigned char* presetMap, const unsigned int* indices,
-                                       unsigned int n, STypedData dst, unsigned char* status) {
-  if (src.type > 9 || dst.type > 9 || !BuildAll()) return false;
-  return ApplyLUT(src, presetMap, dst, status, indices, n, m_state.luts, m_state.statusLuts, 0, kLastIndex,
-                  kPresets);
+bool CBrackwellConverter::TableOf(uint8_t preset, const float*& values, const unsigned char*& status) {
+  if (preset >= kPresets || !UpdateLUT(preset)) return false;
+  values = m_state.luts[preset];
+  status = m_state.statusLuts[preset];
+  return true;
 }
 
 // ---- Preset guess -----------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "CyanelScales.h"
-#include "zvk/reduce/ApplyLUT.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/CyanelFactoryCalReduceObject.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
@@ -32,7 +31,7 @@ void PointAtStorage(CCyanelConverter::SObjParData& state) {
 
 }  // namespace
 
-CCyanelConverter::CCyanelConverter() = default;
+CCyanelConverter::CCyanelConverter() : CTableConverter(kLastIndex, kPresets, true) {}
 CCyanelConverter::~CCyanelConverter() = default;
 
 bool CCyanelConverter::Register() {
@@ -170,12 +169,6 @@ bool CCyanelConverter::UpdateLUT(unsigned char preset) {
   return true;
 }
 
-bool CCyanelConverter::BuildAll() {
-  for (unsigned char p = 0; p < kPresets; ++p)
-    if (!UpdateLUT(p)) return false;
-  return true;
-}
-
 // ---- Table state stack ------------------------------------------------------------------
 
 void CCyanelConverter::TakeEmissivityAndDistance(float emissivity, float distance) {
@@ -271,42 +264,13 @@ bool CCyanelConverter::SignalToOutput(unsigned short first, unsigned short last,
   return false;
 }
 
-bool CCyanelConverter::BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) {
-  return SignalToOutput(CountOfValue(value), out, status, preset);
-}
-
-bool CCyanelConverter::OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) {
-  unsigned short count = 0;
-  if (!OutputToSignal(value, count, status, preset)) return false;
-  out = static_cast<float>(count);
-  return true;
-}
-
 // ---- Arrays -----------------------------------------------------------------------------
 
-bool CCyanelConverter::BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) {
-  if (src.type > 9 || dst.type > 9 || activePreset >= kPresets || !UpdateLUT(activePreset)) return false;
-  return ApplyLUT(src, dst, status, n, m_state.values[activePreset], m_state.status[activePreset], 0, kLastIndex);
-}
-
-bool CCyanelConverter::BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
-                                    unsigned char* status) {
-  if (src.type > 9 || dst.type > 9 || activePreset >= kPresets || !UpdateLUT(activePreset)) return false;
-  return ApplyLUT(src, dst, status, indices, n, m_state.values[activePreset], m_state.status[activePreset], 0,
-                  kLastIndex);
-}
-
-bool CCyanelConverter::BaseToOutput(STypedData src, const unsigned char* presetMap, STypedData dst,
-                                    unsigned char* status, unsigned int n) {
-  if (src.type > 9 || dst.type > 9 || !BuildAll()) return false;
-  return ApplyLUT(src, presetMap, dst, status, n, m_state.values, m_state.status, 0, kLastIndex, kPresets);
-}
-
-bool CCyanelConverter::BaseToOutput(STypedData src, const unsigned char* presetMap, const unsigned int* indices,
-                                    unsigned int n, STypedData dst, unsigned char* status) {
-  if (src.type > 9 || dst.type > 9 || !BuildAll()) return false;
-  return ApplyLUT(src, presetMap, dst, status, indices, n, m_state.values, m_state.status, 0, kLastIndex,
-                  kPresets);
+bool CCyanelConverter::TableOf(uint8_t preset, const float*& values, const unsigned char*& status) {
+  if (preset >= kPresets || !UpdateLUT(preset)) return false;
+  values = m_state.values[preset];
+  status = m_state.status[preset];
+  return true;
 }
 
 // ---- Preset guess -----------------------------------------------------------------------

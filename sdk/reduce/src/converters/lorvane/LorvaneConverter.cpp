@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "../cyanel/CyanelScales.h"
-#include "zvk/reduce/ApplyLUT.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/LorvaneReduceObjects.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
@@ -20,7 +19,7 @@ constexpr unsigned short kLastLevel = 65535;
 
 }  // namespace
 
-CLorvaneConverter::CLorvaneConverter() = default;
+CLorvaneConverter::CLorvaneConverter() : CTableConverter(kLastLevel, kPresets, false) {}
 CLorvaneConverter::~CLorvaneConverter() = default;
 
 bool CLorvaneConverter::Register() {
@@ -147,33 +146,16 @@ bool CLorvaneConverter::SignalToOutput(unsigned short first, unsigned short last
   return m_current.models[p].DLToTemp(first, last, values, status, tempType);
 }
 
-bool CLorvaneConverter::BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) {
-  return SignalToOutput(CountOfValue(value), out, status, preset);
-}
+// ---- Arrays -----------------------------------------------------------------------------
 
-bool CLorvaneConverter::OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) {
-  unsigned short level = 0;
-  if (!OutputToSignal(value, level, status, preset)) return false;
-  out = static_cast<float>(level);
+bool CLorvaneConverter::TableOf(uint8_t preset, const float*& values, const unsigned char*& status) {
+  if (!UpdateLUT(preset)) return false;
+  values = m_current.valueTables[preset].get();
+  status = m_current.statusTables[preset].get();
   return true;
 }
 
-// ---- Arrays -----------------------------------------------------------------------------
-
-bool CLorvaneConverter::BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) {
-  if (!UpdateLUT(activePreset)) return false;
-  return ApplyLUT(src, dst, status, n, m_current.valueTables[activePreset].get(),
-                  m_current.statusTables[activePreset].get(), 0, kLastLevel);
-}
-
-bool CLorvaneConverter::BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
-                                     unsigned char* status) {
-  if (!UpdateLUT(activePreset)) return false;
-  return ApplyLUT(src, dst, status, indices, n, m_current.valueTables[activePreset].get(),
-                  m_current.statusTables[activePreset].get(), 0, kLastLevel);
-}
-
-bool CLorvaneConverter::CollectSuperframeTables(const float* values[kPresets], const unsigned char* status[kPresets]) {
+bool CLorvaneConverter::PresetTables(const float* values[], const unsigned char* status[]) {
   int highest = -1;
   for (uint8_t p = 0; p < kPresets; ++p) {
     values[p] = nullptr;
@@ -193,22 +175,6 @@ bool CLorvaneConverter::CollectSuperframeTables(const float* values[kPresets], c
     status[p] = status[highest];
   }
   return true;
-}
-
-bool CLorvaneConverter::BaseToOutput(STypedData src, const unsigned char* presetMap, STypedData dst,
-                                     unsigned char* status, unsigned int n) {
-  const float* values[kPresets];
-  const unsigned char* statusTables[kPresets];
-  if (!CollectSuperframeTables(values, statusTables)) return false;
-  return ApplyLUT(src, presetMap, dst, status, n, values, statusTables, 0, kLastLevel, kPresets);
-}
-
-bool CLorvaneConverter::BaseToOutput(STypedData src, const unsigned char* presetMap, const unsigned int* indices,
-                                     unsigned int n, STypedData dst, unsigned char* status) {
-  const float* values[kPresets];
-  const unsigned char* statusTables[kPresets];
-  if (!CollectSuperframeTables(values, statusTables)) return false;
-  return ApplyLUT(src, presetMap, dst, status, indices, n, values, statusTables, 0, kLastLevel, kPresets);
 }
 
 // ---- Preset guess -----------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "../cyanel/CyanelScales.h"
-#include "zvk/reduce/ApplyLUT.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/NorrvikReduceObjects.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
@@ -28,7 +27,7 @@ bool SameKey(const CNorrvikConverter::STableKey& a, const CNorrvikConverter::STa
 
 }  // namespace
 
-CNorrvikConverter::CNorrvikConverter() = default;
+CNorrvikConverter::CNorrvikConverter() : CTableConverter(kLastCount, 0, false) {}
 CNorrvikConverter::~CNorrvikConverter() = default;
 
 bool CNorrvikConverter::Register() {
@@ -233,28 +232,13 @@ bool CNorrvikConverter::SignalToOutput(unsigned short first, unsigned short last
   return true;
 }
 
-bool CNorrvikConverter::BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) {
-  return SignalToOutput(CountOfValue(value), out, status, preset);
-}
-
-bool CNorrvikConverter::OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) {
-  unsigned short counts = 0;
-  if (!OutputToSignal(value, counts, status, preset)) return false;
-  out = static_cast<float>(counts);
-  return true;
-}
-
 // ---- Arrays -----------------------------------------------------------------------------
 
-bool CNorrvikConverter::BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) {
+bool CNorrvikConverter::TableOf(uint8_t, const float*& values, const unsigned char*& status) {
   if (!UpdateLUT()) return false;
-  return ApplyLUT(src, dst, status, n, m_current.lut.get(), m_current.statusLut.get(), 0, kLastCount);
-}
-
-bool CNorrvikConverter::BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
-                                     unsigned char* status) {
-  if (!UpdateLUT()) return false;
-  return ApplyLUT(src, dst, status, indices, n, m_current.lut.get(), m_current.statusLut.get(), 0, kLastCount);
+  values = m_current.lut.get();
+  status = m_current.statusLut.get();
+  return true;
 }
 
 }  // namespace zvk::reduce

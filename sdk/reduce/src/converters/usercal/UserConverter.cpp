@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zvk/reduce/ApplyLUT.h"
 #include "zvk/reduce/CalibrationMath.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/KeloReduceObject.h"
@@ -50,7 +49,7 @@ const double* DataOrNull(const std::vector<double>& v) { return v.empty() ? null
 
 }  // namespace
 
-CUserConverter::CUserConverter() = default;
+CUserConverter::CUserConverter() : CTableConverter(kLastIndex, kPresets, true) {}
 CUserConverter::~CUserConverter() = default;
 
 bool CUserConverter::Register() {
@@ -285,9 +284,20 @@ bool CUserConverter::UpdateLUT(unsigned char preset) {
   return true;
 }
 
-bool CUserConverter::TablesOfSelected() {
+bool CUserConverter::TableOf(uint8_t preset, const float*& values, const unsigned char*& status) {
+  if (!UpdateLUT(preset)) return false;
+  values = m_state.values[preset];
+  status = m_state.status[preset];
+  return true;
+}
+
+bool CUserConverter::PresetTables(const float* values[], const unsigned char* status[]) {
   for (unsigned char p = 0; p < kPresets; ++p)
     if (presetEnabled[p] && !UpdateLUT(p)) return false;
+  for (int p = 0; p < kPresets; ++p) {
+    values[p] = m_state.values[p];
+    status[p] = m_state.status[p];
+  }
   return true;
 }
 
@@ -526,10 +536,7 @@ bool CUserConverter::BaseToOutput(STypedData src, STypedData dst, unsigned char*
     }
     return true;
   }
-  if (canUseLUT()) {
-    if (!UpdateLUT(p)) return false;
-    return ApplyLUT(src, dst, status, n, m_state.values[p], m_state.status[p], 0, kLastIndex);
-  }
+  if (canUseLUT()) return CTableConverter::BaseToOutput(src, dst, status, n);
   return PerPixelFrame(p, src, nullptr, n, dst, status);
 }
 
@@ -543,10 +550,7 @@ bool CUserConverter::BaseToOutput(STypedData src, const unsigned int* indices, u
     TemperatureOfList(p, src, indices, n, dst);
     return true;
   }
-  if (canUseLUT()) {
-    if (!UpdateLUT(p)) return false;
-    return ApplyLUT(src, dst, status, indices, n, m_state.values[p], m_state.status[p], 0, kLastIndex);
-  }
+  if (canUseLUT()) return CTableConverter::BaseToOutput(src, indices, n, dst, status);
   return PerPixelFrame(p, src, indices, n, dst, status);
 }
 
@@ -558,11 +562,8 @@ bool CUserConverter::BaseToOutput(STypedData src, const unsigned char* presetMap
     zvk::reduce::RadianceToTemperature(src, dst, presetMap, n, presetEnabled, m_temperature, m_common);
     return true;
   }
-  if (canUseLUT()) {
-    if (!TablesOfSelected()) return false;
-    // A map byte of 8 or more, or naming a preset without a table, is refused here.
-    return ApplyLUT(src, presetMap, dst, status, n, m_state.values, m_state.status, 0, kLastIndex, kPresets);
-  }
+  // A map byte of 8 or more, or naming a preset without a table, is refused on the table path.
+  if (canUseLUT()) return CTableConverter::BaseToOutput(src, presetMap, dst, status, n);
   // The background images cover the image size of the last set-up, not a frame beyond it.
   if (!OffsetsCover(nullptr, n)) return false;
   if (status != nullptr) std::fill_n(status, n, static_cast<unsigned char>(0));
@@ -581,11 +582,7 @@ bool CUserConverter::BaseToOutput(STypedData src, const unsigned char* presetMap
     zvk::reduce::RadianceToTemperature(src, dst, presetMap, indices, n, presetEnabled, m_temperature, m_common);
     return true;
   }
-  if (canUseLUT()) {
-    if (!TablesOfSelected()) return false;
-    return ApplyLUT(src, presetMap, dst, status, indices, n, m_state.values, m_state.status, 0, kLastIndex,
-                    kPresets);
-  }
+  if (canUseLUT()) return CTableConverter::BaseToOutput(src, presetMap, indices, n, dst, status);
   if (!OffsetsCover(indices, n)) return false;
   if (status != nullptr) std::fill_n(status, n, static_cast<unsigned char>(0));
   if (unit == TEMPERATURE_USER)
