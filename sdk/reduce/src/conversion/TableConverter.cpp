@@ -16,6 +16,17 @@ bool CTableConverter::PresetTables(const float* values[], const unsigned char* s
   return true;
 }
 
+bool CTableConverter::Init(EUnit base, ETempType baseTemp, CReduceObjectArray& objs, EUnit output,
+                           ETempType outputTemp, unsigned int reserved) {
+  if (!IConverter::Init(base, baseTemp, objs, output, outputTemp, reserved)) return false;
+  return InitUpdateCommon(objs);
+}
+
+bool CTableConverter::Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) {
+  if (!IConverter::Update(objs, presets, count, reserved)) return false;
+  return InitUpdateCommon(objs);
+}
+
 bool CTableConverter::BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) {
   return SignalToOutput(CountOfValue(value), out, status, preset);
 }

@@ -4,7 +4,6 @@
 /// (factory) or temperature (factory), per preset, with a status byte per pixel.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -49,8 +48,6 @@ class CBrackwellConverter : public CTableConverter {
 
   std::string name() override { return "BrackwellConverter"; }
   SGuid id() override { return ID; }
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
   /// False also when a preset in use has no usable model.
   bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
   /// Saves the state and gives every usable model the new parameters; tables unbuilt.
@@ -75,7 +72,7 @@ class CBrackwellConverter : public CTableConverter {
   /// Builds the preset's tables unless built; false for a preset of 4 or more or an output
   /// unit other than 4, 5.
   bool UpdateLUT(unsigned char preset);
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   const CBkwConv& model(int p) const { return m_state.models[p]; }
   bool presetUsable(int p) const { return p >= 0 && p < kPresets && m_usable[p]; }
@@ -93,8 +90,7 @@ class CBrackwellConverter : public CTableConverter {
 
   bool m_usable[kPresets] = {};
   SObjParData m_state;
-  std::deque<SObjParData> m_saved;
-  std::deque<SObjParData> m_spare;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_tableBuilds = 0;
 };
 

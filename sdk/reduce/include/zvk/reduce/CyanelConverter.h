@@ -4,7 +4,6 @@
 /// radiance (factory) or temperature (factory), per preset, with a status byte per pixel.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -49,10 +48,6 @@ class CCyanelConverter : public CTableConverter {
 
   std::string name() override { return "CyanelConverter"; }
   SGuid id() override { return ID; }
-  /// The base `Init`, then the set-up; false when either fails.
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
-  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
   /// Saves the tables and switches every calibrated model to the record's emissivity and
   /// distance; false for a null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
@@ -72,7 +67,7 @@ class CCyanelConverter : public CTableConverter {
   /// more or an output unit other than 3, 4, 5.
   bool UpdateLUT(unsigned char preset);
   /// Reads the records into the models and invalidates every table.
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   /// The model of preset `p` (0..3).
   const CCyaMeasConv& model(int p) const { return m_models[p]; }
@@ -93,8 +88,7 @@ class CCyanelConverter : public CTableConverter {
   CCyaMeasConv m_models[kPresets];
   bool m_calibrated[kPresets] = {};
   SObjParData m_state;
-  std::deque<SObjParData> m_saved;
-  std::vector<SObjParData> m_spare;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_tableBuilds = 0;
 };
 

@@ -4,7 +4,6 @@
 /// temperature (factory), per preset, with a status byte per pixel.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -47,10 +46,6 @@ class CLorvaneConverter : public CTableConverter {
 
   std::string name() override { return "LorvaneConverter"; }
   SGuid id() override { return ID; }
-  /// The base `Init`, then the set-up; false when the base fails.
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
-  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
   /// Saves the current tables and models, then gives every enabled preset's model the
   /// record's object parameters, reusing the tables of a state released by a pop. False
   /// for a null record.
@@ -72,7 +67,7 @@ class CLorvaneConverter : public CTableConverter {
   /// more, an output unit other than Temperature (Factory) or an unusable model.
   bool UpdateLUT(unsigned char preset);
   /// Reads the records into the models and invalidates every table.
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   const COmbrantConv& model(int p) const { return m_current.models[p]; }
   bool enabled(int p) const { return p >= 0 && p < kPresets && m_presetEnabled[p]; }
@@ -93,8 +88,7 @@ class CLorvaneConverter : public CTableConverter {
 
   bool m_presetEnabled[kPresets] = {};
   SObjParData m_current;
-  std::deque<SObjParData> m_savedStates;
-  std::deque<SObjParData> m_releasedStates;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_tableAllocations = 0;
   uint64_t m_tableBuilds = 0;
 };

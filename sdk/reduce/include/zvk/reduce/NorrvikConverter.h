@@ -4,7 +4,6 @@
 /// (factory), object signal or temperature (factory), with a status byte per pixel.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -58,9 +57,6 @@ class CNorrvikConverter : public CTableConverter {
 
   std::string name() override { return "NorrvikConverter"; }
   SGuid id() override { return ID; }
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
-  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
   /// Saves the current state, reusing the tables of a state released by a pop, and gives
   /// the current model the record's emissivity and distance. False for a null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
@@ -79,7 +75,7 @@ class CNorrvikConverter : public CTableConverter {
   bool UpdateLUT();
   /// Reads the records into the model and invalidates the table; false without a valid
   /// calibration record, leaving the model as it was.
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   const CMeasConv& model() const { return m_current.conv; }
   bool lutValid() const { return m_current.lutValid; }
@@ -97,8 +93,7 @@ class CNorrvikConverter : public CTableConverter {
   bool Range(unsigned short first, unsigned short last, float* values, unsigned char* status) const;
 
   SObjParData m_current;
-  std::deque<SObjParData> m_pushStack;
-  std::deque<SObjParData> m_recycleStack;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_tableAllocations = 0;
   uint64_t m_tableBuilds = 0;
 };

@@ -5,13 +5,47 @@
 /// through the raw-signal forms.
 
 #include <cstdint>
+#include <deque>
+#include <utility>
 
 #include "zvk/TypedData.h"
 #include "zvk/reduce/Converter.h"
 
 namespace zvk::reduce {
 
-/// A converter whose output is a function of the raw count and the preset. The base-unit
+/// The states saved by object-parameter pushes, and the states later pops gave up, kept so
+/// that the next push takes their tables instead of allocating new ones.
+template <class TState>
+class TPushedStates {
+ public:
+  /// Keeps `current` as the state to return to, leaves `current` a new state and answers
+  /// the kept one.
+  TState& Save(TState& current) {
+    m_saved.push_back(std::move(current));
+    current = TState{};
+    return m_saved.back();
+  }
+  /// The state the last pop gave up, null when there is none; `DropSpare` once its tables
+  /// are taken.
+  TState* Spare() { return m_spare.empty() ? nullptr : &m_spare.back(); }
+  void DropSpare() { m_spare.pop_back(); }
+  /// Returns `current` to the state the last push saved, keeping the state it leaves as a
+  /// spare; false, nothing changed, when none is saved.
+  bool Restore(TState& current) {
+    if (m_saved.empty()) return false;
+    m_spare.push_back(std::move(current));
+    current = std::move(m_saved.back());
+    m_saved.pop_back();
+    return true;
+  }
+
+ private:
+  std::deque<TState> m_saved;
+  std::deque<TState> m_spare;
+};
+
+/// A converter whose output is a function of the raw count and the preset, read from the
+/// records by `InitUpdateCommon` at each set-up and update. The base-unit
 /// forms read a value as a count (truncated toward zero and held to 0..65535, NaN giving 0)
 /// and go through `SignalToOutput` and `OutputToSignal`; the array forms map counts
 /// `0..lastIndex` through the tables a derived converter hands out in `TableOf` and
@@ -19,6 +53,14 @@ namespace zvk::reduce {
 /// tables are used and the conversions run both ways. Used by one thread at a time.
 class CTableConverter : public IConverter {
  public:
+  /// The base `Init`, then `InitUpdateCommon`; false when either fails.
+  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
+            unsigned int reserved) override;
+  /// The base `Update`, then `InitUpdateCommon`; false when either fails.
+  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
+  /// Reads the records into the converter's models and invalidates its tables.
+  virtual bool InitUpdateCommon(CReduceObjectArray& objs) = 0;
+
   bool canChangeObjectParameters() override { return true; }
   bool canUseLUT() override { return true; }
   bool isReversable() override { return true; }

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -53,9 +52,6 @@ class CUserConverter : public CTableConverter {
 
   std::string name() override { return "UserConverter"; }
   SGuid id() override { return ID; }
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
-  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
   bool canUseLUT() override { return !m_needIndicies; }
   /// Saves the tables, scale and emissivity and takes the record's; false for null.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
@@ -91,7 +87,7 @@ class CUserConverter : public CTableConverter {
   /// Builds preset `preset`'s tables when they are not ready; false for a preset above 7.
   bool UpdateLUT(unsigned char preset);
   /// Reads the calibration pages of the present presets and the object parameters.
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   // For tests and benchmarks: what the set-up decided and how much work it did.
   bool useLookup() const { return m_useLookup; }
@@ -175,8 +171,7 @@ class CUserConverter : public CTableConverter {
   double m_maxCounts[kPresets] = {};
   bool m_presetValid[kPresets] = {};
   SObjParData m_state;
-  std::deque<SObjParData> m_stack;
-  std::deque<SObjParData> m_recycle;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_backgroundReads = 0;
   uint64_t m_tableAllocations = 0;
   uint64_t m_tableBuilds = 0;

@@ -55,15 +55,9 @@ bool CBrackwellConverter::SupportedUnits(std::vector<EUnit>& units, EUnit baseUn
   return false;
 }
 
-bool CBrackwellConverter::Init(EUnit base, ETempType baseTemp, CReduceObjectArray& objs, EUnit output,
-                               ETempType outputTemp, unsigned int reserved) {
-  if (!IConverter::Init(base, baseTemp, objs, output, outputTemp, reserved)) return false;
-  return InitUpdateCommon(objs);
-}
-
 bool CBrackwellConverter::Update(CReduceObjectArray& objs, bool* presets, unsigned char count,
                                  unsigned int reserved) {
-  if (!IConverter::Update(objs, presets, count, reserved) || !InitUpdateCommon(objs)) return false;
+  if (!CTableConverter::Update(objs, presets, count, reserved)) return false;
   for (int p = 0; p < 8; ++p)
     if (presetEnabled[p] && !presetUsable(p)) return false;
   return true;
@@ -116,13 +110,12 @@ bool CBrackwellConverter::PushObjectParameters(CObjectParametersReduceObject* pa
   SObjParData next;
   // A spare state lends only its buffers: its models hold whatever calibration was current
   // when it was given up, the current state's hold this one.
-  if (!m_spare.empty()) {
-    SObjParData& spare = m_spare.back();
+  if (SObjParData* spare = m_states.Spare()) {
     for (int p = 0; p < kPresets; ++p) {
-      next.lutBuffers[p] = std::move(spare.lutBuffers[p]);
-      next.statusBuffers[p] = std::move(spare.statusBuffers[p]);
+      next.lutBuffers[p] = std::move(spare->lutBuffers[p]);
+      next.statusBuffers[p] = std::move(spare->statusBuffers[p]);
     }
-    m_spare.pop_back();
+    m_states.DropSpare();
   }
   for (int p = 0; p < kPresets; ++p) {
     next.luts[p] = next.lutBuffers[p].get();
@@ -131,17 +124,13 @@ bool CBrackwellConverter::PushObjectParameters(CObjectParametersReduceObject* pa
     next.models[p] = m_state.models[p];
     if (m_usable[p]) next.models[p].ReInit(*params);
   }
-  m_saved.push_back(std::move(m_state));
+  m_states.Save(m_state);
   m_state = std::move(next);
   return true;
 }
 
 bool CBrackwellConverter::PopObjectParameters() {
-  if (m_saved.empty()) return false;
-  m_spare.push_back(std::move(m_state));
-  m_state = std::move(m_saved.back());
-  m_saved.pop_back();
-  return true;
+  return m_states.Restore(m_state);
 }
 
 // ---- One value --------------------------------------------------------------------------

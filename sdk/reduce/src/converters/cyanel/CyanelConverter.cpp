@@ -45,17 +45,6 @@ bool CCyanelConverter::SupportedUnits(std::vector<EUnit>& units, EUnit baseUnit,
   return true;
 }
 
-bool CCyanelConverter::Init(EUnit base, ETempType baseTemp, CReduceObjectArray& objs, EUnit output,
-                            ETempType outputTemp, unsigned int reserved) {
-  if (!IConverter::Init(base, baseTemp, objs, output, outputTemp, reserved)) return false;
-  return InitUpdateCommon(objs);
-}
-
-bool CCyanelConverter::Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) {
-  if (!IConverter::Update(objs, presets, count, reserved)) return false;
-  return InitUpdateCommon(objs);
-}
-
 bool CCyanelConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   // Nothing built for the previous records may survive a set-up, not even when it fails.
   for (int p = 0; p < kPresets; ++p) {
@@ -184,15 +173,13 @@ void CCyanelConverter::TakeEmissivityAndDistance(float emissivity, float distanc
 
 bool CCyanelConverter::PushObjectParameters(CObjectParametersReduceObject* params) {
   if (params == nullptr) return false;
-  m_saved.push_back(std::move(m_state));
-  m_state = SObjParData{};
-  if (!m_spare.empty()) {
-    SObjParData& spare = m_spare.back();
+  m_states.Save(m_state);
+  if (SObjParData* spare = m_states.Spare()) {
     for (int p = 0; p < kPresets; ++p) {
-      m_state.ownedValues[p] = std::move(spare.ownedValues[p]);
-      m_state.ownedStatus[p] = std::move(spare.ownedStatus[p]);
+      m_state.ownedValues[p] = std::move(spare->ownedValues[p]);
+      m_state.ownedStatus[p] = std::move(spare->ownedStatus[p]);
     }
-    m_spare.pop_back();
+    m_states.DropSpare();
   }
   PointAtStorage(m_state);
   TakeEmissivityAndDistance(params->emissivity, params->distance);
@@ -202,10 +189,7 @@ bool CCyanelConverter::PushObjectParameters(CObjectParametersReduceObject* param
 }
 
 bool CCyanelConverter::PopObjectParameters() {
-  if (m_saved.empty()) return false;
-  m_spare.push_back(std::move(m_state));
-  m_state = std::move(m_saved.back());
-  m_saved.pop_back();
+  if (!m_states.Restore(m_state)) return false;
   TakeEmissivityAndDistance(m_state.emissivity, m_state.distance);
   return true;
 }

@@ -33,17 +33,6 @@ bool CLorvaneConverter::SupportedUnits(std::vector<EUnit>& units, EUnit baseUnit
   return true;
 }
 
-bool CLorvaneConverter::Init(EUnit base, ETempType baseTemp, CReduceObjectArray& objs, EUnit output,
-                             ETempType outputTemp, unsigned int reserved) {
-  if (!IConverter::Init(base, baseTemp, objs, output, outputTemp, reserved)) return false;
-  return InitUpdateCommon(objs);
-}
-
-bool CLorvaneConverter::Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) {
-  if (!IConverter::Update(objs, presets, count, reserved)) return false;
-  return InitUpdateCommon(objs);
-}
-
 bool CLorvaneConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   CObjectParametersReduceObject params;
   if (const auto recorded = objs.GetObjectParameters(false)) {
@@ -86,18 +75,15 @@ bool CLorvaneConverter::UpdateLUT(unsigned char preset) {
 
 bool CLorvaneConverter::PushObjectParameters(CObjectParametersReduceObject* params) {
   if (params == nullptr) return false;
-  m_savedStates.push_back(std::move(m_current));
-  const SObjParData& pushed = m_savedStates.back();
-  m_current = SObjParData{};
+  const SObjParData& pushed = m_states.Save(m_current);
   // Only the tables of a released state are worth having: its models may hold a
   // calibration from before the last Update, so the models come from the state just saved.
-  if (!m_releasedStates.empty()) {
-    SObjParData& released = m_releasedStates.back();
+  if (SObjParData* released = m_states.Spare()) {
     for (int p = 0; p < kPresets; ++p) {
-      m_current.valueTables[p] = std::move(released.valueTables[p]);
-      m_current.statusTables[p] = std::move(released.statusTables[p]);
+      m_current.valueTables[p] = std::move(released->valueTables[p]);
+      m_current.statusTables[p] = std::move(released->statusTables[p]);
     }
-    m_releasedStates.pop_back();
+    m_states.DropSpare();
   }
   for (int p = 0; p < kPresets; ++p) {
     m_current.models[p] = pushed.models[p];
@@ -108,11 +94,7 @@ bool CLorvaneConverter::PushObjectParameters(CObjectParametersReduceObject* para
 }
 
 bool CLorvaneConverter::PopObjectParameters() {
-  if (m_savedStates.empty()) return false;
-  m_releasedStates.push_back(std::move(m_current));
-  m_current = std::move(m_savedStates.back());
-  m_savedStates.pop_back();
-  return true;
+  return m_states.Restore(m_current);
 }
 
 // ---- One value --------------------------------------------------------------------------

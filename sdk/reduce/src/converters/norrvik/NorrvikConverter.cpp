@@ -41,17 +41,6 @@ bool CNorrvikConverter::SupportedUnits(std::vector<EUnit>& units, EUnit baseUnit
   return true;
 }
 
-bool CNorrvikConverter::Init(EUnit base, ETempType baseTemp, CReduceObjectArray& objs, EUnit output,
-                             ETempType outputTemp, unsigned int reserved) {
-  if (!IConverter::Init(base, baseTemp, objs, output, outputTemp, reserved)) return false;
-  return InitUpdateCommon(objs);
-}
-
-bool CNorrvikConverter::Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) {
-  if (!IConverter::Update(objs, presets, count, reserved)) return false;
-  return InitUpdateCommon(objs);
-}
-
 bool CNorrvikConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   auto cal = objs.GetObjectByType<CNorrvikFactoryCalReduceObject>(0, false);
   if (!cal) cal = objs.GetObjectByType<CNorrvikFactoryCalReduceObject>(-1, false);
@@ -149,18 +138,15 @@ bool CNorrvikConverter::Range(unsigned short first, unsigned short last, float* 
 
 bool CNorrvikConverter::PushObjectParameters(CObjectParametersReduceObject* params) {
   if (params == nullptr) return false;
-  m_pushStack.push_back(std::move(m_current));
-  const SObjParData& pushed = m_pushStack.back();
-  m_current = SObjParData{};
+  const SObjParData& pushed = m_states.Save(m_current);
   // Only the recycled tables are taken: the recycled model may date from before the last
   // Update, so the model comes from the state just saved.
-  if (!m_recycleStack.empty()) {
-    SObjParData& recycled = m_recycleStack.back();
-    m_current.lut = std::move(recycled.lut);
-    m_current.statusLut = std::move(recycled.statusLut);
-    m_current.built = recycled.built;
-    m_current.builtFrom = recycled.builtFrom;
-    m_recycleStack.pop_back();
+  if (SObjParData* recycled = m_states.Spare()) {
+    m_current.lut = std::move(recycled->lut);
+    m_current.statusLut = std::move(recycled->statusLut);
+    m_current.built = recycled->built;
+    m_current.builtFrom = recycled->builtFrom;
+    m_states.DropSpare();
   }
   m_current.conv = pushed.conv;
   SObjectParams obj;
@@ -173,11 +159,7 @@ bool CNorrvikConverter::PushObjectParameters(CObjectParametersReduceObject* para
 }
 
 bool CNorrvikConverter::PopObjectParameters() {
-  if (m_pushStack.empty()) return false;
-  m_recycleStack.push_back(std::move(m_current));
-  m_current = std::move(m_pushStack.back());
-  m_pushStack.pop_back();
-  return true;
+  return m_states.Restore(m_current);
 }
 
 // ---- One value --------------------------------------------------------------------------

@@ -66,17 +66,6 @@ bool CUserConverter::SupportedUnits(std::vector<EUnit>& units, EUnit baseUnit, C
   return true;
 }
 
-bool CUserConverter::Init(EUnit base, ETempType baseTemp, CReduceObjectArray& objs, EUnit output,
-                          ETempType outputTemp, unsigned int reserved) {
-  if (!IConverter::Init(base, baseTemp, objs, output, outputTemp, reserved)) return false;
-  return InitUpdateCommon(objs);
-}
-
-bool CUserConverter::Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) {
-  if (!IConverter::Update(objs, presets, count, reserved)) return false;
-  return InitUpdateCommon(objs);
-}
-
 // ---- Set-up -----------------------------------------------------------------------------
 
 void CUserConverter::LoadBackground(CKeloReduceObject& record, int p, unsigned width, unsigned height) {
@@ -235,11 +224,10 @@ bool CUserConverter::PushObjectParameters(CObjectParametersReduceObject* params)
   if (params == nullptr) return false;
   m_state.scale = m_scale;
   m_state.emissivity = m_emissivity;
-  m_stack.push_back(std::move(m_state));
-  m_state = SObjParData{};
-  if (!m_recycle.empty()) {
-    m_state = std::move(m_recycle.back());
-    m_recycle.pop_back();
+  m_states.Save(m_state);
+  if (SObjParData* spare = m_states.Spare()) {
+    m_state = std::move(*spare);
+    m_states.DropSpare();
   }
   TakeObjectParameters(*params);
   m_common.scale = m_scale;
@@ -249,10 +237,7 @@ bool CUserConverter::PushObjectParameters(CObjectParametersReduceObject* params)
 }
 
 bool CUserConverter::PopObjectParameters() {
-  if (m_stack.empty()) return false;
-  m_recycle.push_back(std::move(m_state));
-  m_state = std::move(m_stack.back());
-  m_stack.pop_back();
+  if (!m_states.Restore(m_state)) return false;
   m_scale = m_state.scale;
   m_emissivity = m_state.emissivity;
   m_common.scale = m_scale;
