@@ -45,12 +45,12 @@ class TPushedStates {
 };
 
 /// A converter whose output is a function of the raw count and the preset, read from the
-/// records by `InitUpdateCommon` at each set-up and update. The base-unit
-/// forms read a value as a count (truncated toward zero and held to 0..65535, NaN giving 0)
-/// and go through `SignalToOutput` and `OutputToSignal`; the array forms map counts
-/// `0..lastIndex` through the tables a derived converter hands out in `TableOf` and
-/// `PresetTables`, counts past the last entry reading it. Object parameters may change,
-/// tables are used and the conversions run both ways. Used by one thread at a time.
+/// records by `InitUpdateCommon` at each set-up and update. The base-unit forms read a
+/// value as a count (truncated toward zero and held to 0..65535, NaN giving 0) and go
+/// through `SignalToOutput` and `OutputToSignal`; the array forms map counts 0..lastIndex
+/// through the tables a derived converter hands out in `TableOf` and `PresetTables`,
+/// counts past the last entry reading it. Object parameters may change, tables are used
+/// and the conversions run both ways. Used by one thread at a time.
 class CTableConverter : public IConverter {
  public:
   /// The base `Init`, then `InitUpdateCommon`; false when either fails.
