@@ -1,5 +1,5 @@
 #pragma once
-// The calibration the Brackwell tests share; tests/reduce/brackwell/brackwell_ref.py models
+// The calibration the Brackwell tests share; tests/reduce/converters/brackwell/brackwell_ref.py models
 // the same numbers (CAL and OBJECT there).
 
 #include <memory>

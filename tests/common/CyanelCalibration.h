@@ -1,5 +1,5 @@
 #pragma once
-// The calibration the Cyanel tests share; tests/reduce/cyanel/cyanel_ref.py models the same
+// The calibration the Cyanel tests share; tests/reduce/converters/cyanel/cyanel_ref.py models the same
 // numbers (CAL, DRIFT, OBJECT, SENSORS, ADJUST there).
 
 #include <memory>

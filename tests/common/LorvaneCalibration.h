@@ -1,5 +1,5 @@
 #pragma once
-// The calibration the Lorvane tests share; tests/reduce/lorvane/ombrant_ref.py models the
+// The calibration the Lorvane tests share; tests/reduce/converters/lorvane/ombrant_ref.py models the
 // same numbers (CAL and OBJECT there).
 
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-// The calibration the Norrvik tests share; tests/reduce/norrvik/measconv_ref.py models the
+// The calibration the Norrvik tests share; tests/reduce/converters/norrvik/measconv_ref.py models the
 // same numbers (ADJ, OBJ, CAL there).
 
 #include <memory>

@@ -1,6 +1,6 @@
 // A recording with Brackwell factory calibrations opened by a real document: the units it
 // offers and the temperatures its read-out and a ROI show, against the python model of
-// tests/reduce/brackwell/brackwell_ref.py.
+// tests/reduce/converters/brackwell/brackwell_ref.py.
 
 #include "CalibratedDocument.h"
 #include "BrackwellCalibration.h"

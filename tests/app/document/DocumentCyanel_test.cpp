@@ -1,6 +1,6 @@
 // A recording with Cyanel factory calibrations opened by a real document: the units it
 // offers and the temperatures its read-out and a ROI show, against the python model of
-// tests/reduce/cyanel/cyanel_ref.py.
+// tests/reduce/converters/cyanel/cyanel_ref.py.
 
 #include "CalibratedDocument.h"
 #include "CyanelCalibration.h"

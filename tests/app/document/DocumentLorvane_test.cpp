@@ -1,6 +1,6 @@
 // A recording with a Lorvane factory calibration opened by a real document: the units it
 // offers and the temperatures its read-out and a ROI show, against the python model of
-// tests/reduce/lorvane/ombrant_ref.py.
+// tests/reduce/converters/lorvane/ombrant_ref.py.
 
 #include "CalibratedDocument.h"
 #include "LorvaneCalibration.h"

@@ -1,6 +1,6 @@
 // A recording with a user calibration opened by a real document: the units it offers and the
 // temperatures its read-out and a ROI show, against the python model of
-// tests/reduce/usercal/usercal_ref.py; without the calibration only counts.
+// tests/reduce/converters/usercal/usercal_ref.py; without the calibration only counts.
 
 #include "CalibratedDocument.h"
 #include "UserCalRecording.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "SeqVffTestSupport.h"
+#include "vff/SEQVFFTestSupport.h"
 #include "zvk/MemFile.h"
 
 namespace zvk::file::test {

@@ -20,7 +20,7 @@
 #include "zvk/files/SEQAIDIImagerFile.h"
 #include "zvk/files/SEQImagerFile.h"
 #include "zvk/files/SEQVFFImagerFile.h"
-#include "zvk/files/VFFFile.h"
 #include "zvk/files/SFMOVImagerFile.h"
+#include "zvk/files/VFFFile.h"
 #include "zvk/files/VQFImagerFile.h"
 #include "zvk/files/VectorFile.h"

@@ -15,6 +15,7 @@
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/ImageFilter.h"
 #include "zvk/imaging/ImageRenderer.h"
+#include "zvk/imaging/ImagerFile.h"
 #include "zvk/imaging/ImagerFileC.h"
 #include "zvk/imaging/IsothermUpdater.h"
 #include "zvk/imaging/LDXRenderer.h"

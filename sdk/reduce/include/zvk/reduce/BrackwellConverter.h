@@ -4,13 +4,12 @@
 /// (factory) or temperature (factory), per preset, with a status byte per pixel.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "zvk/Guid.h"
 #include "zvk/reduce/BkwConv.h"
-#include "zvk/reduce/Converter.h"
+#include "zvk/reduce/TableConverter.h"
 
 namespace zvk::reduce {
 
@@ -21,7 +20,7 @@ namespace zvk::reduce {
 /// information lists it and it has a valid record; presets 4 and above never are, and an
 /// active preset among them is refused (false, nothing written). Output units 4 and 5.
 /// Used by one thread at a time; no locks.
-class CBrackwellConverter : public IConverter {
+class CBrackwellConverter : public CTableConverter {
  public:
   /// {3805B300-1834-4F64-BC35-1F7ED090AF1F}
   static constexpr SGuid ID = {0x3805B300, 0x1834, 0x4F64, {0xBC, 0x35, 0x1F, 0x7E, 0xD0, 0x90, 0xAF, 0x1F}};
@@ -49,13 +48,8 @@ class CBrackwellConverter : public IConverter {
 
   std::string name() override { return "BrackwellConverter"; }
   SGuid id() override { return ID; }
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
   /// False also when a preset in use has no usable model.
   bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
-  bool canChangeObjectParameters() override { return true; }
-  bool canUseLUT() override { return true; }
-  bool isReversable() override { return true; }
   /// Saves the state and gives every usable model the new parameters; tables unbuilt.
   /// False for a null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
@@ -69,17 +63,6 @@ class CBrackwellConverter : public IConverter {
   /// below 16383), else through the model. False for `last` below `first`.
   bool SignalToOutput(unsigned short first, unsigned short last, float* values, unsigned char* status,
                       unsigned char preset) override;
-  /// The value truncated toward zero and held to a count 0..65535 (NaN gives 0).
-  bool BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) override;
-  bool OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) override;
-  bool BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) override;
-  /// Builds the four presets' tables; false, nothing written, for a map entry of 4 or more.
-  bool BaseToOutput(STypedData src, const unsigned char* presetMap, STypedData dst, unsigned char* status,
-                    unsigned int n) override;
-  bool BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
-                    unsigned char* status) override;
-  bool BaseToOutput(STypedData src, const unsigned char* presetMap, const unsigned int* indices, unsigned int n,
-                    STypedData dst, unsigned char* status) override;
   /// The usable preset whose calibrated range centre is strictly nearest `value` (degrees
   /// Celsius for temperatures), starting from the active preset, which is returned unread
   /// for counts output or when it is 4 or more.
@@ -89,7 +72,7 @@ class CBrackwellConverter : public IConverter {
   /// Builds the preset's tables unless built; false for a preset of 4 or more or an output
   /// unit other than 4, 5.
   bool UpdateLUT(unsigned char preset);
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   const CBkwConv& model(int p) const { return m_state.models[p]; }
   bool presetUsable(int p) const { return p >= 0 && p < kPresets && m_usable[p]; }
@@ -97,14 +80,17 @@ class CBrackwellConverter : public IConverter {
   /// How many preset tables have been built: for tests of the table reuse.
   uint64_t tableBuilds() const { return m_tableBuilds; }
 
+ protected:
+  /// Preset `preset`'s tables, built when they are not valid; false for a preset of 4 or more.
+  /// The map forms build every preset's: false, nothing written, for a map entry of 4 or more.
+  bool TableOf(uint8_t preset, const float*& values, const unsigned char*& status) override;
+
  private:
   bool UsablePreset(unsigned char preset, uint8_t& p) const;
-  bool BuildAll();
 
   bool m_usable[kPresets] = {};
   SObjParData m_state;
-  std::deque<SObjParData> m_saved;
-  std::deque<SObjParData> m_spare;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_tableBuilds = 0;
 };
 

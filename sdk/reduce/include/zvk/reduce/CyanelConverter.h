@@ -4,13 +4,12 @@
 /// radiance (factory) or temperature (factory), per preset, with a status byte per pixel.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "zvk/Guid.h"
-#include "zvk/reduce/Converter.h"
 #include "zvk/reduce/CyaMeasConv.h"
+#include "zvk/reduce/TableConverter.h"
 
 namespace zvk::reduce {
 
@@ -21,7 +20,7 @@ namespace zvk::reduce {
 /// 16383; the one-value forms go through the model for any count. Presets 4 and above
 /// (and a current preset among them) are refused: false, nothing written. Output units: 3,
 /// 4, 5 (the way back 4, 5 only). Used by one thread at a time; no locks.
-class CCyanelConverter : public IConverter {
+class CCyanelConverter : public CTableConverter {
  public:
   /// {1DB97A6E-888B-45D3-B28D-9C29582E75E2}
   static constexpr SGuid ID = {0x1DB97A6E, 0x888B, 0x45D3, {0xB2, 0x8D, 0x9C, 0x29, 0x58, 0x2E, 0x75, 0xE2}};
@@ -49,13 +48,6 @@ class CCyanelConverter : public IConverter {
 
   std::string name() override { return "CyanelConverter"; }
   SGuid id() override { return ID; }
-  /// The base `Init`, then the set-up; false when either fails.
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
-  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
-  bool canChangeObjectParameters() override { return true; }
-  bool canUseLUT() override { return true; }
-  bool isReversable() override { return true; }
   /// Saves the tables and switches every calibrated model to the record's emissivity and
   /// distance; false for a null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
@@ -66,17 +58,6 @@ class CCyanelConverter : public IConverter {
   bool OutputToSignal(float value, unsigned short& signal, unsigned char& status, unsigned char preset) override;
   bool SignalToOutput(unsigned short first, unsigned short last, float* values, unsigned char* status,
                       unsigned char preset) override;
-  /// The value truncated toward zero and clamped to a count 0..65535 (NaN gives 0).
-  bool BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) override;
-  bool OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) override;
-  bool BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) override;
-  /// Every preset's tables are built; false, nothing written, for a map entry of 4 or more.
-  bool BaseToOutput(STypedData src, const unsigned char* presetMap, STypedData dst, unsigned char* status,
-                    unsigned int n) override;
-  bool BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
-                    unsigned char* status) override;
-  bool BaseToOutput(STypedData src, const unsigned char* presetMap, const unsigned int* indices, unsigned int n,
-                    STypedData dst, unsigned char* status) override;
   /// The calibrated preset whose midpoint reference is strictly nearest `value`, starting
   /// from the current preset; the current preset for counts.
   uint8_t GuessPresetFromOutput(float value) override;
@@ -86,7 +67,7 @@ class CCyanelConverter : public IConverter {
   /// more or an output unit other than 3, 4, 5.
   bool UpdateLUT(unsigned char preset);
   /// Reads the records into the models and invalidates every table.
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   /// The model of preset `p` (0..3).
   const CCyaMeasConv& model(int p) const { return m_models[p]; }
@@ -94,17 +75,20 @@ class CCyanelConverter : public IConverter {
   /// How many preset tables have been built: for tests of the table reuse.
   uint64_t tableBuilds() const { return m_tableBuilds; }
 
+ protected:
+  /// Preset `preset`'s tables, built when they are not valid; false for a preset of 4 or more.
+  /// The map forms build every preset's: false, nothing written, for a map entry of 4 or more.
+  bool TableOf(uint8_t preset, const float*& values, const unsigned char*& status) override;
+
  private:
   bool UsablePreset(unsigned char preset, uint8_t& p) const;
-  bool BuildAll();
   void TakeEmissivityAndDistance(float emissivity, float distance);
 
   // Inline, so the four models and their tables come in one allocation with the converter.
   CCyaMeasConv m_models[kPresets];
   bool m_calibrated[kPresets] = {};
   SObjParData m_state;
-  std::deque<SObjParData> m_saved;
-  std::vector<SObjParData> m_spare;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_tableBuilds = 0;
 };
 

@@ -4,13 +4,12 @@
 /// temperature (factory), per preset, with a status byte per pixel.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "zvk/Guid.h"
-#include "zvk/reduce/Converter.h"
 #include "zvk/reduce/OmbrantConv.h"
+#include "zvk/reduce/TableConverter.h"
 
 namespace zvk::reduce {
 
@@ -19,7 +18,7 @@ namespace zvk::reduce {
 /// through one 65536-entry value and status table per preset, built on first use after
 /// each set-up or push. Output units: Counts and Temperature (Factory). Used by one thread
 /// at a time; no locks.
-class CLorvaneConverter : public IConverter {
+class CLorvaneConverter : public CTableConverter {
  public:
   /// {621CF47D-1EAE-4D68-A3E5-379F1AD76F62}
   static constexpr SGuid ID = {0x621CF47D, 0x1EAE, 0x4D68, {0xA3, 0xE5, 0x37, 0x9F, 0x1A, 0xD7, 0x6F, 0x62}};
@@ -47,13 +46,6 @@ class CLorvaneConverter : public IConverter {
 
   std::string name() override { return "LorvaneConverter"; }
   SGuid id() override { return ID; }
-  /// The base `Init`, then the set-up; false when the base fails.
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
-  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
-  bool canChangeObjectParameters() override { return true; }
-  bool canUseLUT() override { return true; }
-  bool isReversable() override { return true; }
   /// Saves the current tables and models, then gives every enabled preset's model the
   /// record's object parameters, reusing the tables of a state released by a pop. False
   /// for a null record.
@@ -67,19 +59,6 @@ class CLorvaneConverter : public IConverter {
   bool OutputToSignal(float value, unsigned short& signal, unsigned char& status, unsigned char preset) override;
   bool SignalToOutput(unsigned short first, unsigned short last, float* values, unsigned char* status,
                       unsigned char preset) override;
-  /// The value truncated toward zero and held to a level 0..65535 (NaN gives 0).
-  bool BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) override;
-  bool OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) override;
-  bool BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) override;
-  /// Every enabled preset's tables are built; a map byte naming a preset without tables
-  /// converts with the highest preset that has some; false, nothing written, for a byte
-  /// of 8 or more.
-  bool BaseToOutput(STypedData src, const unsigned char* presetMap, STypedData dst, unsigned char* status,
-                    unsigned int n) override;
-  bool BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
-                    unsigned char* status) override;
-  bool BaseToOutput(STypedData src, const unsigned char* presetMap, const unsigned int* indices, unsigned int n,
-                    STypedData dst, unsigned char* status) override;
   /// The enabled preset whose calibrated midpoint is strictly nearest `value`, starting
   /// from the active preset; the active preset for counts.
   uint8_t GuessPresetFromOutput(float value) override;
@@ -88,7 +67,7 @@ class CLorvaneConverter : public IConverter {
   /// more, an output unit other than Temperature (Factory) or an unusable model.
   bool UpdateLUT(unsigned char preset);
   /// Reads the records into the models and invalidates every table.
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   const COmbrantConv& model(int p) const { return m_current.models[p]; }
   bool enabled(int p) const { return p >= 0 && p < kPresets && m_presetEnabled[p]; }
@@ -96,14 +75,20 @@ class CLorvaneConverter : public IConverter {
   uint64_t tableAllocations() const { return m_tableAllocations; }
   uint64_t tableBuilds() const { return m_tableBuilds; }
 
+ protected:
+  /// Preset `preset`'s tables, built when they are not valid.
+  bool TableOf(uint8_t preset, const float*& values, const unsigned char*& status) override;
+  /// Every enabled preset's tables are built; a map byte naming a preset without tables
+  /// converts with the highest preset that has some; false, nothing written, for a byte
+  /// of 8 or more.
+  bool PresetTables(const float* values[], const unsigned char* status[]) override;
+
  private:
   bool UsablePreset(unsigned char preset, uint8_t& p) const;
-  bool CollectSuperframeTables(const float* values[kPresets], const unsigned char* status[kPresets]);
 
   bool m_presetEnabled[kPresets] = {};
   SObjParData m_current;
-  std::deque<SObjParData> m_savedStates;
-  std::deque<SObjParData> m_releasedStates;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_tableAllocations = 0;
   uint64_t m_tableBuilds = 0;
 };

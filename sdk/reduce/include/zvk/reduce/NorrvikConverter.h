@@ -4,13 +4,12 @@
 /// (factory), object signal or temperature (factory), with a status byte per pixel.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "zvk/Guid.h"
-#include "zvk/reduce/Converter.h"
 #include "zvk/reduce/MeasConv.h"
+#include "zvk/reduce/TableConverter.h"
 
 namespace zvk::reduce {
 
@@ -20,7 +19,7 @@ namespace zvk::reduce {
 /// a set-up or push. A table whose model parameters and output unit have not changed since
 /// it was built is taken again without rebuilding. Output units: Counts, Radiance
 /// (Factory), Object Signal, Temperature (Factory). Used by one thread at a time; no locks.
-class CNorrvikConverter : public IConverter {
+class CNorrvikConverter : public CTableConverter {
  public:
   /// {E81693AB-B4B6-4EC4-85C0-E89D1C35061E}
   static constexpr SGuid ID = {0xE81693AB, 0xB4B6, 0x4EC4, {0x85, 0xC0, 0xE8, 0x9D, 0x1C, 0x35, 0x06, 0x1E}};
@@ -58,12 +57,6 @@ class CNorrvikConverter : public IConverter {
 
   std::string name() override { return "NorrvikConverter"; }
   SGuid id() override { return ID; }
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
-  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
-  bool canChangeObjectParameters() override { return true; }
-  bool canUseLUT() override { return true; }
-  bool isReversable() override { return true; }
   /// Saves the current state, reusing the tables of a state released by a pop, and gives
   /// the current model the record's emissivity and distance. False for a null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
@@ -77,19 +70,12 @@ class CNorrvikConverter : public IConverter {
   /// otherwise computes the range directly.
   bool SignalToOutput(unsigned short first, unsigned short last, float* values, unsigned char* status,
                       unsigned char preset) override;
-  /// The value truncated toward zero and held to a count 0..65535 (NaN gives 0).
-  bool BaseToOutput(float value, float& out, unsigned char& status, unsigned char preset) override;
-  bool OutputToBase(float value, float& out, unsigned char& status, unsigned char preset) override;
-  bool BaseToOutput(STypedData src, STypedData dst, unsigned char* status, unsigned int n) override;
-  bool BaseToOutput(STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
-                    unsigned char* status) override;
-  using IConverter::BaseToOutput;
 
   /// Builds the tables when they are not valid; false for an output unit without a table.
   bool UpdateLUT();
   /// Reads the records into the model and invalidates the table; false without a valid
   /// calibration record, leaving the model as it was.
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   const CMeasConv& model() const { return m_current.conv; }
   bool lutValid() const { return m_current.lutValid; }
@@ -97,14 +83,17 @@ class CNorrvikConverter : public IConverter {
   uint64_t tableAllocations() const { return m_tableAllocations; }
   uint64_t tableBuilds() const { return m_tableBuilds; }
 
+ protected:
+  /// The one table, whatever the preset.
+  bool TableOf(uint8_t preset, const float*& values, const unsigned char*& status) override;
+
  private:
   bool UsablePreset(unsigned char preset) const;
   STableKey CurrentKey() const;
   bool Range(unsigned short first, unsigned short last, float* values, unsigned char* status) const;
 
   SObjParData m_current;
-  std::deque<SObjParData> m_pushStack;
-  std::deque<SObjParData> m_recycleStack;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_tableAllocations = 0;
   uint64_t m_tableBuilds = 0;
 };

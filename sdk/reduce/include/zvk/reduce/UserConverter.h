@@ -6,12 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 #include "zvk/Guid.h"
-#include "zvk/reduce/Converter.h"
+#include "zvk/reduce/TableConverter.h"
 #include "zvk/reduce/UserCalibration.h"
 
 namespace zvk::reduce {
@@ -23,7 +22,7 @@ class CKeloReduceObject;
 /// per-preset value tables of 65,536 entries or, while some present preset has a per-pixel
 /// background image, through the per-pixel chain. Every status byte it writes is 0. Used by
 /// one thread at a time; no locks.
-class CUserConverter : public IConverter {
+class CUserConverter : public CTableConverter {
  public:
   /// {10A4C062-25D2-4EEF-A11C-BA8F7CA00B35}
   static constexpr SGuid ID = {0x10A4C062, 0x25D2, 0x4EEF, {0xA1, 0x1C, 0xBA, 0x8F, 0x7C, 0xA0, 0x0B, 0x35}};
@@ -53,12 +52,7 @@ class CUserConverter : public IConverter {
 
   std::string name() override { return "UserConverter"; }
   SGuid id() override { return ID; }
-  bool Init(EUnit baseUnit, ETempType baseTempType, CReduceObjectArray& objs, EUnit unit, ETempType tempType,
-            unsigned int reserved) override;
-  bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
-  bool canChangeObjectParameters() override { return true; }
   bool canUseLUT() override { return !m_needIndicies; }
-  bool isReversable() override { return true; }
   /// Saves the tables, scale and emissivity and takes the record's; false for null.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
   /// Restores exactly what the matching push saved; false when nothing is saved.
@@ -93,7 +87,7 @@ class CUserConverter : public IConverter {
   /// Builds preset `preset`'s tables when they are not ready; false for a preset above 7.
   bool UpdateLUT(unsigned char preset);
   /// Reads the calibration pages of the present presets and the object parameters.
-  bool InitUpdateCommon(CReduceObjectArray& objs);
+  bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   // For tests and benchmarks: what the set-up decided and how much work it did.
   bool useLookup() const { return m_useLookup; }
@@ -113,6 +107,12 @@ class CUserConverter : public IConverter {
   /// Reverse fits run (counts and temperature).
   uint64_t reverseFits() const { return m_reverseFits; }
 
+ protected:
+  /// Preset `preset`'s tables, built when they are not ready.
+  bool TableOf(uint8_t preset, const float*& values, const unsigned char*& status) override;
+  /// The tables of every enabled preset, built when not ready; none for the others.
+  bool PresetTables(const float* values[], const unsigned char* status[]) override;
+
  private:
   enum class EModel { Lookup, Polynomial, Band };
 
@@ -130,7 +130,6 @@ class CUserConverter : public IConverter {
   void TemperatureOfList(int p, STypedData src, const unsigned int* indices, unsigned int n, STypedData dst) const;
   bool PerPixelFrame(int p, STypedData src, const unsigned int* indices, unsigned int n, STypedData dst,
                      unsigned char* status);
-  bool TablesOfSelected();
   /// Whether the frame positions that a per-pixel conversion reads lie inside the image
   /// size of the last set-up, which the background images cover.
   bool OffsetsCover(const unsigned int* indices, unsigned int n) const;
@@ -172,8 +171,7 @@ class CUserConverter : public IConverter {
   double m_maxCounts[kPresets] = {};
   bool m_presetValid[kPresets] = {};
   SObjParData m_state;
-  std::deque<SObjParData> m_stack;
-  std::deque<SObjParData> m_recycle;
+  TPushedStates<SObjParData> m_states;
   uint64_t m_backgroundReads = 0;
   uint64_t m_tableAllocations = 0;
   uint64_t m_tableBuilds = 0;

@@ -1,6 +1,0 @@
-# Sources of this folder, added to the reduce library: the R9100 header filter and its
-# header-words record.
-target_sources(zvk_reduce PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/MurrelFilter.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MurrelFrameInfoReduceObject.cpp
-)
