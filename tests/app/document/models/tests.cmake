@@ -12,6 +12,7 @@ velmora_add_app_test(velmora_app_document_models_tests
   document/models/RowNotifications.h
   document/models/SegmentationModel_test.cpp
 )
+zvk_unity_alone(document/models/ObjectParametersModel_test.cpp)
 
 # The built-in palettes at their place in the interface's resources (without compiling the
 # whole interface in), and the user-folder fixtures, which the palette tests copy out.
