@@ -14,7 +14,7 @@ zvk_add_test(zvk_reduce_filters_tests
     zvk::reduce
     charls
 )
-zvk_unity_alone(filters/BayerFilter_test.cpp filters/GenericFilter_test.cpp)
+zvk_unity_alone(framefilters/BayerFilter_test.cpp framefilters/GenericFilter_test.cpp)
 zvk_test_portable_loops_too(zvk_reduce_filters_tests)
 
 # The raw-frame loops and the YUV conversion against the numpy models of filters_ref.py.

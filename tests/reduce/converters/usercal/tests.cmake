@@ -9,7 +9,7 @@ zvk_add_test(zvk_reduce_usercal_tests
   LIBS
     zvk::reduce
 )
-zvk_unity_alone(usercal/UserCalTermination_test.cpp)
+zvk_unity_alone(converters/usercal/UserCalTermination_test.cpp)
 # The private header of the loops lets the tests run both of their builds.
 target_include_directories(zvk_reduce_usercal_tests PRIVATE ${PROJECT_SOURCE_DIR}/sdk/reduce/src
   ${PROJECT_SOURCE_DIR}/tests/common)
