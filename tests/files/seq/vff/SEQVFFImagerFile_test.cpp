@@ -327,7 +327,10 @@ TEST_F(SEQVFFFiles, CorruptFilesFailCleanly) {
       {"jpeg-ls subtype on raw bytes", Patched(good, 96 + 2, 4, 2), true, false},
       {"second record damaged", Patched(seq, 8732, 'X', 1), true, true},
       {"sequence cut in the middle", seq.substr(0, 8732 + 4000), true, true},
-      {"a point list of no points", ReadBytes(ZVK_TESTDATA_DIR "/files/seq/pointlist_null_memset.img"), true, false},
+      // Padded with the pixels it names, which a file cut short would lack: it opens, and its
+      // records are read past the empty point list.
+      {"a point list of no points",
+       ReadBytes(ZVK_TESTDATA_DIR "/files/seq/pointlist_null_memset.img") + std::string(1 << 24, '\0'), true, true},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
