@@ -180,8 +180,11 @@ TEST_F(PropagationTest, AFormulaWaitsForItsFunctionToBeCreated)
 TEST_F(PropagationTest, ANewDocumentResolvesTheFunctionsThatNameIt)
 {
     MeasurementFunctionModel* func = create("F", "doc[b.seq].roi[Spot].mean + doc[b.seq].frameInfo[Gain]");
+    MeasurementFunctionModel* parameter = create("P", "doc[b.seq].objPar.dist");
     EXPECT_FALSE(func->valid());
+    EXPECT_FALSE(parameter->valid());
     DocumentModel* second = openDocument("b.seq");
+    EXPECT_TRUE(parameter->valid());
     EXPECT_FALSE(func->valid());
     RoiModel* spot = addRoi(second, "Spot");
     EXPECT_FALSE(func->valid());
@@ -209,6 +212,14 @@ TEST_F(PropagationTest, DocumentNamesAndUnits)
     doc->setModuleName("renamed");
     EXPECT_FALSE(func->valid());
     EXPECT_TRUE(waiter->valid());
+
+    // Everything compiles again, valid or not, and the names on offer are announced.
+    SCounts waiterCounts(waiter);
+    QSignalSpy available(registry.get(), &MeasurementFunctionsModel::availableVariableNamesChanged);
+    registry->forceRecompileAll();
+    EXPECT_EQ(waiterCounts.dependencies.count(), 1);
+    EXPECT_FALSE(func->valid());
+    EXPECT_EQ(available.count(), 1);
 }
 
 }  // namespace
