@@ -12,9 +12,8 @@
 #include <cstdint>
 
 #include "document/DocumentHost.h"
-#include "imageview/RecordMemoryLimitModel.h"
 #include "functions/MeasurementFunctionsModel.h"
-#include "services/FunctionServices.h"
+#include "imageview/RecordMemoryLimitModel.h"
 #include "services/PlotServices.h"
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
