@@ -4,7 +4,7 @@
 #include "WorkerFixture.h"
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
-#include "services/FunctionServices.h"
+#include "functions/MeasurementFunctionsModel.h"
 
 #include <QSignalSpy>
 
