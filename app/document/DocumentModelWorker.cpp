@@ -7,6 +7,12 @@
 
 #include <algorithm>
 
+// TBB names a member "emit", which Qt defines as a macro.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/task_arena.h>
+#pragma pop_macro("emit")
+
 DocumentModelWorker::DocumentModelWorker(QObject* parent) : QObject(parent)
 {
     registerDocumentMetaTypes();
@@ -33,7 +39,13 @@ DocumentModelWorker::~DocumentModelWorker()
 
 bool DocumentModelWorker::event(QEvent* e)
 {
-    if (dispatchInvokeEvent(e))
+    // The stages spread a frame over the task scheduler's threads, which every document's
+    // worker shares. Without isolation a worker waiting for its own ranges may pick up a
+    // range of another document's frame and only return once that is done: one document's
+    // step would then wait on another's.
+    bool handled = false;
+    tbb::this_task_arena::isolate([&] { handled = dispatchInvokeEvent(e); });
+    if (handled)
         return true;
     return QObject::event(e);
 }

@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchGui.h"
 #include "BenchRecording.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
@@ -42,21 +43,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kTimeoutMs = 30000;
 
-// Processes GUI events until `done` holds; false after the time-out. The repeating timer
-// wakes the wait when no event comes.
-bool WaitUntil(const std::function<bool()>& done)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTimer wake;
-    wake.start(50);
-    while (!done()) {
-        if (elapsed.elapsed() > kTimeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+bool WaitUntil(const std::function<bool()>& done) { return bench::WaitUntil(done, kTimeoutMs); }
 
 // One paused document of the bench recording, with a count of the pictures that reached
 // the GUI thread.
@@ -66,20 +53,8 @@ public:
     {
         QObject::connect(document.worker(), &DocumentModelWorker::renderedImage, &receiver,
             [this](const QImage&) { ++renders; });
-        FilePlayerModel* player = document.filePlayer();
-        player->open(QString::fromStdString(bench::AddBenchRecording(w, h)));
-        if (!WaitUntil([&] { return player->opened() || !player->opening(); }) || !player->opened())
-            return;
-        // The controller starts playback on open; the measurements want a still picture.
-        player->setPlaySpeed(0);
-        auto palette = QSharedPointer<reduce::CPalette>::create();
-        if (!reduce::LoadBuiltinPalette(*palette, "Ironbow"))
-            return;
-        DocumentModelWorker* worker = document.worker();
-        worker->SetUnit(TEMPERATURE_FACTORY, Kelvin);
-        worker->SetScaleOptions(ir::EScaleMode::PE, 2, 5, 0, false);
-        worker->SetPalette(palette);
-        ok = Settle();
+        // The measurements want a still picture.
+        ok = bench::OpenPaused(document, bench::AddBenchRecording(w, h), Kelvin, kTimeoutMs) && Settle();
     }
 
     /// Waits until no picture has arrived for 200 ms: ticks of the playback that the pause
@@ -264,13 +239,8 @@ BENCHMARK(BM_LevelAndSpanToPicture)->Apply(Sizes);
 // The documents need a GUI application object and its event loop on this thread.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    QGuiApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    Documents().clear();
-    test::FakeCatalogue().clear();
-    benchmark::Shutdown();
-    return 0;
+    return zvk::bench::RunGuiBenchmarks(argc, argv, [] {
+        Documents().clear();
+        zvk::test::FakeCatalogue().clear();
+    });
 }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchGui.h"
 #include "document/DocumentModelWorker.h"
 #include "document/DocumentTypes.h"
 #include "imageview/RoiImageView.h"
@@ -189,13 +190,4 @@ BENCHMARK(BM_HoverHitTest)->ArgName("inside")->Arg(0)->Arg(1)->Unit(benchmark::k
 }  // namespace
 
 // The view is a Qt Quick item: it needs a GUI application object on this thread.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchmark::Initialize(&argc, argv);
-    QGuiApplication application(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return zvk::bench::RunGuiBenchmarks(argc, argv); }

@@ -173,6 +173,28 @@ TEST_F(PTWFiles, PresetsWithGapsKeepTheirNumbers) {
   EXPECT_NEAR(info->presets[5].intTime, 6.0, 1e-4);  // from its first frame
 }
 
+// The reader clears the two flag bits above the counts of every pixel, in the vector steps
+// and in the pixels past the last whole step alike (37 x 5 is no multiple of any step).
+TEST_F(PTWFiles, FlagBitsAboveTheCountsAreClearedInEveryPixel) {
+  constexpr uint32_t w = 37, h = 5;
+  reduce::CReduceObjectArray records;
+  Describe(records, w, h, {0});
+  std::vector<uint16_t> flagged = SceneFrame(w, h, 0);
+  for (size_t i = 0; i < flagged.size(); ++i) flagged[i] |= static_cast<uint16_t>((i % 4) << 14);
+  {
+    CPTWImagerFile writer;
+    ASSERT_TRUE(writer.Create(fileSystem(), Path("flags.ptw"), records, 0));
+    ASSERT_TRUE(writer.PutFrame(ViewOf(flagged, w, h), 0, records));
+    ASSERT_TRUE(writer.Finish());
+  }
+  CPTWImagerFile ptw;
+  ASSERT_TRUE(ptw.Open(fileSystem(), Path("flags.ptw"), 0));
+  std::vector<uint16_t> got(size_t{w} * h);
+  uint8_t preset = 0;
+  ASSERT_TRUE(ptw.GetFrame(ViewOf(got, w, h), 0, preset, records));
+  EXPECT_EQ(got, SceneFrame(w, h, 0));
+}
+
 TEST_F(PTWFiles, FixturesOfOtherWritersReadAsTheirFormsSay) {
   Fixtures();
   std::vector<uint16_t> got(12);

@@ -33,7 +33,7 @@ enum class ESetup {
   OnlyMap,         // applyNUC cleared
   NothingApplies,  // both switches cleared: the source is converted
   WrongGeometry,   // tables of another frame size: uncorrected, the call fails
-  Converter,       // a temperature scale change: the two calls are made
+  Converter,       // a temperature scale change, converted range by range in the one pass
 };
 
 struct SCase {
@@ -106,8 +106,18 @@ struct SRecording {
 // What one way of calling leaves behind, every buffer filled with a pattern first.
 struct SOutcome {
   bool ok = false;
+  bool converted = false;
+  // Which buffer holds the corrected values: 's' the source, 'c' the corrected frame, '-'
+  // none kept.
+  char holder = '?';
   std::vector<unsigned char> src, corrected, out, status;
 };
+
+char HolderOf(const STypedData& holder, const SOutcome& o) {
+  if (holder.data == nullptr) return '-';
+  if (holder.data == o.src.data()) return 's';
+  return holder.data == o.corrected.data() ? 'c' : '?';
+}
 
 SOutcome Prepare(const SRecording& r, const SCase& c) {
   SOutcome o;
@@ -127,15 +137,19 @@ SOutcome TwoCalls(SRecording& r, const SCase& c) {
   SOutcome o = Prepare(r, c);
   STypedData result;
   const bool corrected = r.ctx.ApplyNUC({o.src.data(), UInt16}, CorrectedOf(o, c), kN, result);
-  const bool converted = r.ctx.Convert(result, {o.out.data(), c.dstType}, o.status.data(), kN);
-  o.ok = corrected && converted;
+  o.converted = r.ctx.Convert(result, {o.out.data(), c.dstType}, o.status.data(), kN);
+  o.ok = corrected && o.converted;
+  o.holder = HolderOf(result, o);
   return o;
 }
 
 SOutcome OnePass(SRecording& r, const SCase& c) {
   SOutcome o = Prepare(r, c);
   const STypedData corrected = c.keep ? CorrectedOf(o, c) : STypedData{nullptr, c.correctedType};
-  o.ok = r.ctx.CorrectAndConvert({o.src.data(), UInt16}, corrected, {o.out.data(), c.dstType}, o.status.data(), kN);
+  STypedData holder;
+  o.ok = r.ctx.CorrectAndConvert({o.src.data(), UInt16}, corrected, {o.out.data(), c.dstType}, o.status.data(), kN,
+                                 &o.converted, &holder);
+  o.holder = HolderOf(holder, o);
   return o;
 }
 
@@ -160,6 +174,11 @@ TEST_P(CorrectAndConvertCases, GiveWhatTheTwoCallsGive) {
   const bool fails = c.setup == ESetup::EntriesOutside || c.setup == ESetup::WrongGeometry;
   EXPECT_EQ(want.ok, !fails);
   EXPECT_EQ(got.ok, want.ok);
+  // The conversion's own result and the frame holding the corrected values are told apart
+  // from the correction's failures, as the two calls tell them.
+  EXPECT_TRUE(got.converted);
+  EXPECT_EQ(got.converted, want.converted);
+  EXPECT_EQ(got.holder, c.keep || want.holder == 's' ? want.holder : '-');
   EXPECT_EQ(FirstDifference(got.out, want.out), "");
   EXPECT_EQ(FirstDifference(got.status, want.status), "");
   EXPECT_EQ(FirstDifference(got.src, want.src), "");

@@ -6,8 +6,11 @@
 #include <charconv>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "PTWLayout.h"
 #include "zvk/Ascii.h"
+#include "zvk/CpuFeatures.h"
 #include "zvk/File.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
@@ -37,6 +40,32 @@ static_assert(MH::kSize == CPTWImagerFile::kMainHeaderSize && PH::kSize == CPTWI
               FH::kSize == CPTWImagerFile::kFrameHeaderSize);
 
 namespace {
+
+// Clears the two flag bits above each pixel's 14 bits of counts, 64 bytes a step where
+// the processor has AVX2 and 16 otherwise: the compiler keeps the plain loop one pixel at
+// a time, which cost four times the read of the frame.
+[[gnu::noinline, gnu::target("avx2")]] void KeepCountBitsAvx2(uint16_t* pixels, size_t count) {
+  const __m256i mask = _mm256_set1_epi16(0x3FFF);
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    auto* at = reinterpret_cast<__m256i*>(pixels + i);
+    const __m256i a = _mm256_loadu_si256(at), b = _mm256_loadu_si256(at + 1);
+    _mm256_storeu_si256(at, _mm256_and_si256(a, mask));
+    _mm256_storeu_si256(at + 1, _mm256_and_si256(b, mask));
+  }
+  for (; i < count; ++i) pixels[i] &= 0x3FFF;
+}
+
+void KeepCountBits(uint16_t* pixels, size_t count) {
+  if (ProcessorHasAvx2()) return KeepCountBitsAvx2(pixels, count);
+  size_t i = 0;
+  const __m128i mask = _mm_set1_epi16(0x3FFF);
+  for (; i + 8 <= count; i += 8) {
+    auto* at = reinterpret_cast<__m128i*>(pixels + i);
+    _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), mask));
+  }
+  for (; i < count; ++i) pixels[i] &= 0x3FFF;
+}
 
 bool s_enabled = true;
 constexpr uint32_t kRead = 0x12;
@@ -539,13 +568,9 @@ bool CPTWImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& prese
   const uint32_t bytes = m_width * m_height * 2;
   m.cachedFrame = -1;  // the file position moved past the header
   if (!m.file->ReadBytes(dst.data, bytes)) return false;
-  if (m_singleFile) {
-    // One pass over the whole frame: measured faster than masking pieces as they are read
-    // or spreading the pass over the task scheduler's threads.
-    auto* pixels = static_cast<uint16_t*>(dst.data);
-    const size_t count = size_t{m_width} * m_height;
-    for (size_t i = 0; i < count; ++i) pixels[i] &= 0x3FFF;
-  }
+  // One pass over the whole frame: measured faster than masking pieces as they are read
+  // or spreading the pass over the task scheduler's threads.
+  if (m_singleFile) KeepCountBits(static_cast<uint16_t*>(dst.data), size_t{m_width} * m_height);
   return true;
 }
 

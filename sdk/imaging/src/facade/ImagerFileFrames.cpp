@@ -67,6 +67,21 @@ class CReduction {
                          : m_d.convertContext.Convert(Typed(m_d.adjusted), Typed(m_d.final), status, m_n);
   }
 
+  // Correct() and Convert(false) of a plain frame, in one pass where the context allows
+  // it: each range is converted while its corrected values are still in the cache.
+  bool CorrectAndConvert() {
+    if (!m_d.convertContext.needToApplyNUC() || !m_d.convertContext.needToConvert()) return Correct() && Convert(false);
+    if (!m_facade.AllocNUCed(m_d.original->type(), m_n) || !m_facade.AllocFinal(Flt32, m_n)) return false;
+    bool converted = false;
+    STypedData holder{};
+    m_d.convertContext.CorrectAndConvert(Typed(m_d.original), Typed(m_d.nucBuffer), Typed(m_d.convertedBuffer),
+                                         m_d.status->uint8(), m_n, &converted, &holder);
+    m_d.adjusted = holder.data == m_d.nucBuffer->data() ? m_d.nucBuffer : m_d.original;
+    m_d.final = m_d.convertedBuffer;
+    // A refused conversion leaves the output as it was: not a frame to measure or show.
+    return converted;
+  }
+
   // Steps 10 to 12 of a successful read.
   void Finish(int32_t previousFrame, bool updateRois) {
     if (previousFrame == -1) m_facade.CheckInitialUnit();
@@ -110,10 +125,10 @@ bool CImagerFile::GetFrame(uint32_t frame, bool updateRois) {
   r.PrepareParameters();
   if (abated) {
     d.adjusted = d.original;
-  } else if (!r.Correct()) {
+    if (!r.Convert(true)) return false;
+  } else if (!r.CorrectAndConvert()) {
     return false;
   }
-  if (!r.Convert(abated)) return false;
   d.isSuperframe = abated;
   d.frameNumber = static_cast<int32_t>(frame);
   r.Finish(previous, updateRois);
@@ -161,7 +176,7 @@ bool CImagerFile::UpdateFrame(bool updateRois) {
   } else if (d.isSuperframe) {
     done = d.subframeMap && r.Merge() && r.Convert(true);
   } else {
-    done = r.Correct() && r.Convert(false);
+    done = r.CorrectAndConvert();
   }
   if (!done) return false;
   if (updateRois) UpdateRois();

@@ -39,8 +39,13 @@ std::vector<STap> BilinearTaps(uint64_t sourceLength, uint64_t length) {
   return taps;
 }
 
+// Rounds half away from zero as lround does, clamped to a level. The sum is exact in
+// double for every float below 2^29, so no value just under a half rounds up; below -0.5
+// the truncation may differ from lround, but both clamp to 0.
 inline uint8_t Round8(float v) {
-  return static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
+  const double r = static_cast<double>(v) + 0.5;
+  if (!(r < 256.0)) return 255;
+  return r < 1.0 ? 0 : static_cast<uint8_t>(static_cast<int>(r));
 }
 
 bool Invert3x3(const double m[9], double inv[9]) {
@@ -83,26 +88,36 @@ void ResizeNearest(const SPlane& src, const SPlane& dst) {
   });
 }
 
+// The rows of a bilinear resize with `Ch` channels known to the compiler, so that the
+// channel loop unrolls.
+template <int Ch>
+void ResizeBilinearRows(const SPlane& src, const SPlane& dst, const std::vector<STap>& xt,
+                        const std::vector<STap>& yt, uint64_t first, uint64_t last) {
+  for (uint64_t y = first; y < last; ++y) {
+    const uint8_t* r0 = src.data + yt[y].first * src.stride;
+    const uint8_t* r1 = src.data + yt[y].second * src.stride;
+    const float wy = yt[y].weight;
+    uint8_t* out = dst.data + y * dst.stride;
+    for (uint64_t x = 0; x < dst.width; ++x) {
+      const uint64_t a = xt[x].first * Ch, b = xt[x].second * Ch;
+      const float wx = xt[x].weight;
+      for (int k = 0; k < Ch; ++k) {
+        const float top = r0[a + k] + (r0[b + k] - r0[a + k]) * wx;
+        const float bottom = r1[a + k] + (r1[b + k] - r1[a + k]) * wx;
+        out[x * Ch + k] = Round8(top + (bottom - top) * wy);
+      }
+    }
+  }
+}
+
 void ResizeBilinear(const SPlane& src, const SPlane& dst) {
-  const int ch = dst.channels;
   const std::vector<STap> xt = BilinearTaps(src.width, dst.width);
   const std::vector<STap> yt = BilinearTaps(src.height, dst.height);
   ForRowRanges(dst.height, dst.width, [&](uint64_t first, uint64_t last) {
-    for (uint64_t y = first; y < last; ++y) {
-      const uint8_t* r0 = src.data + yt[y].first * src.stride;
-      const uint8_t* r1 = src.data + yt[y].second * src.stride;
-      const float wy = yt[y].weight;
-      uint8_t* out = dst.data + y * dst.stride;
-      for (uint64_t x = 0; x < dst.width; ++x) {
-        const uint64_t a = xt[x].first * ch, b = xt[x].second * ch;
-        const float wx = xt[x].weight;
-        for (int k = 0; k < ch; ++k) {
-          const float top = r0[a + k] + (r0[b + k] - r0[a + k]) * wx;
-          const float bottom = r1[a + k] + (r1[b + k] - r1[a + k]) * wx;
-          out[x * ch + k] = Round8(top + (bottom - top) * wy);
-        }
-      }
-    }
+    if (dst.channels == 1)
+      ResizeBilinearRows<1>(src, dst, xt, yt, first, last);
+    else
+      ResizeBilinearRows<3>(src, dst, xt, yt, first, last);
   });
 }
 

@@ -165,9 +165,14 @@ bool CReducer::ReducePlain() {
     d.correctedView = d.corrected.view();
     if (m_context.needToConvert()) {
       d.convertedView = d.converted.view();
-      m_context.ApplyNUC(Typed(d.original), Typed(d.corrected), d.numPixels);
-      converted = m_context.Convert(Typed(d.corrected), Typed(d.converted), static_cast<uint8_t*>(d.status.data),
-                                    d.numPixels);
+      // One pass where the converter allows it: each range is converted while its corrected
+      // values are still in the cache. The corrected frame is kept, as the ROIs measured
+      // with their own object parameters and the emissivity search read it later; where
+      // nothing was corrected they read the frame itself.
+      STypedData holder;
+      m_context.CorrectAndConvert(Typed(d.original), Typed(d.corrected), Typed(d.converted),
+                                  static_cast<uint8_t*>(d.status.data), d.numPixels, &converted, &holder);
+      if (holder.data == d.original.data) d.correctedView = d.original.view();
     } else {
       d.convertedView = d.correctedView;
       ClearStatus(d);

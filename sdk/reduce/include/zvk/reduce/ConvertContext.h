@@ -69,16 +69,23 @@ class CConvertContext {
 
   /// Corrects and converts a single frame: the values, statuses, log lines and result of
   /// `ApplyNUC(src, corrected, n, result)` followed by `Convert(result, dst, status, n)`.
-  /// Without a converter, with the arrays apart and a pair the correction serves, it is one
-  /// pass over the frame, each range converted while its corrected values are in cache;
-  /// otherwise it makes the two calls.
+  /// Without a converter or with one that converts element by element
+  /// (`IConverter::convertsElementwise`), with the arrays apart and a pair the correction
+  /// serves, it is one pass over the frame, each range converted while its corrected values
+  /// are in cache; otherwise it makes the two calls.
   ///
   /// `corrected.type` is the element type the correction stores. With `corrected.data`
   /// null the corrected frame is not kept: only `dst` and `status` are written (a frame
   /// that needs the two calls is then corrected into a buffer of the call's own, and a
   /// pair the correction refuses fails with nothing written).
+  ///
+  /// `converted`, when given, receives the conversion's own result apart from the
+  /// correction's (false where the conversion was refused or never ran); `holder`, the
+  /// frame that holds the corrected values: `corrected` where the correction wrote them,
+  /// `src` where nothing was corrected (as `result` of ApplyNUC), and null data where they
+  /// were not kept.
   bool CorrectAndConvert(STypedData src, STypedData corrected, STypedData dst, uint8_t* status,
-                         uint32_t n);
+                         uint32_t n, bool* converted = nullptr, STypedData* holder = nullptr);
 
   bool needToConvert() const { return static_cast<bool>(m_converter); }
   bool Convert(STypedData src, STypedData dst, uint8_t* status, uint32_t n);
@@ -129,10 +136,11 @@ class CConvertContext {
   // The tables of `preset` as the configuration selects them; false when its record does
   // not fit `n` pixels (logged), with no tables given then.
   bool TablesOf(uint8_t preset, uint32_t n, STables& tables) const;
-  // The one pass of CorrectAndConvert over arrays apart, without a converter; the count of
-  // map entries that named no pixel.
+  // The one pass of CorrectAndConvert over arrays apart, without a converter or with one
+  // that converts element by element; the count of map entries that named no pixel.
+  // `converted` is false when the converter refused a range.
   unsigned int CorrectAndConvertRanges(const STables& tables, STypedData src, STypedData corrected,
-                                       STypedData dst, uint8_t* status, uint32_t n) const;
+                                       STypedData dst, uint8_t* status, uint32_t n, bool& converted) const;
 
   std::shared_ptr<IConverter> m_converter;
   std::shared_ptr<CAbateCfgReduceObject> m_abateCfg;

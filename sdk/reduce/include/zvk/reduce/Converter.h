@@ -89,6 +89,11 @@ class IConverter {
   virtual bool canUseLUT() { return false; }
   /// Whether the output-to-base direction is meaningful.
   virtual bool isReversable() { return false; }
+  /// Whether the plain array conversion (`BaseToOutput` of `n` elements with the active
+  /// preset) gives each element from that element alone, keeps no state between calls and
+  /// may run on several ranges of one frame at once, so that a frame may be converted
+  /// range by range on the task scheduler's threads with the same values and statuses.
+  virtual bool convertsElementwise() const { return false; }
   /// Saves the object-parameter state and switches to `params`.
   virtual bool PushObjectParameters(CObjectParametersReduceObject* params);
   /// Returns to the state saved by the matching push.

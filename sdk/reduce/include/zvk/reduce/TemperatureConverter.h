@@ -28,6 +28,8 @@ class CTemperatureConverter : public IConverter {
   std::string name() override { return "TemperatureConverter"; }
   SGuid id() override { return ID; }
   bool isReversable() override { return true; }
+  /// A change of scale per element, without state.
+  bool convertsElementwise() const override { return true; }
 
   /// The value moved from the base scale to the output scale (in double, rounded to
   /// float); unchanged for equal scales or a scale outside 0..3. Status 0, true.

@@ -1,0 +1,287 @@
+// Analysts compare recordings side by side: four documents playing at once, each with its
+// own worker, as the program runs them, beside one document alone in the same run. The
+// imagery views' paint is replaced by taking the picture on the GUI thread (its first
+// pixel is read, and the picture let go at once, so the worker's pool never runs dry
+// because of the benchmark).
+//
+// Each document's playback is driven as the player model drives it, by ticks posted to its
+// worker, here from one precise GUI-thread timer on a steady-clock schedule of the target
+// rate, so that 60 Hz is 60 Hz rather than an interval rounded to whole milliseconds.
+// Counters, over the measured time (30 s unless ZVK_BENCH_PLAY_SECONDS says otherwise):
+// - pictures_per_s: pictures per second per document, the mean over the documents, and
+//   pictures_per_s_min the slowest document's;
+// - late_share: of the frames due in that time (rate x seconds x documents), the share
+//   whose picture did not arrive within one period of the tick that asked for it, whether
+//   it came later or never (a tick that found the previous one still queued is merged
+//   with it by the worker, and its frame never comes).
+//
+// Recordings, written into a temporary folder on first use and shown in degrees Celsius
+// through PE and the "Ironbow" palette:
+// - 640 x 512 at 100 Hz: the build's calibrated sample (ATS), four documents on it;
+// - 1280 x 1024 at 60 Hz: two ATS recordings and two SFMOV movies of the sample's scene
+//   at twice its size, the ATS ones with the sample's records (its factory and user
+//   calibration), the SFMOV ones as the SFMOV writer writes counts. A recording the
+//   documents cannot show in temperature plays in its base unit; the "celsius" counter
+//   says how many of the documents showed temperatures.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSharedPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchGui.h"
+#include "SFMOVSample.h"
+#include "document/DocumentModel.h"
+#include "document/DocumentModelWorker.h"
+#include "document/FilePlayerModel.h"
+#include "zvk/File.h"
+#include "zvk/files/ATSImagerFile.h"
+#include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/PaletteFile.h"
+#include "zvk/reduce/SourceInfoReduceObject.h"
+
+namespace {
+
+using namespace zvk;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTimeoutMs = 60000;
+constexpr uint32_t kLargeFrames = 300;
+
+double PlaySeconds()
+{
+    const char* text = std::getenv("ZVK_BENCH_PLAY_SECONDS");
+    const double seconds = text ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds : 30.0;
+}
+
+bool WaitUntil(const std::function<bool()>& done) { return bench::WaitUntil(done, kTimeoutMs); }
+
+// The temporary folder of the large recordings, removed when the process ends.
+struct SRecordings {
+    std::string folder;
+    std::string ats, sfmov;
+    bool made = false;
+
+    ~SRecordings()
+    {
+        if (!folder.empty())
+            fileSystem()->RemoveDir(folder, true);
+    }
+
+    // The sample's frame `f`, each pixel repeated over two by two.
+    static void Doubled(const std::vector<uint16_t>& small, uint32_t w, uint32_t h, uint16_t* out)
+    {
+        for (uint32_t y = 0; y < 2 * h; ++y)
+            for (uint32_t x = 0; x < 2 * w; ++x)
+                out[size_t{y} * 2 * w + x] = small[size_t{y / 2} * w + x / 2];
+    }
+
+    bool Make()
+    {
+        if (made)
+            return true;
+        file::CATSImagerFile sample;
+        if (!sample.Open(fileSystem(), VELMORA_CALIBRATED_SAMPLE, 0) || sample.numStreams() == 0)
+            return false;
+        file::IImagerFileStream* in = sample.stream(0);
+        const uint32_t w = in->width(), h = in->height(), count = in->numFrames();
+        if (w == 0 || h == 0 || count == 0)
+            return false;
+        std::vector<std::vector<uint16_t>> frames(std::min(count, kLargeFrames), std::vector<uint16_t>(size_t{w} * h));
+        reduce::CReduceObjectArray records;
+        if (!sample.GetReduceObjects(records))
+            return false;
+        for (uint32_t f = 0; f < frames.size(); ++f) {
+            uint8_t preset = 0;
+            const TypedImageView view{UInt16, frames[f].data(), w, h, 1, uint64_t{w} * 2, uint64_t{w} * h * 2};
+            if (!in->GetFrame(view, f, preset, records))
+                return false;
+        }
+        folder = fileSystem()->CreateTempDirectory();
+        ats = folder + "/large.ats";
+        sfmov = folder + "/large.sfmov";
+        auto info = records.GetSourceInfoForStream(0, false);
+        if (!info)
+            return false;
+        info->imageWidth = info->frameWidth = info->packetWidth = static_cast<uint16_t>(2 * w);
+        info->imageHeight = info->frameHeight = info->packetHeight = static_cast<uint16_t>(2 * h);
+        file::CATSImagerFile out;
+        if (!out.Create(fileSystem(), ats, records, file::kCreateByCopy))
+            return false;
+        std::vector<uint16_t> large(size_t{4} * w * h);
+        const TypedImageView view{UInt16, large.data(), 2 * w, 2 * h, 1, uint64_t{w} * 4, uint64_t{w} * h * 8};
+        for (uint32_t f = 0; f < frames.size(); ++f) {
+            Doubled(frames[f], w, h, large.data());
+            if (!out.stream(0)->PutFrame(view, 0, records))
+                return false;
+        }
+        out.Close();
+        const auto rendered = [&](uint16_t* pixels, uint32_t f) { Doubled(frames[f], w, h, pixels); };
+        made = fileSystem()->IsFile(ats) &&
+               WriteSFMOVSample(sfmov, static_cast<uint32_t>(frames.size()), 1, 2 * w, 2 * h, rendered) == 0;
+        return made;
+    }
+};
+
+SRecordings& Recordings()
+{
+    static SRecordings recordings;
+    return recordings;
+}
+
+// One playing document and the arrival times of its pictures.
+class CPlayingDocument {
+public:
+    explicit CPlayingDocument(const std::string& path)
+    {
+        QObject::connect(document.worker(), &DocumentModelWorker::renderedImage, &receiver, [this](const QImage& picture) {
+            // Taking the picture as a view would: its pixels are read on this thread.
+            if (!picture.isNull())
+                benchmark::DoNotOptimize(picture.constBits()[0]);
+            arrivals.push_back(Clock::now());
+        });
+        QObject::connect(document.worker(), &DocumentModelWorker::initUnit, &receiver,
+            [this](EUnit unit, ETempType) { celsius = unit == TEMPERATURE_FACTORY || unit == TEMPERATURE_USER; });
+        // The benchmark ticks the worker itself.
+        ok = bench::OpenPaused(document, path, Celsius, kTimeoutMs);
+    }
+
+    DocumentModel document;
+    QObject receiver;
+    std::vector<Clock::time_point> arrivals;
+    bool celsius = false;
+    bool ok = false;
+};
+
+// Ticks `documents` at `rate` for `seconds`; the pictures of each arrive in its list.
+void Play(std::vector<std::unique_ptr<CPlayingDocument>>& documents, double rate, double seconds,
+    std::vector<Clock::time_point>& ticks)
+{
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    for (auto& d : documents)
+        d->document.worker()->Play(1);
+    // The pictures already on their way belong to no tick.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (auto& d : documents)
+        d->arrivals.clear();
+    const Clock::time_point start = Clock::now();
+    const auto total = static_cast<size_t>(rate * seconds);
+    ticks.clear();
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    std::function<void()> tick = [&] {
+        const Clock::time_point now = Clock::now();
+        while (ticks.size() < total && start + period * static_cast<int64_t>(ticks.size()) <= now) {
+            ticks.push_back(start + period * static_cast<int64_t>(ticks.size()));
+            for (auto& d : documents)
+                d->document.worker()->QueueTick();
+        }
+        if (ticks.size() < total) {
+            const auto wait = start + period * static_cast<int64_t>(ticks.size()) - Clock::now();
+            timer.start(static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(wait).count())));
+        }
+    };
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    tick();
+    const Clock::time_point end = start + period * static_cast<int64_t>(total) + period;
+    WaitUntil([&] { return Clock::now() >= end; });
+    timer.stop();
+    for (auto& d : documents)
+        d->document.worker()->Play(0);
+}
+
+// How many of `ticks` got a picture within one period: each picture answers the latest tick
+// before it that has no picture yet.
+size_t OnTime(const std::vector<Clock::time_point>& ticks, const std::vector<Clock::time_point>& arrivals,
+    Clock::duration period)
+{
+    size_t onTime = 0, t = 0;
+    for (const Clock::time_point a : arrivals) {
+        while (t + 1 < ticks.size() && ticks[t + 1] <= a)
+            ++t;
+        if (t < ticks.size() && ticks[t] <= a && a - ticks[t] <= period) {
+            ++onTime;
+            ++t;
+        }
+    }
+    return onTime;
+}
+
+// range(0), range(1): frame size; range(2): documents playing; range(3): rate in Hz.
+void BM_DocumentsPlaying(benchmark::State& state)
+{
+    const auto w = static_cast<uint32_t>(state.range(0));
+    const int count = static_cast<int>(state.range(2));
+    const double rate = static_cast<double>(state.range(3));
+    std::vector<std::string> paths;
+    if (w == 640) {
+        paths.assign(4, VELMORA_CALIBRATED_SAMPLE);
+    } else {
+        if (!Recordings().Make()) {
+            state.SkipWithError("the large recordings cannot be written");
+            return;
+        }
+        paths = {Recordings().ats, Recordings().sfmov, Recordings().ats, Recordings().sfmov};
+    }
+    std::vector<std::unique_ptr<CPlayingDocument>> documents;
+    for (int i = 0; i < count; ++i) {
+        documents.push_back(std::make_unique<CPlayingDocument>(paths[size_t(i)]));
+        if (!documents.back()->ok) {
+            state.SkipWithError("a recording does not open in a document");
+            return;
+        }
+    }
+    const double seconds = PlaySeconds();
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    std::vector<Clock::time_point> ticks;
+    for (auto _ : state) {
+        Play(documents, rate, seconds, ticks);
+        state.SetIterationTime(seconds);
+    }
+    double pictures = 0, slowest = 1e300, late = 0;
+    int celsius = 0;
+    for (const auto& d : documents) {
+        const double perSecond = static_cast<double>(d->arrivals.size()) / seconds;
+        pictures += perSecond;
+        slowest = std::min(slowest, perSecond);
+        late += static_cast<double>(ticks.size() - OnTime(ticks, d->arrivals, period));
+        celsius += d->celsius ? 1 : 0;
+    }
+    state.counters["pictures_per_s"] = pictures / count;
+    state.counters["pictures_per_s_min"] = slowest;
+    state.counters["late_share"] = late / (static_cast<double>(ticks.size()) * count);
+    state.counters["celsius"] = celsius;
+}
+
+void Cases(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"w", "h", "documents", "hz"});
+    for (const int64_t documents : {1, 4}) {
+        b->Args({640, 512, documents, 100});
+        b->Args({1280, 1024, documents, 60});
+    }
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
+BENCHMARK(BM_DocumentsPlaying)->Apply(Cases);
+
+}  // namespace
+
+// The documents need a GUI application object and its event loop on this thread.
+int main(int argc, char** argv) { return zvk::bench::RunGuiBenchmarks(argc, argv); }
