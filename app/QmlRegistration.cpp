@@ -29,6 +29,9 @@
 #include "toolkit/Validators.h"
 #include "toolkit/ValueListModels.h"
 #include "toolkit/WidgetFileDialog.h"
+#include "usercal/UserCalibrationModel.h"
+#include "usercal/UserCalibrationNucModel.h"
+#include "usercal/UserCalibrationPageModel.h"
 #include "services/SettingsServices.h"
 #include "services/ToolServices.h"
 #include "services/WorkspaceServices.h"
@@ -176,10 +179,10 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"FrameInfoModel", R::Creatable, "", creatable<FrameInfoModel>},
         {"FrameInfoModelFilter", R::Creatable, "", creatable<FrameInfoModelFilter>},
         {"UserBadPixelPickerModel", R::Creatable, "", creatable<UserBadPixelPickerModel>},
-        {"UserCalibrationModel", R::Creatable, "", nullptr},
+        {"UserCalibrationModel", R::Creatable, "", creatable<UserCalibrationModel>},
         {"FovCalculatorModel", R::Creatable, "", nullptr},
         {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationPageModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationPageModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationPageModel>},
         {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, nullptr},
         {"UserCalibrationRowModel", R::Uncreatable, kParentModel, nullptr},
         {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel, nullptr},
@@ -187,7 +190,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"UserCalibrationGraphItem", R::Uncreatable, kParentModel, nullptr},
         {"UserCalibrationGraph", R::Creatable, "", nullptr},
         {"UserCalibrationBackgroundCorrectionModel", R::Uncreatable, "Muset get through parent model.", nullptr},
-        {"UserCalibrationNucModel", R::Uncreatable, kGetParentModel, nullptr},
+        {"UserCalibrationNucModel", R::Uncreatable, kGetParentModel, uncreatable<UserCalibrationNucModel>},
         {"UserCalibrationBatchApplyModel", R::Uncreatable, kGetParentModel, nullptr},
         {"UserCalibrationBatchApplyEntry", R::Uncreatable, kGetParentModel, nullptr},
         {"Enums", R::Namespace, "Namespace cannot be created.", unitEnums},

@@ -1,0 +1,199 @@
+#pragma once
+/// \file
+/// The user radiometric calibration under edit: a Kelo calibration with one page per preset
+/// and eight NUC slots, loaded from and saved to calibration files, packs and imagery files.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+#include "toolkit/ObjectListModel.h"
+#include "zvk/reduce/KeloFile.h"
+#include "zvk/reduce/NucFile.h"
+
+class ColorBlindSafePaletteModel;
+class UserCalibrationNucModel;
+class UserCalibrationPageModel;
+
+/// The QML-facing owner of one calibration while it is built or edited. Sub-models (pages,
+/// NUC slots) are its QObject children and read and write the calibration through it.
+///
+/// URL arguments are QML URL texts ("file:" URLs or plain paths). File operations report
+/// failure only by a false result; nothing is logged or shown here. A failed load leaves
+/// the model exactly as it was. GUI-thread object, except `applyToImagerFile`, which may run
+/// on a pool thread while the model is left unchanged.
+class UserCalibrationModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
+    Q_PROPERTY(QString url READ url NOTIFY urlChanged)
+    Q_PROPERTY(QString filename READ filename NOTIFY urlChanged)
+    Q_PROPERTY(FILE_TYPE fileType READ fileType NOTIFY fileTypeChanged)
+    Q_PROPERTY(QString fileTypeString READ fileTypeString NOTIFY fileTypeChanged)
+    Q_PROPERTY(bool canContainNucs READ canContainNucs NOTIFY fileTypeChanged)
+    Q_PROPERTY(bool canConvertToPack READ canConvertToPack NOTIFY fileTypeChanged)
+    Q_PROPERTY(int numPages READ numPages WRITE setNumPages NOTIFY numPagesChanged)
+    Q_PROPERTY(bool hasCal READ hasCal NOTIFY hasCalChanged)
+    Q_PROPERTY(ObjectListModel* pages READ pages CONSTANT)
+    Q_PROPERTY(ObjectListModel* rows READ rows CONSTANT)
+    Q_PROPERTY(ObjectListModel* additionalResponses READ additionalResponses CONSTANT)
+    Q_PROPERTY(ObjectListModel* nucs READ nucs CONSTANT)
+    Q_PROPERTY(ObjectListModel* graphs READ graphs CONSTANT)
+    Q_PROPERTY(ColorBlindSafePaletteModel* modtranSafePaletteModel READ modtranSafePaletteModel CONSTANT)
+    Q_PROPERTY(ColorBlindSafePaletteModel* responsesSafePaletteModel READ responsesSafePaletteModel CONSTANT)
+    Q_PROPERTY(bool commonTPFactValid READ commonTPFactValid WRITE setCommonTPFactValid
+                   NOTIFY commonTPFactValidChanged)
+    Q_PROPERTY(double commonTPFact READ commonTPFact WRITE setCommonTPFact NOTIFY commonTPFactChanged)
+
+public:
+    /// The kind of file the calibration came from and is saved as.
+    enum FILE_TYPE { Cal = 0, CalPack = 1, NucPack = 2, ImagerFile = 3 };
+    Q_ENUM(FILE_TYPE)
+
+    static constexpr int kNumPresets = 8;
+
+    explicit UserCalibrationModel(QObject* parent = nullptr);
+    ~UserCalibrationModel() override;
+
+    bool dirty() const { return m_dirty; }
+    QString url() const { return m_url; }
+    /// The last component of `url`, empty without one.
+    QString filename() const;
+    FILE_TYPE fileType() const { return m_fileType; }
+    QString fileTypeString() const;
+    bool canContainNucs() const { return m_fileType != Cal; }
+    bool canConvertToPack() const { return m_fileType == Cal; }
+    int numPages() const { return m_pages->size(); }
+    /// Adds or removes pages at the end; the count is held to 0..8.
+    void setNumPages(int count);
+    bool hasCal() const { return m_hasCal; }
+
+    ObjectListModel* pages() const { return m_pages; }
+    ObjectListModel* rows() const { return m_rows; }
+    ObjectListModel* additionalResponses() const { return m_additionalResponses; }
+    ObjectListModel* nucs() const { return m_nucs; }
+    ObjectListModel* graphs() const { return m_graphs; }
+    ColorBlindSafePaletteModel* modtranSafePaletteModel() const { return m_modtranPalette; }
+    ColorBlindSafePaletteModel* responsesSafePaletteModel() const { return m_responsesPalette; }
+
+    /// Page 0's TP factor and flag (false and 0 with no pages); writing sets every page.
+    bool commonTPFactValid() const;
+    void setCommonTPFactValid(bool valid);
+    double commonTPFact() const;
+    void setCommonTPFact(double value);
+
+    /// The calibration under edit; the page models refer into it.
+    zvk::CKeloFile& cal() { return m_cal; }
+    const zvk::CKeloFile& cal() const { return m_cal; }
+    /// The NUC slot of `preset`; `preset` must lie in 0..7.
+    const zvk::CNucFile& nuc(int preset) const { return m_nuc[preset]; }
+    /// False outside 0..7.
+    bool nucLoaded(int preset) const;
+    bool nucAvailable(int preset) const;
+    void setDirty(bool dirty);
+    void setHasCal(bool hasCal);
+
+    /// A new calibration of `count` default pages (four when negative, at most eight).
+    Q_INVOKABLE void create(int count);
+    Q_INVOKABLE void create() { create(-1); }
+    /// An empty model: no pages, no calibration.
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void revert() { clear(); }
+    /// No effect on the model; the window calls them around editing.
+    Q_INVOKABLE void prepareToEdit() {}
+    Q_INVOKABLE void apply() {}
+
+    /// Reads an imagery file, a calibration pack, a legacy SAF calibration or a Kelo file,
+    /// in that order of recognition. On failure nothing changes.
+    Q_INVOKABLE bool load(const QString& url);
+    /// False without a `url`.
+    Q_INVOKABLE bool save();
+    Q_INVOKABLE bool saveAs(const QString& url);
+    /// The calibration without its points, saved as a Kelo file; the model is unchanged.
+    Q_INVOKABLE bool exportTemplate(const QString& url);
+
+    /// Nothing when the calibration already has eight pages.
+    Q_INVOKABLE void addPage();
+    /// Nothing for an index outside the pages.
+    Q_INVOKABLE void removePage(int index);
+
+    /// Null outside 0..7.
+    Q_INVOKABLE UserCalibrationNucModel* nucAt(int preset) const;
+    /// False outside 0..7, for a preset that has no slot, or when the file does not load.
+    Q_INVOKABLE bool loadNuc(int preset, const QString& url);
+    /// False outside 0..7 or for an empty slot.
+    Q_INVOKABLE bool saveNucAs(int preset, const QString& url);
+    /// Nothing outside 0..7.
+    Q_INVOKABLE void unloadNuc(int preset);
+
+    /// A Kelo calibration becomes a pack with no file name; false (nothing changed) for any
+    /// other kind. The second form leaves `dirty` alone.
+    Q_INVOKABLE bool convertToPack();
+    Q_INVOKABLE bool convertToPackNoDirty();
+
+    Q_INVOKABLE bool extractPage(int page, const QString& url);
+    /// Writes one file per page into the folder, named base + "_PS" + page + ".cal".
+    Q_INVOKABLE bool extractAllPages(const QString& urlDir, const QString& baseFilename);
+    /// Copies page `sourcePage` of the Kelo file into existing page `destPage`.
+    Q_INVOKABLE bool importPage(int destPage, const QString& sourceUrl, int sourcePage);
+    /// The calibration becomes the Kelo file's; url, kind and NUC slots stay.
+    Q_INVOKABLE bool replaceCal(const QString& url);
+    /// Writes the calibration and the loaded NUC tables into the imagery file as records.
+    Q_INVOKABLE bool applyToImagerFile(const QString& url);
+
+    /// One summary per page of the Kelo file ("Preset 0: 20.0 - 80.0"); empty when it
+    /// does not load.
+    Q_INVOKABLE QStringList readRangesFromCalFile(const QString& url) const;
+    Q_INVOKABLE QStringList readRangesFromCurrentCal() const;
+    static QStringList readRangesFromCal(const zvk::CKeloFile& cal);
+
+    /// The local path of a QML URL text, UTF-8 for the file layer.
+    static std::string localPath(const QString& url);
+
+    bool event(QEvent* event) override;
+
+signals:
+    void dirtyChanged();
+    void urlChanged();
+    void fileTypeChanged();
+    void numPagesChanged();
+    void hasCalChanged();
+    void commonTPFactValidChanged();
+    void commonTPFactChanged();
+    /// Asks the graphs to refresh the items the flag bits select, for one page (-1: all).
+    void updateGraph(uint flags, int page);
+
+private:
+    // What a load reads before anything of the model changes.
+    struct SLoaded;
+    bool readImagerFile(const std::string& path, SLoaded& loaded) const;
+    bool readPack(const std::string& path, SLoaded& loaded) const;
+    void commitLoad(SLoaded& loaded, const QString& url);
+    void preCreateOrLoad();
+    void postCreateOrLoad();
+    void createPages();
+    void setUrl(const QString& url);
+    void setFileType(FILE_TYPE type);
+    void setNucLoaded(int preset, bool loaded);
+    void setNucAvailable(int preset, bool available);
+    bool savePack(const std::string& path) const;
+    bool convert(bool markDirty);
+    UserCalibrationPageModel* pageModel(int index) const;
+
+    zvk::CKeloFile m_cal;
+    ObjectListModel* m_rows;
+    ObjectListModel* m_pages;
+    ObjectListModel* m_additionalResponses;
+    ObjectListModel* m_nucs;
+    ObjectListModel* m_graphs;
+    bool m_dirty = false;
+    bool m_hasCal = false;
+    std::array<bool, kNumPresets> m_nucLoaded{};
+    std::array<zvk::CNucFile, kNumPresets> m_nuc;
+    std::array<bool, kNumPresets> m_nucAvailable{};
+    QString m_url;
+    FILE_TYPE m_fileType = Cal;
+    ColorBlindSafePaletteModel* m_modtranPalette;
+    ColorBlindSafePaletteModel* m_responsesPalette;
+};

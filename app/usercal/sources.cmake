@@ -1,0 +1,11 @@
+# Sources of this folder, added to the application library: the user calibration under
+# edit with its pages and NUC slots.
+target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageModel.h
+)

@@ -1,0 +1,4 @@
+# Test programs of this folder (paths relative to tests/app).
+velmora_add_app_test(velmora_app_usercal_tests
+  usercal/UserCalibrationModel_test.cpp
+)
