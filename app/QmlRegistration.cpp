@@ -29,6 +29,8 @@
 #include "toolkit/Validators.h"
 #include "toolkit/ValueListModels.h"
 #include "toolkit/WidgetFileDialog.h"
+#include "usercal/UserCalibrationBackgroundCorrectionModel.h"
+#include "usercal/UserCalibrationMeasurementModel.h"
 #include "usercal/UserCalibrationModel.h"
 #include "usercal/UserCalibrationNucModel.h"
 #include "usercal/UserCalibrationPageModel.h"
@@ -186,10 +188,11 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, nullptr},
         {"UserCalibrationRowModel", R::Uncreatable, kParentModel, nullptr},
         {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationMeasurementModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationMeasurementModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationMeasurementModel>},
         {"UserCalibrationGraphItem", R::Uncreatable, kParentModel, nullptr},
         {"UserCalibrationGraph", R::Creatable, "", nullptr},
-        {"UserCalibrationBackgroundCorrectionModel", R::Uncreatable, "Muset get through parent model.", nullptr},
+        {"UserCalibrationBackgroundCorrectionModel", R::Uncreatable, "Muset get through parent model.",
+            uncreatable<UserCalibrationBackgroundCorrectionModel>},
         {"UserCalibrationNucModel", R::Uncreatable, kGetParentModel, uncreatable<UserCalibrationNucModel>},
         {"UserCalibrationBatchApplyModel", R::Uncreatable, kGetParentModel, nullptr},
         {"UserCalibrationBatchApplyEntry", R::Uncreatable, kGetParentModel, nullptr},

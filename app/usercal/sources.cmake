@@ -1,11 +1,18 @@
 # Sources of this folder, added to the application library: the user calibration under
-# edit with its pages and NUC slots.
+# edit with its pages, NUC slots and background correction.
 target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationMeasurementModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationMeasurementModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageModel.h
 )

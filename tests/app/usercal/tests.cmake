@@ -1,4 +1,5 @@
 # Test programs of this folder (paths relative to tests/app).
 velmora_add_app_test(velmora_app_usercal_tests
   usercal/UserCalibrationModel_test.cpp
+  usercal/UserCalibrationPageModel_test.cpp
 )
