@@ -34,6 +34,8 @@
 #include "usercal/UserCalibrationModel.h"
 #include "usercal/UserCalibrationNucModel.h"
 #include "usercal/UserCalibrationPageModel.h"
+#include "usercal/UserCalibrationReflectedRadianceModel.h"
+#include "usercal/UserCalibrationRowModel.h"
 #include "services/SettingsServices.h"
 #include "services/ToolServices.h"
 #include "services/WorkspaceServices.h"
@@ -186,8 +188,9 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, nullptr},
         {"UserCalibrationPageModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationPageModel>},
         {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationRowModel", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationRowModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationRowModel>},
+        {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel,
+            uncreatable<UserCalibrationReflectedRadianceModel>},
         {"UserCalibrationMeasurementModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationMeasurementModel>},
         {"UserCalibrationGraphItem", R::Uncreatable, kParentModel, nullptr},
         {"UserCalibrationGraph", R::Creatable, "", nullptr},

@@ -1,7 +1,10 @@
 #include "UserCalibrationModel.h"
 
 #include "UserCalibrationNucModel.h"
+#include "UserCalibrationMeasurementModel.h"
 #include "UserCalibrationPageModel.h"
+#include "UserCalibrationReflectedRadianceModel.h"
+#include "UserCalibrationRowModel.h"
 #include "toolkit/ColorBlindSafePaletteModel.h"
 #include "toolkit/InvokeEvent.h"
 #include "zvk/File.h"
@@ -18,13 +21,15 @@ UserCalibrationModel::UserCalibrationModel(QObject* parent)
       m_nucs(new ObjectListModel(true, this)),
       m_graphs(new ObjectListModel(true, this)),
       m_modtranPalette(new ColorBlindSafePaletteModel(this)),
-      m_responsesPalette(new ColorBlindSafePaletteModel(this))
+      m_responsesPalette(new ColorBlindSafePaletteModel(this)),
+      m_defaultReflectedRadiance(new UserCalibrationReflectedRadianceModel(this, nullptr, this))
 {
     for (int p = 0; p < kNumPresets; ++p)
         m_nucs->append(new UserCalibrationNucModel(this, p));
     connect(m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::numPagesChanged);
     connect(m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::commonTPFactValidChanged);
     connect(m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::commonTPFactChanged);
+    readDefaults();
 }
 
 UserCalibrationModel::~UserCalibrationModel()
@@ -161,12 +166,30 @@ UserCalibrationNucModel* UserCalibrationModel::nucAt(int preset) const
     return static_cast<UserCalibrationNucModel*>(m_nucs->at(preset));
 }
 
-void UserCalibrationModel::preCreateOrLoad()
+void UserCalibrationModel::emptyRowMeasurements()
 {
+    for (UserCalibrationRowModel* row : m_rows->toList<UserCalibrationRowModel>())
+        row->measurements()->removeAll();
+}
+
+void UserCalibrationModel::updateAllPoints()
+{
+    for (int i = 0; i < numPages(); ++i)
+        UpdatePoints(pageModel(i));
+}
+
+void UserCalibrationModel::dropCalibrationViews()
+{
+    emptyRowMeasurements();
     m_rows->removeAll();
     m_pages->removeAll();
     m_additionalResponses->removeAll();
     m_graphs->removeAll();
+}
+
+void UserCalibrationModel::preCreateOrLoad()
+{
+    dropCalibrationViews();
 }
 
 void UserCalibrationModel::postCreateOrLoad()
@@ -217,6 +240,8 @@ void UserCalibrationModel::addPage()
 {
     if (numPages() >= kNumPresets)
         return;
+    for (UserCalibrationRowModel* row : m_rows->toList<UserCalibrationRowModel>())
+        row->resizeMeasurements(numPages() + 1);
     m_pages->append(new UserCalibrationPageModel(m_cal.AddPage(), this));
     setDirty(true);
     if (m_fileType != ImagerFile)
@@ -227,6 +252,9 @@ void UserCalibrationModel::removePage(int index)
 {
     if (index < 0 || index >= numPages())
         return;
+    // Measurement i is page i: the page's measurements go with it and the later ones move down.
+    for (UserCalibrationRowModel* row : m_rows->toList<UserCalibrationRowModel>())
+        row->removeMeasurementOfPage(index);
     m_pages->removeAt(index);
     m_cal.RemovePageAt(static_cast<size_t>(index));
     const int count = numPages();

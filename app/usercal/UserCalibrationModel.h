@@ -16,6 +16,8 @@
 class ColorBlindSafePaletteModel;
 class UserCalibrationNucModel;
 class UserCalibrationPageModel;
+class UserCalibrationReflectedRadianceModel;
+class UserCalibrationRowModel;
 
 /// The QML-facing owner of one calibration while it is built or edited. Sub-models (pages,
 /// NUC slots) are its QObject children and read and write the calibration through it.
@@ -45,6 +47,13 @@ class UserCalibrationModel : public QObject {
     Q_PROPERTY(bool commonTPFactValid READ commonTPFactValid WRITE setCommonTPFactValid
                    NOTIFY commonTPFactValidChanged)
     Q_PROPERTY(double commonTPFact READ commonTPFact WRITE setCommonTPFact NOTIFY commonTPFactChanged)
+    Q_PROPERTY(double defaultEmissivity READ defaultEmissivity WRITE setDefaultEmissivity
+                   NOTIFY defaultEmissivityChanged)
+    Q_PROPERTY(UserCalibrationReflectedRadianceModel* defaultReflectedRadiance READ defaultReflectedRadiance CONSTANT)
+    Q_PROPERTY(bool useDefaultEmissivity READ useDefaultEmissivity WRITE setUseDefaultEmissivity
+                   NOTIFY useDefaultEmissivityChanged)
+    Q_PROPERTY(bool useDefaultReflectedRadiance READ useDefaultReflectedRadiance WRITE setUseDefaultReflectedRadiance
+                   NOTIFY useDefaultReflectedRadianceChanged)
 
 public:
     /// The kind of file the calibration came from and is saved as.
@@ -82,6 +91,46 @@ public:
     void setCommonTPFactValid(bool valid);
     double commonTPFact() const;
     void setCommonTPFact(double value);
+
+    /// The emissivity and reflected radiance new rows start with, stored in the settings;
+    /// while their use flag is on they also reach every row.
+    double defaultEmissivity() const { return m_defaultEmissivity; }
+    void setDefaultEmissivity(double emissivity);
+    UserCalibrationReflectedRadianceModel* defaultReflectedRadiance() const { return m_defaultReflectedRadiance; }
+    /// Copies `value` into the default, and into every row while it is in use.
+    Q_INVOKABLE void setDefaultReflectedRadiance(UserCalibrationReflectedRadianceModel* value);
+    bool useDefaultEmissivity() const { return m_useDefaultEmissivity; }
+    void setUseDefaultEmissivity(bool use);
+    bool useDefaultReflectedRadiance() const { return m_useDefaultReflectedRadiance; }
+    void setUseDefaultReflectedRadiance(bool use);
+
+    /// A working copy (no parent, the caller's) with the defaults and no measurement.
+    Q_INVOKABLE UserCalibrationRowModel* createRow();
+    /// Adds the working copy's existing measurements as file points of a new row.
+    Q_INVOKABLE void addRow(UserCalibrationRowModel* row);
+    /// Moves the row to its place (temperature, then emissivity, then reflected radiance),
+    /// or inserts it there when it is not listed.
+    Q_INVOKABLE void sortRow(UserCalibrationRowModel* row);
+    /// Removes the row and its file points.
+    Q_INVOKABLE void removeRow(UserCalibrationRowModel* row);
+    Q_INVOKABLE void removeAllRows();
+    Q_INVOKABLE bool atLeastOneRowExistsAndAllHavePoints() const;
+    /// In-band radiance of a source including the radiance it reflects.
+    Q_INVOKABLE double calcRadiance(double temp, double emissivity, int reflType, double reflTemp, double reflEmiss,
+                                    double reflConstant) const;
+    Q_INVOKABLE double calcReflectedRadiance(double temp, double reflEmissivity, double targetEmissivity) const;
+    /// Rebuilds the rows from the file's points, grouping the points of different pages
+    /// that describe the same source.
+    void CreateRows();
+    /// Refills the page model's point list from the rows.
+    void UpdatePoints(UserCalibrationPageModel* page);
+    void ApplyDefaultEmissivity(double emissivity);
+    void ApplyDefaultReflectedRadiance(UserCalibrationReflectedRadianceModel* value);
+    /// After a point of page `index` changed: the page's fit, lookup table (with `full`)
+    /// and ranges are announced and its curves refreshed.
+    void refreshPage(int index, bool full);
+    /// Null outside the pages.
+    UserCalibrationPageModel* pageModel(int index) const;
 
     /// The calibration under edit; the page models refer into it.
     zvk::CKeloFile& cal() { return m_cal; }
@@ -161,6 +210,9 @@ signals:
     void hasCalChanged();
     void commonTPFactValidChanged();
     void commonTPFactChanged();
+    void defaultEmissivityChanged();
+    void useDefaultEmissivityChanged();
+    void useDefaultReflectedRadianceChanged();
     /// Asks the graphs to refresh the items the flag bits select, for one page (-1: all).
     void updateGraph(uint flags, int page);
 
@@ -179,7 +231,11 @@ private:
     void setNucAvailable(int preset, bool available);
     bool savePack(const std::string& path) const;
     bool convert(bool markDirty);
-    UserCalibrationPageModel* pageModel(int index) const;
+    void readDefaults();
+    void emptyRowMeasurements();
+    // Everything built over the calibration (rows, pages, responses, graphs) goes.
+    void dropCalibrationViews();
+    void updateAllPoints();
 
     zvk::CKeloFile m_cal;
     ObjectListModel* m_rows;
@@ -196,4 +252,8 @@ private:
     FILE_TYPE m_fileType = Cal;
     ColorBlindSafePaletteModel* m_modtranPalette;
     ColorBlindSafePaletteModel* m_responsesPalette;
+    double m_defaultEmissivity = 0.99;
+    UserCalibrationReflectedRadianceModel* m_defaultReflectedRadiance;
+    bool m_useDefaultEmissivity = false;
+    bool m_useDefaultReflectedRadiance = false;
 };

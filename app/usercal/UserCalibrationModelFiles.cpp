@@ -150,6 +150,8 @@ void UserCalibrationModel::commitLoad(SLoaded& loaded, const QString& url)
     }
     setFileType(loaded.fileType);
     createPages();
+    CreateRows();
+    updateAllPoints();
     postCreateOrLoad();
     setDirty(false);
     setUrl(url);
@@ -238,6 +240,8 @@ bool UserCalibrationModel::importPage(int destPage, const QString& sourceUrl, in
     zvk::CKeloFile source;
     if (!source.Load(zvk::fileSystem(), localPath(sourceUrl), 0) || !m_cal.ImportPreset(source, sourcePage, destPage))
         return false;
+    CreateRows();
+    updateAllPoints();
     emit updateGraph(1, -1);
     emit updateGraph(2032, destPage);
     setDirty(true);
@@ -251,9 +255,11 @@ bool UserCalibrationModel::replaceCal(const QString& url)
     zvk::CKeloFile replacement;
     if (!replacement.Load(zvk::fileSystem(), path, 0) || !fitsPresets(replacement, path))
         return false;
-    preCreateOrLoad();
+    dropCalibrationViews();
     m_cal = replacement;
     createPages();
+    CreateRows();
+    updateAllPoints();
     postCreateOrLoad();
     setDirty(true);
     setHasCal(true);

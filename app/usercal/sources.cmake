@@ -1,5 +1,5 @@
 # Sources of this folder, added to the application library: the user calibration under
-# edit with its pages, NUC slots and background correction.
+# edit with its pages, rows of points, NUC slots and background correction.
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.h
@@ -10,9 +10,14 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelRows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationReflectedRadianceModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationReflectedRadianceModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationRowModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationRowModel.h
 )

@@ -521,7 +521,7 @@ protected:
         m_page->setOverrideCoeff1(1e-4);
         m_page->setOverrideCoeffs(false);
         m_correction = m_page->backgroundCorrection();
-        m_point = new UserCalibrationMeasurementModel(0, nullptr);
+        m_point = new UserCalibrationMeasurementModel(nullptr, 0);
         m_point->setValue(1200.0);
     }
     void TearDown() override { delete m_point; }

@@ -2,4 +2,5 @@
 velmora_add_app_test(velmora_app_usercal_tests
   usercal/UserCalibrationModel_test.cpp
   usercal/UserCalibrationPageModel_test.cpp
+  usercal/UserCalibrationRowModel_test.cpp
 )
