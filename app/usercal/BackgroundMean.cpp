@@ -1,17 +1,39 @@
 #include "BackgroundMean.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 namespace {
 
+// 8- and 16-bit elements sum exactly in 32 bits over blocks of 65536 (65535 x 65536 and
+// 32768 x 65536 both fit), which the compiler vectorises; the block sums then go to 64 bits.
+template <typename T>
+double smallIntegerMean(const T* values, size_t count)
+{
+    using TBlock = std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t>;
+    using TSum = std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>;
+    constexpr size_t kBlock = 65536;
+    TSum total = 0;
+    for (size_t start = 0; start < count; start += kBlock) {
+        const size_t end = std::min(count, start + kBlock);
+        TBlock block = 0;
+        for (size_t i = start; i < end; ++i)
+            block += values[i];
+        total += block;
+    }
+    return static_cast<double>(total) / static_cast<double>(count);
+}
+
 // Integers up to 32 bits sum exactly in 64 bits for any buffer a 32-bit count allows; four
 // running sums let the compiler keep the additions independent.
 template <typename T>
 double meanOf(const T* values, size_t count)
 {
-    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
+        return smallIntegerMean(values, count);
+    } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
         using TSum = std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>;
         TSum sums[4] = {};
         size_t i = 0;

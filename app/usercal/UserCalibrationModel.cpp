@@ -5,6 +5,7 @@
 #include "UserCalibrationPageModel.h"
 #include "UserCalibrationReflectedRadianceModel.h"
 #include "UserCalibrationRowModel.h"
+#include "document/DocumentModel.h"
 #include "toolkit/ColorBlindSafePaletteModel.h"
 #include "toolkit/InvokeEvent.h"
 #include "zvk/File.h"
@@ -22,8 +23,11 @@ UserCalibrationModel::UserCalibrationModel(QObject* parent)
       m_graphs(new ObjectListModel(true, this)),
       m_modtranPalette(new ColorBlindSafePaletteModel(this)),
       m_responsesPalette(new ColorBlindSafePaletteModel(this)),
-      m_defaultReflectedRadiance(new UserCalibrationReflectedRadianceModel(this, nullptr, this))
+      m_defaultReflectedRadiance(new UserCalibrationReflectedRadianceModel(this, nullptr, this)),
+      m_rois(new ObjectListModel(false, this))
 {
+    m_grabTimer.setInterval(1000);
+    connect(&m_grabTimer, &QTimer::timeout, this, &UserCalibrationModel::timeoutGrabTimer);
     for (int p = 0; p < kNumPresets; ++p)
         m_nucs->append(new UserCalibrationNucModel(this, p));
     connect(m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::numPagesChanged);
@@ -37,6 +41,8 @@ UserCalibrationModel::~UserCalibrationModel()
     // The page models refer into the calibration, which goes before the QObject children:
     // they go first, and without telling anyone about the shrinking list.
     disconnect(m_pages, nullptr, this, nullptr);
+    // The ROIs belong to the document.
+    m_rois->detachAll();
     const QList<QObject*> pageModels = m_pages->toList<QObject>();
     m_pages->detachAll();
     qDeleteAll(pageModels);

@@ -4,8 +4,10 @@
 /// and eight NUC slots, loaded from and saved to calibration files, packs and imagery files.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <array>
 
@@ -14,6 +16,7 @@
 #include "zvk/reduce/NucFile.h"
 
 class ColorBlindSafePaletteModel;
+class DocumentModel;
 class UserCalibrationNucModel;
 class UserCalibrationPageModel;
 class UserCalibrationReflectedRadianceModel;
@@ -54,6 +57,11 @@ class UserCalibrationModel : public QObject {
                    NOTIFY useDefaultEmissivityChanged)
     Q_PROPERTY(bool useDefaultReflectedRadiance READ useDefaultReflectedRadiance WRITE setUseDefaultReflectedRadiance
                    NOTIFY useDefaultReflectedRadianceChanged)
+    Q_PROPERTY(DocumentModel* document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(ObjectListModel* rois READ rois CONSTANT)
+    Q_PROPERTY(QStringList roiNames READ roiNames NOTIFY roiNamesChanged)
+    Q_PROPERTY(int roiIndex READ roiIndex WRITE setRoiIndex NOTIFY roiIndexChanged)
+    Q_PROPERTY(bool dataIsBeingGrabbedForARow READ dataIsBeingGrabbedForARow NOTIFY dataIsBeingGrabbedForARowChanged)
 
 public:
     /// The kind of file the calibration came from and is saved as.
@@ -131,6 +139,22 @@ public:
     void refreshPage(int index, bool full);
     /// Null outside the pages.
     UserCalibrationPageModel* pageModel(int index) const;
+
+    /// The document the calibration follows; its measurement ROIs (all but the whole-image
+    /// ROI and isotherms) are listed in `rois`, borrowed, never deleted here.
+    DocumentModel* document() const;
+    void setDocument(DocumentModel* document);
+    ObjectListModel* rois() const { return m_rois; }
+    QStringList roiNames() const { return m_roiNames; }
+    int roiIndex() const { return m_roiIndex; }
+    /// -1 (none) or a listed ROI; anything else is ignored.
+    void setRoiIndex(int index);
+    bool dataIsBeingGrabbedForARow() const;
+    /// Marks the working row as taking its counts from the chosen ROI; only for a live
+    /// document. A new point (`edit` false) gets its measurements of the document's
+    /// presets enabled.
+    Q_INVOKABLE void startGrabbingDataForRow(UserCalibrationRowModel* row, bool edit);
+    Q_INVOKABLE void stopGrabbingData();
 
     /// The calibration under edit; the page models refer into it.
     zvk::CKeloFile& cal() { return m_cal; }
@@ -211,10 +235,20 @@ signals:
     void commonTPFactValidChanged();
     void commonTPFactChanged();
     void defaultEmissivityChanged();
+    void documentChanged();
+    void roiNamesChanged();
+    void roiIndexChanged();
+    void dataIsBeingGrabbedForARowChanged();
     void useDefaultEmissivityChanged();
     void useDefaultReflectedRadianceChanged();
     /// Asks the graphs to refresh the items the flag bits select, for one page (-1: all).
     void updateGraph(uint flags, int page);
+
+public slots:
+    void sizeChangedRois();
+    void nameChangedRoi();
+    /// A running grab's tick; it writes nothing.
+    void timeoutGrabTimer() {}
 
 private:
     // What a load reads before anything of the model changes.
@@ -256,4 +290,11 @@ private:
     UserCalibrationReflectedRadianceModel* m_defaultReflectedRadiance;
     bool m_useDefaultEmissivity = false;
     bool m_useDefaultReflectedRadiance = false;
+    // The document may close while the calibration still follows it.
+    QPointer<DocumentModel> m_document;
+    ObjectListModel* m_rois;
+    QStringList m_roiNames;
+    int m_roiIndex = -1;
+    QTimer m_grabTimer;
+    QPointer<UserCalibrationRowModel> m_grabbedRow;
 };

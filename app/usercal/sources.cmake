@@ -10,6 +10,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelRois.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelRows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.h

@@ -16,6 +16,13 @@ Dialog {
     readonly property bool usesCounts: reference === 0 || reference === 2
     readonly property bool usesTemperature: type === 0 && (reference === 0 || reference === 1)
     readonly property bool usesEmissivity: reference === 0 || (reference === 1 && type === 0)
+    // The calibration the page belongs to, for its measurement ROIs.
+    property var calibration: null
+    readonly property var documentModel: calibration ? calibration.document : null
+    readonly property bool showsRoi: documentModel !== null && usesCounts
+    // Counts only: a ROI's mean in another unit is no background.
+    readonly property bool inCounts: documentModel !== null && documentModel.unit === 0
+    readonly property var roi: calibration && calibration.roiIndex >= 0 ? calibration.rois.at(calibration.roiIndex) : null
 
     // Which inputs must hold a value before "Save" is offered, by type and reference.
     function canSave(type, reference, hasCounts, hasTemperature, hasEmissivity, hasFile, hasPoint) {
@@ -82,6 +89,30 @@ Dialog {
             }
         }
         Label { text: qsTr("This correction will also modify Coefficient C0.") }
+        RowLayout {
+            visible: dialog.showsRoi && dialog.inCounts
+            Label { text: qsTr("Measurement ROI:") }
+            ComboBox {
+                model: dialog.calibration ? dialog.calibration.roiNames : []
+                currentIndex: dialog.calibration ? dialog.calibration.roiIndex : -1
+                onActivated: index => dialog.calibration.roiIndex = index
+            }
+            Label { text: qsTr("Average Counts in ROI:") }
+            Label { text: dialog.roi ? Number(dialog.roi.mean).toFixed(0) : qsTr("N/A") }
+            Button {
+                text: qsTr("Copy Counts from ROI")
+                enabled: dialog.roi !== null
+                onClicked: dialog.correction.counts = dialog.roi.mean
+            }
+        }
+        RowLayout {
+            visible: dialog.showsRoi && !dialog.inCounts
+            Label { text: qsTr("To use ROIs, the source's units must be in Counts.") }
+            Button {
+                text: qsTr("Set Units to Counts")
+                onClicked: dialog.documentModel.unit = 0
+            }
+        }
         GridLayout {
             columns: 3
             Label { text: qsTr("File:"); visible: dialog.reference === 1 }

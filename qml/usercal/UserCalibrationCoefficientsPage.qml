@@ -89,6 +89,17 @@ Item {
                     checked: root.showGraphs
                     onToggled: root.showGraphs = checked
                 }
+                Label {
+                    text: qsTr("Measurement ROI:")
+                    visible: root.calibration !== null && root.calibration.document !== null
+                }
+                ComboBox {
+                    objectName: "roiCombo"
+                    visible: root.calibration !== null && root.calibration.document !== null
+                    model: root.calibration ? root.calibration.roiNames : []
+                    currentIndex: root.calibration ? root.calibration.roiIndex : -1
+                    onActivated: index => root.calibration.roiIndex = index
+                }
                 Item { Layout.fillWidth: true }
                 Button { text: qsTr("Expand All"); onClicked: root.setAllExpanded(true) }
                 Button { text: qsTr("Collapse All"); onClicked: root.setAllExpanded(false) }
@@ -143,6 +154,7 @@ Item {
                             onClicked: {
                                 backgroundDialog.correction = root.page.backgroundCorrection
                                 backgroundDialog.page = root.page
+                                backgroundDialog.calibration = root.calibration
                                 backgroundDialog.open()
                             }
                         }
