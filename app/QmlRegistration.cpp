@@ -35,6 +35,7 @@
 #include "usercal/UserCalibrationNucModel.h"
 #include "usercal/UserCalibrationPageModel.h"
 #include "usercal/UserCalibrationReflectedRadianceModel.h"
+#include "usercal/UserCalibrationResponseModel.h"
 #include "usercal/UserCalibrationRowModel.h"
 #include "services/SettingsServices.h"
 #include "services/ToolServices.h"
@@ -185,7 +186,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"UserBadPixelPickerModel", R::Creatable, "", creatable<UserBadPixelPickerModel>},
         {"UserCalibrationModel", R::Creatable, "", creatable<UserCalibrationModel>},
         {"FovCalculatorModel", R::Creatable, "", nullptr},
-        {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationResponseModel>},
         {"UserCalibrationPageModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationPageModel>},
         {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, nullptr},
         {"UserCalibrationRowModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationRowModel>},

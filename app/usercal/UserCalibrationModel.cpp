@@ -200,7 +200,9 @@ void UserCalibrationModel::preCreateOrLoad()
 
 void UserCalibrationModel::postCreateOrLoad()
 {
-    emit updateGraph(1, -1);
+    m_specRespMethodIndex = spectralResponseType() == File ? 1 : 0;
+    emit updateGraph(kResponseGraphs, -1);
+    emitCalibrationWideChanged();
 }
 
 void UserCalibrationModel::createPages()

@@ -20,6 +20,7 @@ class DocumentModel;
 class UserCalibrationNucModel;
 class UserCalibrationPageModel;
 class UserCalibrationReflectedRadianceModel;
+class UserCalibrationResponseModel;
 class UserCalibrationRowModel;
 
 /// The QML-facing owner of one calibration while it is built or edited. Sub-models (pages,
@@ -57,6 +58,36 @@ class UserCalibrationModel : public QObject {
                    NOTIFY useDefaultEmissivityChanged)
     Q_PROPERTY(bool useDefaultReflectedRadiance READ useDefaultReflectedRadiance WRITE setUseDefaultReflectedRadiance
                    NOTIFY useDefaultReflectedRadianceChanged)
+    Q_PROPERTY(ESPECTRAL_RESPONSE_TYPE spectralResponseType READ spectralResponseType NOTIFY spectralResponseTypeChanged)
+    Q_PROPERTY(int specRespMethodIndex READ specRespMethodIndex WRITE setSpecRespMethodIndex
+                   NOTIFY specRespMethodIndexChanged)
+    Q_PROPERTY(QStringList specRespMethodNames READ specRespMethodNames CONSTANT)
+    Q_PROPERTY(QString spectralResponseUrl READ spectralResponseUrl NOTIFY spectralResponseUrlChanged)
+    Q_PROPERTY(ERESPONSE_STATUS spectralResponseStatus READ spectralResponseStatus NOTIFY spectralResponseStatusChanged)
+    Q_PROPERTY(QString spectralResponseStatusString READ spectralResponseStatusString
+                   NOTIFY spectralResponseStatusChanged)
+    Q_PROPERTY(double tophatStart READ tophatStart WRITE setTophatStart NOTIFY tophatStartChanged)
+    Q_PROPERTY(double tophatEnd READ tophatEnd WRITE setTophatEnd NOTIFY tophatEndChanged)
+    Q_PROPERTY(double tophatIncrement READ tophatIncrement WRITE setTophatIncrement NOTIFY tophatIncrementChanged)
+    Q_PROPERTY(QString modtranUrl READ modtranUrl WRITE setModtranUrl NOTIFY modtranUrlChanged)
+    Q_PROPERTY(bool modtranUseTotalTrans READ modtranUseTotalTrans WRITE setModtranUseTotalTrans
+                   NOTIFY modtranUseTotalTransChanged)
+    Q_PROPERTY(bool modtranUsePathThermal READ modtranUsePathThermal WRITE setModtranUsePathThermal
+                   NOTIFY modtranUsePathThermalChanged)
+    Q_PROPERTY(ERESPONSE_STATUS modtranStatus READ modtranStatus NOTIFY modtranStatusChanged)
+    Q_PROPERTY(QString modtranStatusString READ modtranStatusString NOTIFY modtranStatusChanged)
+    Q_PROPERTY(bool bandpassOverride READ bandpassOverride WRITE setBandpassOverride NOTIFY bandpassOverrideChanged)
+    Q_PROPERTY(double bandpassOverrideLow READ bandpassOverrideLow WRITE setBandpassOverrideLow
+                   NOTIFY bandpassOverrideLowChanged)
+    Q_PROPERTY(double bandpassOverrideHigh READ bandpassOverrideHigh WRITE setBandpassOverrideHigh
+                   NOTIFY bandpassOverrideHighChanged)
+    Q_PROPERTY(double bandpassLow READ bandpassLow NOTIFY bandpassChanged)
+    Q_PROPERTY(double bandpassHigh READ bandpassHigh NOTIFY bandpassChanged)
+    Q_PROPERTY(bool fovValid READ fovValid WRITE setFovValid NOTIFY fovValidChanged)
+    Q_PROPERTY(double fovHorz READ fovHorz WRITE setFovHorz NOTIFY fovHorzChanged)
+    Q_PROPERTY(double fovVert READ fovVert WRITE setFovVert NOTIFY fovVertChanged)
+    Q_PROPERTY(bool slantRangeValid READ slantRangeValid WRITE setSlantRangeValid NOTIFY slantRangeValidChanged)
+    Q_PROPERTY(double slantRange READ slantRange WRITE setSlantRange NOTIFY slantRangeChanged)
     Q_PROPERTY(DocumentModel* document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(ObjectListModel* rois READ rois CONSTANT)
     Q_PROPERTY(QStringList roiNames READ roiNames NOTIFY roiNamesChanged)
@@ -68,7 +99,27 @@ public:
     enum FILE_TYPE { Cal = 0, CalPack = 1, NucPack = 2, ImagerFile = 3 };
     Q_ENUM(FILE_TYPE)
 
+    enum ESPECTRAL_RESPONSE_TYPE { Tophat = 0, File = 1 };
+    Q_ENUM(ESPECTRAL_RESPONSE_TYPE)
+    /// The load statuses of response files (as UserCalibrationResponseModel::ESTATUS).
+    enum ERESPONSE_STATUS {
+        Okay = 0,
+        NotLoaded = 1,
+        NotFound = 2,
+        ReadFailed = 3,
+        HasNegativeValues = 4,
+        HasValuesGreaterThanOne = 5,
+        HasDuplicateWavelengths = 6,
+        NotEnoughValues = 7
+    };
+    Q_ENUM(ERESPONSE_STATUS)
+
     static constexpr int kNumPresets = 8;
+    /// Graph refresh flags of the response curves, for every page.
+    static constexpr uint kResponseGraphs = 1;
+    static constexpr uint kTotalTransGraphs = 2;
+    static constexpr uint kPathThermalGraphs = 4;
+    static constexpr uint kAdditionalResponseGraphs = 8;
 
     explicit UserCalibrationModel(QObject* parent = nullptr);
     ~UserCalibrationModel() override;
@@ -139,6 +190,71 @@ public:
     void refreshPage(int index, bool full);
     /// Null outside the pages.
     UserCalibrationPageModel* pageModel(int index) const;
+
+    ESPECTRAL_RESPONSE_TYPE spectralResponseType() const;
+    /// The method the window shows (0 tophat, 1 file); it may differ from the type after a
+    /// failed or emptied file load.
+    int specRespMethodIndex() const { return m_specRespMethodIndex; }
+    void setSpecRespMethodIndex(int index);
+    QStringList specRespMethodNames() const;
+    QString spectralResponseUrl() const;
+    ERESPONSE_STATUS spectralResponseStatus() const;
+    QString spectralResponseStatusString() const;
+    /// Micrometres. The tophat setters do nothing while the response is a file, and refuse
+    /// a band that is empty or reversed.
+    double tophatStart() const { return m_cal.tophatStart; }
+    void setTophatStart(double value);
+    double tophatEnd() const { return m_cal.tophatEnd; }
+    void setTophatEnd(double value);
+    double tophatIncrement() const { return m_cal.tophatIncrement; }
+    void setTophatIncrement(double value);
+    QString modtranUrl() const;
+    /// Loads the atmosphere file (an empty url unloads it).
+    void setModtranUrl(const QString& url);
+    /// True while no atmosphere file is named.
+    bool modtranUseTotalTrans() const;
+    void setModtranUseTotalTrans(bool use);
+    bool modtranUsePathThermal() const;
+    void setModtranUsePathThermal(bool use);
+    ERESPONSE_STATUS modtranStatus() const;
+    QString modtranStatusString() const;
+    bool bandpassOverride() const { return m_cal.bandpassOverride; }
+    void setBandpassOverride(bool on);
+    double bandpassOverrideLow() const { return m_cal.bandpassOverrideLow; }
+    void setBandpassOverrideLow(double value);
+    double bandpassOverrideHigh() const { return m_cal.bandpassOverrideHigh; }
+    void setBandpassOverrideHigh(double value);
+    /// The bandpass in force: the override while it is set, else the response's.
+    double bandpassLow() const;
+    double bandpassHigh() const;
+    bool fovValid() const { return m_cal.fovValid; }
+    void setFovValid(bool valid);
+    /// Microradians.
+    double fovHorz() const { return m_cal.fovHorz; }
+    void setFovHorz(double value);
+    double fovVert() const { return m_cal.fovVert; }
+    void setFovVert(double value);
+    bool slantRangeValid() const { return m_cal.slantRangeValid; }
+    void setSlantRangeValid(bool valid);
+    double slantRange() const { return m_cal.slantRange; }
+    void setSlantRange(double value);
+
+    Q_INVOKABLE ERESPONSE_STATUS setSpectralResponseFile(const QString& url);
+    /// Refused (nothing changes) for an increment that is not positive and finite or a
+    /// start at or past the end.
+    Q_INVOKABLE void setSpectralResponseTophat(double start, double end, double inc);
+    Q_INVOKABLE void setSpectralResponseTophat(double start, double end) { setSpectralResponseTophat(start, end, 0.001); }
+    Q_INVOKABLE ERESPONSE_STATUS setModtranFile(const QString& url, bool useTotalTrans, bool usePathThermal);
+    /// Null, nothing added, when the file does not load.
+    Q_INVOKABLE UserCalibrationResponseModel* addAdditionalResponse(const QString& url, bool enable);
+    Q_INVOKABLE UserCalibrationResponseModel* addAdditionalResponse(const QString& url)
+    {
+        return addAdditionalResponse(url, true);
+    }
+    Q_INVOKABLE void removeAdditionalResponse(UserCalibrationResponseModel* response);
+    Q_INVOKABLE void removeAllAdditionalResponses();
+    /// After a change of the response chain: the rows' radiances and every page follow.
+    void UpdateResponse();
 
     /// The document the calibration follows; its measurement ROIs (all but the whole-image
     /// ROI and isotherms) are listed in `rois`, borrowed, never deleted here.
@@ -239,6 +355,27 @@ signals:
     void roiNamesChanged();
     void roiIndexChanged();
     void dataIsBeingGrabbedForARowChanged();
+    void spectralResponseTypeChanged();
+    void specRespMethodIndexChanged();
+    void spectralResponseUrlChanged();
+    void spectralResponseStatusChanged();
+    void tophatStartChanged();
+    void tophatEndChanged();
+    void tophatIncrementChanged();
+    void modtranUrlChanged();
+    void modtranUseTotalTransChanged();
+    void modtranUsePathThermalChanged();
+    void modtranStatusChanged();
+    void loadModtranFailed();
+    void bandpassOverrideChanged();
+    void bandpassOverrideLowChanged();
+    void bandpassOverrideHighChanged();
+    void bandpassChanged();
+    void fovValidChanged();
+    void fovHorzChanged();
+    void fovVertChanged();
+    void slantRangeValidChanged();
+    void slantRangeChanged();
     void useDefaultEmissivityChanged();
     void useDefaultReflectedRadianceChanged();
     /// Asks the graphs to refresh the items the flag bits select, for one page (-1: all).
@@ -266,6 +403,11 @@ private:
     bool savePack(const std::string& path) const;
     bool convert(bool markDirty);
     void readDefaults();
+    void createResponses();
+    void emitCalibrationWideChanged();
+    // A plain setting of the file changed: signal, dirty; hasCal in every case.
+    void afterSettingChanged(bool changed, void (UserCalibrationModel::*signal)());
+    void afterResponseChanged();
     void emptyRowMeasurements();
     // Everything built over the calibration (rows, pages, responses, graphs) goes.
     void dropCalibrationViews();
@@ -297,4 +439,5 @@ private:
     int m_roiIndex = -1;
     QTimer m_grabTimer;
     QPointer<UserCalibrationRowModel> m_grabbedRow;
+    int m_specRespMethodIndex = 0;
 };

@@ -150,6 +150,7 @@ void UserCalibrationModel::commitLoad(SLoaded& loaded, const QString& url)
     }
     setFileType(loaded.fileType);
     createPages();
+    createResponses();
     CreateRows();
     updateAllPoints();
     postCreateOrLoad();
@@ -258,6 +259,7 @@ bool UserCalibrationModel::replaceCal(const QString& url)
     dropCalibrationViews();
     m_cal = replacement;
     createPages();
+    createResponses();
     CreateRows();
     updateAllPoints();
     postCreateOrLoad();

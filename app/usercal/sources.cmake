@@ -1,5 +1,6 @@
 # Sources of this folder, added to the application library: the user calibration under
-# edit with its pages, rows of points, NUC slots and background correction.
+# edit with its pages, rows of points, spectral responses, NUC slots and
+# background correction.
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.h
@@ -10,6 +11,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelResponses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelRois.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelRows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.cpp
@@ -19,6 +21,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationReflectedRadianceModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationReflectedRadianceModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationResponseModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationResponseModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationRowModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationRowModel.h
 )

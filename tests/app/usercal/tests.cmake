@@ -3,5 +3,6 @@ velmora_add_app_test(velmora_app_usercal_tests
   usercal/UserCalibrationModelRois_test.cpp
   usercal/UserCalibrationModel_test.cpp
   usercal/UserCalibrationPageModel_test.cpp
+  usercal/UserCalibrationResponses_test.cpp
   usercal/UserCalibrationRowModel_test.cpp
 )
