@@ -1,64 +1,74 @@
 #include "BackgroundMean.h"
 
+#include "zvk/ParallelRanges.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
-// 8- and 16-bit elements sum exactly in 32 bits over blocks of 65536 (65535 x 65536 and
-// 32768 x 65536 both fit), which the compiler vectorises; the block sums then go to 64 bits.
+// Elements per block: the sums of one block go to their own slot, and the slots are added
+// in order afterwards, so the result does not depend on how the blocks met the threads.
+// 8- and 16-bit elements sum exactly in 32 bits over a block (65535 x 65536 and 32768 x
+// 65536 both fit), which the compiler vectorises.
+constexpr size_t kBlock = 65536;
+
 template <typename T>
-double smallIntegerMean(const T* values, size_t count)
+using TSumOf = std::conditional_t<std::is_integral_v<T> && sizeof(T) <= 4,
+                                  std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>, double>;
+
+template <typename T>
+TSumOf<T> blockSum(const T* values, size_t count)
 {
-    using TBlock = std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t>;
-    using TSum = std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>;
-    constexpr size_t kBlock = 65536;
-    TSum total = 0;
-    for (size_t start = 0; start < count; start += kBlock) {
-        const size_t end = std::min(count, start + kBlock);
-        TBlock block = 0;
-        for (size_t i = start; i < end; ++i)
-            block += values[i];
-        total += block;
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
+        std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t> sum = 0;
+        for (size_t i = 0; i < count; ++i)
+            sum += values[i];
+        return sum;
+    } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
+        TSumOf<T> sum = 0;
+        for (size_t i = 0; i < count; ++i)
+            sum += values[i];
+        return sum;
+    } else {
+        // Eight independent double sums keep the additions from waiting on each other.
+        constexpr size_t kLanes = 8;
+        double sums[kLanes] = {};
+        size_t i = 0;
+        for (; i + kLanes <= count; i += kLanes) {
+            for (size_t k = 0; k < kLanes; ++k)
+                sums[k] += static_cast<double>(values[i + k]);
+        }
+        for (; i < count; ++i)
+            sums[0] += static_cast<double>(values[i]);
+        double total = 0;
+        for (double sum : sums)
+            total += sum;
+        return total;
     }
-    return static_cast<double>(total) / static_cast<double>(count);
 }
 
-// Integers up to 32 bits sum exactly in 64 bits for any buffer a 32-bit count allows; four
-// running sums let the compiler keep the additions independent.
 template <typename T>
 double meanOf(const T* values, size_t count)
 {
-    if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
-        return smallIntegerMean(values, count);
-    } else if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
-        using TSum = std::conditional_t<std::is_signed_v<T>, int64_t, uint64_t>;
-        TSum sums[4] = {};
-        size_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            sums[0] += values[i];
-            sums[1] += values[i + 1];
-            sums[2] += values[i + 2];
-            sums[3] += values[i + 3];
-        }
-        for (; i < count; ++i)
-            sums[0] += values[i];
-        return static_cast<double>(sums[0] + sums[1] + sums[2] + sums[3]) / static_cast<double>(count);
-    } else {
-        double sums[4] = {};
-        size_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-            sums[0] += static_cast<double>(values[i]);
-            sums[1] += static_cast<double>(values[i + 1]);
-            sums[2] += static_cast<double>(values[i + 2]);
-            sums[3] += static_cast<double>(values[i + 3]);
-        }
-        for (; i < count; ++i)
-            sums[0] += static_cast<double>(values[i]);
-        return (sums[0] + sums[1] + sums[2] + sums[3]) / static_cast<double>(count);
-    }
+    const size_t blocks = (count + kBlock - 1) / kBlock;
+    std::vector<TSumOf<T>> partial(blocks);
+    zvk::ForEachRange(
+        blocks,
+        [&](size_t first, size_t last) {
+            for (size_t b = first; b < last; ++b) {
+                const size_t start = b * kBlock;
+                partial[b] = blockSum(values + start, std::min(kBlock, count - start));
+            }
+        },
+        1);
+    TSumOf<T> total = 0;
+    for (const TSumOf<T>& sum : partial)
+        total += sum;
+    return static_cast<double>(total) / static_cast<double>(count);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The mean of a background frame (1280 x 1024, uint16 and float), which a calibration page
-// takes as its background value, on one thread as the interface computes it. Beside it in
-// the same run: cv::mean of the same frame (its default threads, or one thread), and a
-// memcpy of the bytes the mean moves (it reads the frame and writes nothing, so half the
-// frame's bytes, as memcpy reads and writes each byte).
+// takes as its background value, in blocks of 65536 elements on the task scheduler. Beside
+// it in the same run: cv::mean of the same frame (with OpenCV's default threads, or one
+// thread), and a memcpy of the bytes the mean moves (it reads the frame and writes nothing,
+// so half the frame's bytes, as memcpy reads and writes each byte) in the same blocks on
+// the same threads.
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 
@@ -61,12 +62,12 @@ void BM_BackgroundMean(benchmark::State& state, zvk::EDataType type, int cvType)
         const cv::Mat frame(kFrameHeight, kFrameWidth, cvType, slots.at(s, 0));
         sink += cv::mean(frame)[0];
     }};
-    // One range on the caller's thread, as the mean runs.
-    const zvk::bench::SBeside copy = zvk::bench::MemcpyBeside(slots, 0, 1, copyBytes, kFramePixels, kFramePixels);
+    // The mean's blocks of 65536 elements, over the same threads.
+    const zvk::bench::SBeside copy = zvk::bench::MemcpyBeside(slots, 0, 1, copyBytes, kFramePixels, 65536);
     zvk::bench::RunBeside(state, slots, kernel, {opencv, copy}, frameBytes);
     benchmark::DoNotOptimize(sink);
     cv::setNumThreads(cvThreads);
-    state.SetLabel(zvk::bench::CacheAndThreads(cold, threads) + " (cv::mean; the mean runs on one thread)");
+    state.SetLabel(zvk::bench::CacheAndThreads(cold, threads) + " (of cv::mean; the mean takes the scheduler's)");
 }
 
 void BM_BackgroundMeanUInt16(benchmark::State& state)
