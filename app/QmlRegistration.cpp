@@ -30,6 +30,8 @@
 #include "toolkit/ValueListModels.h"
 #include "toolkit/WidgetFileDialog.h"
 #include "usercal/UserCalibrationBackgroundCorrectionModel.h"
+#include "usercal/UserCalibrationGraph.h"
+#include "usercal/UserCalibrationGraphItem.h"
 #include "usercal/UserCalibrationMeasurementModel.h"
 #include "usercal/UserCalibrationModel.h"
 #include "usercal/UserCalibrationNucModel.h"
@@ -193,8 +195,8 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel,
             uncreatable<UserCalibrationReflectedRadianceModel>},
         {"UserCalibrationMeasurementModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationMeasurementModel>},
-        {"UserCalibrationGraphItem", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationGraph", R::Creatable, "", nullptr},
+        {"UserCalibrationGraphItem", R::Uncreatable, kParentModel, uncreatable<UserCalibrationGraphItem>},
+        {"UserCalibrationGraph", R::Creatable, "", creatable<UserCalibrationGraph>},
         {"UserCalibrationBackgroundCorrectionModel", R::Uncreatable, "Muset get through parent model.",
             uncreatable<UserCalibrationBackgroundCorrectionModel>},
         {"UserCalibrationNucModel", R::Uncreatable, kGetParentModel, uncreatable<UserCalibrationNucModel>},

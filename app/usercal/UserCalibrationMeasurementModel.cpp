@@ -96,6 +96,7 @@ void UserCalibrationMeasurementModel::setEnabled(bool enabled)
         point->setEnabled(enabled, true);
         cal->refreshPage(m_pageIndex, true);
     }
+    cal->CheckAutoGraphs();
     cal->setDirty(true);
 }
 
@@ -113,6 +114,7 @@ void UserCalibrationMeasurementModel::setValue(double value)
         UserCalibrationModel* cal = m_row->refCal();
         m_row->addPointOn(m_pageIndex, m_value, m_enabled);
         cal->refreshPage(m_pageIndex, false);
+        cal->CheckAutoGraphs();
         cal->UpdatePoints(page());
         cal->setDirty(true);
         return;
@@ -125,6 +127,7 @@ void UserCalibrationMeasurementModel::setValue(double value)
         point->setMeasurement(value, true);
         cal->refreshPage(m_pageIndex, false);
     }
+    cal->CheckAutoGraphs();
     cal->setDirty(true);
 }
 

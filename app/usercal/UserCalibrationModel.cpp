@@ -1,6 +1,7 @@
 #include "UserCalibrationModel.h"
 
 #include "UserCalibrationNucModel.h"
+#include "UserCalibrationGraph.h"
 #include "UserCalibrationMeasurementModel.h"
 #include "UserCalibrationPageModel.h"
 #include "UserCalibrationReflectedRadianceModel.h"
@@ -20,7 +21,7 @@ UserCalibrationModel::UserCalibrationModel(QObject* parent)
       m_pages(new ObjectListModel(true, this)),
       m_additionalResponses(new ObjectListModel(true, this)),
       m_nucs(new ObjectListModel(true, this)),
-      m_graphs(new ObjectListModel(true, this)),
+      m_graphs(new UserCalibrationGraphListModel(this)),
       m_modtranPalette(new ColorBlindSafePaletteModel(this)),
       m_responsesPalette(new ColorBlindSafePaletteModel(this)),
       m_defaultReflectedRadiance(new UserCalibrationReflectedRadianceModel(this, nullptr, this)),
@@ -235,6 +236,31 @@ void UserCalibrationModel::create(int count)
         setNucAvailable(p, p < count);
     }
     setFileType(Cal);
+}
+
+UserCalibrationGraph* UserCalibrationModel::createGraph()
+{
+    auto* graph = new UserCalibrationGraph();
+    graph->setName(QStringLiteral("Graph %1").arg(m_graphs->size() + 1));
+    graph->setCal(this);
+    return graph;
+}
+
+void UserCalibrationModel::CheckAutoGraphs()
+{
+    for (int i = 0; i < numPages(); ++i) {
+        UserCalibrationPageModel* page = pageModel(i);
+        if (page->autoGraphsCreated() ||
+            page->page()->enabledPointCount() < static_cast<size_t>(page->numCoeffs()))
+            continue;
+        UserCalibrationGraph* graph = createGraph();
+        graph->setFilterPage(i);
+        graph->setName(QStringLiteral("Cal Curve PS%1").arg(i));
+        graph->addItemByTypeAndIndex(UserCalibrationGraphItem::TYPE_COUNTS_VS_RADIANCE, i);
+        graph->addItemByTypeAndIndex(UserCalibrationGraphItem::TYPE_COUNTS_VS_RADIANCE_FIT, i);
+        m_graphs->append(graph);
+        page->setAutoGraphsCreated(true);
+    }
 }
 
 void UserCalibrationModel::clear()

@@ -17,6 +17,7 @@
 
 class ColorBlindSafePaletteModel;
 class DocumentModel;
+class UserCalibrationGraph;
 class UserCalibrationNucModel;
 class UserCalibrationPageModel;
 class UserCalibrationReflectedRadianceModel;
@@ -255,6 +256,12 @@ public:
     Q_INVOKABLE void removeAllAdditionalResponses();
     /// After a change of the response chain: the rows' radiances and every page follow.
     void UpdateResponse();
+
+    /// A new graph of this calibration named "Graph n" after the graphs kept; the caller
+    /// keeps it (or not).
+    Q_INVOKABLE UserCalibrationGraph* createGraph();
+    /// Gives each page that has enough enabled points for its fit its default graph, once.
+    void CheckAutoGraphs();
 
     /// The document the calibration follows; its measurement ROIs (all but the whole-image
     /// ROI and isotherms) are listed in `rois`, borrowed, never deleted here.

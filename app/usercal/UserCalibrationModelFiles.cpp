@@ -152,6 +152,7 @@ void UserCalibrationModel::commitLoad(SLoaded& loaded, const QString& url)
     createPages();
     createResponses();
     CreateRows();
+    CheckAutoGraphs();
     updateAllPoints();
     postCreateOrLoad();
     setDirty(false);
@@ -242,6 +243,7 @@ bool UserCalibrationModel::importPage(int destPage, const QString& sourceUrl, in
     if (!source.Load(zvk::fileSystem(), localPath(sourceUrl), 0) || !m_cal.ImportPreset(source, sourcePage, destPage))
         return false;
     CreateRows();
+    CheckAutoGraphs();
     updateAllPoints();
     emit updateGraph(1, -1);
     emit updateGraph(2032, destPage);
@@ -261,6 +263,7 @@ bool UserCalibrationModel::replaceCal(const QString& url)
     createPages();
     createResponses();
     CreateRows();
+    CheckAutoGraphs();
     updateAllPoints();
     postCreateOrLoad();
     setDirty(true);

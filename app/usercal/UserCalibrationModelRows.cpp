@@ -170,6 +170,7 @@ void UserCalibrationModel::addRow(UserCalibrationRowModel* row)
             UpdatePoints(pageModel(i));
         }
     }
+    CheckAutoGraphs();
     setDirty(true);
     setHasCal(true);
 }

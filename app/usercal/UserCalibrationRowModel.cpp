@@ -243,6 +243,7 @@ void UserCalibrationRowModel::assign(UserCalibrationRowModel* value)
         m_cal->refreshPage(i, true);
         m_cal->UpdatePoints(m_cal->pageModel(i));
     }
+    m_cal->CheckAutoGraphs();
     m_cal->setDirty(true);
 }
 

@@ -1,11 +1,15 @@
 # Sources of this folder, added to the application library: the user calibration under
-# edit with its pages, rows of points, spectral responses, NUC slots and
-# background correction.
+# edit with its pages, rows of points, spectral responses, graphs, NUC
+# slots and background correction.
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraph.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraphItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraphItem.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationMeasurementModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationMeasurementModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.cpp
