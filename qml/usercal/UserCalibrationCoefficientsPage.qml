@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
+import com.vyra.zvkir 1.0
 
 // The "Coefficients" step of the calibration window: for the chosen preset, the counts to
 // radiance fit with its override and background correction, the lookup table, the check
@@ -57,6 +58,12 @@ Item {
         page.backgroundCorrection.fileUrl = url
         page.backgroundCorrection.apply()
     }
+    function showGraph(graph) {
+        if (graph)
+            graph.configureGraphView(graphView)
+        else
+            graphView.removeAllItems()
+    }
     function setAllExpanded(expanded) {
         for (var i = 0; i < sections.children.length; ++i) {
             if (sections.children[i].expanded !== undefined)
@@ -104,10 +111,41 @@ Item {
                 Button { text: qsTr("Expand All"); onClicked: root.setAllExpanded(true) }
                 Button { text: qsTr("Collapse All"); onClicked: root.setAllExpanded(false) }
             }
-            Label {
-                objectName: "noGraphsLabel"
-                visible: root.showGraphs && (!root.calibration || root.calibration.graphs.size === 0)
-                text: qsTr("No graphs available")
+            RowLayout {
+                visible: root.showGraphs
+                Layout.fillWidth: true
+                ComboBox {
+                    id: graphCombo
+                    objectName: "graphCombo"
+                    model: root.calibration ? root.calibration.graphs : null
+                    textRole: "name"
+                    valueRole: "item"
+                    onCurrentValueChanged: root.showGraph(currentValue)
+                    onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
+                    Component.onCompleted: if (count > 0) currentIndex = 0
+                }
+                Button {
+                    text: qsTr("Reset View")
+                    enabled: graphCombo.currentValue !== undefined && graphCombo.currentValue !== null
+                    onClicked: graphCombo.currentValue.resetGraphView(graphView)
+                }
+            }
+            Item {
+                visible: root.showGraphs
+                Layout.fillWidth: true
+                Layout.preferredHeight: 260
+                GraphView {
+                    id: graphView
+                    objectName: "coefficientsGraph"
+                    anchors.fill: parent
+                    visible: graphCombo.count > 0
+                }
+                MissingGraphPlaceholder {
+                    objectName: "noGraphsLabel"
+                    anchors.fill: parent
+                    visible: graphCombo.count === 0
+                    message: qsTr("No graphs available")
+                }
             }
 
             ColumnLayout {
