@@ -90,6 +90,11 @@ Item* UserCalibrationGraph::itemAt(int index) const
     return static_cast<Item*>(m_items->at(index));
 }
 
+UserCalibrationModel* UserCalibrationGraph::cal() const
+{
+    return m_cal;
+}
+
 void UserCalibrationGraph::setCal(UserCalibrationModel* cal)
 {
     if (m_cal == cal)

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -49,7 +50,8 @@ public:
     explicit UserCalibrationGraph(QObject* parent = nullptr);
     ~UserCalibrationGraph() override;
 
-    UserCalibrationModel* cal() const { return m_cal; }
+    /// Null once the calibration has gone.
+    UserCalibrationModel* cal() const;
     /// Follows the calibration's refresh signal and offers its items.
     void setCal(UserCalibrationModel* cal);
     QString name() const { return m_name; }
@@ -119,7 +121,8 @@ private:
     bool holds(int type, int index) const;
     void offer(int type, int index);
 
-    UserCalibrationModel* m_cal = nullptr;
+    // QML may keep a graph or item after the calibration has gone.
+    QPointer<UserCalibrationModel> m_cal;
     QString m_name;
     ObjectListModel* m_items;
     EAXIS m_xAxisType = Item::AXIS_UNDEFINED;

@@ -112,6 +112,11 @@ QString UserCalibrationGraphItem::GetAxisFormat(int axis)
     }
 }
 
+UserCalibrationModel* UserCalibrationGraphItem::cal() const
+{
+    return m_cal;
+}
+
 void UserCalibrationGraphItem::setCal(UserCalibrationModel* cal)
 {
     if (m_cal == cal)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -64,7 +65,8 @@ public:
     explicit UserCalibrationGraphItem(QObject* parent = nullptr);
     ~UserCalibrationGraphItem() override;
 
-    UserCalibrationModel* cal() const { return m_cal; }
+    /// Null once the calibration has gone.
+    UserCalibrationModel* cal() const;
     void setCal(UserCalibrationModel* cal);
     QString name() const { return m_name; }
     void setName(const QString& name);
@@ -123,7 +125,8 @@ private:
     void compute(std::vector<double>& x, std::vector<double>& y) const;
     void computePage(std::vector<double>& x, std::vector<double>& y) const;
 
-    UserCalibrationModel* m_cal = nullptr;
+    // QML may keep a graph or item after the calibration has gone.
+    QPointer<UserCalibrationModel> m_cal;
     QString m_name;
     EITEM_TYPE m_type = TYPE_PLANCK;
     double m_temperature = 30.0;

@@ -11,6 +11,7 @@
 #include "plots/GraphView.h"
 #include "plots/GraphViewItem.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -371,6 +372,28 @@ TEST_F(UserCalibrationGraphTest, CsvHasAColumnPairPerItemReadByPythonsCsv)
     ASSERT_TRUE(graph->exportToCsv(QUrl::fromLocalFile(path)));
     EXPECT_EQ(pythonReference({{"csv", path}})["rows"].toArray().size(), 1);
     EXPECT_FALSE(graph->exportToCsv(QUrl::fromLocalFile(dir.filePath(QStringLiteral("no/such/dir/g.csv")))));
+}
+
+TEST(UserCalibrationGraphLifetime, AGraphKeptPastItsCalibrationStaysUsable)
+{
+    auto graph = std::make_unique<Graph>();
+    {
+        UserCalibrationModel model;
+        model.create(1);
+        QAbstractItemModelTester tester(model.graphs(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        graph.reset(model.createGraph());
+        graph->addItemByType(Item::TYPE_SPECTRAL_RESPONSE);
+        ASSERT_EQ(graph->items()->size(), 1);
+        model.graphs()->append(graph->clone());
+        EXPECT_NE(model.graphs()->data(model.graphs()->index(0), ObjectListModel::ItemRole).value<QObject*>(), nullptr);
+        EXPECT_FALSE(model.graphs()->data(model.graphs()->index(0), Qt::DisplayRole).isValid());
+    }
+    // The calibration went first, as a graph QML still holds may see it go.
+    EXPECT_EQ(graph->cal(), nullptr);
+    EXPECT_EQ(graph->itemAt(0)->cal(), nullptr);
+    graph->updateData();
+    EXPECT_TRUE(graph->itemAt(0)->xValues().isEmpty());
+    EXPECT_FALSE(graph->canAddItem(Item::TYPE_SPECTRAL_RESPONSE));
 }
 
 }  // namespace
