@@ -30,6 +30,16 @@
 #include "toolkit/Validators.h"
 #include "toolkit/ValueListModels.h"
 #include "toolkit/WidgetFileDialog.h"
+#include "usercal/UserCalibrationBackgroundCorrectionModel.h"
+#include "usercal/UserCalibrationGraph.h"
+#include "usercal/UserCalibrationGraphItem.h"
+#include "usercal/UserCalibrationMeasurementModel.h"
+#include "usercal/UserCalibrationModel.h"
+#include "usercal/UserCalibrationNucModel.h"
+#include "usercal/UserCalibrationPageModel.h"
+#include "usercal/UserCalibrationReflectedRadianceModel.h"
+#include "usercal/UserCalibrationResponseModel.h"
+#include "usercal/UserCalibrationRowModel.h"
 #include "services/SettingsServices.h"
 #include "services/ToolServices.h"
 #include "services/WorkspaceServices.h"
@@ -177,18 +187,20 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"FrameInfoModel", R::Creatable, "", creatable<FrameInfoModel>},
         {"FrameInfoModelFilter", R::Creatable, "", creatable<FrameInfoModelFilter>},
         {"UserBadPixelPickerModel", R::Creatable, "", creatable<UserBadPixelPickerModel>},
-        {"UserCalibrationModel", R::Creatable, "", nullptr},
+        {"UserCalibrationModel", R::Creatable, "", creatable<UserCalibrationModel>},
         {"FovCalculatorModel", R::Creatable, "", nullptr},
-        {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationPageModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationResponseModel>},
+        {"UserCalibrationPageModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationPageModel>},
         {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationRowModel", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationMeasurementModel", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationGraphItem", R::Uncreatable, kParentModel, nullptr},
-        {"UserCalibrationGraph", R::Creatable, "", nullptr},
-        {"UserCalibrationBackgroundCorrectionModel", R::Uncreatable, "Muset get through parent model.", nullptr},
-        {"UserCalibrationNucModel", R::Uncreatable, kGetParentModel, nullptr},
+        {"UserCalibrationRowModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationRowModel>},
+        {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel,
+            uncreatable<UserCalibrationReflectedRadianceModel>},
+        {"UserCalibrationMeasurementModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationMeasurementModel>},
+        {"UserCalibrationGraphItem", R::Uncreatable, kParentModel, uncreatable<UserCalibrationGraphItem>},
+        {"UserCalibrationGraph", R::Creatable, "", creatable<UserCalibrationGraph>},
+        {"UserCalibrationBackgroundCorrectionModel", R::Uncreatable, "Muset get through parent model.",
+            uncreatable<UserCalibrationBackgroundCorrectionModel>},
+        {"UserCalibrationNucModel", R::Uncreatable, kGetParentModel, uncreatable<UserCalibrationNucModel>},
         {"UserCalibrationBatchApplyModel", R::Uncreatable, kGetParentModel, nullptr},
         {"UserCalibrationBatchApplyEntry", R::Uncreatable, kGetParentModel, nullptr},
         {"Enums", R::Namespace, "Namespace cannot be created.", unitEnums},

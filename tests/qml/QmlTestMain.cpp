@@ -175,6 +175,16 @@ public:
         return urls;
     }
 
+    /// The folder a test saves its screenshots into (VELMORA_SCREENSHOT_DIR, created when
+    /// missing); empty when the variable is not set.
+    Q_INVOKABLE QString screenshotFolder() const
+    {
+        const QString folder = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            QDir().mkpath(folder);
+        return folder;
+    }
+
     /// The visible Qt Quick Dialogs implementation (the popup Qt shows in place of a native
     /// dialog) in the window of `item`; null when none is shown. Qt parents it to the window
     /// and tells QML nothing of it.

@@ -1,0 +1,32 @@
+# Sources of this folder, added to the application library: the user calibration under
+# edit with its pages, rows of points, spectral responses, graphs, NUC
+# slots and background correction.
+target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraph.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraph.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraphItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraphItem.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationMeasurementModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationMeasurementModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelResponses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelRois.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelRows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageChecks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationReflectedRadianceModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationReflectedRadianceModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationResponseModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationResponseModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationRowModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationRowModel.h
+)

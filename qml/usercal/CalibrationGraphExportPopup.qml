@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs as Dialogs
+
+// The export choices of a calibration graph: its data as CSV, or the graph area as a PNG
+// image. `grabTarget` is the item whose picture is saved.
+Menu {
+    id: popup
+    property var graph: null
+    property Item grabTarget: null
+    // Reports the outcome of an export (true when written).
+    signal exported(bool ok)
+
+    function exportCsv(url) {
+        exported(graph ? graph.exportToCsv(url) : false)
+    }
+    function exportPng(url) {
+        if (!grabTarget) {
+            exported(false)
+            return
+        }
+        var local = url.toString().replace(/^file:\/\//, "")
+        grabTarget.grabToImage(function(result) { popup.exported(result.saveToFile(local)) })
+    }
+
+    MenuItem {
+        text: qsTr("Export measurements to CSV")
+        onTriggered: csvDialog.open()
+    }
+    MenuItem {
+        text: qsTr("Export image to PNG")
+        onTriggered: pngDialog.open()
+    }
+
+    Dialogs.FileDialog {
+        id: csvDialog
+        title: qsTr("Export to CSV File")
+        fileMode: Dialogs.FileDialog.SaveFile
+        nameFilters: [qsTr("CSV files") + " (*.csv)"]
+        onAccepted: popup.exportCsv(selectedFile)
+    }
+    Dialogs.FileDialog {
+        id: pngDialog
+        title: qsTr("Export to PNG File")
+        fileMode: Dialogs.FileDialog.SaveFile
+        nameFilters: [qsTr("PNG files") + " (*.png)"]
+        onAccepted: popup.exportPng(selectedFile)
+    }
+}
