@@ -1,5 +1,6 @@
 #include "QmlRegistration.h"
 
+#include "cameralayer/CameraLayerQml.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "document/models/filters/FilterChainModel.h"
@@ -233,6 +234,7 @@ void zvkirInitPlugin(QQmlEngine* engine)
     }
     registerAll("com.vyra.zvkir", zvkirRegistrations());
     zvkuiInitPlugin();
+    registerCameraLayerQmlTypes();
 }
 
 void zvkuiInitPlugin()
