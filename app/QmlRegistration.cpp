@@ -30,7 +30,11 @@
 #include "toolkit/Validators.h"
 #include "toolkit/ValueListModels.h"
 #include "toolkit/WidgetFileDialog.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
+#include "settings/AppUpdateModel.h"
+#include "settings/CindraSyncModel.h"
+#include "settings/HotkeyMediatorModel.h"
+#include "settings/PluginManager.h"
 #include "services/ToolServices.h"
 #include "services/WorkspaceServices.h"
 
@@ -192,7 +196,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"UserCalibrationBatchApplyModel", R::Uncreatable, kGetParentModel, nullptr},
         {"UserCalibrationBatchApplyEntry", R::Uncreatable, kGetParentModel, nullptr},
         {"Enums", R::Namespace, "Namespace cannot be created.", unitEnums},
-        {"PluginManager", R::Creatable, "", nullptr},
+        {"PluginManager", R::Creatable, "", creatable<PluginManager>},
         {"Utils", R::Singleton, "", utilsSingleton},
         {"zvk::StandardUnit", R::MetaType, "", metaType<zvk::StandardUnit>},
     };

@@ -10,7 +10,7 @@
 #include "document/models/ImageEnhancementModel.h"
 #include "document/models/RoiListModel.h"
 #include "services/ImageViewServices.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 #include "services/ToolServices.h"
 
 #include <QCoreApplication>
