@@ -3,6 +3,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppSettingsFunctionPrecisionModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppSettingsFunctionPrecisionModel.h
   ${CMAKE_CURRENT_LIST_DIR}/AppSettingsHotkeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AppSettingsMaintenance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppSettingsModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppSettingsModel.h
   ${CMAKE_CURRENT_LIST_DIR}/AppSettingsPrecisionModel.cpp
