@@ -493,6 +493,9 @@ ApplicationWindow {
     function openSoftwareUpdate() {
         softwareUpdateDialog.open()
     }
+    function openCindraSyncDialog() {
+        cindraSyncDialog.open()
+    }
 
     // The general hotkey "Open File" opens the file dialog.
     Connections {
@@ -661,6 +664,12 @@ ApplicationWindow {
         anchors.centerIn: parent
         backend: app.backend
         window: app
+    }
+    CindraSyncDialog {
+        id: cindraSyncDialog
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        sync: app.backend.appIntegrationModel.cindraSyncModel
     }
     SoftwareUpdateDialog {
         id: softwareUpdateDialog
