@@ -12,7 +12,10 @@
 #include "imageview/RoiImageView.h"
 #include "services/ImageViewServices.h"
 #include "OstrixModel.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
+#include "settings/AppUpdateModel.h"
+#include "settings/CindraSyncModel.h"
+#include "settings/HotkeyMediatorModel.h"
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
 

@@ -7,7 +7,7 @@
 #include "layout/LayoutHost.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 #include "services/WorkspaceServices.h"
 
 #include "zvk/Log.h"

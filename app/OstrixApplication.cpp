@@ -1,5 +1,6 @@
 #include "OstrixApplication.h"
 
+#include "settings/AppSettingsModel.h"
 #include "zvk/Log.h"
 
 #include <QCommandLineParser>
@@ -164,10 +165,8 @@ void OstrixApplication::parseCommandLine()
     if (parser.isSet(commandLine.reset)) {
         settings.clear();
         settings.sync();
-        const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        // Never the home folder or the root, whatever the standard paths answer.
-        if (!dataDir.isEmpty() && QDir(dataDir) != QDir::root() && QDir(dataDir) != QDir::home())
-            QDir(dataDir).removeRecursively();
+        // Only the application's own folder, as the settings dialog's reset does.
+        removeApplicationDataFolder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
     }
     if (parser.isSet(commandLine.emulators) || settings.value(QStringLiteral("enableCameraEmulators"), false).toBool())
         setEnvironmentFlag("ZVKIR_ENABLE_EMULATORS");

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "document/DocumentHost.h"
+#include "cameralayer/RemoteStartModel.h"
 #include "functions/MeasurementFunctionsModel.h"
 #include "imageview/RecordMemoryLimitModel.h"
 #include "services/PlotServices.h"
@@ -45,6 +46,7 @@ class OstrixModel : public QObject, public DocumentHost {
             drawRoiOnImageStatChanged)
     Q_PROPERTY(uint globalRecordCount READ globalRecordCount NOTIFY globalRecordCountChanged)
     Q_PROPERTY(RecordMemoryLimitModel* recordMemoryLimit READ recordMemoryLimit CONSTANT)
+    Q_PROPERTY(RemoteStartModel* remoteStart READ remoteStart CONSTANT)
     Q_PROPERTY(MeasurementFunctionsModel* measurementFunctions READ measurementFunctions CONSTANT)
     Q_PROPERTY(ObjectListModel* functionViewListModel READ functionViewListModel CONSTANT)
 
@@ -61,6 +63,8 @@ public:
     PaletteListModel* palettes() const override { return m_palettes; }
     QuickCollectionModel* quickCollection() const { return m_quickCollection; }
     RecordMemoryLimitModel* recordMemoryLimit() const { return m_recordMemoryLimit; }
+    /// The camera layer's serial remote trigger.
+    RemoteStartModel* remoteStart() { return &m_remoteStart; }
     MeasurementFunctionsModel* measurementFunctions() const override { return m_measurementFunctions; }
     ObjectListModel* functionViewListModel() { return &m_functionViews; }
     /// Local-file URL text of the writable application local data folder, no trailing "/".
@@ -137,6 +141,7 @@ private:
     QuickCollectionModel* m_quickCollection = nullptr;
     uint32_t m_globalRecordCount = 1;
     RecordMemoryLimitModel* m_recordMemoryLimit = nullptr;
+    RemoteStartModel m_remoteStart;
     MeasurementFunctionsModel* m_measurementFunctions = nullptr;
     ObjectListModel m_functionViews;
     bool m_showAllRois = true;

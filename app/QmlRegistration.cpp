@@ -1,5 +1,6 @@
 #include "QmlRegistration.h"
 
+#include "cameralayer/CameraLayerQml.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "document/models/filters/FilterChainModel.h"
@@ -40,7 +41,11 @@
 #include "usercal/UserCalibrationReflectedRadianceModel.h"
 #include "usercal/UserCalibrationResponseModel.h"
 #include "usercal/UserCalibrationRowModel.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
+#include "settings/AppUpdateModel.h"
+#include "settings/CindraSyncModel.h"
+#include "settings/HotkeyMediatorModel.h"
+#include "settings/PluginManager.h"
 #include "services/ToolServices.h"
 #include "services/WorkspaceServices.h"
 
@@ -204,7 +209,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"UserCalibrationBatchApplyModel", R::Uncreatable, kGetParentModel, nullptr},
         {"UserCalibrationBatchApplyEntry", R::Uncreatable, kGetParentModel, nullptr},
         {"Enums", R::Namespace, "Namespace cannot be created.", unitEnums},
-        {"PluginManager", R::Creatable, "", nullptr},
+        {"PluginManager", R::Creatable, "", creatable<PluginManager>},
         {"Utils", R::Singleton, "", utilsSingleton},
         {"zvk::StandardUnit", R::MetaType, "", metaType<zvk::StandardUnit>},
     };
@@ -246,6 +251,7 @@ void zvkirInitPlugin(QQmlEngine* engine)
     }
     registerAll("com.vyra.zvkir", zvkirRegistrations());
     zvkuiInitPlugin();
+    registerCameraLayerQmlTypes();
 }
 
 void zvkuiInitPlugin()

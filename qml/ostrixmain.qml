@@ -8,6 +8,7 @@ import "controls/Units.js" as Units
 import "dialogs"
 import "layouts"
 import "popups"
+import "settings"
 import "windows"
 
 // The main window: header with menu, tools and tab bar; the tab area with one layout
@@ -479,8 +480,39 @@ ApplicationWindow {
         }
     }
 
+    // The settings menu under its button, and what it opens.
+    function openSettingsMenu(button) {
+        var at = button.mapToItem(app.contentItem, 0, button.height)
+        settingsMenu.x = Math.min(at.x, app.width - settingsMenu.width - 8)
+        settingsMenu.y = at.y
+        settingsMenu.open()
+    }
+    function openApplicationSettings() {
+        appSettingsDialog.open()
+    }
+    function openSoftwareUpdate() {
+        softwareUpdateDialog.open()
+    }
+    function openCindraSyncDialog() {
+        cindraSyncDialog.open()
+    }
+
+    // The general hotkey "Open File" opens the file dialog.
+    Connections {
+        id: hotkeyMediatorHelper
+        target: app.backend.hotkeyMediatorModel
+        function onOpenFile() {
+            app.openFileDialog()
+        }
+    }
+
     function handleKey(event) {
         event.accepted = backend.hotkeyMediatorModel.handleHotkey(event.modifiers, event.key)
+    }
+
+    menuBar: NewVersionBanner {
+        updates: app.backend.appUpdateModel
+        onViewDetails: app.openSoftwareUpdate()
     }
 
     header: MainHeader {
@@ -617,6 +649,34 @@ ApplicationWindow {
     }
     MessageDialog {
         id: messageDialog
+    }
+    SettingsMenu {
+        id: settingsMenu
+        window: app
+        backend: app.backend
+        onApplicationSettingsRequested: app.openApplicationSettings()
+        onCheckForUpdatesRequested: app.openSoftwareUpdate()
+    }
+    AppSettingsDialog {
+        id: appSettingsDialog
+        objectName: "appSettingsDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        backend: app.backend
+        window: app
+    }
+    CindraSyncDialog {
+        id: cindraSyncDialog
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        sync: app.backend.appIntegrationModel.cindraSyncModel
+    }
+    SoftwareUpdateDialog {
+        id: softwareUpdateDialog
+        objectName: "softwareUpdateDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        backend: app.backend
     }
     EditRoiPropertiesDialog {
         id: editRoiPropertiesDialog

@@ -1,7 +1,7 @@
 #include "PaletteRecentlyUsedModel.h"
 
 #include "imageview/PaletteCategory.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 #include "toolkit/ObjectListModel.h"
 
 PaletteRecentlyUsedModel::PaletteRecentlyUsedModel(QObject* parent)

@@ -5,7 +5,7 @@
 #include "Tab.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "plots/LineProfileItemModel.h"
 #include "services/PlotServices.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 
 #include <QObject>
 

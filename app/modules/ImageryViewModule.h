@@ -5,7 +5,7 @@
 /// document; the module keeps what belongs to one view of it.
 
 #include "layout/Module.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "modules/InfoModules.h"
 
 #include "document/DocumentModel.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>

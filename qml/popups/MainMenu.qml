@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import com.vyra 1.0
 import "../controls"
+import "../settings"
 import "../controls/Icons.js" as Icons
 
 // The main menu: the workspace's name, then files, cameras, tools and workspaces in two
@@ -115,9 +117,26 @@ Popup {
                     onClicked: menu.run(function() { menu.backend.openKeloTool() })
                 }
                 Entry {
-                    text: qsTr("Cloud Sync")
-                    glyph: Icons.cloud
-                    onClicked: menu.run(function() { menu.window.notAvailableYet(qsTr("Cloud sync")) })
+                    readonly property var sync: menu.backend ? menu.backend.appIntegrationModel.cindraSyncModel : null
+                    readonly property bool configured: sync !== null && sync.state === CindraSyncModel.VCSY_INSTALLED_AND_CONFIGURED
+                    objectName: "cindraSyncEntry"
+                    text: configured ? qsTr("VYRA Cindra Sync...") : qsTr("VYRA Cindra Sync")
+                    // Information while the client cannot be used, a warning while it lacks its folder.
+                    glyph: sync === null || configured ? Icons.cloud
+                         : sync.state === CindraSyncModel.VCSY_INSTALLED_BUT_NO_CONFIG ? Icons.exclamation : Icons.info
+                    onClicked: {
+                        if (configured) {
+                            cindraSyncPopup.open()
+                        } else {
+                            menu.close()
+                            menu.window.openCindraSyncDialog()
+                        }
+                    }
+                    CindraSyncPopup {
+                        id: cindraSyncPopup
+                        sync: parent.sync
+                        onDone: menu.close()
+                    }
                 }
             }
             ColumnLayout {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import com.vyra 1.0
 import "../controls"
+import "../settings"
 import "../controls/Icons.js" as Icons
 
 // The view of one frame: a header with the frame's modules and actions, the body that
@@ -164,7 +165,7 @@ Rectangle {
         }
         ListView {
             id: moduleList
-            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: actions.left; leftMargin: 4 }
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: hotkeyIcon.left; leftMargin: 4 }
             orientation: ListView.Horizontal
             spacing: 2
             clip: true
@@ -198,6 +199,13 @@ Rectangle {
                 }
                 onClicked: root.frameModel.selectedModuleIndex = index
             }
+        }
+        HotkeyAvailabilityIcon {
+            id: hotkeyIcon
+            anchors { right: actions.left; verticalCenter: parent.verticalCenter }
+            visible: root.frameModel !== null && root.frameModel.isActive && root.frameModel.modules.size > 0
+            available: root.selectedModule !== null && root.selectedModule.canRespondToHotkeys
+            foregroundColor: root.appWindow ? root.appWindow.cameraBarForegroundColor : Qt.lighter("#555859", 1.5)
         }
         Row {
             id: actions

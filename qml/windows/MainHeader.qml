@@ -84,9 +84,11 @@ Column {
                 onClicked: header.backend.openUsersManual()
             }
             IconButton {
+                id: settingsButton
+                objectName: "settingsMenuButton"
                 glyph: Icons.cog
                 toolTipText: qsTr("Application Settings")
-                onClicked: header.window.notAvailableYet(qsTr("Application settings"))
+                onClicked: header.window.openSettingsMenu(settingsButton)
             }
         }
     }

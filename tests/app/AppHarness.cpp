@@ -46,6 +46,11 @@
 //                                         places a line-profile module for the line and has
 //                                         it export CSV and PNG, which <script> checks against
 //                                         the recording (lineprofile*.png, lineprofile.csv)
+//   velmora_app_harness settings <folder> <server script>
+//                                         opens Application Settings from the settings menu on
+//                                         its Hotkeys page (settings_hotkeys.png), then Check For
+//                                         Updates against the loopback HTTPS server the script
+//                                         starts: its versions are listed (settings_update.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -471,7 +476,7 @@ int main(int argc, char** argv)
     if (argc < 3) {
         fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated <output folder> <recording>"
                         " | tables|lineprofile <output folder> <recording> <script>"
-                        " | truncated <output folder> <make-sample>\n",
+                        " | truncated <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
         return 2;
     }
@@ -562,6 +567,8 @@ int main(int argc, char** argv)
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "lineprofile")
                 driveLineProfile(window, backend, sample, tablesScript, folder);
+            else if (mode == "settings")
+                driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else
                 driveLayouts(window, backend, folder);
         });

@@ -66,5 +66,9 @@ bool writeTruncatedSample(const QString& makeSample, const QString& whole, const
 void driveTruncated(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder);
 void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
+/// Starts the loopback HTTPS server `serverScript` in `home` and drives the settings menu's
+/// two dialogs against it.
+void driveSettings(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& home,
+    const QString& folder);
 
 } // namespace harness

@@ -226,8 +226,9 @@ Item {
             tryCompare(maxButton, "text", root.moduleModel.precisionPrintedLevelAndSpanMax)
             verify(maxButton.text !== maxText)
             verify(minButton.text !== minText)
-            fuzzyCompare(Number.fromLocaleString(Qt.locale(), maxButton.text), high + shift, 0.01)
-            fuzzyCompare(Number.fromLocaleString(Qt.locale(), minButton.text), low + shift, 0.01)
+            // Counts are printed with the colour bar's precision of counts, no decimals.
+            fuzzyCompare(Number.fromLocaleString(Qt.locale(), maxButton.text), high + shift, 0.5)
+            fuzzyCompare(Number.fromLocaleString(Qt.locale(), minButton.text), low + shift, 0.5)
 
             // The scale labels follow the new window: the top one shows the value near the
             // top of the scale, which now lies near the new maximum.

@@ -1,7 +1,7 @@
 #include "imageview/PaletteCategory.h"
 #include "imageview/PaletteRecentlyUsedModel.h"
 
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 #include "toolkit/ObjectListModel.h"
 
 #include <QSettings>

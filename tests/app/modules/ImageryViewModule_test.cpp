@@ -10,7 +10,7 @@
 #include "document/models/ImageEnhancementModel.h"
 #include "document/models/RoiListModel.h"
 #include "services/ImageViewServices.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 #include "services/ToolServices.h"
 
 #include <QCoreApplication>
@@ -184,23 +184,25 @@ TEST_F(ImageryViewModuleTest, ColourBarLimitsFollowTheUnitGroupWithoutGroupSepar
 {
     ImageryViewModule* m = make();
     report([](DocumentModelWorker* w) { emit w->levelAndSpanUpdated(-1234.5678, 123456.789); });
-    const QString maxFixed = QLocale::system().toString(123456.789, 'f', 2).remove(QLocale::system().groupSeparator());
-    const QString minFixed = QLocale::system().toString(-1234.5678, 'f', 2).remove(QLocale::system().groupSeparator());
+    // The colour bar's precisions of an empty store: counts and colours 0, radiance 3 (in
+    // exponential notation), temperature and object signal 2.
     struct Case {
         zvk::EUnit unit;
         char format; // 0: empty text
+        int digits;
     } const cases[] = {
-        {zvk::COUNTS, 'f'},
-        {zvk::RADIANCE_FACTORY, 'e'},
-        {zvk::RADIANCE_USER, 'e'},
-        {zvk::TEMPERATURE_FACTORY, 'f'},
-        {zvk::OBJECT_SIGNAL, 'f'},
-        {zvk::RED_CHANNEL, 'f'},
-        {zvk::RGB_AVERAGE, 'f'},
-        {zvk::RGB_24_BIT, 0},
-        {zvk::RGB_48_BIT, 0},
-        {zvk::UNIT_ERROR, 0},
+        {zvk::COUNTS, 'f', 0},
+        {zvk::RADIANCE_FACTORY, 'e', 3},
+        {zvk::RADIANCE_USER, 'e', 3},
+        {zvk::TEMPERATURE_FACTORY, 'f', 2},
+        {zvk::OBJECT_SIGNAL, 'f', 2},
+        {zvk::RED_CHANNEL, 'f', 0},
+        {zvk::RGB_AVERAGE, 'f', 0},
+        {zvk::RGB_24_BIT, 0, 0},
+        {zvk::RGB_48_BIT, 0, 0},
+        {zvk::UNIT_ERROR, 0, 0},
     };
+    const QString separator = QLocale::system().groupSeparator();
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.unit));
         report([&](DocumentModelWorker* w) { emit w->initUnit(c.unit, zvk::Celsius); });
@@ -210,12 +212,9 @@ TEST_F(ImageryViewModuleTest, ColourBarLimitsFollowTheUnitGroupWithoutGroupSepar
         if (c.format == 0) {
             EXPECT_TRUE(max.isEmpty());
             EXPECT_TRUE(min.isEmpty());
-        } else if (c.format == 'e') {
-            EXPECT_EQ(max, QLocale::system().toString(123456.789, 'e', 2));
-            EXPECT_EQ(min, QLocale::system().toString(-1234.5678, 'e', 2));
         } else {
-            EXPECT_EQ(max, maxFixed);
-            EXPECT_EQ(min, minFixed);
+            EXPECT_EQ(max, QLocale::system().toString(123456.789, c.format, c.digits).remove(separator));
+            EXPECT_EQ(min, QLocale::system().toString(-1234.5678, c.format, c.digits).remove(separator));
         }
     }
 }

@@ -6,7 +6,7 @@
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "layout/ModuleOptions.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 
 #include <QCoreApplication>
 #include <QSettings>

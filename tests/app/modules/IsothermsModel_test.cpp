@@ -8,7 +8,7 @@
 #include "document/models/ImageEnhancementModel.h"
 #include "document/models/RoiListModel.h"
 #include "modules/ImageryViewModule.h"
-#include "services/SettingsServices.h"
+#include "settings/AppSettingsModel.h"
 
 #include <QCoreApplication>
 #include <QSettings>

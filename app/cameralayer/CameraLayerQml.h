@@ -1,0 +1,7 @@
+#pragma once
+/// \file
+/// The camera layer's QML module "com.vyra.zvkcamui" 1.0.
+
+/// Registers `WindowEditor`, `BatchExtractModel`, `BatchExtractEntry`,
+/// `WtrxFileBrowserModel` and `RemoteStartModel`. Once, on the GUI thread, before QML loads.
+void registerCameraLayerQmlTypes();

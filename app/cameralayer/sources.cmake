@@ -1,0 +1,13 @@
+# Sources of this folder, added to the application library.
+target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BatchExtractModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchExtractModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/CameraLayerQml.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CameraLayerQml.h
+  ${CMAKE_CURRENT_LIST_DIR}/LiveActions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiveActions.h
+  ${CMAKE_CURRENT_LIST_DIR}/RemoteStartModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RemoteStartModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/WindowEditor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowEditor.h
+)

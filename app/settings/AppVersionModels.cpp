@@ -1,0 +1,175 @@
+#include "AppVersionModels.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QtQml>
+
+AppVersionNumberModel::AppVersionNumberModel() : AppVersionNumberModel(0, 0, 0, 0, 0, 0) {}
+
+AppVersionNumberModel::AppVersionNumberModel(
+    int year, int month, int major, int minor, int patch, int build, QObject* parent)
+    : QObject(parent), m_year(year), m_month(month), m_major(major), m_minor(minor), m_patch(patch), m_build(build)
+{
+    emit versionTextChanged();
+}
+
+bool AppVersionNumberModel::store(int& field, int value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+void AppVersionNumberModel::setYearNum(int value)
+{
+    if (store(m_year, value)) {
+        emit yearNumChanged();
+        emit versionTextChanged();
+    }
+}
+
+void AppVersionNumberModel::setMonthNum(int value)
+{
+    if (store(m_month, value)) {
+        emit monthNumChanged();
+        emit versionTextChanged();
+    }
+}
+
+void AppVersionNumberModel::setMajorNum(int value)
+{
+    if (store(m_major, value)) {
+        emit majorNumChanged();
+        emit versionTextChanged();
+    }
+}
+
+void AppVersionNumberModel::setMinorNum(int value)
+{
+    if (store(m_minor, value)) {
+        emit minorNumChanged();
+        emit versionTextChanged();
+    }
+}
+
+void AppVersionNumberModel::setPatchNum(int value)
+{
+    if (store(m_patch, value)) {
+        emit patchNumChanged();
+        emit versionTextChanged();
+    }
+}
+
+void AppVersionNumberModel::setBuildNum(int value)
+{
+    if (store(m_build, value))
+        emit buildNumChanged();
+}
+
+QString AppVersionNumberModel::versionText() const
+{
+    if (m_year > 0)
+        return QStringLiteral("%1.%2.%3").arg(m_year).arg(m_minor, 2, 10, QLatin1Char('0')).arg(m_patch);
+    return QStringLiteral("%1.%2.%3").arg(m_major).arg(m_minor).arg(m_patch);
+}
+
+QString AppVersionNumberModel::buildText() const
+{
+    return tr("Build %1").arg(m_build);
+}
+
+int AppVersionNumberModel::compareTo(const AppVersionNumberModel* other) const
+{
+    if (!other)
+        return 1;
+    const int mine[] = {m_major, m_minor, m_patch, m_build};
+    const int theirs[] = {other->m_major, other->m_minor, other->m_patch, other->m_build};
+    for (int i = 0; i < 4; ++i) {
+        if (mine[i] != theirs[i])
+            return mine[i] > theirs[i] ? 1 : -1;
+    }
+    return 0;
+}
+
+void AppVersionInfoModel::setPublishDate(const QDate& date)
+{
+    m_publishDate = date;
+    emit publishDateChanged();
+}
+
+QString AppVersionInfoModel::publishDateString() const
+{
+    return m_publishDate.isValid() ? QLocale().toString(m_publishDate, QLocale::ShortFormat) : QString();
+}
+
+void AppVersionInfoModel::setUrl(QUrl& field, const QUrl& url)
+{
+    field = url;
+    emit fileUrlsChanged();
+}
+
+void AppVersionInfoModel::setWindowsFileUrl(const QUrl& url) { setUrl(m_windows, url); }
+void AppVersionInfoModel::setLinuxFileUrl(const QUrl& url) { setUrl(m_linux, url); }
+void AppVersionInfoModel::setMacOSFileUrl(const QUrl& url) { setUrl(m_macOS, url); }
+void AppVersionInfoModel::setWindowsPlayerMsiFileUrl(const QUrl& url) { setUrl(m_windowsPlayerMsi, url); }
+void AppVersionInfoModel::setWindowsPlayerExeFileUrl(const QUrl& url) { setUrl(m_windowsPlayerExe, url); }
+void AppVersionInfoModel::setLinuxPlayerFileUrl(const QUrl& url) { setUrl(m_linuxPlayer, url); }
+void AppVersionInfoModel::setMacOSPlayerFileUrl(const QUrl& url) { setUrl(m_macOSPlayer, url); }
+
+void AppVersionInfoModel::addFeature(const QString& text)
+{
+    m_features.append(text);
+    emit featureStringListChanged();
+}
+
+void AppVersionInfoModel::addBugFix(const QString& text)
+{
+    m_fixes.append(text);
+    emit bugFixStringListChanged();
+}
+
+void AppVersionInfoModel::setMatchesInstalledVersion(bool value)
+{
+    if (value == m_matchesInstalled)
+        return;
+    m_matchesInstalled = value;
+    emit matchesInstalledVersionChanged();
+}
+
+void AppVersionInfoModel::setIsLatestVersion(bool value)
+{
+    if (value == m_isLatest)
+        return;
+    m_isLatest = value;
+    emit isLatestVersionChanged();
+}
+
+void AppVersionInfoModel::setOlderThanInstalled(bool value)
+{
+    if (value == m_olderThanInstalled)
+        return;
+    m_olderThanInstalled = value;
+    emit olderThanInstalledChanged();
+}
+
+void copyUrlToClipboard(const QUrl& url)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded)));
+}
+
+void AppVersionInfoModel::copyCurrentOSFileUrlToClipboard() const { copyUrlToClipboard(currentOSFileUrl()); }
+void AppVersionInfoModel::copyCurrentOSPlayerFileUrlToClipboard() const { copyUrlToClipboard(currentOSPlayerFileUrl()); }
+void AppVersionInfoModel::copyCurrentOSPlayerInstallerFileUrlToClipboard() const
+{
+    copyUrlToClipboard(currentOSPlayerInstallerFileUrl());
+}
+
+void AppVersionInfoModel::declareQML()
+{
+    qmlRegisterType<AppVersionInfoModel>("com.vyra", 1, 0, "AppVersionInfoModel");
+}
+
+#include "moc_AppVersionModels.cpp"
