@@ -4,14 +4,12 @@
 #include "WorkerFixture.h"
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
+#include "functions/engine/MeasFuncWorkerData.h"
 #include "services/FunctionServices.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-// Stands for the functions' worker data, which only has to exist for a record to name it.
-struct MeasFuncWorkerData {};
 
 namespace zvk::test {
 namespace {
