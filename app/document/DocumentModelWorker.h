@@ -218,6 +218,19 @@ public:
     void BuildTemporalPlots(QList<TemporalPlotDataPtr> list);
     /// Worker thread: one step of that build, at `frame`, navigating with `filter`.
     void BuildTemporalPlotFrame(const QList<TemporalPlotDataPtr>& list, uint32_t frame, int8_t filter);
+    /// `BuildTemporalPlotsMultiMeas` with one record.
+    void BuildTemporalPlotMultiMeas(TemporalPlotDataPtr data);
+    /// Builds function plots over several recordings, on the calling thread: resets the
+    /// records and posts the preparation to the worker of every document of the last
+    /// record's function data. The workers then take each step together, the samples
+    /// aligned by frame, by time since each recording's first frame or by absolute time
+    /// (the function data's `align`); the one that completes a phase evaluates, appends
+    /// and posts the next. Ends with `temporalPlotBuilt` from that worker: true when a
+    /// recording ran out of frames, false when a document could not be prepared or
+    /// measured, absolute times do not overlap, or a record was cancelled.
+    void BuildTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list);
+    /// Worker thread: this document's part of one step of that build.
+    void BuildTemporalPlotFrameMultiMeas(const QList<TemporalPlotDataPtr>& list, int8_t filter);
     /// Worker thread: every line profile and histogram of the current frame (and a live
     /// source's temporal plots), then `plotsUpdated`.
     void UpdatePlots();
@@ -526,6 +539,14 @@ private:
     /// With the record's mutex held. `live`: false when a function's value is not to be had.
     bool TemporalPlotValue(TemporalPlotData& data, double& value, bool live);
     bool FunctionPlotValue(TemporalPlotData& data, double& value, bool live);
+    // Builds across recordings (DocumentWorkerTemporalPlotsAcross.cpp).
+    void PrepareTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list);
+    /// The time of `frame` from its frame information, without reading its pixels.
+    bool FrameTime(uint32_t frame, zvk::CDateTime& time);
+    void EndTemporalPlotBuild(const QList<TemporalPlotDataPtr>& list, bool success);
+    void PostTemporalPlotStepsMultiMeas(const QList<TemporalPlotDataPtr>& list);
+    void SampleTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list, const zvk::CDateTime& nextAlign,
+        bool ended);
     void ReportDiscard(bool discarded);
     void InitialiseRanges(bool& announceLevelAndSpan);
     zvk::reduce::EIsothermUnit CurrentIsothermUnit() const;

@@ -43,15 +43,6 @@ uint64_t TicksAfter(uint64_t ticks, uint64_t base)
     return ticks > base ? ticks - base : 0;
 }
 
-double PlottedNumber(const zvk::SMeasVar& value)
-{
-    if (value.type == zvk::SMeasVar::Number)
-        return value.value;
-    if (value.type == zvk::SMeasVar::Boolean)
-        return value.boolValue ? 1.0 : 0.0;
-    return 0.0;
-}
-
 void StartOver(TemporalPlotData& data)
 {
     data.values.clear();
@@ -86,13 +77,7 @@ void DocumentModelWorker::StartTemporalPlotBuild(const QList<TemporalPlotDataPtr
     }
     uint32_t first = 0;
     if (!m_pipeline.isOpen() || !MoveFirst(first, nullptr, nullptr)) {
-        for (const TemporalPlotDataPtr& data : list) {
-            {
-                QMutexLocker lock(&data->mutex);
-                data->building = false;
-            }
-            emit temporalPlotBuilt(data, false);
-        }
+        EndTemporalPlotBuild(list, false);
         return;
     }
     BuildTemporalPlotFrame(list, first, m_activePreset);
@@ -187,7 +172,7 @@ bool DocumentModelWorker::FunctionPlotValue(TemporalPlotData& data, double& valu
         context.UpdateInfo(m_pipeline.preset(), m_pipeline.unit(), m_pipeline.temperatureType());
         const bool read = context.GetValuesForDocument(entry.document);
         const bool evaluated = context.EvalAll();
-        value = PlottedNumber(context.value());
+        value = PlottedValue(context.value());
         // A build plots whatever the evaluation left; a live sample only a good one.
         return !live || (read && evaluated);
     }
@@ -231,24 +216,17 @@ void DocumentModelWorker::BuildTemporalPlotFrame(const QList<TemporalPlotDataPtr
     }
 
     if (!ok || cancelled) {
-        for (const TemporalPlotDataPtr& data : list) {
-            // The build is over for every record of the list, not only the cancelled one.
-            {
-                QMutexLocker lock(&data->mutex);
-                data->building = false;
-            }
-            emit temporalPlotBuilt(data, false);
-        }
+        // The build is over for every record of the list, not only for a cancelled one.
+        EndTemporalPlotBuild(list, false);
+        return;
+    }
+    if (!hasNext) {
+        EndTemporalPlotBuild(list, true);
         return;
     }
     for (const TemporalPlotDataPtr& data : list)
         emit temporalPlotUpdated(data);
-    if (hasNext) {
-        post([this, list, next, filter] { BuildTemporalPlotFrame(list, next, filter); });
-        return;
-    }
-    for (const TemporalPlotDataPtr& data : list)
-        emit temporalPlotBuilt(data, true);
+    post([this, list, next, filter] { BuildTemporalPlotFrame(list, next, filter); });
 }
 
 void DocumentModelWorker::UpdateTemporalPlotData(const TemporalPlotDataPtr& data)

@@ -56,7 +56,18 @@ struct SMeasFuncDocumentContextInfo {
     zvk::CDateTime lastTime;
     /// Aligned time of the next frame (after preparation: the start time).
     zvk::CDateTime nextTime;
+    /// The preset filter the document's worker navigates with through the whole build: its
+    /// own active one when the build started.
+    int8_t presetFilter = -1;
 };
+
+/// The number a plot shows for a function's value: booleans as 1 and 0, no value as 0.
+inline double PlottedValue(const zvk::SMeasVar& value)
+{
+    if (value.type == zvk::SMeasVar::Number)
+        return value.value;
+    return value.type == zvk::SMeasVar::Boolean && value.boolValue ? 1.0 : 0.0;
+}
 
 /// Never copied or moved once made: each context refers to `functions`.
 struct MeasFuncWorkerData {
