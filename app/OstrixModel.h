@@ -14,7 +14,7 @@
 #include "document/DocumentHost.h"
 #include "imageview/RecordMemoryLimitModel.h"
 #include "services/FunctionServices.h"
-#include "services/PlotServices.h"
+#include "plots/TemporalPlotItemModel.h"
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
 

@@ -140,7 +140,7 @@ void DocumentModelWorker::PrepareTemporalPlotsMultiMeas(const QList<TemporalPlot
             entry.ended = true;
             return;
         }
-        entry.nextFrame = first;
+        entry.frameNumber = first;
         entry.firstTime = firstTime;
         entry.lastTime = lastTime;
         entry.nextTime = start;
@@ -220,7 +220,7 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(const QList<TemporalPl
         QMutexLocker lock(&last.mutex);
         target = last.func->alignTime;
         ForOwnEntries(last, this, [&](SMeasFuncDocumentContextInfo& entry) {
-            current = entry.nextFrame;
+            current = entry.frameNumber;
             firstTime = entry.firstTime;
         });
     }
@@ -276,7 +276,7 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(const QList<TemporalPl
             entry.frameOk = frameOk;
             entry.ended = ended;
             entry.nextTime = nextTime;
-            entry.nextFrame = nextFrame;
+            entry.frameNumber = nextFrame;
             entry.stepDone = true;
         });
         if (data != list.last())

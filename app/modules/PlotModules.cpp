@@ -3,7 +3,7 @@
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "plots/LineProfileModel.h"
-#include "plots/PlotModels.h"
+#include "plots/TemporalPlotModel.h"
 
 namespace {
 

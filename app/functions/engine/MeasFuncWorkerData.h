@@ -49,8 +49,9 @@ struct SMeasFuncDocumentContextInfo {
     /// The ROI records of this document that the functions read.
     QList<std::shared_ptr<zvk::reduce::SRoi>> rois;
     zvk::WorkerMeasFuncContext context;
-    /// The frame at which the document's next step starts.
-    uint64_t nextFrame = 0;
+    /// The frame at which the document's next step of a build across recordings starts; the
+    /// document's frame at the last sample of a plot sampled on the GUI thread.
+    uint64_t frameNumber = 0;
     /// Time of the first and the last frame within the play bounds.
     zvk::CDateTime firstTime;
     zvk::CDateTime lastTime;
