@@ -10,7 +10,7 @@
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "document/models/RoiModel.h"
-#include "services/FunctionServices.h"
+#include "functions/MeasurementFunctionModel.h"
 #include "services/ModuleServices.h"
 
 #include <QDebug>

@@ -36,7 +36,7 @@ OstrixModel::OstrixModel(QObject* parent)
     m_palettes = new PaletteListModel(this);
     m_quickCollection = new QuickCollectionModel(this);
     m_recordMemoryLimit = new RecordMemoryLimitModel(this);
-    m_measurementFunctions = new MeasurementFunctionsModel(this);
+    m_measurementFunctions = new MeasurementFunctionsModel(this, this);
     for (ObjectListModel* list : {&m_documents, &m_lineProfiles, &m_histograms, &m_temporalPlots, &m_functionViews})
         QJSEngine::setObjectOwnership(list, QJSEngine::CppOwnership);
 

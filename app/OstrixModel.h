@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "document/DocumentHost.h"
+#include "functions/MeasurementFunctionsModel.h"
 #include "imageview/RecordMemoryLimitModel.h"
-#include "services/FunctionServices.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
@@ -56,7 +56,7 @@ public:
     ObjectListModel* lineProfiles() { return &m_lineProfiles; }
     ObjectListModel* histograms() { return &m_histograms; }
     ObjectListModel* temporalPlots() { return &m_temporalPlots; }
-    DocumentModel* activeDocument() const { return m_activeDocument; }
+    DocumentModel* activeDocument() const override { return m_activeDocument; }
     void setActiveDocument(DocumentModel* document);
     PaletteListModel* palettes() const override { return m_palettes; }
     QuickCollectionModel* quickCollection() const { return m_quickCollection; }
@@ -85,7 +85,7 @@ public:
     /// deletes it later; a document not listed is ignored.
     Q_INVOKABLE void deleteDocument(DocumentModel* document);
     Q_INVOKABLE DocumentModel* documentFromUuid(const QUuid& uuid) const;
-    Q_INVOKABLE DocumentModel* documentFromModuleName(const QString& name) const;
+    Q_INVOKABLE DocumentModel* documentFromModuleName(const QString& name) const override;
     /// One frame of the recording at `url` (a "file:" URL or a local path) rendered as a
     /// document would show it; a null image when no preview can be made. Any thread.
     Q_INVOKABLE static QImage generateFilePreview(const QString& url);

@@ -16,6 +16,10 @@ function(zvk_target_defaults target)
       $<$<COMPILE_LANG_AND_ID:C,GNU>:--param=asan-instrumentation-with-call-threshold=0>)
     target_link_options(${target} PUBLIC $<BUILD_INTERFACE:-fsanitize=address,undefined>)
   endif()
+  if(ZVK_TSAN)
+    target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC $<BUILD_INTERFACE:-fsanitize=thread>)
+  endif()
   if(ZVK_LIBFUZZER)
     # Coverage for the engine in everything the fuzz targets link (bar the numerical loops
     # that cmake/FuzzCoverageIgnore.txt names); only the fuzz targets link the engine.

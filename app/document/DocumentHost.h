@@ -8,6 +8,7 @@
 
 #include "document/PlotData.h"
 
+class DocumentModel;
 class MeasurementFunctionsModel;
 class PaletteListModel;
 
@@ -23,6 +24,11 @@ public:
     virtual PaletteListModel* palettes() const = 0;
     /// The measurement functions of every document; null when there are none.
     virtual MeasurementFunctionsModel* measurementFunctions() const = 0;
+    /// The first open document, in opening order, whose module name is exactly `name`;
+    /// null when none. The measurement functions find the documents they name this way.
+    virtual DocumentModel* documentFromModuleName(const QString& name) const = 0;
+    /// The active document; null when none.
+    virtual DocumentModel* activeDocument() const = 0;
     /// A recording the document wrote, as a "file:" URL text, for the recent items.
     virtual void documentRecordedFile(const QString& url) = 0;
     /// The worker's count of recordings, which numbers the next one of every document.

@@ -114,7 +114,7 @@ bool DocumentModelWorker::MeasureTemporalFrame(const QList<TemporalPlotDataPtr>&
         }
         if (!function)
             continue;
-        for (const SMeasFuncDocumentContextInfo& entry : function->documents) {
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : function->documents) {
             if (entry.worker == this) {
                 for (const std::shared_ptr<SRoi>& roi : entry.rois)
                     collect(roi);
@@ -177,7 +177,7 @@ bool DocumentModelWorker::FunctionPlotValue(TemporalPlotData& data, double& valu
     value = 0.0;
     if (!data.func || (live && !data.func->enabled))
         return false;
-    for (SMeasFuncDocumentContextInfo& entry : data.func->documents) {
+    for (zvk::SMeasFuncDocumentContextInfo& entry : data.func->documents) {
         if (entry.worker != this)
             continue;
         zvk::WorkerMeasFuncContext& context = entry.context;

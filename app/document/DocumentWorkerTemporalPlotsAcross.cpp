@@ -39,7 +39,7 @@ void ForOwnEntries(TemporalPlotData& data, const DocumentModelWorker* worker, F 
 {
     if (!data.func)
         return;
-    for (SMeasFuncDocumentContextInfo& entry : data.func->documents) {
+    for (zvk::SMeasFuncDocumentContextInfo& entry : data.func->documents) {
         if (entry.worker == worker)
             f(entry);
     }
@@ -67,7 +67,7 @@ void DocumentModelWorker::BuildTemporalPlotsMultiMeas(const QList<TemporalPlotDa
         if (!data->func)
             continue;
         data->func->sampleCount = 0;
-        for (SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+        for (zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
             entry.frameOk = true;
             entry.ended = false;
             entry.stepDone = false;
@@ -78,7 +78,7 @@ void DocumentModelWorker::BuildTemporalPlotsMultiMeas(const QList<TemporalPlotDa
         const TemporalPlotDataPtr& last = list.last();
         QMutexLocker lock(&last->mutex);
         if (last->func) {
-            for (const SMeasFuncDocumentContextInfo& entry : last->func->documents)
+            for (const zvk::SMeasFuncDocumentContextInfo& entry : last->func->documents)
                 workers.append(entry.worker);
         }
     }
@@ -133,14 +133,14 @@ void DocumentModelWorker::PrepareTemporalPlotsMultiMeas(const QList<TemporalPlot
     if (ok && !FrameTime(last, lastTime))
         lastTime = firstTime;
     const CDateTime start = align == kAlignAbsoluteTime ? firstTime : RelativeZero();
-    const auto prepare = [&](SMeasFuncDocumentContextInfo& entry) {
+    const auto prepare = [&](zvk::SMeasFuncDocumentContextInfo& entry) {
         entry.stepDone = true;
         entry.presetFilter = m_activePreset;
         if (!ok) {
             entry.ended = true;
             return;
         }
-        entry.frameNumber = first;
+        entry.nextFrame = first;
         entry.firstTime = firstTime;
         entry.lastTime = lastTime;
         entry.nextTime = start;
@@ -158,7 +158,7 @@ void DocumentModelWorker::PrepareTemporalPlotsMultiMeas(const QList<TemporalPlot
         TemporalPlotData& lastRecord = *list.last();
         QMutexLocker lock(&lastRecord.mutex);
         ForOwnEntries(lastRecord, this, prepare);
-        for (const SMeasFuncDocumentContextInfo& entry : lastRecord.func->documents) {
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : lastRecord.func->documents) {
             if (!entry.stepDone)
                 return;
             ended = ended || entry.ended;
@@ -173,7 +173,7 @@ void DocumentModelWorker::PrepareTemporalPlotsMultiMeas(const QList<TemporalPlot
             continue;
         CDateTime latestFirst, earliestLast;
         bool any = false;
-        for (const SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
             latestFirst = any ? std::max(latestFirst, entry.firstTime) : entry.firstTime;
             earliestLast = any ? std::min(earliestLast, entry.lastTime) : entry.lastTime;
             any = true;
@@ -191,7 +191,7 @@ void DocumentModelWorker::PostTemporalPlotStepsMultiMeas(const QList<TemporalPlo
 {
     for (const TemporalPlotDataPtr& data : list) {
         QMutexLocker lock(&data->mutex);
-        for (SMeasFuncDocumentContextInfo& entry : data->func->documents)
+        for (zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents)
             entry.stepDone = false;
     }
     // Each worker navigates with its own filter at every step, not with the one of the
@@ -199,7 +199,7 @@ void DocumentModelWorker::PostTemporalPlotStepsMultiMeas(const QList<TemporalPlo
     QList<QPair<DocumentModelWorker*, int8_t>> steps;
     {
         QMutexLocker lock(&list.last()->mutex);
-        for (const SMeasFuncDocumentContextInfo& entry : list.last()->func->documents)
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : list.last()->func->documents)
             steps.append({entry.worker, entry.presetFilter});
     }
     for (const auto& [worker, filter] : std::as_const(steps))
@@ -219,8 +219,8 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(const QList<TemporalPl
         TemporalPlotData& last = *list.last();
         QMutexLocker lock(&last.mutex);
         target = last.func->alignTime;
-        ForOwnEntries(last, this, [&](SMeasFuncDocumentContextInfo& entry) {
-            current = entry.frameNumber;
+        ForOwnEntries(last, this, [&](zvk::SMeasFuncDocumentContextInfo& entry) {
+            current = entry.nextFrame;
             firstTime = entry.firstTime;
         });
     }
@@ -270,18 +270,18 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(const QList<TemporalPl
     CDateTime nextAlign;
     for (const TemporalPlotDataPtr& data : list) {
         QMutexLocker lock(&data->mutex);
-        ForOwnEntries(*data, this, [&](SMeasFuncDocumentContextInfo& entry) {
+        ForOwnEntries(*data, this, [&](zvk::SMeasFuncDocumentContextInfo& entry) {
             entry.context.UpdateInfo(m_pipeline.preset(), m_pipeline.unit(), m_pipeline.temperatureType());
             entry.context.GetValuesForDocument(entry.document);
             entry.frameOk = frameOk;
             entry.ended = ended;
             entry.nextTime = nextTime;
-            entry.frameNumber = nextFrame;
+            entry.nextFrame = nextFrame;
             entry.stepDone = true;
         });
         if (data != list.last())
             continue;
-        for (const SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
             allDone = allDone && entry.stepDone;
             allOk = allOk && entry.frameOk;
             anyEnded = anyEnded || entry.ended;
@@ -321,7 +321,7 @@ void DocumentModelWorker::SampleTemporalPlotsMultiMeas(const QList<TemporalPlotD
         QMutexLocker lock(&data->mutex);
         MeasFuncWorkerData& function = *data->func;
         function.alignTime = nextAlign;
-        for (SMeasFuncDocumentContextInfo& entry : function.documents) {
+        for (zvk::SMeasFuncDocumentContextInfo& entry : function.documents) {
             entry.context.EvalAll();
             entry.stepDone = false;
         }

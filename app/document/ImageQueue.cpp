@@ -63,10 +63,10 @@ ImageQueueImage* ImageQueue::Get()
 
 void ImageQueue::Abort()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_aborting = true;
-    }
+    // Woken under the lock: the pool's deletion takes the lock first, so it follows the
+    // wake-up for every observer, a thread checker included.
+    std::lock_guard lock(m_mutex);
+    m_aborting = true;
     m_returned.notify_all();
 }
 

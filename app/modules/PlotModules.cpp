@@ -2,6 +2,7 @@
 
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
+#include "functions/MeasurementFunctionModel.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotModel.h"
 

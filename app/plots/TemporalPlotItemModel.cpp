@@ -5,7 +5,7 @@
 #include "document/models/RoiModel.h"
 #include "functions/Utils.h"
 #include "plots/TemporalPlotModel.h"
-#include "services/FunctionServices.h"
+#include "functions/MeasurementFunctionModel.h"
 
 #include <QJSEngine>
 #include <QMutexLocker>

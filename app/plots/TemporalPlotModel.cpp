@@ -8,7 +8,7 @@
 #include "document/DocumentModelWorker.h"
 #include "document/models/FrameInfoModel.h"
 #include "document/models/RoiModel.h"
-#include "services/FunctionServices.h"
+#include "functions/MeasurementFunctionModel.h"
 
 #include "zvk/Log.h"
 

@@ -2,7 +2,6 @@
 
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "FunctionServices.h"
 #include "ImageViewServices.h"
 
 #include <QtQml>

@@ -10,6 +10,45 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+#define VELMORA_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMORA_TSAN 1
+#endif
+#endif
+#ifdef VELMORA_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace invoke_detail {
+
+// Qt hands a posted event to the receiver's thread through its own lock, which
+// ThreadSanitizer cannot see in a Qt built without it: every capture of the work would look
+// raced. The event marks the hand-over itself, released once filled, acquired on arrival.
+inline void markPosted([[maybe_unused]] QEvent* event)
+{
+#ifdef VELMORA_TSAN
+    __tsan_release(event);
+#endif
+}
+
+inline void markArrived([[maybe_unused]] QEvent* event)
+{
+#ifdef VELMORA_TSAN
+    __tsan_acquire(event);
+#endif
+}
+
+// Posts a filled event, marked for ThreadSanitizer.
+inline void post(QObject* receiver, QEvent* event)
+{
+    markPosted(event);
+    QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
+}
+
+}  // namespace invoke_detail
+
 /// An event whose `invoke()` runs a stored call on the receiving object's thread.
 ///
 /// Event types 1000..2000 are reserved for invoke events on every receiving class: 1000
@@ -49,6 +88,7 @@ private:
 /// true; false (the caller hands the event to its base class) otherwise.
 inline bool dispatchInvokeEvent(QEvent* event)
 {
+    invoke_detail::markArrived(event);
     if (!IInvokeEvent::isInvokeType(event->type()))
         return false;
     static_cast<IInvokeEvent*>(event)->invoke();
@@ -61,9 +101,7 @@ template <typename F>
 void postInvoke(QObject* receiver, F&& function)
 {
     using Stored = std::decay_t<F>;
-    QCoreApplication::postEvent(receiver,
-        new TInvokeEvent<Stored>(IInvokeEvent::OrderedType, std::forward<F>(function)),
-        Qt::NormalEventPriority);
+    invoke_detail::post(receiver, new TInvokeEvent<Stored>(IInvokeEvent::OrderedType, std::forward<F>(function)));
 }
 
 /// Posts `function` to `receiver` as a coalesced request of `type` (1001..2000): every
@@ -75,8 +113,7 @@ void postCoalescedInvoke(QObject* receiver, int type, F&& function)
 {
     using Stored = std::decay_t<F>;
     QCoreApplication::removePostedEvents(receiver, type);
-    QCoreApplication::postEvent(receiver, new TInvokeEvent<Stored>(type, std::forward<F>(function)),
-        Qt::NormalEventPriority);
+    invoke_detail::post(receiver, new TInvokeEvent<Stored>(type, std::forward<F>(function)));
 }
 
 /// Posts `function` to `receiver` as an ordered request and returns the future of its
@@ -99,8 +136,7 @@ auto postInvokeWithFuture(QObject* receiver, F&& function) -> QFuture<std::invok
         }
         promise.finish();
     };
-    QCoreApplication::postEvent(receiver,
-        new TInvokeEvent<decltype(wrapper)>(IInvokeEvent::OrderedType, std::move(wrapper)),
-        Qt::NormalEventPriority);
+    invoke_detail::post(receiver,
+        new TInvokeEvent<decltype(wrapper)>(IInvokeEvent::OrderedType, std::move(wrapper)));
     return future;
 }

@@ -4,6 +4,8 @@
 #include "document/FilePlayerModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
+#include "functions/MeasurementFunctionModel.h"
+#include "functions/MeasurementFunctionsModel.h"
 
 #include <QSignalSpy>
 
@@ -135,7 +137,9 @@ TEST_F(BackendModulesTest, ASplitPlacementCountsAndAnUnplacedModuleIsNotLeft)
 TEST_F(BackendModulesTest, EachKindIsCreatedForPlacementUnderItsName)
 {
     DocumentModel document;
-    MeasurementFunctionModel function(nullptr);
+    // A function of a registry without a document registry above it: no plot is made for it.
+    MeasurementFunctionsModel functions(nullptr, nullptr);
+    MeasurementFunctionModel function(&functions);
     struct Case {
         int kind;
         DocumentModel* document;

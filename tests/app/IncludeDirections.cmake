@@ -2,7 +2,9 @@
 #   cmake -DAPP_DIR=<app folder> -P IncludeDirections.cmake
 # document/ includes nothing of imageview/, modules/, layout/, services/ or the root object
 # and registry headers; layout/, services/, document/, imageview/ and the closing dialog's
-# model never include the root object's header; layout/ includes nothing of modules/.
+# model never include the root object's header; layout/ includes nothing of modules/; the
+# formula engine (functions/engine/), which the document's worker calls, includes nothing of
+# document/ or of the rest of functions/.
 # Each offending include is printed as "<file>: includes <header>".
 
 if(NOT APP_DIR OR NOT IS_DIRECTORY "${APP_DIR}")
@@ -47,6 +49,7 @@ foreach(folder IN ITEMS layout services imageview ComplexSettingsSaveModel.cpp)
   check_folder(${folder} "${root_object}")
 endforeach()
 check_folder(layout "^modules/")
+check_folder(functions/engine "^document/|^functions/[^/]+$|^(.*/)?(Backend|OstrixModel)\\.h$")
 
 if(violations GREATER 0)
   message(FATAL_ERROR "IncludeDirections: ${violations} include(s) against the direction of app/")

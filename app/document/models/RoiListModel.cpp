@@ -188,12 +188,14 @@ RoiModel* RoiListModel::makeModel(RoiModel::ETYPE type)
 {
     const auto recordType = static_cast<zvk::reduce::ERoiType>(type);
     std::shared_ptr<zvk::reduce::SRoi> record;
-    // The worker posts the record's joining its list before any request about it.
-    if (DocumentModelWorker* w = worker())
+    // The worker posts the record's joining its list before any request about it, typed
+    // already: from then on the worker's thread owns it and this one must not write it.
+    if (DocumentModelWorker* w = worker()) {
         record = w->CreateRoi(recordType);
-    else
+    } else {
         record = std::make_shared<zvk::reduce::SRoi>();
-    record->type = recordType;
+        record->type = recordType;
+    }
     zvk::reduce::SRoi defaults;
     defaults.type = recordType;
     return new RoiModel(this, std::move(record), defaults);

@@ -10,6 +10,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IMeasSymbolResolver.h
   ${CMAKE_CURRENT_LIST_DIR}/MeasFuncCompiler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeasFuncCompiler.h
+  ${CMAKE_CURRENT_LIST_DIR}/MeasFuncDocumentContextInfo.h
   ${CMAKE_CURRENT_LIST_DIR}/MeasFuncEvaluator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeasFuncEvaluator.h
   ${CMAKE_CURRENT_LIST_DIR}/MeasFuncRecords.h

@@ -4,8 +4,8 @@
 #include "WorkerFixture.h"
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
+#include "functions/MeasurementFunctionsModel.h"
 #include "functions/engine/MeasFuncWorkerData.h"
-#include "services/FunctionServices.h"
 
 #include <QSignalSpy>
 

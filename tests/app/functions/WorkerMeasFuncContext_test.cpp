@@ -3,6 +3,7 @@
 // index, and the one "int" reader both sides share, beside Python's int(text, 0).
 
 #include "functions/engine/FrameInfoInteger.h"
+#include "functions/engine/MeasFuncDocumentContextInfo.h"
 #include "functions/engine/WorkerMeasFuncContext.h"
 
 #include "zvk/reduce/FrameInfoReduceObject.h"
@@ -184,6 +185,26 @@ TEST(MeasWorkerContext, FunctionSymbolsReadOnlyTheirOwnRecord)
     EXPECT_EQ(user.vars[0].value, 5.0);
     user.symbols[1].funcIndex = 0;
     EXPECT_TRUE(f.context.GetValuesForFunctions(user));
+}
+
+// A document's entry of a plot over several documents reads the plot's one function list,
+// as it grows, and that document's records.
+TEST(MeasWorkerContext, ADocumentEntryWorksOnThePlotsList)
+{
+    SWorkerFixture f;
+    zvk::SMeasFuncDocumentContextInfo info(nullptr, nullptr, f.functions, f.records);
+    EXPECT_FALSE(info.frameOk || info.ended || info.stepDone);
+    EXPECT_EQ(info.nextFrame, 0u);
+    EXPECT_TRUE(info.rois.empty());
+    f.functions.resize(1);
+    f.functions[0].value = SMeasVar::number(3);
+    EXPECT_EQ(info.context.value().value, 3.0);
+    info.context.UpdateInfo(0, zvk::EUnit(0), zvk::ETempType(0));
+    f.addFrameInfo();
+    SSymbol offset = symbolOf(SSymbol::FrameInfo, 0, "Offset");
+    SMeasVar slot;
+    ASSERT_TRUE(info.context.GetValue(offset, slot));
+    EXPECT_EQ(slot.value, -1.0);
 }
 
 TEST(MeasWorkerContext, IntegerItemsReadAsWholeSigned64BitTextsLikePython)

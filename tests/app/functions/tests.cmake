@@ -13,6 +13,15 @@ velmora_add_app_test(velmora_app_functions_tests
   functions/WorkerMeasFuncContext_test.cpp
 )
 
+# The function registry over documents the tests open: names, symbol values, the walks
+# over references, and how changes reach the functions.
+velmora_add_app_test(velmora_app_function_registry_tests
+  functions/MeasFuncDependencies_test.cpp
+  functions/MeasFuncPropagation_test.cpp
+  functions/MeasurementFunctionsModel_test.cpp
+  functions/RegistryFixture.h
+)
+
 # The formula language's fuzz targets, replayed over hand-made seeds (see the README beside them).
 set(measfunc_formula_seeds binary.txt calls.txt conditional.txt deep.txt keys.txt long_chain.txt sum.txt words.txt)
 list(TRANSFORM measfunc_formula_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/app/functions/)

@@ -6,6 +6,7 @@
 #include "document/DocumentModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
+#include "functions/MeasurementFunctionModel.h"
 #include "layout/ModuleOptions.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotModel.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "functions/engine/MeasFuncRecords.h"
+#include "document/DocumentModel.h"
