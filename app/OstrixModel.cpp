@@ -8,7 +8,7 @@
 #include "imageview/RoiImageView.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "services/ImageViewServices.h"
-#include "services/PlotServices.h"
+#include "plots/TemporalPlotItemModel.h"
 #include "workspace/QZRFileSystem.h"
 
 #include "zvk/File.h"

@@ -15,7 +15,7 @@
 #include "cameralayer/RemoteStartModel.h"
 #include "functions/MeasurementFunctionsModel.h"
 #include "imageview/RecordMemoryLimitModel.h"
-#include "services/PlotServices.h"
+#include "plots/TemporalPlotItemModel.h"
 #include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
 

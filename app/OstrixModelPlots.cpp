@@ -6,7 +6,7 @@
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "plots/LineProfileModel.h"
-#include "plots/PlotModels.h"
+#include "plots/TemporalPlotModel.h"
 
 LineProfileModel* OstrixModel::createLineProfile(DocumentModel* document, RoiModel* roi, int thickProfileType,
     int thickProfileStat)

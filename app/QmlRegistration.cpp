@@ -25,7 +25,7 @@
 #include "plots/GraphViewItem.h"
 #include "plots/LineProfileItemModel.h"
 #include "plots/LineProfileModel.h"
-#include "services/PlotServices.h"
+#include "plots/TemporalPlotItemModel.h"
 #include "toolkit/DialogHelpers.h"
 #include "toolkit/RangeSliderEx.h"
 #include "toolkit/Validators.h"

@@ -206,7 +206,31 @@ public:
     void SetHistogramSettings(HistogramDataPtr data, uint16_t numClasses);
     void AddTemporalPlotData(TemporalPlotDataPtr data);
     void RemoveTemporalPlotData(TemporalPlotDataPtr data);
+    /// Posts a change of the plotted statistic: the record starts over (a build of it ends
+    /// as cancelled), `temporalPlotDirty`, and with a live source the current sample.
     void SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat);
+    /// Posts a build of the record over every frame within the play bounds.
+    void BuildTemporalPlot(TemporalPlotDataPtr data);
+    /// Posts one build of all the records (of this document) in one pass over the frames:
+    /// one posted step per frame, `temporalPlotUpdated` per step and `temporalPlotBuilt`
+    /// for each record at the end (false when a frame, a ROI or a frame's information is
+    /// missing, or a record's `building` was cleared).
+    void BuildTemporalPlots(QList<TemporalPlotDataPtr> list);
+    /// Worker thread: one step of that build, at `frame`, navigating with `filter`.
+    void BuildTemporalPlotFrame(const QList<TemporalPlotDataPtr>& list, uint32_t frame, int8_t filter);
+    /// `BuildTemporalPlotsMultiMeas` with one record.
+    void BuildTemporalPlotMultiMeas(TemporalPlotDataPtr data);
+    /// Builds function plots over several recordings, on the calling thread: resets the
+    /// records and posts the preparation to the worker of every document of the last
+    /// record's function data. The workers then take each step together, the samples
+    /// aligned by frame, by time since each recording's first frame or by absolute time
+    /// (the function data's `align`); the one that completes a phase evaluates, appends
+    /// and posts the next. Ends with `temporalPlotBuilt` from that worker: true when a
+    /// recording ran out of frames, false when a document could not be prepared or
+    /// measured, absolute times do not overlap, or a record was cancelled.
+    void BuildTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list);
+    /// Worker thread: this document's part of one step of that build.
+    void BuildTemporalPlotFrameMultiMeas(const QList<TemporalPlotDataPtr>& list, int8_t filter);
     /// Worker thread: every line profile and histogram of the current frame (and a live
     /// source's temporal plots), then `plotsUpdated`.
     void UpdatePlots();
@@ -219,6 +243,8 @@ public:
     /// Worker thread: the computations, announced with the record's update signal.
     void UpdateLineProfileData(const LineProfileDataPtr& data);
     void UpdateHistogramData(const HistogramDataPtr& data);
+    /// Live sample of the current frame: appended, or the last one replaced when the frame
+    /// number repeats; announced while the record's mutex is held.
     void UpdateTemporalPlotData(const TemporalPlotDataPtr& data);
 
     // ---- Requests: ROIs ------------------------------------------------------------------
@@ -504,6 +530,23 @@ private:
     bool FirstOrLastFrameReadable();
     /// Line profiles and histograms lose their values while the current frame is unreadable.
     void ClearPlots();
+    // Temporal plots (DocumentWorkerTemporalPlots.cpp).
+    void StartTemporalPlotBuild(const QList<TemporalPlotDataPtr>& list);
+    /// Reads the frame and measures the ROIs the records plot; false when the frame cannot be
+    /// read or a plotted ROI left the list.
+    bool MeasureTemporalFrame(const QList<TemporalPlotDataPtr>& list, uint32_t frame, int8_t filter);
+    bool CurrentFrameStamp(uint64_t& frameNumber, uint64_t& ticks);
+    /// With the record's mutex held. `live`: false when a function's value is not to be had.
+    bool TemporalPlotValue(TemporalPlotData& data, double& value, bool live);
+    bool FunctionPlotValue(TemporalPlotData& data, double& value, bool live);
+    // Builds across recordings (DocumentWorkerTemporalPlotsAcross.cpp).
+    void PrepareTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list);
+    /// The time of `frame` from its frame information, without reading its pixels.
+    bool FrameTime(uint32_t frame, zvk::CDateTime& time);
+    void EndTemporalPlotBuild(const QList<TemporalPlotDataPtr>& list, bool success);
+    void PostTemporalPlotStepsMultiMeas(const QList<TemporalPlotDataPtr>& list);
+    void SampleTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list, const zvk::CDateTime& nextAlign,
+        bool ended);
     void ReportDiscard(bool discarded);
     void InitialiseRanges(bool& announceLevelAndSpan);
     zvk::reduce::EIsothermUnit CurrentIsothermUnit() const;

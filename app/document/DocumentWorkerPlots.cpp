@@ -110,8 +110,12 @@ void DocumentModelWorker::SetTemporalPlotSettings(TemporalPlotDataPtr data, ETem
             data->times.clear();
             data->frameNumbers.clear();
             data->baseTime = 0;
+            // A build under way would go on sampling the old statistic: it ends at its next step.
+            data->building = false;
         }
         emit temporalPlotDirty(data);
+        if (m_pipeline.isConnected())
+            UpdateTemporalPlotData(data);
     });
 }
 
@@ -181,10 +185,4 @@ void DocumentModelWorker::UpdateHistogramData(const HistogramDataPtr& data)
 {
     if (data)
         emit histogramUpdated(data);
-}
-
-void DocumentModelWorker::UpdateTemporalPlotData(const TemporalPlotDataPtr& data)
-{
-    if (data)
-        emit temporalPlotUpdated(data);
 }

@@ -19,6 +19,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerLineProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerPlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRois.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerTemporalPlots.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerTemporalPlotsAcross.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerUnits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayerModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayerModel.h

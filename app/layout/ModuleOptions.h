@@ -4,7 +4,7 @@
 /// module's constructor.
 
 #include "plots/LineProfileItemModel.h"
-#include "services/PlotServices.h"
+#include "plots/TemporalPlotItemModel.h"
 #include "settings/AppSettingsModel.h"
 
 #include <QObject>

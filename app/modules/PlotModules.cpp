@@ -4,7 +4,7 @@
 #include "document/DocumentModel.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "plots/LineProfileModel.h"
-#include "plots/PlotModels.h"
+#include "plots/TemporalPlotModel.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ class TemporalPlotModel;
 /// A line-profile plot of a ROI. Keeps the full name it is given (also with a "/").
 class LineProfilePlotModule : public Module {
     Q_OBJECT
-    Q_MOC_INCLUDE("plots/PlotModels.h")
+    Q_MOC_INCLUDE("plots/TemporalPlotModel.h")
     Q_PROPERTY(LineProfileModel* lineProfileModel READ lineProfileModel CONSTANT)
 public:
     /// The registry is the document's parent; the thick profile defaults to vertical mean.
@@ -38,7 +38,7 @@ private:
 /// A temporal plot of ROIs of a document or of a measurement function.
 class TemporalPlotModule : public Module {
     Q_OBJECT
-    Q_MOC_INCLUDE("plots/PlotModels.h")
+    Q_MOC_INCLUDE("plots/TemporalPlotModel.h")
     Q_PROPERTY(TemporalPlotModel* temporalPlotModel READ temporalPlotModel CONSTANT)
 public:
     TemporalPlotModule(const QString& name, DocumentModel* document, RoiModel* roi, ModuleOptions* options);

@@ -1,6 +1,8 @@
 # Sources of this folder, added to the application library: the graph and its number
-# formats, and the line-profile models.
+# formats, the line-profile and temporal-plot models and their CSV files.
 target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CsvFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CsvFile.h
   ${CMAKE_CURRENT_LIST_DIR}/GraphFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphFormats.h
   ${CMAKE_CURRENT_LIST_DIR}/GraphView.cpp
@@ -13,4 +15,10 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LineProfileModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineProfileModel.h
   ${CMAKE_CURRENT_LIST_DIR}/LineProfileModelCsv.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotItemModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotItemModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotModelAxis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotModelCsv.cpp
 )

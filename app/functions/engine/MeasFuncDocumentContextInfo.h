@@ -40,6 +40,9 @@ struct SMeasFuncDocumentContextInfo {
     CDateTime firstTime;     ///< the time of its first frame within its play bounds
     CDateTime lastTime;      ///< the time of its last frame within its play bounds
     CDateTime nextTime;      ///< the aligned time of its next frame
+    /// The preset filter the document's worker navigates with through the whole build: its
+    /// own active one when the build started.
+    int8_t presetFilter = -1;
 };
 
 }  // namespace zvk

@@ -1,6 +1,7 @@
 #include "functions/engine/WorkerMeasFuncContext.h"
 
 #include "functions/engine/FrameInfoInteger.h"
+#include "functions/engine/MeasFuncEvaluator.h"
 
 #include "zvk/Ascii.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
@@ -168,6 +169,21 @@ bool WorkerMeasFuncContext::GetValuesForFunctions(SFunction& function)
     for (SSymbol& symbol : function.symbols) {
         if (symbol.type == SSymbol::Function)
             all = fillSlot(function, symbol) && all;
+    }
+    return all;
+}
+
+bool WorkerMeasFuncContext::EvalAll()
+{
+    bool all = true;
+    for (SFunction& function : m_functions) {
+        // A function read by a later one runs first (the list is in evaluation order), so
+        // its slot in the later one takes this pass's value.
+        if (!GetValuesForFunctions(function)) {
+            all = false;
+            continue;
+        }
+        all = MeasFuncEvaluator::Eval(function.code, function.vars, function.value) && all;
     }
     return all;
 }

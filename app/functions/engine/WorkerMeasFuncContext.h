@@ -31,6 +31,10 @@ public:
     bool GetValuesForDocument(const DocumentModel* document);
     /// `GetValue` for every function symbol of `function`; all are tried.
     bool GetValuesForFunctions(SFunction& function);
+    /// Every function of the list in order: its function slots filled, then its code run
+    /// into its value. A function whose slots could not be filled keeps its previous value;
+    /// the pass goes on. True only when every function ran and succeeded.
+    bool EvalAll();
 
 private:
     bool roiValue(const SSymbol& symbol, SMeasVar& slot);

@@ -14,6 +14,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MeasFuncEvaluator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeasFuncEvaluator.h
   ${CMAKE_CURRENT_LIST_DIR}/MeasFuncRecords.h
+  ${CMAKE_CURRENT_LIST_DIR}/MeasFuncWorkerData.h
   ${CMAKE_CURRENT_LIST_DIR}/MeasOp.h
   ${CMAKE_CURRENT_LIST_DIR}/ParseNode.h
   ${CMAKE_CURRENT_LIST_DIR}/StandardUnit.cpp

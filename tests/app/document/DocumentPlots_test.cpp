@@ -5,13 +5,11 @@
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "functions/MeasurementFunctionsModel.h"
+#include "functions/engine/MeasFuncWorkerData.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-
-// Stands for the functions' worker data, which only has to exist for a record to name it.
-struct MeasFuncWorkerData {};
 
 namespace zvk::test {
 namespace {

@@ -5,6 +5,8 @@ velmora_add_app_test(velmora_app_document_tests
   document/DocumentLineProfiles_test.cpp
   document/DocumentModel_test.cpp
   document/DocumentPlots_test.cpp
+  document/DocumentTemporalPlotsAcross_test.cpp
+  document/DocumentTemporalPlots_test.cpp
   document/DocumentUnreadable_test.cpp
   document/DocumentWorker_test.cpp
   document/DocumentWorkerScaleRois_test.cpp

@@ -9,7 +9,7 @@
 #include "functions/MeasurementFunctionModel.h"
 #include "layout/ModuleOptions.h"
 #include "plots/LineProfileModel.h"
-#include "plots/PlotModels.h"
+#include "plots/TemporalPlotModel.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -74,16 +74,16 @@ TEST_F(PlotModulesTest, TemporalPlotOfAllRoisLeavesTheImageOutUnlessAsked)
 {
     TemporalPlotModule noRoi(QStringLiteral("Temporal 1"), document, nullptr, &options);
     EXPECT_EQ(noRoi.documentModelToBeAdded(), document);
-    EXPECT_EQ(noRoi.temporalPlotModel()->plotCount(), 0);
+    EXPECT_EQ(noRoi.temporalPlotModel()->items()->size(), 0);
 
     document->rois()->createRoi(RoiModel::IMAGE);
     options.setHasPlotOptions(true);
     options.setPlotAllRois(true);
     TemporalPlotModule all(QStringLiteral("Temporal 2"), document, nullptr, &options);
-    EXPECT_EQ(all.temporalPlotModel()->plotCount(), 2);
+    EXPECT_EQ(all.temporalPlotModel()->items()->size(), 2);
     options.setPlotAllRoisIncludesImageRoi(true);
     TemporalPlotModule withImage(QStringLiteral("Temporal 3"), document, nullptr, &options);
-    EXPECT_EQ(withImage.temporalPlotModel()->plotCount(), 3);
+    EXPECT_EQ(withImage.temporalPlotModel()->items()->size(), 3);
     EXPECT_EQ(registry->temporalPlots()->size(), 3);
 }
 
@@ -104,7 +104,7 @@ TEST_F(PlotModulesTest, WorkspaceReaderFormsMakeEmptyPlotModels)
     LineProfilePlotModule line(QStringLiteral("Line"), registry.get());
     TemporalPlotModule temporal(QStringLiteral("Temporal"), registry.get());
     EXPECT_EQ(line.lineProfileModel()->items()->size(), 0);
-    EXPECT_EQ(temporal.temporalPlotModel()->axisUnit(), TemporalPlotItemModel::AXIS_FRAME);
+    EXPECT_EQ(temporal.temporalPlotModel()->axisUnit(), TemporalPlotItemModel::AXIS_REL_TIME) << "the model's default";
     EXPECT_TRUE(temporal.functionAnalysisCanBeAdded());
 }
 

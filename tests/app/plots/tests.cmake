@@ -7,4 +7,7 @@ velmora_add_app_test(velmora_app_plots_tests
   plots/LineProfileCsv_test.cpp
   plots/LineProfileModel_test.cpp
   plots/PlotDocuments.h
+  plots/TemporalPlotAxis_test.cpp
+  plots/TemporalPlotCsv_test.cpp
+  plots/TemporalPlotModel_test.cpp
 )

@@ -1,0 +1,358 @@
+// Builds of function plots over several recordings. Every worker involved prepares and
+// measures its own recording and marks its part of the phase done under the mutex of the
+// last record; the one that finds every part done evaluates the functions, appends the
+// sample and posts the next phase to all of them. No worker ever waits for another, so
+// each keeps serving its own playback between phases.
+//
+// Aligned times are kept as date-times: absolute ones as they are, relative ones as the
+// span since the recording's first frame added to FILETIME 0, so that one comparison
+// serves both and a relative time's FILETIME count is its span in ticks.
+
+#include "DocumentModelWorker.h"
+
+#include "functions/engine/MeasFuncWorkerData.h"
+
+#include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/ReduceObject.h"
+
+#include <algorithm>
+#include <shared_mutex>
+
+namespace {
+
+using zvk::CDateTime;
+
+const CDateTime& RelativeZero()
+{
+    static const CDateTime zero(zvk::SFileTime{0});
+    return zero;
+}
+
+uint64_t Filetime(const CDateTime& time)
+{
+    return uint64_t(std::max<int64_t>(time.asTimestampFiletime(), 0));
+}
+
+// Runs `f` on every entry of `data`'s function data that `worker` serves.
+template <typename F>
+void ForOwnEntries(TemporalPlotData& data, const DocumentModelWorker* worker, F f)
+{
+    if (!data.func)
+        return;
+    for (zvk::SMeasFuncDocumentContextInfo& entry : data.func->documents) {
+        if (entry.worker == worker)
+            f(entry);
+    }
+}
+
+}  // namespace
+
+// ---- Start (calling thread) --------------------------------------------------------------
+
+void DocumentModelWorker::BuildTemporalPlotMultiMeas(TemporalPlotDataPtr data)
+{
+    BuildTemporalPlotsMultiMeas({data});
+}
+
+void DocumentModelWorker::BuildTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list)
+{
+    if (list.isEmpty() || list.contains(TemporalPlotDataPtr()))
+        return;
+    for (const TemporalPlotDataPtr& data : list) {
+        QMutexLocker lock(&data->mutex);
+        data->values.clear();
+        data->times.clear();
+        data->frameNumbers.clear();
+        data->building = true;
+        if (!data->func)
+            continue;
+        data->func->sampleCount = 0;
+        for (zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+            entry.frameOk = true;
+            entry.ended = false;
+            entry.stepDone = false;
+        }
+    }
+    QList<DocumentModelWorker*> workers;
+    {
+        const TemporalPlotDataPtr& last = list.last();
+        QMutexLocker lock(&last->mutex);
+        if (last->func) {
+            for (const zvk::SMeasFuncDocumentContextInfo& entry : last->func->documents)
+                workers.append(entry.worker);
+        }
+    }
+    if (workers.isEmpty() || workers.contains(nullptr) || !list.first()->func) {
+        EndTemporalPlotBuild(list, false);
+        return;
+    }
+    for (DocumentModelWorker* worker : std::as_const(workers))
+        worker->post([worker, list] { worker->PrepareTemporalPlotsMultiMeas(list); });
+}
+
+// ---- Worker threads ----------------------------------------------------------------------
+
+void DocumentModelWorker::EndTemporalPlotBuild(const QList<TemporalPlotDataPtr>& list, bool success)
+{
+    for (const TemporalPlotDataPtr& data : list) {
+        {
+            QMutexLocker lock(&data->mutex);
+            data->building = false;
+        }
+        if (success)
+            emit temporalPlotUpdated(data);
+        emit temporalPlotBuilt(data, success);
+    }
+}
+
+bool DocumentModelWorker::FrameTime(uint32_t frame, CDateTime& time)
+{
+    uint8_t preset = 0;
+    if (!m_pipeline.filePlayer().GetReduceObjectsForFrame(frame, preset))
+        return false;
+    zvk::reduce::CReduceObjectArray& records = m_pipeline.reduceObjects();
+    std::shared_lock lock(records.lock);
+    const auto info = records.GetFrameInfo(preset, false);
+    if (!info)
+        return false;
+    time = info->time;
+    return true;
+}
+
+void DocumentModelWorker::PrepareTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list)
+{
+    MeasFuncAlign align = kAlignFrame;
+    {
+        QMutexLocker lock(&list.first()->mutex);
+        align = list.first()->func->align;
+    }
+    uint32_t first = 0, last = 0;
+    CDateTime firstTime, lastTime;
+    const bool ok = m_pipeline.isOpen() && MoveFirst(first, nullptr, nullptr) && FrameTime(first, firstTime)
+        && MoveLast(last, nullptr, nullptr);
+    if (ok && !FrameTime(last, lastTime))
+        lastTime = firstTime;
+    const CDateTime start = align == kAlignAbsoluteTime ? firstTime : RelativeZero();
+    const auto prepare = [&](zvk::SMeasFuncDocumentContextInfo& entry) {
+        entry.stepDone = true;
+        entry.presetFilter = m_activePreset;
+        if (!ok) {
+            entry.ended = true;
+            return;
+        }
+        entry.nextFrame = first;
+        entry.firstTime = firstTime;
+        entry.lastTime = lastTime;
+        entry.nextTime = start;
+    };
+    for (qsizetype i = 0; i + 1 < list.size(); ++i) {
+        QMutexLocker lock(&list[i]->mutex);
+        ForOwnEntries(*list[i], this, prepare);
+    }
+
+    // Marking this worker's part and looking at everyone's is one section, so exactly one
+    // worker sees the phase complete.
+    bool ended = false;
+    CDateTime startTime;
+    {
+        TemporalPlotData& lastRecord = *list.last();
+        QMutexLocker lock(&lastRecord.mutex);
+        ForOwnEntries(lastRecord, this, prepare);
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : lastRecord.func->documents) {
+            if (!entry.stepDone)
+                return;
+            ended = ended || entry.ended;
+            startTime = std::max(startTime, entry.nextTime);
+        }
+    }
+    bool overlap = true;
+    for (const TemporalPlotDataPtr& data : list) {
+        QMutexLocker lock(&data->mutex);
+        data->func->alignTime = startTime;
+        if (data != list.first())
+            continue;
+        CDateTime latestFirst, earliestLast;
+        bool any = false;
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+            latestFirst = any ? std::max(latestFirst, entry.firstTime) : entry.firstTime;
+            earliestLast = any ? std::min(earliestLast, entry.lastTime) : entry.lastTime;
+            any = true;
+        }
+        overlap = !(latestFirst > earliestLast);
+    }
+    if (ended || (align == kAlignAbsoluteTime && !overlap)) {
+        EndTemporalPlotBuild(list, false);
+        return;
+    }
+    PostTemporalPlotStepsMultiMeas(list);
+}
+
+void DocumentModelWorker::PostTemporalPlotStepsMultiMeas(const QList<TemporalPlotDataPtr>& list)
+{
+    for (const TemporalPlotDataPtr& data : list) {
+        QMutexLocker lock(&data->mutex);
+        for (zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents)
+            entry.stepDone = false;
+    }
+    // Each worker navigates with its own filter at every step, not with the one of the
+    // worker that happened to complete the phase.
+    QList<QPair<DocumentModelWorker*, int8_t>> steps;
+    {
+        QMutexLocker lock(&list.last()->mutex);
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : list.last()->func->documents)
+            steps.append({entry.worker, entry.presetFilter});
+    }
+    for (const auto& [worker, filter] : std::as_const(steps))
+        worker->post([worker, list, filter = filter] { worker->BuildTemporalPlotFrameMultiMeas(list, filter); });
+}
+
+void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(const QList<TemporalPlotDataPtr>& list, int8_t filter)
+{
+    MeasFuncAlign align = kAlignFrame;
+    CDateTime target, firstTime;
+    uint64_t current = 0;
+    {
+        QMutexLocker lock(&list.first()->mutex);
+        align = list.first()->func->align;
+    }
+    {
+        TemporalPlotData& last = *list.last();
+        QMutexLocker lock(&last.mutex);
+        target = last.func->alignTime;
+        ForOwnEntries(last, this, [&](zvk::SMeasFuncDocumentContextInfo& entry) {
+            current = entry.nextFrame;
+            firstTime = entry.firstTime;
+        });
+    }
+
+    bool frameOk = true, ended = false;
+    uint64_t nextFrame = current;
+    CDateTime nextTime;
+    uint32_t frame = uint32_t(current), next = 0;
+    bool outOfRange = false;
+    if (align == kAlignFrame) {
+        frameOk = MeasureTemporalFrame(list, frame, filter);
+        uint64_t number = 0, ticks = 0;
+        if (!CurrentFrameStamp(number, ticks))
+            frameOk = false;
+        nextTime = CDateTime(zvk::SFileTime{int64_t(ticks)});
+        ended = !m_pipeline.NextFrame(frame, filter, next, outOfRange, m_boundStart, m_boundEnd, kNoStepLimit,
+            nullptr);
+        nextFrame = next;
+    } else {
+        const auto aligned = [&](uint32_t f, CDateTime& time) {
+            CDateTime at;
+            if (!FrameTime(f, at))
+                return false;
+            time = align == kAlignAbsoluteTime ? at : RelativeZero() + (at - firstTime);
+            return true;
+        };
+        uint32_t measured = frame;
+        CDateTime time;
+        frameOk = aligned(frame, time);
+        while (frameOk && time <= target) {
+            measured = frame;
+            if (!m_pipeline.NextFrame(frame, filter, next, outOfRange, m_boundStart, m_boundEnd, kNoStepLimit,
+                    nullptr)) {
+                ended = true;
+                break;
+            }
+            frame = next;
+            frameOk = aligned(frame, time);
+        }
+        nextFrame = frame;
+        nextTime = time;
+        frameOk = MeasureTemporalFrame(list, measured, filter) && frameOk;
+    }
+
+    // This worker's variables go into the shared functions, and its part is marked done.
+    bool allDone = true, allOk = true, anyEnded = false;
+    CDateTime nextAlign;
+    for (const TemporalPlotDataPtr& data : list) {
+        QMutexLocker lock(&data->mutex);
+        ForOwnEntries(*data, this, [&](zvk::SMeasFuncDocumentContextInfo& entry) {
+            entry.context.UpdateInfo(m_pipeline.preset(), m_pipeline.unit(), m_pipeline.temperatureType());
+            entry.context.GetValuesForDocument(entry.document);
+            entry.frameOk = frameOk;
+            entry.ended = ended;
+            entry.nextTime = nextTime;
+            entry.nextFrame = nextFrame;
+            entry.stepDone = true;
+        });
+        if (data != list.last())
+            continue;
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+            allDone = allDone && entry.stepDone;
+            allOk = allOk && entry.frameOk;
+            anyEnded = anyEnded || entry.ended;
+            nextAlign = std::max(nextAlign, entry.nextTime);
+        }
+    }
+    if (!allDone)
+        return;
+    if (!allOk) {
+        EndTemporalPlotBuild(list, false);
+        return;
+    }
+    SampleTemporalPlotsMultiMeas(list, nextAlign, anyEnded);
+}
+
+void DocumentModelWorker::SampleTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list,
+    const CDateTime& nextAlign, bool ended)
+{
+    MeasFuncAlign align = kAlignFrame;
+    CDateTime sampleTime, firstTime;
+    {
+        TemporalPlotData& first = *list.first();
+        QMutexLocker lock(&first.mutex);
+        align = first.func->align;
+        if (!first.func->documents.empty()) {
+            firstTime = first.func->documents.front().firstTime;
+            sampleTime = first.func->documents.front().nextTime;
+        }
+    }
+    if (align != kAlignFrame) {
+        QMutexLocker lock(&list.last()->mutex);
+        sampleTime = list.last()->func->alignTime;
+    }
+
+    bool cancelled = false;
+    for (const TemporalPlotDataPtr& data : list) {
+        QMutexLocker lock(&data->mutex);
+        MeasFuncWorkerData& function = *data->func;
+        function.alignTime = nextAlign;
+        for (zvk::SMeasFuncDocumentContextInfo& entry : function.documents) {
+            entry.context.EvalAll();
+            entry.stepDone = false;
+        }
+        if (!data->building) {
+            cancelled = true;
+            continue;
+        }
+        const double value = function.documents.empty() ? 0.0 : PlottedValue(function.documents.front().context.value());
+        data->values.append(float(value));
+        data->frameNumbers.append(function.sampleCount++);
+        if (data->times.isEmpty()) {
+            data->baseTime = Filetime(align == kAlignRelativeTime ? firstTime : sampleTime);
+            data->times.append(0);
+        } else if (align == kAlignRelativeTime) {
+            data->times.append(Filetime(sampleTime));
+        } else {
+            const uint64_t at = Filetime(sampleTime);
+            data->times.append(at > data->baseTime ? at - data->baseTime : 0);
+        }
+        if (ended)
+            data->building = false;
+    }
+    if (cancelled) {
+        EndTemporalPlotBuild(list, false);
+        return;
+    }
+    if (ended) {
+        EndTemporalPlotBuild(list, true);
+        return;
+    }
+    for (const TemporalPlotDataPtr& data : list)
+        emit temporalPlotUpdated(data);
+    PostTemporalPlotStepsMultiMeas(list);
+}

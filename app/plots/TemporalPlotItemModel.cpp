@@ -1,0 +1,250 @@
+#include "plots/TemporalPlotItemModel.h"
+
+#include "document/DocumentModel.h"
+#include "document/DocumentModelWorker.h"
+#include "document/models/RoiModel.h"
+#include "functions/Utils.h"
+#include "plots/TemporalPlotModel.h"
+#include "functions/MeasurementFunctionModel.h"
+
+#include <QJSEngine>
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+QtTypedBuffer* ApplicationOwned(QtTypedBuffer* buffer)
+{
+    QJSEngine::setObjectOwnership(buffer, QJSEngine::CppOwnership);
+    return buffer;
+}
+
+// The item's list resized to the record's and filled from `from` on.
+template <typename T>
+void CopyFrom(QList<T>& own, const QList<T>& record, qsizetype from)
+{
+    own.resize(record.size());
+    std::copy(record.cbegin() + std::min(from, record.size()), record.cend(), own.begin() + std::min(from, own.size()));
+}
+
+}  // namespace
+
+TemporalPlotItemModel::TemporalPlotItemModel(QObject* parent)
+    : QObject(parent), m_valuesBuffer(ApplicationOwned(new QtTypedBuffer(&m_values))),
+      m_timesBuffer(ApplicationOwned(new QtTypedBuffer(&m_times))),
+      m_frameNumbersBuffer(ApplicationOwned(new QtTypedBuffer(&m_frameNumbers)))
+{
+}
+
+TemporalPlotItemModel::TemporalPlotItemModel(TemporalPlotModel* model, DocumentModel* doc, RoiModel* roi,
+    EAXIS_UNIT unit, ESTAT stat)
+    : TemporalPlotItemModel(model)
+{
+    m_model = model;
+    m_document = doc;
+    m_roi = roi;
+    m_stat = stat;
+    m_axisUnit = unit;
+    m_record = doc->CreateTemporalPlotData(roi->ref());
+    if (DocumentModelWorker* w = worker()) {
+        connect(w, &DocumentModelWorker::temporalPlotBuilt, this, &TemporalPlotItemModel::temporalPlotBuiltWorker);
+        connect(w, &DocumentModelWorker::temporalPlotDirty, this, &TemporalPlotItemModel::temporalPlotDirtyWorker);
+        w->SetTemporalPlotSettings(m_record, ETemporalPlotStat(m_stat));
+    }
+}
+
+TemporalPlotItemModel::~TemporalPlotItemModel()
+{
+    // The buffers have no parent: QML must never own them, so the item deletes them.
+    delete m_valuesBuffer;
+    delete m_timesBuffer;
+    delete m_frameNumbersBuffer;
+}
+
+DocumentModel* TemporalPlotItemModel::document() const
+{
+    return m_document;
+}
+
+RoiModel* TemporalPlotItemModel::roi() const
+{
+    return m_roi;
+}
+
+MeasurementFunctionModel* TemporalPlotItemModel::func() const
+{
+    return nullptr;
+}
+
+DocumentModelWorker* TemporalPlotItemModel::worker() const
+{
+    return m_document ? m_document->worker() : nullptr;
+}
+
+zvk::StandardUnit TemporalPlotItemModel::unit() const
+{
+    if (!m_document)
+        return zvk::StandardUnit::Error;
+    return DocUnitToStandardUnit(m_document->unit(), m_document->tempType());
+}
+
+QStringList TemporalPlotItemModel::statStrings()
+{
+    return {tr("Min"), tr("Max"), tr("Mean"), tr("Sum")};
+}
+
+QtTypedBuffer* TemporalPlotItemModel::xData() const
+{
+    return m_axisUnit == AXIS_FRAME ? m_frameNumbersBuffer : m_timesBuffer;
+}
+
+const QList<uint64_t>& TemporalPlotItemModel::xList() const
+{
+    return m_axisUnit == AXIS_FRAME ? m_frameNumbers : m_times;
+}
+
+bool TemporalPlotItemModel::isFile() const
+{
+    return m_document && m_document->isFile();
+}
+
+void TemporalPlotItemModel::setStat(ESTAT stat)
+{
+    if (stat == m_stat)
+        return;
+    m_stat = stat;
+    emit statChanged();
+    // The worker starts the record over and reports it stale, which clears a live curve and
+    // marks a file's curve dirty.
+    if (DocumentModelWorker* w = worker(); w && m_record)
+        w->SetTemporalPlotSettings(m_record, ETemporalPlotStat(m_stat));
+}
+
+void TemporalPlotItemModel::setDirty(bool dirty)
+{
+    if (dirty == m_dirty)
+        return;
+    m_dirty = dirty;
+    emit dirtyChanged();
+}
+
+void TemporalPlotItemModel::setBuilding(bool building)
+{
+    if (building == m_building)
+        return;
+    m_building = building;
+    emit buildingChanged();
+}
+
+void TemporalPlotItemModel::setAxis(int axis)
+{
+    if (axis == m_axis)
+        return;
+    m_axis = axis;
+    emit axisChanged();
+}
+
+void TemporalPlotItemModel::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    emit visibleChanged();
+}
+
+void TemporalPlotItemModel::setAlign(EALIGN align)
+{
+    if (align == m_align)
+        return;
+    m_align = align;
+    emit alignChanged();
+    cancelBuild();
+    setDirty(true);
+}
+
+void TemporalPlotItemModel::setAxisUnit(EAXIS_UNIT unit)
+{
+    if (unit == m_axisUnit)
+        return;
+    m_axisUnit = unit;
+    emit xDataChanged();
+}
+
+void TemporalPlotItemModel::Update()
+{
+    if (!m_record)
+        return;
+    quint64 baseTime = 0;
+    {
+        QMutexLocker lock(&m_record->mutex);
+        const qsizetype held = m_values.size();
+        const qsizetype now = m_record->values.size();
+        const qsizetype from = now < held ? 0 : std::max<qsizetype>(held - 1, 0);
+        CopyFrom(m_values, m_record->values, from);
+        CopyFrom(m_times, m_record->times, from);
+        CopyFrom(m_frameNumbers, m_record->frameNumbers, from);
+        baseTime = m_record->baseTime;
+    }
+    emit updated();
+    emit m_valuesBuffer->updated();
+    emit m_timesBuffer->updated();
+    emit m_frameNumbersBuffer->updated();
+    if (baseTime != m_baseTime) {
+        m_baseTime = baseTime;
+        emit baseTimeChanged();
+    }
+}
+
+void TemporalPlotItemModel::reset()
+{
+    m_values.clear();
+    m_times.clear();
+    m_frameNumbers.clear();
+    if (m_record) {
+        QMutexLocker lock(&m_record->mutex);
+        m_record->values.clear();
+        m_record->times.clear();
+        m_record->frameNumbers.clear();
+    }
+    Update();
+}
+
+void TemporalPlotItemModel::build()
+{
+    if (m_building || !m_record)
+        return;
+    reset();
+    setBuilding(true);
+    if (DocumentModelWorker* w = worker())
+        w->BuildTemporalPlot(m_record);
+}
+
+void TemporalPlotItemModel::cancelBuild()
+{
+    if (!m_record)
+        return;
+    QMutexLocker lock(&m_record->mutex);
+    m_record->building = false;
+}
+
+void TemporalPlotItemModel::temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool success)
+{
+    if (data != m_record)
+        return;
+    setDirty(!success);
+    setBuilding(false);
+}
+
+void TemporalPlotItemModel::temporalPlotDirtyWorker(TemporalPlotDataPtr data)
+{
+    if (data != m_record)
+        return;
+    // A file's samples stay until the next build; a live source refills as frames arrive.
+    if (isFile())
+        setDirty(true);
+    else
+        reset();
+}
+
+#include "moc_TemporalPlotItemModel.cpp"

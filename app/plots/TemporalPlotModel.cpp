@@ -1,0 +1,306 @@
+// The temporal plot's curves: adding and removing them with the connections to their
+// documents and ROIs, building, new samples, and the units of the two y axes. The x axis is
+// in TemporalPlotModelAxis.cpp, the CSV file in TemporalPlotModelCsv.cpp.
+
+#include "plots/TemporalPlotModel.h"
+
+#include "document/DocumentModel.h"
+#include "document/DocumentModelWorker.h"
+#include "document/models/FrameInfoModel.h"
+#include "document/models/RoiModel.h"
+#include "functions/MeasurementFunctionModel.h"
+
+#include "zvk/Log.h"
+
+#include <QJSEngine>
+
+#include <algorithm>
+
+TemporalPlotModel::TemporalPlotModel(QObject* parent) : QObject(parent), m_items(true, nullptr)
+{
+    QJSEngine::setObjectOwnership(&m_items, QJSEngine::CppOwnership);
+}
+
+TemporalPlotModel::~TemporalPlotModel()
+{
+    // The workers would otherwise keep filling records that no curve shows any more.
+    for (TemporalPlotItemModel* item : plots()) {
+        item->cancelBuild();
+        if (DocumentModelWorker* w = item->worker(); w && item->ref())
+            w->RemoveTemporalPlotData(item->ref());
+    }
+}
+
+bool TemporalPlotModel::dirty() const
+{
+    const QList<TemporalPlotItemModel*> all = plots();
+    return std::any_of(all.cbegin(), all.cend(), [](const TemporalPlotItemModel* p) { return p->dirty(); });
+}
+
+bool TemporalPlotModel::canBuildAll() const
+{
+    const QList<TemporalPlotItemModel*> all = plots();
+    return std::any_of(all.cbegin(), all.cend(), [](const TemporalPlotItemModel* p) { return p->isFile(); });
+}
+
+bool TemporalPlotModel::canClearLiveDataOnAll() const
+{
+    const QList<TemporalPlotItemModel*> all = plots();
+    return std::any_of(all.cbegin(), all.cend(), [](const TemporalPlotItemModel* p) { return !p->isFile(); });
+}
+
+bool TemporalPlotModel::hasDocument(DocumentModel* doc) const
+{
+    const QList<TemporalPlotItemModel*> all = plots();
+    return std::any_of(all.cbegin(), all.cend(), [doc](const TemporalPlotItemModel* p) { return p->document() == doc; });
+}
+
+void TemporalPlotModel::connectDocument(DocumentModel* doc, bool on)
+{
+    if (!doc)
+        return;
+    if (on) {
+        connect(doc, &DocumentModel::temporalPlotUpdated, this, &TemporalPlotModel::temporalPlotUpdated);
+        connect(doc, &DocumentModel::closed, this, &TemporalPlotModel::documentClosed);
+        connect(doc, &DocumentModel::unitChanged, this, &TemporalPlotModel::unitChangedDocument);
+        if (doc->frameInfo())
+            connect(doc->frameInfo(), &FrameInfoModel::updated, this, &TemporalPlotModel::updatedFrameInfo,
+                Qt::UniqueConnection);
+    } else {
+        disconnect(doc, &DocumentModel::temporalPlotUpdated, this, &TemporalPlotModel::temporalPlotUpdated);
+        disconnect(doc, &DocumentModel::closed, this, &TemporalPlotModel::documentClosed);
+        disconnect(doc, &DocumentModel::unitChanged, this, &TemporalPlotModel::unitChangedDocument);
+        if (doc->frameInfo())
+            disconnect(doc->frameInfo(), &FrameInfoModel::updated, this, &TemporalPlotModel::updatedFrameInfo);
+    }
+}
+
+TemporalPlotItemModel* TemporalPlotModel::addPlot(DocumentModel* doc, RoiModel* roi, int stat)
+{
+    if (!doc || !roi || !roi->ref())
+        return nullptr;
+    // Clamped first, so that an out-of-range request can't add a second mean curve.
+    const auto requested = unsigned(stat) <= TemporalPlotItemModel::STAT_SUM ? TemporalPlotItemModel::ESTAT(stat)
+                                                                             : TemporalPlotItemModel::STAT_MEAN;
+    bool firstOfDocument = true;
+    for (const TemporalPlotItemModel* item : plots()) {
+        if (item->document() != doc)
+            continue;
+        firstOfDocument = false;
+        if (item->roi() == roi && item->stat() == requested)
+            return nullptr;
+    }
+    auto* item = new TemporalPlotItemModel(this, doc, roi, m_axisUnit, requested);
+    connect(item, &TemporalPlotItemModel::dirtyChanged, this, &TemporalPlotModel::dirtyChanged);
+    connect(item, &TemporalPlotItemModel::axisChanged, this, &TemporalPlotModel::unitChangedDocument);
+    m_items.push_back(item);
+    if (firstOfDocument)
+        connectDocument(doc, true);
+    connect(roi, &RoiModel::removed, this, &TemporalPlotModel::roiRemoved, Qt::UniqueConnection);
+    if (doc->isFile())
+        item->build();
+    emit canBuildAllChanged();
+    emit canClearLiveDataOnAllChanged();
+    unitChangedDocument();
+    updateTarget();
+    return item;
+}
+
+TemporalPlotItemModel* TemporalPlotModel::addPlotForFunction(MeasurementFunctionModel* func,
+    TemporalPlotItemModel::EALIGN)
+{
+    if (func)
+        zvk::logger().WriteLine("Temporal plots of measurement functions are not available yet.");
+    return nullptr;
+}
+
+void TemporalPlotModel::plotsRemoved()
+{
+    emit dirtyChanged();
+    emit canBuildAllChanged();
+    emit canClearLiveDataOnAllChanged();
+    calcMinMaxX(false);
+    if (m_items.size() == 0) {
+        setFollow(true);
+        emit allPlotsRemoved();
+    }
+    unitChangedDocument();
+}
+
+void TemporalPlotModel::removePlot(TemporalPlotItemModel* plot)
+{
+    if (!plot || !m_items.contains(plot))
+        return;
+    plot->cancelBuild();
+    m_items.remove(plot);  // deleted through the event loop
+    if (DocumentModelWorker* w = plot->worker(); w && plot->ref())
+        w->RemoveTemporalPlotData(plot->ref());
+    if (!hasDocument(plot->document()))
+        connectDocument(plot->document(), false);
+    plotsRemoved();
+}
+
+void TemporalPlotModel::removeAllPlots()
+{
+    for (int i = m_items.size() - 1; i >= 0; --i)
+        removePlot(qobject_cast<TemporalPlotItemModel*>(m_items.at(i)));
+}
+
+void TemporalPlotModel::documentClosed(DocumentModel* doc)
+{
+    bool any = false;
+    for (TemporalPlotItemModel* item : plots()) {
+        if (item->document() != doc)
+            continue;
+        any = true;
+        m_items.remove(item);
+    }
+    if (!any)
+        return;
+    // The document's worker ends with the document: nothing to tell it.
+    connectDocument(doc, false);
+    plotsRemoved();
+}
+
+void TemporalPlotModel::roiRemoved(RoiModel* roi)
+{
+    QList<DocumentModel*> documents;
+    for (TemporalPlotItemModel* item : plots()) {
+        if (item->roi() != roi)
+            continue;
+        item->cancelBuild();
+        m_items.remove(item);
+        // Otherwise the worker would keep a live record growing that nobody shows.
+        if (DocumentModelWorker* w = item->worker(); w && item->ref())
+            w->RemoveTemporalPlotData(item->ref());
+        if (!documents.contains(item->document()))
+            documents.append(item->document());
+    }
+    if (documents.isEmpty())
+        return;
+    for (DocumentModel* doc : std::as_const(documents)) {
+        if (!hasDocument(doc))
+            connectDocument(doc, false);
+    }
+    plotsRemoved();
+}
+
+void TemporalPlotModel::buildAll()
+{
+    QList<DocumentModel*> documents;
+    QList<QList<TemporalPlotDataPtr>> records;
+    for (TemporalPlotItemModel* item : plots()) {
+        if (item->building() || !item->isFile() || !item->ref() || !item->worker())
+            continue;
+        qsizetype index = documents.indexOf(item->document());
+        if (index < 0) {
+            index = documents.size();
+            documents.append(item->document());
+            records.append(QList<TemporalPlotDataPtr>());
+        }
+        records[index].append(item->ref());
+        item->reset();
+        item->setBuilding(true);
+    }
+    // One pass over each file for all its curves.
+    for (qsizetype i = 0; i < documents.size(); ++i)
+        documents[i]->worker()->BuildTemporalPlots(records[i]);
+}
+
+void TemporalPlotModel::clearLiveDataOnAll()
+{
+    for (TemporalPlotItemModel* item : plots()) {
+        if (!item->isFile())
+            item->reset();
+    }
+}
+
+void TemporalPlotModel::temporalPlotUpdated(DocumentModel*, TemporalPlotDataPtr data)
+{
+    temporalPlotUpdatedFunc(data);
+}
+
+void TemporalPlotModel::temporalPlotUpdatedFunc(TemporalPlotDataPtr data)
+{
+    bool any = false;
+    qsizetype longest = 0;
+    for (TemporalPlotItemModel* item : plots()) {
+        if (item->ref() == data) {
+            item->Update();
+            any = true;
+        }
+        longest = std::max(longest, item->xList().size());
+    }
+    if (any)
+        ViewAfterNewSamples(longest);
+}
+
+void TemporalPlotModel::unitChangedDocument()
+{
+    struct SAxis {
+        zvk::StandardUnit unit = zvk::StandardUnit::Error;
+        bool conflict = false;
+    } axes[2];
+    for (const TemporalPlotItemModel* item : plots()) {
+        SAxis& axis = axes[item->axis() == TemporalPlotItemModel::AXIS_LEFT ? 0 : 1];
+        const zvk::StandardUnit unit = item->unit();
+        if (axis.unit == zvk::StandardUnit::Error)
+            axis.unit = unit;
+        else if (unit != axis.unit)
+            axis.conflict = true;
+    }
+    const bool leftUnit = axes[0].unit != m_leftUnit;
+    const bool rightUnit = axes[1].unit != m_rightUnit;
+    const bool leftConflict = axes[0].conflict != m_leftUnitConflict;
+    const bool rightConflict = axes[1].conflict != m_rightUnitConflict;
+    m_leftUnit = axes[0].unit;
+    m_rightUnit = axes[1].unit;
+    m_leftUnitConflict = axes[0].conflict;
+    m_rightUnitConflict = axes[1].conflict;
+    if (leftUnit)
+        emit leftUnitChanged();
+    if (rightUnit)
+        emit rightUnitChanged();
+    if (leftConflict)
+        emit leftUnitConflictChanged();
+    if (rightConflict)
+        emit rightUnitConflictChanged();
+}
+
+QString TemporalPlotModel::AxisLabel(zvk::StandardUnit unit, bool conflict)
+{
+    const zvk::SStandardUnitInfo info = zvk::GetStandardUnitInfo(unit);
+    QString label = QString::fromUtf8(info.name);
+    if (unit >= zvk::StandardUnit::Fahrenheit && unit <= zvk::StandardUnit::Kelvin)
+        label = QStringLiteral("Temperature");
+    if (unit == zvk::StandardUnit::InBandRadiance)
+        label = QStringLiteral("Radiance");
+    if (*info.symbol)
+        label += QStringLiteral(" [ ") + QString::fromUtf8(info.symbol) + QStringLiteral(" ]");
+    if (conflict)
+        label += QStringLiteral(" *");
+    return label;
+}
+
+QString TemporalPlotModel::leftNumberFormat() const
+{
+    return QString::fromUtf8(zvk::GetStandardUnitInfo(m_leftUnit).format);
+}
+
+QString TemporalPlotModel::rightNumberFormat() const
+{
+    return QString::fromUtf8(zvk::GetStandardUnitInfo(m_rightUnit).format);
+}
+
+DocumentModel* TemporalPlotModel::firstActiveDocument() const
+{
+    DocumentModel* result = nullptr;
+    for (const TemporalPlotItemModel* item : plots()) {
+        DocumentModel* doc = item->document();
+        if (doc && (!result || doc->isActive()))
+            result = doc;
+    }
+    return result;
+}
+
+#include "moc_TemporalPlotModel.cpp"
