@@ -18,6 +18,19 @@ using TRangeBody = void (*)(const void* context, size_t begin, size_t end);
 /// task scheduler's threads, and returns when all have run.
 void ForEachRangeParallel(size_t n, size_t grain, TRangeBody body, const void* context);
 
+/// Calls body(begin, end) over [0, n) in ranges of about `grain` elements on the task
+/// scheduler's threads (the scheduler's own loop over a blocked range of that grain), and
+/// returns when all have run.
+template <typename Body>
+void ForEachRangeParallel(size_t n, size_t grain, const Body& body) {
+  ForEachRangeParallel(
+      n, grain,
+      [](const void* context, size_t begin, size_t end) {
+        (*static_cast<const Body*>(context))(begin, end);
+      },
+      &body);
+}
+
 /// Calls body(begin, end) over [0, n) in ranges of about `grain` elements, on the caller's
 /// thread alone when one range covers it.
 template <typename Body>
@@ -26,12 +39,7 @@ void ForEachRange(size_t n, const Body& body, size_t grain = kPixelGrain) {
     if (n > 0) body(size_t{0}, n);
     return;
   }
-  ForEachRangeParallel(
-      n, grain,
-      [](const void* context, size_t begin, size_t end) {
-        (*static_cast<const Body*>(context))(begin, end);
-      },
-      &body);
+  ForEachRangeParallel(n, grain, body);
 }
 
 }  // namespace zvk
