@@ -18,6 +18,20 @@ using TRangeBody = void (*)(const void* context, size_t begin, size_t end);
 /// task scheduler's threads, and returns when all have run.
 void ForEachRangeParallel(size_t n, size_t grain, TRangeBody body, const void* context);
 
+/// ForEachRangeParallel in a task group context of its own, so that the loop runs to its end
+/// whatever becomes of the group of the task that calls it.
+void ForEachRangeIsolated(size_t n, size_t grain, TRangeBody body, const void* context);
+
+template <typename Body>
+void ForEachRangeIsolated(size_t n, size_t grain, const Body& body) {
+  ForEachRangeIsolated(
+      n, grain,
+      [](const void* context, size_t begin, size_t end) {
+        (*static_cast<const Body*>(context))(begin, end);
+      },
+      &body);
+}
+
 /// Calls body(begin, end) over [0, n) in ranges of about `grain` elements on the task
 /// scheduler's threads (the scheduler's own loop over a blocked range of that grain), and
 /// returns when all have run.
