@@ -258,17 +258,23 @@ set(ZVK_BENCH_PRECOMPILED_HEADERS
   <benchmark/benchmark.h> <opencv2/core.hpp>
   <algorithm> <chrono> <cstdint> <cstring> <functional> <memory> <random> <string> <vector>)
 
-# zvk_add_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, built, not run by CI.
-# Its units use the benchmarks' precompiled headers (each unit is a whole benchmark with its
-# own frame constants, so they are not batched).
+# zvk_add_bench(<name> SOURCES ... [LIBS ...] [PCH_GROUP <group>]): a Google Benchmark
+# program, built, not run by CI. Its units use the benchmarks' precompiled headers (each unit
+# is a whole benchmark with its own frame constants, so they are not batched), shared within
+# PCH_GROUP (default bench): programs over the application are compiled position-independent
+# for Qt (-fPIC), which GCC will not mix with a header precompiled for the others (-fPIE),
+# so they name a group of their own.
 function(zvk_add_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH_GROUP" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_PCH_GROUP)
+    set(ARG_PCH_GROUP bench)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
   # The precompiled headers name OpenCV's, so every program finds them.
   target_include_directories(${name} SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
   zvk_target_defaults(${name})
-  zvk_share_precompiled_headers(${name} bench ${ZVK_BENCH_PRECOMPILED_HEADERS})
+  zvk_share_precompiled_headers(${name} ${ARG_PCH_GROUP} ${ZVK_BENCH_PRECOMPILED_HEADERS})
   cmake_language(EVAL CODE "cmake_language(DEFER CALL zvk_skip_foreign_precompiled ${name})")
 endfunction()

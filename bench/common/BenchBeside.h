@@ -12,8 +12,6 @@
 // Register such benchmarks with ->UseManualTime(): the benchmark's own time is the kernel's.
 
 #include <benchmark/benchmark.h>
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -98,13 +96,12 @@ inline void SameBytesMemcpy(void* dst, const void* src, size_t bytes, size_t ele
     std::memcpy(dst, src, bytes);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, elements, grain),
-                    [&](const tbb::blocked_range<size_t>& r) {
-                      const size_t from = r.begin() * bytes / elements;
-                      const size_t to = r.end() * bytes / elements;
-                      std::memcpy(static_cast<uint8_t*>(dst) + from,
-                                  static_cast<const uint8_t*>(src) + from, to - from);
-                    });
+  ForEachRangeParallel(elements, grain, [&](size_t begin, size_t end) {
+    const size_t from = begin * bytes / elements;
+    const size_t to = end * bytes / elements;
+    std::memcpy(static_cast<uint8_t*>(dst) + from, static_cast<const uint8_t*>(src) + from,
+                to - from);
+  });
 }
 
 /// Bytes of a memcpy that moves what a kernel reads plus what it writes: half their sum,

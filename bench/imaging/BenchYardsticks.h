@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include "zvk/ParallelRanges.h"
 
 namespace zvk::bench {
 
@@ -23,8 +22,8 @@ inline void ParallelCopy(uint8_t* dst, const uint8_t* src, size_t bytes, size_t 
     std::memcpy(dst, src, bytes);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, bytes, grain), [&](const tbb::blocked_range<size_t>& r) {
-    std::memcpy(dst + r.begin(), src + r.begin(), r.size());
+  ForEachRangeParallel(bytes, grain, [&](size_t begin, size_t end) {
+    std::memcpy(dst + begin, src + begin, end - begin);
   });
 }
 

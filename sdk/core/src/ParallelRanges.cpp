@@ -3,6 +3,8 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_group.h>
 
 namespace zvk {
 
@@ -11,6 +13,14 @@ void ForEachRangeParallel(size_t n, size_t grain, TRangeBody body, const void* c
                     [body, context](const tbb::blocked_range<size_t>& r) {
                       body(context, r.begin(), r.end());
                     });
+}
+
+void ForEachRangeIsolated(size_t n, size_t grain, TRangeBody body, const void* context) {
+  tbb::task_group_context own;
+  tbb::parallel_for(
+      tbb::blocked_range<size_t>(0, n, grain > 0 ? grain : 1),
+      [body, context](const tbb::blocked_range<size_t>& r) { body(context, r.begin(), r.end()); },
+      tbb::auto_partitioner(), own);
 }
 
 }  // namespace zvk

@@ -18,6 +18,33 @@ using TRangeBody = void (*)(const void* context, size_t begin, size_t end);
 /// task scheduler's threads, and returns when all have run.
 void ForEachRangeParallel(size_t n, size_t grain, TRangeBody body, const void* context);
 
+namespace detail {
+
+// The untyped entries' body: the typed body that `context` points at.
+template <typename Body>
+void CallRangeBody(const void* context, size_t begin, size_t end) {
+  (*static_cast<const Body*>(context))(begin, end);
+}
+
+}  // namespace detail
+
+/// ForEachRangeParallel in a task group context of its own, so that the loop runs to its end
+/// whatever becomes of the group of the task that calls it.
+void ForEachRangeIsolated(size_t n, size_t grain, TRangeBody body, const void* context);
+
+template <typename Body>
+void ForEachRangeIsolated(size_t n, size_t grain, const Body& body) {
+  ForEachRangeIsolated(n, grain, &detail::CallRangeBody<Body>, &body);
+}
+
+/// Calls body(begin, end) over [0, n) in ranges of about `grain` elements on the task
+/// scheduler's threads (the scheduler's own loop over a blocked range of that grain), and
+/// returns when all have run.
+template <typename Body>
+void ForEachRangeParallel(size_t n, size_t grain, const Body& body) {
+  ForEachRangeParallel(n, grain, &detail::CallRangeBody<Body>, &body);
+}
+
 /// Calls body(begin, end) over [0, n) in ranges of about `grain` elements, on the caller's
 /// thread alone when one range covers it.
 template <typename Body>
@@ -26,12 +53,7 @@ void ForEachRange(size_t n, const Body& body, size_t grain = kPixelGrain) {
     if (n > 0) body(size_t{0}, n);
     return;
   }
-  ForEachRangeParallel(
-      n, grain,
-      [](const void* context, size_t begin, size_t end) {
-        (*static_cast<const Body*>(context))(begin, end);
-      },
-      &body);
+  ForEachRangeParallel(n, grain, body);
 }
 
 }  // namespace zvk

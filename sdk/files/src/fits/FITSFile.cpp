@@ -6,13 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 
 #include "FITSLayout.h"
 #include "zvk/ByteSwap.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
+#include "zvk/ParallelRanges.h"
 #include "zvk/StagedFile.h"
 #include "zvk/files/FITSImagerFile.h"
 
@@ -149,8 +148,9 @@ void ConvertPiece(const SConversion& c, const SPiece& p) {
     ConvertRows(c, p, 0, p.rows);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, p.rows, grainRows),
-                    [&c, &p](const tbb::blocked_range<uint32_t>& r) { ConvertRows(c, p, r.begin(), r.end()); });
+  ForEachRangeParallel(p.rows, grainRows, [&c, &p](size_t first, size_t end) {
+    ConvertRows(c, p, static_cast<uint32_t>(first), static_cast<uint32_t>(end));
+  });
 }
 
 // Reads a frame straight into packed rows, piece by piece, each converted in place as soon

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 
+#include "zvk/ParallelRanges.h"
 #include "zvk/TypedData.h"
 
 namespace zvk::ir::detail {
@@ -62,10 +61,13 @@ inline void ClearKeepType(TypedImage& image) {
 template <typename Body>
 void ForEightBands(size_t n, const Body& body) {
   const size_t b = n / 8;
-  tbb::parallel_for(0, 8, 1, [&](int band) {
-    const size_t begin = size_t(band) * b;
-    const size_t end = band == 7 ? n : begin + b;
-    body(band, begin, end);
+  ForEachRangeParallel(8, 1, [&](size_t first, size_t last) {
+    for (size_t k = first; k < last; ++k) {
+      const int band = static_cast<int>(k);
+      const size_t begin = size_t(band) * b;
+      const size_t end = band == 7 ? n : begin + b;
+      body(band, begin, end);
+    }
   });
 }
 
@@ -87,8 +89,7 @@ inline float BandMinimum(const float* values, size_t n) {
 /// per-pixel work, whose result does not depend on the split.
 template <typename Body>
 void ForPixelBlocks(size_t n, const Body& body) {
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, n, 16384),
-                    [&](const tbb::blocked_range<size_t>& r) { body(r.begin(), r.end()); });
+  ForEachRangeParallel(n, 16384, body);
 }
 
 }  // namespace zvk::ir::detail

@@ -35,8 +35,7 @@ void ForRowRanges(uint64_t rows, uint64_t width, const Body& body);
 
 }  // namespace zvk::ir::fusion
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include "zvk/ParallelRanges.h"
 
 namespace zvk::ir::fusion {
 
@@ -47,8 +46,7 @@ void ForRowRanges(uint64_t rows, uint64_t width, const Body& body) {
     if (rows > 0) body(uint64_t{0}, rows);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<uint64_t>(0, rows, grain),
-                    [&](const tbb::blocked_range<uint64_t>& r) { body(r.begin(), r.end()); });
+  ForEachRangeParallel(rows, grain, [&](size_t begin, size_t end) { body(uint64_t{begin}, uint64_t{end}); });
 }
 
 }  // namespace zvk::ir::fusion

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
+#include "zvk/ParallelRanges.h"
 #include "zvk/imaging/FusionRenderer.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/ScaleUpdater.h"
@@ -309,8 +307,8 @@ void CImageRenderer::RenderWith(const SRowSource& source, TypedImageView out, Ba
     for (uint32_t r = 0; r < h; ++r) renderRow(r);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, h, grain), [&](const tbb::blocked_range<uint32_t>& range) {
-    for (uint32_t r = range.begin(); r != range.end(); ++r) renderRow(r);
+  ForEachRangeParallel(h, grain, [&](size_t first, size_t end) {
+    for (auto r = static_cast<uint32_t>(first); r != end; ++r) renderRow(r);
   });
 }
 

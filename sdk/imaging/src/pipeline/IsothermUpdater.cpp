@@ -3,11 +3,9 @@
 
 #include "zvk/imaging/IsothermUpdater.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 
+#include "zvk/ParallelRanges.h"
 #include "zvk/imaging/DataRange.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/Reducer.h"
@@ -153,8 +151,8 @@ void CIsothermUpdater::ColourMask(SRoi& roi) const {
   const size_t stride = roi.bitmaskStride;
   // Each mask byte follows from its own index byte, so rows split freely across threads.
   const size_t grain = std::max<size_t>(1, 16384 / std::max<uint32_t>(1, w));
-  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, h, grain), [&](const tbb::blocked_range<uint32_t>& rows) {
-    for (uint32_t r = rows.begin(); r != rows.end(); ++r) {
+  ForEachRangeParallel(h, grain, [&](size_t first, size_t end) {
+    for (auto r = static_cast<uint32_t>(first); r != end; ++r) {
       const uint8_t* s = index + size_t{r} * w;
       uint8_t* m = mask + size_t{r} * stride;
       for (uint32_t c = 0; c < w; ++c) m[c] = static_cast<uint8_t>((lo <= s[c]) & (s[c] <= hi));

@@ -4,13 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include <tbb/parallel_for.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "zvk/Extremes.h"
+#include "zvk/ParallelRanges.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/SegmentationUpdater.h"
 #include "zvk/reduce/Isotherm.h"
@@ -41,9 +40,11 @@ void ForBands(uint32_t n, const Body& body) {
     return;
   }
   const uint32_t b = n / kBands;
-  tbb::parallel_for(0, kBands, 1, [&](int band) {
-    const uint32_t begin = static_cast<uint32_t>(band) * b;
-    body(band, begin, band == kBands - 1 ? n : begin + b);
+  ForEachRangeParallel(kBands, 1, [&](size_t first, size_t end) {
+    for (auto band = static_cast<int>(first); band != static_cast<int>(end); ++band) {
+      const uint32_t begin = static_cast<uint32_t>(band) * b;
+      body(band, begin, band == kBands - 1 ? n : begin + b);
+    }
   });
 }
 

@@ -2,8 +2,6 @@
 
 #include "zvk/imaging/StatsUpdater.h"
 
-#include <tbb/parallel_for.h>
-
 #include <memory>
 #include <span>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "zvk/File.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
+#include "zvk/ParallelRanges.h"
 #include "zvk/StagedFile.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/reduce/FOVReduceObject.h"
@@ -78,8 +77,9 @@ void CStatsUpdater::Update() {
   // Each ROI writes only its own record, and its statistics do not depend on the threads,
   // so ROIs run side by side: a small region alone keeps few threads busy.
   const reduce::CRoiList& rois = *rois_;
-  tbb::parallel_for(size_t{0}, rois.size(), [&](size_t i) {
-    if (const reduce::TRoiPtr& roi = rois[i]) Measure(*roi, fov.get(), parameters.get());
+  ForEachRangeParallel(rois.size(), 1, [&](size_t first, size_t end) {
+    for (size_t i = first; i != end; ++i)
+      if (const reduce::TRoiPtr& roi = rois[i]) Measure(*roi, fov.get(), parameters.get());
   });
 }
 

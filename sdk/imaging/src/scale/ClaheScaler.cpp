@@ -1,11 +1,9 @@
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "SubScalerTables.h"
+#include "zvk/ParallelRanges.h"
 #include "zvk/imaging/DisplaySubScalers.h"
 
 namespace zvk::reduce {
@@ -78,8 +76,8 @@ void CClaheScaler::UpdateColorMap(const uint16_t* values, uint32_t width, uint32
   }
   const uint32_t tw = width / kGrid;
   const uint32_t th = height / kGrid;
-  tbb::parallel_for(tbb::blocked_range<int>(0, kTiles, 1), [&](const tbb::blocked_range<int>& r) {
-    for (int tile = r.begin(); tile != r.end(); ++tile) {
+  ForEachRangeParallel(kTiles, 1, [&](size_t first, size_t end) {
+    for (auto tile = static_cast<int>(first); tile != static_cast<int>(end); ++tile) {
       const uint32_t row = static_cast<uint32_t>(tile) / kGrid;
       const uint32_t col = static_cast<uint32_t>(tile) % kGrid;
       const uint32_t x0 = col * tw;
@@ -124,8 +122,8 @@ namespace {
 template <typename RowFn>
 void ForEachRow(uint32_t height, RowFn fn) {
   if (height == 0) return;
-  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, height, 1), [&](const tbb::blocked_range<uint32_t>& r) {
-    for (uint32_t y = r.begin(); y != r.end(); ++y) fn(y);
+  ForEachRangeParallel(height, 1, [&](size_t first, size_t end) {
+    for (auto y = static_cast<uint32_t>(first); y != end; ++y) fn(y);
   });
 }
 }  // namespace

@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_group.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,13 +30,9 @@ namespace {
 
 template <typename Body>
 void ParallelRange(uint32_t n, const Body& body) {
-  tbb::task_group_context context;
-  tbb::parallel_for(
-      tbb::blocked_range<uint32_t>(0, n, 1),
-      [&](const tbb::blocked_range<uint32_t>& r) {
-        for (uint32_t i = r.begin(); i < r.end(); ++i) body(i);
-      },
-      tbb::auto_partitioner(), context);
+  ForEachRangeIsolated(n, 1, [&](size_t begin, size_t end) {
+    for (auto i = static_cast<uint32_t>(begin); i < end; ++i) body(i);
+  });
 }
 
 }  // namespace

@@ -12,10 +12,8 @@
 #include <type_traits>
 #include <vector>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include "tonemap/PlateauTable.h"
+#include "zvk/ParallelRanges.h"
 
 namespace zvk::ir::detail {
 
@@ -30,8 +28,7 @@ void ForEachRange(size_t n, const Body& body) {
     if (n > 0) body(size_t{0}, n);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, n, kPixelGrain),
-                    [&](const tbb::blocked_range<size_t>& r) { body(r.begin(), r.end()); });
+  ForEachRangeParallel(n, kPixelGrain, body);
 }
 
 /// Most chunks a pass is cut into.
@@ -47,8 +44,8 @@ void ForEachChunk(size_t n, size_t chunks, const Body& body) {
     body(size_t{0}, size_t{0}, n);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, chunks, 1), [&](const tbb::blocked_range<size_t>& r) {
-    for (size_t c = r.begin(); c < r.end(); ++c) body(c, n * c / chunks, n * (c + 1) / chunks);
+  ForEachRangeParallel(chunks, 1, [&](size_t first, size_t end) {
+    for (size_t c = first; c < end; ++c) body(c, n * c / chunks, n * (c + 1) / chunks);
   });
 }
 

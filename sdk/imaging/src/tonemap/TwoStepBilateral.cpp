@@ -5,13 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include "tonemap/TwoStepBilateralLoops.h"
 #include "tonemap/TwoStepBilateral_impl.h"
 #include "zvk/CpuFeatures.h"
+#include "zvk/ParallelRanges.h"
 
 namespace zvk::ir {
 namespace bilateral {
@@ -82,7 +81,7 @@ bool TwoStepBilateral(T* dst, const T* src, uint16_t width, uint16_t height, dou
   // Each band works out the row results it needs itself (a few rows twice), so the bands
   // run apart and the row results stay in the cache between the passes.
   const int bands = (H + kBandRows - 1) / kBandRows;
-  tbb::parallel_for(tbb::blocked_range<int>(0, bands, 1), [&](const tbb::blocked_range<int>& r) {
+  ForEachRangeParallel(static_cast<size_t>(bands), 1, [&](size_t first, size_t end) {
     const int slot = tbb::this_task_arena::current_thread_index();
     std::vector<unsigned char> own;
     unsigned char* storage = nullptr;
@@ -93,7 +92,7 @@ bool TwoStepBilateral(T* dst, const T* src, uint16_t width, uint16_t height, dou
       storage = own.data();
     }
     // The band writes every row result before it reads it.
-    for (int b = r.begin(); b < r.end(); ++b) {
+    for (auto b = static_cast<int>(first); b < static_cast<int>(end); ++b) {
       const int y0 = b * kBandRows, y1 = std::min(H, y0 + kBandRows);
       band(dst, src, reinterpret_cast<T*>(storage), W, H, R, qualify, y0, y1);
     }

@@ -44,27 +44,35 @@ bool NeedsInOrder(const TOut* dst, const TIn* src, unsigned int n, bool anyMap) 
   return anyMap || !inPlace;
 }
 
+// The loops over pixels [begin, end) into out[0, end - begin) for an output apart from the
+// source (or, without a map, exactly in place): the AVX2 build where it runs. The plain
+// member's ranges side by side and the range member run these same loops, so each pair's
+// apart loops are compiled once per instruction set.
+template <typename TOut, typename TIn>
+unsigned int CorrectApartRange(TOut* out, const TIn* src, size_t begin, size_t end,
+                               unsigned int n, const float* gain, const short* offset,
+                               const unsigned int* map, bool clamp, double minValue,
+                               double maxValue) {
+  if (Avx2LoopsEnabled())
+    return avx2::CorrectApart<TOut, TIn>(out, src, begin, end, n, gain, offset, map, clamp,
+                                         minValue, maxValue);
+  return CorrectApart<TOut, TIn>(out, src, begin, end, n, gain, offset, map, clamp, minValue,
+                                 maxValue);
+}
+
+// The plain member for arrays that overlap other than exactly in place without a map: the
+// pixels in increasing order on the caller's thread, each map entry read when its pixel is
+// (the gathering loop).
 template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap>
-unsigned int RunPlain(TOut* dst, const TIn* src, unsigned int n, const float* gain,
-                      const short* offset, const unsigned int* map, bool clamp, double minValue,
-                      double maxValue) {
+unsigned int RunInOrder(TOut* dst, const TIn* src, unsigned int n, const float* gain,
+                        const short* offset, const unsigned int* map, bool clamp,
+                        double minValue, double maxValue) {
   using K = TClamp<TOut, TIn, FormOf(kGain, kOffset)>;
   const TBounds<K> bounds = ClampBounds<K>(clamp, minValue, maxValue);
-  const bool inOrder = NeedsInOrder(dst, src, n, kMap);
-  // With a map, ranges run side by side only for arrays apart (see NeedsInOrder).
-  const bool apart = !inOrder;
-  if (apart && Avx2LoopsEnabled()) {
-    return SumOverRanges(n, false, [&](size_t begin, size_t end) {
-      return avx2::CorrectApart<TOut, TIn>(dst + begin, src, begin, end, n, gain, offset, map,
-                                           clamp, minValue, maxValue);
-    });
-  }
   return WithFastPath<TOut>(bounds, [&](auto fast) {
     constexpr bool kFast = decltype(fast)::value;
-    return SumOverRanges(n, inOrder, [&](size_t begin, size_t end) {
-      return CorrectPixelRange<TOut, TIn, kGain, kOffset, kMap, kFast>(
-          dst + begin, src, begin, end, n, gain, offset, map, apart, bounds);
-    });
+    return CorrectRange<TOut, TIn, kGain, kOffset, kMap, kFast>(dst, src, 0, n, n, gain, offset,
+                                                                map, bounds);
   });
 }
 
@@ -75,8 +83,8 @@ using TPlainRun = unsigned int (*)(TOut*, const TIn*, unsigned int, const float*
 // One loop per combination of gain, offset and map, indexed by those three bits, so that no
 // pixel loop tests an option; the clamp flag only chooses the bounds.
 template <typename TOut, typename TIn, size_t... I>
-constexpr std::array<TPlainRun<TOut, TIn>, sizeof...(I)> MakePlainRuns(std::index_sequence<I...>) {
-  return {&RunPlain<TOut, TIn, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
+constexpr std::array<TPlainRun<TOut, TIn>, sizeof...(I)> MakeInOrderRuns(std::index_sequence<I...>) {
+  return {&RunInOrder<TOut, TIn, (I & 4) != 0, (I & 2) != 0, (I & 1) != 0>...};
 }
 
 template <typename TOut, typename TIn>
@@ -104,7 +112,13 @@ unsigned int ApplyNUC([[maybe_unused]] TOut* dst, [[maybe_unused]] const TIn* sr
     return 0;  // a pair without a member: the dispatchers never call it
   } else {
     if (CountProcessesNothing(n)) return 0;
-    static constexpr auto kRuns = nuc::MakePlainRuns<TOut, TIn>(std::make_index_sequence<8>{});
+    if (!nuc::NeedsInOrder(dst, src, n, map != nullptr)) {
+      return nuc::SumOverRanges(n, false, [&](size_t begin, size_t end) {
+        return nuc::CorrectApartRange<TOut, TIn>(dst + begin, src, begin, end, n, gain, offset,
+                                                 map, clamp, minValue, maxValue);
+      });
+    }
+    static constexpr auto kRuns = nuc::MakeInOrderRuns<TOut, TIn>(std::make_index_sequence<8>{});
     const size_t variant = (gain ? 4u : 0u) | (offset ? 2u : 0u) | (map ? 1u : 0u);
     return kRuns[variant](dst, src, n, gain, offset, map, clamp, minValue, maxValue);
   }
@@ -144,11 +158,8 @@ unsigned int zvk::reduce::nuc::CorrectPixels([[maybe_unused]] TOut* out,
     return 0;
   } else {
     if (CountProcessesNothing(n) || begin >= end || end > n) return 0;
-    if (Avx2LoopsEnabled())
-      return avx2::CorrectApart<TOut, TIn>(out, src, begin, end, n, gain, offset, map, clamp,
-                                           minValue, maxValue);
-    return CorrectApart<TOut, TIn>(out, src, begin, end, n, gain, offset, map, clamp, minValue,
-                                   maxValue);
+    return CorrectApartRange<TOut, TIn>(out, src, begin, end, n, gain, offset, map, clamp,
+                                        minValue, maxValue);
   }
 }
 

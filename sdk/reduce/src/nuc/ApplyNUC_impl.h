@@ -414,23 +414,6 @@ unsigned int CorrectPresetRange(TOut* dst, const TIn* src, size_t begin, size_t 
   return outside;
 }
 
-// The loop of pixels [begin, end) into out[0, end - begin): the gathering loop only for map
-// forms whose output overlaps the source (which then run in one piece, in order), the
-// block-wise map loop otherwise.
-template <typename TOut, typename TIn, bool kGain, bool kOffset, bool kMap, bool kFast>
-unsigned int CorrectPixelRange(TOut* out, const TIn* src, size_t begin, size_t end,
-                               unsigned int n, const float* gain, const short* offset,
-                               const unsigned int* map, bool apart,
-                               const TBounds<TClamp<TOut, TIn, FormOf(kGain, kOffset)>>& bounds) {
-  if constexpr (kMap) {
-    if (apart)
-      return CorrectMappedRange<TOut, TIn, kGain, kOffset, kFast>(out, src, begin, end, n, gain,
-                                                                  offset, map, bounds);
-  }
-  return CorrectRange<TOut, TIn, kGain, kOffset, kMap, kFast>(out, src, begin, end, n, gain,
-                                                              offset, map, bounds);
-}
-
 // Calls run(std::true_type) when the floating clamp type's cheaper loop applies to the
 // bounds (floating destinations without a clamp qualify, their open bounds being ordered),
 // else run(std::false_type).
@@ -452,8 +435,12 @@ unsigned int RunPixels(TOut* out, const TIn* src, size_t begin, size_t end, unsi
   const TBounds<K> bounds = ClampBounds<K>(clamp, minValue, maxValue);
   return WithFastPath<TOut>(bounds, [&](auto fast) {
     constexpr bool kFast = decltype(fast)::value;
-    return CorrectPixelRange<TOut, TIn, kGain, kOffset, kMap, kFast>(
-        out, src, begin, end, n, gain, offset, map, true, bounds);
+    if constexpr (kMap)
+      return CorrectMappedRange<TOut, TIn, kGain, kOffset, kFast>(out, src, begin, end, n, gain,
+                                                                  offset, map, bounds);
+    else
+      return CorrectRange<TOut, TIn, kGain, kOffset, false, kFast>(out, src, begin, end, n, gain,
+                                                                   offset, map, bounds);
   });
 }
 

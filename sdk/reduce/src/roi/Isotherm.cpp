@@ -1,8 +1,5 @@
 #include "zvk/reduce/Isotherm.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -12,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "zvk/ParallelRanges.h"
 #include "zvk/reduce/ElementTypes.h"
 
 namespace zvk::reduce {
@@ -54,8 +52,8 @@ void WriteMask(const TypedImageView& image, uint8_t* mask, size_t maskStride, do
   [[maybe_unused]] const float low = FloatAtLeast(min), high = FloatAtMost(max);
   // Each byte depends on its own pixel alone, so rows split freely across the threads.
   const size_t grain = std::max<size_t>(1, 16384 / std::max<size_t>(1, width));
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, image.height, grain), [&](const tbb::blocked_range<size_t>& rows) {
-    for (size_t y = rows.begin(); y != rows.end(); ++y) {
+  ForEachRangeParallel(image.height, grain, [&](size_t first, size_t end) {
+    for (size_t y = first; y != end; ++y) {
       const T* row = static_cast<const T*>(image.data) + y * rowElements;
       uint8_t* out = mask + y * maskStride;
       if constexpr (std::is_same_v<T, float>) {

@@ -3,15 +3,13 @@
 // generated LineProfile_<type>.cpp units (from LineProfile_source.cpp.in). Only arithmetic:
 // LineProfile.cpp validates, allocates and finishes.
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "zvk/ParallelRanges.h"
 #include "zvk/Values.h"
 
 namespace zvk::reduce::profile {
@@ -73,8 +71,8 @@ void ColumnPass(const T* image, size_t width, size_t height, const uint8_t* mask
   const size_t bands = (height + rows - 1) / rows;
   std::vector<double> sums(bands * width * (second ? 2 : 1), 0.0);
   std::vector<uint32_t> counts(mask && !second ? bands * width : 0, 0);
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, bands, 1), [&](const tbb::blocked_range<size_t>& r) {
-    for (size_t k = r.begin(); k < r.end(); ++k) {
+  ForEachRangeParallel(bands, 1, [&](size_t rBegin, size_t rEnd) {
+    for (size_t k = rBegin; k < rEnd; ++k) {
       const size_t y0 = k * rows, y1 = std::min(height, y0 + rows);
       double* sum = sums.data() + k * width * (second ? 2 : 1);
       double* sumSq = second ? sum + width : nullptr;
@@ -108,60 +106,59 @@ template <typename T>
 void ColumnExtremes(const T* image, size_t width, size_t height, const uint8_t* mask, size_t stride,
                     SAccumulators& a, bool smallest) {
   constexpr size_t kChunk = 256;
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, (width + kChunk - 1) / kChunk, 1),
-                    [&](const tbb::blocked_range<size_t>& r) {
-                      for (size_t c = r.begin(); c < r.end(); ++c) {
-                        const size_t x0 = c * kChunk, x1 = std::min(width, x0 + kChunk);
-                        for (size_t y = 0; y < height; ++y) {
-                          const T* row = image + y * width;
-                          for (size_t x = x0; x < x1; ++x) {
-                            if (mask && mask[y * stride + x] == 0) continue;
-                            const double v = static_cast<double>(row[x]);
-                            double& e = a.acc[x];
-                            if (a.count[x]++ == 0 || (smallest ? v < e : v > e)) e = v;
-                          }
-                        }
-                      }
-                    });
+  ForEachRangeParallel((width + kChunk - 1) / kChunk, 1, [&](size_t rBegin, size_t rEnd) {
+    for (size_t c = rBegin; c < rEnd; ++c) {
+      const size_t x0 = c * kChunk, x1 = std::min(width, x0 + kChunk);
+      for (size_t y = 0; y < height; ++y) {
+        const T* row = image + y * width;
+        for (size_t x = x0; x < x1; ++x) {
+          if (mask && mask[y * stride + x] == 0) continue;
+          const double v = static_cast<double>(row[x]);
+          double& e = a.acc[x];
+          if (a.count[x]++ == 0 || (smallest ? v < e : v > e)) e = v;
+        }
+      }
+    }
+  });
 }
 
 // Row statistics: each row on its own, in column order.
 template <typename T>
 void RowPass(const T* image, size_t width, size_t height, const uint8_t* mask, size_t stride, SAccumulators& a,
              int32_t statistic) {
-  tbb::parallel_for(tbb::blocked_range<size_t>(0, height, std::max<size_t>(1, kBandPixels / std::max<size_t>(width, 1))),
-                    [&](const tbb::blocked_range<size_t>& r) {
-                      for (size_t y = r.begin(); y < r.end(); ++y) {
-                        const T* row = image + y * width;
-                        const uint8_t* m = mask ? mask + y * stride : nullptr;
-                        double e = 0.0;
-                        uint32_t n = 0;
-                        for (size_t x = 0; x < width; ++x) {
-                          if (m && m[x] == 0) continue;
-                          const double v = static_cast<double>(row[x]);
-                          if (statistic == 0)
-                            e = (n == 0 || v < e) ? v : e;
-                          else if (statistic == 1)
-                            e = (n == 0 || v > e) ? v : e;
-                          else
-                            e += v;
-                          ++n;
-                        }
-                        a.acc[y] = e;
-                        a.count[y] = n;
-                        if (statistic != 4 || n == 0) continue;
-                        const double mean = e / n;
-                        double s1 = 0.0, s2 = 0.0;
-                        for (size_t x = 0; x < width; ++x) {
-                          if (m && m[x] == 0) continue;
-                          const double d = static_cast<double>(row[x]) - mean;
-                          s1 += d;
-                          s2 += d * d;
-                        }
-                        a.s1[y] = s1;
-                        a.s2[y] = s2;
-                      }
-                    });
+  const size_t grain = std::max<size_t>(1, kBandPixels / std::max<size_t>(width, 1));
+  ForEachRangeParallel(height, grain, [&](size_t rBegin, size_t rEnd) {
+    for (size_t y = rBegin; y < rEnd; ++y) {
+      const T* row = image + y * width;
+      const uint8_t* m = mask ? mask + y * stride : nullptr;
+      double e = 0.0;
+      uint32_t n = 0;
+      for (size_t x = 0; x < width; ++x) {
+        if (m && m[x] == 0) continue;
+        const double v = static_cast<double>(row[x]);
+        if (statistic == 0)
+          e = (n == 0 || v < e) ? v : e;
+        else if (statistic == 1)
+          e = (n == 0 || v > e) ? v : e;
+        else
+          e += v;
+        ++n;
+      }
+      a.acc[y] = e;
+      a.count[y] = n;
+      if (statistic != 4 || n == 0) continue;
+      const double mean = e / n;
+      double s1 = 0.0, s2 = 0.0;
+      for (size_t x = 0; x < width; ++x) {
+        if (m && m[x] == 0) continue;
+        const double d = static_cast<double>(row[x]) - mean;
+        s1 += d;
+        s2 += d * d;
+      }
+      a.s1[y] = s1;
+      a.s2[y] = s2;
+    }
+  });
 }
 
 // The accumulators of an image's thick profile; the statistic lies in 0..4 and the

@@ -3,9 +3,6 @@
 // generated Stats_<type>.cpp units (from Stats_source.cpp.in), so that no one unit
 // compiles every type.
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +10,7 @@
 #include <cstdint>
 
 #include "roi/GetStats_impl.h"
+#include "zvk/ParallelRanges.h"
 #include "zvk/reduce/Stats.h"
 
 namespace zvk::reduce::stats {
@@ -53,8 +51,8 @@ SBand RunBands(const T* image, size_t width, size_t height, const uint8_t* mask,
   if (bands <= 1) {
     if (bands == 1) runBand(0);
   } else {
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, bands, 1), [&](const tbb::blocked_range<size_t>& r) {
-      for (size_t k = r.begin(); k != r.end(); ++k) runBand(k);
+    ForEachRangeParallel(bands, 1, [&](size_t rBegin, size_t rEnd) {
+      for (size_t k = rBegin; k != rEnd; ++k) runBand(k);
     });
   }
   SBand total = parts[0];

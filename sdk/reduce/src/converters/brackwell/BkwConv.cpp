@@ -7,11 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-#include <tbb/task_group.h>
-
+#include "zvk/ParallelRanges.h"
 #include "zvk/reduce/AtmosphericTransmission.h"
 #include "zvk/reduce/CalibrationMath.h"
 
@@ -149,24 +145,20 @@ float ToKelvin(float value, ETempType unit) {
 // One kernel: the chain of order kOrder over n elements, count i from `count(i)`.
 template <int kOrder, bool kStatus, bool kTemperature, class FCount>
 void Run(const SChain& chain, FCount count, uint32_t n, float* dst, uint8_t* status, ETempType unit) {
-  tbb::task_group_context context;
-  tbb::parallel_for(
-      tbb::blocked_range<uint32_t>(0, n, 1),
-      [&](const tbb::blocked_range<uint32_t>& range) {
-        for (uint32_t i = range.begin(); i != range.end(); ++i) {
-          float r = static_cast<float>(chain.P<kOrder>(count(i)));
-          const uint8_t st = chain.Window(r);
-          if constexpr (kStatus) status[i] = st;
-          if constexpr (kTemperature) {
-            bool zero = false;
-            const double kelvin = chain.Kelvin(r, zero);
-            dst[i] = TableScale(kelvin, zero, unit);
-          } else {
-            dst[i] = r;
-          }
-        }
-      },
-      tbb::auto_partitioner(), context);
+  ForEachRangeIsolated(n, 1, [&](size_t begin, size_t end) {
+    for (auto i = static_cast<uint32_t>(begin); i != end; ++i) {
+      float r = static_cast<float>(chain.P<kOrder>(count(i)));
+      const uint8_t st = chain.Window(r);
+      if constexpr (kStatus) status[i] = st;
+      if constexpr (kTemperature) {
+        bool zero = false;
+        const double kelvin = chain.Kelvin(r, zero);
+        dst[i] = TableScale(kelvin, zero, unit);
+      } else {
+        dst[i] = r;
+      }
+    }
+  });
 }
 
 template <bool kStatus, bool kTemperature, class FCount>
