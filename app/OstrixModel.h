@@ -20,6 +20,7 @@
 #include "toolkit/ObjectListModel.h"
 
 class DocumentModel;
+class HistogramModel;
 class LineProfileModel;
 class PaletteListModel;
 class RoiModel;
@@ -99,6 +100,11 @@ public:
         int thickProfileStat);
     /// Removes the model's plots and deletes it later; false when it is not listed.
     bool deleteLineProfile(LineProfileModel* model);
+    /// A histogram model listed in `histograms`; with a document and a ROI it holds their
+    /// histogram.
+    Q_INVOKABLE HistogramModel* createHistogram(DocumentModel* document, RoiModel* roi);
+    /// Removes the model's histograms and deletes it later; false when it is not listed.
+    Q_INVOKABLE bool deleteHistogram(HistogramModel* model);
     /// A temporal plot model listed in the registry, with the axis unit when it is 0..2,
     /// and with a document and a ROI their plot (the statistic when below 4, else the mean).
     TemporalPlotModel* createTemporalPlot(DocumentModel* document, RoiModel* roi, int statistic, int axisUnit);

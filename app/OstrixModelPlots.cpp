@@ -5,6 +5,7 @@
 #include "document/DocumentModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
+#include "plots/HistogramModel.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotModel.h"
 
@@ -24,6 +25,23 @@ bool OstrixModel::deleteLineProfile(LineProfileModel* model)
         return false;
     model->removeAllPlots();
     return m_lineProfiles.remove(model);
+}
+
+HistogramModel* OstrixModel::createHistogram(DocumentModel* document, RoiModel* roi)
+{
+    auto* model = new HistogramModel(this);
+    if (document && roi)
+        model->addPlot(document, roi);
+    m_histograms.append(model);
+    return model;
+}
+
+bool OstrixModel::deleteHistogram(HistogramModel* model)
+{
+    if (!model || !m_histograms.contains(model))
+        return false;
+    model->removeAllPlots();
+    return m_histograms.remove(model);
 }
 
 namespace {

@@ -23,6 +23,8 @@
 #include "functions/MeasurementFunctionsModel.h"
 #include "plots/GraphView.h"
 #include "plots/GraphViewItem.h"
+#include "plots/HistogramItemModel.h"
+#include "plots/HistogramModel.h"
 #include "plots/LineProfileItemModel.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotItemModel.h"
@@ -174,8 +176,8 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"TemporalPlotItemModel::ESTAT", R::MetaType, "", metaType<TemporalPlotItemModel::ESTAT>},
         {"TemporalPlotItemModel::EAXIS", R::MetaType, "", nullptr},
         {"TemporalPlotItemModel::EAXIS_UNIT", R::MetaType, "", metaType<TemporalPlotItemModel::EAXIS_UNIT>},
-        {"HistogramModel", R::Creatable, "", nullptr},
-        {"HistogramItemModel", R::Creatable, "", nullptr},
+        {"HistogramModel", R::Creatable, "", creatable<HistogramModel>},
+        {"HistogramItemModel", R::Creatable, "", creatable<HistogramItemModel>},
         {"ImageEnhancementModel", R::Creatable, "", creatable<ImageEnhancementModel>},
         {"SegmentedPaletteView", R::Creatable, "", creatable<SegmentedPaletteView>},
         {"NameValuePairListModel", R::Creatable, "", creatable<NameValuePairListModel>},

@@ -2,11 +2,14 @@
 // the refresh and invalidation entry points the frame processing calls.
 //
 // The computations that fill a record's results belong to the plots themselves (line
-// profiles: DocumentWorkerLineProfiles.cpp); until a record kind has one, its refresh
-// announces the record as it stands, so the plot models and the routing through the
-// document already work on every trigger.
+// profiles: DocumentWorkerLineProfiles.cpp; histograms: the reduce library's kernel, called
+// below); until a record kind has one, its refresh announces the record as it stands, so
+// the plot models and the routing through the document already work on every trigger.
 
 #include "DocumentModelWorker.h"
+
+#include "zvk/reduce/Histogram.h"
+#include "zvk/reduce/Roi.h"
 
 namespace {
 
@@ -183,6 +186,32 @@ void DocumentModelWorker::DirtyTemporalPlots(const std::shared_ptr<zvk::reduce::
 
 void DocumentModelWorker::UpdateHistogramData(const HistogramDataPtr& data)
 {
-    if (data)
-        emit histogramUpdated(data);
+    if (!data)
+        return;
+    // Held until the announcement has gone out: a copy on the GUI thread never sees a
+    // half-written histogram.
+    QMutexLocker lock(&data->mutex);
+    const std::shared_ptr<zvk::reduce::SRoi> roi = data->roi;
+    const uint16_t classes = data->numClasses;
+    // Existing entries keep their contents where the kernel writes nothing.
+    data->values.resize(classes);
+    data->counts.resize(classes);
+    if (roi && classes > 0) {
+        if (roi->useOwnValues) {
+            zvk::reduce::UpdateHistogram({roi->values.data(), zvk::Flt32}, uint32_t(roi->values.size()), 1, nullptr,
+                0, data->counts.data(), data->values.data(), false, 0.0, 0.0, classes);
+        } else {
+            const zvk::TypedImageView frame = m_pipeline.final();
+            const uint32_t width = m_pipeline.width(), height = m_pipeline.height();
+            const uint8_t* mask = roi->bitmask.get();
+            // A frame or mask smaller than the pipeline's size would be read past its end.
+            const bool frameFits = frame.width >= width && frame.height >= height;
+            const bool maskFits = !mask || (roi->bitmaskWidth >= width && roi->bitmaskHeight >= height);
+            if (frameFits && maskFits) {
+                zvk::reduce::UpdateHistogram({frame.data, frame.type}, width, height, mask, roi->bitmaskStride,
+                    data->counts.data(), data->values.data(), false, 0.0, 0.0, classes);
+            }
+        }
+    }
+    emit histogramUpdated(data);
 }

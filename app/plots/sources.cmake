@@ -1,5 +1,5 @@
 # Sources of this folder, added to the application library: the graph and its number
-# formats, the line-profile and temporal-plot models and their CSV files.
+# formats, the histogram, line-profile and temporal-plot models and their CSV files.
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CsvFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CsvFile.h
@@ -10,6 +10,10 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GraphViewItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphViewItem.h
   ${CMAKE_CURRENT_LIST_DIR}/GraphViewPainting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HistogramItemModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HistogramItemModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/HistogramModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HistogramModel.h
   ${CMAKE_CURRENT_LIST_DIR}/LineProfileItemModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineProfileItemModel.h
   ${CMAKE_CURRENT_LIST_DIR}/LineProfileModel.cpp

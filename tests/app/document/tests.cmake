@@ -2,6 +2,7 @@
 # programs whose tests wait on documents' worker threads, which scripts/load-check.sh runs.
 velmora_add_app_test(velmora_app_document_tests
   document/DocumentFusion_test.cpp
+  document/DocumentHistograms_test.cpp
   document/DocumentLineProfiles_test.cpp
   document/DocumentModel_test.cpp
   document/DocumentPlots_test.cpp

@@ -2,6 +2,8 @@
 
 #include "zvk/reduce/ElementTypes.h"
 
+#include "NumpyReference.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,13 +33,7 @@ Reference RunReference(const std::string& dtype, int w, int h, const std::string
   const std::string cmd = std::string(ZVK_PYTHON3) + " " ZVK_SOURCE_DIR "/tests/reduce/roi/profile_reference.py " +
                           dtype + " " + std::to_string(w) + " " + std::to_string(h) + " " + image + " " + mask;
   Reference out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::string text;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
-  pclose(p);
-  std::istringstream lines(text);
+  std::istringstream lines(test::CommandOutput(cmd));
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream in(line);
@@ -103,12 +99,6 @@ using ProfileTypes = ::testing::Types<signed char, unsigned char, short, unsigne
                                       float, double>;
 TYPED_TEST_SUITE(ThickProfileNumpy, ProfileTypes);
 
-const char* NumpyName(EDataType t) {
-  static const char* const kNames[] = {"int8", "uint8", "int16", "uint16", "int32",
-                                       "uint32", "int64", "uint64", "float32", "float64"};
-  return kNames[t];
-}
-
 TYPED_TEST(ThickProfileNumpy, EveryStatisticBothDirectionsWithAndWithoutMask) {
   using T = TypeParam;
   constexpr EDataType code = kElementCode<T>;
@@ -128,7 +118,7 @@ TYPED_TEST(ThickProfileNumpy, EveryStatisticBothDirectionsWithAndWithoutMask) {
     Write(dir / "img", img.data(), n * sizeof(T));
     Write(dir / "mask", packedMask.data(), n);
     for (const bool masked : {false, true}) {
-      const Reference ref = RunReference(NumpyName(code), w, h, (dir / "img").string(),
+      const Reference ref = RunReference(test::NumpyDtype(code), w, h, (dir / "img").string(),
                                          masked ? (dir / "mask").string() : "-");
       ASSERT_EQ(ref.size(), 10u) << "reference did not run";
       for (int direction = 0; direction < 2; ++direction) {

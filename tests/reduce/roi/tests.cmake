@@ -3,6 +3,7 @@
 zvk_add_test(zvk_reduce_roi_tests
   SOURCES
     lut/GetStatsLUT_test.cpp
+    roi/Histogram_test.cpp
     roi/Isotherm_test.cpp
     roi/LineProfile_test.cpp
     roi/RoiC_test.cpp

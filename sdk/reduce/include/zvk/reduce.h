@@ -41,6 +41,7 @@
 #include "zvk/reduce/GetStatsLUT.h"
 #include "zvk/reduce/HalvexFilter.h"
 #include "zvk/reduce/HeaderlessFilter.h"
+#include "zvk/reduce/Histogram.h"
 #include "zvk/reduce/InfoFile.h"
 #include "zvk/reduce/InfoFileBlocks.h"
 #include "zvk/reduce/Isotherm.h"
