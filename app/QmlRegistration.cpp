@@ -1,5 +1,8 @@
 #include "QmlRegistration.h"
 
+#include "alignment/AlignmentModel.h"
+#include "alignment/TimeAlignmentModel.h"
+
 #include "cameralayer/CameraLayerQml.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
@@ -142,8 +145,8 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"OstrixModel", R::Creatable, "", creatable<OstrixModel>},
         {"DocumentModel", R::Creatable, "", creatable<DocumentModel>},
         {"AlignmentImageView", R::Creatable, "", nullptr},
-        {"AlignmentModel", R::Creatable, "", nullptr},
-        {"TimeAlignmentModel", R::Creatable, "", nullptr},
+        {"AlignmentModel", R::Creatable, "", creatable<AlignmentModel>},
+        {"TimeAlignmentModel", R::Creatable, "", creatable<TimeAlignmentModel>},
         {"ImageView", R::Creatable, "", creatable<ImageView>},
         {"RoiImageView", R::Creatable, "", creatable<RoiImageView>},
         {"GraphView", R::Creatable, "", creatable<GraphView>},

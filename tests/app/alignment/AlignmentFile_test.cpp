@@ -162,8 +162,9 @@ TEST(AlignmentFile, AFailedWriteLeavesTheEarlierFileAndSaysSo)
     // A folder that takes no new file: the staged copy cannot be made, the old file stays.
     // (Where permissions do not hold, as for root, only the other cases run.)
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (!QFile(dir.filePath("probe")).open(QIODevice::WriteOnly))
+    if (!QFile(dir.filePath("probe")).open(QIODevice::WriteOnly)) {
         EXPECT_FALSE(SaveAlignmentFile(AlignmentData{}, path));
+    }
     QFile::remove(dir.filePath("probe"));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(path), before);

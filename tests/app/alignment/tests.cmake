@@ -1,7 +1,10 @@
 # Test programs of this folder (paths relative to tests/app).
 velmora_add_app_test(velmora_app_alignment_tests
   alignment/AlignmentFile_test.cpp
+  alignment/AlignmentModel_test.cpp
+  alignment/AlignmentPreview_test.cpp
   alignment/PythonCheck.h
+  LABELS document
 )
 
 # The alignment file reader's fuzz target, replayed over the files beside its README.
