@@ -1,5 +1,6 @@
 #include "QmlRegistration.h"
 
+#include "alignment/AlignmentImageView.h"
 #include "alignment/AlignmentModel.h"
 #include "alignment/TimeAlignmentModel.h"
 
@@ -144,7 +145,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
     static const std::vector<SQmlRegistration> table = {
         {"OstrixModel", R::Creatable, "", creatable<OstrixModel>},
         {"DocumentModel", R::Creatable, "", creatable<DocumentModel>},
-        {"AlignmentImageView", R::Creatable, "", nullptr},
+        {"AlignmentImageView", R::Creatable, "", creatable<AlignmentImageView>},
         {"AlignmentModel", R::Creatable, "", creatable<AlignmentModel>},
         {"TimeAlignmentModel", R::Creatable, "", creatable<TimeAlignmentModel>},
         {"ImageView", R::Creatable, "", creatable<ImageView>},

@@ -12,16 +12,6 @@
 
 namespace {
 
-bool SamePoints(const QList<QPointF>& a, const QList<QPointF>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i]))  // QPointF compares fuzzily
-            return false;
-    return true;
-}
-
 QRect FullWindow(QSize size)
 {
     return QRect(QPoint(0, 0), size);
@@ -221,11 +211,11 @@ void AlignmentModel::initAlignmentWorker(zvk::ir::AlignmentData alignment)
         m_numPoints = n;
         emit numPointsChanged();
     }
-    if (!SamePoints(ir, m_irPoints)) {
+    if (!SameAlignmentPoints(ir, m_irPoints)) {
         m_irPoints = ir;
         emit irPointsChanged();
     }
-    if (!SamePoints(visible, m_visiblePoints)) {
+    if (!SameAlignmentPoints(visible, m_visiblePoints)) {
         m_visiblePoints = visible;
         emit visiblePointsChanged();
     }
@@ -410,7 +400,7 @@ void AlignmentModel::setNumPoints(int numPoints)
 
 void AlignmentModel::setIRPoints(const QList<QPointF>& points)
 {
-    if (SamePoints(points, m_irPoints))
+    if (SameAlignmentPoints(points, m_irPoints))
         return;
     m_irPoints = points;
     emit irPointsChanged();
@@ -422,7 +412,7 @@ void AlignmentModel::setIRPoints(const QList<QPointF>& points)
 
 void AlignmentModel::setVisiblePoints(const QList<QPointF>& points)
 {
-    if (SamePoints(points, m_visiblePoints))
+    if (SameAlignmentPoints(points, m_visiblePoints))
         return;
     m_visiblePoints = points;
     emit visiblePointsChanged();
@@ -533,7 +523,7 @@ void AlignmentModel::alignedImageFromWorkerSelf(QImage image)
 
 void AlignmentModel::initIRPointsSelf(QList<QPointF> points)
 {
-    if (SamePoints(points, m_irPoints))
+    if (SameAlignmentPoints(points, m_irPoints))
         return;
     m_irPoints = std::move(points);
     emit irPointsChanged();
@@ -541,7 +531,7 @@ void AlignmentModel::initIRPointsSelf(QList<QPointF> points)
 
 void AlignmentModel::initVisiblePointsSelf(QList<QPointF> points)
 {
-    if (SamePoints(points, m_visiblePoints))
+    if (SameAlignmentPoints(points, m_visiblePoints))
         return;
     m_visiblePoints = std::move(points);
     emit visiblePointsChanged();

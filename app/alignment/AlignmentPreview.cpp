@@ -70,6 +70,16 @@ std::vector<cv::Point2f> ToFloat(const QList<QPointF>& points, double scale)
 
 }  // namespace
 
+bool SameAlignmentPoints(const QList<QPointF>& a, const QList<QPointF>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i]))  // QPointF compares fuzzily
+            return false;
+    return true;
+}
+
 QList<QPointF> DefaultAlignmentPoints(int width, int height, int n)
 {
     const float w = static_cast<float>(width), h = static_cast<float>(height);

@@ -36,6 +36,9 @@ struct SAlignmentPreviewResult {
     std::optional<QImage> image;
 };
 
+/// Same length and every point equal under QPointF's fuzzy comparison.
+bool SameAlignmentPoints(const QList<QPointF>& a, const QList<QPointF>& b);
+
 /// The default points of a w x h image for `n` pairs (3, or else 4), computed in float.
 QList<QPointF> DefaultAlignmentPoints(int width, int height, int n);
 

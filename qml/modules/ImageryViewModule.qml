@@ -4,6 +4,7 @@ import com.vyra 1.0
 import "../controls"
 import "../popups"
 import "../dialogs"
+import "../alignment"
 import "../popups/FramePopups.js" as FramePopups
 
 // The imagery view of one document: the image between the minimap strip and the colour
@@ -678,8 +679,21 @@ Rectangle {
                 documentModel: root.document
                 roiImageView: root.view
                 onAboutToHide: root.clearDimming()
+                onAlignmentRequested: alignmentWindowLoader.open()
             }
         }
+    }
+    // The document's alignment wizard, made when first asked for.
+    Loader {
+        id: alignmentWindowLoader
+        objectName: "alignmentWindowLoader"
+        active: false
+        function open() {
+            active = true
+            item.show()
+            item.raise()
+        }
+        sourceComponent: AlignmentWindow { documentModel: root.document }
     }
     Loader {
         id: objectParametersPopupLoader

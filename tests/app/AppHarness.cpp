@@ -492,7 +492,8 @@ int main(int argc, char** argv)
         arguments.push_back(recordingArgument.data());
     }
     const bool onSample =
-        mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile";
+        mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
+        mode == "alignment";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile") && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
     QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
@@ -558,6 +559,8 @@ int main(int argc, char** argv)
                 driveOpenDialog(window, backend, homePath, folder);
             else if (mode == "calibrated")
                 driveCalibrated(window, backend, folder);
+            else if (mode == "alignment")
+                driveAlignment(window, backend, folder);
             else if (mode == "truncated")
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "lineprofile")

@@ -1,6 +1,7 @@
 # Test programs of this folder (paths relative to tests/app).
 velmora_add_app_test(velmora_app_alignment_tests
   alignment/AlignmentFile_test.cpp
+  alignment/AlignmentImageView_test.cpp
   alignment/AlignmentModel_test.cpp
   alignment/AlignmentPreview_test.cpp
   alignment/PythonCheck.h
