@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "zvk/ParallelRanges.h"
 #include "zvk/imaging/FilterKernels.h"
 
 namespace {
@@ -50,15 +51,29 @@ uint8_t Clamp8(int v)
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
-void ComposeKfx(const cv::Mat& infrared, const cv::Mat& detail, double alpha, QImage& out)
+// Rows in ranges of about 16k pixels on the task scheduler: the preview runs for every
+// frame while the window is open.
+template <typename F>
+void ForRows(int width, int height, const F& rows)
 {
-    for (int y = 0; y < out.height(); ++y) {
-        const uint8_t* ir = infrared.ptr<uint8_t>(y);
-        const int16_t* d = detail.ptr<int16_t>(y);
-        uint8_t* o = out.scanLine(y);
-        for (int x = 0; x < out.width(); ++x)
-            KfxFusePixel(ir + 3 * x, d[x], alpha, o + 3 * x);
-    }
+    const size_t grain = std::max<size_t>(1, zvk::kPixelGrain / static_cast<size_t>(std::max(1, width)));
+    zvk::ForEachRange(static_cast<size_t>(height),
+        [&](size_t begin, size_t end) { rows(static_cast<int>(begin), static_cast<int>(end)); }, grain);
+}
+
+void ComposeKfx(const cv::Mat& infrared, const cv::Mat& grey, const cv::Mat& blurred, double alpha, QImage& out)
+{
+    const int w = out.width();
+    ForRows(w, out.height(), [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* ir = infrared.ptr<uint8_t>(y);
+            const int16_t* g = grey.ptr<int16_t>(y);
+            const int16_t* b = blurred.ptr<int16_t>(y);
+            uint8_t* o = out.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                KfxFusePixel(ir + 3 * x, std::clamp(g[x] - b[x], -128, 127), alpha, o + 3 * x);
+        }
+    });
 }
 
 }  // namespace
@@ -118,19 +133,13 @@ QImage FuseAlignmentPreview(const QImage& warped, const QImage& infrared, int mo
         return out;
     }
 
-    if (!Fit(scratch.grey16, zvk::Int16, w, h) || !Fit(scratch.blurred, zvk::Int16, w, h) ||
-        !Fit(scratch.detail, zvk::Int16, w, h))
+    if (!Fit(scratch.grey16, zvk::Int16, w, h) || !Fit(scratch.blurred, zvk::Int16, w, h))
         return {};
     cv::Mat grey16 = Wrap(scratch.grey16);
     visible.convertTo(grey16, CV_16S, 1.0, 0.0);
     if (!zvk::ir::BoxBlur(scratch.blurred.view(), scratch.grey16.view(), 5))
         return {};
-    const auto* source = static_cast<const int16_t*>(scratch.grey16.data);
-    const auto* blurred = static_cast<const int16_t*>(scratch.blurred.data);
-    auto* detail = static_cast<int16_t*>(scratch.detail.data);
-    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-    for (size_t i = 0; i < count; ++i)
-        detail[i] = static_cast<int16_t>(std::clamp(source[i] - blurred[i], -128, 127));
-    ComposeKfx(ir, Wrap(scratch.detail), alpha, out);
+    // The detail (grey - blur within -128..127) is formed row by row as it is used.
+    ComposeKfx(ir, grey16, Wrap(scratch.blurred), alpha, out);
     return out;
 }

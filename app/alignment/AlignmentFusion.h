@@ -19,7 +19,6 @@ struct SAlignmentFusionScratch {
     zvk::TypedImage visibleGrey;     // UInt8, a colour warped picture in grey (KFX)
     zvk::TypedImage grey16;          // Int16
     zvk::TypedImage blurred;         // Int16, 5 x 5 box mean
-    zvk::TypedImage detail;          // Int16, grey - blurred within -128..127
 };
 
 /// Fuses `warped` (Grayscale8 or RGB888) with `infrared` (RGB888, resized to the warped
