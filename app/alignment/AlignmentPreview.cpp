@@ -152,7 +152,12 @@ SAlignmentPreviewResult CAlignmentPreview::Update(const QImage& infrared, const 
     const bool grey = visible.format() == QImage::Format_Grayscale8;
     QImage warped;
     if (grey || visible.format() == QImage::Format_RGB888) {
-        warped = QImage(2 * wi, 2 * hi, visible.format());
+        // Kept between steps: in the fused modes nobody else holds it, so its pixels are
+        // reused; one that was shown (and so is shared) is replaced, not copied.
+        if (m_warped.size() != QSize(2 * wi, 2 * hi) || m_warped.format() != visible.format() ||
+            !m_warped.isDetached())
+            m_warped = QImage(2 * wi, 2 * hi, visible.format());
+        warped = std::move(m_warped);
         if (!warped.isNull()) {
             const int type = grey ? CV_8UC1 : CV_8UC3;
             const cv::Mat src(hv, wv, type, const_cast<uchar*>(visible.constBits()), static_cast<size_t>(visible.bytesPerLine()));
@@ -181,6 +186,7 @@ SAlignmentPreviewResult CAlignmentPreview::Update(const QImage& infrared, const 
         else
             result.image = FuseAlignmentPreview(warped, infrared.convertToFormat(QImage::Format_RGB888),
                 settings.fusionMode, settings.fusionBlend, settings.fusionAlpha, m_scratch);
+        m_warped = std::move(warped);
     }
     return result;
 }

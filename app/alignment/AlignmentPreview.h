@@ -64,4 +64,5 @@ public:
 
 private:
     SAlignmentFusionScratch m_scratch;
+    QImage m_warped;
 };
