@@ -51,6 +51,19 @@ uint8_t Clamp8(int v)
     return static_cast<uint8_t>(std::clamp(v, 0, 255));
 }
 
+// Inlined into the row loop, which calls it 1.3 million times a preview.
+inline void FusePixel(const uint8_t* rgb, int detail, double alpha, uint8_t* out)
+{
+    const double r = rgb[0], g = rgb[1], b = rgb[2];
+    const int y0 = static_cast<int>(0.299 * r + 0.587 * g + 0.114 * b);
+    const int y = std::clamp(static_cast<int>(y0 + detail * alpha), 16, 235);
+    const int cr = static_cast<int>(0.5 * r - 0.41869 * g - 0.08131 * b + 128) - 128;
+    const int cb = static_cast<int>(-0.16874 * r - 0.33126 * g + 0.5 * b + 128) - 128;
+    out[0] = Clamp8(static_cast<int>(y + 1.402 * cr));
+    out[1] = Clamp8(static_cast<int>(y - 0.34414 * cb - 0.71414 * cr));
+    out[2] = Clamp8(static_cast<int>(y + 1.772 * cb));
+}
+
 // Rows in ranges of about 16k pixels on the task scheduler: the preview runs for every
 // frame while the window is open.
 template <typename F>
@@ -71,7 +84,7 @@ void ComposeKfx(const cv::Mat& infrared, const cv::Mat& grey, const cv::Mat& blu
             const int16_t* b = blurred.ptr<int16_t>(y);
             uint8_t* o = out.scanLine(y);
             for (int x = 0; x < w; ++x)
-                KfxFusePixel(ir + 3 * x, std::clamp(g[x] - b[x], -128, 127), alpha, o + 3 * x);
+                FusePixel(ir + 3 * x, std::clamp(g[x] - b[x], -128, 127), alpha, o + 3 * x);
         }
     });
 }
@@ -80,14 +93,7 @@ void ComposeKfx(const cv::Mat& infrared, const cv::Mat& grey, const cv::Mat& blu
 
 void KfxFusePixel(const uint8_t* rgb, int detail, double alpha, uint8_t* out)
 {
-    const double r = rgb[0], g = rgb[1], b = rgb[2];
-    const int y0 = static_cast<int>(0.299 * r + 0.587 * g + 0.114 * b);
-    const int y = std::clamp(static_cast<int>(y0 + detail * alpha), 16, 235);
-    const int cr = static_cast<int>(0.5 * r - 0.41869 * g - 0.08131 * b + 128) - 128;
-    const int cb = static_cast<int>(-0.16874 * r - 0.33126 * g + 0.5 * b + 128) - 128;
-    out[0] = Clamp8(static_cast<int>(y + 1.402 * cr));
-    out[1] = Clamp8(static_cast<int>(y - 0.34414 * cb - 0.71414 * cr));
-    out[2] = Clamp8(static_cast<int>(y + 1.772 * cb));
+    FusePixel(rgb, detail, alpha, out);
 }
 
 QImage FuseAlignmentPreview(const QImage& warped, const QImage& infrared, int mode, double blend, double alpha,
