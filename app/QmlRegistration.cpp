@@ -2,6 +2,7 @@
 
 #include "alignment/AlignmentImageView.h"
 #include "alignment/AlignmentModel.h"
+#include "alignment/SpatialCalibrationModel.h"
 #include "alignment/TimeAlignmentModel.h"
 
 #include "cameralayer/CameraLayerQml.h"

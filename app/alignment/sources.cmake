@@ -1,6 +1,6 @@
 # Sources of this folder, added to the application library: the alignment file, the
 # wizard's model with its parallax proposal and its preview on the worker, its image view,
-# the time alignment model.
+# the spatial calibration model, the time alignment model.
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AlignmentFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AlignmentFile.h
@@ -14,6 +14,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AlignmentParallax.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AlignmentPreview.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AlignmentPreview.h
+  ${CMAKE_CURRENT_LIST_DIR}/SpatialCalibrationModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpatialCalibrationModel.h
   ${CMAKE_CURRENT_LIST_DIR}/TimeAlignmentModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TimeAlignmentModel.h
 )

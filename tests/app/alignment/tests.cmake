@@ -5,6 +5,7 @@ velmora_add_app_test(velmora_app_alignment_tests
   alignment/AlignmentModel_test.cpp
   alignment/AlignmentPreview_test.cpp
   alignment/PythonCheck.h
+  alignment/SpatialCalibrationModel_test.cpp
   LABELS document
 )
 
