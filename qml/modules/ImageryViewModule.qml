@@ -170,6 +170,10 @@ Rectangle {
     }
     // Opens the popup or closes it when it is open.
     function togglePopup(which, button) {
+        if (which === "spatialCalibration") {
+            spatialCalibrationWindowLoader.toggle()
+            return
+        }
         var popup = popupNamed(which, true)
         if (!popup)
             return
@@ -694,6 +698,27 @@ Rectangle {
             item.raise()
         }
         sourceComponent: AlignmentWindow { documentModel: root.document }
+    }
+    // The spatial calibration window, made when first asked for and shown while its model
+    // says so.
+    Loader {
+        id: spatialCalibrationWindowLoader
+        objectName: "spatialCalibrationWindowLoader"
+        active: false
+        readonly property var calibration: root.model ? root.model.spatialCalibrationModel : null
+        function toggle() {
+            if (!calibration)
+                return
+            active = true
+            calibration.windowVisible = !calibration.windowVisible
+            if (calibration.windowVisible)
+                item.raise()
+        }
+        sourceComponent: SpatialCalibrationWindow {
+            model: spatialCalibrationWindowLoader.calibration
+            documentModel: root.document
+            backend: root.backend
+        }
     }
     Loader {
         id: objectParametersPopupLoader

@@ -499,9 +499,10 @@ int main(int argc, char** argv)
     QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
                                           : QString();
     // The program keeps a recording's settings in the recording when its format can hold
-    // them: the calibrated sample is read from a copy, so that every run starts alike.
-    if (mode == "calibrated" && QFileInfo::exists(sample)) {
-        const QString copy = home.filePath("calibrated-sample.ats");
+    // them (the spatial calibration the alignment mode applies, too): those samples are read
+    // from a copy, so that every run starts alike.
+    if ((mode == "calibrated" || mode == "alignment") && QFileInfo::exists(sample)) {
+        const QString copy = home.filePath(mode == "calibrated" ? "calibrated-sample.ats" : "visible-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
     if (mode == "truncated") {
