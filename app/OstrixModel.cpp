@@ -1,5 +1,7 @@
 #include "OstrixModel.h"
 
+#include "alignment/AlignmentModel.h"
+
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "imageview/ImageView.h"
@@ -130,6 +132,7 @@ void OstrixModel::setActiveDocument(DocumentModel* document)
 DocumentModel* OstrixModel::createDocument()
 {
     auto* document = new DocumentModel(this, this);
+    document->attachAlignment(new AlignmentModel(document));
     m_documents.append(document);
     setActiveDocument(document);
     m_measurementFunctions->documentAdded(document);

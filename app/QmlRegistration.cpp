@@ -1,5 +1,10 @@
 #include "QmlRegistration.h"
 
+#include "alignment/AlignmentImageView.h"
+#include "alignment/AlignmentModel.h"
+#include "alignment/SpatialCalibrationModel.h"
+#include "alignment/TimeAlignmentModel.h"
+
 #include "cameralayer/CameraLayerQml.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
@@ -158,9 +163,9 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
     static const std::vector<SQmlRegistration> table = {
         {"OstrixModel", R::Creatable, "", creatable<OstrixModel>},
         {"DocumentModel", R::Creatable, "", creatable<DocumentModel>},
-        {"AlignmentImageView", R::Creatable, "", nullptr},
-        {"AlignmentModel", R::Creatable, "", nullptr},
-        {"TimeAlignmentModel", R::Creatable, "", nullptr},
+        {"AlignmentImageView", R::Creatable, "", creatable<AlignmentImageView>},
+        {"AlignmentModel", R::Creatable, "", creatable<AlignmentModel>},
+        {"TimeAlignmentModel", R::Creatable, "", creatable<TimeAlignmentModel>},
         {"ImageView", R::Creatable, "", creatable<ImageView>},
         {"RoiImageView", R::Creatable, "", creatable<RoiImageView>},
         {"GraphView", R::Creatable, "", creatable<GraphView>},

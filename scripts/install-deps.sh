@@ -25,7 +25,7 @@ packages=(
   # outside tools the tests use to check what the system writes
   imagemagick libtiff-tools libimage-exiftool-perl libxml2-utils zip unzip
   ffmpeg x264 vpx-tools
-  python3 python3-numpy python3-scipy python3-pil python3-astropy
+  python3 python3-numpy python3-opencv python3-scipy python3-pil python3-astropy
 )
 
 if [[ "${1:-}" == "--fuzz" ]]; then

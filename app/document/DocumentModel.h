@@ -64,6 +64,9 @@ class DocumentModel : public QObject {
     Q_PROPERTY(FrameInfoModelFilter* frameInfoFilter READ frameInfoFilter CONSTANT)
     Q_PROPERTY(SegmentationModel* segmentation READ segmentation CONSTANT)
     Q_PROPERTY(FovModel* fovModel READ fovModel CONSTANT)
+    /// The document's alignment wizard (an AlignmentModel, which the registry attaches when
+    /// it creates the document: the document includes nothing of the alignment subsystem).
+    Q_PROPERTY(QObject* alignment READ alignment CONSTANT)
     Q_PROPERTY(FilterChainModel* filterChain READ filterChain CONSTANT)
     Q_PROPERTY(PaletteListModel* palettes READ palettes CONSTANT)
 
@@ -186,6 +189,9 @@ public:
     FrameInfoModelFilter* frameInfoFilter() const { return m_frameInfoFilter; }
     SegmentationModel* segmentation() const { return m_segmentation; }
     FovModel* fovModel() const { return m_fovModel; }
+    QObject* alignment() const { return m_alignment; }
+    /// Once, right after construction; the document owns `model` from then on.
+    void attachAlignment(QObject* model);
     FilterChainModel* filterChain() const { return m_filterChain; }
     /// The registry's palette list; null when the document has no registry parent.
     PaletteListModel* palettes() const;
@@ -447,6 +453,7 @@ private:
     ObjectParametersModel* m_objectParameters = nullptr;
     SegmentationModel* m_segmentation = nullptr;
     FovModel* m_fovModel = nullptr;
+    QObject* m_alignment = nullptr;
     FilterChainModel* m_filterChain = nullptr;
 
     QImage m_image;

@@ -100,6 +100,14 @@ DocumentModel::DocumentModel(QObject* parent, DocumentHost* host) : QObject(pare
     connect(w, &DocumentModelWorker::temporalPlotBuilt, this, &DocumentModel::temporalPlotBuiltWorker);
 }
 
+void DocumentModel::attachAlignment(QObject* model)
+{
+    if (m_alignment || !model)
+        return;
+    model->setParent(this);
+    m_alignment = model;
+}
+
 DocumentModel::~DocumentModel()
 {
     m_image = QImage();

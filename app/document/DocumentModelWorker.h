@@ -379,6 +379,9 @@ signals:
     void initPlayBoundsTime(zvk::CDateTime start, zvk::CDateTime end);
     void initFileTimeInfo(zvk::CDateTime first, zvk::CDateTime last, zvk::CDuration duration);
     void renderedImage(QImage image);
+    /// A saved alignment for the document's alignment wizard; no path of the player reads
+    /// the alignment file back yet, so nothing emits it.
+    void initAlignment(zvk::ir::AlignmentData alignment);
     void visibleImage(QImage image);
     void irImage(QImage image);
     void cursorValueChanged(double value);

@@ -67,6 +67,7 @@ void registerDocumentMetaTypes()
     std::call_once(once, [] {
         qRegisterMetaType<zvk::reduce::CObjectParametersReduceObject>("zvk::reduce::CObjectParametersReduceObject");
         qRegisterMetaType<zvk::reduce::CFOVReduceObject>("zvk::reduce::CFOVReduceObject");
+        qRegisterMetaType<zvk::ir::AlignmentData>("AlignmentData");
         qRegisterMetaType<QPicture*>("QPicture *");
         qRegisterMetaType<QList<StatPair>>();
         qRegisterMetaType<QList<zvk::ir::IImageFilterPtr>>();

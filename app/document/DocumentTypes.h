@@ -19,6 +19,7 @@
 
 #include "zvk/DateTime.h"
 #include "zvk/TypedData.h"
+#include "zvk/imaging/FusionRenderer.h"
 #include "zvk/imaging/ImageFilter.h"
 #include "zvk/imaging/ImageRenderer.h"
 #include "zvk/imaging/ScaleUpdater.h"
@@ -92,6 +93,7 @@ Q_DECLARE_METATYPE(zvk::reduce::CFOVReduceObject)
 Q_DECLARE_METATYPE(FrameInfoItem)
 Q_DECLARE_METATYPE(GrabbedImage)
 Q_DECLARE_METATYPE(zvk::ir::IImageFilterPtr)
+Q_DECLARE_METATYPE(zvk::ir::AlignmentData)
 
 /// Registers every type above with the meta-type system under the names queued
 /// connections look for; safe to call more than once and from any thread.

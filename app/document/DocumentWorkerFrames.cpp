@@ -2,6 +2,7 @@
 
 #include "DocumentModelWorker.h"
 
+#include "FusionCalibration.h"
 #include "ImageQueue.h"
 
 #include "zvk/CoreC.h"
@@ -20,6 +21,7 @@
 #include <limits>
 
 using zvk::ir::CPipeline;
+
 
 // ---- Frame moves ---------------------------------------------------------------------------
 
@@ -197,6 +199,9 @@ void DocumentModelWorker::OpenImpl(const QString& irPath, const QString& visible
     PushInitialUnit();
     PushAvailableUnits();
     PushAvailableScaleModes();
+    // The renderer crops and scales the visible picture by the camera's own fusion
+    // calibration when the recording carries one.
+    m_pipeline.imageRenderer().fusion().setCalibration(FusionCalibrationOf(m_pipeline.reduceObjects()));
     PushAvailableKfxFusionModes();
     PushInitialKfxFusionOptions();
 

@@ -4,6 +4,7 @@
 #include "DocumentModelWorker.h"
 
 #include "ImageQueue.h"
+#include "alignment/AlignmentFile.h"
 
 #include "zvk/Log.h"
 #include "zvk/reduce/Palette.h"
@@ -354,9 +355,11 @@ void DocumentModelWorker::setAlignment(zvk::ir::AlignmentData alignment)
         // beside the package itself, and never outside the folder of what was opened.
         const std::string packagePath = m_container.isOpen() ? m_openedPath : std::string();
         const std::string path = zvk::ir::AlignmentFilePath(m_pipeline.filePlayer().fileName(), packagePath);
-        if (path.empty() || !alignment.save(path)) {
+        // The writer logs its own failure; only a name that cannot be made is logged here.
+        if (path.empty())
+            zvk::logger().WriteLine("No alignment file can be named for " + m_pipeline.filePlayer().fileName());
+        if (path.empty() || !SaveAlignmentFile(alignment, QString::fromStdString(path))) {
             const std::string shown = path.empty() ? m_pipeline.filePlayer().fileName() : path;
-            zvk::logger().WriteLine("Cannot write the alignment file for " + shown);
             emit workspaceMessage(tr("The alignment could not be saved beside the recording (%1).")
                                       .arg(QString::fromStdString(shown)));
         }

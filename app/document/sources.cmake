@@ -24,6 +24,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerUnits.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayerModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayerModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/FusionCalibration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FusionCalibration.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.h
   ${CMAKE_CURRENT_LIST_DIR}/PlotData.h

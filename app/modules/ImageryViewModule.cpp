@@ -1,5 +1,6 @@
 #include "ImageryViewModule.h"
 
+#include "alignment/SpatialCalibrationModel.h"
 #include "document/DocumentModel.h"
 #include "document/models/ImageEnhancementModel.h"
 #include "document/models/RoiListModel.h"

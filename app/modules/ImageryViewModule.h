@@ -25,6 +25,7 @@ class ImageryViewModule : public Module {
     Q_OBJECT
     Q_MOC_INCLUDE("document/models/RoiListModel.h")
     Q_MOC_INCLUDE("services/ImageViewServices.h")
+    Q_MOC_INCLUDE("alignment/SpatialCalibrationModel.h")
     Q_MOC_INCLUDE("services/ToolServices.h")
     Q_PROPERTY(DocumentModel* documentModel READ documentModel CONSTANT)
     Q_PROPERTY(RoiListModel* roiListModel READ roiListModel CONSTANT)

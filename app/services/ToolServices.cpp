@@ -2,11 +2,6 @@
 
 #include <QtQml>
 
-void SpatialCalibrationModel::declareQML()
-{
-    qmlRegisterType<SpatialCalibrationModel>("com.vyra", 1, 0, "SpatialCalibrationModel");
-}
-
 void UserCalibrationWindowModel::declareQML()
 {
     qmlRegisterType<UserCalibrationWindowModel>("com.vyra", 1, 0, "UserCalibrationWindowModel");

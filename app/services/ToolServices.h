@@ -1,16 +1,9 @@
 #pragma once
 /// \file
-/// Stand-in for the alignment and user calibration subsystems: the window models the
-/// shell registers with QML. Their windows come with those subsystems.
+/// Stand-in for the user calibration subsystem: the window models the shell registers with
+/// QML. Their windows come with that subsystem.
 
 #include <QObject>
-
-class SpatialCalibrationModel : public QObject {
-    Q_OBJECT
-public:
-    explicit SpatialCalibrationModel(QObject* parent = nullptr) : QObject(parent) {}
-    static void declareQML();
-};
 
 class UserCalibrationWindowModel : public QObject {
     Q_OBJECT

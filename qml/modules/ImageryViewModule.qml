@@ -4,6 +4,7 @@ import com.vyra 1.0
 import "../controls"
 import "../popups"
 import "../dialogs"
+import "../alignment"
 import "../popups/FramePopups.js" as FramePopups
 
 // The imagery view of one document: the image between the minimap strip and the colour
@@ -169,6 +170,10 @@ Rectangle {
     }
     // Opens the popup or closes it when it is open.
     function togglePopup(which, button) {
+        if (which === "spatialCalibration") {
+            spatialCalibrationWindowLoader.toggle()
+            return
+        }
         var popup = popupNamed(which, true)
         if (!popup)
             return
@@ -678,7 +683,41 @@ Rectangle {
                 documentModel: root.document
                 roiImageView: root.view
                 onAboutToHide: root.clearDimming()
+                onAlignmentRequested: alignmentWindowLoader.open()
             }
+        }
+    }
+    // The document's alignment wizard, made when first asked for.
+    Loader {
+        id: alignmentWindowLoader
+        objectName: "alignmentWindowLoader"
+        active: false
+        function open() {
+            active = true
+            item.show()
+            item.raise()
+        }
+        sourceComponent: AlignmentWindow { documentModel: root.document }
+    }
+    // The spatial calibration window, made when first asked for and shown while its model
+    // says so.
+    Loader {
+        id: spatialCalibrationWindowLoader
+        objectName: "spatialCalibrationWindowLoader"
+        active: false
+        readonly property var calibration: root.model ? root.model.spatialCalibrationModel : null
+        function toggle() {
+            if (!calibration)
+                return
+            active = true
+            calibration.windowVisible = !calibration.windowVisible
+            if (calibration.windowVisible)
+                item.raise()
+        }
+        sourceComponent: SpatialCalibrationWindow {
+            model: spatialCalibrationWindowLoader.calibration
+            documentModel: root.document
+            backend: root.backend
         }
     }
     Loader {

@@ -297,7 +297,7 @@ Rectangle {
             badge: valid ? "\uf00c" : "\uf00d"
             badgeColor: glyphColor
             toolTipText: qsTr("Spatial Calibration")
-            onClicked: bar.notAvailable(qsTr("Spatial calibration"))
+            onClicked: bar.popupRequested("spatialCalibration", null)
         }
         ToolButton {
             id: paletteButton
@@ -363,7 +363,7 @@ Rectangle {
                 OverflowItem {
                     shown: bar.spatialCalibrationHidden
                     text: qsTr("Spatial Calibration")
-                    onTriggered: bar.notAvailable(qsTr("Spatial calibration"))
+                    onTriggered: bar.popupRequested("spatialCalibration", moreButton)
                 }
                 OverflowItem {
                     shown: bar.palettesHidden

@@ -11,6 +11,8 @@ import "../controls/Units.js" as Units
 // module's `model.documentModel` from its context unless `documentModel` is given.
 Popup {
     id: popup
+    // The fusion row's "Align..." button: the module opens the alignment window.
+    signal alignmentRequested()
     property var documentModel: typeof model !== "undefined" && model ? model.documentModel : null
     // The image view whose picture-in-picture editor the fusion row drives.
     property var roiImageView: null
@@ -171,6 +173,18 @@ Popup {
                 hoverEnabled: true
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("Edit Picture In Picture")
+            }
+            Button {
+                objectName: "alignButton"
+                implicitHeight: 40
+                text: qsTr("Align...")
+                onClicked: {
+                    popup.alignmentRequested()
+                    popup.close()
+                }
+                hoverEnabled: true
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Align the visible images onto the infrared images")
             }
         }
 

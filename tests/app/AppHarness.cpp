@@ -497,15 +497,17 @@ int main(int argc, char** argv)
         arguments.push_back(recordingArgument.data());
     }
     const bool onSample =
-        mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile";
+        mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
+        mode == "alignment";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile") && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
     QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
                                           : QString();
     // The program keeps a recording's settings in the recording when its format can hold
-    // them: the calibrated sample is read from a copy, so that every run starts alike.
-    if (mode == "calibrated" && QFileInfo::exists(sample)) {
-        const QString copy = home.filePath("calibrated-sample.ats");
+    // them (the spatial calibration the alignment mode applies, too): those samples are read
+    // from a copy, so that every run starts alike.
+    if ((mode == "calibrated" || mode == "alignment") && QFileInfo::exists(sample)) {
+        const QString copy = home.filePath(mode == "calibrated" ? "calibrated-sample.ats" : "visible-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
     if (mode == "truncated") {
@@ -563,6 +565,8 @@ int main(int argc, char** argv)
                 driveOpenDialog(window, backend, homePath, folder);
             else if (mode == "calibrated")
                 driveCalibrated(window, backend, folder);
+            else if (mode == "alignment")
+                driveAlignment(window, backend, folder);
             else if (mode == "truncated")
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "lineprofile")

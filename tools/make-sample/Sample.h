@@ -17,6 +17,8 @@ struct SOptions {
   /// "FITS" unless --format or --calibrated says otherwise.
   std::string format = "FITS";
   uint32_t streams = 1;
+  /// ATS only: stream 1 is a visible picture of twice the infrared size (RGB24).
+  bool visible = false;
   bool calibrated = false;
   /// SFMOV only: a "-PS<p>" set of this many presets fed in turn.
   uint32_t presets = 1;

@@ -1,4 +1,5 @@
-// The ATS samples: one stream of fixed-size frames, two streams of variable records, or
+// The ATS samples: one stream of fixed-size frames, two streams of variable records, an
+// infrared stream with a visible picture beside it, or
 // the calibrated scene whose counts come from known temperatures through a factory
 // calibration that the records carry, with a user calibration that agrees with it.
 
@@ -26,15 +27,17 @@ namespace {
 
 constexpr int64_t kTicksPerFrame = 333333;  // 30 frames a second
 
-void DescribeStream(reduce::CReduceObjectArray& records, uint16_t stream) {
+constexpr uint32_t kVisibleWidth = 2 * kWidth, kVisibleHeight = 2 * kHeight;
+
+void DescribeStream(reduce::CReduceObjectArray& records, uint16_t stream, bool visible) {
   auto info = records.GetSourceInfoForStream(stream, true);
   info->valid = true;
   info->camera = "Velmora sample";
-  info->dataType = UInt16;
-  info->pixelType = pixelUInt16;
-  info->adBits = 16;
-  info->imageWidth = info->frameWidth = info->packetWidth = kWidth;
-  info->imageHeight = info->frameHeight = info->packetHeight = kHeight;
+  info->dataType = visible ? RGB24 : UInt16;
+  info->pixelType = visible ? pixelRGB24 : pixelUInt16;
+  info->adBits = visible ? 8 : 16;
+  info->imageWidth = info->frameWidth = info->packetWidth = visible ? kVisibleWidth : kWidth;
+  info->imageHeight = info->frameHeight = info->packetHeight = visible ? kVisibleHeight : kHeight;
   info->numFramesPerPacket = 0;
   info->baseUnit = COUNTS;
   info->presets[0].available = true;
@@ -118,11 +121,27 @@ std::shared_ptr<reduce::CKeloReduceObject> UserCalibration(uint16_t background, 
   return record;
 }
 
+// The visible camera's picture of the scene: each infrared pixel a 2 x 2 block, its counts
+// as a warm colour ramp, with a one-pixel grid every 32 pixels for the eye to align.
+void RenderVisible(const std::vector<uint16_t>& counts, std::vector<uint8_t>& colour) {
+  const auto [low, high] = std::minmax_element(counts.begin(), counts.end());
+  const double span = std::max(1.0, double(*high) - double(*low));
+  for (uint32_t y = 0; y < kVisibleHeight; ++y)
+    for (uint32_t x = 0; x < kVisibleWidth; ++x) {
+      const double v = (counts[uint64_t{y / 2} * kWidth + x / 2] - *low) / span;
+      uint8_t* p = colour.data() + (uint64_t{y} * kVisibleWidth + x) * 3;
+      const bool grid = x % 32 == 0 || y % 32 == 0;
+      p[0] = grid ? 255 : static_cast<uint8_t>(255 * v);
+      p[1] = grid ? 255 : static_cast<uint8_t>(200 * v * v);
+      p[2] = grid ? 255 : static_cast<uint8_t>(80 * (1 - v));
+    }
+}
+
 }  // namespace
 
 int WriteATS(const SOptions& options) {
   reduce::CReduceObjectArray records;
-  for (uint16_t s = 0; s < options.streams; ++s) DescribeStream(records, s);
+  for (uint16_t s = 0; s < options.streams; ++s) DescribeStream(records, s, options.visible && s == 1);
   uint16_t objectCounts = 0, backgroundCounts = 0;
   CCountsTable counts;
   if (options.calibrated) {
@@ -147,6 +166,9 @@ int WriteATS(const SOptions& options) {
   }
   std::vector<uint16_t> pixels(uint64_t{kWidth} * kHeight);
   const TypedImageView view{UInt16, pixels.data(), kWidth, kHeight, 1, kWidth * 2, uint64_t{kWidth} * kHeight * 2};
+  std::vector<uint8_t> colour(options.visible ? uint64_t{kVisibleWidth} * kVisibleHeight * 3 : 0);
+  const TypedImageView visibleView{RGB24, colour.data(), kVisibleWidth, kVisibleHeight, 1, kVisibleWidth * 3,
+                                   colour.size()};
   const int64_t start = CDateTime(CDate(2024, 6, 1), CTime(12, 0, 0, 0, 0), CDateTime::Utc, std::nullopt).asFiletime();
   CNoise noise;
   for (uint32_t frame = 0; frame < options.frames; ++frame) {
@@ -160,11 +182,12 @@ int WriteATS(const SOptions& options) {
             pixels[uint64_t{y} * kWidth + x] = counts.At(celsius);
           }
       } else {
-        RenderCounts(pixels.data(), frame, options.frames, s, noise);
+        RenderCounts(pixels.data(), frame, options.frames, s == 1 && options.visible ? 0 : s, noise);
       }
+      if (s == 1 && options.visible) RenderVisible(pixels, colour);
       auto info = records.GetFrameInfoForStream(s, 0, false);
       info->time = CDateTime::FromTimestampFiletime(start + frame * kTicksPerFrame, CDateTime::Utc, std::nullopt);
-      if (!ats.stream(s)->PutFrame(view, 0, records)) {
+      if (!ats.stream(s)->PutFrame(s == 1 && options.visible ? visibleView : view, 0, records)) {
         std::fprintf(stderr, "make-sample: writing frame %u of %s failed\n", frame, options.output.c_str());
         return 1;
       }

@@ -2,11 +2,12 @@
 // moving over a cooler, slightly uneven background.
 //
 //   make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]
-//               [--streams 2] [--calibrated] [--presets P]
+//               [--streams 2] [--visible] [--calibrated] [--presets P]
 //
 // Options come in any order. OUTPUT is the file to write; N is the number of 640 x 512
 // frames, 100 by default, 1 to 10000. The format is FITS unless --format names another;
-// --streams 2 writes two streams (ATS only); --calibrated writes an ATS recording of a
+// --streams 2 writes two streams (ATS only); --visible makes the second one a visible
+// picture of twice the infrared size, the scene in colour (ATS only); --calibrated writes an ATS recording of a
 // 60 °C object, its rim falling to the background over 40 pixels, over a background running
 // from 18 to 24 °C (with a flat 20 °C patch around (120, 100)) with 0.05 K of noise, whose
 // records carry a factory and a user calibration, so that it opens in temperatures; P (SFMOV only, 1 to 8, 1 by default)
@@ -32,7 +33,7 @@ using zvk::tools::sample::SOptions;
 int Usage() {
   std::fprintf(stderr,
                "usage: make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]\n"
-               "       [--streams 2] [--calibrated] [--presets P]\n"
+               "       [--streams 2] [--visible] [--calibrated] [--presets P]\n"
                "       (N from 1 to %u, 100 by default; P from 1 to 8, SFMOV only)\n",
                zvk::tools::sample::kMaxFrames);
   return 2;
@@ -55,6 +56,9 @@ bool Parse(int argc, char** argv, SOptions& options) {
       if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.presets)) return false;
     } else if (arg == "--calibrated") {
       options.calibrated = true;
+    } else if (arg == "--visible") {
+      options.visible = true;
+      options.streams = 2;
     } else if (arg.starts_with("--") || !options.output.empty()) {
       return false;
     } else {
@@ -65,6 +69,7 @@ bool Parse(int argc, char** argv, SOptions& options) {
   if (options.output.empty() || options.frames == 0 || options.frames > zvk::tools::sample::kMaxFrames) return false;
   if (options.streams < 1 || options.streams > 2) return false;
   if ((options.streams == 2 || options.calibrated) && options.format != "ATS") return false;
+  if (options.visible && options.calibrated) return false;
   if (options.presets < 1 || options.presets > 8 || (options.presets > 1 && options.format != "SFMOV")) return false;
   return true;
 }

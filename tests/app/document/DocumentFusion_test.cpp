@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "document/FusionCalibration.h"
 #include "zvk/imaging/FusionRenderer.h"
+#include "zvk/reduce/NorrvikReduceObjects.h"
 
 namespace zvk::test {
 namespace {
@@ -23,6 +25,34 @@ TEST(KfxFusionModeText, NamesAndParsingIgnoreCase)
     EXPECT_EQ(zvk::ir::ParseKfxFusionMode("visible"), EKfxFusionMode::Visible);
     EXPECT_EQ(zvk::ir::ParseKfxFusionMode(""), EKfxFusionMode::Thermal);
     EXPECT_EQ(zvk::ir::ParseKfxFusionMode(nullptr), EKfxFusionMode::Thermal);
+}
+
+TEST(FusionCalibration, ComesFromTheFusionAndCameraRecordsOfAnyPreset)
+{
+    auto fusion = std::make_shared<zvk::reduce::CNorrvikFusionCalReduceObject>();
+    fusion->distanceOffset = 0.5f;
+    fusion->parallaxX = 12.0f;
+    fusion->scaleDistance = 7.0f;
+    fusion->scale = 1.25f;
+    fusion->preset = 3;
+    auto camera = std::make_shared<zvk::reduce::CNorrvikCameraInfoReduceObject>();
+    const float distance = 4.5f;
+    std::memcpy(camera->basicData.bytes + 1116, &distance, sizeof distance);
+
+    zvk::reduce::CReduceObjectArray both, fusionOnly, cameraOnly;
+    both.Add(camera);
+    both.Add(fusion);
+    fusionOnly.Add(fusion);
+    cameraOnly.Add(camera);
+    const auto calibration = FusionCalibrationOf(both);
+    ASSERT_TRUE(calibration);
+    const float expected[7] = {0.5f, 12.0f, 0, 0, 0, 1.25f, 7.0f};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(calibration->c[i], expected[i]) << i;
+    EXPECT_EQ(calibration->distance, 4.5f);
+    EXPECT_FALSE(FusionCalibrationOf(fusionOnly));
+    EXPECT_FALSE(FusionCalibrationOf(cameraOnly));
+    EXPECT_FALSE(FusionCalibrationOf(zvk::reduce::CReduceObjectArray{}));
 }
 
 class WorkerFusionTest : public WorkerTest {

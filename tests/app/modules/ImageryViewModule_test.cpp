@@ -5,6 +5,7 @@
 #include "modules/ImageryViewModule.h"
 
 #include "OstrixModel.h"
+#include "alignment/SpatialCalibrationModel.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
 #include "document/models/ImageEnhancementModel.h"

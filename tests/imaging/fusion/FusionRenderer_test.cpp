@@ -21,6 +21,14 @@ using fusiontest::SGuardedOutput;
 constexpr EKfxFusionMode kAllModes[] = {EKfxFusionMode::Thermal, EKfxFusionMode::Blending, EKfxFusionMode::Fusion,
                                         EKfxFusionMode::PIP,     EKfxFusionMode::KFX,      EKfxFusionMode::Visible};
 
+// An identity transform with `count` points in use.
+AlignmentData Identity(int count) {
+  AlignmentData a;
+  a.pointCount = count;
+  a.transform[0] = a.transform[4] = a.transform[8] = 1;
+  return a;
+}
+
 SFusionSettings Settings(EKfxFusionMode mode) {
   SFusionSettings s;
   s.mode = mode;
@@ -362,7 +370,7 @@ TEST(FusionRenderer, KfxDetailFollowsTheVisiblePictureItIsMadeFrom) {
     EXPECT_TRUE(scene.fusion.RenderFusionEffect(Settings(EKfxFusionMode::KFX), out.view()));
     return out.bytes;
   };
-  AlignmentData first, second;
+  AlignmentData first = Identity(3), second = Identity(3);
   second.transform[2] = 5;
   second.transform[5] = 3;
   SFusionScene scene(32, 24);
@@ -493,8 +501,7 @@ TEST(FusionRenderer, CalibrationSetsTheRecordsScaleAndOffsetsOncePerVisibleFrame
 TEST(FusionRenderer, AlignmentWarpsOntoTwiceTheFrameAndIsRedoneWhenReplaced) {
   SFusionScene scene(32, 24);
   scene.SetVisible(64, 48);
-  AlignmentData a;
-  a.pointCount = 4;  // identity perspective: the picture unchanged on the 64 x 48 grid
+  AlignmentData a = Identity(4);  // the picture unchanged on the 64 x 48 grid
   scene.fusion.setAlignment(a);
   EXPECT_TRUE(scene.fusion.alignmentSet());
   SGuardedOutput out({64, 48});
@@ -502,7 +509,7 @@ TEST(FusionRenderer, AlignmentWarpsOntoTwiceTheFrameAndIsRedoneWhenReplaced) {
   for (uint32_t y = 0; y < 48; ++y)
     for (uint32_t x = 0; x < 64; ++x) ASSERT_TRUE(Same(out.at(x, y), VisibleAt(scene.data.visible.view(), x, y)));
   // A shift by (8, 4): black enters at the left and top.
-  a.pointCount = 0;
+  a.pointCount = 3;
   a.transform[2] = 8;
   a.transform[5] = 4;
   scene.fusion.setAlignment(a);
@@ -516,6 +523,15 @@ TEST(FusionRenderer, AlignmentWarpsOntoTwiceTheFrameAndIsRedoneWhenReplaced) {
   SGuardedOutput none({64, 48});
   ASSERT_TRUE(scene.fusion.RenderFusionEffect(Settings(EKfxFusionMode::Visible), none.view()));
   EXPECT_TRUE(none.Untouched());
+  // A count other than 3 or 4 is no alignment: the picture keeps its own grid.
+  SFusionScene small(32, 24);
+  small.SetVisible(40, 30);
+  for (int count : {0, 2, 5, -3}) {
+    small.fusion.setAlignment(Identity(count));
+    EXPECT_EQ(small.fusion.renderedSize(EKfxFusionMode::Visible, false).width, 40u) << count;
+  }
+  small.fusion.setAlignment(Identity(3));
+  EXPECT_EQ(small.fusion.renderedSize(EKfxFusionMode::Visible, false).width, 64u);
 }
 
 }  // namespace

@@ -256,6 +256,14 @@ struct SFusedRenderFixture : SRenderFixture {
   bool Visible(int i) const { return Pixel(i) == (SRGB{200, 10, 10}); }
 };
 
+// A three-point alignment that leaves the picture where it is on the doubled grid.
+AlignmentData IdentityAlignment() {
+  AlignmentData a;
+  a.pointCount = 3;
+  a.transform[0] = a.transform[4] = 1;
+  return a;
+}
+
 TEST(ImageRendererFusion, OnlyARecordingThatSupportsFusionIsComposedWithItsVisiblePicture) {
   const EKfxFusionMode modes[] = {EKfxFusionMode::Thermal, EKfxFusionMode::Blending, EKfxFusionMode::Fusion,
                                   EKfxFusionMode::PIP, EKfxFusionMode::KFX, EKfxFusionMode::Visible};
@@ -264,7 +272,7 @@ TEST(ImageRendererFusion, OnlyARecordingThatSupportsFusionIsComposedWithItsVisib
   for (EKfxFusionMode mode : modes) {
     SFusedRenderFixture f;
     f.renderer.setKfxFusionMode(mode);
-    f.renderer.setAlignment(AlignmentData{});
+    f.renderer.setAlignment(IdentityAlignment());
     EXPECT_EQ(f.renderer.renderedSize().width, 8u);
     ASSERT_TRUE(f.ScaleAndRender());
     for (int i = 0; i < 48; ++i) ASSERT_TRUE(f.Thermal(i)) << static_cast<int>(mode) << " pixel " << i;
@@ -307,7 +315,7 @@ TEST(ImageRendererFusion, AnAlignedFusionRendersOnItsWorkingGridAndRefusesTheFra
   SFusedRenderFixture f;
   f.SupportFusion();
   f.renderer.setKfxFusionMode(EKfxFusionMode::Blending);
-  f.renderer.setAlignment(AlignmentData{});
+  f.renderer.setAlignment(IdentityAlignment());
   const SSize size = f.renderer.renderedSize();
   EXPECT_EQ(size.width, 16u);
   EXPECT_EQ(size.height, 12u);

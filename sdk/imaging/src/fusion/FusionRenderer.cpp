@@ -115,7 +115,7 @@ CFusionRenderer::SPlan CFusionRenderer::Plan() const {
   if (calibration_) {
     plan.source = ESource::Calibrated;
     plan.working = HalfRule(visible.width, visible.height, frame);
-  } else if (alignmentSet_) {
+  } else if (alignmentSet_ && (alignment_.pointCount == 3 || alignment_.pointCount == 4)) {
     plan.source = ESource::Aligned;
     plan.working = {2 * frame.width, 2 * frame.height};
   } else {

@@ -22,25 +22,22 @@ namespace zvk::ir {
 struct SAlignmentPoint {
   double x = 0.0;
   double y = 0.0;
+  bool operator==(const SAlignmentPoint&) const = default;
 };
 
 /// A finished alignment between the infrared and the visible image, passed by value. The
-/// fusion reads only the point count and the transform, which maps visible pixels onto
-/// the working grid of twice the frame size: with four points all nine values (row
-/// order) are a perspective transform, otherwise the first six an affine one.
+/// default record is all zero: no points in use and a zero (not identity) transform. The
+/// transform maps visible pixels onto the working grid of twice the frame size, row by
+/// row: with four points all nine values are a perspective transform, with three the
+/// first six an affine one. The record does not check its count; the fusion takes any
+/// count other than 3 or 4 as no alignment. Its file is read and written by the
+/// application (alignment/AlignmentFile.h).
 struct AlignmentData {
   int32_t pointCount = 0;
   SAlignmentPoint infraredPoints[4];
   SAlignmentPoint visiblePoints[4];
-  double transform[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  SRect infraredWindow;
-  SRect visibleWindow;
-
-  /// Writes the alignment as a JSON object (pointCount, infraredPoints, visiblePoints,
-  /// transform, infraredWindow, visibleWindow; points as [x, y], windows as [left, top,
-  /// right, bottom], numbers in their shortest round-trip form) to a new file at `path`;
-  /// false when the file cannot be written completely, with any partial file removed.
-  bool save(const std::string& path) const;
+  double transform[9] = {};
+  bool operator==(const AlignmentData&) const = default;
 };
 
 /// Where the alignment of a recording is written: beside the file the user opened, named
