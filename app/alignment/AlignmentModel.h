@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "alignment/AlignmentPreview.h"
+#include "document/DocumentTypes.h"
 #include "zvk/imaging/FusionRenderer.h"
 
 class DocumentModel;
