@@ -1,0 +1,8 @@
+# Sources of this folder, added to the application library.
+target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ExportFormats.h
+  ${CMAKE_CURRENT_LIST_DIR}/ExportModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.h
+)
