@@ -5,4 +5,6 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.h
 )

@@ -1,6 +1,7 @@
 # Test programs of this folder (paths relative to tests/app).
 
-# The export vocabulary and output naming.
+# The export vocabulary and output naming, the statistics and ROI mask exports.
 velmora_add_app_test(velmora_app_export_tests
   export/ExportSettings_test.cpp
+  export/RoiExports_test.cpp
 )
