@@ -128,6 +128,12 @@ public:
     /// with false.
     void Extract(const QString& fileName, int preset, int range, int decimation);
 
+    /// Writes the active ROI's values of the current frame as CSV (with a header block when
+    /// asked) on the worker; ends with `exportDone`, `isExporting` set meanwhile. The file
+    /// named by `fileUrl` (a URL or a path; ".csv" appended unless it ends so, with case) is
+    /// replaced only by a complete file.
+    void ExportRoiCSV(const QString& fileUrl, bool header);
+
     // ---- Requests: units and corrections -------------------------------------------------
 
     void SetUnit(zvk::EUnit unit, zvk::ETempType tempType);
@@ -431,6 +437,8 @@ signals:
     void hideAutoFocusRoi();
 
 private:
+    void ExportRoiCsvNow(QString path, bool header);
+    bool WriteRoiCsvFile(const std::string& path, bool header);
     template <typename F>
     void post(F&& body)
     {

@@ -1,7 +1,8 @@
 # Test programs of this folder (paths relative to tests/app).
 
-# The export vocabulary and output naming, the statistics and ROI mask exports.
+# The export vocabulary and output naming, the statistics, ROI mask and ROI CSV exports.
 velmora_add_app_test(velmora_app_export_tests
   export/ExportSettings_test.cpp
+  export/RoiCsv_test.cpp
   export/RoiExports_test.cpp
 )
