@@ -6,6 +6,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.cpp

@@ -118,12 +118,9 @@ std::string CsvUnitsLine(zvk::EUnit unit, zvk::ETempType scale)
 
 bool WriteRoiCsvRows(zvk::IFile& file, const zvk::reduce::SRoi& roi, const zvk::TypedImageView& frame)
 {
+    if (!roi.bitmask)
+        return WriteFrameCsvRows(file, frame);
     CRowWriter out(file);
-    if (!roi.bitmask) {
-        if (!writeWholeFrame(out, frame) || !out.flush())
-            return fail("a row could not be written");
-        return true;
-    }
     const std::optional<SBox> box = maskBox(roi);
     if (!box)
         return out.flush() || fail("the file could not be written");
@@ -149,6 +146,12 @@ bool WriteRoiCsvRows(zvk::IFile& file, const zvk::reduce::SRoi& roi, const zvk::
             return fail("a row could not be written");
     }
     return out.flush() || fail("a row could not be written");
+}
+
+bool WriteFrameCsvRows(zvk::IFile& file, const zvk::TypedImageView& frame)
+{
+    CRowWriter out(file);
+    return (writeWholeFrame(out, frame) && out.flush()) || fail("a row could not be written");
 }
 
 }  // namespace exportengine

@@ -26,4 +26,8 @@ std::string CsvUnitsLine(zvk::EUnit unit, zvk::ETempType scale);
 /// when an inside pixel lies outside `frame`.
 bool WriteRoiCsvRows(zvk::IFile& file, const zvk::reduce::SRoi& roi, const zvk::TypedImageView& frame);
 
+/// The whole frame, one row per image row, as WriteRoiCsvRows writes it for a ROI without
+/// mask. False (with a log line) when a write fails.
+bool WriteFrameCsvRows(zvk::IFile& file, const zvk::TypedImageView& frame);
+
 }  // namespace exportengine
