@@ -5,11 +5,8 @@
 #include "export/engine/RoiCsv.h"
 
 #include <zvk/File.h>
-#include <zvk/Format.h>
 #include <zvk/Log.h>
 #include <zvk/StagedFile.h>
-#include <zvk/StringUtils.h>
-#include <zvk/reduce/FrameInfoReduceObject.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,28 +15,6 @@
 #include <atomic>
 #include <mutex>
 #include <shared_mutex>
-
-namespace {
-
-std::string headerBlock(zvk::ir::CPipeline& pipeline)
-{
-    std::string text;
-    if (pipeline.isOpen() && !pipeline.filePlayer().fileName().empty())
-        text += zvk::Format("Filename = {}\r\n", pipeline.filePlayer().fileName());
-    text += exportengine::CsvUnitsLine(pipeline.unit(), pipeline.temperatureType());
-    if (const auto info = pipeline.reduceObjects().GetFrameInfo(pipeline.preset(), false)) {
-        for (uint32_t i = 0; i < info->NumEntries(); ++i) {
-            const auto entry = info->GetAt(i);
-            // Frame numbers in export texts count from 1.
-            text += zvk::StrICmp(entry.name.c_str(), "FrameNumber") == 0
-                ? zvk::Format("FrameNumber = {}\r\n", info->frame + 1)
-                : zvk::Format("{} = {}\r\n", entry.name, entry.value);
-        }
-    }
-    return text + "\r\n";
-}
-
-}  // namespace
 
 void DocumentModelWorker::ExportRoiCSV(const QString& fileUrl, bool header)
 {
@@ -57,10 +32,10 @@ void DocumentModelWorker::ExportRoiCsvNow(QString path, bool header)
 {
     m_stopExportRequested.store(false);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_exporting.store(true);
+    ++m_exportRuns;
     emit isExportingChanged();
     const auto finish = [this](bool success, const QString& message) {
-        m_exporting.store(false);
+        --m_exportRuns;
         emit isExportingChanged();
         emit exportDone(success, message);
     };
@@ -106,7 +81,7 @@ bool DocumentModelWorker::WriteRoiCsvFile(const std::string& path, bool header)
         staged.Discard(std::move(file));
         return false;
     }
-    const bool written = (!header || file->WriteString(headerBlock(m_pipeline)))
+    const bool written = (!header || file->WriteString(ExportCsvHeader()))
         && exportengine::WriteRoiCsvRows(*file, *roi, m_pipeline.final());
     if (!written) {
         staged.Discard(std::move(file));

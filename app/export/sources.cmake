@@ -1,5 +1,6 @@
 # Sources of this folder, added to the application library.
 target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportFormats.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.cpp
