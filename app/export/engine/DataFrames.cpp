@@ -6,6 +6,7 @@
 #include <zvk/File.h>
 #include <zvk/Log.h>
 #include <zvk/MemFile.h>
+#include <zvk/ParallelRanges.h>
 #include <zvk/Png.h>
 #include <zvk/StagedFile.h>
 #include <zvk/Tiff.h>
@@ -16,33 +17,38 @@ namespace exportengine {
 
 namespace {
 
+// Selects rather than branches, so that the loops vectorise.
 template <typename F>
 uint16_t scaledSample(F product)
 {
-    // The negation also catches NaN.
-    if (!(product >= F(-2147483648.0)))
-        return 0;
-    if (product >= F(65535))
-        return 65535;
-    return static_cast<uint16_t>(static_cast<int32_t>(product));
+    const F high = product >= F(65535) ? F(65535) : product;
+    // NaN and products below the 32-bit range fail this test and give 0.
+    const F safe = high >= F(-2147483648.0) ? high : F(0);
+    return static_cast<uint16_t>(static_cast<int32_t>(safe));
 }
 
 template <typename T, typename F>
 void scaleLoop(uint16_t* out, const void* in, unsigned count, F factor)
 {
     const T* src = static_cast<const T*>(in);
-    for (unsigned i = 0; i < count; ++i)
-        out[i] = scaledSample(static_cast<F>(src[i]) * factor);
+    zvk::ForEachRange(count, [=](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i)
+            out[i] = scaledSample(static_cast<F>(src[i]) * factor);
+    });
 }
 
 template <typename T>
 void clampToUInt16(uint16_t* out, const void* in, unsigned count)
 {
     const T* src = static_cast<const T*>(in);
-    for (unsigned i = 0; i < count; ++i) {
-        const T v = src[i];
-        out[i] = v >= T(65535) ? 65535 : (v > T(0) ? static_cast<uint16_t>(v) : 0);
-    }
+    zvk::ForEachRange(count, [=](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const T v = src[i];
+            // NaN fails both tests and gives 0.
+            const T clamped = v >= T(65535) ? T(65535) : (v > T(0) ? v : T(0));
+            out[i] = static_cast<uint16_t>(static_cast<int32_t>(clamped));
+        }
+    });
 }
 
 size_t elementSize(zvk::EDataType type)
@@ -128,6 +134,13 @@ bool DataSamples(ExportModel::EEXPORT_FORMAT format, const zvk::TypedImageView& 
             zvk::logger().WriteLine("Export: no memory for a data image");
             return false;
         }
+    }
+    // Packed rows convert as one array, which spreads over the task scheduler.
+    if (frame.rowStride == frame.width * size && frame.width * frame.height <= UINT32_MAX) {
+        convertRow(scratch.data, target, scaled, frame.data, frame.type,
+            static_cast<unsigned>(frame.width * frame.height), factor);
+        samples = scratch.view();
+        return true;
     }
     for (uint64_t y = 0; y < frame.height; ++y) {
         convertRow(static_cast<uint8_t*>(scratch.data) + y * scratch.rowStride, target, scaled,

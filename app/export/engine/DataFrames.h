@@ -17,7 +17,7 @@ namespace exportengine {
 /// negative ones keep the low 16 bits of their 32-bit two's complement (-1 gives 65535,
 /// -50 gives 65486), NaN and products below the 32-bit range give 0. Element types int8
 /// to float64 (float64 with the factor widened to double); nothing is written for others.
-/// Dispatches once per call.
+/// Dispatches once per call; spreads a long array over the task scheduler.
 void ScaleArray(uint16_t* out, zvk::STypedData in, unsigned count, float factor);
 
 /// The samples a data format writes for `frame`: for the scaled formats ScaleArray with

@@ -186,7 +186,10 @@ TEST_F(RoiCsvWorkerTest, AnUnwritableTargetEndsTheRequestWithTheTwoLineMessage)
     EXPECT_EQ(exportCsv(missing, false, &success),
         "ROI CSV Export aborted.\r\nSpecified path+file could not be created.\r\n" + missing);
     EXPECT_FALSE(success);
+}
 
+TEST_F(RoiCsvWorkerTest, AReadOnlyTargetIsNotWriteable)
+{
     const QString locked = dir.filePath("locked.csv");
     {
         QFile file(locked);
@@ -196,7 +199,7 @@ TEST_F(RoiCsvWorkerTest, AnUnwritableTargetEndsTheRequestWithTheTwoLineMessage)
     QFile::setPermissions(locked, QFileDevice::ReadOwner);
     if (QFileInfo(locked).isWritable())
         GTEST_SKIP() << "the test runs with rights that ignore file permissions";
-    success = true;
+    bool success = true;
     EXPECT_EQ(exportCsv(locked, false, &success),
         "ROI CSV Export aborted.\r\nSpecified path+file is not writeable.\r\n" + locked);
     EXPECT_FALSE(success);
