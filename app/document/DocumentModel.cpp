@@ -336,8 +336,7 @@ void DocumentModel::exportRadiometricJpeg(const QString& fileName)
 
 void DocumentModel::exportRoiCSV(const QString& fileName, bool withHeader)
 {
-    Q_UNUSED(withHeader)
-    emit exportDone(false, tr("Exporting is not available yet: %1 was not written.").arg(fileName));
+    m_worker->ExportRoiCSV(fileName, withHeader);
 }
 
 void DocumentModel::stopExport() { m_worker->StopExport(); }

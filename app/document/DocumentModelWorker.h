@@ -41,6 +41,8 @@
 #include "zvk/imaging/Pipeline.h"
 
 class ImageQueue;
+// The export record; only the export units need its definition.
+struct ExportSettings;
 
 class DocumentModelWorker : public QObject {
     Q_OBJECT
@@ -83,11 +85,17 @@ public:
     // ---- Direct calls (any thread) -------------------------------------------------------
 
     bool isLive() const { return m_live.load(); }
-    bool isExporting() const { return m_exporting.load(); }
+    /// True while an export request or the ROI CSV export is queued or running.
+    bool isExporting() const { return m_exportRuns.load() > 0; }
     /// Frames of the open recording, 0 when none: a copy kept by open and close, so the GUI
     /// thread never reaches into the pipeline.
     uint32_t numFrames() const { return m_numFrames.load(); }
-    void StopExport() { m_stopExportRequested.store(true); }
+    /// Stops every export requested so far (not those requested later).
+    void StopExport()
+    {
+        m_stopExportRequested.store(true);
+        m_stoppedExports.store(m_requestedExports.load());
+    }
     /// From now on no render waits for a pooled buffer: the document calls this before it
     /// asks the thread to quit, since the pictures the worker might wait for can sit in
     /// events queued to the GUI thread, which is itself about to wait for the worker.
@@ -127,6 +135,16 @@ public:
     /// Frame extraction into a new recording is not available yet: reports `exportDone`
     /// with false.
     void Extract(const QString& fileName, int preset, int range, int decimation);
+
+    /// Posts one export run of `settings` (GUI thread); it ends with `exportDone`, progress
+    /// through `exportProgress`, and `isExporting` is true from now until then.
+    void Export(ExportSettings settings);
+
+    /// Writes the active ROI's values of the current frame as CSV (with a header block when
+    /// asked) on the worker; ends with `exportDone`, `isExporting` set meanwhile. The file
+    /// named by `fileUrl` (a URL or a path; ".csv" appended unless it ends so, with case) is
+    /// replaced only by a complete file.
+    void ExportRoiCSV(const QString& fileUrl, bool header);
 
     // ---- Requests: units and corrections -------------------------------------------------
 
@@ -421,6 +439,8 @@ signals:
     void exportProgress(uint32_t current, uint32_t total, uint32_t pass, uint32_t passes, bool useFrameNumbers,
         bool done);
     void isExportingChanged();
+    /// An export asked to count as a snapshot has written `fname`.
+    void snapshotSaved(QString fname);
     void loadRoisResults(bool success, QString message);
     void saveRoisResults(bool success, QString message);
     void tickChanged(qulonglong value);
@@ -460,6 +480,21 @@ signals:
     void hideAutoFocusRoi();
 
 private:
+    // The export run and its pieces (export/DocumentWorkerExport.cpp).
+    void ExportRun(ExportSettings& settings, uint64_t request);
+    bool ExportStopped(uint64_t request) const { return m_stoppedExports.load() >= request; }
+    bool ExportFrameRange(const ExportSettings& settings, uint32_t& first, uint32_t& last) const;
+    bool ExportLoop(const ExportSettings& settings, uint64_t request, uint32_t& visited,
+        const std::function<bool(uint32_t)>& write);
+    bool GetFrameForExport(const ExportSettings& settings, uint32_t frame, int8_t preset);
+    bool ExportDataFrame(const ExportSettings& settings, zvk::TypedImage& scratch, long frame);
+    bool ExportFrameCsv(const ExportSettings& settings, long frame);
+    bool ExportDataTiffMovie(const ExportSettings& settings, uint64_t request, uint32_t& visited);
+    bool ExportStats(const std::string& path);
+    bool ExportRoiBitmasks(const std::string& path);
+    std::string ExportCsvHeader();
+    void ExportRoiCsvNow(QString path, bool header);
+    bool WriteRoiCsvFile(const std::string& path, bool header);
     template <typename F>
     void post(F&& body)
     {
@@ -576,7 +611,11 @@ private:
     std::pair<int32_t, int32_t> m_cursor{0, 0};
     QImage m_renderedImage;
     std::atomic<bool> m_stopExportRequested{false};
-    std::atomic<bool> m_exporting{false};
+    // Export requests are numbered as they are made; a stop covers every number up to the
+    // last one requested when it came, so a later request never clears an earlier stop.
+    std::atomic<uint64_t> m_requestedExports{0};
+    std::atomic<uint64_t> m_stoppedExports{0};
+    std::atomic<int> m_exportRuns{0};
     std::atomic<bool> m_live{false};
     bool m_firstTickPending = true;
     std::string m_paletteName;

@@ -1,0 +1,44 @@
+#pragma once
+/// \file
+/// The data formats of an export: the frame's values as 16-bit counts, as 16-bit scaled
+/// values or as 32-bit floats, written as a 16-bit greyscale PNG, a one-page TIFF or CSV
+/// text. Plain functions over a frame view; the document's worker calls them on its thread.
+
+#include "export/ExportModel.h"
+
+#include <zvk/TypedData.h>
+
+#include <cstdint>
+#include <string>
+
+namespace exportengine {
+
+/// Each element times `factor`, truncated toward zero: products above 65535 give 65535,
+/// negative ones keep the low 16 bits of their 32-bit two's complement (-1 gives 65535,
+/// -50 gives 65486), NaN and products below the 32-bit range give 0. Element types int8
+/// to float64 (float64 with the factor widened to double); nothing is written for others.
+/// Dispatches once per call; spreads a long array over the task scheduler.
+void ScaleArray(uint16_t* out, zvk::STypedData in, unsigned count, float factor);
+
+/// The samples a data format writes for `frame`: for the scaled formats ScaleArray with
+/// `factor`; otherwise the frame converted to uint16 (float for `FORMAT_TIFF_DATA`), float
+/// frames first clamped to the uint16 range. The frame itself when it already has the
+/// target type and packed rows; otherwise `scratch`, (re)allocated only when its size or
+/// type differs. False for a format that is not one of the five 16-bit and float formats,
+/// an empty frame or a failed allocation.
+bool DataSamples(ExportModel::EEXPORT_FORMAT format, const zvk::TypedImageView& frame, float factor,
+    zvk::TypedImage& scratch, zvk::TypedImageView& samples);
+
+/// A 16-bit greyscale PNG of uint16 `samples` with packed rows, replacing `path` only once
+/// complete. False (with a log line) when it cannot be written.
+bool WriteDataPng(const std::string& path, const zvk::TypedImageView& samples);
+
+/// A one-page classic TIFF of `samples` (uint16 or float), appearing at `path` only once
+/// complete. False (with a log line) when it cannot be written.
+bool WriteDataTiff(const std::string& path, const zvk::TypedImageView& samples);
+
+/// `header` followed by one CSV row per image row ("{:e}" cells, CRLF), written in one
+/// piece and replacing `path` only once complete. False (with a log line) on failure.
+bool WriteFrameCsv(const std::string& path, const std::string& header, const zvk::TypedImageView& frame);
+
+}  // namespace exportengine

@@ -1,0 +1,217 @@
+// The export run on the worker: the progress it reports, the frames and bounds it visits,
+// stopping (which a later request never undoes), the messages of each outcome, and the
+// data formats it writes as outside readers see them.
+
+#include "export/ExportSettings.h"
+
+#include "document/WorkerFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using M = ExportModel;
+
+class ExportDriverTest : public zvk::test::WorkerTest {
+protected:
+    void OpenFrames(uint32_t frames)
+    {
+        recording = zvk::test::AddFakeRecording("scene.rec", frames, 64, 48);
+        Open("scene.rec");
+        worker.JumpTo(0);
+        zvk::test::Drain(&worker);
+    }
+
+    ExportSettings settings(M::EEXPORT_MODE mode, M::EEXPORT_FORMAT format) const
+    {
+        ExportSettings s;
+        s.exportMode = mode;
+        s.exportFormat = format;
+        s.outputDir = dir.path();
+        s.outputName = "run";
+        return s;
+    }
+
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+
+    std::shared_ptr<zvk::test::CFakeImagerFile> recording;
+    QTemporaryDir dir;
+};
+
+using Progress = std::tuple<uint32_t, uint32_t, bool>;
+
+std::vector<Progress> progressOf(const QSignalSpy& spy)
+{
+    std::vector<Progress> out;
+    for (const QList<QVariant>& args : spy)
+        out.emplace_back(args[0].toUInt(), args[1].toUInt(), args[5].toBool());
+    return out;
+}
+
+TEST_F(ExportDriverTest, ASequenceReportsEachFrameAndWritesOneFilePerFrame)
+{
+    OpenFrames(3);
+    QSignalSpy progress(&worker, &DocumentModelWorker::exportProgress);
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    QSignalSpy exporting(&worker, &DocumentModelWorker::isExportingChanged);
+    ExportSettings s = settings(M::MODE_MULTIPLE_IMAGES, M::FORMAT_PNG_DATA_COUNTS);
+    s.exportStats = true;
+    worker.Export(s);
+    EXPECT_TRUE(worker.isExporting());
+    zvk::test::Drain(&worker);
+
+    EXPECT_FALSE(worker.isExporting());
+    EXPECT_EQ(exporting.size(), 2);
+    EXPECT_EQ(progressOf(progress),
+        (std::vector<Progress>{{0, 3, false}, {0, 3, false}, {1, 3, false}, {2, 3, false}, {3, 3, true}}));
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_TRUE(done[0][0].toBool());
+    EXPECT_EQ(done[0][1].toString(), "Export is complete.\r\n" + dir.filePath("run_*.png"));
+    EXPECT_EQ(files(), (QStringList{"run_0 - Stats.txt", "run_0.png", "run_1 - Stats.txt", "run_1.png",
+                           "run_2 - Stats.txt", "run_2.png"}));
+
+    // Frame 1 holds 101 + x + 10 y.
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+        "import sys,numpy as np\nfrom PIL import Image\n"
+        "a=np.array(Image.open(sys.argv[1])).astype(np.int64)\n"
+        "y,x=np.mgrid[0:48,0:64]\nprint(a.shape,(a==101+x+10*y).all())\n",
+        dir.filePath("run_1.png")});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), "(48, 64) True")
+        << python.readAllStandardError().toStdString();
+}
+
+TEST_F(ExportDriverTest, PlayBoundsLimitTheFramesAndCountFromTheFirstBound)
+{
+    OpenFrames(30);
+    worker.SetBounds(10, 19, false);
+    zvk::test::Drain(&worker);
+    QSignalSpy progress(&worker, &DocumentModelWorker::exportProgress);
+    ExportSettings s = settings(M::MODE_MULTIPLE_IMAGES, M::FORMAT_CSV);
+    s.restrictToBounds = true;
+    worker.Export(s);
+    zvk::test::Drain(&worker);
+    const std::vector<Progress> seen = progressOf(progress);
+    ASSERT_EQ(seen.size(), 12u);
+    for (uint32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(seen[i + 1], Progress(i, 10, false));
+    EXPECT_EQ(seen.back(), Progress(10, 10, true));
+    QStringList expected;
+    for (int f = 10; f < 20; ++f)
+        expected << QString("run_%1.csv").arg(f);
+    expected.sort();
+    EXPECT_EQ(files(), expected);
+}
+
+TEST_F(ExportDriverTest, AStopEndsTheSequenceAndALaterRequestDoesNotUndoIt)
+{
+    OpenFrames(10);
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    // Stop once the third frame is written; the stop comes while a second request waits.
+    QObject::connect(&worker, &DocumentModelWorker::exportProgress, &worker,
+        [this](uint32_t current, uint32_t, uint32_t, uint32_t, bool, bool last) {
+            if (current == 2 && !last)
+                worker.StopExport();
+        });
+    worker.Export(settings(M::MODE_MULTIPLE_IMAGES, M::FORMAT_PNG_DATA_SCALED));
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_FALSE(done[0][0].toBool());
+    EXPECT_EQ(done[0][1].toString(), "Export aborted.\r\n" + dir.filePath("run_*.png"));
+    EXPECT_EQ(files(), (QStringList{"run_0.png", "run_1.png", "run_2.png"}));
+
+    QObject::disconnect(&worker, &DocumentModelWorker::exportProgress, &worker, nullptr);
+    QDir(dir.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
+    worker.Export(settings(M::MODE_MULTIPLE_IMAGES, M::FORMAT_CSV));
+    worker.StopExport();
+    ExportSettings second = settings(M::MODE_CURRENT_IMAGE, M::FORMAT_CSV);
+    second.outputName = "second";
+    worker.Export(second);
+    EXPECT_TRUE(worker.isExporting());
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 3);
+    EXPECT_EQ(done[1][1].toString(), "Export aborted.\r\n" + dir.filePath("run_*.csv"));
+    EXPECT_TRUE(done[2][0].toBool());
+    EXPECT_EQ(done[2][1].toString(), "Export is complete.\r\n" + dir.filePath("second.csv"));
+    EXPECT_FALSE(worker.isExporting());
+}
+
+TEST_F(ExportDriverTest, RunsThatWriteNothingFailWithTheirMessage)
+{
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    QSignalSpy progress(&worker, &DocumentModelWorker::exportProgress);
+    // Nothing open: no frame to visit.
+    worker.Export(settings(M::MODE_MULTIPLE_IMAGES, M::FORMAT_TIFF_DATA));
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_FALSE(done[0][0].toBool());
+    EXPECT_EQ(done[0][1].toString(), "Export failed.\r\n" + dir.filePath("run_*.tif"));
+
+    OpenFrames(4);
+    recording->at(0).faults.frameAt = 2;
+    worker.Export(settings(M::MODE_MULTIPLE_IMAGES, M::FORMAT_TIFF_DATA));
+    progress.clear();
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 2);
+    EXPECT_EQ(done[1][1].toString(), "Export failed.\r\n" + dir.filePath("run_*.tif"));
+    EXPECT_EQ(files(), (QStringList{"run_0.tif", "run_1.tif"}));
+
+    progress.clear();
+    worker.Export(settings(M::MODE_MOVIE, M::FORMAT_BMP));
+    worker.Export(settings(M::MODE_CURRENT_IMAGE, M::FORMAT_MP4));
+    worker.Export(settings(M::MODE_CURRENT_IMAGE, static_cast<M::EEXPORT_FORMAT>(15)));
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 5);
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(done[i][1].toString(), "Export aborted, unrecognized format.");
+    EXPECT_TRUE(progress.isEmpty());
+    worker.Export(settings(M::MODE_MOVIE, M::FORMAT_AVI));
+    zvk::test::Drain(&worker);
+    EXPECT_EQ(done.last()[1].toString(), "Export aborted: exporting Avi is not available yet.");
+}
+
+TEST_F(ExportDriverTest, TheCurrentImageAndADataMovieAreWrittenWhole)
+{
+    OpenFrames(3);
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    ExportSettings csv = settings(M::MODE_CURRENT_IMAGE, M::FORMAT_CSV);
+    csv.includeHeader = true;
+    csv.outputDir = dir.filePath("new/folder");
+    worker.Export(csv);
+    ExportSettings movie = settings(M::MODE_MOVIE, M::FORMAT_TIFF_DATA_COUNTS);
+    movie.snapshot = true;
+    QSignalSpy snapshot(&worker, &DocumentModelWorker::snapshotSaved);
+    worker.Export(movie);
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 2);
+    EXPECT_EQ(done[0][1].toString(), "Export is complete.\r\n" + dir.filePath("new/folder/run.csv"));
+    QFile text(dir.filePath("new/folder/run.csv"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray body = text.readAll();
+    EXPECT_TRUE(body.startsWith("Filename = scene.rec\r\nUnits = Counts\r\n")) << body.toStdString();
+    EXPECT_TRUE(body.contains("\r\n\r\n1.000000e+02,1.010000e+02,"));
+
+    EXPECT_TRUE(done[1][0].toBool());
+    EXPECT_TRUE(done[1][1].toString().startsWith("Export is complete.\r\nElapsed time: "));
+    EXPECT_TRUE(done[1][1].toString().endsWith(" seconds.\r\n" + dir.filePath("run.tif")));
+    ASSERT_EQ(snapshot.size(), 1);
+    EXPECT_EQ(snapshot[0][0].toString(), dir.filePath("run.tif"));
+    QFile tif(dir.filePath("run.tif"));
+    ASSERT_TRUE(tif.open(QIODevice::ReadOnly));
+    EXPECT_EQ(tif.read(4), QByteArray("II\x2b\x00", 4));  // BigTIFF
+    QProcess info;
+    info.start("/usr/bin/tiffinfo", {dir.filePath("run.tif")});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_EQ(pages.count("TIFF Directory"), 3) << pages.toStdString();
+    EXPECT_EQ(pages.count("Bits/Sample: 16"), 3) << pages.toStdString();
+}
+
+}  // namespace
