@@ -39,6 +39,7 @@
 #include "usercal/UserCalibrationReflectedRadianceModel.h"
 #include "usercal/UserCalibrationResponseModel.h"
 #include "usercal/UserCalibrationRowModel.h"
+#include "usercal/UserCalibrationTagListModel.h"
 #include "services/SettingsServices.h"
 #include "services/ToolServices.h"
 #include "services/WorkspaceServices.h"
@@ -190,7 +191,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"FovCalculatorModel", R::Creatable, "", nullptr},
         {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationResponseModel>},
         {"UserCalibrationPageModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationPageModel>},
-        {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationTagListModel>},
         {"UserCalibrationRowModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationRowModel>},
         {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel,
             uncreatable<UserCalibrationReflectedRadianceModel>},

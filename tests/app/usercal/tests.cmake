@@ -6,4 +6,5 @@ velmora_add_app_test(velmora_app_usercal_tests
   usercal/UserCalibrationPageModel_test.cpp
   usercal/UserCalibrationResponses_test.cpp
   usercal/UserCalibrationRowModel_test.cpp
+  usercal/UserCalibrationTags_test.cpp
 )
