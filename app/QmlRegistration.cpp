@@ -29,6 +29,7 @@
 #include "toolkit/Validators.h"
 #include "toolkit/ValueListModels.h"
 #include "toolkit/WidgetFileDialog.h"
+#include "usercal/FovCalculatorModel.h"
 #include "usercal/UserCalibrationBackgroundCorrectionModel.h"
 #include "usercal/UserCalibrationGraph.h"
 #include "usercal/UserCalibrationGraphItem.h"
@@ -188,7 +189,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"FrameInfoModelFilter", R::Creatable, "", creatable<FrameInfoModelFilter>},
         {"UserBadPixelPickerModel", R::Creatable, "", creatable<UserBadPixelPickerModel>},
         {"UserCalibrationModel", R::Creatable, "", creatable<UserCalibrationModel>},
-        {"FovCalculatorModel", R::Creatable, "", nullptr},
+        {"FovCalculatorModel", R::Creatable, "", creatable<FovCalculatorModel>},
         {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationResponseModel>},
         {"UserCalibrationPageModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationPageModel>},
         {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationTagListModel>},

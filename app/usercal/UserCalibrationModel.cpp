@@ -1,5 +1,6 @@
 #include "UserCalibrationModel.h"
 
+#include "FovCalculatorModel.h"
 #include "UserCalibrationNucModel.h"
 #include "UserCalibrationGraph.h"
 #include "UserCalibrationMeasurementModel.h"
@@ -40,6 +41,8 @@ UserCalibrationModel::UserCalibrationModel(QObject* parent)
     connect(m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::commonTPFactValidChanged);
     connect(m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::commonTPFactChanged);
     readDefaults();
+    // Last: the calculator reads the ROI list as it starts.
+    m_fovCalculator = new FovCalculatorModel(this);
 }
 
 UserCalibrationModel::~UserCalibrationModel()

@@ -17,6 +17,7 @@
 
 class ColorBlindSafePaletteModel;
 class DocumentModel;
+class FovCalculatorModel;
 class SafTagsLookupListModel;
 class UserCalibrationGraph;
 class UserCalibrationNucModel;
@@ -35,6 +36,9 @@ class UserCalibrationTagListModel;
 /// on a pool thread while the model is left unchanged.
 class UserCalibrationModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("usercal/FovCalculatorModel.h")
+    Q_MOC_INCLUDE("usercal/SafTagsLookupListModel.h")
+    Q_MOC_INCLUDE("usercal/UserCalibrationTagListModel.h")
     Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
     Q_PROPERTY(QString url READ url NOTIFY urlChanged)
     Q_PROPERTY(QString filename READ filename NOTIFY urlChanged)
@@ -51,6 +55,7 @@ class UserCalibrationModel : public QObject {
     Q_PROPERTY(ObjectListModel* graphs READ graphs CONSTANT)
     Q_PROPERTY(UserCalibrationTagListModel* tags READ tags NOTIFY tagsChanged)
     Q_PROPERTY(SafTagsLookupListModel* safTagsLookupListModel READ safTagsLookupListModel CONSTANT)
+    Q_PROPERTY(FovCalculatorModel* fovCalculatorModel READ fovCalculatorModel CONSTANT)
     Q_PROPERTY(ColorBlindSafePaletteModel* modtranSafePaletteModel READ modtranSafePaletteModel CONSTANT)
     Q_PROPERTY(ColorBlindSafePaletteModel* responsesSafePaletteModel READ responsesSafePaletteModel CONSTANT)
     Q_PROPERTY(bool commonTPFactValid READ commonTPFactValid WRITE setCommonTPFactValid
@@ -152,6 +157,8 @@ public:
     UserCalibrationTagListModel* tags() const { return m_tags; }
     /// The tag dictionary as it was when the model was made.
     SafTagsLookupListModel* safTagsLookupListModel() const { return m_safTagsLookup; }
+    /// The field-of-view calculator; it follows the calibration's document and line ROIs.
+    FovCalculatorModel* fovCalculatorModel() const { return m_fovCalculator; }
     ColorBlindSafePaletteModel* responsesSafePaletteModel() const { return m_responsesPalette; }
 
     /// Page 0's TP factor and flag (false and 0 with no pages); writing sets every page.
@@ -471,4 +478,5 @@ private:
     QTimer m_grabTimer;
     QPointer<UserCalibrationRowModel> m_grabbedRow;
     int m_specRespMethodIndex = 0;
+    FovCalculatorModel* m_fovCalculator = nullptr;
 };

@@ -4,6 +4,8 @@
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.h
+  ${CMAKE_CURRENT_LIST_DIR}/FovCalculatorModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FovCalculatorModel.h
   ${CMAKE_CURRENT_LIST_DIR}/SafTagLookupModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SafTagLookupModel.h
   ${CMAKE_CURRENT_LIST_DIR}/SafTagsLookupListModel.cpp
