@@ -15,8 +15,7 @@ Item {
     property bool clearTagsBeforeImport: true
     property url lastFolder
     readonly property alias tagDialog: tagDialog
-    // The field-of-view calculator asks for the values; the window provides it.
-    signal calculateFovRequested()
+    readonly property alias fovDialog: fovDialog
 
     function showMessage(text, ms, failed) {
         messageLabel.text = text
@@ -49,6 +48,19 @@ Item {
         ucModel.fovVert = vertical
         fovHorzField.value = ucModel.fovHorz
         fovVertField.value = ucModel.fovVert
+    }
+    // Aimed at the open recording when there is one, else at the calibration file.
+    function openFovCalculator() {
+        var calculator = ucModel.fovCalculatorModel
+        if (ucModel.document) {
+            calculator.docModel = ucModel.document
+            calculator.calcDestination = FovCalculatorModel.QZR_USER_CAL_FOV
+        } else {
+            calculator.docModel = null
+            calculator.calcDestination = FovCalculatorModel.KELO_USER_CAL_FOV
+        }
+        calculator.copyOriginalValues()
+        fovDialog.open()
     }
     function parentFolder(url) {
         var s = url.toString()
@@ -160,7 +172,7 @@ Item {
                     Button {
                         objectName: "calculateFovButton"
                         text: qsTr("Calculate")
-                        onClicked: page.calculateFovRequested()
+                        onClicked: page.openFovCalculator()
                     }
                 }
                 Switch {
@@ -242,6 +254,12 @@ Item {
         id: tagDialog
         objectName: "tagDialog"
         ucModel: page.ucModel
+    }
+
+    FovCalculatorDialog {
+        id: fovDialog
+        calculator: page.ucModel ? page.ucModel.fovCalculatorModel : null
+        onAccepted: page.setFov(calculator.resultingIhFov, calculator.resultingIvFov)
     }
 
     Dialogs.FileDialog {

@@ -147,5 +147,35 @@ Item {
             loader.item.exportFile(folder + "/no/such/dir/page.inc")
             compare(find(loader.item, "messageLabel").text, "Export failed")
         }
+        function test_fov_calculator_fills_the_fields_on_save_only() {
+            var page = loader.item
+            var fov = calibration.fovCalculatorModel
+            page.openFovCalculator()
+            var d = page.fovDialog
+            tryCompare(d, "opened", true)
+            compare(fov.calcDestination, FovCalculatorModel.KELO_USER_CAL_FOV)
+            compare(find(d.contentItem, "methodBox").count, 3)  // no ROI or camera without a recording
+            fov.selectedMethodIndex = FovCalculatorModel.SCM_CALC_FROM_FOV
+            fov.fpaWidthInPixels = 640
+            fov.horizontalFov = 20
+            fov.selectedHorizontalFovUnitIndex = FovCalculatorModel.SCM_HORIZ_FOV_DEGREES
+            verify(fov.resultsAreSet)
+            verify(d.canSave)
+            find(d.contentItem, "fpaField").text = "0"
+            verify(!d.canSave)
+            find(d.contentItem, "fpaField").text = "640"
+            d.accept()
+            tryCompare(d, "visible", false)
+            fuzzyCompare(calibration.fovHorz, 545.4152, 0.0001)
+            fuzzyCompare(calibration.fovVert, 545.4152, 0.0001)
+
+            page.openFovCalculator()
+            tryCompare(d, "opened", true)
+            fov.fpaWidthInPixels = 320
+            d.reject()
+            tryCompare(d, "visible", false)
+            fuzzyCompare(calibration.fovHorz, 545.4152, 0.0001)
+            compare(fov.fpaWidthInPixels, 320)  // the calculator keeps its inputs
+        }
     }
 }
