@@ -38,6 +38,7 @@
 #include "toolkit/Validators.h"
 #include "toolkit/ValueListModels.h"
 #include "toolkit/WidgetFileDialog.h"
+#include "usercal/FovCalculatorModel.h"
 #include "usercal/UserCalibrationBackgroundCorrectionModel.h"
 #include "usercal/UserCalibrationGraph.h"
 #include "usercal/UserCalibrationGraphItem.h"
@@ -53,6 +54,7 @@
 #include "settings/CindraSyncModel.h"
 #include "settings/HotkeyMediatorModel.h"
 #include "settings/PluginManager.h"
+#include "usercal/UserCalibrationTagListModel.h"
 #include "services/ToolServices.h"
 #include "services/WorkspaceServices.h"
 
@@ -200,10 +202,10 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"FrameInfoModelFilter", R::Creatable, "", creatable<FrameInfoModelFilter>},
         {"UserBadPixelPickerModel", R::Creatable, "", creatable<UserBadPixelPickerModel>},
         {"UserCalibrationModel", R::Creatable, "", creatable<UserCalibrationModel>},
-        {"FovCalculatorModel", R::Creatable, "", nullptr},
+        {"FovCalculatorModel", R::Creatable, "", creatable<FovCalculatorModel>},
         {"UserCalibrationResponseModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationResponseModel>},
         {"UserCalibrationPageModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationPageModel>},
-        {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, nullptr},
+        {"UserCalibrationTagListModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationTagListModel>},
         {"UserCalibrationRowModel", R::Uncreatable, kParentModel, uncreatable<UserCalibrationRowModel>},
         {"UserCalibrationReflectedRadianceModel", R::Uncreatable, kParentModel,
             uncreatable<UserCalibrationReflectedRadianceModel>},

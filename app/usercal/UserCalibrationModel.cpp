@@ -1,11 +1,14 @@
 #include "UserCalibrationModel.h"
 
+#include "FovCalculatorModel.h"
 #include "UserCalibrationNucModel.h"
 #include "UserCalibrationGraph.h"
 #include "UserCalibrationMeasurementModel.h"
 #include "UserCalibrationPageModel.h"
 #include "UserCalibrationReflectedRadianceModel.h"
 #include "UserCalibrationRowModel.h"
+#include "UserCalibrationTagListModel.h"
+#include "SafTagsLookupListModel.h"
 #include "document/DocumentModel.h"
 #include "toolkit/ColorBlindSafePaletteModel.h"
 #include "toolkit/InvokeEvent.h"
@@ -22,6 +25,8 @@ UserCalibrationModel::UserCalibrationModel(QObject* parent)
       m_additionalResponses(new ObjectListModel(true, this)),
       m_nucs(new ObjectListModel(true, this)),
       m_graphs(new UserCalibrationGraphListModel(this)),
+      m_tags(new UserCalibrationTagListModel(m_cal.tags(), this, this)),
+      m_safTagsLookup(new SafTagsLookupListModel(this)),
       m_modtranPalette(new ColorBlindSafePaletteModel(this)),
       m_responsesPalette(new ColorBlindSafePaletteModel(this)),
       m_defaultReflectedRadiance(new UserCalibrationReflectedRadianceModel(this, nullptr, this)),
@@ -32,9 +37,12 @@ UserCalibrationModel::UserCalibrationModel(QObject* parent)
     for (int p = 0; p < kNumPresets; ++p)
         m_nucs->append(new UserCalibrationNucModel(this, p));
     connect(m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::numPagesChanged);
+    connect(m_tags, &UserCalibrationTagListModel::sizeChanged, this, &UserCalibrationModel::tagsChanged);
     connect(m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::commonTPFactValidChanged);
     connect(m_pages, &ObjectListModel::sizeChanged, this, &UserCalibrationModel::commonTPFactChanged);
     readDefaults();
+    // Last: the calculator reads the ROI list as it starts.
+    m_fovCalculator = new FovCalculatorModel(this);
 }
 
 UserCalibrationModel::~UserCalibrationModel()
@@ -202,6 +210,7 @@ void UserCalibrationModel::preCreateOrLoad()
 void UserCalibrationModel::postCreateOrLoad()
 {
     m_specRespMethodIndex = spectralResponseType() == File ? 1 : 0;
+    m_tags->reset();
     emit updateGraph(kResponseGraphs, -1);
     emitCalibrationWideChanged();
 }

@@ -17,12 +17,15 @@
 
 class ColorBlindSafePaletteModel;
 class DocumentModel;
+class FovCalculatorModel;
+class SafTagsLookupListModel;
 class UserCalibrationGraph;
 class UserCalibrationNucModel;
 class UserCalibrationPageModel;
 class UserCalibrationReflectedRadianceModel;
 class UserCalibrationResponseModel;
 class UserCalibrationRowModel;
+class UserCalibrationTagListModel;
 
 /// The QML-facing owner of one calibration while it is built or edited. Sub-models (pages,
 /// NUC slots) are its QObject children and read and write the calibration through it.
@@ -33,6 +36,9 @@ class UserCalibrationRowModel;
 /// on a pool thread while the model is left unchanged.
 class UserCalibrationModel : public QObject {
     Q_OBJECT
+    Q_MOC_INCLUDE("usercal/FovCalculatorModel.h")
+    Q_MOC_INCLUDE("usercal/SafTagsLookupListModel.h")
+    Q_MOC_INCLUDE("usercal/UserCalibrationTagListModel.h")
     Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
     Q_PROPERTY(QString url READ url NOTIFY urlChanged)
     Q_PROPERTY(QString filename READ filename NOTIFY urlChanged)
@@ -47,6 +53,9 @@ class UserCalibrationModel : public QObject {
     Q_PROPERTY(ObjectListModel* additionalResponses READ additionalResponses CONSTANT)
     Q_PROPERTY(ObjectListModel* nucs READ nucs CONSTANT)
     Q_PROPERTY(ObjectListModel* graphs READ graphs CONSTANT)
+    Q_PROPERTY(UserCalibrationTagListModel* tags READ tags NOTIFY tagsChanged)
+    Q_PROPERTY(SafTagsLookupListModel* safTagsLookupListModel READ safTagsLookupListModel CONSTANT)
+    Q_PROPERTY(FovCalculatorModel* fovCalculatorModel READ fovCalculatorModel CONSTANT)
     Q_PROPERTY(ColorBlindSafePaletteModel* modtranSafePaletteModel READ modtranSafePaletteModel CONSTANT)
     Q_PROPERTY(ColorBlindSafePaletteModel* responsesSafePaletteModel READ responsesSafePaletteModel CONSTANT)
     Q_PROPERTY(bool commonTPFactValid READ commonTPFactValid WRITE setCommonTPFactValid
@@ -144,6 +153,12 @@ public:
     ObjectListModel* nucs() const { return m_nucs; }
     ObjectListModel* graphs() const { return m_graphs; }
     ColorBlindSafePaletteModel* modtranSafePaletteModel() const { return m_modtranPalette; }
+    /// The tags common to all presets.
+    UserCalibrationTagListModel* tags() const { return m_tags; }
+    /// The tag dictionary as it was when the model was made.
+    SafTagsLookupListModel* safTagsLookupListModel() const { return m_safTagsLookup; }
+    /// The field-of-view calculator; it follows the calibration's document and line ROIs.
+    FovCalculatorModel* fovCalculatorModel() const { return m_fovCalculator; }
     ColorBlindSafePaletteModel* responsesSafePaletteModel() const { return m_responsesPalette; }
 
     /// Page 0's TP factor and flag (false and 0 with no pages); writing sets every page.
@@ -338,6 +353,19 @@ public:
     /// Writes the calibration and the loaded NUC tables into the imagery file as records.
     Q_INVOKABLE bool applyToImagerFile(const QString& url);
 
+    /// Reads the tags of a SAF header file: switchable tags onto their properties, names
+    /// ending in "_N" onto page N, the rest into the common list. False, nothing changed,
+    /// when the file is no SAF header. `clearTagsFirst` empties every list and clears the
+    /// switchable properties first.
+    Q_INVOKABLE bool importSafFile(const QString& filename, bool clearTagsFirst);
+    /// Writes the switchable tags that are valid, the common tags and each page's tags
+    /// (as name "_" page) into a new SAF header file with room for later tags.
+    Q_INVOKABLE bool exportSafFile(const QString& filename);
+    /// Empties the common list and every page's; the switchable properties stay.
+    Q_INVOKABLE void removeAllAdditionalSafTags();
+    /// One tag read from a header, sorted as `importSafFile` says.
+    void importTag(const QString& name, const QString& value);
+
     /// One summary per page of the Kelo file ("Preset 0: 20.0 - 80.0"); empty when it
     /// does not load.
     Q_INVOKABLE QStringList readRangesFromCalFile(const QString& url) const;
@@ -351,6 +379,7 @@ public:
 
 signals:
     void dirtyChanged();
+    void tagsChanged();
     void urlChanged();
     void fileTypeChanged();
     void numPagesChanged();
@@ -426,6 +455,8 @@ private:
     ObjectListModel* m_additionalResponses;
     ObjectListModel* m_nucs;
     ObjectListModel* m_graphs;
+    UserCalibrationTagListModel* m_tags;
+    SafTagsLookupListModel* m_safTagsLookup;
     bool m_dirty = false;
     bool m_hasCal = false;
     std::array<bool, kNumPresets> m_nucLoaded{};
@@ -447,4 +478,5 @@ private:
     QTimer m_grabTimer;
     QPointer<UserCalibrationRowModel> m_grabbedRow;
     int m_specRespMethodIndex = 0;
+    FovCalculatorModel* m_fovCalculator = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "UserCalibrationModel.h"
 
+#include "FovCalculatorModel.h"
 #include "UserCalibrationMeasurementModel.h"
 #include "UserCalibrationRowModel.h"
 
@@ -38,6 +39,7 @@ void UserCalibrationModel::setDocument(DocumentModel* document)
         connect(document->rois()->rois(), &ObjectListModel::sizeChanged, this, &UserCalibrationModel::sizeChangedRois);
         sizeChangedRois();
     }
+    m_fovCalculator->configureWithDocModel(document);
     emit documentChanged();
 }
 

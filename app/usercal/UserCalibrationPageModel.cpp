@@ -2,6 +2,7 @@
 
 #include "UserCalibrationBackgroundCorrectionModel.h"
 #include "UserCalibrationModel.h"
+#include "UserCalibrationTagListModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,8 @@ UserCalibrationPageModel::UserCalibrationPageModel(std::shared_ptr<zvk::CKeloFil
       m_owner(owner),
       m_backgroundCorrection(new UserCalibrationBackgroundCorrectionModel(this)),
       m_points(new ObjectListModel(true, this)),
-      m_page(std::move(page))
+      m_page(std::move(page)),
+      m_tags(new UserCalibrationTagListModel(m_page->tags, owner, this))
 {
     // A loaded page shows automatic lookup exactly when its stored table is the one that
     // automatic mode would build.

@@ -14,6 +14,7 @@
 
 class UserCalibrationBackgroundCorrectionModel;
 class UserCalibrationModel;
+class UserCalibrationTagListModel;
 
 /// The QML face of one calibration page. Every value property reads and writes the page
 /// record shared with the calibration; a change marks the calibration dirty and, where a
@@ -24,6 +25,7 @@ class UserCalibrationPageModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(UserCalibrationBackgroundCorrectionModel* backgroundCorrection READ backgroundCorrection CONSTANT)
     Q_PROPERTY(ObjectListModel* points READ points CONSTANT)
+    Q_PROPERTY(UserCalibrationTagListModel* tags READ tags CONSTANT)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(bool tpFactValid READ tpFactValid WRITE setTpFactValid NOTIFY tpFactValidChanged)
     Q_PROPERTY(double tpFact READ tpFact WRITE setTpFact NOTIFY tpFactChanged)
@@ -109,6 +111,8 @@ public:
     ObjectListModel* points() const { return m_points; }
     /// The page's position in the calibration, -1 once it has been removed.
     int index() const { return m_page->index(); }
+    /// The page's own SAF tags.
+    UserCalibrationTagListModel* tags() const { return m_tags; }
     const std::shared_ptr<zvk::CKeloFile::SCalPage>& page() const { return m_page; }
     UserCalibrationModel* cal() const { return m_owner; }
     bool autoGraphsCreated() const { return m_autoGraphsCreated; }
@@ -327,6 +331,7 @@ private:
     UserCalibrationBackgroundCorrectionModel* m_backgroundCorrection;
     ObjectListModel* m_points;
     std::shared_ptr<zvk::CKeloFile::SCalPage> m_page;
+    UserCalibrationTagListModel* m_tags;
     bool m_lookupAutoRange = true;
     bool m_autoGraphsCreated = false;
 };

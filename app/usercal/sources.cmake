@@ -4,6 +4,12 @@
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.h
+  ${CMAKE_CURRENT_LIST_DIR}/FovCalculatorModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FovCalculatorModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/SafTagLookupModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SafTagLookupModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/SafTagsLookupListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SafTagsLookupListModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraph.cpp
@@ -18,6 +24,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelResponses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelRois.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelRows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationModelTags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationNucModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationPageChecks.cpp
@@ -29,4 +36,6 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationResponseModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationRowModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationRowModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationTagListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationTagListModel.h
 )

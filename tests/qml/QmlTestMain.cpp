@@ -13,6 +13,7 @@
 #include "zvk/File.h"
 #include "zvk/TypedData.h"
 #include "zvk/files/FITSImagerFile.h"
+#include "zvk/reduce/TagFile.h"
 #include "zvk/imaging/Pipeline.h"
 
 #include <QDir>
@@ -43,6 +44,27 @@ namespace {
 constexpr uint32_t kRecordingWidth = 16;
 constexpr uint32_t kRecordingHeight = 12;
 constexpr uint32_t kRecordingFrames = 8;
+
+// A few tag definitions for the add-tag dialog; the program itself starts with none.
+void fillTagDictionary()
+{
+    zvk::CTagFile& dictionary = *zvk::GetTagFile();
+    const auto add = [&dictionary](const char* name, const char* description, zvk::CTagEntry::TEXT_VALUES_MODE mode,
+                                   std::initializer_list<const char*> values) {
+        zvk::CTagEntry entry;
+        entry.SetName(name);
+        entry.SetDescription(description);
+        entry.SetTextValuesMode(mode);
+        for (const char* v : values)
+            entry.AddTextValue(v);
+        dictionary.AddTagEntry(entry);
+    };
+    add("ZTEST_CAMERA", "Camera model name", zvk::CTagEntry::Disabled, {});
+    add("ZTEST_GAIN_%Sub-Frame%", "Detector gain", zvk::CTagEntry::Disabled, {});
+    add("ZTEST_MODE", "Camera mode", zvk::CTagEntry::UseAsBounds, {"HIGH", "LOW"});
+    add("ZTEST_SITE", "Test site", zvk::CTagEntry::UseAsSuggestions, {"North", "South"});
+    dictionary.Sort();
+}
 
 // uint16 frames whose pixels differ from frame to frame, so that playback shows a change.
 bool writeRecording(const QString& path)
@@ -225,6 +247,7 @@ public:
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
         setApplicationIdentity();
+        fillTagDictionary();
         const QString path = home.path() + QStringLiteral("/recording.fts");
         // An empty URL makes the tests that need the recording fail at their first check.
         if (writeRecording(path))

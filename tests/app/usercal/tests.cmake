@@ -1,9 +1,12 @@
 # Test programs of this folder (paths relative to tests/app).
 velmora_add_app_test(velmora_app_usercal_tests
+  usercal/FovCalculatorModel_test.cpp
+  usercal/SafTagsLookup_test.cpp
   usercal/UserCalibrationGraph_test.cpp
   usercal/UserCalibrationModelRois_test.cpp
   usercal/UserCalibrationModel_test.cpp
   usercal/UserCalibrationPageModel_test.cpp
   usercal/UserCalibrationResponses_test.cpp
   usercal/UserCalibrationRowModel_test.cpp
+  usercal/UserCalibrationTags_test.cpp
 )

@@ -455,6 +455,10 @@ class CKeloFile {
   bool ClearTags(int n);
   bool GetTags(std::vector<SNameValuePair>& out) const;
   bool GetTags(int n, std::vector<SNameValuePair>& out) const;
+  /// The file's own list itself, for editors that show it in place; the vector stays the
+  /// same object for the file's life (loads and assignments refill it).
+  std::vector<SNameValuePair>& tags() { return m_tags; }
+  const std::vector<SNameValuePair>& tags() const { return m_tags; }
 
   // ---- spectral responses and in-band radiance ----
 
