@@ -96,6 +96,7 @@ public:
     bool GetDirectReferencedFuncs(QList<MeasurementFunctionModel*>& list);
     /// A new temporal plot of this function, handed to whoever evaluates it.
     TemporalPlotDataPtr CreateTemporalPlotData(MeasFuncAlign align);
+    MeasurementFunctionsModel* registry() const { return m_registry; }
 
 public slots:
     void recompile();
