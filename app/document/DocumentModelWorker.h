@@ -224,6 +224,8 @@ public:
     void SetHistogramSettings(HistogramDataPtr data, uint16_t numClasses);
     void AddTemporalPlotData(TemporalPlotDataPtr data);
     void RemoveTemporalPlotData(TemporalPlotDataPtr data);
+    /// Whether the per-frame update holds `data` once the requests posted before ran.
+    QFuture<bool> HoldsTemporalPlotData(TemporalPlotDataPtr data);
     /// Posts a change of the plotted statistic: the record starts over (a build of it ends
     /// as cancelled), `temporalPlotDirty`, and with a live source the current sample.
     void SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat);

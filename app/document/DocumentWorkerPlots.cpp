@@ -98,6 +98,11 @@ void DocumentModelWorker::RemoveTemporalPlotData(TemporalPlotDataPtr data)
     post([this, data] { RemoveEvery(m_temporalPlots, data); });
 }
 
+QFuture<bool> DocumentModelWorker::HoldsTemporalPlotData(TemporalPlotDataPtr data)
+{
+    return run([this, data] { return m_temporalPlots.contains(data); });
+}
+
 void DocumentModelWorker::SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat)
 {
     post([this, data, stat] {

@@ -137,4 +137,9 @@ QStringList MeasurementFunctionModel::getFunctionDependenciesNames(bool all)
     return m_registry->GetFunctionDependenciesNames(this, all);
 }
 
+TemporalPlotDataPtr MeasurementFunctionModel::CreateTemporalPlotData(MeasFuncAlign align)
+{
+    return m_registry->CreateTemporalPlotData(this, align);
+}
+
 #include "moc_MeasurementFunctionModel.cpp"

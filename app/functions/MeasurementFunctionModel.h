@@ -4,7 +4,9 @@
 /// unit override, compiled into its function record, kept live by connections to what its
 /// symbols name. GUI thread only.
 
+#include "document/PlotData.h"
 #include "functions/engine/MeasFuncRecords.h"
+#include "functions/engine/MeasFuncWorkerData.h"
 
 #include <QColor>
 #include <QList>
@@ -92,6 +94,9 @@ public:
     Q_INVOKABLE QStringList getFunctionDependenciesNames() { return getFunctionDependenciesNames(true); }
     bool GetAllReferencedFuncs(QList<MeasurementFunctionModel*>& list);
     bool GetDirectReferencedFuncs(QList<MeasurementFunctionModel*>& list);
+    /// A new temporal plot of this function, handed to whoever evaluates it.
+    TemporalPlotDataPtr CreateTemporalPlotData(MeasFuncAlign align);
+    MeasurementFunctionsModel* registry() const { return m_registry; }
 
 public slots:
     void recompile();

@@ -13,6 +13,7 @@ MeasurementFunctionsModel::MeasurementFunctionsModel(DocumentHost* documents, QO
     : QObject(parent), m_documents(documents), m_funcs(true, nullptr)
 {
     QJSEngine::setObjectOwnership(&m_funcs, QJSEngine::CppOwnership);
+    m_sampleClock.start();
 }
 
 // The functions go while the registry they call is still whole, rather than with the
@@ -207,7 +208,5 @@ bool MeasurementFunctionsModel::isValidSymbolName(const QString& text)
     zvk::StandardUnit unit = zvk::StandardUnit::None;
     return ParseSymbol(symbol, text, isBoolean, unit);
 }
-
-void MeasurementFunctionsModel::UpdateTemporalPlotData(MeasurementFunctionModel*) {}
 
 #include "moc_MeasurementFunctionsModel.cpp"

@@ -8,9 +8,12 @@
 #include "document/PlotData.h"
 #include "functions/engine/IMeasFuncContext.h"
 #include "functions/engine/IMeasSymbolResolver.h"
+#include "functions/engine/MeasFuncWorkerData.h"
 #include "toolkit/ObjectListModel.h"
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -95,9 +98,25 @@ public:
     /// Names of the functions that use `func`, in list order.
     QStringList GetFunctionDependenciesNames(MeasurementFunctionModel* func, bool all) const;
 
-    /// Samples the GUI-side plots of `func` after an evaluation; the function plots come
-    /// with the temporal plots' function support, so there is nothing to sample yet.
+    // Temporal plots of functions. A plot over one document lives on that document's
+    // worker; one over several recordings is held by nobody and built by the first
+    // document's worker; one over no document, or over a live source among others, is kept
+    // here and sampled at each evaluation.
+    /// The function and everything it uses, copied for evaluation off the GUI thread.
+    QSharedPointer<MeasFuncWorkerData> CreateMeasFuncWorkerData(MeasurementFunctionModel* func, MeasFuncAlign align) const;
+    /// A new plot of `func`, already handed to whoever evaluates it.
+    TemporalPlotDataPtr CreateTemporalPlotData(MeasurementFunctionModel* func, MeasFuncAlign align);
+    /// New worker data for a changed function, moving the plot to its new place; nothing
+    /// when `func` does not compile.
+    void UpdateTemporalPlotData(const TemporalPlotDataPtr& data, MeasurementFunctionModel* func, MeasFuncAlign align);
+    /// A full build where one is made; plots sampled here only grow.
+    void BuildTemporalPlot(const TemporalPlotDataPtr& data);
+    /// Takes the plot from whoever holds it, so that nobody grows it any more.
+    void RemoveTemporalPlotData(const TemporalPlotDataPtr& data);
+    /// Samples the plots of `func` kept here, after an evaluation of `func`.
     void UpdateTemporalPlotData(MeasurementFunctionModel* func);
+    bool isLiveTemporalPlot(const TemporalPlotDataPtr& data) const;
+    QList<TemporalPlotDataPtr> liveTemporalPlots() const { return m_liveTemporalPlots; }
 
 public slots:
     /// Recompiles every function that is not valid.
@@ -122,7 +141,14 @@ private:
     bool collectFunctions(std::vector<zvk::SFunction>& records, const QString& name, bool& circular,
         QStringList& visiting) const;
 
+    void place(const TemporalPlotDataPtr& data, const MeasFuncWorkerData& func);
+    void unplace(const TemporalPlotDataPtr& data, const MeasFuncWorkerData& func);
+
     DocumentHost* m_documents;
     ObjectListModel m_funcs;
+    QList<TemporalPlotDataPtr> m_liveTemporalPlots;
+    /// Monotonic time of each kept plot's first sample, in the clock's nanoseconds.
+    QHash<const TemporalPlotData*, int64_t> m_liveOrigins;
+    QElapsedTimer m_sampleClock;
     QStringList m_boolFuncNames;
 };

@@ -7,6 +7,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MeasurementFunctionsModel.h
   ${CMAKE_CURRENT_LIST_DIR}/MeasurementFunctionsModelDependencies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MeasurementFunctionsModelSymbols.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MeasurementFunctionsModelTemporalPlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Utils.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Utils.h
 )

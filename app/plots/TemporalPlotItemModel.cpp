@@ -4,8 +4,10 @@
 #include "document/DocumentModelWorker.h"
 #include "document/models/RoiModel.h"
 #include "functions/Utils.h"
-#include "plots/TemporalPlotModel.h"
 #include "functions/MeasurementFunctionModel.h"
+#include "functions/MeasurementFunctionsModel.h"
+#include "functions/engine/MeasFuncWorkerData.h"
+#include "plots/TemporalPlotModel.h"
 
 #include <QJSEngine>
 #include <QMutexLocker>
@@ -54,6 +56,23 @@ TemporalPlotItemModel::TemporalPlotItemModel(TemporalPlotModel* model, DocumentM
     }
 }
 
+TemporalPlotItemModel::TemporalPlotItemModel(TemporalPlotModel* model, MeasurementFunctionModel* func,
+    EAXIS_UNIT unit, EALIGN align)
+    : TemporalPlotItemModel(model)
+{
+    m_model = model;
+    m_func = func;
+    m_axisUnit = unit;
+    m_align = align;
+    m_record = func->CreateTemporalPlotData(MeasFuncAlign(align));
+    MeasurementFunctionsModel* registry = func->registry();
+    connect(registry, &MeasurementFunctionsModel::temporalPlotBuilt, this, &TemporalPlotItemModel::temporalPlotBuiltWorker);
+    connect(registry, &MeasurementFunctionsModel::temporalPlotDirty, this, &TemporalPlotItemModel::temporalPlotDirtyWorker);
+    connect(func, &MeasurementFunctionModel::dirtyPlots, this, &TemporalPlotItemModel::temporalPlotDirtyFunc);
+    connect(func, &MeasurementFunctionModel::invalidated, this, &TemporalPlotItemModel::invalidatedFunc);
+    connect(func, &MeasurementFunctionModel::isFileChanged, this, &TemporalPlotItemModel::isFileChanged);
+}
+
 TemporalPlotItemModel::~TemporalPlotItemModel()
 {
     // The buffers have no parent: QML must never own them, so the item deletes them.
@@ -74,7 +93,7 @@ RoiModel* TemporalPlotItemModel::roi() const
 
 MeasurementFunctionModel* TemporalPlotItemModel::func() const
 {
-    return nullptr;
+    return m_func;
 }
 
 DocumentModelWorker* TemporalPlotItemModel::worker() const
@@ -84,6 +103,8 @@ DocumentModelWorker* TemporalPlotItemModel::worker() const
 
 zvk::StandardUnit TemporalPlotItemModel::unit() const
 {
+    if (m_func)
+        return m_func->unit();
     if (!m_document)
         return zvk::StandardUnit::Error;
     return DocUnitToStandardUnit(m_document->unit(), m_document->tempType());
@@ -106,6 +127,8 @@ const QList<uint64_t>& TemporalPlotItemModel::xList() const
 
 bool TemporalPlotItemModel::isFile() const
 {
+    if (m_func)
+        return m_func->isFile();
     return m_document && m_document->isFile();
 }
 
@@ -212,12 +235,42 @@ void TemporalPlotItemModel::reset()
 
 void TemporalPlotItemModel::build()
 {
-    if (m_building || !m_record)
+    if (m_building || !m_record || (m_func && !m_func->valid()))
         return;
     reset();
     setBuilding(true);
-    if (DocumentModelWorker* w = worker())
+    if (m_func) {
+        if (m_dirty)
+            UpdateFunctionData();
+        m_func->registry()->BuildTemporalPlot(m_record);
+    } else if (DocumentModelWorker* w = worker()) {
         w->BuildTemporalPlot(m_record);
+    }
+}
+
+void TemporalPlotItemModel::UpdateFunctionData()
+{
+    if (m_func && m_record)
+        m_func->registry()->UpdateTemporalPlotData(m_record, m_func, MeasFuncAlign(m_align));
+}
+
+void TemporalPlotItemModel::temporalPlotDirtyFunc()
+{
+    if (isFile()) {
+        setDirty(true);
+        return;
+    }
+    UpdateFunctionData();
+    reset();
+}
+
+void TemporalPlotItemModel::invalidatedFunc()
+{
+    if (!m_record)
+        return;
+    QMutexLocker lock(&m_record->mutex);
+    if (m_record->func)
+        m_record->func->enabled = false;
 }
 
 void TemporalPlotItemModel::cancelBuild()

@@ -60,6 +60,8 @@ public:
     /// A ROI curve: the record comes from the document (which hands it to its worker), and
     /// the statistic is posted to the worker. Only the plot model makes items.
     TemporalPlotItemModel(TemporalPlotModel* model, DocumentModel* doc, RoiModel* roi, EAXIS_UNIT unit, ESTAT stat);
+    /// A function curve: the record comes from the function's registry, which places it.
+    TemporalPlotItemModel(TemporalPlotModel* model, MeasurementFunctionModel* func, EAXIS_UNIT unit, EALIGN align);
     ~TemporalPlotItemModel() override;
 
     DocumentModel* document() const;
@@ -108,10 +110,13 @@ public:
     /// Copies the samples added since the last copy, and the last one copied before (the
     /// worker replaces it in place when it measures the same frame again).
     void Update();
+    /// New worker data for the function as it is now; function curves only.
+    void UpdateFunctionData();
     /// Empties the curve and its record (the base time stays), then `Update`.
     Q_INVOKABLE void reset();
-    /// Empties the curve and asks the worker for a build over the recording; nothing while
-    /// one runs. Offered for file sources only.
+    /// Empties the curve and asks for a build over the recording (or recordings); nothing
+    /// while one runs, nor for a function that does not compile. A stale function curve first
+    /// takes new worker data. Offered for file sources only.
     Q_INVOKABLE void build();
     /// Clears the record's flag; the worker's build ends at its next step and reports
     /// failure, which makes the curve stale.
@@ -120,6 +125,10 @@ public:
 public slots:
     void temporalPlotDirtyWorker(TemporalPlotDataPtr data);
     void temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool success);
+    /// The function changed: a file's curve goes stale, a live one starts over on new data.
+    void temporalPlotDirtyFunc();
+    /// The function stopped compiling: nobody evaluates it for this curve any more.
+    void invalidatedFunc();
 
 signals:
     void statChanged();
@@ -137,6 +146,7 @@ private:
     TemporalPlotModel* m_model = nullptr;
     QPointer<DocumentModel> m_document;
     QPointer<RoiModel> m_roi;
+    QPointer<MeasurementFunctionModel> m_func;
     TemporalPlotDataPtr m_record;
     ESTAT m_stat = STAT_MEAN;
     QList<float> m_values;

@@ -9,12 +9,32 @@
 #include "document/models/FrameInfoModel.h"
 #include "document/models/RoiModel.h"
 #include "functions/MeasurementFunctionModel.h"
+#include "functions/MeasurementFunctionsModel.h"
+#include "functions/engine/MeasFuncWorkerData.h"
 
 #include "zvk/Log.h"
 
 #include <QJSEngine>
 
 #include <algorithm>
+
+namespace {
+
+// The documents a function curve's worker data reads; none for a ROI curve.
+QList<DocumentModel*> FunctionDocuments(const TemporalPlotItemModel* item)
+{
+    QList<DocumentModel*> documents;
+    if (!item->func() || !item->ref())
+        return documents;
+    QMutexLocker lock(&item->ref()->mutex);
+    if (item->ref()->func) {
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : item->ref()->func->documents)
+            documents.append(entry.document);
+    }
+    return documents;
+}
+
+}  // namespace
 
 TemporalPlotModel::TemporalPlotModel(QObject* parent) : QObject(parent), m_items(true, nullptr)
 {
@@ -26,9 +46,31 @@ TemporalPlotModel::~TemporalPlotModel()
     // The workers would otherwise keep filling records that no curve shows any more.
     for (TemporalPlotItemModel* item : plots()) {
         item->cancelBuild();
-        if (DocumentModelWorker* w = item->worker(); w && item->ref())
-            w->RemoveTemporalPlotData(item->ref());
+        forget(item);
     }
+}
+
+void TemporalPlotModel::forget(TemporalPlotItemModel* item)
+{
+    if (!item->ref())
+        return;
+    if (DocumentModelWorker* w = item->worker())
+        w->RemoveTemporalPlotData(item->ref());
+    else if (MeasurementFunctionModel* func = item->func())
+        func->registry()->RemoveTemporalPlotData(item->ref());
+}
+
+bool TemporalPlotModel::readsFrameInfo(DocumentModel* doc) const
+{
+    const QList<TemporalPlotItemModel*> all = plots();
+    return std::any_of(all.cbegin(), all.cend(),
+        [doc](const TemporalPlotItemModel* p) { return p->document() == doc || FunctionDocuments(p).contains(doc); });
+}
+
+bool TemporalPlotModel::hasFunctionCurve() const
+{
+    const QList<TemporalPlotItemModel*> all = plots();
+    return std::any_of(all.cbegin(), all.cend(), [](const TemporalPlotItemModel* p) { return p->func(); });
 }
 
 bool TemporalPlotModel::dirty() const
@@ -70,7 +112,7 @@ void TemporalPlotModel::connectDocument(DocumentModel* doc, bool on)
         disconnect(doc, &DocumentModel::temporalPlotUpdated, this, &TemporalPlotModel::temporalPlotUpdated);
         disconnect(doc, &DocumentModel::closed, this, &TemporalPlotModel::documentClosed);
         disconnect(doc, &DocumentModel::unitChanged, this, &TemporalPlotModel::unitChangedDocument);
-        if (doc->frameInfo())
+        if (doc->frameInfo() && !readsFrameInfo(doc))
             disconnect(doc->frameInfo(), &FrameInfoModel::updated, this, &TemporalPlotModel::updatedFrameInfo);
     }
 }
@@ -107,11 +149,40 @@ TemporalPlotItemModel* TemporalPlotModel::addPlot(DocumentModel* doc, RoiModel* 
 }
 
 TemporalPlotItemModel* TemporalPlotModel::addPlotForFunction(MeasurementFunctionModel* func,
-    TemporalPlotItemModel::EALIGN)
+    TemporalPlotItemModel::EALIGN align)
 {
-    if (func)
-        zvk::logger().WriteLine("Temporal plots of measurement functions are not available yet.");
-    return nullptr;
+    if (!func)
+        return nullptr;
+    for (TemporalPlotItemModel* item : plots()) {
+        if (item->func() == func) {
+            item->setAlign(align);
+            return item;
+        }
+    }
+    const bool firstFunction = !hasFunctionCurve();
+    auto* item = new TemporalPlotItemModel(this, func, m_axisUnit, align);
+    connect(item, &TemporalPlotItemModel::dirtyChanged, this, &TemporalPlotModel::dirtyChanged);
+    connect(item, &TemporalPlotItemModel::axisChanged, this, &TemporalPlotModel::unitChangedDocument);
+    m_items.push_back(item);
+    if (firstFunction) {
+        connect(func->registry(), &MeasurementFunctionsModel::temporalPlotUpdated, this,
+            &TemporalPlotModel::temporalPlotUpdatedFunc, Qt::UniqueConnection);
+    }
+    connect(func, &MeasurementFunctionModel::removed, this, &TemporalPlotModel::funcRemoved, Qt::UniqueConnection);
+    connect(func, &MeasurementFunctionModel::unitChanged, this, &TemporalPlotModel::unitChangedDocument,
+        Qt::UniqueConnection);
+    for (DocumentModel* doc : FunctionDocuments(item)) {
+        if (doc && doc->frameInfo())
+            connect(doc->frameInfo(), &FrameInfoModel::updated, this, &TemporalPlotModel::updatedFrameInfo,
+                Qt::UniqueConnection);
+    }
+    if (func->isFile())
+        item->build();
+    emit canBuildAllChanged();
+    emit canClearLiveDataOnAllChanged();
+    unitChangedDocument();
+    updateTarget();
+    return item;
 }
 
 void TemporalPlotModel::plotsRemoved()
@@ -133,10 +204,10 @@ void TemporalPlotModel::removePlot(TemporalPlotItemModel* plot)
         return;
     plot->cancelBuild();
     m_items.remove(plot);  // deleted through the event loop
-    if (DocumentModelWorker* w = plot->worker(); w && plot->ref())
-        w->RemoveTemporalPlotData(plot->ref());
+    forget(plot);
     if (!hasDocument(plot->document()))
         connectDocument(plot->document(), false);
+    disconnectFunctionCurve(plot);
     plotsRemoved();
 }
 
@@ -171,8 +242,7 @@ void TemporalPlotModel::roiRemoved(RoiModel* roi)
         item->cancelBuild();
         m_items.remove(item);
         // Otherwise the worker would keep a live record growing that nobody shows.
-        if (DocumentModelWorker* w = item->worker(); w && item->ref())
-            w->RemoveTemporalPlotData(item->ref());
+        forget(item);
         if (!documents.contains(item->document()))
             documents.append(item->document());
     }
@@ -185,12 +255,57 @@ void TemporalPlotModel::roiRemoved(RoiModel* roi)
     plotsRemoved();
 }
 
+void TemporalPlotModel::disconnectFunctionCurve(TemporalPlotItemModel* plot)
+{
+    MeasurementFunctionModel* func = plot->func();
+    if (!func)
+        return;
+    for (DocumentModel* doc : FunctionDocuments(plot)) {
+        if (doc && doc->frameInfo() && !readsFrameInfo(doc))
+            disconnect(doc->frameInfo(), &FrameInfoModel::updated, this, &TemporalPlotModel::updatedFrameInfo);
+    }
+    if (!hasFunctionCurve())
+        disconnect(func->registry(), &MeasurementFunctionsModel::temporalPlotUpdated, this,
+            &TemporalPlotModel::temporalPlotUpdatedFunc);
+}
+
+void TemporalPlotModel::funcRemoved(MeasurementFunctionModel* func)
+{
+    bool any = false;
+    for (TemporalPlotItemModel* item : plots()) {
+        if (item->func() != func)
+            continue;
+        any = true;
+        item->cancelBuild();
+        m_items.remove(item);
+        // Otherwise a worker or the registry would keep growing a record nobody shows.
+        forget(item);
+        disconnectFunctionCurve(item);
+    }
+    if (any)
+        plotsRemoved();
+}
+
 void TemporalPlotModel::buildAll()
 {
     QList<DocumentModel*> documents;
     QList<QList<TemporalPlotDataPtr>> records;
     for (TemporalPlotItemModel* item : plots()) {
-        if (item->building() || !item->isFile() || !item->ref() || !item->worker())
+        if (item->building() || !item->isFile() || !item->ref())
+            continue;
+        if (MeasurementFunctionModel* func = item->func()) {
+            // Clean curves are built too; only stale ones take new worker data first.
+            if (!func->valid())
+                continue;
+            const bool stale = item->dirty();
+            item->reset();
+            item->setBuilding(true);
+            if (stale)
+                item->UpdateFunctionData();
+            func->registry()->BuildTemporalPlot(item->ref());
+            continue;
+        }
+        if (!item->worker())
             continue;
         qsizetype index = documents.indexOf(item->document());
         if (index < 0) {
@@ -296,9 +411,15 @@ DocumentModel* TemporalPlotModel::firstActiveDocument() const
 {
     DocumentModel* result = nullptr;
     for (const TemporalPlotItemModel* item : plots()) {
-        DocumentModel* doc = item->document();
-        if (doc && (!result || doc->isActive()))
-            result = doc;
+        QList<DocumentModel*> met;
+        if (item->document())
+            met.append(item->document());
+        else if (item->func() && item->func()->valid())
+            met = FunctionDocuments(item);
+        for (DocumentModel* doc : std::as_const(met)) {
+            if (doc && (!result || doc->isActive()))
+                result = doc;
+        }
     }
     return result;
 }

@@ -88,7 +88,8 @@ public:
     /// when the plot has that document, ROI and statistic already. A file's curve is built
     /// at once.
     Q_INVOKABLE TemporalPlotItemModel* addPlot(DocumentModel* doc, RoiModel* roi, int stat);
-    /// Function curves come with the measurement functions: logged, null.
+    /// A curve of the function, built at once over recordings; an existing curve of it is
+    /// re-aligned and returned instead.
     Q_INVOKABLE TemporalPlotItemModel* addPlotForFunction(MeasurementFunctionModel* func,
         TemporalPlotItemModel::EALIGN align);
     /// Takes the curve out, tells its worker to forget the record and cancels its build;
@@ -157,6 +158,7 @@ public slots:
     void temporalPlotUpdatedFunc(TemporalPlotDataPtr data);
     void documentClosed(DocumentModel* doc);
     void roiRemoved(RoiModel* roi);
+    void funcRemoved(MeasurementFunctionModel* func);
     void unitChangedDocument();
     void updatedFrameInfo();
     void updateTarget();
@@ -187,7 +189,14 @@ private:
         double dataMin, dataMax, viewMin, viewMax, target;
     };
     bool hasDocument(DocumentModel* doc) const;
+    /// A ROI curve has `doc`, or a function curve's worker data lists it.
+    bool readsFrameInfo(DocumentModel* doc) const;
+    bool hasFunctionCurve() const;
     void connectDocument(DocumentModel* doc, bool on);
+    /// Takes the curve's record from whoever grows it: its worker or the function registry.
+    void forget(TemporalPlotItemModel* item);
+    /// After a function curve left: the connections nobody needs any more.
+    void disconnectFunctionCurve(TemporalPlotItemModel* plot);
     /// After curves left: the aggregates, the data range, following when none is left,
     /// the axis units.
     void plotsRemoved();

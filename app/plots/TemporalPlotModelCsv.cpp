@@ -7,6 +7,7 @@
 
 #include "document/DocumentModel.h"
 #include "document/models/RoiModel.h"
+#include "functions/MeasurementFunctionModel.h"
 #include "plots/CsvFile.h"
 
 #include "zvk/DateTime.h"
@@ -63,7 +64,11 @@ const char* StatisticToken(int stat)
 
 std::string GroupName(const SGroup& group)
 {
-    std::string name = group.document ? group.document->name().toStdString() : std::string("Function");
+    std::string name;
+    if (group.document)
+        name = group.document->name().toStdString();
+    else if (std::any_of(group.curves.cbegin(), group.curves.cend(), [](const SCurve& c) { return c.item->func(); }))
+        name = "Function";
     if (name.empty())
         name = "Unknown";
     return EscapeCsvName(name);
@@ -71,7 +76,9 @@ std::string GroupName(const SGroup& group)
 
 std::string CurveName(const TemporalPlotItemModel* item)
 {
-    return EscapeCsvName(item->roi() ? item->roi()->name().toStdString() : std::string());
+    if (item->roi())
+        return EscapeCsvName(item->roi()->name().toStdString());
+    return EscapeCsvName(item->func() ? item->func()->name().toStdString() : std::string());
 }
 
 // A field whose names hold one of the separators is quoted whole.
@@ -90,8 +97,11 @@ std::string Header(const std::vector<SGroup>& groups)
         for (const SCurve& curve : group.curves) {
             const std::string n = CurveName(curve.item);
             const bool quoted = plotcsv::NeedsQuotes(e) || plotcsv::NeedsQuotes(n);
-            text += Field(zvk::Format("{}:{} [{}]:{}", e, n, plotcsv::UnitToken(group.document),
-                              StatisticToken(curve.item->stat())),
+            const MeasurementFunctionModel* func = curve.item->func();
+            text += Field(group.document || !func
+                              ? zvk::Format("{}:{} [{}]:{}", e, n, plotcsv::UnitToken(group.document),
+                                    StatisticToken(curve.item->stat()))
+                              : zvk::Format("{}:{} [{}]", e, n, func->unitString().toStdString()),
                 quoted);
         }
     }

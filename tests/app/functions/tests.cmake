@@ -18,6 +18,7 @@ velmora_add_app_test(velmora_app_functions_tests
 velmora_add_app_test(velmora_app_function_registry_tests
   functions/MeasFuncDependencies_test.cpp
   functions/MeasFuncPropagation_test.cpp
+  functions/MeasFuncTemporalPlots_test.cpp
   functions/MeasurementFunctionsModel_test.cpp
   functions/RegistryFixture.h
 )

@@ -10,5 +10,6 @@ velmora_add_app_test(velmora_app_plots_tests
   plots/PlotDocuments.h
   plots/TemporalPlotAxis_test.cpp
   plots/TemporalPlotCsv_test.cpp
+  plots/TemporalPlotFunctions_test.cpp
   plots/TemporalPlotModel_test.cpp
 )
