@@ -288,6 +288,9 @@ void AppUpdateModel::beginDownloadOfSelectedVersion(bool usePlayerUrl, bool useW
         return;
     }
     m_aborted = false;
+    // Until a reply states its length the progress is indeterminate: a chunked reply may
+    // report no total before its last bytes, and a fast one none at all.
+    setSizeKnown(false);
     m_download = get(url);
     connect(m_download, &QNetworkReply::readyRead, this, &AppUpdateModel::writeArrivedBytes);
     connect(m_download, &QNetworkReply::downloadProgress, this, &AppUpdateModel::selectedVersionDownloadProgress);
