@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the plot and document-worker test programs with ThreadSanitizer (CMake option
+# Builds the plot, document-worker and function-registry test programs with ThreadSanitizer (CMake option
 # ZVK_TSAN) and runs them under tests/tsan.supp. Exits 1 when a test fails or the sanitizer
 # reports anything (halt_on_error stops the program at the first report).
 #
@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZVK_TSAN_BUILD_DIR:-$root/build/tsan}
 jobs=${ZVK_TSAN_JOBS:-3}
-programs=(velmora_app_plots_tests velmora_app_document_tests)
+programs=(velmora_app_plots_tests velmora_app_document_tests velmora_app_function_registry_tests)
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVK_TSAN=ON \
@@ -34,9 +34,10 @@ core=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
 
 # QProcess starts its child with clone(CLONE_VM|CLONE_VFORK), which the sanitizer does not
 # see: the child runs on the parent's sanitizer state until it execs, and afterwards the
-# sanitizer misses the locks of the thread that started it. The one test that starts a
-# program that way (make-sample, for the recordings cut short) stays out.
-filter="${1:-*}-WorkerTest.EveryWrittenFormatCutShort*"
+# sanitizer misses the locks of the thread that started it. The tests that start a program
+# that way stay out: the recordings cut short (make-sample) and the temporal axis's tables
+# and CSV files (python), which check the interface thread's numbers and files.
+filter="${1:-*}-WorkerTest.EveryWrittenFormatCutShort*:TemporalAxisTest.*:TemporalPlotCsvTest.*"
 
 status=0
 for program in "${programs[@]}"; do
