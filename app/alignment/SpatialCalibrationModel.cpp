@@ -6,6 +6,7 @@
 
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
+#include "document/models/FovCalculation.h"
 #include "document/models/FovModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // The window's figure, kept so that stored calibrations reproduce exactly.
-constexpr double kDegreesPerRadian = 57.2958;
+using fovcalc::kDegreesPerRadian;
 // Below this a workspace method's result still counts as the document's value.
 constexpr double kWorkspaceTolerance = 0.0001;
 
@@ -150,15 +151,10 @@ void SpatialCalibrationModel::calculateResults()
         m_resultsAreSet = true;
         break;
     case SCM_ENTER_MANUALLY:
-        if (m_in.manualUnit == SCM_MANUAL_FOV_MILLIRADIANS) {
-            m_resultIh = m_in.manualIh * 1000.0;
-            m_resultIv = m_in.manualIv * 1000.0;
-        } else if (m_in.manualUnit == SCM_MANUAL_FOV_MICRORADIANS) {
-            m_resultIh = m_in.manualIh;
-            m_resultIv = m_in.manualIv;
-        } else if (m_in.manualUnit == SCM_MANUAL_FOV_DEGREES) {
-            m_resultIh = m_in.manualIh / kDegreesPerRadian * 1000000.0;
-            m_resultIv = m_in.manualIv / kDegreesPerRadian * 1000000.0;
+        // An unknown unit keeps the results.
+        if (const double factor = fovcalc::MicroradiansPerManualUnit(m_in.manualUnit); factor != 0.0) {
+            m_resultIh = m_in.manualIh * factor;
+            m_resultIv = m_in.manualIv * factor;
         }
         m_resultsAreSet = true;
         break;
@@ -183,30 +179,13 @@ void SpatialCalibrationModel::calculateResults()
 
 void SpatialCalibrationModel::measureFromRoi()
 {
-    double d = m_in.distance;
-    switch (m_in.distanceUnit) {
-    case SCM_MEASURE_ROI_CENTIMETERS: d *= 0.01; break;
-    case SCM_MEASURE_ROI_FEET: d *= 0.3048; break;
-    case SCM_MEASURE_ROI_INCHES: d *= 0.0254; break;
-    default: break;
-    }
     RoiModel* roi = getSelectedLineRoiModel();
     if (!roi)
         return;
     const QRect bounds = roi->bounds();
-    const double w = bounds.right() - bounds.left() + 1;
-    const double h = bounds.bottom() - bounds.top() + 1;
-    // The length's factor folds the conversion to metres (3.28 feet, 39.36 inches to the
-    // metre) and the micro of the result into one square.
-    double k = 1e-12;
-    switch (m_in.lengthUnit) {
-    case SCM_MEASURE_ROI_CENTIMETERS: k = 1e-8; break;
-    case SCM_MEASURE_ROI_FEET: k = 1.07584e-11; break;
-    case SCM_MEASURE_ROI_INCHES: k = 1.5492096e-9; break;
-    default: break;
-    }
-    const double length = m_in.length;
-    m_resultIh = m_resultIv = std::sqrt(length * length / (w * w * k * d * d + h * h * k * d * d));
+    m_resultIh = m_resultIv = fovcalc::IfovFromLine(m_in.length, m_in.lengthUnit,
+        fovcalc::DistanceInMetres(m_in.distance, m_in.distanceUnit), bounds.right() - bounds.left() + 1,
+        bounds.bottom() - bounds.top() + 1);
 }
 
 // ---- Line ROIs -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "UserCalibrationModel.h"
 #include "document/DocumentModel.h"
+#include "document/models/FovCalculation.h"
 #include "document/models/FovModel.h"
 #include "document/models/RoiModel.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double kDegreesPerRadian = 57.2958;
+using fovcalc::kDegreesPerRadian;
 
 // Stores a changed value (NaN always counts as changed) and tells whether it did.
 template <typename T>
@@ -162,14 +163,8 @@ bool FovCalculatorModel::compute(double& ih, double& iv) const
         ih = iv = m_in.pixelPitch / m_in.focalLength * 1000.0;
         return true;
     case SCM_ENTER_MANUALLY: {
-        double factor = 0;
-        if (m_in.manualUnit == SCM_MANUAL_FOV_MILLIRADIANS)
-            factor = 1000.0;
-        else if (m_in.manualUnit == SCM_MANUAL_FOV_MICRORADIANS)
-            factor = 1.0;
-        else if (m_in.manualUnit == SCM_MANUAL_FOV_DEGREES)
-            factor = 1000000.0 / kDegreesPerRadian;
-        else
+        const double factor = fovcalc::MicroradiansPerManualUnit(m_in.manualUnit);
+        if (factor == 0.0)
             return false;
         ih = m_in.manualIh * factor;
         iv = m_in.manualIv * factor;
@@ -198,29 +193,11 @@ bool FovCalculatorModel::computeFromRoi(double& result) const
     const RoiModel* roi = getSelectedLineRoiModel();
     if (!roi)
         return false;
-    double distance = m_in.distance;
-    if (m_in.distanceUnit == SCM_MEASURE_ROI_CENTIMETERS)
-        distance *= 0.01;
-    else if (m_in.distanceUnit == SCM_MEASURE_ROI_FEET)
-        distance *= 0.3048;
-    else if (m_in.distanceUnit == SCM_MEASURE_ROI_INCHES)
-        distance *= 0.0254;
-    // 1e-12 times the square of the unit's count per metre, with the rounded counts of
-    // feet and inches the length has always used.
-    double k = 1e-12;
-    if (m_in.lengthUnit == SCM_MEASURE_ROI_CENTIMETERS)
-        k = 1e-8;
-    else if (m_in.lengthUnit == SCM_MEASURE_ROI_FEET)
-        k = 1.07584e-11;
-    else if (m_in.lengthUnit == SCM_MEASURE_ROI_INCHES)
-        k = 1.5492096e-9;
     // The bounds span from the first to the last point; the pixels they cover count both
     // ends (a line from x 10 to 109 covers 100).
     const QRect bounds = roi->bounds();
-    const double w = double(bounds.width()) + 1;
-    const double h = double(bounds.height()) + 1;
-    const double length = m_in.length;
-    result = std::sqrt(length * length / (k * distance * distance * (w * w + h * h)));
+    result = fovcalc::IfovFromLine(m_in.length, m_in.lengthUnit, fovcalc::DistanceInMetres(m_in.distance, m_in.distanceUnit),
+        double(bounds.width()) + 1, double(bounds.height()) + 1);
     return true;
 }
 

@@ -1,5 +1,6 @@
 # Sources of this folder, added to the application library.
 target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FovCalculation.h
   ${CMAKE_CURRENT_LIST_DIR}/FovModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FovModel.h
   ${CMAKE_CURRENT_LIST_DIR}/FrameInfoModel.cpp
