@@ -235,6 +235,40 @@ TEST_F(PODFile, SaveWritesColumnsInUseAndReloads) {
   EXPECT_STREQ(table.GetValue(0, 1), "4");
 }
 
+// Rows never read are saved from their lines; rows read pass through the caches. Both must
+// write the same bytes: short rows, fields too long for a cell, removed and added columns,
+// quoting and an added row.
+TEST_F(PODFile, RowsSavedUnreadEqualRowsSavedThroughTheCaches) {
+  std::string text = "HdSize auto\r\nKeyWrd POD\r\nNParam 3\r\nNumDPs auto\r\nPNSize 20\r\nDATA\r\nA\tB\tC\r\n";
+  for (int row = 0; row < 150; ++row) {
+    if (row % 7 == 3) {
+      text += std::to_string(row) + "\r\n";
+    } else if (row % 11 == 5) {
+      text += std::to_string(row) + "\t\"p q\"\t" + std::string(300, 'w') + "\r\n";
+    } else {
+      text += std::to_string(row) + "\t\"a, " + std::to_string(row) + "\"\tz|" + std::to_string(row % 5) + "\r\n";
+    }
+  }
+  auto save = [&](const std::string& name, bool readEveryRow) {
+    CPODFile table;
+    EXPECT_TRUE(table.Load(fileSystem(), Write(name, text), true));
+    table.RemoveCol(1);
+    table.AddColumn("D", "", "", "");
+    table.AddRow();
+    table.PutValue(2, 40, "edited");
+    if (readEveryRow) {
+      for (unsigned row = 0; row < table.nDPs(); ++row) EXPECT_NE(table.GetValue(0, row), nullptr);
+    }
+    EXPECT_TRUE(table.Save(fileSystem(), Path(name), false, false));
+    return Read(Path(name));
+  };
+  const std::string unread = save("unread.pod", false);
+  EXPECT_EQ(unread, save("read.pod", true));
+  EXPECT_NE(unread.find("\r\n3\t\"\"\t\"\"\r\n"), std::string::npos) << "a short row's missing fields are empty";
+  EXPECT_NE(unread.find("\r\n16\t\"\"\t\"\"\r\n"), std::string::npos) << "a field too long for a cell is empty";
+  EXPECT_NE(unread.find("\r\n40\tedited\t\"\"\r\n"), std::string::npos);
+}
+
 TEST_F(PODFile, CorruptInput) {
   struct Case {
     const char* what;

@@ -1,8 +1,8 @@
 """POD tables of 1,000,000 rows x 12 columns written here, with a SAF header (quoted
 fields) and without one: the library loads each, takes 100 edits spread over more than 64
 rows (so that parsed rows and pending edits leave their caches), saves, and this script
-re-tokenises every cell of the saved table and finds the original cells but for exactly
-the edits.
+finds the original cells in the saved table but for exactly the edits (a line saved as it
+was written holds its cells; any other line is re-tokenised cell by cell).
 
 usage: pod_ref.py EDITOR SCRATCH_DIR
 """
@@ -78,7 +78,9 @@ def field(text):
 
 
 def write_table(path, header):
+    """Writes the table and returns its data lines as written, without their CR LF."""
     names = [f"c{j}" for j in range(COLS)]
+    lines = ["\t".join(field(cell(row, j)) for j in range(COLS)) for row in range(ROWS)]
     with open(path, "w", newline="") as f:
         if header:
             f.write("HdSize auto\r\nKeyWrd POD\r\nNParam 12\r\nNumDPs auto\r\nPNSize 20\r\nPUSize 20\r\n"
@@ -86,8 +88,8 @@ def write_table(path, header):
         f.write("\t".join(field(n) for n in names) + "\r\n")
         f.write("\t".join(["s"] * COLS) + "\r\n")
         f.write("\t".join([field("a comment")] * COLS) + "\r\n")
-        for row in range(ROWS):
-            f.write("\t".join(field(cell(row, j)) for j in range(COLS)) + "\r\n")
+        f.write("".join(line + "\r\n" for line in lines))
+    return lines
 
 
 def read_saved(path):
@@ -105,7 +107,7 @@ def read_saved(path):
 def check(editor, scratch, header):
     source = os.path.join(scratch, "table.pod" if header else "table.txt")
     saved = os.path.join(scratch, "saved.pod")
-    write_table(source, header)
+    written = write_table(source, header)
     rng = random.Random(50 + header)
     edits = {}
     while len(edits) < 100:
@@ -133,6 +135,9 @@ def check(editor, scratch, header):
     edited_rows = {row for _, row in edits}
     changed = 0
     for row, line in enumerate(rows):
+        # A line saved exactly as it was written splits into the cells it was written from.
+        if line == written[row] and row not in edited_rows:
+            continue
         fields = fast_scan(line, COLS)
         want = [cell(row, col) for col in range(COLS)]
         if row in edited_rows:

@@ -104,6 +104,16 @@ unsigned CPODFile::CellState(unsigned column, unsigned row) {
   return Cell(row, column).state;
 }
 
+unsigned CPODFile::ScanRowLine(const SRowPlace& place) {
+  if (!m_data) return 0;
+  const uint32_t length = std::min<uint32_t>(place.length, kLineBytes);
+  uint32_t got = 0;
+  if (m_data->Seek(place.offset, 1) == place.offset) got = m_data->Read(m_line.data(), length);
+  m_line[got] = '\0';
+  if (!m_fields.empty()) ScanLine(m_line.data(), m_fields.data(), static_cast<int>(m_fields.size()));
+  return static_cast<unsigned>(m_fields.size());
+}
+
 CPODFile::CACHE_ROW_ENTRY* CPODFile::MoveRowToCache(unsigned row) {
   if (row >= nDPs() || Slots() == 0) return nullptr;
   const COL_ENTRY first = Cell(row, 0);
@@ -126,16 +136,7 @@ CPODFile::CACHE_ROW_ENTRY* CPODFile::MoveRowToCache(unsigned row) {
   cached.cells.resize(Slots());
   bool fromLine = false;
   for (unsigned j = 0; j < Slots() && !fromLine; ++j) fromLine = Cell(row, j).state == 1;
-  unsigned fields = 0;
-  if (fromLine && m_data) {
-    const SRowPlace place = Place(row);
-    const uint32_t length = std::min<uint32_t>(place.length, kLineBytes);
-    uint32_t got = 0;
-    if (m_data->Seek(place.offset, 1) == place.offset) got = m_data->Read(m_line.data(), length);
-    m_line[got] = '\0';
-    if (!m_fields.empty()) ScanLine(m_line.data(), m_fields.data(), static_cast<int>(m_fields.size()));
-    fields = static_cast<unsigned>(m_fields.size());
-  }
+  const unsigned fields = fromLine ? ScanRowLine(Place(row)) : 0;
   for (unsigned j = 0; j < Slots(); ++j) {
     COL_ENTRY cell = Cell(row, j);
     CACHE_COL_ENTRY& c = cached.cells[j];

@@ -80,19 +80,21 @@ unsigned CountFields(const char* line) {
 // One field as written: quoted when it holds a separator, "" when empty. Line breaks and
 // quotes have no escape, so they become spaces rather than split or shift the row.
 void AppendField(std::string& out, const char* text) {
-  std::string value = text == nullptr ? std::string() : std::string(text);
-  for (char& c : value) {
+  const size_t n = text == nullptr ? 0 : std::strlen(text);
+  if (n == 0) {
+    out += "\"\"";
+    return;
+  }
+  // Line breaks and quotes turn into spaces, and a space is a separator: any of them quotes.
+  const bool quoted = std::strpbrk(text, "\t,|; \r\n\"") != nullptr;
+  if (quoted) out += '"';
+  const size_t start = out.size();
+  out.append(text, n);
+  for (size_t i = start; i < out.size(); ++i) {
+    char& c = out[i];
     if (c == '\r' || c == '\n' || c == '"') c = ' ';
   }
-  if (value.empty()) {
-    out += "\"\"";
-  } else if (value.find_first_of("\t,|; ") != std::string::npos) {
-    out += '"';
-    out += value;
-    out += '"';
-  } else {
-    out += value;
-  }
+  if (quoted) out += '"';
 }
 
 }  // namespace
@@ -267,10 +269,24 @@ bool CPODFile::WriteTable(IFile& file) {
   std::string block;
   for (unsigned row = 0; any && row < nDPs(); ++row) {
     line.clear();
-    for (unsigned j = 0; j < Slots(); ++j) {
-      if (m_columns[j].inUse == 0) continue;
-      AppendField(line, GetValue(j, row));
-      finish(j);
+    const SRowPlace place = Place(row);
+    if (place.cells == 0) {
+      // A row never touched is written from its own line, as the row cache would give it:
+      // passing it through the cache would give every row a cell record for the save alone.
+      const bool fromLine = !m_fields.empty() && place.offset != 0 && place.length != 0;
+      const unsigned fields = fromLine ? ScanRowLine(place) : 0;
+      for (unsigned j = 0; j < Slots(); ++j) {
+        if (m_columns[j].inUse == 0) continue;
+        const char* text = j < fields ? m_fields[j] : nullptr;
+        AppendField(line, text != nullptr && std::strlen(text) < 256 ? text : nullptr);
+        finish(j);
+      }
+    } else {
+      for (unsigned j = 0; j < Slots(); ++j) {
+        if (m_columns[j].inUse == 0) continue;
+        AppendField(line, GetValue(j, row));
+        finish(j);
+      }
     }
     block += line;
     if (block.size() >= kChunk || row + 1 == nDPs()) {

@@ -216,6 +216,8 @@ class CPODFile : public IPODFile {
   void AppendRow(uint32_t offset, uint32_t length, uint32_t state);
   bool BuildRowIndex(int64_t start);
   bool ReadDescriptions(unsigned columns);
+  /// Reads a row's line and splits it into `m_fields`; the number of fields, 0 for none.
+  unsigned ScanRowLine(const SRowPlace& place);
   CACHE_ROW_ENTRY* MoveRowToCache(unsigned row);
   void MoveRowToDiffCache(unsigned entry);
   unsigned TakeDiffEntry();
