@@ -2,13 +2,10 @@
 // bit for bit: each case in one call, again one element at a time (n = 1) and in odd runs, and
 // for same-type pairs without an index list in place against the same call out of place.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -60,8 +57,12 @@ size_t Width(char type) {
 }
 
 std::vector<SCase> ReadGolden(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // One read of the whole file: element by element, 40 MB take seconds under the sanitizers.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<unsigned char> all(in ? static_cast<size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(all.data()), static_cast<std::streamsize>(all.size()));
+  if (!in) all.clear();
   std::vector<SCase> cases;
   if (all.size() < 8 || std::memcmp(all.data(), "RADGOLD1", 8) != 0) return cases;
   size_t pos = 8;
@@ -90,16 +91,7 @@ std::vector<SCase> ReadGolden(const std::string& path) {
 }
 
 const std::vector<SCase>& Golden() {
-  static const std::vector<SCase> cases = [] {
-    const std::string dir = ::testing::TempDir();
-    const std::string path = dir + "/radiance_golden_" + std::to_string(::getpid()) + ".bin";
-    const std::string cmd = std::string(ZVK_PYTHON3) + " " + ZVK_SOURCE_DIR +
-                            "/tests/reduce/radiance/radiance_ref.py " + path;
-    std::vector<SCase> read;
-    if (std::system(cmd.c_str()) == 0) read = ReadGolden(path);
-    std::filesystem::remove(path);
-    return read;
-  }();
+  static const std::vector<SCase> cases = ReadGolden(ZVK_RADIANCE_GOLDEN);
   return cases;
 }
 
@@ -237,7 +229,7 @@ void ExpectGolden(const SCase& c, const SRun& r, const char* how) {
 
 TEST(ToRadianceGolden, EveryFormPairAndOrderMatchesTheReferenceBitForBit) {
   const std::vector<SCase>& cases = Golden();
-  ASSERT_GT(cases.size(), 3000u) << "the reference script did not run";
+  ASSERT_GT(cases.size(), 3000u) << "the build did not write " << ZVK_RADIANCE_GOLDEN;
   size_t frames = 0;
   for (const SCase& c : cases) {
     const size_t n = c.one<uint32_t>("n");
