@@ -3,6 +3,7 @@
 
 Usage: filters_ref.py DUMP, where DUMP is the zvk_reduce_filters_dump program."""
 
+import struct
 import subprocess
 import sys
 
@@ -11,11 +12,26 @@ import numpy as np
 DUMP = sys.argv[1]
 rng = np.random.default_rng(48)
 failures = []
+# Every call goes to one process of the dump program's batch mode: a sanitized program takes
+# a tenth of a second to start, and the checks below make some two hundred calls.
+BATCH = subprocess.Popen([DUMP, "batch"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
+
+def read_exactly(n):
+    data = BATCH.stdout.read(n)
+    if len(data) != n:
+        sys.exit("FAIL: the dump program ended early")
+    return data
 
 
 def run(args, data):
-    done = subprocess.run([DUMP] + [str(a) for a in args], input=data, capture_output=True, check=False)
-    return done.returncode, done.stdout
+    words = [str(a).encode() for a in args]
+    request = struct.pack("<I", len(words)) + b"".join(struct.pack("<I", len(w)) + w for w in words)
+    BATCH.stdin.write(request + struct.pack("<Q", len(data)))
+    BATCH.stdin.write(data)
+    BATCH.stdin.flush()
+    rc, length = struct.unpack("<iQ", read_exactly(12))
+    return rc, read_exactly(length)
 
 
 def check(name, got, want):
@@ -120,6 +136,9 @@ def check_every_yuv_triple():
 check_gray()
 check_rgb_and_yuy2()
 check_every_yuv_triple()
+BATCH.stdin.close()
+if BATCH.wait() != 0:
+    failures.append(f"the dump program exited with {BATCH.returncode}")
 for name in failures[:20]:
     print("mismatch:", name)
 print(f"{len(failures)} mismatches")
