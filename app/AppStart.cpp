@@ -17,7 +17,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTranslator>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void setApplicationIdentity()
 {

@@ -24,7 +24,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 #include <memory>

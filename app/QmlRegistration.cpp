@@ -59,7 +59,7 @@
 #include "services/WorkspaceServices.h"
 
 #include <QRegularExpressionValidator>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void registerQmlTypes()
 {

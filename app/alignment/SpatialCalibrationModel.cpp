@@ -1,6 +1,6 @@
 #include "alignment/SpatialCalibrationModel.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "RemoteStartModel.h"
 #include "WindowEditor.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void registerCameraLayerQmlTypes()
 {

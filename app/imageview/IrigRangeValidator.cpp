@@ -1,6 +1,6 @@
 #include "IrigRangeValidator.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "RecordDestinationsModel.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 RecordDestinationsModel::RecordDestinationsModel(QObject* parent) : QObject(parent)
 {

@@ -1,6 +1,6 @@
 #include "RoiFamilySelectorsModel.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 namespace {
 

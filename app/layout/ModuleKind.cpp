@@ -1,6 +1,6 @@
 #include "ModuleKind.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void ModuleKind::declareQML()
 {

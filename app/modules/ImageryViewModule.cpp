@@ -9,7 +9,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "imageview/RoiImageView.h"
 #include "zvk/Log.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 namespace {
 constexpr const char* kUri = "com.vyra";

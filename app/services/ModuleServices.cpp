@@ -4,7 +4,7 @@
 #include "document/FilePlayerModel.h"
 #include "ImageViewServices.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 namespace {
 

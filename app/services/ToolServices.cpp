@@ -1,6 +1,6 @@
 #include "ToolServices.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void UserCalibrationWindowModel::declareQML()
 {

@@ -6,7 +6,7 @@
 #include "functions/engine/StandardUnit.h"
 
 #include <QCoreApplication>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 using Representation = FunctionResultPrecisionModel::ResultRepresentation;
 

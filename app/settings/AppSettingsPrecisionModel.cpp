@@ -2,7 +2,7 @@
 
 #include "SettingsStore.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 namespace {
 

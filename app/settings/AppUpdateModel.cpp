@@ -7,7 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 #include <cmath>

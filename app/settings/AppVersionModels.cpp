@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 AppVersionNumberModel::AppVersionNumberModel() : AppVersionNumberModel(0, 0, 0, 0, 0, 0) {}
 

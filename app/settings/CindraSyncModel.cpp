@@ -1,6 +1,6 @@
 #include "CindraSyncModel.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 namespace {
 

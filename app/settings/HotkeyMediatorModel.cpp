@@ -11,7 +11,7 @@
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 HotkeyMediatorModel::HotkeyMediatorModel(Backend* backend, QObject* parent)
     : QObject(parent), m_backend(backend),

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeySequence>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 HotkeyModel::HotkeyModel(QObject* parent) : QObject(parent) {}
 
