@@ -30,6 +30,67 @@ Item {
 
     Loader { id: loader; anchors.fill: parent }
 
+    // Live sources exist only with a camera: their curves, and a plot holding them, stand in
+    // for the real ones as far as the view reads them.
+    component FakeCurve: QtObject {
+        property bool live: true
+        property var document: QtObject { property string name: "camera"; property bool isLive: live }
+        property var roi: QtObject { property string name: "Cursor 1"; property color color: "red"; property int type: RoiModel.CURSOR }
+        property var func: null
+        property var xData: null
+        property var values: null
+        property var baseTime: 0
+        property int axis: 0
+        property bool visible: true
+        property bool dirty: false
+        property bool building: false
+        property var statStrings: []
+        property int statIndex: 2
+        property int stat: 2
+    }
+    FakeCurve { id: liveCurve }
+    FakeCurve { id: fileCurve; live: false }
+    QtObject {
+        id: fakePlots
+        property var curves: []
+        readonly property var items: ({ size: curves.length, at: function (i) { return curves[i] },
+                                        indexOf: function (c) { return curves.indexOf(c) } })
+        readonly property bool canBuildAll: curves.indexOf(fileCurve) >= 0
+        readonly property bool canClearLiveDataOnAll: curves.indexOf(liveCurve) >= 0
+        property bool dirty: false
+        property bool building: false
+        property bool follow: true
+        property int axisUnit: TemporalPlotItemModel.AXIS_FRAME
+        property int axisUnitIndex: 0
+        property var axisUnitStrings: ["Frame", "Relative Time", "Absolute Time"]
+        property real xViewMin: 0
+        property real xViewMax: 1
+        property real xViewMinScaled: 0
+        property real xViewMaxScaled: 1
+        property real xTarget: 0
+        property int frameCountViewSpan: 1
+        property real timeViewSpanInSeconds: 0
+        property string leftAxisLabel: "Counts"
+        property string rightAxisLabel: ""
+        property string leftNumberFormat: "%d"
+        property string rightNumberFormat: "%d"
+        property bool leftUnitConflict: false
+        property bool rightUnitConflict: false
+        signal allPlotsRemoved()
+        function buildAll() {}
+    }
+    QtObject {
+        id: fakeLiveModule
+        property var temporalPlotModel: fakePlots
+        property var documentModelToBeAdded: null
+        property var roiModelToBeAdded: null
+        property var functionModelToBeAdded: null
+        property string displayMessage: ""
+        property var options: null
+        property var frame: null
+    }
+    Loader { id: liveLoader; anchors.fill: parent }
+
     TestCase {
         name: "TemporalPlotModule"
         when: windowShown
@@ -126,6 +187,28 @@ Item {
             tryVerify(function () { return plots.items.at(0).values.size === 8 }, 20000)
         }
 
+        function test_the_same_function_dropped_twice_is_one_curve_realigned() {
+            var functions = registry.measurementFunctions
+            var func = functions.createFunction("Twice", "blue", "2 > 1", Enums.StandardUnit.Error)
+            verify(func !== null)
+            backend.newModuleOptions.hasTemporalAlignment = true
+            backend.newModuleOptions.temporalAlignment = TemporalPlotItemModel.ALIGN_FRAME
+            fakeModule.functionModelToBeAdded = func
+            compare(plots.items.size, 1)
+            compare(plots.items.at(0).align, TemporalPlotItemModel.ALIGN_FRAME)
+            backend.newModuleOptions.temporalAlignment = TemporalPlotItemModel.ALIGN_ABS_TIME
+            fakeModule.functionModelToBeAdded = null
+            fakeModule.functionModelToBeAdded = func
+            compare(plots.items.size, 1)
+            compare(plots.items.at(0).align, TemporalPlotItemModel.ALIGN_ABS_TIME)
+            var graph = find(loader.item, "graph")
+            compare(graph.items.size, 1)
+            compare(String(graph.items.at(0).color), String(func.color))
+            fakeModule.functionModelToBeAdded = null
+            plots.removeAllPlots()
+            functions.removeAllFunctions()
+        }
+
         function test_all_rois_as_the_options_say() {
             var o = backend.newModuleOptions
             o.hasPlotOptions = true
@@ -173,6 +256,40 @@ Item {
             tryVerify(function () { return !curve.building && !curve.dirty }, 20000)
             compare(button.toolTipText, "Build")
             popup.close()
+        }
+
+        function test_live_only_and_mixed_button_sets_data() {
+            return [
+                {tag: "live only", curves: [liveCurve], build: false, clear: true},
+                {tag: "a file and a live curve", curves: [fileCurve, liveCurve], build: true, clear: true}
+            ]
+        }
+        function test_live_only_and_mixed_button_sets(data) {
+            fakePlots.curves = data.curves
+            liveLoader.setSource("qrc:/modules/TemporalPlotModule.qml", { moduleModel: fakeLiveModule })
+            tryCompare(liveLoader, "status", Loader.Ready)
+            var view = liveLoader.item
+            compare(find(view, "build").visible, data.build)
+            compare(find(view, "clearLiveData").visible, data.clear)
+            compare(find(view, "graph").showRefLine, data.build, "the current frame's line needs a file curve")
+            view.toggleConfigPopup()
+            var popup = null
+            for (var i = 0; i < view.resources.length; ++i)
+                if (view.resources[i].objectName === "configPopup")
+                    popup = view.resources[i]
+            tryCompare(popup, "opened", true)
+            var list = find(popup.contentItem, "curveList")
+            compare(list.count, data.curves.length)
+            // Each row: a build button for a file's curve, a clear button for a live one.
+            for (var row = 0; row < list.count; ++row) {
+                list.currentIndex = row
+                var delegate = list.currentItem
+                compare(find(delegate, "curveBuild").visible, !data.curves[row].live)
+                compare(find(delegate, "curveClear").visible, data.curves[row].live)
+                compare(find(delegate, "statistic").visible, false, "a cursor has no statistic to choose")
+            }
+            popup.close()
+            liveLoader.source = ""
         }
 
         function test_configuration_list_shows_hides_moves_and_removes() {
