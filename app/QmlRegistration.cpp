@@ -33,6 +33,7 @@
 #include "plots/LineProfileItemModel.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotItemModel.h"
+#include "plots/TemporalPlotModel.h"
 #include "toolkit/DialogHelpers.h"
 #include "toolkit/RangeSliderEx.h"
 #include "toolkit/Validators.h"
@@ -176,7 +177,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"RoiModel", R::Creatable, "", creatable<RoiModel>},
         {"LineProfileModel", R::Creatable, "", creatable<LineProfileModel>},
         {"LineProfileItemModel", R::Creatable, "", creatable<LineProfileItemModel>},
-        {"TemporalPlotModel", R::Creatable, "", nullptr},
+        {"TemporalPlotModel", R::Creatable, "", creatable<TemporalPlotModel>},
         {"TemporalPlotItemModel", R::Uncreatable, "Must create with TemporalPlotModel.",
             uncreatable<TemporalPlotItemModel>},
         {"TemporalPlotItemModel::EALIGN", R::MetaType, "", metaType<TemporalPlotItemModel::EALIGN>},

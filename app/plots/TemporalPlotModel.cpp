@@ -79,6 +79,19 @@ bool TemporalPlotModel::dirty() const
     return std::any_of(all.cbegin(), all.cend(), [](const TemporalPlotItemModel* p) { return p->dirty(); });
 }
 
+bool TemporalPlotModel::building() const
+{
+    const QList<TemporalPlotItemModel*> all = plots();
+    return std::any_of(all.cbegin(), all.cend(), [](const TemporalPlotItemModel* p) { return p->building(); });
+}
+
+void TemporalPlotModel::watchItem(TemporalPlotItemModel* item)
+{
+    connect(item, &TemporalPlotItemModel::dirtyChanged, this, &TemporalPlotModel::dirtyChanged);
+    connect(item, &TemporalPlotItemModel::buildingChanged, this, &TemporalPlotModel::buildingChanged);
+    connect(item, &TemporalPlotItemModel::axisChanged, this, &TemporalPlotModel::unitChangedDocument);
+}
+
 bool TemporalPlotModel::canBuildAll() const
 {
     const QList<TemporalPlotItemModel*> all = plots();
@@ -133,8 +146,7 @@ TemporalPlotItemModel* TemporalPlotModel::addPlot(DocumentModel* doc, RoiModel* 
             return nullptr;
     }
     auto* item = new TemporalPlotItemModel(this, doc, roi, m_axisUnit, requested);
-    connect(item, &TemporalPlotItemModel::dirtyChanged, this, &TemporalPlotModel::dirtyChanged);
-    connect(item, &TemporalPlotItemModel::axisChanged, this, &TemporalPlotModel::unitChangedDocument);
+    watchItem(item);
     m_items.push_back(item);
     if (firstOfDocument)
         connectDocument(doc, true);
@@ -161,8 +173,7 @@ TemporalPlotItemModel* TemporalPlotModel::addPlotForFunction(MeasurementFunction
     }
     const bool firstFunction = !hasFunctionCurve();
     auto* item = new TemporalPlotItemModel(this, func, m_axisUnit, align);
-    connect(item, &TemporalPlotItemModel::dirtyChanged, this, &TemporalPlotModel::dirtyChanged);
-    connect(item, &TemporalPlotItemModel::axisChanged, this, &TemporalPlotModel::unitChangedDocument);
+    watchItem(item);
     m_items.push_back(item);
     if (firstFunction) {
         connect(func->registry(), &MeasurementFunctionsModel::temporalPlotUpdated, this,
@@ -188,6 +199,7 @@ TemporalPlotItemModel* TemporalPlotModel::addPlotForFunction(MeasurementFunction
 void TemporalPlotModel::plotsRemoved()
 {
     emit dirtyChanged();
+    emit buildingChanged();
     emit canBuildAllChanged();
     emit canClearLiveDataOnAllChanged();
     calcMinMaxX(false);

@@ -32,6 +32,7 @@ class TemporalPlotModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(ObjectListModel* items READ items CONSTANT)
     Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
+    Q_PROPERTY(bool building READ building NOTIFY buildingChanged)
     Q_PROPERTY(bool canBuildAll READ canBuildAll NOTIFY canBuildAllChanged)
     Q_PROPERTY(bool canClearLiveDataOnAll READ canClearLiveDataOnAll NOTIFY canClearLiveDataOnAllChanged)
     Q_PROPERTY(zvk::StandardUnit leftUnit READ leftUnit NOTIFY leftUnitChanged)
@@ -69,6 +70,8 @@ public:
     ObjectListModel* items() { return &m_items; }
     QList<TemporalPlotItemModel*> plots() const { return m_items.toList<TemporalPlotItemModel>(); }
     bool dirty() const;
+    /// True while a curve's build runs; a save waits for it to end.
+    bool building() const;
     bool canBuildAll() const;
     bool canClearLiveDataOnAll() const;
     zvk::StandardUnit leftUnit() const { return m_leftUnit; }
@@ -100,7 +103,9 @@ public:
     Q_INVOKABLE void buildAll();
     Q_INVOKABLE void clearLiveDataOnAll();
     /// Writes the curves, merged on their absolute sample times, as CSV into a temporary file
-    /// beside `fname` that replaces it once complete; ".csv" is added when missing. False,
+    /// beside `fname` that replaces it once complete; ".csv" is added when missing. Curves
+    /// still building, or dirty (their samples are not those of their statistic, ROI or
+    /// alignment, or their last build failed), are left out. False,
     /// leaving any old file as it was, when the file cannot be written; the failure is logged.
     Q_INVOKABLE bool save(QString fname);
 
@@ -167,6 +172,7 @@ signals:
     void updated();
     void allPlotsRemoved();
     void dirtyChanged();
+    void buildingChanged();
     void canBuildAllChanged();
     void canClearLiveDataOnAllChanged();
     void leftUnitChanged();
@@ -192,6 +198,8 @@ private:
     /// A ROI curve has `doc`, or a function curve's worker data lists it.
     bool readsFrameInfo(DocumentModel* doc) const;
     bool hasFunctionCurve() const;
+    /// Relays a new curve's state and axis changes into the plot's aggregates.
+    void watchItem(TemporalPlotItemModel* item);
     void connectDocument(DocumentModel* doc, bool on);
     /// Takes the curve's record from whoever grows it: its worker or the function registry.
     void forget(TemporalPlotItemModel* item);

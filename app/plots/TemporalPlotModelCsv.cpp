@@ -170,7 +170,7 @@ bool TemporalPlotModel::save(QString fname)
     std::vector<SGroup> groups;
     uint64_t first = kNoTime, base = kNoTime;
     for (const TemporalPlotItemModel* item : plots()) {
-        if (item->building() || item->frameNumberList().isEmpty() || item->timeList().isEmpty())
+        if (item->building() || item->dirty() || item->frameNumberList().isEmpty() || item->timeList().isEmpty())
             continue;
         first = std::min<uint64_t>(first, item->baseTime() + item->timeList().front());
         base = std::min<uint64_t>(base, item->baseTime());

@@ -138,7 +138,7 @@ Rectangle {
         return {"palette": palettePopupLoader, "enhancement": enhancementPopupLoader,
                 "objectParameters": objectParametersPopupLoader, "units": unitsPopupLoader,
                 "presets": presetPopupLoader, "filters": filtersPopupLoader,
-                "tabular": tabularPopupLoader}[which]
+                "tabular": tabularPopupLoader, "plots": plotActionsPopupLoader}[which]
     }
     function popupNamed(which, create) {
         var loader = popupLoader(which)
@@ -181,7 +181,7 @@ Rectangle {
             popup.close()
             return
         }
-        if (which === "tabular")
+        if (which === "tabular" || which === "plots")
             placePopupAboveButton(popup, button)
         else
             placePopup(popup, button)
@@ -777,6 +777,25 @@ Rectangle {
             }
         }
     }
+    Loader {
+        id: plotActionsPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewPlotActionsPopup {
+                id: thePopup
+                objectName: "plotActionsPopup"
+                parent: Overlay.overlay
+                documentModel: root.document
+                roiListModel: root.model ? root.model.roiListModel : null
+                backend: root.backend
+                multipleFrameFile: root.isMultipleFrameFile()
+                roiChooser: root.lazyPopup(roiChooserLoader)
+                statisticPopup: root.lazyPopup(plotStatisticPopupLoader)
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
     // The ROI chooser that the table-based and the plot-based modules share.
     Loader {
         id: roiChooserLoader
@@ -791,6 +810,20 @@ Rectangle {
                 roiListModel: root.model ? root.model.roiListModel : null
                 backend: root.backend
                 imageryViewModuleModel: root.model
+                otherPopupsToClose: [root.madePopup(tabularPopupLoader), root.madePopup(plotActionsPopupLoader)]
+            }
+        }
+    }
+    Loader {
+        id: plotStatisticPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewGenericPlotRoisStatPopup {
+                id: thePopup
+                objectName: "plotStatisticPopup"
+                parent: Overlay.overlay
+                backend: root.backend
             }
         }
     }

@@ -331,10 +331,12 @@ Rectangle {
             onClicked: bar.popupRequested("tabular", tableModulesButton)
         }
         BarButton {
+            id: plotModulesButton
             objectName: "plotModulesButton"
-            glyph: "\uf080"
+            glyph: "\uf201"
+            glyphColor: bar.module && bar.module.popupOpen("plots") ? bar.accentBlue : bar.foreground
             toolTipText: qsTr("Plot-based Modules")
-            onClicked: bar.notAvailable(qsTr("Plot-based modules"))
+            onClicked: bar.popupRequested("plots", plotModulesButton)
         }
         BarButton {
             id: moreButton

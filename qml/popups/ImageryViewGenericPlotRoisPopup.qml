@@ -50,6 +50,30 @@ Popup {
     enter: Transition { NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 175 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 175 } }
 
+    // Opens for `kind` beside `opener` (the popup whose button asked), 7 pixels higher,
+    // kept inside the window; or closes when it is open for that already.
+    function toggleFor(kind, allRoisOption, opener, document, roiList) {
+        if (opened && parentPopup === opener && destinationModuleKind === kind) {
+            close()
+            return
+        }
+        documentModel = document
+        roiListModel = roiList
+        destinationModuleKind = kind
+        showAllRoisOption = allRoisOption
+        parentPopup = opener
+        refreshRoiCount()
+        var overlay = parent
+        var x = opener.x + opener.width
+        if (overlay && x + width > overlay.width)
+            x = opener.x - width
+        var y = opener.y - 7
+        if (overlay)
+            y = Math.min(y, overlay.height - height)
+        popup.x = Math.max(0, x)
+        popup.y = Math.max(0, y)
+        open()
+    }
     function refreshRoiCount() {
         numRois = rois ? rois.size : 0
     }
@@ -108,6 +132,8 @@ Popup {
         statisticPopup.documentModel = documentModel
         statisticPopup.roiModel = roi
         statisticPopup.destinationModuleKind = destinationModuleKind
+        statisticPopup.backend = backend
+        statisticPopup.roiChooser = popup
         var p = button.mapToItem(statisticPopup.parent, button.width + 5, 0)
         statisticPopup.x = p.x
         statisticPopup.y = p.y
@@ -253,9 +279,10 @@ Popup {
                 id: activeRoiButton
                 objectName: "activeRoiButton"
                 roi: popup.activeRoi
-                enabled: popup.destinationModuleKind === ModuleKind.LINE_PROFILE_PLOT
-                         ? popup.activeRoi !== null && popup.activeRoi.type !== RoiModel.CURSOR
-                         : popup.cursorRoisAreEnabled
+                // Without an active ROI there is nothing to choose.
+                enabled: popup.activeRoi !== null
+                         && (popup.destinationModuleKind === ModuleKind.LINE_PROFILE_PLOT
+                             ? popup.activeRoi.type !== RoiModel.CURSOR : popup.cursorRoisAreEnabled)
                 marked: popup.activeRoiButtonChosen && popup.roiAwaitingStatistic !== null
                 onClicked: popup.chooseRoi(popup.activeRoi, true, activeRoiButton)
             }

@@ -35,29 +35,8 @@ Popup {
     function clearHighlighting() {
     }
     function toggleStatisticsRoiChooser() {
-        if (!roiChooser)
-            return
-        if (choosingStatisticsRoi) {
-            roiChooser.close()
-            return
-        }
-        roiChooser.documentModel = documentModel
-        roiChooser.roiListModel = roiListModel
-        roiChooser.destinationModuleKind = ModuleKind.STATS
-        roiChooser.showAllRoisOption = true
-        roiChooser.parentPopup = popup
-        roiChooser.refreshRoiCount()
-        // Beside this popup, 7 pixels higher, kept inside the window.
-        var overlay = roiChooser.parent
-        var x = popup.x + popup.width
-        if (overlay && x + roiChooser.width > overlay.width)
-            x = popup.x - roiChooser.width
-        var y = popup.y - 7
-        if (overlay)
-            y = Math.min(y, overlay.height - roiChooser.height)
-        roiChooser.x = Math.max(0, x)
-        roiChooser.y = Math.max(0, y)
-        roiChooser.open()
+        if (roiChooser)
+            roiChooser.toggleFor(ModuleKind.STATS, true, popup, documentModel, roiListModel)
     }
     function startModule(kind) {
         if (backend && documentModel)

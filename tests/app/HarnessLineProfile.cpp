@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
@@ -41,14 +40,7 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
     check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "the line-profile module is offered");
     auto* module = qobject_cast<LineProfilePlotModule*>(backend->newModuleWaitingToBeFramedByUser());
     check(module != nullptr, "the offered module is a line-profile module");
-    QQuickItem* place = nullptr;
-    waitUntil([&] { return (place = findByProperty(window->contentItem(), "toolTipText", "Split And Place On Right")); },
-        5000);
-    settle(300);
-    check(clickItem(window, place), "the module is placed beside the image");
-    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
-    QQuickItem* view = nullptr;
-    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
+    QQuickItem* view = placeOfferedModuleOnRight(window, backend, module);
     check(view != nullptr, "the line-profile module is shown");
     LineProfileModel* plots = module ? module->lineProfileModel() : nullptr;
     auto* curve = plots ? qobject_cast<LineProfileItemModel*>(plots->items()->at(0)) : nullptr;
@@ -67,12 +59,7 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
     check(waitUntil([&] { return QFileInfo::exists(png); }, 10000), "the module saves its PNG image");
     settle(500);
     const QSize size = view ? QSize(int(view->width()), int(view->height())) : QSize();
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {script, csv, recording, png, QString::number(size.width()),
-        QString::number(size.height())});
-    const bool ran = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit;
-    const QString answer = QString::fromLocal8Bit(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
-    check(ran && python.exitCode() == 0 && answer == "ok", "Python finds the exports right: " + answer);
+    checkWithPython(script, {csv, recording, png, QString::number(size.width()), QString::number(size.height())});
     QCoreApplication::quit();
 }
 

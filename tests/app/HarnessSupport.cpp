@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -181,6 +182,29 @@ void dragMouse(QQuickWindow* window, QPointF from, QPointF to)
 QRectF sceneRect(QQuickItem* item)
 {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Module* module)
+{
+    QQuickItem* place = nullptr;
+    waitUntil([&] {
+        return (place = findByProperty(window->contentItem(), "toolTipText", "Split And Place On Right"));
+    }, 5000);
+    settle(300);
+    check(clickItem(window, place), "the module is placed beside the image");
+    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    QQuickItem* view = nullptr;
+    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
+    return view;
+}
+
+void checkWithPython(const QString& script, const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + arguments);
+    const bool ran = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit;
+    const QString answer = QString::fromLocal8Bit(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+    check(ran && python.exitCode() == 0 && answer == "ok", "Python finds the exports right: " + answer);
 }
 
 } // namespace harness

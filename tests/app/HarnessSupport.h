@@ -10,6 +10,7 @@
 class Backend;
 class DocumentModel;
 class ImageryViewModule;
+class Module;
 class QQuickItem;
 class QQuickWindow;
 class RoiImageView;
@@ -55,6 +56,12 @@ void dragMouse(QQuickWindow* window, QPointF from, QPointF to);
 /// The item's rectangle in window coordinates; empty for a null item.
 QRectF sceneRect(QQuickItem* item);
 
+/// Places the module the tabs offer with the "Split And Place On Right" button of the frame
+/// overlay: the module's loaded view, or null when it does not show.
+QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Module* module);
+/// Runs the check script with /usr/bin/python3: it must print "ok" and exit with 0.
+void checkWithPython(const QString& script, const QStringList& arguments);
+
 /// The modes that drive the program through its dialogs and popups.
 void driveTables(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
@@ -66,6 +73,8 @@ void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folde
 bool writeTruncatedSample(const QString& makeSample, const QString& whole, const QString& cut);
 void driveTruncated(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder);
 void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
+void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 /// Starts the loopback HTTPS server `serverScript` in `home` and drives the settings menu's
 /// two dialogs against it.

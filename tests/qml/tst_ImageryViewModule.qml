@@ -120,6 +120,36 @@ Item {
             tryCompare(view.segmentationPopup, "opened", false)
         }
 
+        // "Plot-based Modules" makes the plot actions on first use; their temporal entry leads
+        // through the shared chooser and the statistic popup to a module offered for placement.
+        function test_plot_based_modules_open_the_plot_actions() {
+            var view = showModule(testRecordingUrl, true)
+            tryCompare(view, "allButtonsEnabled", true, timeout)
+            compare(view.popupNamed("plots", false), null)
+            var button = findChild(view, "plotModulesButton")
+            compare(button.glyph, "\uf201")
+            mouseClick(button)
+            var actions = view.popupNamed("plots", false)
+            verify(actions !== null)
+            tryCompare(actions, "opened", true)
+            var temporal = findChild(actions.contentItem, "temporalPlotAction")
+            verify(temporal.enabled, "a recording of 8 frames has temporal plots")
+            mouseClick(temporal)
+            var chooser = actions.roiChooser
+            tryCompare(chooser, "opened", true)
+            compare(chooser.destinationModuleKind, ModuleKind.TEMPORAL_PLOT)
+            var imageRoi = findChild(chooser.contentItem, "roiChoice0")
+            mouseClick(imageRoi)
+            tryCompare(actions.statisticPopup, "opened", true)
+            // The offer takes the place of this view's own, which was never placed: the view
+            // goes with it here.
+            mouseClick(findChild(actions.statisticPopup.contentItem, "statistic3"))
+            verify(backend.newModuleFramingInProgress)
+            compare(backend.newModuleWaitingToBeFramedByUser.kind, ModuleKind.TEMPORAL_PLOT)
+            compare(backend.newModuleOptions.statistic, TemporalPlotItemModel.STAT_SUM)
+            root.moduleModel = null
+        }
+
         function test_a_popup_that_cannot_be_made_is_not_opened_and_the_user_is_told() {
             var view = showModule(testRecordingUrl, true)
             view.toggleLazyPopup(brokenPopupLoader)

@@ -28,7 +28,7 @@ Item {
                 { tag: "source", file: "SourceInfoModule.qml", text: "This Source Info Module is not tracking any cameras or files" },
                 { tag: "record", file: "RecordInfoModule.qml", text: "No source" },
                 { tag: "line profile", file: "LineProfilePlotModule.qml", text: "This Line Profile Plot Module is not tracking any ROIs" },
-                { tag: "temporal plot", file: "TemporalPlotModule.qml", text: "No plots" }
+                { tag: "temporal plot", file: "TemporalPlotModule.qml", text: "This Temporal Plot Module is not tracking any items" }
             ]
         }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QUrl>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,7 +73,28 @@ TEST_F(TemporalPlotCsvTest, NoCurvesOrOnlyEmptyOnesGiveTheHeaderAlone)
     Curve(*a, "R", 2, kT, {}, {});
     TemporalPlotItemModel* building = Curve(*a, "S", 2, kT, {0}, {1.0f});
     building->setBuilding(true);
+    EXPECT_TRUE(model->building());
     EXPECT_EQ(Saved("skipped"), std::string("frame,abstime,reltime\r\n"));
+}
+
+// A curve whose build failed, or whose statistic changed since, holds samples that are not
+// its own: the file leaves it out rather than label them as that curve.
+TEST_F(TemporalPlotCsvTest, DirtyCurvesAreLeftOutAndBuildingIsTheCurvesAggregate)
+{
+    TemporalPlotItemModel* kept = Curve(*a, "Kept", 2, kT, {0}, {1.0f});
+    TemporalPlotItemModel* failed = Curve(*a, "Failed", 2, kT, {0}, {2.0f});
+    QSignalSpy building(model.get(), &TemporalPlotModel::buildingChanged);
+    failed->setBuilding(true);
+    EXPECT_TRUE(model->building());
+    failed->setDirty(true);
+    failed->setBuilding(false);
+    EXPECT_FALSE(model->building());
+    EXPECT_EQ(building.count(), 2);
+    const std::string text = Saved("dirty");
+    EXPECT_NE(text.find("Kept"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Failed"), std::string::npos) << text;
+    kept->setDirty(true);
+    EXPECT_EQ(Saved("none"), std::string("frame,abstime,reltime\r\n"));
 }
 
 TEST_F(TemporalPlotCsvTest, OneDocumentWritesOneLinePerFrameWithTheStoredFrameNumbers)

@@ -1,0 +1,84 @@
+// Mode "temporal": the sample recording paused at frame 0 with a cursor ROI at (531, 256).
+// The imagery view's "Plot-based Modules" button, "Temporal Plot Module" and the cursor in
+// the ROI chooser offer a temporal-plot module, which is placed beside the image and builds
+// the cursor's curve over all 100 frames. A screenshot and the module's own exports (CSV
+// and PNG) go to the output folder; Python checks the CSV against astropy's reading of the
+// recording and opens the PNG.
+
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "layout/Module.h"
+#include "modules/PlotModules.h"
+#include "plots/TemporalPlotModel.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace harness {
+
+namespace {
+
+// Clicks the named item once it shows at or below `root`; false when it never does.
+bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name)
+{
+    QQuickItem* item = nullptr;
+    waitUntil([&] { return (item = findNamed(root, name)) != nullptr; }, 5000);
+    settle(300);
+    return clickItem(window, item);
+}
+
+}  // namespace
+
+void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return;
+    RoiModel* cursor = document->rois()->createRoi(RoiModel::CURSOR);
+    cursor->setPoints({QPointF(531, 256)});
+    const int cursorIndex = int(document->rois()->rois()->indexOf(cursor));
+    settle(500);
+
+    QQuickItem* overlayRoot = window->contentItem();
+    check(clickItem(window, findNamed(moduleView, "plotModulesButton")), "\"Plot-based Modules\" is clicked");
+    check(clickWhenShown(window, overlayRoot, "temporalPlotAction"), "\"Temporal Plot Module\" is clicked");
+    check(clickWhenShown(window, overlayRoot, QStringLiteral("roiChoice%1").arg(cursorIndex)), "the cursor is chosen");
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "the temporal-plot module is offered");
+    auto* module = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
+    check(module != nullptr, "the offered module is a temporal-plot module");
+    QQuickItem* view = placeOfferedModuleOnRight(window, backend, module);
+    check(view != nullptr, "the temporal-plot module is shown");
+    TemporalPlotModel* plots = module ? module->temporalPlotModel() : nullptr;
+    auto* curve = plots ? qobject_cast<TemporalPlotItemModel*>(plots->items()->at(0)) : nullptr;
+    check(curve && curve->roi() == cursor, "the module plots the cursor");
+    check(waitUntil([&] { return curve && !curve->building() && curve->valueList().size() == 100; }, 60000),
+        QString("the cursor's curve is built over 100 frames (%1)").arg(curve ? curve->valueList().size() : -1));
+    settle(1000);
+    window->grabWindow().save(folder + "/temporal.png");
+
+    const QString csv = folder + "/temporal.csv";
+    const QString png = folder + "/temporal_export.png";
+    QFile::remove(csv);
+    QFile::remove(png);
+    if (view) {
+        QMetaObject::invokeMethod(view, "saveCsv", Q_ARG(QVariant, QUrl::fromLocalFile(csv).toString()));
+        QMetaObject::invokeMethod(view, "savePng", Q_ARG(QVariant, QUrl::fromLocalFile(png).toString()),
+            Q_ARG(QVariant, QVariant()));
+    }
+    check(waitUntil([&] { return QFileInfo::exists(csv); }, 10000), "the module saves its CSV file");
+    check(waitUntil([&] { return QFileInfo::exists(png); }, 10000), "the module saves its PNG image");
+    settle(500);
+    checkWithPython(script, {csv, recording, png});
+    QCoreApplication::quit();
+}
+
+} // namespace harness
