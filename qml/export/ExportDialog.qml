@@ -258,18 +258,24 @@ Dialog {
         }
         RowLayout {
             visible: dialog.rendered
-            Caption { text: qsTr("View:") }
-            RadioButton {
-                objectName: "originalSizeButton"
-                text: qsTr("Original size and orientation")
-                checked: exportModel.originalSize
-                onClicked: exportModel.originalSize = true
+            Caption {
+                Layout.alignment: Qt.AlignTop
+                topPadding: 10
+                text: qsTr("View:")
             }
-            RadioButton {
-                objectName: "currentZoomButton"
-                text: qsTr("Current zoom and rotation")
-                checked: !exportModel.originalSize
-                onClicked: exportModel.originalSize = false
+            Column {
+                RadioButton {
+                    objectName: "originalSizeButton"
+                    text: qsTr("Original size and orientation")
+                    checked: exportModel.originalSize
+                    onClicked: exportModel.originalSize = true
+                }
+                RadioButton {
+                    objectName: "currentZoomButton"
+                    text: qsTr("Current zoom and rotation")
+                    checked: !exportModel.originalSize
+                    onClicked: exportModel.originalSize = false
+                }
             }
         }
         RowLayout {
@@ -399,7 +405,7 @@ Dialog {
             onClicked: dialog.close()
         }
         Button {
-            objectName: "exportButton"
+            objectName: "startExportButton"
             text: qsTr("Export")
             highlighted: true
             // Not the accept role: the box would close the dialog before the overwrite question.

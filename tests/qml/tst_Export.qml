@@ -203,7 +203,7 @@ Item {
             model.outputDirUri = folder + "/exports"
             model.exportFormat = ExportModel.FORMAT_CSV
             model.includeHeader = true
-            mouseClick(findChild(dialog.footer, "exportButton"))
+            mouseClick(findChild(dialog.footer, "startExportButton"))
             tryCompare(dialog, "visible", false, timeout)
             tryCompare(done, "count", 1, timeout)
             verify(done.signalArguments[0][0], done.signalArguments[0][1])
@@ -216,7 +216,7 @@ Item {
             model.outputDirUri = folder + "/exports"
             compare(model.exportFormat, ExportModel.FORMAT_CSV, "the dialog keeps its options")
             verify(model.includeHeader)
-            mouseClick(findChild(dialog.footer, "exportButton"))
+            mouseClick(findChild(dialog.footer, "startExportButton"))
             var question = dialog.overwriteDialog
             tryCompare(question, "opened", true, timeout)
             compare(question.title, "Overwrite?")
@@ -224,7 +224,7 @@ Item {
             question.answer(false)
             verify(dialog.visible)
             compare(done.count, 1)
-            mouseClick(findChild(dialog.footer, "exportButton"))
+            mouseClick(findChild(dialog.footer, "startExportButton"))
             tryCompare(question, "opened", true, timeout)
             question.answer(true)
             tryCompare(dialog, "visible", false, timeout)
