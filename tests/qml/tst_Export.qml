@@ -147,6 +147,15 @@ Item {
             compare(model.outputName, "recording", "the recording's name without its extension")
             verify(dialog.overwriteCheckArmed)
             compare(model.availableExportFormatStrings, ["TIFF", "WebM Movie", "Uncompressed AVI"])
+            // The encoded and AVI movies come later; the dialog says so and starts nothing.
+            var start = findChild(dialog.footer, "startExportButton")
+            for (var f = 0; f < 3; ++f) {
+                model.exportFormatIndex = f
+                compare(shown(dialog, "notAvailableNote"), f > 0, model.availableExportFormatStrings[f])
+                compare(start.enabled, f === 0)
+            }
+            verify(shown(dialog, "frameRateField"), "AVI has a frame rate")
+            verify(!shown(dialog, "twoPassSwitch"))
             dialog.close()
             tryCompare(dialog, "visible", false, timeout)
 
