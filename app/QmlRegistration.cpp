@@ -10,6 +10,7 @@
 #include "document/FilePlayerModel.h"
 #include "document/models/filters/FilterChainModel.h"
 #include "document/models/filters/FilterModels.h"
+#include "export/ExportModel.h"
 #include "functions/Utils.h"
 #include "imageview/RoiImageView.h"
 #include "modules/ImageryViewModule.h"
@@ -192,7 +193,7 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"NameValuePairListModelFilter", R::Creatable, "", creatable<NameValuePairListModelFilter>},
         {"QuickCollectionModel", R::Creatable, "", creatable<QuickCollectionModel>},
         {"FilterModel", R::Uncreatable, "Must create with filter chain.", uncreatable<FilterModel>},
-        {"ExportModel", R::Creatable, "", nullptr},
+        {"ExportModel", R::Creatable, "", creatable<ExportModel>},
         {"MeasurementFunctionModel", R::Uncreatable, "Must create through MeasurementFunctionsModel.",
             uncreatable<MeasurementFunctionModel>},
         {"MeasurementFunctionsModel", R::Uncreatable, "Must get from parent model.",

@@ -5,6 +5,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExportFormats.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/ExportModelOptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExportModelStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.cpp

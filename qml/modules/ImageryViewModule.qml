@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import com.vyra 1.0
+import com.vyra.zvkir 1.0 as Zvkir
 import "../controls"
 import "../popups"
 import "../dialogs"
 import "../alignment"
+import "../export"
 import "../popups/FramePopups.js" as FramePopups
 
 // The imagery view of one document: the image between the minimap strip and the colour
@@ -174,6 +176,18 @@ Rectangle {
             spatialCalibrationWindowLoader.toggle()
             return
         }
+        if (which === "export") {
+            var actions = lazyPopup(exportActionsPopupLoader)
+            if (!actions)
+                return
+            if (actions.opened) {
+                actions.close()
+                return
+            }
+            placePopupAboveButton(actions, button)
+            actions.open()
+            return
+        }
         var popup = popupNamed(which, true)
         if (!popup)
             return
@@ -197,6 +211,15 @@ Rectangle {
     }
     function clearDimming() {
         FramePopups.clearDimming(root.moduleFrame)
+    }
+
+    // The export dialog in `mode` (an `ExportModel.EEXPORT_MODE`), unless it is open already.
+    function openExportDialog(mode) {
+        var dialog = lazyPopup(exportDialogLoader)
+        if (!dialog || dialog.opened)
+            return
+        dialog.model.exportMode = mode
+        dialog.open()
     }
 
     // A movie export of a recording: the controls rest until the last frame is written.
@@ -300,6 +323,9 @@ Rectangle {
     }
     Connections {
         target: root.model
+        function onExportNonradioImageHotkeyPressed() {
+            root.openExportDialog(Zvkir.ExportModel.MODE_CURRENT_IMAGE)
+        }
         function onDisconnectAndCleanup() {
             root.model.attemptToCloseMe = true
         }
@@ -862,6 +888,42 @@ Rectangle {
         Timer {
             id: messageTimer
             onTriggered: messageText.text = ""
+        }
+    }
+
+    // The exports of the recording: the list of them, and the dialog that sets one up.
+    Loader {
+        id: exportActionsPopupLoader
+        objectName: "exportActionsPopupLoader"
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ExportActionsPopup {
+                id: thePopup
+                objectName: "exportActionsPopup"
+                parent: Overlay.overlay
+                documentModel: root.document
+                singleFrame: !root.player || root.player.numFrames <= 1
+                onExportRequested: function(mode) { root.openExportDialog(mode) }
+                onExtractRequested: root.showMessage(qsTr("Frame extraction cannot be used yet."))
+            }
+        }
+    }
+    Loader {
+        id: exportDialogLoader
+        objectName: "exportDialogLoader"
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: theDialog
+            ExportDialog {
+                id: theDialog
+                objectName: "exportDialog"
+                parent: Overlay.overlay
+                documentModel: root.document
+                roiImageView: root.view
+                backend: root.backend
+                window: typeof app !== "undefined" ? app : null
+            }
         }
     }
 

@@ -172,10 +172,12 @@ Rectangle {
         visible: !bar.badPixelEditing
         anchors { left: parent.left; leftMargin: 4; verticalCenter: parent.verticalCenter }
         BarButton {
+            id: exportButton
             objectName: "exportButton"
+            visible: bar.document !== null && bar.document.isFile
             glyph: "\uf1e0"
             toolTipText: qsTr("Export")
-            onClicked: bar.notAvailable(qsTr("Export"))
+            onClicked: bar.popupRequested("export", exportButton)
         }
     }
 

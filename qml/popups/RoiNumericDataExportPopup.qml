@@ -1,14 +1,20 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs as Dialogs
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
-// The export of the current ROI's numeric data. The data export itself comes with the
-// export functions; until then each action says so.
+// The export of the current ROI's numeric data as CSV, with or without the header block.
+// The document's worker writes the file; its outcome reaches the user as the document's
+// export message.
 Popup {
     id: popup
     property var documentModel: null
-    // The main window, which shows the message.
+    property var backend: null
+    // The main window: where the save dialog starts and where messages are shown.
     property var window: null
     readonly property int defaultClosePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    readonly property alias saveDialog: csvDialog
+    property bool withHeader: false
 
     width: 310 + leftPadding + rightPadding
     padding: 4
@@ -21,10 +27,27 @@ Popup {
     enter: Transition { NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 175 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 175 } }
 
-    function notAvailable() {
+    function choose(header) {
+        withHeader = header
+        if (window && window.lastDirectoryOpened && window.lastDirectoryOpened.toString().length > 0)
+            csvDialog.currentFolder = window.lastDirectoryOpened
         close()
+        QuickDialogs.show(csvDialog, "FileDialog", window)
+    }
+    // The chosen file: the folder is remembered, then the worker writes it, unless it
+    // cannot be written.
+    function exportTo(url) {
+        var text = String(url)
+        if (!backend)
+            return
         if (window)
-            window.notAvailableYet(qsTr("ROI numeric data export"))
+            window.lastDirectoryOpened = backend.directoryFromFullPath(text)
+        if (backend.fileIsWritableOrDoesntExist(text)) {
+            if (documentModel)
+                documentModel.exportRoiCSV(text, withHeader)
+        } else if (window) {
+            window.showMessage(qsTr("Cannot write to file or directory.") + "\n" + backend.localPathAndFileFromQmlPath(text))
+        }
     }
 
     Column {
@@ -34,14 +57,22 @@ Popup {
             width: 310
             flat: true
             text: qsTr("Export ROI Numeric Data (CSV)")
-            onClicked: popup.notAvailable()
+            onClicked: popup.choose(false)
         }
         Button {
             objectName: "exportCsvWithHeaderButton"
             width: 310
             flat: true
             text: qsTr("Export ROI Numeric Data (CSV with Header)")
-            onClicked: popup.notAvailable()
+            onClicked: popup.choose(true)
         }
+    }
+
+    Dialogs.FileDialog {
+        id: csvDialog
+        title: qsTr("Export ROI Numeric Data")
+        fileMode: Dialogs.FileDialog.SaveFile
+        nameFilters: [qsTr("CSV Files") + " (*.csv)"]
+        onAccepted: popup.exportTo(selectedFile)
     }
 }

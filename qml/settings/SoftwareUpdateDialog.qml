@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
 import com.vyra 1.0
+import "../export"
 
 // "Software Update": the published versions, the selected one's details and downloads.
 // The list is asked for again each time the dialog shows.
@@ -15,6 +16,8 @@ Dialog {
         ? updates.versionInfoListModel.at(updates.selectedVersionInfoIndex) : null
     readonly property alias versionButtons: versionRepeater
     property bool downloadPlayer: false
+    // The player's installer package rather than its executable, where a platform has both.
+    property bool downloadPlayerInstaller: false
 
     title: qsTr("Software Update")
     modal: true
@@ -28,9 +31,11 @@ Dialog {
         var text = url.toString()
         return decodeURIComponent(text.substring(text.lastIndexOf("/") + 1))
     }
-    function chooseTarget(player) {
+    function chooseTarget(player, installer) {
         downloadPlayer = player
-        var url = player ? selected.currentOSPlayerFileUrl : selected.currentOSFileUrl
+        downloadPlayerInstaller = player && installer === true
+        var url = !player ? selected.currentOSFileUrl
+                : downloadPlayerInstaller ? selected.currentOSPlayerInstallerFileUrl : selected.currentOSPlayerFileUrl
         saveDialog.selectedFile = saveDialog.currentFolder + "/" + fileNameOf(url)
         saveDialog.open()
     }
@@ -135,7 +140,7 @@ Dialog {
                     Button {
                         text: qsTr("Download QZR %1").arg(dialog.selected ? dialog.selected.versionNumberModel.versionText : "")
                         enabled: dialog.selected !== null && dialog.selected.currentOSFileUrl.toString().length > 0
-                        onClicked: dialog.chooseTarget(false)
+                        onClicked: dialog.chooseTarget(false, false)
                     }
                     Button {
                         text: qsTr("Copy Link")
@@ -144,9 +149,18 @@ Dialog {
                 }
                 RowLayout {
                     Button {
+                        id: playerButton
                         text: qsTr("Download QZR Player %1").arg(dialog.selected ? dialog.selected.versionNumberModel.versionText : "")
                         enabled: dialog.selected !== null && dialog.selected.currentOSPlayerFileUrl.toString().length > 0
-                        onClicked: dialog.chooseTarget(true)
+                        onClicked: {
+                            if (dialog.selected.playerHasBothInstallAndExeOptions) {
+                                playerDownloadPopup.x = playerButton.mapToItem(playerDownloadPopup.parent, 0, 0).x
+                                playerDownloadPopup.y = playerButton.mapToItem(playerDownloadPopup.parent, 0, 0).y + playerButton.height
+                                playerDownloadPopup.open()
+                            } else {
+                                dialog.chooseTarget(true, false)
+                            }
+                        }
                     }
                     Button {
                         text: qsTr("Copy Link")
@@ -195,8 +209,16 @@ Dialog {
         onAccepted: {
             dialog.updates.targetLocalFile = selectedFile.toString()
             progress.open()
-            dialog.updates.beginDownloadOfSelectedVersion(dialog.downloadPlayer, false)
+            dialog.updates.beginDownloadOfSelectedVersion(dialog.downloadPlayer, dialog.downloadPlayerInstaller)
         }
+    }
+
+    PlayerDownloadPopup {
+        id: playerDownloadPopup
+        objectName: "playerDownloadPopup"
+        parent: Overlay.overlay
+        backend: dialog.backend
+        onDownloadRequested: function(installer) { dialog.chooseTarget(true, installer) }
     }
 
     DownloadProgressPopup {

@@ -306,5 +306,6 @@ Rectangle {
         id: numericExportPopup
         objectName: "roiExportPopup"
         window: toolbar.window
+        backend: toolbar.backend
     }
 }

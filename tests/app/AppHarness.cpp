@@ -481,7 +481,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated <output folder> <recording>"
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export <output folder> <recording>"
                         " | tables|lineprofile|temporal <output folder> <recording> <script>"
                         " | truncated <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
@@ -505,7 +505,7 @@ int main(int argc, char** argv)
     }
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
-        mode == "temporal" || mode == "alignment";
+        mode == "temporal" || mode == "alignment" || mode == "export";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal") && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
     QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
@@ -574,6 +574,8 @@ int main(int argc, char** argv)
                 driveCalibrated(window, backend, folder);
             else if (mode == "alignment")
                 driveAlignment(window, backend, folder);
+            else if (mode == "export")
+                driveExport(window, backend, folder);
             else if (mode == "truncated")
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "lineprofile")

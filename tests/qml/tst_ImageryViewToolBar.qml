@@ -26,6 +26,7 @@ Item {
     QtObject {
         id: document
         property bool isLive: false
+        readonly property bool isFile: !isLive
         property bool isSequencing: false
         property bool isSuperframing: false
         property int activePreset: -1
@@ -96,6 +97,14 @@ Item {
             player.numFrames = 1
             verify(visibleChild("exportButton"))
             verify(!visibleChild("playbackButtons"))
+        }
+
+        // The export button asks the module for the export actions, and only a file has it.
+        function test_export_button_asks_for_the_export_actions_of_a_file() {
+            mouseClick(findChild(bar, "exportButton"))
+            compare(root.requests, ["export"])
+            document.isLive = true
+            verify(!visibleChild("exportButton"))
         }
 
         function test_correction_toggles_follow_the_masks_of_the_available_presets() {

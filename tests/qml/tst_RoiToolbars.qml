@@ -20,6 +20,7 @@ Item {
     readonly property var registry: backend.ostrixModel
     property QtObject watched: null
     property var messages: []
+    property var shownMessages: []
     property int propertiesRequests: 0
 
     // What the header and the tool bars ask of the main window.
@@ -38,6 +39,12 @@ Item {
         property url lastDirectoryOpened: ""
         function openEditRoiPropertiesWithSelectedRoi() { root.propertiesRequests += 1 }
         function notAvailableYet(what) { root.messages.push(what) }
+        function showMessage(text) { root.shownMessages.push(text) }
+    }
+
+    Component {
+        id: signalSpyComponent
+        SignalSpy {}
     }
 
     RoiColorShapeIcon {
@@ -116,6 +123,7 @@ Item {
                 tryCompare(root, "watched", null, timeout, "the document is destroyed")
             }
             root.messages = []
+            root.shownMessages = []
             root.propertiesRequests = 0
         }
 
@@ -289,7 +297,9 @@ Item {
             compare(findChild(combo, "shownRoiName").text, "Image ROI")
         }
 
-        function test_numeric_data_export_says_it_is_not_available_yet() {
+        // The chosen file reaches the document's worker with the header choice, and the
+        // folder is remembered; a file that cannot be written is refused with its path.
+        function test_numeric_data_export_writes_the_chosen_file() {
             var document = openRecording()
             backend.updateGlobalRoiModel(document.rois, document, true)
             verify(backend.selectedGlobalRoiModelIndex >= 0)
@@ -299,9 +309,25 @@ Item {
             tryCompare(popup, "opened", true, timeout)
             verify(button.showIndicator)
             compare(popup.documentModel, document)
-            mouseClick(findChild(popup.contentItem, "exportCsvWithHeaderButton"))
+            // The save dialog itself is shown by tst_QuickDialogs; here the chosen file.
+            popup.close()
             tryCompare(popup, "visible", false, timeout)
-            compare(root.messages.length, 1)
+            popup.withHeader = true
+
+            var folder = testRecordingUrl.substring(0, testRecordingUrl.lastIndexOf("/"))
+            var done = createTemporaryObject(signalSpyComponent, root, {target: document, signalName: "exportDone"})
+            popup.exportTo(folder + "/roi%20values.csv")
+            compare(String(fakeWindow.lastDirectoryOpened), folder + "/")
+            tryCompare(done, "count", 1, timeout)
+            verify(done.signalArguments[0][0], done.signalArguments[0][1])
+            compare(done.signalArguments[0][1].split("\r\n")[0], "ROI CSV Export is complete.")
+            verify(backend.fileExists(folder + "/roi%20values.csv"))
+
+            // A folder is no file to write, not even for root.
+            popup.exportTo(folder)
+            wait(200)
+            compare(done.count, 1, "nothing was asked of the worker")
+            compare(root.shownMessages, ["Cannot write to file or directory.\n" + backend.localPathAndFileFromQmlPath(folder)])
         }
 
         // One icon per shape or isotherm kind, exactly one shown; an unknown kind or type

@@ -1,10 +1,12 @@
 # Test programs of this folder (paths relative to tests/app).
 
-# The export vocabulary and output naming, the data formats (read back by PIL, tiffinfo and
-# Python's csv through /usr/bin/python3), the statistics, ROI mask and ROI CSV exports.
+# The export vocabulary and output naming, the export dialog's model (its stored options read
+# back by Python's configparser), the data formats (read back by PIL, tiffinfo and Python's
+# csv through /usr/bin/python3), the statistics, ROI mask and ROI CSV exports.
 velmora_add_app_test(velmora_app_export_tests
   export/DataFrames_test.cpp
   export/ExportDriver_test.cpp
+  export/ExportModel_test.cpp
   export/ExportSettings_test.cpp
   export/RoiCsv_test.cpp
   export/RoiExports_test.cpp
