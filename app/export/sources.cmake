@@ -1,6 +1,8 @@
 # Sources of this folder, added to the application library.
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRadiometric.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportFormats.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.cpp
@@ -9,6 +11,10 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportOverlay.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportPackage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportPackage.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.cpp
