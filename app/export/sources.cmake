@@ -19,4 +19,12 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ScaleArrayAvx2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ScaleArrayAvx2.h
 )
+# The scaled formats' float loop is built for AVX2 as well and chosen at run time; with
+# flags of its own the unit cannot take the library's precompiled header.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/engine/ScaleArrayAvx2.cpp PROPERTIES
+    COMPILE_OPTIONS -mavx2 SKIP_PRECOMPILE_HEADERS ON)
+endif()
