@@ -1,6 +1,8 @@
 # Sources of this folder, added to the application library.
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRadiometric.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportFormats.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.cpp
@@ -11,8 +13,20 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportOverlay.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportPackage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportPackage.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ScaleArrayAvx2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ScaleArrayAvx2.h
 )
+# The scaled formats' float loop is built for AVX2 as well and chosen at run time; with
+# flags of its own the unit cannot take the library's precompiled header.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/engine/ScaleArrayAvx2.cpp PROPERTIES
+    COMPILE_OPTIONS -mavx2 SKIP_PRECOMPILE_HEADERS ON)
+endif()
