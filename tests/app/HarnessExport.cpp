@@ -92,21 +92,15 @@ void driveExport(QQuickWindow* window, Backend* backend, const QString& folder)
     const bool success = !done.isEmpty() && done[0][0].toBool();
     const QString message = done.isEmpty() ? QString() : done[0][1].toString();
     const uint32_t frames = document->filePlayer()->numFrames();
-    // Until the rendered formats are written, the worker's refusal is the one other answer.
-    if (!success && message == QStringLiteral("Export aborted: exporting Png is not available yet.")) {
-        check(QDir(target).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty(),
-            "the refused series writes nothing");
-    } else {
-        check(success && message == QStringLiteral("Export is complete.\r\n") + target + QStringLiteral("/series_*.png"),
-            "the series is reported complete: " + message);
-        const QString read = pilReadsAll(target, document->imageSize());
-        check(read == QString::number(frames),
-            QStringLiteral("PIL reads %1 images at %2 x %3: %4")
-                .arg(frames)
-                .arg(document->imageSize().width())
-                .arg(document->imageSize().height())
-                .arg(read));
-    }
+    check(success && message == QStringLiteral("Export is complete.\r\n") + target + QStringLiteral("/series_*.png"),
+        "the series is reported complete: " + message);
+    const QString read = pilReadsAll(target, document->imageSize());
+    check(read == QString::number(frames),
+        QStringLiteral("PIL reads %1 images at %2 x %3: %4")
+            .arg(frames)
+            .arg(document->imageSize().width())
+            .arg(document->imageSize().height())
+            .arg(read));
     settle(500);
     window->grabWindow().save(folder + QStringLiteral("/export_done.png"));
     QCoreApplication::quit();
