@@ -32,10 +32,11 @@ void ForEachRange(size_t n, const Body& body) {
 }
 
 /// Most chunks a pass is cut into.
-inline constexpr size_t kMaxChunks = 8;
+inline constexpr size_t kMaxChunks = 32;
 
-/// Number of chunks a pass over n pixels is cut into: one per 64k pixels, at most 8.
-inline size_t ChunkCount(size_t n) { return std::clamp<size_t>(n / 65536, 1, kMaxChunks); }
+/// Number of chunks a pass over n pixels is cut into: one per 32k pixels, at most 32, so
+/// that a core taken by other work holds up a small part of the pass only.
+inline size_t ChunkCount(size_t n) { return std::clamp<size_t>(n / 32768, 1, kMaxChunks); }
 
 /// Calls body(chunk, begin, end) for `chunks` equal parts of [0, n), in parallel.
 template <typename Body>
