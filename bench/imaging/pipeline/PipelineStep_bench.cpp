@@ -20,7 +20,8 @@
 // The recording holds 8 distinct frames, read in turn, so each read copies a frame that
 // is not the one in the buffers; with the pipeline's own buffers (corrected and converted
 // floats, status bytes, index image, picture) a 1280 x 1024 step walks about 25 MB.
-// A third case times each stage of the step apart (milliseconds per frame as counters).
+// A third case times each stage of the step apart (microseconds per frame as counters: in
+// milliseconds the stages of a few microseconds printed as "1.35m", easily read as 1.35 ms).
 // There is no OpenCV counterpart of the whole step.
 #include <benchmark/benchmark.h>
 
@@ -98,7 +99,7 @@ void BM_PipelineStep(benchmark::State& state) {
 }
 
 // The same step with each stage timed on its own, its share shown as a counter of
-// milliseconds per frame, so that a slow step shows where its time goes.
+// microseconds per frame, so that a slow step shows where its time goes.
 void BM_PipelineStages(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const auto w = static_cast<uint32_t>(state.range(0));
@@ -144,7 +145,7 @@ void BM_PipelineStages(benchmark::State& state) {
     }
   }
   const double frames = static_cast<double>(state.iterations());
-  for (size_t i = 0; i < std::size(stages); ++i) state.counters[names[i]] = 1000.0 * seconds[i] / frames;
+  for (size_t i = 0; i < std::size(stages); ++i) state.counters[names[i]] = 1e6 * seconds[i] / frames;
   test::FakeCatalogue().clear();
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -62,6 +64,48 @@ TEST(FusionResample, BilinearIsWithinOneLevelOfOpenCv) {
       cv::resize(src, want, cv::Size(s.dw, s.dh), 0, 0, cv::INTER_LINEAR);
       ResizeBilinear(PlaneOf(src), PlaneOf(got));
       EXPECT_LE(MaxDifference(got, want), 1);
+    }
+}
+
+// The resize with each value by the per-pixel formula: sample x_src = (x + 0.5) * n / m - 0.5
+// with the edges clamped, two horizontal interpolations in float, one vertical, rounded
+// half away from zero. The vector rows and the rows shared between destination rows must
+// give these bytes.
+uint8_t FormulaValue(const cv::Mat& src, int x, int y, int k, int dw, int dh) {
+  auto tap = [](int i, int n, int m, int& first, int& second, float& weight) {
+    const double f = (i + 0.5) * n / m - 0.5;
+    double base = std::floor(f);
+    weight = static_cast<float>(f - base);
+    if (base < 0) base = 0, weight = 0;
+    first = static_cast<int>(base);
+    if (first >= n - 1) first = n - 1, weight = 0;
+    second = std::min(first + 1, n - 1);
+  };
+  int x0, x1, y0, y1;
+  float wx, wy;
+  tap(x, src.cols, dw, x0, x1, wx);
+  tap(y, src.rows, dh, y0, y1, wy);
+  const int ch = src.channels();
+  auto at = [&](int sx, int sy) { return src.ptr<uint8_t>(sy)[sx * ch + k]; };
+  const float top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * wx;
+  const float bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * wx;
+  const float v = top + (bottom - top) * wy;
+  return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+TEST(FusionResample, BilinearGivesThePerPixelFormulasBytes) {
+  constexpr SSizes kMore[] = {{130, 97, 101, 77}, {37, 23, 129, 61}, {3, 2, 17, 9}, {1, 1, 4, 3}};
+  for (int channels : {1, 3})
+    for (const SSizes& s : {kSizes[0], kSizes[1], kSizes[2], kSizes[3], kSizes[4], kMore[0], kMore[1], kMore[2], kMore[3]}) {
+      SCOPED_TRACE(testing::Message() << channels << " " << s.sw << "x" << s.sh << " -> " << s.dw << "x" << s.dh);
+      cv::Mat src = Picture(s.sw, s.sh, channels), got(s.dh, s.dw, src.type());
+      ResizeBilinear(PlaneOf(src), PlaneOf(got));
+      int wrong = 0;
+      for (int y = 0; y < s.dh; ++y)
+        for (int x = 0; x < s.dw; ++x)
+          for (int k = 0; k < channels; ++k)
+            wrong += got.ptr<uint8_t>(y)[x * channels + k] != FormulaValue(src, x, y, k, s.dw, s.dh);
+      EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -4,7 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zvk::ir::fusion {
 
@@ -88,25 +94,92 @@ void ResizeNearest(const SPlane& src, const SPlane& dst) {
   });
 }
 
-// The rows of a bilinear resize with `Ch` channels known to the compiler, so that the
-// channel loop unrolls.
+// Source row `y` interpolated across the destination columns, each value the formula's
+// r[a] + (r[b] - r[a]) * wx in float: the destination rows that share a source row take
+// it from here instead of interpolating it again.
+template <int Ch>
+void InterpolateRow(const uint8_t* row, uint64_t sourceWidth, const std::vector<STap>& xt, float* values) {
+  const uint64_t width = xt.size();
+  uint64_t x = 0;
+#if defined(__SSE2__)
+  if constexpr (Ch == 3) {
+    // Four bytes from each of a pixel's two neighbours, the channels and one byte past
+    // them, whose value lands in the next pixel's first channel until that pixel is
+    // written. The last columns read their bytes one at a time: four from the last pixel
+    // would pass the row's end.
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [&](uint64_t at) {
+      int32_t four;
+      std::memcpy(&four, row + at, sizeof four);
+      return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero));
+    };
+    for (; x < width && xt[x].second + 1 < sourceWidth; ++x) {
+      const __m128 a = load(xt[x].first * 3), b = load(xt[x].second * 3);
+      const __m128 v = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_set1_ps(xt[x].weight)));
+      _mm_storeu_ps(values + x * 3, v);
+    }
+  }
+#endif
+  for (; x < width; ++x) {
+    const uint64_t a = xt[x].first * Ch, b = xt[x].second * Ch;
+    const float wx = xt[x].weight;
+    for (int k = 0; k < Ch; ++k) values[x * Ch + k] = row[a + k] + (row[b + k] - row[a + k]) * wx;
+  }
+}
+
+// out[j] = Round8(top[j] + (bottom[j] - top[j]) * wy) for j < count.
+void BlendRows(const float* top, const float* bottom, float wy, uint64_t count, uint8_t* out) {
+  uint64_t j = 0;
+#if defined(__SSE2__)
+  // Round8 in lanes: for v clamped to [0, 255], floor(v + 0.5) is its truncation plus one
+  // where the fraction (exact in float) reaches a half, which is what the double sum of
+  // Round8 gives for every float; values outside the levels clamp as there. The blended
+  // values of 8-bit samples are never NaN.
+  const __m128 w = _mm_set1_ps(wy), lowest = _mm_setzero_ps(), highest = _mm_set1_ps(255.0f),
+               half = _mm_set1_ps(0.5f);
+  auto round = [&](__m128 v) {
+    v = _mm_min_ps(_mm_max_ps(v, lowest), highest);
+    const __m128i whole = _mm_cvttps_epi32(v);
+    const __m128 up = _mm_cmpge_ps(_mm_sub_ps(v, _mm_cvtepi32_ps(whole)), half);
+    return _mm_sub_epi32(whole, _mm_castps_si128(up));
+  };
+  auto blend = [&](uint64_t at) {
+    const __m128 t = _mm_loadu_ps(top + at), b = _mm_loadu_ps(bottom + at);
+    return round(_mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(b, t), w)));
+  };
+  for (; j + 8 <= count; j += 8) {
+    const __m128i words = _mm_packs_epi32(blend(j), blend(j + 4));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm_packus_epi16(words, words));
+  }
+#endif
+  for (; j < count; ++j) out[j] = Round8(top[j] + (bottom[j] - top[j]) * wy);
+}
+
+// The rows [first, last) of a bilinear resize with `Ch` channels known to the compiler.
+// Each task keeps the two source rows it last interpolated: neighbouring destination rows
+// mostly share one or both.
 template <int Ch>
 void ResizeBilinearRows(const SPlane& src, const SPlane& dst, const std::vector<STap>& xt,
                         const std::vector<STap>& yt, uint64_t first, uint64_t last) {
+  const uint64_t count = dst.width * Ch;
+  // One value of room past the row for the vector interpolation's fourth lane. Kept per
+  // thread so that a frame's resize allocates nothing once the rows have their size.
+  thread_local std::vector<float> buffer;
+  if (buffer.size() < 2 * (count + 1)) buffer.resize(2 * (count + 1));
+  float* rows[2] = {buffer.data(), buffer.data() + count + 1};
+  uint64_t held[2] = {UINT64_MAX, UINT64_MAX};
   for (uint64_t y = first; y < last; ++y) {
-    const uint8_t* r0 = src.data + yt[y].first * src.stride;
-    const uint8_t* r1 = src.data + yt[y].second * src.stride;
-    const float wy = yt[y].weight;
-    uint8_t* out = dst.data + y * dst.stride;
-    for (uint64_t x = 0; x < dst.width; ++x) {
-      const uint64_t a = xt[x].first * Ch, b = xt[x].second * Ch;
-      const float wx = xt[x].weight;
-      for (int k = 0; k < Ch; ++k) {
-        const float top = r0[a + k] + (r0[b + k] - r0[a + k]) * wx;
-        const float bottom = r1[a + k] + (r1[b + k] - r1[a + k]) * wx;
-        out[x * Ch + k] = Round8(top + (bottom - top) * wy);
-      }
+    const uint64_t need[2] = {yt[y].first, yt[y].second};
+    if (held[0] != need[0] && held[1] == need[0]) {
+      std::swap(rows[0], rows[1]);
+      std::swap(held[0], held[1]);
     }
+    for (int r = 0; r < 2; ++r) {
+      if (held[r] == need[r]) continue;
+      InterpolateRow<Ch>(src.data + need[r] * src.stride, src.width, xt, rows[r]);
+      held[r] = need[r];
+    }
+    BlendRows(rows[0], rows[1], yt[y].weight, count, dst.data + y * dst.stride);
   }
 }
 

@@ -262,7 +262,16 @@ void CImageRenderer::RenderWith(const SRowSource& source, TypedImageView out, Ba
     uint8_t* dst = static_cast<uint8_t*>(out.data) + r * out.rowStride;
     const uint8_t* px = source.pixels ? source.pixels + r * source.pixelStride : nullptr;
     const Base rowBase = base;  // a copy of its own, whose captures stay in registers
-    for (uint32_t c = 0; c < w; ++c) {
+    // One four-byte store a pixel (little-endian) instead of three byte stores: the
+    // fourth byte is the next pixel's first, which that pixel's store writes over; the
+    // last pixel's three bytes end the row.
+    uint32_t c = 0;
+    for (; c + 1 < w; ++c) {
+      const SRGB colour = rowBase(row + c, px, c);
+      const uint32_t word = colour.r | uint32_t{colour.g} << 8 | uint32_t{colour.b} << 16;
+      std::memcpy(dst + 3 * c, &word, sizeof word);
+    }
+    for (; c < w; ++c) {
       const SRGB colour = rowBase(row + c, px, c);
       dst[3 * c] = colour.r;
       dst[3 * c + 1] = colour.g;

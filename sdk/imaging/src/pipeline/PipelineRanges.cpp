@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "zvk/ParallelRanges.h"
 #include "zvk/imaging/Pipeline.h"
 #include "zvk/reduce/FusionReduceObject.h"
 #include "zvk/reduce/Isotherm.h"
@@ -113,8 +114,10 @@ void CPipeline::ClearSegmentation() {
   if (status == nullptr) return;
   const uint64_t held = m_imageData.status.width * m_imageData.status.height;
   const uint64_t count = held < m_imageData.numPixels ? held : m_imageData.numPixels;
-  constexpr uint8_t kSegmentationBits = kSegmentationAbove | kSegmentationBelow;
-  for (uint64_t i = 0; i < count; ++i) status[i] &= static_cast<uint8_t>(~kSegmentationBits);
+  constexpr auto kKept = static_cast<uint8_t>(~(kSegmentationAbove | kSegmentationBelow));
+  ForEachRange(count, [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) status[i] &= kKept;
+  });
 }
 
 }  // namespace zvk::ir

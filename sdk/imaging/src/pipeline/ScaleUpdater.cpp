@@ -1,5 +1,6 @@
 #include "zvk/imaging/ScaleUpdater.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -27,23 +28,31 @@ using reduce::CStats;
 constexpr double kWideLevels = 65534.0;
 constexpr double kNarrowLevels = 16382.0;
 
-// The whole-frame passes run in eight fixed bands whose partial results are combined in
-// band order, so a result never depends on the threads; below this many pixels a frame is
-// one band on the caller's thread.
-constexpr int kBands = 8;
+// The whole-frame passes run in bands of about 32k pixels, at most kMaxBands, whose partial
+// results are combined in band order: the bands depend on the pixel count alone, so a
+// result never depends on the threads, and a core taken by other work holds up a small
+// band only. Below kMinBandedPixels a frame is one band on the caller's thread.
+constexpr int kMaxBands = 32;
+constexpr uint32_t kBandPixels = 32768;
 constexpr uint32_t kMinBandedPixels = 65536;
+
+int BandCount(uint32_t n) {
+  if (n < kMinBandedPixels) return 1;
+  return static_cast<int>(std::clamp<uint32_t>(n / kBandPixels, 2, kMaxBands));
+}
 
 template <typename Body>
 void ForBands(uint32_t n, const Body& body) {
-  if (n < kMinBandedPixels) {
+  const int bands = BandCount(n);
+  if (bands == 1) {
     body(0, uint32_t{0}, n);
     return;
   }
-  const uint32_t b = n / kBands;
-  ForEachRangeParallel(kBands, 1, [&](size_t first, size_t end) {
+  ForEachRangeParallel(static_cast<size_t>(bands), 1, [&](size_t first, size_t end) {
     for (auto band = static_cast<int>(first); band != static_cast<int>(end); ++band) {
-      const uint32_t begin = static_cast<uint32_t>(band) * b;
-      body(band, begin, band == kBands - 1 ? n : begin + b);
+      const auto begin = static_cast<uint32_t>(uint64_t{n} * static_cast<uint32_t>(band) / static_cast<uint32_t>(bands));
+      const auto stop = static_cast<uint32_t>(uint64_t{n} * static_cast<uint32_t>(band + 1) / static_cast<uint32_t>(bands));
+      body(band, begin, stop);
     }
   });
 }
@@ -230,7 +239,7 @@ void CScaleUpdater::FillValueAxis() {
   // Crossed: MinMax leaves them so when it finds no value. A band's extremes replace the
   // running ones only when strictly beyond them, as one pass over the frame would keep the
   // first of equal values.
-  float bandLo[kBands], bandHi[kBands];
+  float bandLo[kMaxBands], bandHi[kMaxBands];
   const size_t elementBytes = DataTypeWidth(frame.type);
   ForBands(data_->numPixels, [&](int band, uint32_t begin, uint32_t end) {
     bandLo[band] = 1.0f;
@@ -241,7 +250,7 @@ void CScaleUpdater::FillValueAxis() {
     MinMax(STypedData{static_cast<uint8_t*>(frame.data) + size_t{begin} * elementBytes, frame.type},
            end - begin, bandLo[band], bandHi[band]);
   });
-  const int bands = data_->numPixels < kMinBandedPixels ? 1 : kBands;
+  const int bands = BandCount(data_->numPixels);
   float lo = 1.0f, hi = 0.0f;
   bool found = false;
   for (int band = 0; band < bands; ++band) {
@@ -351,7 +360,7 @@ void CScaleUpdater::CollectStatus() {
   }
   // An OR of bytes gives the same table in any order; four partial tables per band break
   // the dependency between neighbouring pixels of one index.
-  uint8_t partial[kBands][4][kLevels];
+  uint8_t partial[kMaxBands][4][kLevels];
   ForBands(n, [&](int band, uint32_t begin, uint32_t end) {
     uint8_t(&p)[4][kLevels] = partial[band];
     std::memset(p, 0, sizeof p);
@@ -367,7 +376,7 @@ void CScaleUpdater::CollectStatus() {
     }
     for (; i < end; ++i) p[0][index[i]] |= status[i];
   });
-  const int bands = n < kMinBandedPixels ? 1 : kBands;
+  const int bands = BandCount(n);
   for (uint32_t k = 0; k < kLevels; ++k) {
     uint8_t bits = 0;
     for (int band = 0; band < bands; ++band)

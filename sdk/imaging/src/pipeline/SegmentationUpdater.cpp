@@ -6,6 +6,7 @@
 
 #include "zvk/Format.h"
 #include "zvk/Log.h"
+#include "zvk/ParallelRanges.h"
 #include "zvk/Values.h"
 #include "zvk/XMLFile.h"
 #include "zvk/imaging/ImageData.h"
@@ -19,13 +20,16 @@ using CNode = CXMLFile::CNode;
 
 template <typename T>
 void Mark(uint8_t* status, const T* values, uint64_t count, double min, double max) {
-  // Branch-free so the loop vectorises; NaN fails both comparisons and stays unmarked.
-  for (uint64_t i = 0; i < count; ++i) {
-    const auto v = static_cast<double>(values[i]);
-    const bool above = v > max;
-    const bool below = !above && v < min;
-    status[i] |= static_cast<uint8_t>(above * kSegmentationAbove | below * kSegmentationBelow);
-  }
+  // Each pixel's byte depends on its value alone, so ranges of the frame run side by side.
+  ForEachRange(count, [&](size_t begin, size_t end) {
+    // Branch-free so the loop vectorises; NaN fails both comparisons and stays unmarked.
+    for (size_t i = begin; i < end; ++i) {
+      const auto v = static_cast<double>(values[i]);
+      const bool above = v > max;
+      const bool below = !above && v < min;
+      status[i] |= static_cast<uint8_t>(above * kSegmentationAbove | below * kSegmentationBelow);
+    }
+  });
 }
 
 // The attribute parsed as a number, or `fallback` when it is absent or not finite: "nan"

@@ -160,8 +160,9 @@ void CPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32_
     // Scale entries are compared in the pixel type and keep the converted value. The
     // rescaling never lowers a level as the value rises, under any bounds, factor or log.
     CScaleCollector collector(lowerEnd, upperEnd);
+    if (m_marks.size() != size_t(tables.top()) + 1) m_marks.assign(size_t(tables.top()) + 1, 0);
     detail::ColourPassWithTopMaxima<T>(
-        out, n, levels, table, tables.histogram(), used, [px](size_t i) { return px[i]; },
+        out, n, levels, table, tables.histogram(), used, m_marks.data(), [px](size_t i) { return px[i]; },
         [](double e) { return detail::BoundToType<T>(e); }, collector);
     collector.Finish(scale, true);
   } else {

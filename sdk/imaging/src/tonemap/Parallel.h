@@ -32,10 +32,11 @@ void ForEachRange(size_t n, const Body& body) {
 }
 
 /// Most chunks a pass is cut into.
-inline constexpr size_t kMaxChunks = 8;
+inline constexpr size_t kMaxChunks = 32;
 
-/// Number of chunks a pass over n pixels is cut into: one per 64k pixels, at most 8.
-inline size_t ChunkCount(size_t n) { return std::clamp<size_t>(n / 65536, 1, kMaxChunks); }
+/// Number of chunks a pass over n pixels is cut into: one per 32k pixels, at most 32, so
+/// that a core taken by other work holds up a small part of the pass only.
+inline size_t ChunkCount(size_t n) { return std::clamp<size_t>(n / 32768, 1, kMaxChunks); }
 
 /// Calls body(chunk, begin, end) for `chunks` equal parts of [0, n), in parallel.
 template <typename Body>
@@ -256,18 +257,24 @@ void ColourPassWithMaxima(uint8_t* out, size_t n, const ColourOf& colourOf, cons
 /// its value rises (NaN aside), with the gain that only a few pixels are compared: all
 /// values of a level lie above those of every lower level, so a colour's largest value is
 /// among the pixels of the highest counted level of that colour. `hist` holds the counts
-/// of the levels in `used`.
+/// of the levels in `used`, which every pixel's level lies in; `marks` has room for the
+/// levels up to used.last and is written over.
 template <typename V, typename ValueOf, typename ToValue>
 void ColourPassWithTopMaxima(uint8_t* out, size_t n, const uint16_t* levels, const uint8_t* table,
-                             const uint32_t* hist, SBinRange used, const ValueOf& valueOf, const ToValue& toValue,
-                             CScaleCollector& collector) {
+                             const uint32_t* hist, SBinRange used, uint16_t* marks, const ValueOf& valueOf,
+                             const ToValue& toValue, CScaleCollector& collector) {
   // No level reaches 2^16, so the marker of a colour without levels is never matched.
   uint32_t topOf[256];
   bool drawn[256] = {};
   std::fill(topOf, topOf + 256, UINT32_MAX);
-  if (!used.empty())
-    for (uint32_t l = used.first; l <= used.last; ++l)
-      if (hist[l] > 0) topOf[table[l]] = l, drawn[table[l]] = true;
+  if (used.empty()) return;
+  for (uint32_t l = used.first; l <= used.last; ++l)
+    if (hist[l] > 0) topOf[table[l]] = l, drawn[table[l]] = true;
+  // Each level's colour with a flag above it where the level is its colour's top one, so
+  // that a pixel costs one lookup.
+  constexpr uint16_t kTop = 0x100;
+  for (uint32_t l = used.first; l <= used.last; ++l)
+    marks[l] = static_cast<uint16_t>(table[l] | (topOf[table[l]] == l ? kTop : 0));
   const size_t chunks = ChunkCount(n);
   // On the stack: this pass runs for every frame, which must not allocate.
   std::optional<CScaleCollector> parts[kMaxChunks];
@@ -278,9 +285,9 @@ void ColourPassWithTopMaxima(uint8_t* out, size_t n, const uint16_t* levels, con
     V best[256];
     for (int k = 0; k < 256; ++k) best[k] = toValue(part.Value(static_cast<uint8_t>(k)));
     auto colourAt = [&](size_t i) {
-      const uint32_t level = levels[i];
-      const uint8_t colour = table[level];
-      if (level == topOf[colour]) {
+      const uint16_t mark = marks[levels[i]];
+      const auto colour = static_cast<uint8_t>(mark);
+      if (mark & kTop) {
         const V v = valueAt(i);
         if (v > best[colour]) best[colour] = v;
       }

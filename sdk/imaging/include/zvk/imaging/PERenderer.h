@@ -95,6 +95,7 @@ class CPERenderer {
   uint16_t m_bitShift = 0;
   uint32_t m_colours = 256;
   std::vector<uint16_t> m_levels;
+  std::vector<uint16_t> m_marks;        // colour of each level, with the top-level flag
   std::vector<uint32_t> m_scratch;      // per-chunk histograms
   std::vector<uint32_t> m_valueCounts;  // pixels per value 0..top
   bool m_useLog = false;
