@@ -10,7 +10,7 @@ import "../controls/Icons.js" as Icons
 Item {
     id: page
     property var ucModel: null
-    property var configItem: null
+    property var userCalConfigItem: null
     readonly property var rows: ucModel ? ucModel.rows : null
     readonly property int rowCount: rows ? rows.size : 0
     readonly property int pageCount: ucModel ? ucModel.pages.size : 0
@@ -274,6 +274,6 @@ Item {
         id: dialog
         objectName: "pointDialog"
         ucModel: page.ucModel
-        documentOpen: page.configItem ? page.configItem.documentModelExists() : false
+        documentOpen: page.userCalConfigItem ? page.userCalConfigItem.documentModelExists() : false
     }
 }

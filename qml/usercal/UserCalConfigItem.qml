@@ -120,7 +120,8 @@ Item {
         property int index: 0
         property bool visited: false
         active: visited || configItem.selectedIndex === index
-        onLoaded: visited = true
+        // Later, so that the flag does not feed the binding that loaded the page.
+        onLoaded: Qt.callLater(function() { visited = true })
     }
 
     RowLayout {
@@ -200,7 +201,7 @@ Item {
             Page {
                 id: pointsPageLoader
                 index: 4
-                sourceComponent: CalibrationPointsPage { ucModel: calModel; configItem: configItem }
+                sourceComponent: CalibrationPointsPage { ucModel: calModel; userCalConfigItem: configItem }
             }
             Page { index: 5; sourceComponent: UserCalibrationCoefficientsPage { calibration: calModel; backend: configItem.backend } }
             Page { index: 6; sourceComponent: SafTagsPage { ucModel: calModel } }
