@@ -86,15 +86,22 @@ Item {
                 glyph: Icons.plus
                 toolTipText: qsTr("Add Graph")
                 onClicked: {
-                    var g = page.ucModel.createGraph()
-                    page.ucModel.graphs.append(g)
-                    graphCombo.currentIndex = page.ucModel.graphs.size - 1
+                    graphDialog.editedIndex = -1
+                    graphDialog.graph = page.ucModel.createGraph()
+                    graphDialog.editing = false
+                    graphDialog.open()
                 }
             }
             IconButton {
                 glyph: Icons.pencil
                 toolTipText: qsTr("Edit Graph")
                 enabled: page.selectedGraph !== null
+                onClicked: {
+                    graphDialog.editedIndex = graphCombo.currentIndex
+                    graphDialog.graph = page.selectedGraph.clone()
+                    graphDialog.editing = true
+                    graphDialog.open()
+                }
             }
             IconButton {
                 glyph: "\uf0e2"
@@ -103,9 +110,11 @@ Item {
                 onClicked: page.selectedGraph.resetGraphView(view)
             }
             IconButton {
+                id: exportGraphButton
                 glyph: "\uf1c3"
                 toolTipText: qsTr("Export Graph")
                 enabled: page.selectedGraph !== null
+                onClicked: exportPopup.opened ? exportPopup.close() : exportPopup.popup(exportGraphButton, 0, exportGraphButton.height)
             }
             IconButton {
                 glyph: Icons.times
@@ -270,6 +279,35 @@ Item {
         }
     }
 
+    CalibrationGraphDialog {
+        id: graphDialog
+        // The graph's row when editing, -1 when adding.
+        property int editedIndex: -1
+        onAccepted: {
+            if (editedIndex >= 0) {
+                page.ucModel.graphs.removeAt(editedIndex)
+                page.ucModel.graphs.insertAt(editedIndex, graph)
+                graphCombo.currentIndex = editedIndex
+            } else {
+                page.ucModel.graphs.append(graph)
+                graphCombo.currentIndex = page.ucModel.graphs.size - 1
+            }
+            page.configureView()
+        }
+    }
+    CalibrationGraphExportPopup {
+        id: exportPopup
+        graph: page.selectedGraph
+        grabTarget: view
+        onExported: function(ok) {
+            if (!page.userCalConfigItem)
+                return
+            if (ok)
+                page.userCalConfigItem.showMessageEx(qsTr("Export successful"), 2200, page.userCalConfigItem.accentBlue)
+            else
+                page.userCalConfigItem.showMessageEx(qsTr("Export failed"), 5000, page.userCalConfigItem.accentRed)
+        }
+    }
     CalibrationPointDialog {
         id: dialog
         objectName: "pointDialog"
