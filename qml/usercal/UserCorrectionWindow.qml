@@ -26,6 +26,7 @@ ApplicationWindow {
     property url lastFolder
     readonly property alias formStack: forms
     readonly property alias closeQuestion: closeDialog
+    readonly property alias recomputeQuestion: recomputeDialog
 
     // The model's states, as the camera layer numbers them.
     readonly property int sNotStarted: 0
@@ -249,6 +250,13 @@ ApplicationWindow {
                 onClicked: window.uc.next()
             }
             Button {
+                objectName: "recomputeButton"
+                text: qsTr("Recompute Bad Pixels")
+                visible: window.state === window.sDone && window.uc.nucResult === 0
+                enabled: window.detectionRan
+                onClicked: recomputeDialog.open()
+            }
+            Button {
                 objectName: "acceptButton"
                 text: qsTr("Accept")
                 visible: window.state === window.sDone && window.uc.nucResult === 0
@@ -419,6 +427,85 @@ ApplicationWindow {
         }
     }
 
+    // Detection settings chosen again over the frames already acquired.
+    Dialog {
+        id: recomputeDialog
+        objectName: "recomputeDialog"
+        property bool factory: false
+        property bool ad: false
+        property bool gain: false
+        property bool twinkling: false
+        readonly property bool anyOption: factory || ad || gain || twinkling
+        title: qsTr("Recompute Bad Pixels")
+        modal: true
+        width: 700
+        height: 700
+        anchors.centerIn: parent
+        onAboutToShow: {
+            factory = window.uc.useFactoryBadPixels
+            ad = window.uc.detectADBadPixels
+            gain = window.uc.detectGainBadPixels
+            twinkling = window.uc.detectTwinklingPixels
+        }
+        ColumnLayout {
+            anchors.fill: parent
+            Label { text: qsTr("The bad pixels will be recomputed from the changes made below.") }
+            Label { text: qsTr("%1 frames were already acquired from each combination of preset and source.").arg(window.uc ? window.uc.numFrames : 0) }
+            CheckBox {
+                visible: window.uc !== null && window.uc.canUseFactoryBadPixels
+                text: qsTr("Use Camera's Factory Bad Pixel Map")
+                checked: recomputeDialog.factory
+                onToggled: recomputeDialog.factory = checked
+            }
+            CheckBox {
+                visible: window.uc !== null && window.uc.haveSourceOne
+                text: qsTr("A/D Count Limits")
+                checked: recomputeDialog.ad
+                onToggled: recomputeDialog.ad = checked
+            }
+            CheckBox {
+                visible: window.uc !== null && window.uc.haveSourceTwo
+                text: qsTr("Responsivity Limit")
+                checked: recomputeDialog.gain
+                onToggled: recomputeDialog.gain = checked
+            }
+            CheckBox {
+                visible: window.uc !== null && window.uc.haveTwinklerSource
+                text: qsTr("Detect Twinkling Pixels")
+                checked: recomputeDialog.twinkling
+                onToggled: recomputeDialog.twinkling = checked
+            }
+            Label {
+                visible: window.uc !== null && (!window.uc.haveSourceOne || !window.uc.haveSourceTwo || !window.uc.haveTwinklerSource)
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                text: qsTr("These options cannot be changed. They were initially turned off, so no frames were collected.")
+            }
+            Label {
+                objectName: "noOptionWarning"
+                visible: !recomputeDialog.anyOption
+                text: qsTr("At least one option must be selected.")
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "recomputeAccept"
+                text: qsTr("Recompute")
+                enabled: recomputeDialog.anyOption
+                onClicked: {
+                    window.uc.useFactoryBadPixels = recomputeDialog.factory
+                    window.uc.detectADBadPixels = recomputeDialog.ad
+                    window.uc.detectGainBadPixels = recomputeDialog.gain
+                    window.uc.detectTwinklingPixels = recomputeDialog.twinkling
+                    if (forms.depth > 1)
+                        forms.pop()
+                    recomputeDialog.close()
+                    window.uc.recompute()
+                }
+            }
+            Button { text: qsTr("Cancel"); onClicked: recomputeDialog.close() }
+        }
+    }
     Dialog {
         id: closeDialog
         objectName: "closeDialog"

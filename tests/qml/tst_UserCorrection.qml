@@ -170,6 +170,21 @@ Item {
             verify(findNamed(win.contentItem, "discardCloseButton").visible)
             compare(win.percent(5), "(5.00%)")
 
+            // Recomputing needs one option; it sets the options and asks the model again.
+            var recompute = win.recomputeQuestion
+            findNamed(win.contentItem, "recomputeButton").clicked()
+            tryCompare(recompute, "opened", true)
+            verify(recompute.ad)
+            recompute.ad = false
+            verify(!findNamed(recompute.footer, "recomputeAccept").enabled)
+            recompute.twinkling = true
+            findNamed(recompute.footer, "recomputeAccept").clicked()
+            compare(uc.nucState, UserCorrectionModel.COMPUTING_COEFFS)
+            verify(uc.detectTwinklingPixels && !uc.detectADBadPixels)
+            tryCompare(recompute, "visible", false)
+            uc.detectADBadPixels = true
+            uc.nucState = UserCorrectionModel.DONE
+
             // Accept accepts, saves and closes without asking.
             findNamed(win.contentItem, "acceptButton").clicked()
             compare(uc.acceptCount, 1)
