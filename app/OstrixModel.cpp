@@ -9,7 +9,6 @@
 #include "document/models/PaletteListModel.h"
 #include "imageview/RoiImageView.h"
 #include "imageview/SegmentedPaletteView.h"
-#include "services/ImageViewServices.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "workspace/QZRFileSystem.h"
 

@@ -14,7 +14,12 @@
 #include "functions/Utils.h"
 #include "imageview/RoiImageView.h"
 #include "modules/ImageryViewModule.h"
-#include "services/ImageViewServices.h"
+#include "imageview/ColorPickerPopupModel.h"
+#include "imageview/GlobalRoiModel.h"
+#include "imageview/IrigRangeValidator.h"
+#include "imageview/IsothermsModel.h"
+#include "imageview/RecordDestinationsModel.h"
+#include "imageview/RoiFamilySelectorsModel.h"
 #include "services/ModuleServices.h"
 #include "OstrixModel.h"
 #include "document/models/FrameInfoModel.h"
@@ -41,7 +46,9 @@
 #include "toolkit/ValueListModels.h"
 #include "toolkit/WidgetFileDialog.h"
 #include "usercal/FovCalculatorModel.h"
+#include "usercal/UserBadPixelPickerModel.h"
 #include "usercal/UserCalibrationBackgroundCorrectionModel.h"
+#include "usercal/UserCalibrationBatchApplyModel.h"
 #include "usercal/UserCalibrationGraph.h"
 #include "usercal/UserCalibrationGraphItem.h"
 #include "usercal/UserCalibrationMeasurementModel.h"
@@ -57,7 +64,8 @@
 #include "settings/HotkeyMediatorModel.h"
 #include "settings/PluginManager.h"
 #include "usercal/UserCalibrationTagListModel.h"
-#include "services/ToolServices.h"
+#include "usercal/UserCalibrationWindowModel.h"
+#include "usercal/UserCorrectionWindowModel.h"
 #include "services/WorkspaceServices.h"
 
 #include <QRegularExpressionValidator>
@@ -217,8 +225,10 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
         {"UserCalibrationBackgroundCorrectionModel", R::Uncreatable, "Muset get through parent model.",
             uncreatable<UserCalibrationBackgroundCorrectionModel>},
         {"UserCalibrationNucModel", R::Uncreatable, kGetParentModel, uncreatable<UserCalibrationNucModel>},
-        {"UserCalibrationBatchApplyModel", R::Uncreatable, kGetParentModel, nullptr},
-        {"UserCalibrationBatchApplyEntry", R::Uncreatable, kGetParentModel, nullptr},
+        {"UserCalibrationBatchApplyModel", R::Uncreatable, kGetParentModel,
+            uncreatable<UserCalibrationBatchApplyModel>},
+        {"UserCalibrationBatchApplyEntry", R::Uncreatable, kGetParentModel,
+            uncreatable<UserCalibrationBatchApplyEntry>},
         {"Enums", R::Namespace, "Namespace cannot be created.", unitEnums},
         {"PluginManager", R::Creatable, "", creatable<PluginManager>},
         {"Utils", R::Singleton, "", utilsSingleton},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the plot, document-worker and function-registry test programs with ThreadSanitizer (CMake option
-# ZVK_TSAN) and runs them under tests/tsan.supp. Exits 1 when a test fails or the sanitizer
+# Builds the plot, document-worker, function-registry and user-calibration test programs with
+# ThreadSanitizer (CMake option ZVK_TSAN) and runs them under tests/tsan.supp. Exits 1 when a test fails or the sanitizer
 # reports anything (halt_on_error stops the program at the first report).
 #
 #   scripts/tsan.sh [GTEST_FILTER]
@@ -11,7 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZVK_TSAN_BUILD_DIR:-$root/build/tsan}
 jobs=${ZVK_TSAN_JOBS:-3}
-programs=(velmora_app_plots_tests velmora_app_document_tests velmora_app_function_registry_tests)
+programs=(velmora_app_plots_tests velmora_app_document_tests velmora_app_function_registry_tests velmora_app_usercal_tests)
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVK_TSAN=ON \

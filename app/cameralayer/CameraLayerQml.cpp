@@ -1,7 +1,9 @@
 #include "CameraLayerQml.h"
 
 #include "BatchExtractModel.h"
+#include "CameraRealtime.h"
 #include "RemoteStartModel.h"
+#include "UserCorrectionModel.h"
 #include "WindowEditor.h"
 
 #include <QtQml/qqml.h>
@@ -16,4 +18,9 @@ void registerCameraLayerQmlTypes()
     qmlRegisterType<WtrxFileBrowserModel>(uri, 1, 0, "WtrxFileBrowserModel");
     qmlRegisterUncreatableType<RemoteStartModel>(uri, 1, 0, "RemoteStartModel",
         QStringLiteral("Must get from OstrixModel."));
+    // The stand-in of a live document's `realtime` object, creatable so that tests can make
+    // a document live with one.
+    qmlRegisterType<CameraRealtime>(uri, 1, 0, "CameraRealtime");
+    qmlRegisterUncreatableType<UserCorrectionModel>(uri, 1, 0, "UserCorrectionModel",
+        QStringLiteral("Must get from a live document's realtime object."));
 }

@@ -3,5 +3,6 @@
 /// The camera layer's QML module "com.vyra.zvkcamui" 1.0.
 
 /// Registers `WindowEditor`, `BatchExtractModel`, `BatchExtractEntry`,
-/// `WtrxFileBrowserModel` and `RemoteStartModel`. Once, on the GUI thread, before QML loads.
+/// `WtrxFileBrowserModel`, `RemoteStartModel`, and the stand-ins `CameraRealtime` and
+/// `UserCorrectionModel`. Once, on the GUI thread, before QML loads.
 void registerCameraLayerQmlTypes();

@@ -4,10 +4,14 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BatchExtractModel.h
   ${CMAKE_CURRENT_LIST_DIR}/CameraLayerQml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CameraLayerQml.h
+  ${CMAKE_CURRENT_LIST_DIR}/CameraRealtime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CameraRealtime.h
   ${CMAKE_CURRENT_LIST_DIR}/LiveActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiveActions.h
   ${CMAKE_CURRENT_LIST_DIR}/RemoteStartModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RemoteStartModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCorrectionModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCorrectionModel.h
   ${CMAKE_CURRENT_LIST_DIR}/WindowEditor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowEditor.h
 )

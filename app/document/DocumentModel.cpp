@@ -48,6 +48,15 @@ PaletteListModel* DocumentModel::palettes() const
 
 bool DocumentModel::isLive() const { return m_worker->isLive(); }
 
+void DocumentModel::attachRealtimeForTest(QObject* realtime)
+{
+    if (m_realtime != realtime) {
+        m_realtime = realtime;
+        emit realtimeChanged();
+    }
+    m_worker->SetLive(realtime != nullptr);
+}
+
 bool DocumentModel::isExporting() const { return m_worker->isExporting(); }
 
 // ---- Setters -------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,7 @@ class DocumentModel : public QObject {
     Q_PROPERTY(int unreadableFrame READ unreadableFrame NOTIFY frameUnreadableChanged)
     Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     Q_PROPERTY(bool isLive READ isLive NOTIFY isLiveChanged)
+    Q_PROPERTY(QObject* realtime READ realtime NOTIFY realtimeChanged)
     Q_PROPERTY(bool isFile READ isFile NOTIFY isFileChanged)
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
     Q_PROPERTY(int activePreset READ activePreset WRITE setActivePreset NOTIFY activePresetChanged)
@@ -212,6 +214,12 @@ public:
     void setIsActive(bool active);
     bool isLive() const;
     bool isFile() const { return !isLive(); }
+    /// The camera layer's object of a live document (user correction, camera information,
+    /// correction and calibration files); null for a recording.
+    QObject* realtime() const { return m_realtime.data(); }
+    /// Test hook standing in for the camera layer: makes the document live with `realtime`
+    /// as its camera object, or a recording again with null. Opening a file ends it.
+    Q_INVOKABLE void attachRealtimeForTest(QObject* realtime);
     bool isExporting() const;
     int activePreset() const { return m_activePreset; }
     void setActivePreset(int preset);
@@ -334,6 +342,7 @@ signals:
     void isActiveChanged();
     void isLiveChanged();
     void isFileChanged();
+    void realtimeChanged();
     void isExportingChanged();
     void activePresetChanged();
     void availablePresetsChanged();
@@ -485,6 +494,8 @@ private:
     int m_hasNucMask = 0;
     int m_hasBPMask = 0;
     bool m_hasUserCal = false;
+    // Owned by the camera layer, which may let it go first.
+    QPointer<QObject> m_realtime;
     bool m_discardIncompleteSuperframes = true;
     bool m_okToDiscardFirstAndLastSuperframe = true;
     bool m_didDiscardIncompleteSuperframes = false;

@@ -132,6 +132,10 @@ void DocumentModel::updateHasUserCalWorker(bool hasUserCal)
 
 void DocumentModel::isLiveChangedWorker()
 {
+    if (!isLive() && m_realtime) {
+        m_realtime = nullptr;
+        emit realtimeChanged();
+    }
     emit isLiveChanged();
     emit isFileChanged();
 }

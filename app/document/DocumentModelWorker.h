@@ -85,6 +85,13 @@ public:
     // ---- Direct calls (any thread) -------------------------------------------------------
 
     bool isLive() const { return m_live.load(); }
+    /// Marks the source live (a camera of the camera layer) or not, with `isLiveChanged`;
+    /// the next open clears it.
+    void SetLive(bool live)
+    {
+        m_live.store(live);
+        emit isLiveChanged();
+    }
     /// True while an export request or the ROI CSV export is queued or running.
     bool isExporting() const { return m_exportRuns.load() > 0; }
     /// Frames of the open recording, 0 when none: a copy kept by open and close, so the GUI

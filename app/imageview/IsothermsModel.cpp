@@ -6,6 +6,8 @@
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 
+#include <QtQml>
+
 #include <map>
 
 namespace {
@@ -427,6 +429,11 @@ void IsothermsModel::recalcColorBarIsoButtonColumns()
         }
     }
     emit tooManyIsothermsToDisplayAllChanged();
+}
+
+void IsothermsModel::declareQML()
+{
+    qmlRegisterType<IsothermsModel>("com.vyra", 1, 0, "IsothermsModel");
 }
 
 #include "moc_IsothermsModel.cpp"

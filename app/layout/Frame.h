@@ -24,7 +24,7 @@ class Frame : public QObject {
     Q_MOC_INCLUDE("layout/Module.h")
     Q_MOC_INCLUDE("layout/Tab.h")
     Q_MOC_INCLUDE("document/DocumentModel.h")
-    Q_MOC_INCLUDE("services/ImageViewServices.h")
+    Q_MOC_INCLUDE("document/models/RoiModel.h")
     Q_PROPERTY(QQuickItem* container READ container WRITE setContainer NOTIFY containerChanged)
     Q_PROPERTY(Tab* tab READ tab NOTIFY tabChanged)
     Q_PROPERTY(QObject* backend READ backendObject CONSTANT)

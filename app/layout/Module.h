@@ -42,7 +42,7 @@ class Module : public QObject {
     Q_MOC_INCLUDE("layout/Frame.h")
     Q_MOC_INCLUDE("document/DocumentModel.h")
     Q_MOC_INCLUDE("functions/MeasurementFunctionModel.h")
-    Q_MOC_INCLUDE("services/ImageViewServices.h")
+    Q_MOC_INCLUDE("document/models/RoiModel.h")
     Q_PROPERTY(Frame* frame READ frame NOTIFY frameChanged)
     Q_PROPERTY(QString qmlSourceFile READ qmlSourceFile CONSTANT)
     Q_PROPERTY(int kind READ kind CONSTANT)

@@ -4,8 +4,10 @@
 #include "document/DocumentModel.h"
 #include "document/models/ImageEnhancementModel.h"
 #include "document/models/RoiListModel.h"
-#include "services/ImageViewServices.h"
-#include "services/ToolServices.h"
+#include "imageview/IsothermsModel.h"
+#include "imageview/RecordDestinationsModel.h"
+#include "usercal/UserCalibrationWindowModel.h"
+#include "usercal/UserCorrectionWindowModel.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -24,9 +24,11 @@ class UserCorrectionWindowModel;
 class ImageryViewModule : public Module {
     Q_OBJECT
     Q_MOC_INCLUDE("document/models/RoiListModel.h")
-    Q_MOC_INCLUDE("services/ImageViewServices.h")
+    Q_MOC_INCLUDE("imageview/IsothermsModel.h")
+    Q_MOC_INCLUDE("imageview/RecordDestinationsModel.h")
     Q_MOC_INCLUDE("alignment/SpatialCalibrationModel.h")
-    Q_MOC_INCLUDE("services/ToolServices.h")
+    Q_MOC_INCLUDE("usercal/UserCalibrationWindowModel.h")
+    Q_MOC_INCLUDE("usercal/UserCorrectionWindowModel.h")
     Q_PROPERTY(DocumentModel* documentModel READ documentModel CONSTANT)
     Q_PROPERTY(RoiListModel* roiListModel READ roiListModel CONSTANT)
     Q_PROPERTY(QString lastFilename READ lastFilename WRITE setLastFilename NOTIFY lastFilenameChanged)

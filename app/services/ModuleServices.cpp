@@ -2,7 +2,7 @@
 
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "ImageViewServices.h"
+#include "document/models/RoiModel.h"
 
 #include <QtQml/qqml.h>
 

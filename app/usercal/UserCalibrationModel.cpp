@@ -1,6 +1,7 @@
 #include "UserCalibrationModel.h"
 
 #include "FovCalculatorModel.h"
+#include "UserCalibrationBatchApplyModel.h"
 #include "UserCalibrationNucModel.h"
 #include "UserCalibrationGraph.h"
 #include "UserCalibrationMeasurementModel.h"
@@ -43,10 +44,13 @@ UserCalibrationModel::UserCalibrationModel(QObject* parent)
     readDefaults();
     // Last: the calculator reads the ROI list as it starts.
     m_fovCalculator = new FovCalculatorModel(this);
+    m_batchApply = new UserCalibrationBatchApplyModel(this);
 }
 
 UserCalibrationModel::~UserCalibrationModel()
 {
+    // A running batch task reads the calibration: it stops and ends before any member goes.
+    delete m_batchApply;
     // The page models refer into the calibration, which goes before the QObject children:
     // they go first, and without telling anyone about the shrinking list.
     disconnect(m_pages, nullptr, this, nullptr);

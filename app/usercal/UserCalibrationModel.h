@@ -19,6 +19,7 @@ class ColorBlindSafePaletteModel;
 class DocumentModel;
 class FovCalculatorModel;
 class SafTagsLookupListModel;
+class UserCalibrationBatchApplyModel;
 class UserCalibrationGraph;
 class UserCalibrationNucModel;
 class UserCalibrationPageModel;
@@ -37,6 +38,7 @@ class UserCalibrationTagListModel;
 class UserCalibrationModel : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("usercal/FovCalculatorModel.h")
+    Q_MOC_INCLUDE("usercal/UserCalibrationBatchApplyModel.h")
     Q_MOC_INCLUDE("usercal/SafTagsLookupListModel.h")
     Q_MOC_INCLUDE("usercal/UserCalibrationTagListModel.h")
     Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
@@ -56,6 +58,7 @@ class UserCalibrationModel : public QObject {
     Q_PROPERTY(UserCalibrationTagListModel* tags READ tags NOTIFY tagsChanged)
     Q_PROPERTY(SafTagsLookupListModel* safTagsLookupListModel READ safTagsLookupListModel CONSTANT)
     Q_PROPERTY(FovCalculatorModel* fovCalculatorModel READ fovCalculatorModel CONSTANT)
+    Q_PROPERTY(UserCalibrationBatchApplyModel* batchApply READ batchApply CONSTANT)
     Q_PROPERTY(ColorBlindSafePaletteModel* modtranSafePaletteModel READ modtranSafePaletteModel CONSTANT)
     Q_PROPERTY(ColorBlindSafePaletteModel* responsesSafePaletteModel READ responsesSafePaletteModel CONSTANT)
     Q_PROPERTY(bool commonTPFactValid READ commonTPFactValid WRITE setCommonTPFactValid
@@ -159,6 +162,8 @@ public:
     SafTagsLookupListModel* safTagsLookupListModel() const { return m_safTagsLookup; }
     /// The field-of-view calculator; it follows the calibration's document and line ROIs.
     FovCalculatorModel* fovCalculatorModel() const { return m_fovCalculator; }
+    /// The queue of imagery files that receive this calibration.
+    UserCalibrationBatchApplyModel* batchApply() const { return m_batchApply; }
     ColorBlindSafePaletteModel* responsesSafePaletteModel() const { return m_responsesPalette; }
 
     /// Page 0's TP factor and flag (false and 0 with no pages); writing sets every page.
@@ -311,9 +316,11 @@ public:
     /// An empty model: no pages, no calibration.
     Q_INVOKABLE void clear();
     Q_INVOKABLE void revert() { clear(); }
-    /// No effect on the model; the window calls them around editing.
+    /// No effect on the model; the window calls it before editing.
     Q_INVOKABLE void prepareToEdit() {}
-    Q_INVOKABLE void apply() {}
+    /// The window's Apply and Save: the calibration stays as it is and counts as saved, so
+    /// closing after it asks nothing more.
+    Q_INVOKABLE void apply() { setDirty(false); }
 
     /// Reads an imagery file, a calibration pack, a legacy SAF calibration or a Kelo file,
     /// in that order of recognition. On failure nothing changes.
@@ -479,4 +486,5 @@ private:
     QPointer<UserCalibrationRowModel> m_grabbedRow;
     int m_specRespMethodIndex = 0;
     FovCalculatorModel* m_fovCalculator = nullptr;
+    UserCalibrationBatchApplyModel* m_batchApply = nullptr;
 };

@@ -1,17 +1,24 @@
 # Sources of this folder, added to the application library: the user calibration under
-# edit with its pages, rows of points, spectral responses, graphs, NUC
-# slots and background correction.
+# edit with its pages, rows of points, spectral responses, graphs, NUC slots, background
+# correction and batch apply; the bad-pixel picker; the correction and calibration window
+# models.
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BackgroundMean.h
+  ${CMAKE_CURRENT_LIST_DIR}/BadPixelRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BadPixelRecords.h
   ${CMAKE_CURRENT_LIST_DIR}/FovCalculatorModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FovCalculatorModel.h
   ${CMAKE_CURRENT_LIST_DIR}/SafTagLookupModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SafTagLookupModel.h
   ${CMAKE_CURRENT_LIST_DIR}/SafTagsLookupListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SafTagsLookupListModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserBadPixelPickerModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserBadPixelPickerModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBackgroundCorrectionModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBatchApplyModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationBatchApplyModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraph.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraph.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationGraphItem.cpp
@@ -38,4 +45,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationRowModel.h
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationTagListModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationTagListModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationWindowModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCalibrationWindowModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/UserCorrectionWindowModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UserCorrectionWindowModel.h
 )

@@ -7,6 +7,7 @@ import "../popups"
 import "../dialogs"
 import "../alignment"
 import "../export"
+import "../usercal"
 import "../popups/FramePopups.js" as FramePopups
 
 // The imagery view of one document: the image between the minimap strip and the colour
@@ -140,7 +141,7 @@ Rectangle {
         return {"palette": palettePopupLoader, "enhancement": enhancementPopupLoader,
                 "objectParameters": objectParametersPopupLoader, "units": unitsPopupLoader,
                 "presets": presetPopupLoader, "filters": filtersPopupLoader,
-                "tabular": tabularPopupLoader, "plots": plotActionsPopupLoader}[which]
+                "tabular": tabularPopupLoader, "plots": plotActionsPopupLoader, "userCorrection": userCorrectionPopupLoader}[which]
     }
     function popupNamed(which, create) {
         var loader = popupLoader(which)
@@ -674,12 +675,38 @@ Rectangle {
         badPixelPickerOn: root.badPixelPickerOn
         onPopupRequested: function(which, button) { root.togglePopup(which, button) }
         onBadPixelEditingFinished: function(accept) {
-            // Keeping the marks needs user correction, which this build does not have yet.
-            if (accept)
-                toolBar.notAvailable(qsTr("User correction"))
-            if (root.view)
-                root.view.badPixelPickerEnabled = false
+            if (accept) {
+                badPixelPicker.accept()
+                root.showMessage(qsTr("Bad pixels selections saved."), 3000)
+            } else {
+                badPixelPicker.discard()
+                root.showMessage(qsTr("Bad pixel changes cancelled."), 3000)
+            }
+            root.restorePaletteAfterPicking()
         }
+    }
+    // Marks single pixels of a live camera's correction records bad or good.
+    UserBadPixelPickerModel {
+        id: badPixelPicker
+        objectName: "badPixelPicker"
+        roiImageView: root.view
+        documentModel: root.document
+    }
+    // The palette shown before the picker switched to "Grayscale"; -1 when it did not.
+    property int paletteBeforePicking: -1
+    function startBadPixelPicking() {
+        var palettes = root.document ? root.document.palettes : null
+        var gray = palettes ? palettes.paletteNames.indexOf("Grayscale") : -1
+        if (gray > 0 && root.document.paletteIndex !== gray) {
+            paletteBeforePicking = root.document.paletteIndex
+            root.document.paletteIndex = gray
+        }
+        badPixelPicker.enabled = true
+    }
+    function restorePaletteAfterPicking() {
+        if (paletteBeforePicking >= 0 && root.document)
+            root.document.paletteIndex = paletteBeforePicking
+        paletteBeforePicking = -1
     }
 
     Loader {
@@ -744,6 +771,45 @@ Rectangle {
             model: spatialCalibrationWindowLoader.calibration
             documentModel: root.document
             backend: root.backend
+        }
+    }
+    Loader {
+        id: userCorrectionPopupLoader
+        objectName: "userCorrectionPopupLoader"
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            UserCorrectionCalibrationPopup {
+                id: thePopup
+                objectName: "userCorrectionPopup"
+                parent: Overlay.overlay
+                module: root
+                moduleModel: root.model
+                documentModel: root.document
+                calibrationWindow: userCalibrationWindowLoader.item
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+    // The user calibration window of a live camera, kept while the camera is.
+    Loader {
+        id: userCalibrationWindowLoader
+        objectName: "userCalibrationWindowLoader"
+        active: root.isLive && root.model !== null
+        sourceComponent: UserCalibrationWindow {
+            imageryViewModuleModel: root.model
+            documentModel: root.document
+            backend: root.backend
+        }
+    }
+    // The user correction window of a live camera.
+    Loader {
+        id: userCorrectionWindowLoader
+        objectName: "userCorrectionWindowLoader"
+        active: root.isLive && root.model !== null
+        sourceComponent: UserCorrectionWindow {
+            imageryViewModuleModel: root.model
+            documentModel: root.document
         }
     }
     Loader {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import "../controls"
+import "../usercal"
 
 // The bottom tool bar of an imagery view: export and playback at the left, the perception
 // buttons at the right. The buttons only ask the module to open its popups or set the
@@ -223,6 +224,16 @@ Rectangle {
         visible: !bar.badPixelEditing
         anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
         BarButton {
+            id: userCorrectionButton
+            objectName: "userCorrectionButton"
+            // Correction and calibration of the camera belong to the camera layer: live only.
+            visible: bar.isLive
+            glyph: "\uf040"
+            glyphColor: bar.module && bar.module.popupOpen("userCorrection") ? bar.accentBlue : bar.foreground
+            toolTipText: qsTr("User Correction and User Calibration")
+            onClicked: bar.popupRequested("userCorrection", userCorrectionButton)
+        }
+        BarButton {
             id: objectParametersButton
             objectName: "objectParametersButton"
             visible: !bar.narrow
@@ -422,6 +433,7 @@ Rectangle {
             objectName: "acceptBadPixelsButton"
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("Accept Changes")
+            ToolTip.text: qsTr("Accept Changes")
             onClicked: bar.badPixelEditingFinished(true)
         }
         Button {
@@ -431,9 +443,17 @@ Rectangle {
             onClicked: bar.badPixelEditingFinished(false)
         }
         BarButton {
+            id: legendButton
+            objectName: "badPixelLegendButton"
             glyph: "\uf059"
             toolTipText: qsTr("Help")
-            onClicked: bar.notAvailable(qsTr("Bad pixel information"))
+            onClicked: legendPopup.opened ? legendPopup.close() : legendPopup.open()
+        }
+        BadPixelLegendPopup {
+            id: legendPopup
+            objectName: "badPixelLegendPopup"
+            y: -height - 8
+            effectivePresetNumber: bar.module && bar.module.model ? bar.module.model.effectivePresetNumber : -1
         }
     }
 }

@@ -58,6 +58,13 @@
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
 //                                         Updates against the loopback HTTPS server the script
 //                                         starts: its versions are listed (settings_update.png)
+//   velmora_app_harness usercal <folder> <recording>
+//                                         makes the sample live with the camera layer's
+//                                         stand-in: the user calibration window from the
+//                                         popup, on Calibration Points with two rows and a
+//                                         graph (usercal_points.png), then the bad-pixel edit
+//                                         bar with a blue and an orange pixel
+//                                         (usercal_edit_bar.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -505,7 +512,7 @@ int main(int argc, char** argv)
     }
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
-        mode == "temporal" || mode == "alignment" || mode == "export";
+        mode == "temporal" || mode == "alignment" || mode == "export" || mode == "usercal";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal") && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
     QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
@@ -576,6 +583,8 @@ int main(int argc, char** argv)
                 driveAlignment(window, backend, folder);
             else if (mode == "export")
                 driveExport(window, backend, folder);
+            else if (mode == "usercal")
+                driveUserCal(window, backend, folder);
             else if (mode == "truncated")
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "lineprofile")

@@ -13,6 +13,7 @@
 #include "zvk/File.h"
 #include "zvk/TypedData.h"
 #include "zvk/files/FITSImagerFile.h"
+#include "zvk/reduce/CalPack.h"
 #include "zvk/reduce/TagFile.h"
 #include "zvk/imaging/Pipeline.h"
 
@@ -223,6 +224,16 @@ public:
         return nullptr;
     }
 
+    /// Writes a calibration pack that holds no calibration, only NUC tables of 4 x 3 pixels
+    /// for preset 0, into a temporary folder kept to the end of the run; its file URL.
+    Q_INVOKABLE QString writeNucOnlyPack()
+    {
+        zvk::CCalPack pack;
+        pack.nuc(0, true)->Create(4, 3, 0, true, true, true, true);
+        const QString path = m_folder.filePath(QStringLiteral("nucs.xcalpk"));
+        return pack.Save(zvk::fileSystem(), path.toStdString()) ? QUrl::fromLocalFile(path).toString() : QString();
+    }
+
     QStringList pipelineFilters() const { return m_pipelineFilters; }
     int pipelineReplies() const { return m_pipelineReplies; }
 
@@ -232,6 +243,7 @@ signals:
 private:
     QStringList m_pipelineFilters;
     int m_pipelineReplies = 0;
+    QTemporaryDir m_folder;
 };
 
 class Setup : public QObject {

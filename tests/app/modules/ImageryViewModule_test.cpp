@@ -10,9 +10,11 @@
 #include "document/DocumentModelWorker.h"
 #include "document/models/ImageEnhancementModel.h"
 #include "document/models/RoiListModel.h"
-#include "services/ImageViewServices.h"
+#include "imageview/IsothermsModel.h"
+#include "imageview/RecordDestinationsModel.h"
 #include "settings/AppSettingsModel.h"
-#include "services/ToolServices.h"
+#include "usercal/UserCalibrationWindowModel.h"
+#include "usercal/UserCorrectionWindowModel.h"
 
 #include <QCoreApplication>
 #include <QPointer>

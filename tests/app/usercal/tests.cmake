@@ -2,6 +2,8 @@
 velmora_add_app_test(velmora_app_usercal_tests
   usercal/FovCalculatorModel_test.cpp
   usercal/SafTagsLookup_test.cpp
+  usercal/UserBadPixelPicker_test.cpp
+  usercal/UserCalibrationBatchApply_test.cpp
   usercal/UserCalibrationGraph_test.cpp
   usercal/UserCalibrationModelRois_test.cpp
   usercal/UserCalibrationModel_test.cpp
@@ -9,4 +11,5 @@ velmora_add_app_test(velmora_app_usercal_tests
   usercal/UserCalibrationResponses_test.cpp
   usercal/UserCalibrationRowModel_test.cpp
   usercal/UserCalibrationTags_test.cpp
+  usercal/UserCorrectionWindowModel_test.cpp
 )

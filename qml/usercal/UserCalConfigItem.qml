@@ -1,0 +1,406 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs as Dialogs
+import QtQuick.Layouts
+import com.vyra.zvkir 1.0
+
+// The user calibration under edit: the page tabs at the left, the chosen page, and its
+// tutorial at the right. Holds the calibration model and the helpers its pages share.
+Item {
+    id: configItem
+    property var documentModel: null
+    property var backend: null
+    property int designedWidth: 1100
+    property int designedHeight: 700
+    property bool showTutorialPane: true
+    property url lastFolder
+    readonly property var model: calModel
+    property int selectedIndex: 0
+    readonly property alias editNumPresetsDialog: numPresetsDialog
+    readonly property alias chooseSourcePresetDialog: sourcePresetDialog
+    readonly property alias batchApplyDialog: batchDialog
+    readonly property alias pageTabs: tabs
+    // The points page once it has been shown, else null.
+    readonly property var pointsPage: pointsPageLoader.item
+    readonly property alias messageLabel: message
+    readonly property bool live: realtimeExists()
+
+    // Display settings shared by the pages.
+    readonly property int temperaturePrecision: 1
+    readonly property int emissivityPrecision: 2
+    readonly property int radiancePrecision: 6
+    readonly property int countsPrecision: 2
+    readonly property color accentBlue: "#18aae2"
+    readonly property color accentRed: "#ff0000"
+    readonly property color accentGreen: "#00ff00"
+
+    UserCalibrationModel { id: calModel }
+
+    onDocumentModelChanged: if (documentModel) configWithDocumentModel(false)
+
+    function configWithDocumentModel(isNew) {
+        if (!documentModel)
+            return
+        calModel.document = documentModel
+        calModel.create()
+    }
+    function configNewCalWithoutDocumentModel() { calModel.create() }
+    function load(url) { return calModel.load(url.toString()) }
+    function save() { return calModel.save() }
+    function saveAs(url) { return calModel.saveAs(url.toString()) }
+    function prepareToEdit() { calModel.prepareToEdit() }
+    function apply() { calModel.apply() }
+    function revert() { calModel.revert() }
+    function unload() { calModel.clear() }
+    function convertToPack() { return calModel.convertToPack() }
+    function reportResult(ok, success, failure) {
+        if (ok)
+            showMessageEx(success, 2200, accentBlue)
+        else
+            showMessageEx(failure, 5000, accentRed)
+        return ok
+    }
+    function exportTemplate(url) {
+        return reportResult(calModel.exportTemplate(url.toString()), qsTr("Export successful"), qsTr("Export failed"))
+    }
+    function replaceCalibration(url) {
+        return reportResult(calModel.replaceCal(url.toString()), qsTr("Replacement successful"), qsTr("Replacement failed"))
+    }
+    function extractAllPresets(urlDir, urlBase) {
+        return reportResult(calModel.extractAllPages(urlDir.toString(), urlBase), qsTr("Extract successful"),
+                            qsTr("Extract failed"))
+    }
+    function extractSinglePreset(presetNumber, url) {
+        return reportResult(calModel.extractPage(presetNumber, url.toString()), qsTr("Extract successful"),
+                            qsTr("Extract failed"))
+    }
+    function importPreset(presetNumber, url) {
+        sourcePresetDialog.destination = presetNumber
+        sourcePresetDialog.sourceUrl = url.toString()
+        sourcePresetDialog.open()
+    }
+    function editNumPresets() { numPresetsDialog.open() }
+    function getNumPresets() { return calModel ? calModel.numPages : 4 }
+    function startApplyCalProcess() { batchDialog.open() }
+    function getPresetRanges() { return calModel ? calModel.readRangesFromCurrentCal() : [] }
+    function showMessage(text, interval) { showMessageEx(text, interval, accentBlue) }
+    function showMessageEx(text, interval, color) {
+        if (!text || text.length === 0)
+            return
+        message.text = text
+        message.color = color
+        messageTimer.interval = interval ? interval : 5000
+        messageTimer.restart()
+    }
+    function documentModelExists() { return documentModel !== null }
+    function documentModelUnit() { return documentModel ? documentModel.unit : -1 }
+    function setDocumentModelUnitToCounts() { if (documentModel) documentModel.unit = 0 }
+    function realtimeExists() { return documentModel !== null && documentModel.isLive && documentModel.realtime !== null }
+    function parentFolder(url) {
+        var s = url.toString()
+        return s.substring(0, s.lastIndexOf("/"))
+    }
+    function presetsText() {
+        var n = calModel.numPages
+        return n === 0 ? qsTr("No Calibration") : n === 1 ? qsTr("1 Preset") : qsTr("%1 Presets").arg(n)
+    }
+    // Tabs 1 to 6 need a calibration file kind; the NUC tab a kind that holds NUC tables.
+    function tabEnabled(index) {
+        if (index === 0)
+            return true
+        if (index === 7)
+            return calModel.canContainNucs
+        return calModel.fileType !== UserCalibrationModel.NucPack
+    }
+
+    Timer { id: messageTimer; onTriggered: message.text = "" }
+
+    // A page is made when it is first chosen and kept from then on.
+    component Page: Loader {
+        property int index: 0
+        property bool visited: false
+        active: visited || configItem.selectedIndex === index
+        // Later, so that the flag does not feed the binding that loaded the page.
+        onLoaded: Qt.callLater(function() { visited = true })
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        ColumnLayout {
+            Layout.preferredWidth: 240
+            Layout.fillHeight: true
+            Repeater {
+                id: tabs
+                model: [qsTr("Introduction"), qsTr("Camera Spectral Response"),
+                        qsTr("Atmospheric Compensation") + qsTr(" (MODTRAN)"), qsTr("Additional Spectral Responses"),
+                        qsTr("Calibration Points"), qsTr("Coefficients"), qsTr("SAF Tags"),
+                        qsTr("Non-Uniformity Corrections")]
+                delegate: Button {
+                    required property int index
+                    required property string modelData
+                    objectName: "pageTab" + index
+                    Layout.fillWidth: true
+                    text: modelData
+                    checkable: true
+                    checked: configItem.selectedIndex === index
+                    visible: index !== 7 || !configItem.live
+                    enabled: configItem.tabEnabled(index)
+                    onClicked: configItem.selectedIndex = index
+                }
+            }
+            Label {
+                objectName: "fileKindBox"
+                visible: !configItem.live
+                Layout.fillWidth: true
+                Layout.margins: 8
+                text: calModel.fileTypeString + "\n" + configItem.presetsText()
+            }
+            Item { Layout.fillHeight: true }
+            Label {
+                id: message
+                objectName: "configMessage"
+                Layout.fillWidth: true
+                Layout.margins: 8
+                wrapMode: Text.WordWrap
+            }
+        }
+        StackLayout {
+            objectName: "pageStack"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: configItem.selectedIndex
+            ScrollView {
+                objectName: "introductionPage"
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 12
+                    Label { text: qsTr("User Calibration Process"); font.bold: true; font.pixelSize: 18 }
+                    Label {
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
+                        text: qsTr("Use this process to create a custom calibration for your specific application. The raw counts from the camera will be converted to radiance and temperature based on the configuration you provide here.")
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
+                        text: qsTr("This user calibration will show up as a an additional selection of Radiance and Temperature in the Units popup. If your camera already has a factory calibration, this new calibration will show up alongside it. These icons will differentiate them:")
+                    }
+                    Label { text: qsTr("Factory Calibration - ") + "\uf275"; font.family: "FontAwesome" }
+                    Label { text: qsTr("User Calibration - ") + "\uf007"; font.family: "FontAwesome" }
+                    Label {
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
+                        text: qsTr("The tabs to the left are listed in the order of how best they should be filled out. For help on the topic that the tab covers, refer to the Tutorial panel on the right.")
+                    }
+                }
+            }
+            Page { index: 1; sourceComponent: SpectralResponseStep { calibration: calModel } }
+            Page { index: 2; sourceComponent: AtmosphereStep { calibration: calModel } }
+            Page { index: 3; sourceComponent: AdditionalResponsesStep { calibration: calModel } }
+            Page {
+                id: pointsPageLoader
+                index: 4
+                sourceComponent: CalibrationPointsPage { ucModel: calModel; userCalConfigItem: configItem }
+            }
+            Page { index: 5; sourceComponent: UserCalibrationCoefficientsPage { calibration: calModel; backend: configItem.backend } }
+            Page { index: 6; sourceComponent: SafTagsPage { ucModel: calModel } }
+            Item {
+                objectName: "nucPage"
+                ColumnLayout {
+                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12 }
+                    RowLayout {
+                        Label { text: qsTr("Preset"); font.bold: true; Layout.preferredWidth: 80 }
+                        Label { text: qsTr("Correction Loaded"); font.bold: true; Layout.preferredWidth: 160 }
+                        Label { text: qsTr("Actions"); font.bold: true }
+                    }
+                    Repeater {
+                        objectName: "nucLines"
+                        model: calModel.nucs
+                        delegate: RowLayout {
+                            id: nucLine
+                            required property var item
+                            objectName: "nucLine"
+                            visible: nucLine.item.available
+                            Label { text: nucLine.item.preset; Layout.preferredWidth: 80 }
+                            Label {
+                                Layout.preferredWidth: 160
+                                font.family: "FontAwesome"
+                                text: nucLine.item.loaded ? "\uf00c" : "\uf05e"
+                                color: nucLine.item.loaded ? configItem.accentGreen : "grey"
+                            }
+                            Button {
+                                text: qsTr("Load")
+                                onClicked: { nucLoadDialog.slot = nucLine.item; nucLoadDialog.open() }
+                            }
+                            Button {
+                                text: qsTr("Export")
+                                enabled: nucLine.item.loaded
+                                onClicked: { nucExportDialog.slot = nucLine.item; nucExportDialog.open() }
+                            }
+                            Button {
+                                text: qsTr("Unload")
+                                enabled: nucLine.item.loaded
+                                onClicked: nucLine.item.unload()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Pane {
+            objectName: "tutorialPane"
+            visible: configItem.showTutorialPane
+            Layout.preferredWidth: configItem.width * 0.22
+            Layout.fillHeight: true
+            ColumnLayout {
+                width: parent.width
+                Label { text: qsTr("Tutorial Panel"); font.bold: true }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    visible: configItem.selectedIndex === 0
+                    text: qsTr("This panel will contain guidance on how to use the configuration inside each tab.")
+                }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    visible: configItem.selectedIndex === 0 && !configItem.live
+                    text: qsTr("This panel can be hidden at any time by switching it off inside of the hamburger menu.")
+                }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    visible: configItem.selectedIndex === 4
+                    text: qsTr("A calibration point consists of a blackbody temperature and a measurement of what the camera sees of the blackbody at that temperature.") + "\n\n" +
+                          qsTr("A calibration must have at least two points. They should cover the range of the temperatures that you want to measure, plus a little more on each side.")
+                }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    visible: configItem.selectedIndex === 7
+                    text: qsTr("A calibration pack or correction (NUC) pack can contain a Non-Uniformity Correction for each preset. A regular calibration (not a pack file) will have this tab disabled.") + "\n\n" +
+                          qsTr("Each preset will either have a correction loaded or not. Once loaded, the filename of the original correction will not be retained.")
+                }
+            }
+        }
+    }
+
+    Dialogs.FileDialog {
+        id: nucLoadDialog
+        property var slot: null
+        title: qsTr("Load NUC File")
+        fileMode: Dialogs.FileDialog.OpenFile
+        nameFilters: [qsTr("NUC Files") + " (*.xnuc *.sco *.scg *.sbp)", qsTr("All Files") + " (*)"]
+        currentFolder: configItem.lastFolder
+        onAccepted: {
+            configItem.lastFolder = configItem.parentFolder(selectedFile)
+            configItem.reportResult(slot.load(selectedFile.toString()), qsTr("Load successful"), qsTr("Load failed"))
+        }
+    }
+    Dialogs.FileDialog {
+        id: nucExportDialog
+        property var slot: null
+        title: qsTr("Export NUC File")
+        fileMode: Dialogs.FileDialog.SaveFile
+        nameFilters: [qsTr("NUC Files") + " (*.xnuc *.sco *.scg *.sbp)", qsTr("All Files") + " (*)"]
+        currentFolder: configItem.lastFolder
+        onAccepted: configItem.reportResult(slot.saveAs(selectedFile.toString()), qsTr("Export successful"), qsTr("Export failed"))
+    }
+
+    // "Edit Number of Presets": 1, 4 or 8 pages.
+    Dialog {
+        id: numPresetsDialog
+        objectName: "editNumPresetsDialog"
+        property int opening: 4
+        property int selection: 4
+        title: qsTr("Edit Number of Presets")
+        modal: true
+        width: 400
+        height: 320
+        anchors.centerIn: parent
+        onAboutToShow: {
+            opening = calModel.numPages
+            selection = opening
+        }
+        ColumnLayout {
+            anchors.fill: parent
+            Label { text: qsTr("Number of presets supported by this calibration:") }
+            Repeater {
+                model: [1, 4, 8]
+                delegate: RadioButton {
+                    required property int modelData
+                    objectName: "presetChoice" + modelData
+                    text: String(modelData)
+                    checked: modelData === 1 ? numPresetsDialog.selection === 1
+                             : modelData === 8 ? numPresetsDialog.selection === 8
+                             : numPresetsDialog.selection !== 1 && numPresetsDialog.selection !== 8
+                    onClicked: numPresetsDialog.selection = modelData
+                }
+            }
+            Label {
+                objectName: "reduceWarning"
+                visible: numPresetsDialog.selection < numPresetsDialog.opening
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                color: configItem.accentRed
+                text: qsTr("Warning: Reducing the number of presets will result in those calibrations being lost.")
+            }
+        }
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        onAccepted: calModel.numPages = selection
+    }
+
+    // "Choose Source Preset": which page of a Kelo file to import into a page.
+    Dialog {
+        id: sourcePresetDialog
+        objectName: "chooseSourcePresetDialog"
+        property int destination: 0
+        property string sourceUrl: ""
+        property var ranges: []
+        property int chosen: -1
+        title: qsTr("Choose Source Preset")
+        modal: true
+        width: 480
+        closePolicy: Popup.NoAutoClose
+        anchors.centerIn: parent
+        onAboutToShow: {
+            ranges = calModel.readRangesFromCalFile(sourceUrl)
+            chosen = -1
+        }
+        ColumnLayout {
+            anchors.fill: parent
+            Label { text: qsTr("Source:") + " " + sourcePresetDialog.sourceUrl.substring(sourcePresetDialog.sourceUrl.lastIndexOf("/") + 1) }
+            Label { visible: sourcePresetDialog.ranges.length === 0; text: qsTr("No Presets Available") }
+            Label { visible: sourcePresetDialog.ranges.length > 0; text: qsTr("Choose a preset to import:") }
+            Repeater {
+                model: sourcePresetDialog.ranges
+                delegate: Button {
+                    required property int index
+                    required property string modelData
+                    text: modelData
+                    highlighted: sourcePresetDialog.chosen === index
+                    onClicked: sourcePresetDialog.chosen = index
+                }
+            }
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: qsTr("Import")
+                enabled: sourcePresetDialog.chosen >= 0
+                onClicked: {
+                    calModel.importPage(sourcePresetDialog.destination, sourcePresetDialog.sourceUrl, sourcePresetDialog.chosen)
+                    sourcePresetDialog.close()
+                }
+            }
+            Button { text: qsTr("Cancel"); onClicked: sourcePresetDialog.close() }
+        }
+    }
+
+    BatchApplyDialog {
+        id: batchDialog
+        objectName: "batchApplyDialog"
+        batch: calModel.batchApply
+        lastFolder: configItem.lastFolder
+    }
+}

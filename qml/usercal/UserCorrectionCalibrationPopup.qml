@@ -1,0 +1,355 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs as Dialogs
+import QtQuick.Layouts
+
+// "User Correction and User Calibration" of a live camera's imagery view: the state of both,
+// new, clear, import and export, and the bad-pixel picker. Every button waits while either
+// window is open.
+Popup {
+    id: popup
+    // The imagery view module item (messages, the picker) and its C++ model.
+    property var module: null
+    property var moduleModel: null
+    property var documentModel: null
+    // The calibration window's operations (newCal, editCal, clearCal, load, save).
+    property var calibrationWindow: null
+    property url lastFolder
+    readonly property var realtime: documentModel ? documentModel.realtime : null
+    readonly property var correctionWindowModel: moduleModel ? moduleModel.userCorrectionWindowModel : null
+    readonly property var calibrationWindowModel: moduleModel ? moduleModel.userCalibrationWindowModel : null
+    readonly property bool correctionWindowOpen: correctionWindowModel !== null && correctionWindowModel.windowVisible
+    readonly property bool calibrationWindowOpen: calibrationWindowModel !== null && calibrationWindowModel.windowVisible
+    readonly property bool buttonsEnabled: !correctionWindowOpen && !calibrationWindowOpen
+    readonly property int effectivePreset: moduleModel ? moduleModel.effectivePresetNumber : -1
+    readonly property int available: documentModel ? documentModel.availablePresets : 0
+    readonly property int dataMask: documentModel ? (documentModel.hasNucMask | documentModel.hasBPMask) : 0
+    readonly property bool effectiveHasData: effectivePreset < 0 ? (dataMask & available) !== 0
+                                                                   : (dataMask & (1 << effectivePreset)) !== 0
+    readonly property bool anyData: dataMask !== 0
+    readonly property bool hasUserCal: documentModel !== null && documentModel.hasUserCal
+    readonly property color accentGreen: "#00ff00"
+    readonly property color accentOrange: "#ff6a00"
+
+    function correctionStatus() {
+        if (correctionWindowOpen)
+            return qsTr("In Progress")
+        if (effectiveHasData)
+            return documentModel.applyNuc ? qsTr("Active") : qsTr("Not Active")
+        return qsTr("None")
+    }
+    function report(ok, success, failure) {
+        if (module)
+            module.showMessage(ok ? success : failure, ok ? 3000 : 6000)
+    }
+    function parentFolder(url) {
+        var s = url.toString()
+        return s.substring(0, s.lastIndexOf("/"))
+    }
+    function startCalibration() {
+        if (calibrationWindow)
+            calibrationWindow.newCal()
+        calibrationWindowModel.windowVisible = true
+        close()
+    }
+    function clearCorrections() {
+        for (var p = 0; p < 8; ++p)
+            if (((documentModel.hasNucMask | documentModel.hasBPMask) & (1 << p)) !== 0)
+                realtime.clearCorrection(p)
+    }
+    // One dialog for every import and export; `run(url)` starts the layer's call.
+    function chooseFile(title, save, filters, run) {
+        fileDialog.title = title
+        fileDialog.fileMode = save ? Dialogs.FileDialog.SaveFile : Dialogs.FileDialog.OpenFile
+        fileDialog.nameFilters = filters.concat([qsTr("All Files") + " (*)"])
+        fileDialog.run = run
+        fileDialog.open()
+    }
+
+    width: 558
+    height: 454
+    padding: 10
+    background: Rectangle { color: "#272727"; border.color: "#555555" }
+
+    component MenuButton: Button {
+        Layout.preferredWidth: 200
+        Layout.preferredHeight: 42
+        enabled: popup.buttonsEnabled && extraEnabled
+        property bool extraEnabled: true
+        contentItem: Label {
+            text: parent.text
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        Label {
+            objectName: "popupHeader"
+            text: (popup.moduleModel ? popup.moduleModel.effectivePresetOrAllText : "") + "  "
+                  + (popup.moduleModel ? popup.moduleModel.cameraModeText : "")
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 20
+            ColumnLayout {
+                Layout.alignment: Qt.AlignTop
+                Label { text: qsTr("User Correction"); font.bold: true }
+                Label {
+                    objectName: "correctionStatus"
+                    text: popup.correctionStatus()
+                    color: popup.correctionWindowOpen ? popup.accentOrange
+                           : text === qsTr("Active") ? popup.accentGreen : "white"
+                    font.bold: text === qsTr("Active")
+                }
+                MenuButton {
+                    objectName: "newCorrectionButton"
+                    text: qsTr("Perform New Correction...")
+                    onClicked: kindPopup.opened ? kindPopup.close() : kindPopup.open()
+                }
+                MenuButton {
+                    objectName: "clearAllCorrectionsButton"
+                    visible: popup.effectivePreset < 0
+                    text: qsTr("Clear Corrections (All)")
+                    extraEnabled: popup.effectiveHasData
+                    onClicked: confirm.ask(qsTr("Are you sure you want to clear the corrections for all presets?"),
+                                           function() { popup.clearCorrections() })
+                }
+                MenuButton {
+                    objectName: "clearCorrectionButton"
+                    visible: popup.effectivePreset >= 0
+                    text: qsTr("Clear Correction")
+                    extraEnabled: popup.effectiveHasData
+                    onClicked: confirm.ask(qsTr("Are you sure you want to clear the correction for preset %1?").arg(popup.effectivePreset),
+                                           function() { popup.realtime.clearCorrection(popup.effectivePreset) })
+                }
+                MenuButton {
+                    objectName: "editBadPixelsButton"
+                    text: qsTr("Edit Bad Pixels...")
+                    onClicked: {
+                        if (popup.module)
+                            popup.module.startBadPixelPicking()
+                        popup.close()
+                    }
+                }
+                MenuButton {
+                    objectName: "importCorrectionButton"
+                    text: qsTr("Import Correction")
+                    extraEnabled: popup.effectivePreset >= 0 && popup.effectivePreset <= 3
+                    onClicked: popup.chooseFile(qsTr("Import Correction"), false,
+                        [qsTr("All Correction Files") + " (*.xnuc *.scg *.sco *.sbp)"], function(url) {
+                            popup.realtime.loadCorrectionThen(popup.effectivePreset, url, function(ok) {
+                                popup.report(ok, qsTr("User correction imported successfully"), qsTr("User correction import failed"))
+                            })
+                        })
+                }
+                MenuButton {
+                    objectName: "importCorrectionPackButton"
+                    text: qsTr("Import Correction Pack")
+                    onClicked: popup.chooseFile(qsTr("Import Correction Pack"), false,
+                        [qsTr("Correction Pack Files") + " (*.xnucpk)"], function(url) {
+                            popup.realtime.loadCorrectionPackThen(url, function(ok) {
+                                popup.report(ok, qsTr("User correction pack imported successfully"), qsTr("User correction pack import failed"))
+                            })
+                        })
+                }
+                MenuButton {
+                    objectName: "exportCorrectionButton"
+                    text: qsTr("Export Correction")
+                    extraEnabled: popup.effectivePreset >= 0 && popup.effectivePreset <= 3 && popup.effectiveHasData
+                    onClicked: popup.chooseFile(qsTr("Export Correction"), true,
+                        [qsTr("Correction Files") + " (*.xnuc)", qsTr("Trevix Correction Files") + " (*.scg *.sco *.sbp)"], function(url) {
+                            popup.realtime.saveCorrectionThen(popup.effectivePreset, url, function(ok) {
+                                popup.report(ok, qsTr("User correction exported successfully"), qsTr("User correction export failed"))
+                            })
+                        })
+                }
+                MenuButton {
+                    objectName: "exportCorrectionPackButton"
+                    text: qsTr("Export Correction Pack")
+                    extraEnabled: popup.anyData
+                    onClicked: popup.chooseFile(qsTr("Export Correction Pack"), true,
+                        [qsTr("Correction Pack Files") + " (*.xnucpk)"], function(url) {
+                            popup.realtime.saveCorrectionPackThen(url, function(ok) {
+                                popup.report(ok, qsTr("User correction pack exported successfully"), qsTr("User correction pack export failed"))
+                            })
+                        })
+                }
+            }
+            ColumnLayout {
+                Layout.alignment: Qt.AlignTop
+                Label { text: qsTr("User Calibration"); font.bold: true }
+                Label {
+                    objectName: "calibrationStatus"
+                    text: popup.hasUserCal ? qsTr("Active") : qsTr("None")
+                    color: popup.hasUserCal ? popup.accentGreen : "white"
+                    font.bold: popup.hasUserCal
+                }
+                MenuButton {
+                    objectName: "newCalibrationButton"
+                    text: qsTr("Perform New Calibration...")
+                    onClicked: popup.hasUserCal ? replaceDialog.open() : popup.startCalibration()
+                }
+                MenuButton {
+                    objectName: "editCalibrationButton"
+                    text: qsTr("Edit Calibration")
+                    extraEnabled: popup.hasUserCal
+                    onClicked: {
+                        if (popup.calibrationWindow)
+                            popup.calibrationWindow.editCal()
+                        popup.calibrationWindowModel.windowVisible = true
+                        popup.close()
+                    }
+                }
+                MenuButton {
+                    objectName: "clearCalibrationButton"
+                    text: qsTr("Clear Calibration")
+                    extraEnabled: popup.hasUserCal
+                    onClicked: confirm.ask(qsTr("Are you sure you want to clear this calibration?"),
+                                           function() { if (popup.calibrationWindow) popup.calibrationWindow.clearCal() })
+                }
+                MenuButton {
+                    objectName: "importCalibrationButton"
+                    text: qsTr("Import Calibration")
+                    onClicked: popup.chooseFile(qsTr("Import Calibration"), false, [qsTr("Calibration Files") + " (*.cal)"], function(url) {
+                        popup.realtime.loadCalibrationThen(url, function(ok) {
+                            popup.report(ok, qsTr("User calibration imported successfully"), qsTr("User calibration import failed"))
+                        })
+                    })
+                }
+                MenuButton {
+                    objectName: "importCalibrationPackButton"
+                    text: qsTr("Import Calibration Pack")
+                    onClicked: popup.chooseFile(qsTr("Import Calibration Pack"), false, [qsTr("Calibration Pack Files") + " (*.xcalpk)"], function(url) {
+                        popup.realtime.loadCalibrationPackThen(url, function(ok) {
+                            popup.report(ok, qsTr("User calibration pack imported successfully"), qsTr("User calibration pack import failed"))
+                        })
+                    })
+                }
+                MenuButton {
+                    objectName: "exportCalibrationButton"
+                    text: qsTr("Export Calibration")
+                    extraEnabled: popup.hasUserCal
+                    onClicked: popup.chooseFile(qsTr("Export Calibration"), true, [qsTr("Calibration Files") + " (*.cal)"], function(url) {
+                        popup.realtime.saveCalibrationThen(url, function(ok) {
+                            popup.report(ok, qsTr("User calibration exported successfully"), qsTr("User calibration export failed"))
+                        })
+                    })
+                }
+                MenuButton {
+                    objectName: "exportCalibrationPackButton"
+                    text: qsTr("Export Calibration Pack")
+                    extraEnabled: popup.hasUserCal
+                    onClicked: popup.chooseFile(qsTr("Export Calibration Pack"), true, [qsTr("Calibration Pack Files") + " (*.xcalpk)"], function(url) {
+                        popup.realtime.saveCalibrationPackThen(url, function(ok) {
+                            popup.report(ok, qsTr("User calibration pack exported successfully"), qsTr("User calibration pack export failed"))
+                        })
+                    })
+                }
+            }
+        }
+    }
+    Rectangle {
+        objectName: "inProgressOverlay"
+        anchors.fill: parent
+        visible: !popup.buttonsEnabled
+        color: "#aa000000"
+        Label {
+            anchors.centerIn: parent
+            font.pixelSize: 18
+            text: popup.correctionWindowOpen ? qsTr("User Correction In Progress") : qsTr("User Calibration In Progress")
+        }
+    }
+
+    // "New Non-Uniformity Correction": the kind of correction to run.
+    Popup {
+        id: kindPopup
+        objectName: "correctionKindPopup"
+        x: 210
+        width: 520
+        height: 260
+        property int hovered: -1
+        readonly property var kinds: [
+            [qsTr("One Point"), qsTr("A single acquisition of frames to determine the correction."), qsTr("Computed"), qsTr("Set to 1"), qsTr("Optional"), 1],
+            [qsTr("Two Point"), qsTr("Two acquisitions of frames from different sources to determine the correction."), qsTr("Computed"), qsTr("Computed"), qsTr("Optional"), 2],
+            [qsTr("Update Offset Only"), qsTr("A single acquisition of frames to adjust the current correction."), qsTr("Computed"), qsTr("Not Changed"), qsTr("Not Changed"), 3],
+            [qsTr("Bad Pixel Detection Only"), qsTr("Only detecting bad pixels, no non-uniform correction. Two acquisitions of frames, each from a different source."), qsTr("Not Changed"), qsTr("Not Changed"), qsTr("Computed"), 4]]
+        ColumnLayout {
+            anchors.fill: parent
+            Label { text: qsTr("New Non-Uniformity Correction"); font.bold: true }
+            RowLayout {
+                Repeater {
+                    model: kindPopup.kinds
+                    delegate: Button {
+                        required property int index
+                        required property var modelData
+                        objectName: "kindButton" + index
+                        text: modelData[0]
+                        hoverEnabled: true
+                        onHoveredChanged: kindPopup.hovered = hovered ? index : (kindPopup.hovered === index ? -1 : kindPopup.hovered)
+                        onClicked: {
+                            var uc = popup.realtime.userCorrection
+                            uc.nucType = modelData[5]
+                            uc.init()
+                            popup.correctionWindowModel.windowVisible = true
+                            kindPopup.close()
+                            popup.close()
+                        }
+                    }
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: kindPopup.hovered < 0 ? qsTr("Hover over the buttons above for a description of each process")
+                      : kindPopup.kinds[kindPopup.hovered][1] + "\n" + qsTr("Offset") + ": " + kindPopup.kinds[kindPopup.hovered][2]
+                        + "\n" + qsTr("Gain") + ": " + kindPopup.kinds[kindPopup.hovered][3] + "\n"
+                        + qsTr("Bad Pixel Detection") + ": " + kindPopup.kinds[kindPopup.hovered][4]
+            }
+        }
+    }
+
+    Dialog {
+        id: confirm
+        objectName: "confirmDialog"
+        property string question: ""
+        property var action: null
+        function ask(text, then) {
+            question = text
+            action = then
+            open()
+        }
+        title: qsTr("Confirm")
+        modal: true
+        anchors.centerIn: parent
+        Label { text: confirm.question }
+        footer: DialogButtonBox {
+            Button { text: qsTr("Clear"); onClicked: { confirm.close(); if (confirm.action) confirm.action() } }
+            Button { text: qsTr("Don't Clear"); onClicked: confirm.close() }
+        }
+    }
+    Dialog {
+        id: replaceDialog
+        title: qsTr("Confirm")
+        modal: true
+        anchors.centerIn: parent
+        Label { text: qsTr("This camera already has a User Calibration. Replace it?") }
+        footer: DialogButtonBox {
+            Button { text: qsTr("Replace"); onClicked: { replaceDialog.close(); popup.startCalibration() } }
+            Button { text: qsTr("Don't Replace"); onClicked: replaceDialog.close() }
+        }
+    }
+    Dialogs.FileDialog {
+        id: fileDialog
+        property var run: null
+        currentFolder: popup.lastFolder
+        onAccepted: {
+            popup.lastFolder = popup.parentFolder(selectedFile)
+            if (run)
+                run(selectedFile.toString())
+        }
+    }
+}

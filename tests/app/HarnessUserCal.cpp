@@ -1,0 +1,184 @@
+// Mode "usercal": the sample made live with the camera layer's stand-in (a camera with two
+// presets, each with its own correction record), its user calibration window opened from the
+// imagery view's correction and calibration popup and shown on "Calibration Points" with two
+// rows and a graph; then the bad-pixel picker's edit bar over the two presets, with a pixel
+// bad in both (blue) and one bad in one (orange).
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "cameralayer/CameraRealtime.h"
+#include "document/DocumentModel.h"
+#include "document/DocumentModelWorker.h"
+#include "imageview/RoiImageView.h"
+#include "modules/ImageryViewModule.h"
+#include "usercal/UserCalibrationGraph.h"
+#include "usercal/UserCalibrationMeasurementModel.h"
+#include "usercal/UserCalibrationModel.h"
+#include "usercal/UserCalibrationRowModel.h"
+#include "usercal/UserCalibrationWindowModel.h"
+#include "toolkit/ObjectListModel.h"
+#include "zvk/reduce/CorrectionReduceObject.h"
+#include "zvk/reduce/SourceInfoReduceObject.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <mutex>
+
+using namespace harness;
+
+namespace {
+
+// The window's root item, above the content, the header and footer and the popups' overlay.
+QQuickItem* rootItem(QQuickWindow* window)
+{
+    QQuickItem* item = window->contentItem();
+    while (item && item->parentItem())
+        item = item->parentItem();
+    return item;
+}
+
+// What a camera layer would give the document: a second preset and a correction record per
+// preset, pixel (100, 100) bad in both and (200, 150) in preset 0 only.
+bool giveTwoPresetsWithBadPixels(DocumentModel* document)
+{
+    DocumentModelWorker* worker = document->worker();
+    auto future = worker->run([worker] {
+        zvk::reduce::CReduceObjectArray& records = *worker->reduceObjects();
+        std::unique_lock lock(records.lock);
+        const auto info = records.GetSourceInfo(false);
+        if (!info)
+            return false;
+        info->presets[1].available = true;
+        for (int p = 0; p < 2; ++p) {
+            auto record = records.GetCorrection(static_cast<uint8_t>(p), true);
+            record->Create(info->imageWidth, info->imageHeight, p, zvk::reduce::CCorrectionReduceObject::TABLE_BADPIXELS);
+            record->badPixelFlags[size_t{100} * info->imageWidth + 100] = 1;
+            if (p == 0)
+                record->badPixelFlags[size_t{150} * info->imageWidth + 200] = 1;
+            record->valid = true;
+        }
+        lock.unlock();
+        emit worker->availablePresetsUpdated(0x3);
+        worker->PushNucMaskUpdate();
+        return true;
+    });
+    return waitUntil([&] { return future.isFinished(); }, 10000) && future.result() &&
+           waitUntil([&] { return document->availablePresets() == 0x3; }, 5000);
+}
+
+void addRow(UserCalibrationModel* model, double temperature, double counts)
+{
+    UserCalibrationRowModel* row = model->createRow();
+    row->setTemperature(temperature);
+    auto* first = qobject_cast<UserCalibrationMeasurementModel*>(row->measurements()->at(0));
+    first->setExists(true);
+    first->setEnabled(true);
+    first->setValue(counts);
+    model->addRow(row);
+    delete row;
+}
+
+void checkCalibrationWindow(QQuickWindow* window, ImageryViewModule* module, QQuickItem* moduleView,
+    const QString& folder)
+{
+    check(clickItem(window, findNamed(moduleView, QStringLiteral("userCorrectionButton"))),
+        "the bar's correction and calibration button is clicked");
+    const auto popupOpen = [&] {
+        QVariant open;
+        QMetaObject::invokeMethod(moduleView, "popupOpen", Q_RETURN_ARG(QVariant, open),
+            Q_ARG(QVariant, QVariant(QStringLiteral("userCorrection"))));
+        return open.toBool();
+    };
+    check(waitUntil(popupOpen, 5000), "the correction and calibration popup is open");
+    QQuickItem* newCalibration = nullptr;
+    check(waitUntil([&] {
+        return (newCalibration = findNamed(rootItem(window), QStringLiteral("newCalibrationButton")))
+            != nullptr;
+    }, 5000),
+        "the popup offers a new calibration");
+    check(clickItem(window, newCalibration), "Perform New Calibration... is clicked");
+    check(module->userCalibrationWindowModel()->windowVisible(), "the calibration window model is visible");
+    QQuickItem* loader = findNamed(moduleView, QStringLiteral("userCalibrationWindowLoader"));
+    auto* calWindow = loader ? qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>()) : nullptr;
+    check(calWindow && waitUntil([&] { return calWindow->isExposed(); }, 10000), "the calibration window is shown");
+    if (!calWindow)
+        return;
+    QObject* configItem = nullptr;
+    check(waitUntil([&] {
+        return (configItem = calWindow->property("userCalConfigItem").value<QObject*>()) != nullptr;
+    }, 10000),
+        "the configuration item is loaded");
+    auto* model = configItem ? qobject_cast<UserCalibrationModel*>(configItem->property("model").value<QObject*>())
+                             : nullptr;
+    check(model && model->numPages() == 4, "the live camera starts a four-page calibration");
+    if (!model)
+        return;
+    addRow(model, 20.0, 1000.0);
+    addRow(model, 80.0, 5000.0);
+    if (model->graphs()->size() == 0)
+        model->graphs()->append(model->createGraph());
+    configItem->setProperty("selectedIndex", 4);
+    QObject* page = nullptr;
+    check(waitUntil([&] { return (page = configItem->property("pointsPage").value<QObject*>()) != nullptr; }, 5000),
+        "the Calibration Points page is shown");
+    auto* pageItem = qobject_cast<QQuickItem*>(page);
+    QQuickItem* table = pageItem ? findNamed(pageItem, QStringLiteral("pointsTable")) : nullptr;
+    check(table && waitUntil([&] { return table->property("count").toInt() == 2; }, 5000),
+        "the points table lists two rows");
+    QQuickItem* graph = pageItem ? findNamed(pageItem, QStringLiteral("pointsGraph")) : nullptr;
+    check(graph && graph->isVisible(), "the page shows a graph");
+    settle(500);
+    calWindow->grabWindow().save(folder + "/usercal_points.png");
+    // Cancel clears the calibration and closes.
+    check(clickItem(calWindow, findNamed(rootItem(calWindow), QStringLiteral("cancelButton"))),
+        "Cancel is clicked");
+    check(waitUntil([&] { return !module->userCalibrationWindowModel()->windowVisible(); }, 5000),
+        "Cancel closes the calibration window");
+}
+
+void checkEditBar(QQuickWindow* window, DocumentModel* document, RoiImageView* view, QQuickItem* moduleView,
+    const QString& folder)
+{
+    check(giveTwoPresetsWithBadPixels(document), "the live sample has two presets with bad pixels");
+    document->setActivePreset(-1);
+    check(QMetaObject::invokeMethod(moduleView, "startBadPixelPicking"), "the picker is started");
+    check(waitUntil([&] { return view->badPixelPickerEnabled(); }, 10000), "the view is in picker mode");
+    const QList<RoiImageView::BadPixelInfo> pixels = view->badPixels();
+    const RoiImageView::BadPixelInfo blue{100, 100, false};
+    const RoiImageView::BadPixelInfo orange{200, 150, true};
+    check(pixels.contains(blue) && pixels.contains(orange) && pixels.size() == 2,
+        QString("a blue and an orange pixel are listed (%1 pixels)").arg(pixels.size()));
+    QQuickItem* bar = findNamed(moduleView, QStringLiteral("badPixelEditingBar"));
+    check(bar && bar->isVisible(), "the edit bar replaces the tool bar");
+    settle(500);
+    window->grabWindow().save(folder + "/usercal_edit_bar.png");
+    check(clickItem(window, findNamed(moduleView, QStringLiteral("acceptBadPixelsButton"))), "Accept is clicked");
+    check(waitUntil([&] { return !view->badPixelPickerEnabled(); }, 5000), "accepting leaves picker mode");
+}
+
+} // namespace
+
+namespace harness {
+
+void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    RoiImageView* view = pausedAtFirstFrame(window, backend, document, moduleView);
+    if (!view)
+        return;
+    auto* realtime = new CameraRealtime(document);
+    document->attachRealtimeForTest(realtime);
+    check(waitUntil([&] { return document->isLive(); }, 5000), "the harness makes the sample live");
+    // The bar gains the live camera's buttons: let it lay them out before clicking.
+    settle(500);
+    ImageryViewModule* module = firstImageryView(backend);
+    if (module)
+        checkCalibrationWindow(window, module, moduleView, folder);
+    checkEditBar(window, document, view, moduleView, folder);
+    QCoreApplication::quit();
+}
+
+} // namespace harness
