@@ -6,7 +6,7 @@
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 #include <map>
 

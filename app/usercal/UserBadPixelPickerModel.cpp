@@ -5,7 +5,7 @@
 #include "document/DocumentModelWorker.h"
 #include "imageview/RoiImageView.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 #include <algorithm>
 #include <mutex>

@@ -1,6 +1,6 @@
 #include "UserCalibrationWindowModel.h"
 
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 void UserCalibrationWindowModel::setWindowVisible(bool visible)
 {

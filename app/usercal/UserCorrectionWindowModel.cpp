@@ -8,7 +8,7 @@
 #include <functional>
 #include <QSaveFile>
 #include <QVariant>
-#include <QtQml>
+#include <QtQml/qqml.h>
 
 namespace {
 
