@@ -16,8 +16,8 @@
 #include "settings/AppUpdateModel.h"
 #include "settings/CindraSyncModel.h"
 #include "settings/HotkeyMediatorModel.h"
-#include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
+#include "workspace/Workspace.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -373,8 +373,6 @@ signals:
     void tabIndexToHighlightChanged();
     void moduleWasClosedByDynamicFrameChanged();
     void numConnectedCamerasChanged();
-    /// A file named on the command line (URL text) for the main window to open.
-    void openFileRequested(QString url);
 
 private:
     /// Every attached module in tab, frame and module order.

@@ -56,7 +56,8 @@
 #include "settings/PluginManager.h"
 #include "usercal/UserCalibrationTagListModel.h"
 #include "services/ToolServices.h"
-#include "services/WorkspaceServices.h"
+#include "workspace/QuickCollectionModel.h"
+#include "workspace/Workspace.h"
 
 #include <QRegularExpressionValidator>
 #include <QtQml>
