@@ -224,7 +224,10 @@ void Backend::setupWorkspaceAccordingToAppSettings()
             setWorkspaceUntitled(false);
             openWorkspaceFrom(file);
         } else {
-            openOneFileWorkspace(file);
+            // The main window opens the file as File > Open does; the one-file workspace
+            // template stays for the start-up code to take over.
+            setWorkspaceUntitled(true);
+            emit openFileRequested(file);
         }
     } else if (useDefault) {
         const QString url = m_ostrixModel.configDir() + QStringLiteral("/default.qzrwsp");

@@ -373,6 +373,8 @@ signals:
     void tabIndexToHighlightChanged();
     void moduleWasClosedByDynamicFrameChanged();
     void numConnectedCamerasChanged();
+    /// A file named on the command line (URL text) for the main window to open.
+    void openFileRequested(QString url);
 
 private:
     /// Every attached module in tab, frame and module order.

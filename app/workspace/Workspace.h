@@ -76,7 +76,8 @@ public:
     /// Resets the progress and lets no later event of the open start a phase.
     Q_INVOKABLE void abortWorkspaceOpen();
 
-    /// Settings stores asked of documents by the saves so far, and those not yet done.
+    /// Settings stores asked of documents since the count was last at zero, and those not
+    /// yet done.
     int settingsSavesPosted() const { return m_settingsSavesPosted; }
     int settingsSavesPending() const { return m_settingsSavesPending; }
 
@@ -138,6 +139,10 @@ private:
     bool placeModule(Module* module, const ModulePlace& place);
     void countModule();
     void noteProblem(const QString& entry);
+    /// The plot's document of `source`, or null with the problem noted.
+    DocumentModel* plotSource(const AnalysisModuleWorkspaceMetadata& record, const DataSourceMetadata& source);
+    /// A plot made empty is reported when it had sources.
+    void noteEmptyPlot(const AnalysisModuleWorkspaceMetadata& record);
     void createFunctions();
     void createTemporalPlots();
     void createLineProfiles();

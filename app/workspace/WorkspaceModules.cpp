@@ -107,6 +107,23 @@ void Workspace::noteProblem(const QString& entry)
     m_moduleProblems.append(entry);
 }
 
+DocumentModel* Workspace::plotSource(const AnalysisModuleWorkspaceMetadata& record, const DataSourceMetadata& source)
+{
+    DocumentModel* document = source.sourceType == SOURCE_FILE ? findDocumentModelByFilename(source.identity) : nullptr;
+    if (!document)
+        noteProblem(record.moduleName + QStringLiteral(" - ") + tr("data source missing") + QLatin1Char(' ') + source.identity);
+    return document;
+}
+
+void Workspace::noteEmptyPlot(const AnalysisModuleWorkspaceMetadata& record)
+{
+    if (record.dataSources.isEmpty())
+        return;
+    m_progressModel.setErrorOnAnalysisModuleCreation(true);
+    if (!stringExistsInList(m_moduleProblems, record.moduleName, false))
+        m_moduleProblems.append(record.moduleName);
+}
+
 void Workspace::openPhase3_CreateAnalysisModules()
 {
     m_progressModel.setCreatingAnalysisModules(true);
@@ -168,13 +185,9 @@ void Workspace::createTemporalPlots()
             return module != nullptr;
         };
         for (const DataSourceMetadata& source : record.dataSources) {
-            DocumentModel* document =
-                source.sourceType == SOURCE_FILE ? findDocumentModelByFilename(source.identity) : nullptr;
-            if (!document) {
-                noteProblem(record.moduleName + QStringLiteral(" - ") + tr("data source missing") + QLatin1Char(' ')
-                    + source.identity);
+            DocumentModel* document = plotSource(record, source);
+            if (!document)
                 continue;
-            }
             for (const RoiTemporalPlotItemSettings& item : source.temporalItems) {
                 RoiModel* roi = roiAt(document, item.roiIndex);
                 if (!roi)
@@ -216,10 +229,7 @@ void Workspace::createTemporalPlots()
         if (!module) {
             if (!make(new TemporalPlotModule(record.moduleName, m_backend->ostrixModel())))
                 continue;
-            if (!record.dataSources.isEmpty() && !stringExistsInList(m_moduleProblems, record.moduleName, false))
-                noteProblem(record.moduleName);
-            else if (!record.dataSources.isEmpty())
-                m_progressModel.setErrorOnAnalysisModuleCreation(true);
+            noteEmptyPlot(record);
             module->createView();
         }
         TemporalPlotModel* plot = module->temporalPlotModel();
@@ -247,13 +257,9 @@ void Workspace::createLineProfiles()
         LineProfilePlotModule* module = nullptr;
         bool placed = true;
         for (const DataSourceMetadata& source : record.dataSources) {
-            DocumentModel* document =
-                source.sourceType == SOURCE_FILE ? findDocumentModelByFilename(source.identity) : nullptr;
-            if (!document) {
-                noteProblem(record.moduleName + QStringLiteral(" - ") + tr("data source missing") + QLatin1Char(' ')
-                    + source.identity);
+            DocumentModel* document = plotSource(record, source);
+            if (!document)
                 continue;
-            }
             for (const RoiLineProfileItemSettings& item : source.lineProfileItems) {
                 RoiModel* roi = roiAt(document, item.roiIndex);
                 if (!roi)
@@ -279,10 +285,7 @@ void Workspace::createLineProfiles()
             module = new LineProfilePlotModule(record.moduleName, m_backend->ostrixModel());
             if (!placeModule(module, record.place))
                 continue;
-            if (!record.dataSources.isEmpty() && !stringExistsInList(m_moduleProblems, record.moduleName, false))
-                noteProblem(record.moduleName);
-            else if (!record.dataSources.isEmpty())
-                m_progressModel.setErrorOnAnalysisModuleCreation(true);
+            noteEmptyPlot(record);
             module->createView();
         }
         LineProfileModel* plot = module->lineProfileModel();

@@ -555,6 +555,9 @@ void Workspace::postSettingsSave(DocumentModel* document)
     if (!worker)
         return;
     document->saveWorkspace();
+    // A save after the last one has been carried out starts a new count.
+    if (m_settingsSavesPending == 0)
+        m_settingsSavesPosted = 0;
     ++m_settingsSavesPosted;
     ++m_settingsSavesPending;
     emit settingsSavesChanged();

@@ -170,14 +170,26 @@ TEST_F(WorkspaceTest, AnEmptyWorkspaceIsWrittenInTheFileFormAndOpensWithoutTabs)
 TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
 {
     ASSERT_TRUE(WriteRecording(path("ws/a.fits")));
-    ASSERT_TRUE(WriteRecording(path("sibling/b.fits")));
+    ASSERT_TRUE(WriteRecording(path("sibling/b.raw.fits")));
+    ASSERT_TRUE(CQZRFileSystem::Create(path("sibling/b.qzr").toStdString(), {path("sibling/b.raw.fits").toStdString()},
+        "b.raw.fits", nullptr, 0, {}));
     ASSERT_TRUE(WriteRecording(path("ws/c.fits")));
     ASSERT_TRUE(CQZRFileSystem::Create(path("ws/c.qzr").toStdString(), {path("ws/c.fits").toStdString()}, "c.fits",
         nullptr, 0, {}));
     DocumentModel* a = openDocument(path("ws/a.fits"));
-    DocumentModel* b = openDocument(path("sibling/b.fits"));
+    DocumentModel* b = openDocument(path("sibling/b.qzr"));
     DocumentModel* c = openDocument(path("ws/c.qzr"));
     ASSERT_TRUE(WaitFor([&] { return a->rois()->imageRoi() && b->rois()->imageRoi() && c->rois()->imageRoi(); }));
+    // Each document gets a ROI and a palette of its own; the packages keep them.
+    const int palette[] = {3, 4, 5};
+    DocumentModel* const documents[] = {a, b, c};
+    for (int i = 0; i < 3; ++i) {
+        documents[i]->setPaletteIndex(palette[i]);
+        RoiModel* roi = documents[i]->rois()->createRoi(RoiModel::RECT);
+        ASSERT_TRUE(roi);
+        roi->setName(QString("Spot %1").arg(i));
+        roi->setPoints({QPointF(1, 1), QPointF(5, 1), QPointF(5, 4), QPointF(1, 4)});
+    }
 
     MeasurementFunctionsModel* functions = backend->ostrixModel()->measurementFunctions();
     ASSERT_TRUE(functions->createFunction("second", QColor("#123456"), "first + 1", zvk::StandardUnit::Error));
@@ -192,7 +204,7 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
     plot->temporalPlotModel()->setXViewMin(0.1234567891);
     plot->temporalPlotModel()->setXViewMax(1.75);
     one->frameAt(0)->attachModule(new StatsModule("Stats 1", a, nullptr, true), false);
-    addView(one->frameAt(1), b, "b.fits");
+    addView(one->frameAt(1), b, "b.qzr");
     one->frameAt(1)->attachModule(new MetadataModule("Metadata 1", b), false);
     addView(one->frameAt(2), c, "c.qzr");
     one->frameAt(2)->attachModule(new SourceInfoModule("Source 1", c), false);
@@ -211,9 +223,10 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
 
     const QString file = path("ws/round.qzrwsp");
     ASSERT_TRUE(workspace().save(Url(file)));
+    ASSERT_TRUE(WaitFor([&] { return workspace().settingsSavesPending() == 0; }));
     const QByteArray first = ReadAll(file);
     EXPECT_TRUE(first.contains("<fileurl>a.fits</fileurl>"));
-    EXPECT_TRUE(first.contains("<fileurl>../sibling/b.fits</fileurl>"));
+    EXPECT_TRUE(first.contains("<fileurl>../sibling/b.qzr</fileurl>"));
     EXPECT_TRUE(first.contains("<xviewmin>0.1234567891</xviewmin>")) << "doubles keep every digit";
     EXPECT_TRUE(first.contains("<firstdocidentity>" + Url(path("ws/a.fits")).toUtf8()))
         << "deltas name full file names";
@@ -228,6 +241,18 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
     ASSERT_TRUE(functions->getByName("second"));
     EXPECT_EQ(functions->getByName("second")->expression(), "first + 1");
     EXPECT_FALSE(backend->workspaceDirty());
+    // The packages bring back their documents' ROIs and palettes.
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        DocumentModel* document = workspace().findDocumentModelByFilename(
+            Url(path(i == 1 ? "sibling/b.qzr" : "ws/c.qzr")));
+        ASSERT_TRUE(document);
+        EXPECT_TRUE(WaitFor([&] { return document->paletteIndex() == palette[i]; }));
+        EXPECT_TRUE(WaitFor([&] {
+            const QList<RoiModel*> rois = document->rois()->rois()->toList<RoiModel>();
+            return std::any_of(rois.begin(), rois.end(), [&](RoiModel* roi) { return roi->name() == QString("Spot %1").arg(i); });
+        }));
+    }
 
     ASSERT_TRUE(workspace().save(Url(file)));
     EXPECT_EQ(QString::fromUtf8(ReadAll(file)).toStdString(), QString::fromUtf8(first).toStdString());
@@ -239,9 +264,12 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
         "import os, sys, xml.etree.ElementTree as E\n"
         "ws = sys.argv[1]; root = E.parse(ws).getroot(); base = os.path.dirname(ws)\n"
         "urls = [e.text for e in root.iter('fileurl')]\n"
-        "want = [os.path.relpath(os.path.join(base, p), base) for p in ['a.fits', '../sibling/b.fits', 'c.qzr']]\n"
+        "want = [os.path.relpath(f, os.path.realpath(base)) for f in sys.argv[2:]]\n"
         "sys.exit(0 if urls == want else 1)\n");
-    EXPECT_EQ(QProcess::execute("/usr/bin/python3", {"-c", check, file}), 0);
+    EXPECT_EQ(QProcess::execute("/usr/bin/python3", {"-c", check, file, QFileInfo(path("ws/a.fits")).canonicalFilePath(),
+                                                     QFileInfo(path("sibling/b.qzr")).canonicalFilePath(),
+                                                     QFileInfo(path("ws/c.qzr")).canonicalFilePath()}),
+        0);
 }
 
 TEST_F(WorkspaceTest, TwoRecordingsAndAMissingOneSettleWithTheErrorLog)
