@@ -48,7 +48,7 @@ void makeRecording(size_t frameBytes, int frames)
     for (int f = 0; f < frames; ++f)
         out.write(frame.data(), static_cast<std::streamsize>(frame.size()));
     out.close();
-    CQZRFileSystem::Create(files().package(frameBytes), {plain}, "rec.raw", nullptr, 0, {});
+    CQZRFileSystem::Create(files().package(frameBytes), {plain}, plain.substr(plain.rfind('/') + 1), nullptr, 0, {});
 }
 
 size_t frameBytes(const benchmark::State& state)
@@ -66,6 +66,10 @@ void BM_PackageFrameRead(benchmark::State& state)
         return;
     }
     std::unique_ptr<zvk::IFile> entry(package.OpenFile(package.defaultFile(), 0));
+    if (!entry) {
+        state.SkipWithError("the recording is not in the package");
+        return;
+    }
     std::vector<char> frame(bytes);
     int f = 0;
     for (auto _ : state) {
