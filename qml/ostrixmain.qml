@@ -276,10 +276,8 @@ ApplicationWindow {
                                       proceed()
                                   else if (backend.workspaceUntitled)
                                       saveWorkspaceAs(proceed)
-                                  else {
-                                      saveWorkspaceTo(backend.workspace.url)
+                                  else if (saveWorkspaceTo(backend.workspace.url))
                                       proceed()
-                                  }
                               }, null)
     }
     function newWorkspace() {
@@ -311,11 +309,12 @@ ApplicationWindow {
         else
             proceed()
     }
+    // The workspace's URL and flags change only when the file was written.
     function saveWorkspaceTo(url) {
         backend.workspace.switchInProgress = true
-        backend.workspace.save(url)
+        var saved = backend.workspace.save(url)
         backend.workspace.switchInProgress = false
-        backend.workspaceDirty = false
+        return saved
     }
     function saveWorkspaceAs(then) {
         fileDialogs.workspaceSave.then = then

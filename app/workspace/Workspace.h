@@ -108,6 +108,8 @@ public:
     static void setSaveHookForTests(std::function<void()> hook);
 
 public slots:
+    /// A document's worker reports its opening (the sender is the worker). Opening itself
+    /// follows each document's player, which relays the worker's answer.
     void fileOpened();
     void fileOpenFailed();
     void setQmlLoaderDoneOnFileMetaAndCheckToRunOpenPhase3();
@@ -133,7 +135,8 @@ private:
     void dropRecordsPlacedNowhere();
     void createTabs();
     void createDocuments();
-    void fileSettled(bool opened);
+    /// Marks every file record of `document` opened or failed and tests readiness.
+    void fileSettled(DocumentModel* document, bool opened);
     // Phase 3 (WorkspaceModules.cpp).
     void openPhase3_CreateAnalysisModules();
     bool placeModule(Module* module, const ModulePlace& place);

@@ -190,8 +190,18 @@ void Workspace::createDocuments()
         record.readable = record.exists && info.isReadable();
         DocumentModel* document = m_backend->ostrixModel()->createDocument(record.fileUrl);
         m_fileDocuments.append(document);
-        connect(document->worker(), &DocumentModelWorker::opened, this, &Workspace::fileOpened);
-        connect(document->worker(), &DocumentModelWorker::openFailed, this, &Workspace::fileOpenFailed);
+        // The worker opens the file at once on its own thread and may answer before a
+        // connection to it is made here; the player's own signals, connected when the
+        // document was made, carry the answer to this thread in every case.
+        const QPointer<DocumentModel> settled(document);
+        connect(document->filePlayer(), &FilePlayerModel::openedChanged, this,
+            [this, settled] {
+                if (settled && settled->filePlayer()->opened())
+                    fileSettled(settled, true);
+            },
+            Qt::SingleShotConnection);
+        connect(document->filePlayer(), &FilePlayerModel::openFailed, this,
+            [this, settled] { fileSettled(settled, false); }, Qt::SingleShotConnection);
         ModuleOptions* options = m_backend->newModuleOptions();
         options->setHasAppSettingsModel(true);
         options->setAppSettingsModel(settings);
@@ -221,14 +231,8 @@ void Workspace::openPhase2_CheckForAllDocModelsReady()
         openPhase3_CreateAnalysisModules();
 }
 
-void Workspace::fileSettled(bool opened)
+void Workspace::fileSettled(DocumentModel* document, bool opened)
 {
-    QObject* worker = sender();
-    if (worker) {
-        disconnect(worker, SIGNAL(opened()), this, SLOT(fileOpened()));
-        disconnect(worker, SIGNAL(openFailed()), this, SLOT(fileOpenFailed()));
-    }
-    DocumentModel* document = findDocumentModelByWorker(worker);
     if (document) {
         for (int i = 0; i < m_open.files.size() && i < m_fileDocuments.size(); ++i) {
             if (m_fileDocuments.at(i) != document)
@@ -242,12 +246,12 @@ void Workspace::fileSettled(bool opened)
 
 void Workspace::fileOpened()
 {
-    fileSettled(true);
+    fileSettled(findDocumentModelByWorker(sender()), true);
 }
 
 void Workspace::fileOpenFailed()
 {
-    fileSettled(false);
+    fileSettled(findDocumentModelByWorker(sender()), false);
 }
 
 void Workspace::setQmlLoaderDoneOnFileMetaAndCheckToRunOpenPhase3()

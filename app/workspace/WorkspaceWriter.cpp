@@ -454,6 +454,11 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
         }
         return false;
     };
+    // An untitled workspace has no file: nothing to tell the user, who is asked for one.
+    if (path.isEmpty()) {
+        zvk::logger().WriteLine("The workspace has no file to be saved to.");
+        return false;
+    }
     if (!m_backend)
         return fail(QStringLiteral("there is no main window"));
     if (local.isEmpty())

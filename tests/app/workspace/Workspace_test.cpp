@@ -5,6 +5,7 @@
 
 #include "WorkspaceTestSupport.h"
 #include "document/DocumentModelWorker.h"
+#include "document/models/FrameInfoModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "functions/MeasurementFunctionModel.h"
@@ -13,6 +14,7 @@
 #include "modules/InfoModules.h"
 #include "modules/PlotModules.h"
 #include "modules/StatsModule.h"
+#include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotModel.h"
 #include "services/ModuleServices.h"
 #include "workspace/QZRFileSystem.h"
@@ -163,6 +165,29 @@ TEST_F(WorkspaceTest, AnEmptyWorkspaceIsWrittenInTheFileFormAndOpensWithoutTabs)
     EXPECT_TRUE(progress().errorLog().isEmpty());
 }
 
+// The writer's form of a workspace without recordings: two tabs in two layouts, a
+// measurement-functions module, the running suffixes and two functions, against the golden
+// file beside the seeds (see the README there).
+TEST_F(WorkspaceTest, AWorkspaceWithoutRecordingsIsWrittenAsTheGoldenFile)
+{
+    MeasurementFunctionsModel* functions = backend->ostrixModel()->measurementFunctions();
+    ASSERT_TRUE(functions->createFunction("second", QColor("#123456"), "first + 1", zvk::StandardUnit::Error));
+    ASSERT_TRUE(functions->createFunction("first", QColor("#abcdef"), "2", zvk::StandardUnit(3)));
+    addTab("Overview & <notes>", 3);
+    Tab* two = addTab("Two", 7);
+    ModuleOptions options;
+    two->frameAt(1)->attachModule(new MeasurementFunctionsModule("Functions 1", &options), true);
+    backend->moduleNamingUtility()->setMeasFuncLastUsedSuffix(1);
+    backend->setWindowWidth(1500);
+    const QString file = path("ws/golden.qzrwsp");
+    ASSERT_TRUE(workspace().save(Url(file), false));
+    const QString golden = QStringLiteral(VELMORA_WORKSPACE_TESTDATA "/two_tabs.qzrwsp");
+    if (qEnvironmentVariableIsSet("VELMORA_WRITE_WORKSPACE_GOLDEN"))
+        WriteAll(golden, ReadAll(file));
+    EXPECT_EQ(QString::fromUtf8(ReadAll(file)).toStdString(), QString::fromUtf8(ReadAll(golden)).toStdString());
+    functions->removeAllFunctions();
+}
+
 // Two tabs over three recordings (one beside the workspace, one in a sibling folder, one
 // in a package) with statistics, a delta, a temporal plot of a ROI and of a function,
 // metadata, source information and a functions module: saved, cleared, opened and saved
@@ -207,6 +232,15 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
     addView(one->frameAt(1), b, "b.qzr");
     one->frameAt(1)->attachModule(new MetadataModule("Metadata 1", b), false);
     addView(one->frameAt(2), c, "c.qzr");
+    // A line profile of a line ROI the package keeps.
+    RoiModel* line = c->rois()->createRoi(RoiModel::LINE);
+    ASSERT_TRUE(line);
+    line->setName("Line");
+    line->setPoints({QPointF(0, 6), QPointF(15, 6)});
+    auto* profile = new LineProfilePlotModule("Profile 1", c, line, &options);
+    one->frameAt(2)->attachModule(profile, false);
+    profile->lineProfileModel()->setAutoScale(false);
+    profile->lineProfileModel()->setLengthUnitIndex(3);
     one->frameAt(2)->attachModule(new SourceInfoModule("Source 1", c), false);
     one->frameAt(3)->attachModule(new MeasurementFunctionsModule("Functions 1", &options), true);
     one->frameAt(1)->setSelectedModuleIndex(1);
@@ -221,6 +255,8 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
     two->frameAt(0)->attachModule(stats, true);
     backend->moduleNamingUtility()->setStatsModuleLastUsedSuffix(2);
 
+    // The metadata module writes the frame-information fields the document has by then.
+    ASSERT_TRUE(WaitFor([&] { return b->frameInfo()->rowCount() > 0; }));
     const QString file = path("ws/round.qzrwsp");
     ASSERT_TRUE(workspace().save(Url(file)));
     ASSERT_TRUE(WaitFor([&] { return workspace().settingsSavesPending() == 0; }));
@@ -231,11 +267,12 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
     EXPECT_TRUE(first.contains("<firstdocidentity>" + Url(path("ws/a.fits")).toUtf8()))
         << "deltas name full file names";
 
+    EXPECT_TRUE(first.contains("<lengthunitindex>3</lengthunitindex>"));
     CloseEverything(*backend);
     functions->removeAllFunctions();
     ASSERT_TRUE(openAndFinish(Url(file)));
     EXPECT_TRUE(progress().errorLog().isEmpty()) << progress().errorLog().toStdString();
-    EXPECT_EQ(progress().analysisModulesCreated(), 7);
+    EXPECT_EQ(progress().analysisModulesCreated(), 8);
     EXPECT_EQ(backend->tabs()->size(), 2);
     EXPECT_EQ(backend->moduleNamingUtility()->statsModuleLastUsedSuffix(), 2);
     ASSERT_TRUE(functions->getByName("second"));
@@ -254,6 +291,8 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
         }));
     }
 
+    DocumentModel* reopened = workspace().findDocumentModelByFilename(Url(path("sibling/b.qzr")));
+    ASSERT_TRUE(reopened && WaitFor([&] { return reopened->frameInfo()->rowCount() > 0; }));
     ASSERT_TRUE(workspace().save(Url(file)));
     EXPECT_EQ(QString::fromUtf8(ReadAll(file)).toStdString(), QString::fromUtf8(first).toStdString());
 

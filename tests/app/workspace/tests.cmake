@@ -10,6 +10,8 @@ velmora_add_app_test(velmora_app_workspace_tests
   workspace/WorkspaceTestSupport.h
   workspace/Workspace_test.cpp
 )
+target_compile_definitions(velmora_app_workspace_tests PRIVATE
+  VELMORA_WORKSPACE_TESTDATA="${PROJECT_SOURCE_DIR}/testdata/app/workspace")
 
 # The container's fuzz target, replayed over packages made by its writer (see the README
 # beside the seeds).
