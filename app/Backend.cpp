@@ -224,15 +224,18 @@ void Backend::setupWorkspaceAccordingToAppSettings()
             setWorkspaceUntitled(false);
             openWorkspaceFrom(file);
         } else {
-            // The workspace reader does not build documents yet, so a one-file workspace
-            // would open nothing: the main window opens the file as File > Open does.
+            // The main window opens the file as File > Open does; the one-file workspace
+            // template stays for the start-up code to take over.
             setWorkspaceUntitled(true);
             emit openFileRequested(file);
         }
     } else if (useDefault) {
         const QString url = m_ostrixModel.configDir() + QStringLiteral("/default.qzrwsp");
-        if (!localFileExists(url))
+        if (!localFileExists(url)) {
+            // On a first start the configuration folder does not exist yet.
+            QDir().mkpath(QUrl(m_ostrixModel.configDir()).toLocalFile());
             m_workspace.save(url, true);
+        }
         if (localFileExists(url)) {
             setWorkspaceUntitled(false);
             openWorkspaceFrom(url);

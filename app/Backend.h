@@ -21,8 +21,8 @@
 #include "settings/AppUpdateModel.h"
 #include "settings/CindraSyncModel.h"
 #include "settings/HotkeyMediatorModel.h"
-#include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
+#include "workspace/Workspace.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 #include "settings/AppSettingsModel.h"
-#include "services/WorkspaceServices.h"
+#include "workspace/Workspace.h"
 
 #include "zvk/Log.h"
 

@@ -16,8 +16,8 @@
 #include "functions/MeasurementFunctionsModel.h"
 #include "imageview/RecordMemoryLimitModel.h"
 #include "plots/TemporalPlotItemModel.h"
-#include "services/WorkspaceServices.h"
 #include "toolkit/ObjectListModel.h"
+#include "workspace/QuickCollectionModel.h"
 
 class DocumentModel;
 class HistogramModel;

@@ -66,7 +66,8 @@
 #include "usercal/UserCalibrationTagListModel.h"
 #include "usercal/UserCalibrationWindowModel.h"
 #include "usercal/UserCorrectionWindowModel.h"
-#include "services/WorkspaceServices.h"
+#include "workspace/QuickCollectionModel.h"
+#include "workspace/Workspace.h"
 
 #include <QRegularExpressionValidator>
 #include <QtQml/qqml.h>

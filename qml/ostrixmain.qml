@@ -10,6 +10,7 @@ import "layouts"
 import "popups"
 import "settings"
 import "windows"
+import "workspace"
 
 // The main window: header with menu, tools and tab bar; the tab area with one layout
 // container per tab; the footer; drops; and the application-wide dialogs.
@@ -275,20 +276,22 @@ ApplicationWindow {
                                       proceed()
                                   else if (backend.workspaceUntitled)
                                       saveWorkspaceAs(proceed)
-                                  else {
-                                      saveWorkspaceTo(backend.workspace.url)
+                                  else if (saveWorkspaceTo(backend.workspace.url))
                                       proceed()
-                                  }
                               }, null)
     }
     function newWorkspace() {
         saveChangesThen(wipeWorkspace)
     }
     function openWorkspaceFile(url) {
+        var showProgress = workspaceProgressDialogShouldBeOpened(url)
+        if (showProgress)
+            workspaceProgressDialog.open()
+        // A damaged file turns the workspace untitled again while it opens.
+        backend.workspaceUntitled = false
         backend.workspace.switchInProgress = true
         var opened = backend.workspace.open(url)
         backend.workspace.switchInProgress = false
-        backend.workspaceUntitled = false
         backend.workspaceDirty = false
         if (opened && backend.numberOfTabsOpen === 0)
             reportThatWorkspaceIsEmpty()
@@ -306,11 +309,12 @@ ApplicationWindow {
         else
             proceed()
     }
+    // The workspace's URL and flags change only when the file was written.
     function saveWorkspaceTo(url) {
         backend.workspace.switchInProgress = true
-        backend.workspace.save(url)
+        var saved = backend.workspace.save(url)
         backend.workspace.switchInProgress = false
-        backend.workspaceDirty = false
+        return saved
     }
     function saveWorkspaceAs(then) {
         fileDialogs.workspaceSave.then = then
@@ -363,9 +367,26 @@ ApplicationWindow {
         disconnectCamerasAndCloseFilesInWorkspace()
         backend.workspace.obliterate()
         backend.closeAllOpenFiles()
+        // The recordings' settings a save asked for are stored before the program ends.
+        if (backend.workspace.settingsSavesPending > 0) {
+            settingsSavesWait.enabled = true
+            return
+        }
         cleanUpAppDoneAndSafeToClose = true
         // Closed again once the current close event is over; this time it quits.
         Qt.callLater(app.close)
+    }
+    Connections {
+        id: settingsSavesWait
+        target: app.backend.workspace
+        enabled: false
+        function onSettingsSavesChanged() {
+            if (app.backend.workspace.settingsSavesPending > 0)
+                return
+            settingsSavesWait.enabled = false
+            app.cleanUpAppDoneAndSafeToClose = true
+            Qt.callLater(app.close)
+        }
     }
     function closeTab(index) {
         var tab = backend.tabs.at(index)
@@ -649,6 +670,37 @@ ApplicationWindow {
     }
     MessageDialog {
         id: messageDialog
+    }
+    // The settings stores a workspace save asked of the recordings, counted as the
+    // recordings' workers carry them out.
+    Rectangle {
+        objectName: "settingsSavesProgress"
+        parent: Overlay.overlay
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 8 }
+        visible: app.backend.workspace.settingsSavesPending > 0
+        width: settingsSavesLabel.implicitWidth + 24
+        height: settingsSavesLabel.implicitHeight + 12
+        radius: 4
+        color: "#303034"
+        Label {
+            id: settingsSavesLabel
+            anchors.centerIn: parent
+            text: qsTr("Saving recording settings (%1 / %2)")
+                  .arg(app.backend.workspace.settingsSavesPosted - app.backend.workspace.settingsSavesPending)
+                  .arg(app.backend.workspace.settingsSavesPosted)
+        }
+    }
+    WorkspaceProgressDialog {
+        id: workspaceProgressDialog
+        objectName: "workspaceProgressDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        workspace: app.backend.workspace
+        clearWorkspace: function() {
+            app.wipeWorkspace()
+            app.showMessage(qsTr("An untitled workspace has been created."))
+        }
+        onClosed: app.backend.setTheBestChoiceForTheActiveFrame()
     }
     SettingsMenu {
         id: settingsMenu

@@ -29,9 +29,27 @@ const std::array<uint32_t, 256>& CrcTable()
 
 // The offset enters as a key added to the value before the substitution; the multiplier
 // spreads every bit of the offset into the key's eight bits.
-inline uint8_t OffsetKey(int64_t offset)
+constexpr uint64_t kKeyMultiplier = 0x9E3779B97F4A7C15ull;
+
+// Applies `step` to bytes [first, last) of a transfer at `position`, with each byte's key.
+// The keys of successive offsets differ by the multiplier, so each costs one add, and the
+// table is a local copy that the bytes written cannot alias, so the loop need not reload
+// it after every store.
+template <typename Step>
+void ApplyKeys(uint8_t* bytes, uint32_t first, uint32_t last, int64_t position, const std::array<uint8_t, 256>& table,
+    Step step)
 {
-    return static_cast<uint8_t>((static_cast<uint64_t>(offset) * 0x9E3779B97F4A7C15ull) >> 56);
+    const std::array<uint8_t, 256> local = table;
+    uint64_t key = (static_cast<uint64_t>(position) + first) * kKeyMultiplier;
+    uint32_t i = first;
+    for (; i + 4 <= last; i += 4, key += 4 * kKeyMultiplier) {
+        bytes[i] = step(local, bytes[i], static_cast<uint8_t>(key >> 56));
+        bytes[i + 1] = step(local, bytes[i + 1], static_cast<uint8_t>((key + kKeyMultiplier) >> 56));
+        bytes[i + 2] = step(local, bytes[i + 2], static_cast<uint8_t>((key + 2 * kKeyMultiplier) >> 56));
+        bytes[i + 3] = step(local, bytes[i + 3], static_cast<uint8_t>((key + 3 * kKeyMultiplier) >> 56));
+    }
+    for (; i < last; ++i, key += kKeyMultiplier)
+        bytes[i] = step(local, bytes[i], static_cast<uint8_t>(key >> 56));
 }
 
 // The part of [position, position + n) that lies in [start, end), as indices into the
@@ -115,10 +133,11 @@ uint32_t CScrambleQzrFile::WritePiece(const uint8_t* data, uint32_t n)
         m_work = std::make_unique<uint8_t[]>(kPiece);
     std::memcpy(m_work.get(), data, n);
     const auto [first, last] = ScrambledSpan(m_position, n, m_start, m_end);
-    for (uint32_t i = first; i < last; ++i) {
-        const int64_t offset = m_position + i;
-        m_work[i] = m_forward[static_cast<uint8_t>(m_work[i] + OffsetKey(offset))];
-    }
+    // The offset enters as a key added to the value before the substitution.
+    ApplyKeys(m_work.get(), first, last, m_position, m_forward,
+        [](const std::array<uint8_t, 256>& forward, uint8_t value, uint8_t key) {
+            return forward[static_cast<uint8_t>(value + key)];
+        });
     const uint32_t done = std::min(m_file->Write(m_work.get(), n), n);
     m_position += done;
     return done;
@@ -131,10 +150,10 @@ uint32_t CScrambleQzrFile::Read(void* data, uint32_t n)
     auto* bytes = static_cast<uint8_t*>(data);
     const uint32_t done = std::min(m_file->Read(bytes, n), n);
     const auto [first, last] = ScrambledSpan(m_position, done, m_start, m_end);
-    for (uint32_t i = first; i < last; ++i) {
-        const int64_t offset = m_position + i;
-        bytes[i] = static_cast<uint8_t>(m_inverse[bytes[i]] - OffsetKey(offset));
-    }
+    ApplyKeys(bytes, first, last, m_position, m_inverse,
+        [](const std::array<uint8_t, 256>& inverse, uint8_t value, uint8_t key) {
+            return static_cast<uint8_t>(inverse[value] - key);
+        });
     m_position += done;
     return done;
 }

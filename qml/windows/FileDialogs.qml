@@ -53,11 +53,10 @@ Item {
         nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
         onAccepted: {
             window.lastDirectoryOpened = currentFolder
-            var url = selectedFile.toString()
-            window.backend.workspace.url = url
-            window.saveWorkspaceTo(url)
-            window.backend.workspaceUntitled = false
-            if (then)
+            // A failed save (the user is told) keeps the workspace as it was, and what was to
+            // follow waits.
+            var saved = window.saveWorkspaceTo(selectedFile.toString())
+            if (saved && then)
                 then()
             then = null
         }

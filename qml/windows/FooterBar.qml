@@ -1,9 +1,15 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs as Dialogs
+import QtQuick.Layouts
+import com.vyra 1.0
 import "../controls"
 import "../controls/Icons.js" as Icons
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
-// The footer with the quick collection of recent files and watched folders.
+// The footer with the quick collection: a selector of four collections (the user's folder,
+// the recent files, the recorder's files and the cloud-sync folder) beside the selected
+// collection's files.
 Rectangle {
     id: footer
     property var window: null
@@ -12,10 +18,30 @@ Rectangle {
     readonly property bool busy: window !== null && window.backend !== null
                                  && (window.backend.moduleIsMoving || window.backend.newModuleFramingInProgress
                                      || window.backend.workspace.switchInProgress)
+    readonly property var quick: window && window.backend ? window.backend.ostrixModel.quickCollection : null
+    readonly property var sync: window && window.backend ? window.backend.appIntegrationModel.cindraSyncModel : null
+    readonly property bool syncReady: sync !== null && sync.state === CindraSyncModel.VCSY_INSTALLED_AND_CONFIGURED
+    readonly property var items: !quick ? null
+                                 : collection === "recentlyUsed" ? quick.recentItems
+                                 : collection === "wtrxSsd" ? quick.wtrxItems
+                                 : collection === "cindraSync" ? quick.cindraSyncDirectoryItems
+                                 : quick.userDefinedDirectoryItems
+    readonly property int barHeight: 98
 
     height: window ? (open ? window.thumbnailBarOpenHeight : window.thumbnailBarCollapsedHeight) : 115
     color: window ? window.cameraBarBackgroundColor : "#272727"
     enabled: !busy
+
+    function selectCollectionByName(name) {
+        collection = ["userDefined", "recentlyUsed", "wtrxSsd", "cindraSync"].indexOf(name) >= 0 ? name : "userDefined"
+    }
+    property int pulses: 0
+    function pulseRecentlyUsedIndicator() {
+        pulses += 1
+    }
+    function countText(count) {
+        return count + " " + (count === 1 ? qsTr("file") : qsTr("files"))
+    }
 
     Rectangle {
         id: handle
@@ -40,12 +66,148 @@ Rectangle {
             onClicked: footer.open = !footer.open
         }
     }
-    Label {
-        anchors { top: handle.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
+
+    RowLayout {
+        anchors { top: handle.bottom; left: parent.left; right: parent.right; bottom: parent.bottom; margins: 2 }
         visible: footer.open
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        color: "#6c6c72"
-        text: qsTr("Recent files and watched folders will appear here once the quick collection is available.")
+        spacing: 6
+
+        Grid {
+            columns: 2
+            spacing: 0
+            Repeater {
+                model: [
+                    { name: "userDefined", tip: qsTr("Quick Collection Files"), glyph: Icons.folderOpen },
+                    { name: "recentlyUsed", tip: qsTr("Recent Files"), glyph: "\uf1da" },
+                    { name: "wtrxSsd", tip: qsTr("WTRX/SSD Files"), glyph: "\uf0a0" },
+                    { name: "cindraSync", tip: qsTr("Cindra Sync Files"), glyph: Icons.cloud }
+                ]
+                Button {
+                    objectName: "collection_" + modelData.name
+                    width: Math.floor(footer.barHeight / 2) + 10
+                    height: Math.floor(footer.barHeight / 2)
+                    checkable: true
+                    checked: footer.collection === modelData.name
+                    onClicked: footer.collection = modelData.name
+                    ToolTip.visible: hovered
+                    ToolTip.text: modelData.tip
+                    contentItem: GlyphLabel { glyph: modelData.glyph }
+                    background: Rectangle {
+                        id: buttonBackground
+                        color: parent.checked ? "#3a3a40" : "#2a2a2e"
+                        ColorAnimation on color {
+                            id: pulse
+                            running: false
+                            from: "#e08a1e"
+                            to: "#2a2a2e"
+                            duration: 1000
+                        }
+                        Connections {
+                            target: footer
+                            enabled: modelData.name === "recentlyUsed"
+                            function onPulsesChanged() { pulse.restart() }
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 2
+            RowLayout {
+                Button {
+                    objectName: "openDirectoryButton"
+                    visible: footer.collection === "userDefined"
+                    text: qsTr("Open Directory")
+                    onClicked: {
+                        directoryDialog.currentFolder = footer.quick.userDefinedDirectory
+                        QuickDialogs.show(directoryDialog, "FolderDialog", footer.window)
+                    }
+                }
+                Button {
+                    objectName: "clearRecentButton"
+                    visible: footer.collection === "recentlyUsed"
+                    enabled: footer.quick !== null && footer.quick.recentItems.size > 0
+                    text: qsTr("Clear Recent Files")
+                    onClicked: footer.window.askConfirmation(qsTr("Confirm"),
+                                   qsTr("All recent files in the thumbnail bar will be cleared."),
+                                   qsTr("Clear Recent Files"), qsTr("Don't Clear"),
+                                   function() { footer.quick.removeAllRecentItems() }, null)
+                }
+                Label {
+                    objectName: "collectionStatus"
+                    Layout.fillWidth: true
+                    color: "#a0a0a6"
+                    elide: Text.ElideMiddle
+                    textFormat: Text.PlainText
+                    visible: footer.collection === "userDefined" || (footer.collection === "cindraSync" && footer.syncReady)
+                    text: !footer.quick ? ""
+                          : (footer.collection === "cindraSync" ? footer.quick.cindraSyncDirectory
+                                                                : footer.window.backend.localPathAndFileFromQmlPath(footer.quick.userDefinedDirectory))
+                            + "   " + footer.countText(footer.items ? footer.items.size : 0)
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                ListView {
+                    id: thumbnails
+                    objectName: "collectionItems"
+                    anchors.fill: parent
+                    orientation: ListView.Horizontal
+                    spacing: 4
+                    clip: true
+                    visible: footer.collection !== "cindraSync" || footer.syncReady
+                    model: footer.items
+                    delegate: Rectangle {
+                        width: 140
+                        height: thumbnails.height
+                        color: "#323236"
+                        Label {
+                            anchors { fill: parent; margins: 4 }
+                            text: decodeURIComponent(modelData.toString().split("/").pop())
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            verticalAlignment: Text.AlignVCenter
+                            color: "#dddddd"
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onDoubleClicked: footer.window.openFile(modelData)
+                        }
+                        ToolButton {
+                            anchors { top: parent.top; right: parent.right }
+                            visible: footer.collection === "recentlyUsed"
+                            text: "\u00d7"
+                            ToolTip.visible: hovered
+                            ToolTip.text: qsTr("Remove from Recent Files")
+                            onClicked: footer.quick.removeRecentItem(modelData)
+                        }
+                    }
+                }
+                Label {
+                    objectName: "collectionEmpty"
+                    anchors.centerIn: parent
+                    color: "#6c6c72"
+                    textFormat: Text.PlainText
+                    visible: text.length > 0
+                    text: footer.collection === "cindraSync" && !footer.syncReady
+                          ? (footer.sync ? footer.sync.stateAsLongMessageTranslated : "")
+                          : footer.items && footer.items.size > 0 ? ""
+                          : footer.collection === "recentlyUsed" ? qsTr("No recent files")
+                          : footer.collection === "wtrxSsd" ? qsTr("No files recorded")
+                          : footer.collection === "cindraSync" ? qsTr("No Velmora files in your Cindra Sync directory")
+                          : qsTr("No Velmora files in directory")
+                }
+            }
+        }
+    }
+
+    Dialogs.FolderDialog {
+        id: directoryDialog
+        title: qsTr("Open Directory")
+        onAccepted: footer.quick.userDefinedDirectory = selectedFolder.toString()
     }
 }

@@ -87,6 +87,7 @@
 #include "imageview/RoiImageView.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
+#include "workspace/QZRFileSystem.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
 #include "layout/Module.h"
@@ -221,7 +222,7 @@ void driveFile(QQuickWindow* window, Backend* backend, const QString& recording,
     check(backend->workspaceUntitled(), "a one-file workspace stays untitled");
     check(waitUntil([&] { return loadedView(firstImageryView(backend)) != nullptr; }, 15000),
         "the named file gets an imagery view");
-    check(backend->ostrixModel()->quickCollection()->recentItems().value(0) == url, "the file is a recent item");
+    check(backend->ostrixModel()->quickCollection()->recentItems()->stringList().value(0) == url, "the file is a recent item");
     ImageryViewModule* module = firstImageryView(backend);
     QQuickItem* view = loadedView(module);
     if (view) {
@@ -498,7 +499,11 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(folder);
     QTemporaryDir home;
-    useFreshHome(home.path());
+    // The second run of the workspace mode starts in the first run's home, where that run
+    // saved its workspace and settings.
+    const bool reopen = mode == "workspace-reopen";
+    const QString homePath = reopen && argc > 3 ? QString::fromLocal8Bit(argv[3]) : home.path();
+    useFreshHome(homePath);
 
     std::vector<char*> arguments{argv[0]};
     QByteArray resetOption("--reset");
@@ -524,6 +529,16 @@ int main(int argc, char** argv)
         const QString copy = home.filePath(mode == "calibrated" ? "calibrated-sample.ats" : "visible-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
+    if (mode == "workspace") {
+        // The recording's ROIs and palette are kept in a package, whose settings stream
+        // takes them whatever the recording's format.
+        const QString package = home.filePath("sample.qzr");
+        const QString source = argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath() : QString();
+        sample = CQZRFileSystem::Create(package.toStdString(), {source.toStdString()},
+                     QFileInfo(source).fileName().toStdString(), nullptr, 0, {})
+            ? package
+            : QString();
+    }
     if (mode == "truncated") {
         const QString makeSample = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
         const QString cut = home.filePath("cut-sample.seq");
@@ -534,7 +549,7 @@ int main(int argc, char** argv)
         sample = cut;
     }
     QByteArray sampleArgument = sample.toLocal8Bit();
-    if (onSample || mode == "truncated") {
+    if (onSample || mode == "truncated" || mode == "workspace") {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
             fprintf(stderr, "the sample recording is missing: %s\n", qPrintable(sample));
             return 2;
@@ -557,7 +572,6 @@ int main(int argc, char** argv)
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
 
-    const QString homePath = home.path();
     const int code = runOstrix(count, arguments.data(), [&](OstrixApplication& application) {
         auto* window = qobject_cast<QQuickWindow*>(application.engine().rootObjects().value(0));
         auto* backend = window ? window->property("backend").value<Backend*>() : nullptr;
@@ -591,6 +605,10 @@ int main(int argc, char** argv)
                 driveLineProfile(window, backend, sample, tablesScript, folder);
             else if (mode == "temporal")
                 driveTemporal(window, backend, sample, tablesScript, folder);
+            else if (mode == "workspace")
+                driveWorkspaceSave(window, backend, homePath, folder);
+            else if (reopen)
+                driveWorkspaceReopen(window, backend, homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else
@@ -598,6 +616,11 @@ int main(int argc, char** argv)
         });
     });
     check(code == 0, "the event loop ended normally");
-    checkLog(reset, onSample || mode == "file" || mode == "truncated");
+    if (mode == "workspace") {
+        // The program starts again on the workspace it saved.
+        const int again = QProcess::execute(QString::fromLocal8Bit(argv[0]), {"workspace-reopen", folder, homePath});
+        check(again == 0, QString("the program started again on the workspace passes its checks (%1)").arg(again));
+    }
+    checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "workspace" || reopen);
     return harness::failedChecks();
 }

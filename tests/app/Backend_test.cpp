@@ -71,9 +71,10 @@ TEST_F(BackendTest, TheStartUpDecisionFollowsTheSettings)
         int which;
         const char* previous;
         bool shouldOpen;
+        bool usesDefault;
     };
-    for (const Case c : {Case{0, "", false}, Case{0, "file:///nowhere/old.qzrwsp", true}, Case{1, "", true},
-             Case{2, "file:///nowhere/old.qzrwsp", false}}) {
+    for (const Case c : {Case{0, "", false, true}, Case{0, "file:///nowhere/old.qzrwsp", true, false},
+             Case{1, "", true, true}, Case{2, "file:///nowhere/old.qzrwsp", false, false}}) {
         SCOPED_TRACE(c.which);
         QSettings settings;
         settings.setValue("loadWhichWorkspaceWhenOpeningApp", c.which);
@@ -81,11 +82,13 @@ TEST_F(BackendTest, TheStartUpDecisionFollowsTheSettings)
         EXPECT_EQ(backend->defaultOrPreviousWorkspaceShouldBeOpened(), c.shouldOpen);
         backend->setWorkspaceDirty(true);
         backend->setupWorkspaceAccordingToAppSettings();
-        // Workspace files cannot be written yet, so no default workspace appears and
-        // every start is an untitled, clean workspace.
-        EXPECT_TRUE(backend->workspaceUntitled());
+        // The default workspace is made when it is needed and does not exist yet; a
+        // previous workspace that is gone starts an untitled one. Every start is clean.
+        const QString defaultFile = QUrl(backend->ostrixModel()->configDir() + "/default.qzrwsp").toLocalFile();
+        EXPECT_EQ(backend->workspaceUntitled(), !c.usesDefault);
         EXPECT_FALSE(backend->workspaceDirty());
-        EXPECT_FALSE(QFile::exists(QUrl(backend->ostrixModel()->configDir() + "/default.qzrwsp").toLocalFile()));
+        EXPECT_EQ(QFile::exists(defaultFile), c.usesDefault);
+        QFile::remove(defaultFile);
     }
 }
 

@@ -83,4 +83,9 @@ void driveTemporal(QQuickWindow* window, Backend* backend, const QString& record
 void driveSettings(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& home,
     const QString& folder);
 
+/// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
+/// and that a workspace naming a missing file shows the progress dialog with its log.
+void driveWorkspaceSave(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
+void driveWorkspaceReopen(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
+
 } // namespace harness

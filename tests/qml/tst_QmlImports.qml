@@ -43,7 +43,7 @@ TestCase {
     function test_interface() {
         // Every folder of the interface, and the main window at the root.
         var folders = [":/controls", ":/dialogs", ":/filters", ":/layouts", ":/modules", ":/popups",
-                       ":/usercal", ":/visualFramework", ":/windows"]
+                       ":/usercal", ":/visualFramework", ":/windows", ":/workspace"]
         for (var i = 0; i < folders.length; ++i)
             check(folders[i])
         var main = compileErrors(["qrc:/ostrixmain.qml"])

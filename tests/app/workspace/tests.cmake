@@ -5,7 +5,13 @@
 velmora_add_app_test(velmora_app_workspace_tests
   workspace/QZRFileSystem_test.cpp
   workspace/QZRTestSupport.h
+  workspace/QuickCollectionModel_test.cpp
+  workspace/WorkspaceFileReader_test.cpp
+  workspace/WorkspaceTestSupport.h
+  workspace/Workspace_test.cpp
 )
+target_compile_definitions(velmora_app_workspace_tests PRIVATE
+  VELMORA_WORKSPACE_TESTDATA="${PROJECT_SOURCE_DIR}/testdata/app/workspace")
 
 # The container's fuzz target, replayed over packages made by its writer (see the README
 # beside the seeds).
@@ -26,3 +32,16 @@ zvk_add_fuzz_replay(velmora_qzr_fuzz
   SOURCES workspace/fuzz/QZRFileSystem_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/common/FuzzReplayMain.h
   LIBS velmora_app
   SEEDS ${velmora_qzr_seeds})
+
+# The workspace file readers' fuzz target, replayed over the workspace files beside the
+# container's seeds (see the README there).
+set(velmora_workspace_seeds
+  workspace_damaged.qzrwsp
+  workspace_kinds.qzrwsp
+  workspace_template.qzrwsp
+)
+list(TRANSFORM velmora_workspace_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/app/workspace/)
+zvk_add_fuzz_replay(velmora_workspace_file_fuzz
+  SOURCES workspace/fuzz/WorkspaceFileReader_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/common/FuzzReplayMain.h
+  LIBS velmora_app
+  SEEDS ${velmora_workspace_seeds})
