@@ -8,7 +8,7 @@
 #include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "imageview/PaletteImageProvider.h"
-#include "services/FunctionServices.h"
+#include "functions/FunctionChipImageProvider.h"
 
 #include "zvk/File.h"
 #include "zvk/TypedData.h"
