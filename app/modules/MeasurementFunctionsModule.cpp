@@ -20,10 +20,17 @@ MeasurementFunctionsModule::MeasurementFunctionsModule(const QString& name, Modu
     setAnalysisOnlyAcceptsDocsAndNoRois(false);
     setAcceptsNothing(true);
     setCanRespondToHotkeys(false);
-    if (options && options->hasAppSettingsModel())
+    if (!options)
+        return;
+    if (options->hasAppSettingsModel())
         m_appSettings = options->appSettingsModel();
-    if (options && options->hasOstrixModel())
+    if (options->hasOstrixModel())
         m_registry = options->ostrixModel();
+    // Like the other modules, it keeps the options it was made with.
+    this->options()->copyFrom(options);
+    this->options()->setHasAppSettingsModel(options->hasAppSettingsModel());
+    this->options()->setAppSettingsModel(options->appSettingsModel());
+    emit optionsChanged();
 }
 
 OstrixModel* MeasurementFunctionsModule::ostrixModel() const

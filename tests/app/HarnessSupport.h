@@ -65,6 +65,8 @@ void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folde
 /// frames to `cut`; false when either fails.
 bool writeTruncatedSample(const QString& makeSample, const QString& whole, const QString& cut);
 void driveTruncated(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder);
+void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
 void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 /// Starts the loopback HTTPS server `serverScript` in `home` and drives the settings menu's
