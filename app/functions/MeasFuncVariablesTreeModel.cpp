@@ -207,7 +207,15 @@ void MeasFuncVariablesTreeModel::addDocumentNodes(DocumentModel* document)
 
 void MeasFuncVariablesTreeModel::update()
 {
-    m_nodes.removeAll();
+    // Every old node goes later, through the nodes without a parent: a node deleted with a
+    // deletion still posted searches the whole event queue, which thousands of nodes, each
+    // with its own posted deletion, would make quadratic.
+    const QList<MeasFuncVariablesNodeModel*> old = m_nodes.toList<MeasFuncVariablesNodeModel>();
+    m_nodes.detachAll();
+    for (MeasFuncVariablesNodeModel* node : old) {
+        if (!node->parent())
+            node->deleteLater();
+    }
     if (!m_measurementFunctions)
         return;
     if (DocumentHost* host = m_measurementFunctions->documents()) {

@@ -1,7 +1,8 @@
 // The function dialog's variables tree rebuilt over 10 documents of 50 ROIs each (the
-// registry's whole list of nameable things, rebuilt on every change), on the GUI thread.
-// Beside it, in the same run: creating and scheduling for deletion as many plain QObjects
-// as the tree has nodes, the allocation the rebuild cannot avoid. There is no memcpy or
+// registry's whole list of nameable things, rebuilt on every change), on the GUI thread,
+// with the deletion of the tree it replaces.
+// Beside it, in the same run: creating and deleting later as many plain QObjects as the
+// tree has nodes, the allocation the rebuild cannot avoid. There is no memcpy or
 // OpenCV counterpart to a tree of objects; the target is the time itself (under 50 ms).
 #include <benchmark/benchmark.h>
 
@@ -46,12 +47,12 @@ void BM_VariablesTreeRebuild(benchmark::State& state)
     SScene scene;
     MeasFuncVariablesTreeModel tree;
     tree.setMeasurementFunctions(scene.registry->measurementFunctions());
+    // The rebuild and the deletion of the tree it replaces, which the next pass of the
+    // event loop does.
     for (auto _ : state) {
         tree.update();
         benchmark::DoNotOptimize(tree.nodes()->size());
-        state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
     }
     state.counters["nodes"] = tree.nodes()->size();
     state.SetLabel("10 documents x 50 ROIs, 20 functions");
@@ -70,9 +71,7 @@ void BM_SameNumberOfQObjects(benchmark::State& state)
             object = new QObject;
         for (QObject* object : objects)
             object->deleteLater();
-        state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
     }
     state.counters["objects"] = count;
 }
