@@ -3,7 +3,7 @@
 #include "Backend.h"
 #include "OstrixApplication.h"
 #include "QmlRegistration.h"
-#include "services/FunctionServices.h"
+#include "functions/FunctionChipImageProvider.h"
 #include "OstrixModel.h"
 #include "zvk/Log.h"
 

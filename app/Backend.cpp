@@ -8,7 +8,10 @@
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "modules/ImageryViewModule.h"
-#include "services/ModuleServices.h"
+#include "modules/InfoModules.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "modules/PlotModules.h"
+#include "modules/StatsModule.h"
 #include "toolkit/InvokeEvent.h"
 #include "zvk/Log.h"
 

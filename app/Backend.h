@@ -54,7 +54,7 @@ class Backend : public QObject, public LayoutHost {
     Q_MOC_INCLUDE("layout/Module.h")
     Q_MOC_INCLUDE("layout/Tab.h")
     Q_MOC_INCLUDE("document/DocumentModel.h")
-    Q_MOC_INCLUDE("services/FunctionServices.h")
+    Q_MOC_INCLUDE("functions/MeasurementFunctionModel.h")
     Q_PROPERTY(OstrixModel* ostrixModel READ ostrixModel CONSTANT)
     Q_PROPERTY(AppSettingsModel* appSettingsModel READ appSettingsModel CONSTANT)
     Q_PROPERTY(AppUpdateModel* appUpdateModel READ appUpdateModel CONSTANT)

@@ -11,7 +11,10 @@
 #include "document/FilePlayerModel.h"
 #include "document/models/RoiModel.h"
 #include "functions/MeasurementFunctionModel.h"
-#include "services/ModuleServices.h"
+#include "modules/InfoModules.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "modules/PlotModules.h"
+#include "modules/StatsModule.h"
 
 #include <QDebug>
 #include <QJSEngine>

@@ -20,6 +20,7 @@
 #include "workspace/QuickCollectionModel.h"
 
 class DocumentModel;
+class FunctionViewModel;
 class HistogramModel;
 class LineProfileModel;
 class PaletteListModel;
@@ -31,6 +32,7 @@ class OstrixModel : public QObject, public DocumentHost {
     Q_OBJECT
     Q_MOC_INCLUDE("document/DocumentModel.h")
     Q_MOC_INCLUDE("document/models/PaletteListModel.h")
+    Q_MOC_INCLUDE("functions/FunctionViewModel.h")
     Q_PROPERTY(ObjectListModel* documents READ documents CONSTANT)
     Q_PROPERTY(ObjectListModel* lineProfiles READ lineProfiles CONSTANT)
     Q_PROPERTY(ObjectListModel* histograms READ histograms CONSTANT)
@@ -60,6 +62,7 @@ public:
     ObjectListModel* histograms() { return &m_histograms; }
     ObjectListModel* temporalPlots() { return &m_temporalPlots; }
     DocumentModel* activeDocument() const override { return m_activeDocument; }
+    QList<DocumentModel*> openDocuments() const override;
     void setActiveDocument(DocumentModel* document);
     PaletteListModel* palettes() const override { return m_palettes; }
     QuickCollectionModel* quickCollection() const { return m_quickCollection; }
@@ -117,8 +120,16 @@ public:
 
     /// Has no effect: there are no function conditions of live sources here.
     Q_INVOKABLE void updateFuncConditionsForAllCameras() {}
-    /// Removes every function view model; they are deleted later.
-    Q_INVOKABLE void removeAllFunctionViewModels() { m_functionViews.removeAll(); }
+    /// A new row of the functions module over `function`, appended to
+    /// `functionViewListModel`; null for a null function.
+    Q_INVOKABLE FunctionViewModel* createFunctionViewModelFromFunc(MeasurementFunctionModel* function);
+    /// Creates the function, then its row; null (and no function) when the name is taken.
+    Q_INVOKABLE FunctionViewModel* createFunctionViewModel(const QString& name, const QColor& colour,
+        const QString& expression, zvk::StandardUnit unit);
+    /// Takes the row out (deleted later) and removes its function from the registry.
+    Q_INVOKABLE void removeFunctionViewModel(FunctionViewModel* row);
+    /// Removes every row (deleted later), then every function.
+    Q_INVOKABLE void removeAllFunctionViewModels();
 
     // What the documents it creates ask of it.
     void documentRecordedFile(const QString& url) override;

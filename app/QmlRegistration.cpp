@@ -20,7 +20,6 @@
 #include "imageview/IsothermsModel.h"
 #include "imageview/RecordDestinationsModel.h"
 #include "imageview/RoiFamilySelectorsModel.h"
-#include "services/ModuleServices.h"
 #include "OstrixModel.h"
 #include "document/models/FrameInfoModel.h"
 #include "document/models/ImageEnhancementModel.h"
@@ -30,8 +29,14 @@
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "imageview/SegmentedPaletteView.h"
+#include "functions/FunctionViewModel.h"
+#include "functions/MeasFuncVariablesTreeModel.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "functions/MeasurementFunctionsModel.h"
+#include "modules/InfoModules.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "modules/PlotModules.h"
+#include "modules/StatsModule.h"
 #include "plots/GraphView.h"
 #include "plots/GraphViewItem.h"
 #include "plots/HistogramItemModel.h"
@@ -207,8 +212,9 @@ const std::vector<SQmlRegistration>& zvkirRegistrations()
             uncreatable<MeasurementFunctionModel>},
         {"MeasurementFunctionsModel", R::Uncreatable, "Must get from parent model.",
             uncreatable<MeasurementFunctionsModel>},
-        {"MeasFuncVariablesNodeModel", R::Uncreatable, "Must get from MeasFuncVariablesTreeModel.", nullptr},
-        {"MeasFuncVariablesTreeModel", R::Creatable, "", nullptr},
+        {"MeasFuncVariablesNodeModel", R::Uncreatable, "Must get from MeasFuncVariablesTreeModel.",
+            uncreatable<MeasFuncVariablesNodeModel>},
+        {"MeasFuncVariablesTreeModel", R::Creatable, "", creatable<MeasFuncVariablesTreeModel>},
         {"FrameInfoModel", R::Creatable, "", creatable<FrameInfoModel>},
         {"FrameInfoModelFilter", R::Creatable, "", creatable<FrameInfoModelFilter>},
         {"UserBadPixelPickerModel", R::Creatable, "", creatable<UserBadPixelPickerModel>},

@@ -2,6 +2,7 @@
 /// \file
 /// `DocumentHost`: what a document asks of the registry that opened it.
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +30,8 @@ public:
     virtual DocumentModel* documentFromModuleName(const QString& name) const = 0;
     /// The active document; null when none.
     virtual DocumentModel* activeDocument() const = 0;
+    /// The open documents in opening order; none for a host that lists none.
+    virtual QList<DocumentModel*> openDocuments() const { return {}; }
     /// A recording the document wrote, as a "file:" URL text, for the recent items.
     virtual void documentRecordedFile(const QString& url) = 0;
     /// The worker's count of recordings, which numbers the next one of every document.

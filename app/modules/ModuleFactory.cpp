@@ -3,7 +3,10 @@
 #include "layout/ModuleKind.h"
 #include "layout/ModuleOptions.h"
 #include "modules/ImageryViewModule.h"
-#include "services/ModuleServices.h"
+#include "modules/InfoModules.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "modules/PlotModules.h"
+#include "modules/StatsModule.h"
 
 namespace {
 

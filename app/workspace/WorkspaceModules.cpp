@@ -18,7 +18,7 @@
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "plots/TemporalPlotModel.h"
-#include "services/ModuleServices.h"
+#include "modules/MeasurementFunctionsModule.h"
 
 #include <QColor>
 
@@ -153,8 +153,10 @@ void Workspace::createFunctions()
         functions->createFunction(record.name, QColor::fromString(record.color), QStringLiteral("0"), unit);
     }
     for (const FunctionMetadata& record : m_open.functions) {
-        if (MeasurementFunctionModel* function = functions->getByName(record.name))
+        if (MeasurementFunctionModel* function = functions->getByName(record.name)) {
             function->setExpression(record.expression);
+            registry->createFunctionViewModelFromFunc(function);
+        }
     }
     for (const FunctionsModuleWorkspaceMetadata& record : m_open.functionsModules) {
         ModuleOptions options;

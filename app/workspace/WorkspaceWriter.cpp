@@ -11,6 +11,7 @@
 #include "document/models/FovModel.h"
 #include "document/models/FrameInfoModel.h"
 #include "document/models/RoiModel.h"
+#include "functions/FunctionViewModel.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "layout/Frame.h"
 #include "layout/Module.h"
@@ -523,7 +524,18 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
     writer.end();
     writer.start("functions");
     if (MeasurementFunctionsModel* functions = m_backend->ostrixModel()->measurementFunctions()) {
+        // The functions module's rows give the order the user arranged; a function with no
+        // row (none can be made without one today) follows in the registry's order.
+        QList<MeasurementFunctionModel*> ordered;
+        for (FunctionViewModel* row : m_backend->ostrixModel()->functionViewListModel()->toList<FunctionViewModel>()) {
+            if (row && row->func() && !ordered.contains(row->func()))
+                ordered.append(row->func());
+        }
         for (MeasurementFunctionModel* function : functions->functions()) {
+            if (!ordered.contains(function))
+                ordered.append(function);
+        }
+        for (MeasurementFunctionModel* function : ordered) {
             writer.start("function");
             writer.text("name", function->name());
             writer.text("color", function->color().name(QColor::HexRgb));

@@ -4,8 +4,7 @@ import com.vyra 1.0
 
 // "Add Table-Based Analysis": the table modules an imagery view offers for its document.
 // The statistics module first asks for one ROI or all ROIs in the ROI chooser; the others
-// are offered for placement at once. A module whose subsystem this build lacks is shown
-// disabled, its tooltip saying so.
+// are offered for placement at once.
 Popup {
     id: popup
     property var documentModel: null
@@ -13,8 +12,6 @@ Popup {
     property var backend: null
     // The ROI chooser the view shares with its plot actions.
     property var roiChooser: null
-    // The measurement-functions module is not part of this build yet.
-    property bool measurementFunctionsAvailable: false
     readonly property int numRois: roiListModel && roiListModel.rois ? roiListModel.rois.size : 0
     readonly property bool choosingStatisticsRoi: roiChooser !== null && roiChooser.opened
                                                   && roiChooser.parentPopup === popup
@@ -135,8 +132,7 @@ Popup {
             objectName: "measurementFunctionsModuleAction"
             glyph: "\uf1ec"
             text: qsTr("Measurement Functions Module")
-            buttonEnabled: popup.documentModel !== null && popup.measurementFunctionsAvailable
-            toolTipText: popup.measurementFunctionsAvailable ? "" : qsTr("Measurement functions are not available yet.")
+            buttonEnabled: popup.documentModel !== null
             onClicked: popup.startModule(ModuleKind.MEASUREMENT_FUNCTIONS)
         }
     }

@@ -53,6 +53,14 @@
 //                                         the 100 frames and has it export CSV and PNG, which
 //                                         <script> checks against the recording (temporal*.png,
 //                                         temporal.csv)
+//   velmora_app_harness functions <folder> <recording> <script>
+//                                         starts on the sample recording paused at frame 0,
+//                                         adds a cursor ROI at (531, 256), places the functions
+//                                         module, adds "Hot" (the cursor's value - 7000) in its
+//                                         dialog, checks the listed value, plots it over the
+//                                         100 frames and saves the functions file, which
+//                                         <script> checks (functions.png, functions_plot.csv,
+//                                         functions.qzrfuncs)
 //   velmora_app_harness settings <folder> <server script>
 //                                         opens Application Settings from the settings menu on
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
@@ -490,7 +498,7 @@ int main(int argc, char** argv)
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
         fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export <output folder> <recording>"
-                        " | tables|lineprofile|temporal <output folder> <recording> <script>"
+                        " | tables|lineprofile|temporal|functions <output folder> <recording> <script>"
                         " | truncated <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
         return 2;
@@ -517,9 +525,11 @@ int main(int argc, char** argv)
     }
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
-        mode == "temporal" || mode == "alignment" || mode == "export" || mode == "usercal";
+        mode == "temporal" || mode == "alignment" || mode == "export" || mode == "usercal" || mode == "functions";
     const QString tablesScript =
-        (mode == "tables" || mode == "lineprofile" || mode == "temporal") && argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
+        (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions") && argc > 4
+            ? QString::fromLocal8Bit(argv[4])
+            : QString();
     QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
                                           : QString();
     // The program keeps a recording's settings in the recording when its format can hold
@@ -609,6 +619,8 @@ int main(int argc, char** argv)
                 driveWorkspaceSave(window, backend, homePath, folder);
             else if (reopen)
                 driveWorkspaceReopen(window, backend, homePath, folder);
+            else if (mode == "functions")
+                driveFunctions(window, backend, sample, tablesScript, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else

@@ -74,6 +74,8 @@ void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder)
 /// frames to `cut`; false when either fails.
 bool writeTruncatedSample(const QString& makeSample, const QString& whole, const QString& cut);
 void driveTruncated(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder);
+void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
 void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,

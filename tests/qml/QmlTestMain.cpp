@@ -8,7 +8,9 @@
 #include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "imageview/PaletteImageProvider.h"
-#include "services/FunctionServices.h"
+#include "functions/FunctionChipImageProvider.h"
+#include "layout/ModuleOptions.h"
+#include "modules/MeasurementFunctionsModule.h"
 
 #include "zvk/File.h"
 #include "zvk/TypedData.h"
@@ -148,6 +150,18 @@ class TestSupport : public QObject {
     Q_PROPERTY(QStringList pipelineFilters READ pipelineFilters NOTIFY pipelineFiltersChanged)
     Q_PROPERTY(int pipelineReplies READ pipelineReplies NOTIFY pipelineFiltersChanged)
 public:
+    /// A functions module over `registry`, as the layout code makes one; the support object
+    /// keeps it until the run ends.
+    Q_INVOKABLE QObject* createFunctionsModule(QObject* registry)
+    {
+        ModuleOptions options(nullptr);
+        options.setHasOstrixModel(true);
+        options.setOstrixModel(qobject_cast<OstrixModel*>(registry));
+        auto* module = new MeasurementFunctionsModule(QStringLiteral("Measurement Functions 1"), &options);
+        module->setParent(this);
+        return module;
+    }
+
     /// The playback timer's interval in milliseconds; -1 for anything but a player.
     Q_INVOKABLE int timerInterval(QObject* player) const
     {

@@ -149,13 +149,7 @@ Item {
             compare(action("statisticsModuleAction").buttonEnabled, data.stats)
             compare(action("metadataModuleAction").buttonEnabled, data.info)
             compare(action("sourceInfoModuleAction").buttonEnabled, data.info)
-            // A module of a subsystem this build lacks says so on hover instead of failing.
-            var functions = action("measurementFunctionsModuleAction")
-            compare(functions.buttonEnabled, false)
-            compare(functions.toolTipText, "Measurement functions are not available yet.")
-            mouseMove(functions, functions.width / 2, functions.height / 2)
-            tryCompare(functions.ToolTip, "visible", true)
-            mouseMove(root, root.width - 2, root.height - 2)
+            compare(action("measurementFunctionsModuleAction").buttonEnabled, data.info)
         }
 
         function test_the_chooser_offers_all_rois_the_active_one_and_each_one() {
@@ -236,6 +230,20 @@ Item {
             compare(waiting.documentTrackerListModel.size, 1)
             compare(waiting.documentTrackerListModel.at(0), realDocument)
             tryCompare(root.tabular, "visible", false)
+        }
+
+        // The functions module is offered with the registry it lists the functions of.
+        function test_the_functions_module_is_offered() {
+            root.document = realDocument
+            root.roiList = realDocument.rois
+            openTabular()
+            click(action("measurementFunctionsModuleAction").button)
+            var waiting = backend.newModuleWaitingToBeFramedByUser
+            verify(waiting !== null)
+            compare(waiting.kind, ModuleKind.MEASUREMENT_FUNCTIONS)
+            compare(waiting.measurementFunctions, backend.ostrixModel.measurementFunctions)
+            tryCompare(root.tabular, "visible", false)
+            backend.cancelNewModuleInsertOnAllTabs()
         }
 
         // The same chooser in the shape the plot actions give it.

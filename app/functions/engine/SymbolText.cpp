@@ -70,12 +70,12 @@ bool SymbolText::parse_key(QString& out, const QChar*& cursor, const QChar* end)
     return !out.isEmpty();
 }
 
-bool SymbolText::Parse(const QString& text, SSymbolText& out)
+namespace {
+
+bool parseForm(const QChar*& cursor, const QChar* end, SSymbolText& out)
 {
-    const QChar* cursor = text.constData();
-    const QChar* end = cursor + text.size();
     QString head;
-    if (!parse_id(head, cursor, end))
+    if (!SymbolText::parse_id(head, cursor, end))
         return false;
     if (head == QLatin1String("meas")) {
         out.form = SSymbolText::Function;
@@ -84,11 +84,11 @@ bool SymbolText::Parse(const QString& text, SSymbolText& out)
     if (head != QLatin1String("doc") || !bracketKey(out.docKey, cursor, end) || !expect(cursor, end, u'.'))
         return false;
     QString second;
-    if (!parse_id(second, cursor, end))
+    if (!SymbolText::parse_id(second, cursor, end))
         return false;
     if (second == QLatin1String("objPar")) {
         out.form = SSymbolText::ObjectParameter;
-        return expect(cursor, end, u'.') && parse_id(out.word, cursor, end);
+        return expect(cursor, end, u'.') && SymbolText::parse_id(out.word, cursor, end);
     }
     if (second == QLatin1String("frameInfo")) {
         out.form = SSymbolText::FrameInfo;
@@ -96,9 +96,27 @@ bool SymbolText::Parse(const QString& text, SSymbolText& out)
     }
     if (second == QLatin1String("roi")) {
         out.form = SSymbolText::RoiStatistic;
-        return bracketKey(out.key, cursor, end) && expect(cursor, end, u'.') && parse_id(out.word, cursor, end);
+        return bracketKey(out.key, cursor, end) && expect(cursor, end, u'.')
+            && SymbolText::parse_id(out.word, cursor, end);
     }
     return false;
+}
+
+}  // namespace
+
+bool SymbolText::Parse(const QString& text, SSymbolText& out)
+{
+    const QChar* cursor = text.constData();
+    return Parse(cursor, cursor + text.size(), out);
+}
+
+bool SymbolText::Parse(const QChar*& position, const QChar* end, SSymbolText& out)
+{
+    const QChar* cursor = position;
+    if (!parseForm(cursor, end, out))
+        return false;
+    position = cursor;
+    return true;
 }
 
 bool SymbolText::RoiStatistic(const QString& word, SRoiStatisticWord& out)

@@ -34,6 +34,9 @@ public:
     /// `doc[KEY].frameInfo[KEY2]`, the words "meas", "doc", "objPar", "roi", "frameInfo"
     /// spelled exactly; characters after a complete form are not examined.
     static bool Parse(const QString& text, SSymbolText& out);
+    /// The same from `cursor`, which ends after the last character of the form read (moved
+    /// only on success).
+    static bool Parse(const QChar*& cursor, const QChar* end, SSymbolText& out);
     /// Reads a bracket key from `cursor`, stopping before its "]"; true when it is not empty.
     static bool parse_key(QString& out, const QChar*& cursor, const QChar* end);
     /// A run of letters (ASCII, or above 127 and a letter to Unicode) from `cursor`.

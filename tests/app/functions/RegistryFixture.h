@@ -40,6 +40,7 @@ public:
         return nullptr;
     }
     DocumentModel* activeDocument() const override { return active; }
+    QList<DocumentModel*> openDocuments() const override { return documents; }
     void documentRecordedFile(const QString&) override {}
     void someDocumentModelWorkerUpdatedTheGlobalRecordCount(uint) override {}
     void functionTemporalPlotUpdated(TemporalPlotDataPtr) override {}

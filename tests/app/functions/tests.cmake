@@ -6,6 +6,7 @@ velmora_add_app_test(velmora_app_functions_tests
   functions/MeasFormulaDifferential_test.cpp
   functions/FormulaTestSupport.cpp
   functions/FormulaTestSupport.h
+  functions/FunctionHelper_test.cpp
   functions/MeasFuncCompiler_test.cpp
   functions/MeasFuncEvaluator_test.cpp
   functions/StandardUnit_test.cpp
@@ -16,9 +17,11 @@ velmora_add_app_test(velmora_app_functions_tests
 # The function registry over documents the tests open: names, symbol values, the walks
 # over references, and how changes reach the functions.
 velmora_add_app_test(velmora_app_function_registry_tests
+  functions/FunctionViewModel_test.cpp
   functions/MeasFuncDependencies_test.cpp
   functions/MeasFuncPropagation_test.cpp
   functions/MeasFuncTemporalPlots_test.cpp
+  functions/MeasFuncVariablesTree_test.cpp
   functions/MeasurementFunctionsModel_test.cpp
   functions/RegistryFixture.h
 )
@@ -37,3 +40,17 @@ zvk_add_fuzz_replay(measfunc_bytecode
   SOURCES functions/fuzz/MeasFuncBytecode_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/common/FuzzReplayMain.h
   LIBS velmora_app
   SEEDS ${measfunc_bytecode_seeds})
+
+# The functions file's reader and the formula editor's rich-text conversions.
+set(functions_file_seeds duplicates.qzrfuncs other_root.qzrfuncs saved.qzrfuncs truncated.qzrfuncs)
+list(TRANSFORM functions_file_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/app/functions/)
+zvk_add_fuzz_replay(functions_file
+  SOURCES functions/fuzz/FunctionsFile_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/common/FuzzReplayMain.h
+  LIBS velmora_app
+  SEEDS ${functions_file_seeds})
+set(formula_rich_text_seeds editor_document.html chips.html unbalanced.html)
+list(TRANSFORM formula_rich_text_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/app/functions/)
+zvk_add_fuzz_replay(formula_rich_text
+  SOURCES functions/fuzz/FormulaRichText_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/common/FuzzReplayMain.h
+  LIBS velmora_app
+  SEEDS ${formula_rich_text_seeds})

@@ -6,7 +6,10 @@
 #include "layout/Frame.h"
 #include "layout/Module.h"
 #include "layout/Tab.h"
-#include "services/ModuleServices.h"
+#include "modules/InfoModules.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "modules/PlotModules.h"
+#include "modules/StatsModule.h"
 
 #include <QCoreApplication>
 #include <QSettings>

@@ -16,7 +16,7 @@
 #include "modules/StatsModule.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotModel.h"
-#include "services/ModuleServices.h"
+#include "modules/MeasurementFunctionsModule.h"
 #include "workspace/QZRFileSystem.h"
 
 #include <QDir>

@@ -1,0 +1,584 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs as Dialogs
+import com.vyra 1.0
+import com.vyra.zvkir 1.0
+import "../controls"
+import "../controls/Icons.js" as Icons
+import "../dialogs"
+import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "../popups"
+
+// The functions module: one row per function with its live value, the actions on it, the
+// add/edit dialog, reordering, and loading and saving functions files.
+Rectangle {
+    id: root
+    property var model: null
+    property var moduleModel: null
+    property var backend: null
+    property var ostrixModel: null
+
+    readonly property var registry: ostrixModel ? ostrixModel : (backend ? backend.ostrixModel : null)
+    readonly property var rows: registry ? registry.functionViewListModel : null
+    readonly property int rowCount: rows ? rows.size : 0
+    readonly property var precisions: backend && backend.appSettingsModel
+        ? backend.appSettingsModel.functionPrecisionModel.precisionListModel : null
+    property real multiplier: 1
+    property real rowHeight: 22
+    property real conditionRowHeight: 36
+    property bool reordering: false
+    property bool loadReplaces: true
+    readonly property real nameColumnWidth: (moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier
+    readonly property real valueColumnWidth: 120 * multiplier
+    readonly property int fontSize: moduleModel ? moduleModel.pixelSize : 12
+    readonly property color accentBlue: "#18aae2"
+    readonly property color accentRed: "#ff6666"
+    // The view's dialogs and popups live in the window's overlay.
+    readonly property alias functionDialog: functionDialog
+    readonly property alias deleteWarning: deleteWarning
+    readonly property alias loadActions: loadActions
+    readonly property alias alignmentPopup: alignmentPopup
+    readonly property alias loadDialog: loadDialog
+
+    color: "#202023"
+
+    function updateSizes() {
+        multiplier = moduleModel && moduleModel.smallPixelSize > 0 ? moduleModel.pixelSize / moduleModel.smallPixelSize : 1
+        conditionRowHeight = rowHeight + 14
+        rowHeight = 20 * multiplier * 1.1
+    }
+    Component.onCompleted: updateSizes()
+    Connections {
+        target: root.moduleModel
+        function onPixelSizeChanged() { root.updateSizes() }
+        function onDisplayMessageChanged() { root.showMessage() }
+    }
+
+    function markChanged() {
+        if (backend)
+            backend.workspaceDirty = true
+    }
+    // The frame asks before closing; the last functions module takes every function with it.
+    function cleanUpBeforeClose() {
+        if (backend && registry && backend.numMeasFuncModules() <= 1)
+            registry.removeAllFunctionViewModels()
+        return false
+    }
+
+    function valueText(func) {
+        if (!func || !func.valid || func.unit < 0)
+            return "N/A"
+        if (func.isBoolean)
+            return func.value
+        var value = func.doubleValue
+        var entry = precisions ? precisions.at(func.unit) : null
+        var text
+        if (entry && entry.representation === 1 && backend)
+            text = backend.safeConvertFloatToLocaleString(value, entry.precision)
+        else if (entry && entry.representation === 2 && backend)
+            text = backend.safeConvertFloatToLocaleExponentialString(value, entry.precision)
+        else
+            text = String(Math.round(value))
+        var symbol = Utils.standardUnitToSymbol(func.unit)
+        return symbol.length > 0 ? text + " " + symbol : text
+    }
+
+    function openDialogForNew() {
+        if (!moduleModel)
+            return
+        moduleModel.functionInDialogIsNew = true
+        functionDialog.openForNew()
+    }
+    function openDialogForEdit(row) {
+        moduleModel.functionInDialogIsNew = false
+        functionDialog.openForEdit(row)
+    }
+    function deleteRow(row) {
+        registry.removeFunctionViewModel(row)
+        markChanged()
+    }
+    function requestDelete(row, index) {
+        var func = row.func
+        var dependents = func ? func.getFunctionDependenciesNames(true) : []
+        if (row.usedAsStartCondition || row.usedAsStopCondition || dependents.length > 0)
+            deleteWarning.ask(row, index)
+        else
+            deleteRow(row)
+    }
+    function createPlot(row, button) {
+        var func = row.func
+        if (!func || !backend)
+            return
+        if (func.isFile && func.isMultiDocument) {
+            var at = button.mapToItem(root, 0, button.height)
+            alignmentPopup.openFor(func, at.x, at.y)
+            return
+        }
+        backend.beginNewModuleInsertOnAllTabs(ModuleKind.TEMPORAL_PLOT, null, qsTr("None"), null, func, false)
+        markChanged()
+    }
+    function deleteAll() {
+        var confirm = function() {
+            registry.removeAllFunctionViewModels()
+            root.markChanged()
+        }
+        if (typeof app !== "undefined" && app.askConfirmation)
+            app.askConfirmation(qsTr("Confirm"), qsTr("Delete all functions?"), qsTr("Delete All"),
+                                qsTr("Don't Delete"), confirm, null)
+        else
+            localConfirmation.ask(qsTr("Confirm"), qsTr("Delete all functions?"), qsTr("Delete All"),
+                                  qsTr("Don't Delete"), confirm, null)
+    }
+    function startLoad() {
+        if (rowCount > 0)
+            loadActions.open()
+        else
+            openFileDialog(loadDialog)
+    }
+    function openFileDialog(dialog) {
+        if (typeof app !== "undefined" && app.lastDirectoryOpened && app.lastDirectoryOpened.toString().length > 0)
+            dialog.currentFolder = app.lastDirectoryOpened
+        return QuickDialogs.show(dialog, "FileDialog", typeof app !== "undefined" ? app : null)
+    }
+    function rememberFolder(dialog) {
+        if (typeof app !== "undefined")
+            app.lastDirectoryOpened = dialog.currentFolder
+    }
+    function load(url, replace) {
+        markChanged()
+        moduleModel.loadFunctions(url, replace)
+    }
+    function showMessage() {
+        if (!moduleModel || moduleModel.displayMessage.length === 0)
+            return
+        messageBox.isError = moduleModel.displayMessageIsFromAnError
+        messageTimer.interval = messageBox.isError ? 5000 : 1800
+        messageTimer.restart()
+    }
+
+    // Empty state.
+    Column {
+        objectName: "emptyState"
+        anchors.centerIn: parent
+        visible: root.rowCount === 0
+        spacing: 12
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("There are no functions currently in the application.")
+            font.pixelSize: root.fontSize
+        }
+        Button {
+            objectName: "addFirstFunctionButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Add a Function")
+            onClicked: root.openDialogForNew()
+        }
+    }
+
+    // Header and rows.
+    Item {
+        id: table
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: bottomBar.top
+        visible: root.rowCount > 0
+
+        Row {
+            id: header
+            height: root.rowHeight
+            spacing: 0
+            Label {
+                width: root.nameColumnWidth
+                height: parent.height
+                leftPadding: 30
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Name")
+                font.bold: true
+                font.pixelSize: root.fontSize
+            }
+            Rectangle {
+                objectName: "nameColumnDivider"
+                width: 4
+                height: parent.height
+                color: dividerArea.containsMouse || dividerArea.pressed ? root.accentBlue : "#555859"
+                MouseArea {
+                    id: dividerArea
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    hoverEnabled: true
+                    cursorShape: Qt.SplitHCursor
+                    onPositionChanged: function(mouse) {
+                        if (!pressed || !root.moduleModel)
+                            return
+                        var scaled = mapToItem(header, mouse.x, 0).x
+                        var base = Math.floor(scaled / root.multiplier)
+                        root.moduleModel.baseNameColumnWidth = Math.max(120, Math.min(400, base))
+                    }
+                    onReleased: root.markChanged()
+                }
+            }
+            Label {
+                width: root.valueColumnWidth
+                height: parent.height
+                leftPadding: 6
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Value")
+                font.bold: true
+                font.pixelSize: root.fontSize
+            }
+            Label {
+                width: 260 * root.multiplier
+                height: parent.height
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Actions")
+                font.bold: true
+                font.pixelSize: root.fontSize
+            }
+            Label {
+                height: parent.height
+                verticalAlignment: Text.AlignVCenter
+                text: qsTr("Conditions")
+                font.bold: true
+                font.pixelSize: root.fontSize
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "functionList"
+            anchors.top: header.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            clip: true
+            model: root.rows
+            property int pickedFrom: -1
+            delegate: Item {
+                id: rowItem
+                required property var item
+                required property int index
+                readonly property var func: item ? item.func : null
+                width: list.width
+                height: rowContent.height + (item && item.expanded ? conditionColumn.height : 0)
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: list.pickedFrom === rowItem.index ? "#33465a" : (rowItem.index % 2 ? "#262629" : "#202023")
+                }
+                Row {
+                    id: rowContent
+                    height: root.rowHeight
+                    Item {
+                        width: root.nameColumnWidth + 4
+                        height: parent.height
+                        Label {
+                            objectName: "conditionCaret"
+                            x: 2
+                            width: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: rowItem.item && rowItem.item.conditionListModel.size > 0
+                            text: rowItem.item && rowItem.item.expanded ? Icons.caretDown : "\uf0da"
+                            font.family: Icons.family
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: rowItem.item.expanded = !rowItem.item.expanded
+                            }
+                        }
+                        Rectangle {
+                            x: 18
+                            width: 12
+                            height: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: rowItem.func ? rowItem.func.color : "transparent"
+                            border.color: "#cccccc"
+                        }
+                        Label {
+                            id: nameLabel
+                            objectName: "functionName"
+                            x: 36
+                            width: parent.width - 36 - 30
+                            anchors.verticalCenter: parent.verticalCenter
+                            elide: Text.ElideRight
+                            text: rowItem.func ? rowItem.func.name : ""
+                            font.pixelSize: root.fontSize
+                            MouseArea {
+                                id: nameHover
+                                anchors.fill: parent
+                                hoverEnabled: true
+                            }
+                            ToolTip {
+                                visible: nameHover.containsMouse && rowItem.func !== null
+                                y: nameLabel.height
+                                contentItem: Text {
+                                    text: rowItem.func && root.moduleModel ? root.moduleModel.chipifyFunction(rowItem.func.expression) : ""
+                                    textFormat: Text.RichText
+                                    color: "white"
+                                    font.pixelSize: 16
+                                    wrapMode: Text.WrapAnywhere
+                                }
+                                background: Rectangle { color: "black" }
+                            }
+                        }
+                        IconButton {
+                            objectName: "deleteFunctionButton"
+                            x: parent.width - 30
+                            height: parent.height
+                            width: 26
+                            visible: !root.reordering
+                            glyph: Icons.times
+                            toolTipText: qsTr("Delete")
+                            onClicked: root.requestDelete(rowItem.item, rowItem.index)
+                        }
+                    }
+                    Label {
+                        objectName: "functionValue"
+                        width: root.valueColumnWidth
+                        height: parent.height
+                        leftPadding: 6
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        text: root.valueText(rowItem.func)
+                        font.pixelSize: root.fontSize
+                    }
+                    Row {
+                        width: 260 * root.multiplier
+                        height: parent.height
+                        spacing: 4
+                        visible: !root.reordering
+                        Button {
+                            objectName: "editFunctionButton"
+                            height: parent.height
+                            text: qsTr("Edit")
+                            font.pixelSize: root.fontSize
+                            onClicked: root.openDialogForEdit(rowItem.item)
+                        }
+                        Button {
+                            id: plotButton
+                            objectName: "createPlotButton"
+                            height: parent.height
+                            text: qsTr("Create Temporal Plot")
+                            font.pixelSize: root.fontSize
+                            enabled: rowItem.func !== null && rowItem.func.valid && !rowItem.func.isConstant
+                            onClicked: root.createPlot(rowItem.item, plotButton)
+                        }
+                    }
+                    Label {
+                        objectName: "moveHandle"
+                        width: 260 * root.multiplier
+                        height: parent.height
+                        visible: root.reordering
+                        verticalAlignment: Text.AlignVCenter
+                        text: Icons.arrows + "  " + qsTr("Move")
+                        font.family: Icons.family
+                    }
+                    Row {
+                        height: parent.height
+                        spacing: 6
+                        Rectangle {
+                            width: 10; height: 10; radius: 5
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: "#ff0000"
+                            visible: rowItem.item && rowItem.item.usedAsStartCondition
+                            ToolTip.text: qsTr("Used as a start condition")
+                        }
+                        Rectangle {
+                            width: 10; height: 10
+                            anchors.verticalCenter: parent.verticalCenter
+                            color: "white"
+                            visible: rowItem.item && rowItem.item.usedAsStopCondition
+                            ToolTip.text: qsTr("Used as a stop condition")
+                        }
+                    }
+                }
+                Column {
+                    id: conditionColumn
+                    anchors.top: rowContent.bottom
+                    visible: rowItem.item && rowItem.item.expanded
+                    Repeater {
+                        model: rowItem.item ? rowItem.item.conditionListModel : null
+                        delegate: Label {
+                            required property var item
+                            height: root.conditionRowHeight
+                            leftPadding: 36
+                            verticalAlignment: Text.AlignVCenter
+                            text: (item.isStartCondition ? "\u25cf " : "\u25a0 ") + item.cameraIdentity + "  "
+                                + (item.isStartCondition
+                                   ? (item.inverted ? qsTr("Recording starts when False (Inverted)") : qsTr("Recording starts when True"))
+                                   : (item.inverted ? qsTr("Recording stops when False (Inverted)") : qsTr("Recording stops when True")))
+                        }
+                    }
+                }
+                MouseArea {
+                    objectName: "reorderArea"
+                    anchors.fill: parent
+                    enabled: root.reordering
+                    visible: root.reordering
+                    onPressed: {
+                        list.pickedFrom = rowItem.index
+                        if (root.backend)
+                            root.backend.fileDropAreaVisible = false
+                    }
+                    onReleased: function(mouse) {
+                        var at = mapToItem(list.contentItem, mouse.x, mouse.y)
+                        var to = list.indexAt(at.x, at.y)
+                        if (to < 0)
+                            to = at.y < 0 ? 0 : root.rowCount - 1
+                        root.rows.move(list.pickedFrom, to)
+                        list.pickedFrom = -1
+                        if (root.backend)
+                            root.backend.fileDropAreaVisible = true
+                    }
+                }
+            }
+        }
+    }
+
+    // The bottom bar, right-aligned.
+    Rectangle {
+        id: bottomBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 36
+        color: "#272727"
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Button {
+                objectName: "addButton"
+                text: qsTr("Add")
+                enabled: !root.reordering
+                onClicked: root.openDialogForNew()
+            }
+            Button {
+                objectName: "deleteAllButton"
+                text: qsTr("Delete All")
+                enabled: root.rowCount > 0 && !root.reordering
+                onClicked: root.deleteAll()
+            }
+            Button {
+                objectName: "changeOrderButton"
+                text: qsTr("Change Order")
+                checkable: true
+                checked: root.reordering
+                enabled: root.rowCount > 1
+                onClicked: {
+                    root.reordering = !root.reordering
+                    if (!root.reordering)
+                        root.markChanged()
+                }
+            }
+            Button {
+                objectName: "loadButton"
+                text: qsTr("Load")
+                enabled: !root.reordering
+                onClicked: root.startLoad()
+            }
+            Button {
+                objectName: "saveButton"
+                text: qsTr("Save")
+                enabled: root.rowCount > 0 && !root.reordering
+                onClicked: root.openFileDialog(saveDialog)
+            }
+            IconButton {
+                id: textSizeButton
+                objectName: "textSizeButton"
+                glyph: Icons.textHeight
+                toolTipText: qsTr("Text Size")
+                enabled: root.rowCount > 0
+                onClicked: textSizeMenu.open()
+                Menu {
+                    id: textSizeMenu
+                    y: -height
+                    MenuItem { text: qsTr("Small"); onTriggered: root.moduleModel.textSize = 0 }
+                    MenuItem { text: qsTr("Medium"); onTriggered: root.moduleModel.textSize = 1 }
+                    MenuItem { text: qsTr("Large"); onTriggered: root.moduleModel.textSize = 2 }
+                }
+            }
+        }
+    }
+
+    // The module's transient message, top right.
+    Rectangle {
+        id: messageBox
+        objectName: "messageBox"
+        property bool isError: false
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 8
+        visible: messageTimer.running && root.moduleModel !== null && root.moduleModel.displayMessage.length > 0
+        width: messageText.implicitWidth + 20
+        height: messageText.implicitHeight + 12
+        radius: 3
+        color: isError ? root.accentRed : root.accentBlue
+        Label {
+            id: messageText
+            anchors.centerIn: parent
+            color: "white"
+            text: root.moduleModel ? root.moduleModel.displayMessage : ""
+        }
+        Timer {
+            id: messageTimer
+            onTriggered: root.moduleModel.displayMessage = ""
+        }
+    }
+
+    AddEditFunctionDialog {
+        id: functionDialog
+        objectName: "functionDialog"
+        parent: Overlay.overlay
+        moduleModel: root.moduleModel
+        backend: root.backend
+        ostrixModel: root.registry
+    }
+    FunctionDeleteWarningDialog {
+        id: deleteWarning
+        objectName: "deleteWarning"
+        parent: Overlay.overlay
+        onDeleteConfirmed: function(row) { root.deleteRow(row) }
+    }
+    FunctionsLoadActionsPopup {
+        id: loadActions
+        objectName: "loadActions"
+        x: parent.width - width - 8
+        y: parent.height - bottomBar.height - height - 4
+        onChosen: function(replace) {
+            root.loadReplaces = replace
+            root.openFileDialog(loadDialog)
+        }
+    }
+    AddAlignedPlotFromFunctionPopup {
+        id: alignmentPopup
+        objectName: "alignmentPopup"
+        backend: root.backend
+    }
+    ConfirmationDialog {
+        id: localConfirmation
+        parent: Overlay.overlay
+    }
+    Dialogs.FileDialog {
+        id: saveDialog
+        objectName: "saveDialog"
+        title: qsTr("Save Functions")
+        fileMode: Dialogs.FileDialog.SaveFile
+        nameFilters: [qsTr("Velmora Functions files") + " (*.qzrfuncs)"]
+        onAccepted: {
+            root.rememberFolder(saveDialog)
+            root.moduleModel.saveFunctions(selectedFile)
+        }
+    }
+    Dialogs.FileDialog {
+        id: loadDialog
+        objectName: "loadDialog"
+        title: qsTr("Load Functions")
+        fileMode: Dialogs.FileDialog.OpenFile
+        nameFilters: [qsTr("Velmora Functions files") + " (*.qzrfuncs)"]
+        onAccepted: {
+            root.rememberFolder(loadDialog)
+            root.load(selectedFile, root.loadReplaces)
+        }
+    }
+}

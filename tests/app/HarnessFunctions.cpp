@@ -1,0 +1,152 @@
+// Mode "functions": the sample recording paused at frame 0 with a cursor ROI at (531, 256),
+// and the functions module placed beside the image. A function "Hot" (the cursor's value -
+// 7000) is added through the module's dialog, its listed value checked against astropy's
+// pixel - 7000, and its "Create Temporal Plot" button places a temporal plot of it, built
+// over the 100 frames. The screenshot, the plot's CSV file and a saved functions file go to
+// the output folder; Python checks the CSV against the recording and the file with xmllint.
+
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "functions/FunctionViewModel.h"
+#include "functions/MeasurementFunctionModel.h"
+#include "layout/ModuleKind.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "modules/PlotModules.h"
+#include "OstrixModel.h"
+#include "plots/TemporalPlotItemModel.h"
+#include "plots/TemporalPlotModel.h"
+#include "toolkit/QtTypedBuffer.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace harness {
+
+namespace {
+
+// Places the module the back end offers with the first place button of that tool tip; its
+// loaded view, or null.
+QQuickItem* placeOffered(QQuickWindow* window, Backend* backend, const QString& tip, Module*& module)
+{
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a module is offered");
+    module = backend->newModuleWaitingToBeFramedByUser();
+    // Every frame offers its own place buttons; the first that can be pressed.
+    QQuickItem* place = nullptr;
+    waitUntil(
+        [&] {
+            place = findItem(window->contentItem(), [&tip](QQuickItem* item) {
+                return item->isVisible() && item->isEnabled()
+                    && item->property("toolTipText").toString() == tip;
+            });
+            return place != nullptr;
+        },
+        5000);
+    settle(300);
+    check(clickItem(window, place), "the module is placed: " + tip);
+    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    QQuickItem* view = nullptr;
+    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
+    return view;
+}
+
+QString runPython(const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), arguments);
+    const bool ran = python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit;
+    const QString answer = QString::fromLocal8Bit(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+    return ran && python.exitCode() == 0 ? answer : QStringLiteral("python failed: ") + answer;
+}
+
+}  // namespace
+
+void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* imageView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, imageView))
+        return;
+    RoiModel* cursor = document->rois()->createRoi(RoiModel::CURSOR);
+    cursor->setPoints({QPointF(531, 256)});
+    settle(500);
+
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::MEASUREMENT_FUNCTIONS, document, QString(), nullptr, nullptr,
+        false);
+    Module* placed = nullptr;
+    QQuickItem* view = placeOffered(window, backend, QStringLiteral("Split And Place On Right"), placed);
+    auto* module = qobject_cast<MeasurementFunctionsModule*>(placed);
+    check(module && view, "the functions module is shown");
+    if (!module || !view) {
+        QCoreApplication::quit();
+        return;
+    }
+    check(clickItem(window, visibleItem(view, "addFirstFunctionButton")), "\"Add a Function\" opens the dialog");
+    auto* dialog = view->property("functionDialog").value<QObject*>();
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the dialog is open");
+    QQuickItem* dialogContent = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* name = findNamed(dialogContent, "nameField");
+    QQuickItem* editor = findNamed(dialogContent, "formulaEditor");
+    check(name && editor, "the dialog shows its name field and formula editor");
+    if (!name || !editor) {
+        QCoreApplication::quit();
+        return;
+    }
+    name->setProperty("text", QStringLiteral("Hot"));
+    const QString symbol = QStringLiteral("doc[%1].roi[%2].value").arg(document->moduleName(), cursor->name());
+    editor->setProperty("text", module->chipifyFunction(symbol + QStringLiteral(" - 7000")));
+    check(module->chipifyFunction(symbol).contains(QStringLiteral("image://function_chip/")),
+        "the cursor's symbol shows as a chip");
+    check(clickItem(window, findNamed(dialogContent, "validateButton")), "Validate is pressed");
+    settle(300);
+    QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
+    check(clickItem(window, findNamed(footer, "confirmFunctionButton")), "Add is pressed");
+    check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
+
+    auto* row = qobject_cast<FunctionViewModel*>(backend->ostrixModel()->functionViewListModel()->at(0));
+    MeasurementFunctionModel* hot = row ? row->func() : nullptr;
+    check(hot && hot->name() == "Hot" && hot->valid(), "the function Hot is listed and valid");
+    QQuickItem* value = nullptr;
+    waitUntil([&] { return (value = visibleItem(view, "functionValue")) && value->property("text").toString() != "N/A"; },
+        10000);
+    const QString shown = value ? value->property("text").toString() : QString();
+    const QString expected = runPython({script, QStringLiteral("value"), recording});
+    bool numeric = false;
+    const double listed = QLocale().toDouble(shown.section(u' ', 0, 0), &numeric);
+    check(numeric && hot && QString::number(listed, 'f', 3) == expected
+              && QString::number(hot->doubleValue(), 'f', 3) == expected,
+        QString("the listed value %1 equals astropy's pixel - 7000 (%2)").arg(shown, expected));
+
+    check(clickItem(window, visibleItem(view, "createPlotButton")), "\"Create Temporal Plot\" is pressed");
+    Module* plotModule = nullptr;
+    QQuickItem* plotView = placeOffered(window, backend, QStringLiteral("Split And Place On Bottom"), plotModule);
+    auto* plot = qobject_cast<TemporalPlotModule*>(plotModule);
+    check(plot && plotView && plot->functionModelToBeAdded() == hot, "a temporal plot of Hot is placed");
+    TemporalPlotModel* plots = plot ? plot->temporalPlotModel() : nullptr;
+    auto* curve = plots ? qobject_cast<TemporalPlotItemModel*>(plots->items()->at(0)) : nullptr;
+    if (plots)
+        plots->buildAll();
+    const bool built = waitUntil([&] { return curve && !curve->building() && curve->values()->size() == 100; }, 60000);
+    check(built, QString("the plot is built over the 100 frames (%1)").arg(curve ? curve->values()->size() : 0));
+    settle(1000);
+    window->grabWindow().save(folder + "/functions.png");
+
+    const QString csv = folder + "/functions_plot";
+    check(plots && plots->save(csv), "the plot saves its CSV file");
+    const QString file = folder + "/functions.qzrfuncs";
+    module->saveFunctions(QUrl::fromLocalFile(file));
+    check(module->displayMessage().isEmpty() && QFileInfo::exists(file), "the functions file is saved");
+    const QString answer = runPython({script, QStringLiteral("files"), recording, csv + ".csv", file});
+    check(answer == "ok", "Python finds the plot and the file right: " + answer);
+    QCoreApplication::quit();
+}
+
+}  // namespace harness
