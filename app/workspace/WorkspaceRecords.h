@@ -109,7 +109,7 @@ struct AnalysisModuleWorkspaceMetadata {
 struct FunctionsModuleWorkspaceMetadata {
     ModulePlace place;
     unsigned textSize = 0;
-    int baseNameColumnWidth = 200;
+    int baseNameColumnWidth = 220;
     QString moduleName;
     QString defaultName;
 };
