@@ -1,12 +1,15 @@
 # Sources of this folder, added to the application library.
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExtract.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportFormats.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.h
+  ${CMAKE_CURRENT_LIST_DIR}/ExtractModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExtractModel.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.cpp

@@ -1,11 +1,13 @@
 # Test programs of this folder (paths relative to tests/app).
 
 # The export vocabulary and output naming, the data formats (read back by PIL, tiffinfo and
-# Python's csv through /usr/bin/python3), the statistics, ROI mask and ROI CSV exports.
+# Python's csv through /usr/bin/python3), the statistics, ROI mask and ROI CSV exports, and
+# frame extraction.
 velmora_add_app_test(velmora_app_export_tests
   export/DataFrames_test.cpp
   export/ExportDriver_test.cpp
   export/ExportSettings_test.cpp
+  export/Extract_test.cpp
   export/RoiCsv_test.cpp
   export/RoiExports_test.cpp
 )
