@@ -10,10 +10,14 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/ExtractModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExtractModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/AviWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/AviWriter.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/StagedOutput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/StagedOutput.h
 )

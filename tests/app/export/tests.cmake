@@ -2,8 +2,9 @@
 
 # The export vocabulary and output naming, the data formats (read back by PIL, tiffinfo and
 # Python's csv through /usr/bin/python3), the statistics, ROI mask and ROI CSV exports, and
-# frame extraction.
+# frame extraction; AVI movies read back by a RIFF walker, ffprobe and ffmpeg.
 velmora_add_app_test(velmora_app_export_tests
+  export/AviWriter_test.cpp
   export/DataFrames_test.cpp
   export/ExportDriver_test.cpp
   export/ExportSettings_test.cpp
