@@ -16,12 +16,18 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/EncodedMovie.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/EncodedMovie.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFrames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFrames.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFramesAvx2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFramesAvx2.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/StagedOutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/StagedOutput.h
-  ${CMAKE_CURRENT_LIST_DIR}/engine/YuvFrames.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/engine/YuvFrames.h
 )
+# The movie frame conversions' vector loops, chosen at run time.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFramesAvx2.cpp APPEND PROPERTY COMPILE_OPTIONS -mavx2)
+endif()

@@ -1,5 +1,7 @@
 #include "export/engine/AviWriter.h"
 
+#include "export/engine/MovieFrames.h"
+
 #include <zvk/Format.h>
 #include <zvk/Log.h>
 
@@ -99,22 +101,6 @@ bool PlanAvi(uint32_t width, uint32_t height, uint32_t total, SAviPlan& plan, ui
     plan.laterFrames = uint32_t(later);
     plan.segments = uint32_t(segments);
     return true;
-}
-
-void FlipRgbToBgr(const uint8_t* src, size_t srcStride, uint32_t width, uint32_t height, uint8_t* dst,
-    size_t dstStride)
-{
-    const size_t used = size_t{width} * 3;
-    for (uint32_t i = 0; i < height; ++i) {
-        const uint8_t* in = src + (height - 1 - i) * srcStride;
-        uint8_t* out = dst + i * dstStride;
-        for (uint32_t x = 0; x < width; ++x) {
-            out[3 * x] = in[3 * x + 2];
-            out[3 * x + 1] = in[3 * x + 1];
-            out[3 * x + 2] = in[3 * x];
-        }
-        std::memset(out + used, 0, dstStride - used);
-    }
 }
 
 bool CAviWriter::Open(const std::string& path, uint32_t width, uint32_t height, float fps, uint32_t total,

@@ -1,8 +1,7 @@
 #pragma once
 /// \file
 /// `CAviWriter`: uncompressed movies of rendered RGB frames as AVI files with the
-/// extensions that keep files beyond one 1 GiB segment readable, and the row copy that turns
-/// a top-down RGB picture into the file's bottom-up BGR rows.
+/// extensions that keep files beyond one 1 GiB segment readable.
 
 #include "export/engine/StagedOutput.h"
 
@@ -32,12 +31,6 @@ struct SAviPlan {
 /// (1 GiB in every movie; smaller only to test the segmenting). False for a zero size or a
 /// frame too large for a segment.
 bool PlanAvi(uint32_t width, uint32_t height, uint32_t total, SAviPlan& plan, uint32_t segmentBytes = 0x40000000u);
-
-/// Copies `height` rows of `width` RGB pixels (`srcStride` bytes apart) into `dst` as BGR,
-/// the last source row first, rows `dstStride` bytes apart; the bytes between 3 x width
-/// and `dstStride` are set to zero. One thread.
-void FlipRgbToBgr(const uint8_t* src, size_t srcStride, uint32_t width, uint32_t height, uint8_t* dst,
-    size_t dstStride);
 
 /// One movie, written on one thread: `Open`, `AddFrame` per frame, `Finish`. The file is
 /// written under a temporary name; `Finish` completes its indexes and headers and puts it

@@ -1,7 +1,7 @@
 #include "export/engine/EncodedMovie.h"
 
 #include "export/engine/StagedOutput.h"
-#include "export/engine/YuvFrames.h"
+#include "export/engine/MovieFrames.h"
 
 #include <zvk/Format.h>
 #include <zvk/Log.h>

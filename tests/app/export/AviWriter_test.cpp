@@ -4,6 +4,7 @@
 // saturated fields, write errors and the earlier file at the name.
 
 #include "export/engine/AviWriter.h"
+#include "export/engine/MovieFrames.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,6 +151,15 @@ TEST_F(AviWriterTest, RowsArePaddedToFourBytesAndTheLastRowComesFirst)
     std::fill(std::begin(dst), std::end(dst), 0xAA);
     exportengine::FlipRgbToBgr(src, 5, 1, 2, dst, 4);
     EXPECT_EQ(std::vector<uint8_t>(dst, dst + 8), (std::vector<uint8_t>{6, 5, 4, 0, 3, 2, 1, 0}));
+    // Rows long enough for the vector loops, with a tail, equal the portable loops' copy.
+    const QImage picture = pattern(37, 3, 5);
+    std::vector<uint8_t> vector(3 * 112), portable(3 * 112, 0xAA);
+    exportengine::FlipRgbToBgr(picture.constBits(), size_t(picture.bytesPerLine()), 37, 3, vector.data(), 112);
+    exportengine::MovieFramesAvx2().enable(false);
+    exportengine::FlipRgbToBgr(picture.constBits(), size_t(picture.bytesPerLine()), 37, 3, portable.data(), 112);
+    exportengine::MovieFramesAvx2().enable(true);
+    EXPECT_EQ(vector, portable);
+    EXPECT_EQ(portable[2 * 112], picture.constScanLine(0)[2]);
     // A frame beyond a segment is refused before any file exists.
     exportengine::SAviPlan plan;
     EXPECT_FALSE(exportengine::PlanAvi(20000, 20000, 1, plan));

@@ -4,7 +4,7 @@
 // conversion against a numpy transcription of its formulas and against ffmpeg.
 
 #include "export/engine/EncodedMovie.h"
-#include "export/engine/YuvFrames.h"
+#include "export/engine/MovieFrames.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,7 +258,10 @@ TEST_F(EncodedMovieTest, RealEncodersWriteMp4AndWebMOfTheEvenSize)
 TEST(RGBToYUV420p, EqualsTheFormulasAndFfmpegWithinTwo)
 {
     QTemporaryDir dir;
-    for (const auto& [w, h] : {std::pair{641, 481}, std::pair{1, 1}, std::pair{640, 480}, std::pair{3, 2}}) {
+    // The vector loops and the portable ones, over sizes that leave tails to each.
+    for (const auto& [w, h, vector] : {std::tuple{641, 481, true}, std::tuple{641, 481, false}, std::tuple{1, 1, true},
+             std::tuple{640, 480, true}, std::tuple{3, 2, true}, std::tuple{27, 5, true}, std::tuple{27, 5, false}}) {
+        exportengine::MovieFramesAvx2().enable(vector);
         QImage image(w, h, QImage::Format_RGB888);
         QRandomGenerator random(uint32_t(w * h));
         for (int y = 0; y < h; ++y)
@@ -296,8 +299,9 @@ TEST(RGBToYUV420p, EqualsTheFormulasAndFfmpegWithinTwo)
                 QString::number(w), QString::number(h), rgb.fileName(), out.fileName()});
         ASSERT_TRUE(python.waitForFinished(60000));
         EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).trimmed(), "True")
-            << w << "x" << h << python.readAllStandardError().toStdString();
+            << w << "x" << h << (vector ? " vector" : " portable") << python.readAllStandardError().toStdString();
     }
+    exportengine::MovieFramesAvx2().enable(true);
 
     // Black and white, and a smooth picture against ffmpeg's own conversion.
     std::vector<unsigned char> yuv;

@@ -1,4 +1,8 @@
-#include "export/engine/YuvFrames.h"
+#include "export/engine/MovieFrames.h"
+
+#include "export/engine/MovieFramesAvx2.h"
+
+#include <cstring>
 
 namespace exportengine {
 
@@ -10,10 +14,12 @@ inline int redOf(const uint8_t* p) { return (3598 * p[0] - 3013 * p[1] - 585 * p
 
 // One pair of output rows from source rows `a` and `b` (the same row when the image ends
 // there); the last source column stands in for a missing right neighbour.
-void convertRowPair(const uint8_t* a, const uint8_t* b, int width, uint8_t* ya, uint8_t* yb, uint8_t* u, uint8_t* v)
+void convertRowPair(const uint8_t* a, const uint8_t* b, int width, uint8_t* ya, uint8_t* yb, uint8_t* u, uint8_t* v,
+    bool avx2)
 {
     const int full = width / 2;
-    for (int i = 0; i < full; ++i) {
+    const int done = avx2 ? int(avx2::ConvertRowPair(a, b, uint32_t(width), ya, yb, u, v)) : 0;
+    for (int i = done / 2; i < full; ++i) {
         const uint8_t* a0 = a + 6 * i;
         const uint8_t* b0 = b + 6 * i;
         ya[2 * i] = lumaOf(a0);
@@ -35,6 +41,29 @@ void convertRowPair(const uint8_t* a, const uint8_t* b, int width, uint8_t* ya, 
 
 }  // namespace
 
+zvk::CAvx2Switch& MovieFramesAvx2()
+{
+    static zvk::CAvx2Switch gate;
+    return gate;
+}
+
+void FlipRgbToBgr(const uint8_t* src, size_t srcStride, uint32_t width, uint32_t height, uint8_t* dst,
+    size_t dstStride)
+{
+    const size_t used = size_t{width} * 3;
+    const bool avx2 = MovieFramesAvx2().enabled();
+    for (uint32_t i = 0; i < height; ++i) {
+        const uint8_t* in = src + (height - 1 - i) * srcStride;
+        uint8_t* out = dst + i * dstStride;
+        for (uint32_t x = avx2 ? avx2::FlipRgbToBgrRow(in, out, width) : 0; x < width; ++x) {
+            out[3 * x] = in[3 * x + 2];
+            out[3 * x + 1] = in[3 * x + 1];
+            out[3 * x + 2] = in[3 * x];
+        }
+        std::memset(out + used, 0, dstStride - used);
+    }
+}
+
 void RGBToYUV420p(const QImage& image, std::vector<unsigned char>& out)
 {
     if (image.format() != QImage::Format_RGB888 || image.isNull()) {
@@ -51,10 +80,11 @@ void RGBToYUV420p(const QImage& image, std::vector<unsigned char>& out)
     uint8_t* v = u + (w2 / 2) * (h2 / 2);
     const size_t stride = size_t(image.bytesPerLine());
     const uint8_t* bits = image.constBits();
+    const bool avx2 = MovieFramesAvx2().enabled();
     for (size_t j = 0; j < h2 / 2; ++j) {
         const uint8_t* a = bits + 2 * j * stride;
         const uint8_t* b = 2 * j + 1 < size_t(height) ? a + stride : a;
-        convertRowPair(a, b, width, y + 2 * j * w2, y + (2 * j + 1) * w2, u + j * (w2 / 2), v + j * (w2 / 2));
+        convertRowPair(a, b, width, y + 2 * j * w2, y + (2 * j + 1) * w2, u + j * (w2 / 2), v + j * (w2 / 2), avx2);
     }
 }
 
