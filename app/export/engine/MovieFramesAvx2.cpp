@@ -32,22 +32,26 @@ inline __m256i valueOf(__m256i rg, __m256i b, __m256i rgCoefficients, __m256i bC
         _mm256_add_epi32(_mm256_madd_epi16(rg, rgCoefficients), _mm256_madd_epi16(b, bCoefficients)), 13);
 }
 
-// Eight 32-bit values (each lane's four) as eight bytes.
-inline uint64_t lumaBytes(__m256i y)
+// Sixteen pixels of a row as its (R, G) and (B, 64) pairs for the multiply-adds: two
+// vectors each, pixels 0..7 and 8..15.
+struct SPairs {
+    __m256i rg0, b0, rg1, b1;
+};
+
+inline SPairs pairsOf(const uint8_t* p, __m256i rgIndex, __m256i bIndex, __m256i sixtyFour)
 {
-    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(y, y), _mm256_packus_epi32(y, y));
-    const __m128i joined = _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(joined));
+    const __m256i first = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p));
+    const __m256i second =
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 36), reinterpret_cast<const __m128i*>(p + 24));
+    return {_mm256_shuffle_epi8(first, rgIndex), _mm256_or_si256(_mm256_shuffle_epi8(first, bIndex), sixtyFour),
+        _mm256_shuffle_epi8(second, rgIndex), _mm256_or_si256(_mm256_shuffle_epi8(second, bIndex), sixtyFour)};
 }
 
-// The four 2 x 2 means of eight per-pixel values of two rows, as four bytes.
-inline uint32_t chromaBytes(__m256i top, __m256i bottom)
+// The means of each 2 x 2 block of sixteen pixels of two rows, from their per-pixel values
+// (pixels 0..7 and 8..15 of each row), in the order c0 c1 | c4 c5 ‖ c2 c3 | c6 c7.
+inline __m256i blockMeans(__m256i top0, __m256i bottom0, __m256i top1, __m256i bottom1)
 {
-    const __m256i sums = _mm256_srli_epi32(_mm256_hadd_epi32(_mm256_add_epi32(top, bottom), _mm256_setzero_si256()), 2);
-    const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(sums, sums), _mm256_setzero_si256());
-    const uint32_t low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes))) & 0xFFFF;
-    const uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1))) & 0xFFFF;
-    return low | (high << 16);
+    return _mm256_srli_epi32(_mm256_hadd_epi32(_mm256_add_epi32(top0, bottom0), _mm256_add_epi32(top1, bottom1)), 2);
 }
 
 }  // namespace
@@ -82,25 +86,29 @@ uint32_t ConvertRowPair(const uint8_t* a, const uint8_t* b, uint32_t width, uint
     const __m256i cbB = _mm256_set1_epi32(pairOf(3598, kChromaOffset));
     const __m256i crRG = _mm256_set1_epi32(pairOf(3598, -3013));
     const __m256i crB = _mm256_set1_epi32(pairOf(-585, kChromaOffset));
+    // Per lane [0, 4, 1, 5 ...]: the packed words' 32-bit groups back in pixel order.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     uint32_t x = 0;
-    // Eight pixels read as two 16-byte halves of 12 used bytes: 28 bytes must remain.
-    for (; x + 10 <= width; x += 8) {
-        const __m256i pa = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(a + 3 * x + 12),
-            reinterpret_cast<const __m128i*>(a + 3 * x));
-        const __m256i pb = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(b + 3 * x + 12),
-            reinterpret_cast<const __m128i*>(b + 3 * x));
-        const __m256i rgA = _mm256_shuffle_epi8(pa, rgIndex);
-        const __m256i rgB = _mm256_shuffle_epi8(pb, rgIndex);
-        const __m256i bA = _mm256_or_si256(_mm256_shuffle_epi8(pa, bIndex), sixtyFour);
-        const __m256i bB = _mm256_or_si256(_mm256_shuffle_epi8(pb, bIndex), sixtyFour);
-        const uint64_t lumaA = lumaBytes(valueOf(rgA, bA, yRG, yB));
-        const uint64_t lumaB = lumaBytes(valueOf(rgB, bB, yRG, yB));
-        const uint32_t blue = chromaBytes(valueOf(rgA, bA, cbRG, cbB), valueOf(rgB, bB, cbRG, cbB));
-        const uint32_t red = chromaBytes(valueOf(rgA, bA, crRG, crB), valueOf(rgB, bB, crRG, crB));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(ya + x), _mm_cvtsi64_si128(static_cast<long long>(lumaA)));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(yb + x), _mm_cvtsi64_si128(static_cast<long long>(lumaB)));
-        _mm_storeu_si32(u + x / 2, _mm_cvtsi32_si128(static_cast<int>(blue)));
-        _mm_storeu_si32(v + x / 2, _mm_cvtsi32_si128(static_cast<int>(red)));
+    // Sixteen pixels read as four 16-byte loads of 12 used bytes: 52 bytes must remain.
+    for (; x + 18 <= width; x += 16) {
+        const SPairs pa = pairsOf(a + 3 * x, rgIndex, bIndex, sixtyFour);
+        const SPairs pb = pairsOf(b + 3 * x, rgIndex, bIndex, sixtyFour);
+        const __m256i luma = _mm256_packus_epi16(
+            _mm256_packus_epi32(valueOf(pa.rg0, pa.b0, yRG, yB), valueOf(pa.rg1, pa.b1, yRG, yB)),
+            _mm256_packus_epi32(valueOf(pb.rg0, pb.b0, yRG, yB), valueOf(pb.rg1, pb.b1, yRG, yB)));
+        // Bytes per lane: row a 0..3 8..11, row b 0..3 8..11 ‖ the same of 4..7 and 12..15.
+        const __m256i rows = _mm256_permutevar8x32_epi32(luma, order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ya + x), _mm256_castsi256_si128(rows));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(yb + x), _mm256_extracti128_si256(rows, 1));
+        const __m256i blue = blockMeans(valueOf(pa.rg0, pa.b0, cbRG, cbB), valueOf(pb.rg0, pb.b0, cbRG, cbB),
+            valueOf(pa.rg1, pa.b1, cbRG, cbB), valueOf(pb.rg1, pb.b1, cbRG, cbB));
+        const __m256i red = blockMeans(valueOf(pa.rg0, pa.b0, crRG, crB), valueOf(pb.rg0, pb.b0, crRG, crB),
+            valueOf(pa.rg1, pa.b1, crRG, crB), valueOf(pb.rg1, pb.b1, crRG, crB));
+        const __m256i chroma = _mm256_packus_epi16(_mm256_packus_epi32(blue, red), _mm256_setzero_si256());
+        // Lane 0 holds blocks 0 1 4 5 of U then V, lane 1 blocks 2 3 6 7: interleaved by pairs.
+        const __m128i both = _mm_unpacklo_epi16(_mm256_castsi256_si128(chroma), _mm256_extracti128_si256(chroma, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), both);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_unpackhi_epi64(both, both));
     }
     return x;
 }
