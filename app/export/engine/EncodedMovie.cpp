@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kStartWaitMs = 30000;
 constexpr int kWriteWaitMs = 30000;
-constexpr int kFinishWaitMs = 240000;
 
 QString tr(const char* text) { return QCoreApplication::translate("DocumentModelWorker", text); }
 
@@ -54,10 +53,10 @@ QStringList vpxencArguments(const SEncodedMovie& m, const QString& output, const
 
 /// Closes the encoder's input and waits for it; an encoder that does not end in time is
 /// killed rather than read as a success.
-bool finishEncoder(QProcess& process, QString& error)
+bool finishEncoder(QProcess& process, int waitMs, QString& error)
 {
     process.closeWriteChannel();
-    if (!process.waitForFinished(kFinishWaitMs)) {
+    if (!process.waitForFinished(waitMs)) {
         if (process.state() != QProcess::NotRunning) {
             zvk::logger().WriteLine("Movie Export >> the encoder did not finish in time and is stopped");
             process.kill();
@@ -140,7 +139,7 @@ bool EncodeMovie(const SEncodedMovie& movie, const QString& program, const std::
             QIODevice::ReadWrite);
         process.waitForStarted(kStartWaitMs);
         const bool looped = loop(pass, passes, feed);
-        exited = finishEncoder(process, error);
+        exited = finishEncoder(process, movie.finishWaitMs, error);
         encoded = looped && exited;
         if (!encoded)
             break;

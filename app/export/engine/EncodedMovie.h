@@ -26,6 +26,8 @@ struct SEncodedMovie {
     bool twoPass = false;
     /// vpxenc's thread count (the machine's ideal count less one).
     int threads = 0;
+    /// How long an encoder may take to finish once its input is closed.
+    int finishWaitMs = 240000;
 };
 
 /// The encoder's argument list for `pass` 0 (a single pass), 1 or 2 of two, writing

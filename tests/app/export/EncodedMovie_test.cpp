@@ -198,6 +198,13 @@ TEST_F(EncodedMovieTest, AMissingFailingOrCrashingEncoderFailsTheRunAndKeepsTheE
         EXPECT_FALSE(error.isEmpty()) << mode;
         EXPECT_EQ(recordedArguments().size(), 1) << mode << ": no second pass after a failed first";
     }
+    // An encoder that never ends is stopped after its finish wait, and the run fails.
+    qputenv("FAKE_ENCODER_MODE", "hang");
+    SEncodedMovie hanging = movieOf(EMovieEncoder::X264, 32, 32, 30.0f, 90, false);
+    hanging.finishWaitMs = 1000;
+    error.clear();
+    EXPECT_FALSE(encode(hanging, x264, "movie.mp4", 2, error));
+    EXPECT_EQ(error, "The encoder did not finish in time.");
     qunsetenv("FAKE_ENCODER_MODE");
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), "earlier");
