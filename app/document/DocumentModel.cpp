@@ -330,8 +330,7 @@ void DocumentModel::clearDidDiscardIncompleteSuperframeFlag()
 
 void DocumentModel::exportRadiometricJpeg(const QString& fileName)
 {
-    // Exports arrive with the export subsystem; the user learns at once instead of waiting.
-    emit exportDone(false, tr("Exporting is not available yet: %1 was not written.").arg(fileName));
+    m_worker->ExportRadiometricJpeg(fileName);
 }
 
 void DocumentModel::exportRoiCSV(const QString& fileName, bool withHeader)

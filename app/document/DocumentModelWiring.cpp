@@ -68,6 +68,11 @@ DocumentModel::DocumentModel(QObject* parent, DocumentHost* host) : QObject(pare
     connect(w, &DocumentModelWorker::exportDone, this, &DocumentModel::exportDoneWorker);
     connect(w, &DocumentModelWorker::exportProgress, this, &DocumentModel::exportProgressWorker);
     connect(w, &DocumentModelWorker::isExportingChanged, this, &DocumentModel::isExportingChangedWorker);
+    connect(w, &DocumentModelWorker::snapshotSaved, this, [this](const QString& name) {
+        setLastSnapshotFilename(name);
+        emit snapshotSaved();
+    });
+    connect(w, &DocumentModelWorker::snapshotFailed, this, &DocumentModel::snapshotFailed);
     connect(w, &DocumentModelWorker::scaleUpdated, this, &DocumentModel::scaleUpdatedWorker);
     connect(w, &DocumentModelWorker::initPalette, this, &DocumentModel::initPaletteWorker);
     connect(w, &DocumentModelWorker::initShowSaturationColors, this, &DocumentModel::initShowSaturationColorsWorker);

@@ -155,6 +155,17 @@ public:
     /// replaced only by a complete file.
     void ExportRoiCSV(const QString& fileUrl, bool header);
 
+    /// Exports the current image as a radiometric JPEG at `fileUrl` (a file URL) through
+    /// `Export`, at the rendered size with the ROIs drawn and no other overlay.
+    void ExportRadiometricJpeg(const QString& fileUrl);
+
+    /// Posts a snapshot: the current frame (every subframe of a superframe) as raw data with
+    /// the document's view settings, written as a new one-frame recording at `path` (a local
+    /// path without extension, to which the chosen format adds its own; its folder is made
+    /// when missing). Ends with `snapshotSaved(path)` or `snapshotFailed()`; a failed write
+    /// leaves no file.
+    void Snapshot(const QString& path);
+
     // ---- Requests: units and corrections -------------------------------------------------
 
     void SetUnit(zvk::EUnit unit, zvk::ETempType tempType);
@@ -450,8 +461,9 @@ signals:
     void exportProgress(uint32_t current, uint32_t total, uint32_t pass, uint32_t passes, bool useFrameNumbers,
         bool done);
     void isExportingChanged();
-    /// An export asked to count as a snapshot has written `fname`.
+    /// A snapshot, or an export asked to count as one, has written `fname`.
     void snapshotSaved(QString fname);
+    void snapshotFailed();
     void loadRoisResults(bool success, QString message);
     void saveRoisResults(bool success, QString message);
     void tickChanged(qulonglong value);
@@ -495,9 +507,30 @@ private:
     void ExportRun(ExportSettings& settings, uint64_t request);
     bool ExportStopped(uint64_t request) const { return m_stoppedExports.load() >= request; }
     bool ExportFrameRange(const ExportSettings& settings, uint32_t& first, uint32_t& last) const;
+    /// The data loop: each frame of the range (with the worker's preset selection) fetched
+    /// for export, then handed to `write`; `visited` counts the frames written.
     bool ExportLoop(const ExportSettings& settings, uint64_t request, uint32_t& visited,
         const std::function<bool(uint32_t)>& write);
+    bool ExportFrames(const ExportSettings& settings, uint64_t request, uint32_t& visited, uint32_t pass,
+        uint32_t passes, const std::function<bool(uint32_t)>& write);
+    /// The rendered loop: as the data loop, each frame rendered through the palette and
+    /// composed into `composed` (the export picture at `GetExportRenderSize`, RGB888) before
+    /// `write` runs; `rendered` receives the palette picture. Both are allocated here, once
+    /// per run. A movie writer reads `composed` in `write`.
+    bool ExportRenderedLoop(const ExportSettings& settings, uint64_t request, uint32_t& visited, QImage& composed,
+        QImage& rendered, uint32_t pass, uint32_t passes, const std::function<bool(uint32_t)>& write);
     bool GetFrameForExport(const ExportSettings& settings, uint32_t frame, int8_t preset);
+    QSize GetExportRenderSize(const ExportSettings& settings) const;
+    bool RenderFrame(QImage& canvas, QImage& rendered, const ExportSettings& settings);
+    bool RenderOverlay(QImage& canvas, const QImage& rendered, const ExportSettings& settings);
+    bool ExportCurrentImage(const ExportSettings& settings, bool radiometric);
+    bool ExportFrameImage(const ExportSettings& settings, QImage& rendered, long frame);
+    bool ExportFrameRadiometic(const ExportSettings& settings, QImage& rendered, long frame);
+    bool BuildRadiometricPayload(std::unique_ptr<zvk::IFile>& payload);
+    bool ExportRenderedTiffMovie(const ExportSettings& settings, uint64_t request, uint32_t& visited);
+    bool ExportPlayerPackage(const ExportSettings& settings, uint64_t request);
+    void SnapshotImpl(const QString& path);
+    bool PutCurrentFrame(zvk::file::IImagerFileStream* stream, uint8_t preset, zvk::reduce::CReduceObjectArray& records);
     bool ExportDataFrame(const ExportSettings& settings, zvk::TypedImage& scratch, long frame);
     bool ExportFrameCsv(const ExportSettings& settings, long frame);
     bool ExportDataTiffMovie(const ExportSettings& settings, uint64_t request, uint32_t& visited);

@@ -1,11 +1,13 @@
 // The export run of the document's worker: the request posted from the GUI thread, the
-// frame loop over the range, the data writers per frame, the data TIFF movie, the ROI
-// companions and the one completion message. Rendered formats, movies through encoders
-// and player packages are refused as not available yet.
+// data frame loop over the range, the data writers per frame, the data TIFF movie, the ROI
+// companions, the dispatch to the rendered exports (DocumentWorkerRender.cpp,
+// DocumentWorkerRadiometric.cpp) and the one completion message. Movies through the AVI
+// writer and the encoders are refused as not available yet.
 
 #include "document/DocumentModelWorker.h"
 #include "export/ExportSettings.h"
 #include "export/engine/DataFrames.h"
+#include "export/engine/ExportOverlay.h"
 #include "export/engine/RoiCsv.h"
 #include "export/engine/RoiExports.h"
 
@@ -38,20 +40,16 @@ bool isTiffDataFormat(M::EEXPORT_FORMAT format)
         || format == M::FORMAT_TIFF_DATA;
 }
 
+bool isStillImageFormat(M::EEXPORT_FORMAT format)
+{
+    return format == M::FORMAT_JPEG || format == M::FORMAT_PNG || format == M::FORMAT_TIFF || format == M::FORMAT_BMP;
+}
+
 // The combinations the export vocabulary knows but this build does not write yet.
 bool isKnownButMissing(M::EEXPORT_MODE mode, M::EEXPORT_FORMAT format)
 {
-    const bool still = format == M::FORMAT_JPEG || format == M::FORMAT_RADIOMETRIC_JPEG || format == M::FORMAT_PNG
-        || format == M::FORMAT_TIFF || format == M::FORMAT_BMP;
-    switch (mode) {
-    case M::MODE_CURRENT_IMAGE:
-    case M::MODE_MULTIPLE_IMAGES: return still;
-    case M::MODE_MOVIE:
-        return format == M::FORMAT_TIFF || format == M::FORMAT_AVI || format == M::FORMAT_MP4
-            || format == M::FORMAT_WEBM;
-    case M::MODE_QZR_PLAYER: return true;
-    default: return false;
-    }
+    return mode == M::MODE_MOVIE
+        && (format == M::FORMAT_AVI || format == M::FORMAT_MP4 || format == M::FORMAT_WEBM);
 }
 
 }  // namespace
@@ -117,6 +115,12 @@ bool DocumentModelWorker::GetFrameForExport(const ExportSettings& settings, uint
 bool DocumentModelWorker::ExportLoop(const ExportSettings& settings, uint64_t request, uint32_t& visited,
     const std::function<bool(uint32_t)>& write)
 {
+    return ExportFrames(settings, request, visited, 1, 1, write);
+}
+
+bool DocumentModelWorker::ExportFrames(const ExportSettings& settings, uint64_t request, uint32_t& visited,
+    uint32_t pass, uint32_t passes, const std::function<bool(uint32_t)>& write)
+{
     uint32_t first = 0;
     uint32_t last = 0;
     if (!ExportFrameRange(settings, first, last))
@@ -125,14 +129,14 @@ bool DocumentModelWorker::ExportLoop(const ExportSettings& settings, uint64_t re
     uint32_t frame = 0;
     bool ended = false;
     bool more = m_pipeline.FirstFrame(m_activePreset, frame, ended, first, last, kNoStepLimit, nullptr);
-    emit exportProgress(0, total, 1, 1, true, false);
+    emit exportProgress(0, total, pass, passes, true, false);
     while (more) {
         if (ExportStopped(request))
             return false;
         if (!GetFrameForExport(settings, frame, m_activePreset) || !write(frame))
             return false;
         ++visited;
-        emit exportProgress(frame - first, total, 1, 1, true, false);
+        emit exportProgress(frame - first, total, pass, passes, true, false);
         if (ended)
             break;
         more = m_pipeline.NextFrame(frame, m_activePreset, frame, ended, first, last, kNoStepLimit, nullptr);
@@ -222,13 +226,17 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
     RoiImageView::DrawRoiSettings& draw = settings.drawRoiSettings;
     draw.imageSize = m_renderedImage.size();
     draw.realSize = QSize(m_pipeline.width(), m_pipeline.height());
+    const double pictureTop = settings.includeClassification ? exportengine::kBannerHeight : 0;
     if (settings.originalSize) {
         draw.effectiveHFlip = false;
         draw.effectiveVFlip = false;
         draw.swapAxes = false;
         draw.zoom = 0.0;
-        draw.rect = QRectF(0, settings.includeClassification ? 20 : 0, m_renderedImage.width(),
-            m_renderedImage.height());
+        draw.rect = QRectF(0, pictureTop, m_renderedImage.width(), m_renderedImage.height());
+    } else {
+        // The canvas is the size of the view's picture: the picture goes to its left edge,
+        // below the top banner, wherever the view showed it on screen.
+        draw.rect.moveTopLeft(QPointF(0, pictureTop));
     }
 
     const std::string folder = zvk::topath(settings.outputDir);
@@ -238,22 +246,48 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
     const M::EEXPORT_MODE mode = settings.exportMode;
     const M::EEXPORT_FORMAT format = settings.exportFormat;
     const bool data = isDataImageFormat(format) || format == M::FORMAT_CSV;
+    const bool radiometric = format == M::FORMAT_RADIOMETRIC_JPEG;
     bool success = false;
     bool progressed = false;
+    bool companions = true;
     uint32_t visited = 0;
     QString message;
     zvk::TypedImage scratch;
     if (mode == M::MODE_CURRENT_IMAGE && data) {
         success = format == M::FORMAT_CSV ? ExportFrameCsv(settings, -1) : ExportDataFrame(settings, scratch, -1);
         visited = 1;
+    } else if (mode == M::MODE_CURRENT_IMAGE && (isStillImageFormat(format) || radiometric)) {
+        success = ExportCurrentImage(settings, radiometric);
+        visited = 1;
     } else if (mode == M::MODE_MULTIPLE_IMAGES && data) {
         progressed = true;
         success = ExportLoop(settings, request, visited, [&](uint32_t frame) {
             return format == M::FORMAT_CSV ? ExportFrameCsv(settings, frame) : ExportDataFrame(settings, scratch, frame);
         });
+    } else if (mode == M::MODE_MULTIPLE_IMAGES && (isStillImageFormat(format) || radiometric)) {
+        progressed = true;
+        QImage composed;
+        QImage rendered;
+        // The radiometric payload carries the view settings stored for the output folder.
+        if (radiometric)
+            SaveWorkspaceToReduceObject(zvk::path::GetDirectory(settings.GetFilenameForFrame(-1)), true);
+        success = ExportRenderedLoop(settings, request, visited, composed, rendered, 1, 1, [&](uint32_t frame) {
+            return radiometric ? ExportFrameRadiometic(settings, composed, frame)
+                               : ExportFrameImage(settings, composed, frame);
+        });
+        if (radiometric)
+            SaveWorkspaceToReduceObject();
+    } else if (mode == M::MODE_MOVIE && format == M::FORMAT_TIFF) {
+        progressed = true;
+        success = ExportRenderedTiffMovie(settings, request, visited);
     } else if (mode == M::MODE_MOVIE && isTiffDataFormat(format)) {
         progressed = true;
         success = ExportDataTiffMovie(settings, request, visited);
+    } else if (mode == M::MODE_QZR_PLAYER) {
+        // The package reports its own progress and writes no companions.
+        companions = false;
+        success = ExportPlayerPackage(settings, request);
+        visited = success ? 1 : 0;
     } else if (isKnownButMissing(mode, format)) {
         message = tr("Export aborted: exporting %1 is not available yet.").arg(ExportFormatToString(format));
     } else {
@@ -261,7 +295,7 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
     }
 
     if (message.isEmpty()) {
-        if (settings.exportRoiBitmasks)
+        if (companions && settings.exportRoiBitmasks)
             ExportRoiBitmasks(settings.GetFilenameForFrame(-1));
         if (progressed) {
             uint32_t first = 0;
@@ -273,7 +307,7 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
         success = success && visited > 0;
         const QString target = zvk::toqstr(mode == M::MODE_MULTIPLE_IMAGES ? settings.GetMultipleFilenamePatternForDisplay()
                                                                       : settings.GetFilenameForFrame(-1));
-        if (success && mode == M::MODE_MOVIE)
+        if (success && (mode == M::MODE_MOVIE || mode == M::MODE_QZR_PLAYER))
             message = tr("Export is complete.\r\nElapsed time: %1 seconds.\r\n%2").arg(clock.elapsed() / 1000).arg(target);
         else if (success)
             message = tr("Export is complete.\r\n%1").arg(target);

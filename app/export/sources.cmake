@@ -2,6 +2,8 @@
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExtract.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRadiometric.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportFormats.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.cpp
@@ -16,6 +18,10 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/EncodedMovie.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/EncodedMovie.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportOverlay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportOverlay.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportPackage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportPackage.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFrames.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFramesAvx2.cpp
@@ -24,10 +30,16 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiCsv.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/RoiExports.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ScaleArrayAvx2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ScaleArrayAvx2.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/StagedOutput.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/StagedOutput.h
 )
-# The movie frame conversions' vector loops, chosen at run time.
+# The scaled formats' float loop and the movie frame conversions' loops are built for AVX2
+# as well and chosen at run time; with flags of their own the units cannot take the
+# library's precompiled header.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFramesAvx2.cpp APPEND PROPERTY COMPILE_OPTIONS -mavx2)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/engine/MovieFramesAvx2.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/engine/ScaleArrayAvx2.cpp PROPERTIES
+    COMPILE_OPTIONS -mavx2 SKIP_PRECOMPILE_HEADERS ON)
 endif()

@@ -1,7 +1,9 @@
 """export-frames, run as its users would: a FITS recording written by astropy is exported
 headless as 16-bit PNG frames (opened with PIL, equal to the frames), as one CSV frame
-(read with Python's csv, CRLF rows) and as 32-bit float TIFF frames (tiffinfo); formats
-not written yet and bad command lines fail with their exit status and a message.
+(read with Python's csv, CRLF rows), as 32-bit float TIFF frames (tiffinfo), as rendered
+PNG frames (PIL), JPEG and BMP pictures (ImageMagick's identify), a radiometric JPEG whose
+payload segments exiftool lists, and a player package; formats not written yet and bad
+command lines fail with their exit status and a message.
 
 usage: export_frames_test.py PROGRAM SCRATCH_DIR     (exit status 77: modules missing)
 """
@@ -78,6 +80,34 @@ def main():
     info = subprocess.run(["tiffinfo", os.path.join(scratch, "s_4.tif")], capture_output=True, text=True).stdout
     if "Bits/Sample: 32" not in info or "IEEE floating point" not in info:
         fail(f"Tiff32 page: {info}")
+
+    result = run(program, recording, "--format", "Png", "--frames", "2", "--out", os.path.join(scratch, "r.png"))
+    if result.returncode != 0:
+        fail(f"Png: exit status {result.returncode}: {result.stdout} {result.stderr}")
+    for f in range(2):
+        with Image.open(os.path.join(scratch, f"r_{f}.png")) as image:
+            if image.mode != "RGB" or image.size != (W, H):
+                fail(f"Png frame {f}: {image.mode} {image.size}")
+    for name, kind in (("Jpeg", "JPEG"), ("Bmp", "BMP3"), ("RadiometricJpeg", "JPEG")):
+        target = os.path.join(scratch, f"still-{name}.{'bmp' if name == 'Bmp' else 'jpg'}")
+        result = run(program, recording, "--format", name, "--out", target)
+        if result.returncode != 0:
+            fail(f"{name}: exit status {result.returncode}: {result.stdout} {result.stderr}")
+        seen = subprocess.run(["identify", "-format", "%m %wx%h", target], capture_output=True, text=True).stdout
+        if seen != f"{kind} {W}x{H}":
+            fail(f"{name}: identify says {seen!r}")
+    if shutil.which("exiftool"):
+        listing = subprocess.run(["exiftool", "-v", os.path.join(scratch, "still-RadiometricJpeg.jpg")],
+                                 capture_output=True, text=True).stdout
+        if listing.count("APP1") < 1:
+            fail(f"RadiometricJpeg: no APP1 segment: {listing}")
+    package = os.path.join(scratch, "player.qzr")
+    result = run(program, recording, "--format", "Qzr", "--out", package)
+    if result.returncode != 0 or "Elapsed time" not in result.stdout:
+        fail(f"Qzr: exit status {result.returncode}: {result.stdout} {result.stderr}")
+    with open(package, "rb") as data:
+        if data.read(4) != b"QZR_":
+            fail("Qzr: no package signature")
 
     result = run(program, recording, "--format", "Avi", "--frames", "2", "--out", os.path.join(scratch, "m.avi"))
     if result.returncode != FAILED or "not available yet" not in result.stdout:

@@ -1,8 +1,10 @@
 #include "export/engine/DataFrames.h"
 
 #include "export/engine/RoiCsv.h"
+#include "export/engine/ScaleArrayAvx2.h"
 
 #include <zvk/ConvertArray.h>
+#include <zvk/CpuFeatures.h>
 #include <zvk/File.h>
 #include <zvk/Log.h>
 #include <zvk/MemFile.h>
@@ -12,6 +14,7 @@
 #include <zvk/Tiff.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace exportengine {
 
@@ -27,12 +30,20 @@ uint16_t scaledSample(F product)
     return static_cast<uint16_t>(static_cast<int32_t>(safe));
 }
 
+zvk::CAvx2Switch g_scaleAvx2;
+
 template <typename T, typename F>
 void scaleLoop(uint16_t* out, const void* in, unsigned count, F factor)
 {
     const T* src = static_cast<const T*>(in);
+    const bool avx2 = std::is_same_v<T, float> && g_scaleAvx2.enabled();
     zvk::ForEachRange(count, [=](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i)
+        size_t i = begin;
+        if constexpr (std::is_same_v<T, float>) {
+            if (avx2)
+                i += avx2::ScaleFloatsTo16(out + begin, src + begin, end - begin, factor);
+        }
+        for (; i < end; ++i)
             out[i] = scaledSample(static_cast<F>(src[i]) * factor);
     });
 }
@@ -41,8 +52,14 @@ template <typename T>
 void clampToUInt16(uint16_t* out, const void* in, unsigned count)
 {
     const T* src = static_cast<const T*>(in);
+    const bool avx2 = std::is_same_v<T, float> && g_scaleAvx2.enabled();
     zvk::ForEachRange(count, [=](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
+        size_t i = begin;
+        if constexpr (std::is_same_v<T, float>) {
+            if (avx2)
+                i += avx2::ClampFloatsTo16(out + begin, src + begin, end - begin);
+        }
+        for (; i < end; ++i) {
             const T v = src[i];
             // NaN fails both tests and gives 0.
             const T clamped = v >= T(65535) ? T(65535) : (v > T(0) ? v : T(0));
@@ -95,6 +112,8 @@ void convertRow(void* out, zvk::EDataType target, bool scaled, const void* in, z
 }
 
 }  // namespace
+
+void EnableScaleArrayAvx2(bool enable) { g_scaleAvx2.enable(enable); }
 
 void ScaleArray(uint16_t* out, zvk::STypedData in, unsigned count, float factor)
 {

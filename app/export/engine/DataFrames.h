@@ -20,6 +20,11 @@ namespace exportengine {
 /// Dispatches once per call; spreads a long array over the task scheduler.
 void ScaleArray(uint16_t* out, zvk::STypedData in, unsigned count, float factor);
 
+/// Lets the AVX2 loops for float frames (ScaleArray's and the counts formats' clamp) run
+/// (true, the default, where the processor has AVX2) or holds them to the portable loops
+/// (false), so that tests can compare both on one machine.
+void EnableScaleArrayAvx2(bool enable);
+
 /// The samples a data format writes for `frame`: for the scaled formats ScaleArray with
 /// `factor`; otherwise the frame converted to uint16 (float for `FORMAT_TIFF_DATA`), float
 /// frames first clamped to the uint16 range. The frame itself when it already has the

@@ -91,6 +91,42 @@ TEST(DataFramesTest, ScalingSaturatesAboveAndKeepsTwosComplementBelow)
     EXPECT_EQ(out[0], 9);
 }
 
+TEST(DataFramesTest, TheVectorAndPortableLoopsScaleAndClampAlike)
+{
+    // Two whole groups of 16 and a tail, edges spread over every lane.
+    const float edges[] = {300.25f, -0.5f, -1.0f, 70000.0f, 655.36f, 1.99f, -3e9f, 3e9f,
+        std::numeric_limits<float>::quiet_NaN(), 0.0f, -2147483648.0f / 100.0f, 655.35f, -655.36f,
+        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 123.456f, -21474836.0f};
+    std::vector<float> in(37);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = edges[(i * 7) % std::size(edges)];
+    std::vector<uint16_t> expected(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const float product = in[i] * 100.0f;
+        expected[i] = !(product >= -2147483648.0f) ? 0
+            : product >= 65535.0f                  ? 65535
+                                                   : uint16_t(int32_t(product));
+    }
+    // The counts formats clamp instead: 0 below, 65535 above, NaN 0.
+    std::vector<uint16_t> clamped(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        clamped[i] = in[i] >= 65535.0f ? 65535 : in[i] > 0.0f ? uint16_t(int32_t(in[i])) : 0;
+    const zvk::TypedImageView frame = viewOf(in, zvk::Flt32, unsigned(in.size()));
+    for (const bool avx2 : {true, false}) {
+        SCOPED_TRACE(avx2 ? "vector loops" : "portable loops");
+        exportengine::EnableScaleArrayAvx2(avx2);
+        std::vector<uint16_t> scaled(in.size());
+        exportengine::ScaleArray(scaled.data(), {in.data(), zvk::Flt32}, unsigned(in.size()), 100.0f);
+        EXPECT_EQ(scaled, expected);
+        zvk::TypedImage scratch;
+        zvk::TypedImageView samples;
+        ASSERT_TRUE(exportengine::DataSamples(M::FORMAT_PNG_DATA_COUNTS, frame, 1, scratch, samples));
+        const auto* u16 = static_cast<const uint16_t*>(samples.data);
+        EXPECT_EQ(std::vector<uint16_t>(u16, u16 + in.size()), clamped);
+    }
+    exportengine::EnableScaleArrayAvx2(true);
+}
+
 TEST(DataFramesTest, EachFormatGetsItsSamplesAndMatchingFramesAreNotCopied)
 {
     std::vector<uint16_t> counts{1, 2, 3, 4, 5, 6};

@@ -1,0 +1,74 @@
+// The AVX2 loops of the data formats for float frames (see ScaleArrayAvx2.h). This unit
+// alone is built with -mavx2 and is called only after the processor was checked, so it
+// includes no library templates whose AVX2 copies the linker could pick for other callers.
+#include "export/engine/ScaleArrayAvx2.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace exportengine::avx2 {
+
+#if defined(__AVX2__)
+namespace {
+
+// Writes the 16-bit samples of whole groups of 16 floats; `sample` gives eight 32-bit
+// lanes of 0 .. 65535, which the unsigned saturating pack keeps as they are.
+template <typename Sample>
+size_t packGroups(uint16_t* out, const float* in, size_t count, const Sample& sample)
+{
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i packed = _mm256_packus_epi32(sample(in + i), sample(in + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return i;
+}
+
+}  // namespace
+#endif
+
+size_t ScaleFloatsTo16(uint16_t* out, const float* in, size_t count, float factor) noexcept
+{
+#if defined(__AVX2__)
+    const __m256 scale = _mm256_set1_ps(factor);
+    const __m256 high = _mm256_set1_ps(65535.0f);
+    const __m256 low = _mm256_set1_ps(-2147483648.0f);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    return packGroups(out, in, count, [&](const float* s) {
+        const __m256 product = _mm256_mul_ps(_mm256_loadu_ps(s), scale);
+        // min returns its second operand for NaN, which the range test then zeroes.
+        const __m256 saturated = _mm256_min_ps(product, high);
+        const __m256 inRange = _mm256_cmp_ps(product, low, _CMP_GE_OQ);
+        const __m256i whole = _mm256_cvttps_epi32(_mm256_and_ps(saturated, inRange));
+        return _mm256_and_si256(whole, low16);
+    });
+#else
+    (void)out;
+    (void)in;
+    (void)count;
+    (void)factor;
+    return 0;
+#endif
+}
+
+size_t ClampFloatsTo16(uint16_t* out, const float* in, size_t count) noexcept
+{
+#if defined(__AVX2__)
+    const __m256 high = _mm256_set1_ps(65535.0f);
+    const __m256 zero = _mm256_setzero_ps();
+    return packGroups(out, in, count, [&](const float* s) {
+        const __m256 v = _mm256_loadu_ps(s);
+        // NaN fails the ordered test and is zeroed; the limits keep the rest in 0 .. 65535.
+        const __m256 limited = _mm256_max_ps(_mm256_min_ps(v, high), zero);
+        return _mm256_cvttps_epi32(_mm256_and_ps(limited, _mm256_cmp_ps(v, v, _CMP_ORD_Q)));
+    });
+#else
+    (void)out;
+    (void)in;
+    (void)count;
+    return 0;
+#endif
+}
+
+}  // namespace exportengine::avx2
