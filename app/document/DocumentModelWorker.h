@@ -528,6 +528,9 @@ private:
     bool ExportFrameRadiometic(const ExportSettings& settings, QImage& rendered, long frame);
     bool BuildRadiometricPayload(std::unique_ptr<zvk::IFile>& payload);
     bool ExportRenderedTiffMovie(const ExportSettings& settings, uint64_t request, uint32_t& visited);
+    // Movies (export/DocumentWorkerMovies.cpp); `error` receives the reason of a refusal.
+    bool ExportMovieAvi(const ExportSettings& settings, uint64_t request, uint32_t& visited, QString& error);
+    bool ExportMovieEncoded(const ExportSettings& settings, uint64_t request, uint32_t& visited, QString& error);
     bool ExportPlayerPackage(const ExportSettings& settings, uint64_t request);
     void SnapshotImpl(const QString& path);
     bool PutCurrentFrame(zvk::file::IImagerFileStream* stream, uint8_t preset, zvk::reduce::CReduceObjectArray& records);

@@ -2,6 +2,7 @@
 target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExtract.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerMovies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRadiometric.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRender.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRoiCsv.cpp

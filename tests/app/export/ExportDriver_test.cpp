@@ -172,9 +172,6 @@ TEST_F(ExportDriverTest, RunsThatWriteNothingFailWithTheirMessage)
     for (int i = 2; i < 5; ++i)
         EXPECT_EQ(done[i][1].toString(), "Export aborted, unrecognized format.");
     EXPECT_TRUE(progress.isEmpty());
-    worker.Export(settings(M::MODE_MOVIE, M::FORMAT_AVI));
-    zvk::test::Drain(&worker);
-    EXPECT_EQ(done.last()[1].toString(), "Export aborted: exporting Avi is not available yet.");
 }
 
 TEST_F(ExportDriverTest, TheCurrentImageAndADataMovieAreWrittenWhole)

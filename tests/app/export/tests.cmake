@@ -9,6 +9,7 @@ velmora_add_app_test(velmora_app_export_tests
   export/DataFrames_test.cpp
   export/EncodedMovie_test.cpp
   export/ExportDriver_test.cpp
+  export/ExportMovies_test.cpp
   export/ExportOverlay_test.cpp
   export/ExportRendered_test.cpp
   export/ExportSettings_test.cpp
@@ -19,3 +20,5 @@ velmora_add_app_test(velmora_app_export_tests
 target_compile_definitions(velmora_app_export_tests PRIVATE VELMORA_X264_PROGRAM="$<TARGET_FILE:velmora_x264>"
   VELMORA_VPXENC_PROGRAM="${VELMORA_VPXENC}")
 add_dependencies(velmora_app_export_tests velmora_x264)
+# The worker's movie exports find their encoders beside the program.
+velmora_place_encoders(velmora_app_export_tests)
