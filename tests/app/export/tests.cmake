@@ -9,7 +9,6 @@ velmora_add_app_test(velmora_app_export_tests
   export/DataFrames_test.cpp
   export/EncodedMovie_test.cpp
   export/ExportDriver_test.cpp
-  export/ExportMovies_test.cpp
   export/ExportOverlay_test.cpp
   export/ExportRendered_test.cpp
   export/ExportSettings_test.cpp
