@@ -11,6 +11,7 @@
 #include "document/models/filters/FilterChainModel.h"
 #include "document/models/filters/FilterModels.h"
 #include "export/ExportModel.h"
+#include "export/ExtractModel.h"
 #include "functions/Utils.h"
 #include "imageview/RoiImageView.h"
 #include "modules/ImageryViewModule.h"
@@ -278,6 +279,8 @@ void zvkirInitPlugin(QQmlEngine* engine)
         engine->addImageProvider(QStringLiteral("preview"), new PreviewImageProvider);
     }
     registerAll("com.vyra.zvkir", zvkirRegistrations());
+    // Beside the export model, outside the table whose order the interface fixes.
+    qmlRegisterType<ExtractModel>("com.vyra.zvkir", 1, 0, "ExtractModel");
     zvkuiInitPlugin();
     registerCameraLayerQmlTypes();
 }

@@ -199,17 +199,6 @@ void DocumentModelWorker::setImageViewSettings(double zoom, QPointF pan, bool hF
     });
 }
 
-void DocumentModelWorker::Extract(const QString& fileName, int preset, int range, int decimation)
-{
-    Q_UNUSED(preset)
-    Q_UNUSED(range)
-    Q_UNUSED(decimation)
-    post([this, fileName] {
-        emit exportDone(false, tr("Extracting frames into a new recording is not available yet: %1 was not written.")
-                                   .arg(fileName));
-    });
-}
-
 // ---- Units and corrections ---------------------------------------------------------------
 
 void DocumentModelWorker::SetUnit(zvk::EUnit unit, zvk::ETempType tempType)

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -139,9 +140,17 @@ public:
     void SaveWorkspace();
     void setAutoSaveWorkspace(bool autoSave);
     void setImageViewSettings(double zoom, QPointF pan, bool hFlip, bool vFlip, int32_t angle);
-    /// Frame extraction into a new recording is not available yet: reports `exportDone`
-    /// with false.
-    void Extract(const QString& fileName, int preset, int range, int decimation);
+    /// Posts the copy of frames into a new recording at the local path of `fileUrl` (a file
+    /// URL text without extension) plus the extension `ExtractOverwriteCheck` tests:
+    /// `preset` -1 every preset, -3 the active one; `range` 0 the whole recording, 1 the
+    /// play bounds; every `decimation`-th frame of each preset (1 and above). Runs as an
+    /// export: `isExporting` meanwhile, `exportProgress` per frame, `StopExport` stops it
+    /// with the frames copied so far, and it ends with `exportDone`.
+    void Extract(const QString& fileUrl, int preset, int range, int decimation);
+    /// Direct call (any thread): whether the file an extraction to `fileUrl` would write
+    /// exists. The extension is the one found when the recording was opened; false while
+    /// no recording is open.
+    bool ExtractOverwriteCheck(const QString& fileUrl) const;
 
     /// Posts one export run of `settings` (GUI thread); it ends with `exportDone`, progress
     /// through `exportProgress`, and `isExporting` is true from now until then.
@@ -526,6 +535,9 @@ private:
     bool ExportFrameRadiometic(const ExportSettings& settings, QImage& rendered, long frame);
     bool BuildRadiometricPayload(std::unique_ptr<zvk::IFile>& payload);
     bool ExportRenderedTiffMovie(const ExportSettings& settings, uint64_t request, uint32_t& visited);
+    // Movies (export/DocumentWorkerMovies.cpp); `error` receives the reason of a refusal.
+    bool ExportMovieAvi(const ExportSettings& settings, uint64_t request, uint32_t& visited, QString& error);
+    bool ExportMovieEncoded(const ExportSettings& settings, uint64_t request, uint32_t& visited, QString& error);
     bool ExportPlayerPackage(const ExportSettings& settings, uint64_t request);
     void SnapshotImpl(const QString& path);
     bool PutCurrentFrame(zvk::file::IImagerFileStream* stream, uint8_t preset, zvk::reduce::CReduceObjectArray& records);
@@ -533,6 +545,11 @@ private:
     bool ExportFrameCsv(const ExportSettings& settings, long frame);
     bool ExportDataTiffMovie(const ExportSettings& settings, uint64_t request, uint32_t& visited);
     bool ExportStats(const std::string& path);
+    // Frame extraction (export/DocumentWorkerExtract.cpp).
+    void ExtractRun(const QString& fileUrl, int preset, int range, int decimation, uint64_t request);
+    /// Worker thread: keeps the extension an extraction would write for the GUI thread's
+    /// overwrite question; empty while nothing is open.
+    void CacheExtractExtension();
     bool ExportRoiBitmasks(const std::string& path);
     std::string ExportCsvHeader();
     void ExportRoiCsvNow(QString path, bool header);
@@ -658,6 +675,11 @@ private:
     std::atomic<uint64_t> m_requestedExports{0};
     std::atomic<uint64_t> m_stoppedExports{0};
     std::atomic<int> m_exportRuns{0};
+    // The extension of an extraction's output, written on the worker thread at open and
+    // close and read by the GUI thread's overwrite question.
+    mutable std::mutex m_extractMutex;
+    bool m_extractOpen = false;
+    std::string m_extractExtension;
     std::atomic<bool> m_live{false};
     bool m_firstTickPending = true;
     std::string m_paletteName;

@@ -148,11 +148,13 @@ void DocumentModelWorker::OpenImpl(const QString& irPath, const QString& visible
     }
     if (!m_lastOpenSucceeded) {
         zvk::logger().WriteLine("The recording " + path + " cannot be opened");
+        CacheExtractExtension();
         emit openFailed();
         return;
     }
     const uint32_t frames = m_pipeline.numFrames();
     m_numFrames.store(frames);
+    CacheExtractExtension();
 
     auto sourceInfo = m_pipeline.reduceObjects().GetSourceInfo(false);
     m_fileDirectory = zvk::path::GetDirectory(path);
@@ -560,6 +562,7 @@ void DocumentModelWorker::CloseImpl()
     m_pipeline.Close();
     m_container.Close();
     m_numFrames.store(0);
+    CacheExtractExtension();
     m_loggedUnreadableFrames.clear();
     emit closed();
 }

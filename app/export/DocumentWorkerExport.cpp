@@ -1,8 +1,7 @@
 // The export run of the document's worker: the request posted from the GUI thread, the
 // data frame loop over the range, the data writers per frame, the data TIFF movie, the ROI
 // companions, the dispatch to the rendered exports (DocumentWorkerRender.cpp,
-// DocumentWorkerRadiometric.cpp) and the one completion message. Movies through the AVI
-// writer and the encoders are refused as not available yet.
+// DocumentWorkerRadiometric.cpp, DocumentWorkerMovies.cpp) and the one completion message.
 
 #include "document/DocumentModelWorker.h"
 #include "export/ExportSettings.h"
@@ -46,12 +45,6 @@ bool isStillImageFormat(M::EEXPORT_FORMAT format)
 }
 
 // The combinations the export vocabulary knows but this build does not write yet.
-bool isKnownButMissing(M::EEXPORT_MODE mode, M::EEXPORT_FORMAT format)
-{
-    return mode == M::MODE_MOVIE
-        && (format == M::FORMAT_AVI || format == M::FORMAT_MP4 || format == M::FORMAT_WEBM);
-}
-
 }  // namespace
 
 void DocumentModelWorker::Export(ExportSettings settings)
@@ -251,7 +244,10 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
     bool progressed = false;
     bool companions = true;
     uint32_t visited = 0;
+    uint32_t passes = 1;
     QString message;
+    // A movie writer's reason for a failure, added below the failure's first lines.
+    QString detail;
     zvk::TypedImage scratch;
     if (mode == M::MODE_CURRENT_IMAGE && data) {
         success = format == M::FORMAT_CSV ? ExportFrameCsv(settings, -1) : ExportDataFrame(settings, scratch, -1);
@@ -288,8 +284,13 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
         companions = false;
         success = ExportPlayerPackage(settings, request);
         visited = success ? 1 : 0;
-    } else if (isKnownButMissing(mode, format)) {
-        message = tr("Export aborted: exporting %1 is not available yet.").arg(ExportFormatToString(format));
+    } else if (mode == M::MODE_MOVIE && format == M::FORMAT_AVI) {
+        progressed = true;
+        success = ExportMovieAvi(settings, request, visited, detail);
+    } else if (mode == M::MODE_MOVIE && (format == M::FORMAT_MP4 || format == M::FORMAT_WEBM)) {
+        progressed = true;
+        passes = settings.twoPass ? 2 : 1;
+        success = ExportMovieEncoded(settings, request, visited, detail);
     } else {
         message = tr("Export aborted, unrecognized format.");
     }
@@ -301,7 +302,7 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
             uint32_t first = 0;
             uint32_t last = 0;
             const uint32_t total = ExportFrameRange(settings, first, last) ? last - first + 1 : 0;
-            emit exportProgress(total, total, 1, 1, true, true);
+            emit exportProgress(total, total, passes, passes, true, true);
         }
         // A run that wrote no frame did not export anything.
         success = success && visited > 0;
@@ -315,6 +316,8 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
             message = tr("Export aborted.\r\n%1").arg(target);
         else
             message = tr("Export failed.\r\n%1").arg(target);
+        if (!success && !detail.isEmpty())
+            message += QStringLiteral("\r\n") + detail;
     }
 
     scratch.Reset();

@@ -2,8 +2,8 @@
 headless as 16-bit PNG frames (opened with PIL, equal to the frames), as one CSV frame
 (read with Python's csv, CRLF rows), as 32-bit float TIFF frames (tiffinfo), as rendered
 PNG frames (PIL), JPEG and BMP pictures (ImageMagick's identify), a radiometric JPEG whose
-payload segments exiftool lists, and a player package; formats not written yet and bad
-command lines fail with their exit status and a message.
+payload segments exiftool lists, a player package, and AVI, MP4 and WebM movies (ffprobe);
+bad command lines fail with their exit status and a message.
 
 usage: export_frames_test.py PROGRAM SCRATCH_DIR     (exit status 77: modules missing)
 """
@@ -109,9 +109,17 @@ def main():
         if data.read(4) != b"QZR_":
             fail("Qzr: no package signature")
 
-    result = run(program, recording, "--format", "Avi", "--frames", "2", "--out", os.path.join(scratch, "m.avi"))
-    if result.returncode != FAILED or "not available yet" not in result.stdout:
-        fail(f"Avi: {result.returncode} {result.stdout!r}")
+    # Movies: the AVI writer, and MP4 and WebM through the encoders beside the program.
+    for name, codec in (("Avi", "rawvideo"), ("Mp4", "h264"), ("WebM", "vp9")):
+        movie = os.path.join(scratch, "m." + name.lower())
+        result = run(program, recording, "--format", name, "--frames", "2", "--out", movie)
+        if result.returncode != 0 or "Elapsed time" not in result.stdout:
+            fail(f"{name}: exit status {result.returncode}: {result.stdout} {result.stderr}")
+        seen = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                               "stream=codec_name,nb_read_frames", "-of", "csv=p=0", movie],
+                              capture_output=True, text=True).stdout.strip()
+        if seen != f"{codec},2":
+            fail(f"{name}: ffprobe says {seen!r}")
     for args in (["--format", "png16", "--out", target], ["--format", "Csv"], ["--format", "Csv", "--frames", "0",
                  "--out", target], ["--format", "Csv", "--bogus", "--out", target]):
         result = run(program, recording, *args)
