@@ -31,7 +31,6 @@ Dialog {
     readonly property bool hasFrameRate: format === ExportModel.FORMAT_MP4 || format === ExportModel.FORMAT_WEBM
                                          || format === ExportModel.FORMAT_AVI
     // The movie encoders come later: the dialog says so rather than starting a run that fails.
-    readonly property bool notAvailableYet: format === ExportModel.FORMAT_MP4 || format === ExportModel.FORMAT_WEBM
                                             || format === ExportModel.FORMAT_AVI
     readonly property bool scaled: format === ExportModel.FORMAT_PNG_DATA_SCALED
                                    || format === ExportModel.FORMAT_TIFF_DATA_SCALED
@@ -149,15 +148,6 @@ Dialog {
                 currentIndex: exportModel.exportFormatIndex
                 onActivated: function(index) { dialog.choose(function() { exportModel.exportFormatIndex = index }) }
             }
-        }
-        Label {
-            objectName: "notAvailableNote"
-            visible: dialog.notAvailableYet
-            Layout.fillWidth: true
-            Layout.leftMargin: 136
-            wrapMode: Text.Wrap
-            color: "#ffa300"
-            text: qsTr("Movies in this format cannot be exported yet.")
         }
         RowLayout {
             visible: !dialog.multiple
@@ -419,7 +409,6 @@ Dialog {
         Button {
             objectName: "startExportButton"
             text: qsTr("Export")
-            enabled: !dialog.notAvailableYet
             highlighted: true
             // Not the accept role: the box would close the dialog before the overwrite question.
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole

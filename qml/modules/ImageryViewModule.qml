@@ -215,6 +215,12 @@ Rectangle {
     }
 
     // The export dialog in `mode` (an `ExportModel.EEXPORT_MODE`), unless it is open already.
+    function openExtractDialog() {
+        var dialog = lazyPopup(extractDialogLoader)
+        if (dialog && !dialog.opened)
+            dialog.open()
+    }
+
     function openExportDialog(mode) {
         var dialog = lazyPopup(exportDialogLoader)
         if (!dialog || dialog.opened)
@@ -971,7 +977,7 @@ Rectangle {
                 documentModel: root.document
                 singleFrame: !root.player || root.player.numFrames <= 1
                 onExportRequested: function(mode) { root.openExportDialog(mode) }
-                onExtractRequested: root.showMessage(qsTr("Frame extraction cannot be used yet."))
+                onExtractRequested: root.openExtractDialog()
             }
         }
     }
@@ -989,6 +995,22 @@ Rectangle {
                 roiImageView: root.view
                 backend: root.backend
                 window: typeof app !== "undefined" ? app : null
+            }
+        }
+    }
+
+    Loader {
+        id: extractDialogLoader
+        objectName: "extractDialogLoader"
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: theExtractDialog
+            ExtractDialog {
+                id: theExtractDialog
+                objectName: "extractDialog"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                document: root.document
             }
         }
     }

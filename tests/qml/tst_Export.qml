@@ -133,8 +133,14 @@ Item {
             findChild(popup.contentItem, "exportEntries").forceLayout()
             mouseClick(findChild(popup.contentItem, "extractFileButton"))
             tryCompare(popup, "visible", false, timeout)
-            compare(findChild(view, "moduleMessage").text, "Frame extraction cannot be used yet.")
-            compare(exportDialog(false), null, "the dialog is not made for the extraction")
+            var loader = findChild(viewLoader.item, "extractDialogLoader")
+            verify(loader && loader.item, "the extract dialog is made")
+            var extract = loader.item.popup
+            tryCompare(extract, "opened", true, timeout)
+            compare(extract.document, view.document, "it copies the view's recording")
+            compare(exportDialog(false), null, "the export dialog is not made for the extraction")
+            extract.close()
+            tryCompare(extract, "visible", false, timeout)
         }
 
         function test_each_mode_and_format_shows_its_own_controls() {
@@ -147,12 +153,11 @@ Item {
             compare(model.outputName, "recording", "the recording's name without its extension")
             verify(dialog.overwriteCheckArmed)
             compare(model.availableExportFormatStrings, ["TIFF", "WebM Movie", "Uncompressed AVI"])
-            // The encoded and AVI movies come later; the dialog says so and starts nothing.
+            // Every movie format can be started.
             var start = findChild(dialog.footer, "startExportButton")
             for (var f = 0; f < 3; ++f) {
                 model.exportFormatIndex = f
-                compare(shown(dialog, "notAvailableNote"), f > 0, model.availableExportFormatStrings[f])
-                compare(start.enabled, f === 0)
+                verify(start.enabled, model.availableExportFormatStrings[f])
             }
             verify(shown(dialog, "frameRateField"), "AVI has a frame rate")
             verify(!shown(dialog, "twoPassSwitch"))
