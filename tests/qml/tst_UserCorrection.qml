@@ -26,7 +26,10 @@ Item {
         property bool applyBP: true
         property bool showBadPixels: false
         property bool hasUserCal: false
+        property bool isSequencing: false
+        property bool isSuperframing: false
     }
+    Component { id: realtimeComponent; CameraRealtime {} }
     UserCorrectionWindowModel { id: correctionWindowModel }
     UserCalibrationWindowModel { id: calibrationWindowModel }
     QtObject {
@@ -85,6 +88,9 @@ Item {
             compare(liveDocument.realtime, realtime)
         }
         function cleanup() {
+            document.realtime = realtime
+            document.isSequencing = false
+            moduleModel.effectivePresetNumber = -1
             correctionWindowModel.windowVisible = false
             calibrationWindowModel.windowVisible = false
             popup.close()
@@ -210,5 +216,78 @@ Item {
             compare(uc.nucState, UserCorrectionModel.NOT_STARTED)
             compare(win.formStack.currentItem.objectName, "setupForm")
         }
+
+        // A window over a camera of its own, so that its presets' counts start empty.
+        function openOnFreshCamera(kind) {
+            var camera = createTemporaryObject(realtimeComponent, root)
+            document.realtime = camera
+            camera.userCorrection.nucType = kind
+            camera.userCorrection.init()
+            var win = createTemporaryObject(windowComponent, root)
+            correctionWindowModel.windowVisible = true
+            tryCompare(win, "visible", true)
+            return win
+        }
+
+        function test_setup_form_warns_of_presets_and_binds_the_settings() {
+            var win = openOnFreshCamera(UserCorrectionModel.ONE_POINT)
+            var uc = win.uc
+            var setup = win.formStack.currentItem
+            compare(setup.objectName, "setupForm")
+            verify(findNamed(setup, "kindDescription").text.indexOf("A single acquisition of frames") === 0)
+
+            // Presets shown together, then one preset, against the camera's own correction.
+            win.realtime.cameraModel.hasNucMask = 1
+            compare(findNamed(setup, "presetsLine").text, "Presets 0, 1")
+            compare(findNamed(setup, "presetWarning").text, "Warning: Multiple presets are being shown.")
+            document.isSequencing = true
+            compare(findNamed(setup, "presetWarning").text,
+                    "Warning: Multiple presets are being shown. The camera's NUC is active for at least one of the presets.")
+            moduleModel.effectivePresetNumber = 0
+            verify(!findNamed(setup, "presetsLine").visible)
+            compare(findNamed(setup, "presetWarning").text, "Warning: The camera's NUC is active for this preset.")
+            moduleModel.effectivePresetNumber = 1
+            verify(!findNamed(setup, "presetWarning").visible)
+
+            // The numeric settings show the model's values and write back what is entered,
+            // within their ranges.
+            var fields = [["numFramesField", "numFrames", 1], ["adMinField", "adMin", 0], ["adMaxField", "adMax", 0],
+                          ["twinklerNumFramesField", "twinklerNumFrames", 1], ["twinklingPixelDeltaField", "twinklingPixelDelta", 0]]
+            for (var i = 0; i < fields.length; ++i) {
+                var field = findNamed(setup, fields[i][0])
+                verify(field, fields[i][0])
+                uc[fields[i][1]] = 17
+                compare(field.value, 17, fields[i][0])
+                field.value = 2100000000
+                field.valueModified()
+                compare(uc[fields[i][1]], 2000000000, fields[i][0])
+                field.value = -5
+                field.valueModified()
+                compare(uc[fields[i][1]], fields[i][2], fields[i][0])
+            }
+            var gainMin = findNamed(setup, "gainMinField")
+            gainMin.text = "0.25"
+            gainMin.editingFinished()
+            compare(uc.gainMin, 0.25)
+            gainMin.text = "0"
+            gainMin.editingFinished()
+            compare(uc.gainMin, 0.25)
+            gainMin.text = "abc"
+            gainMin.editingFinished()
+            compare(uc.gainMin, 0.25)
+            compare(gainMin.text, "0.250000")
+
+            // Replace or merge is asked only once a detection is chosen.
+            verify(findNamed(setup, "noDetectionLine").visible)
+            verify(!findNamed(setup, "previousMapChoice").visible)
+            uc.detectTwinklingPixels = true
+            verify(!findNamed(setup, "noDetectionLine").visible)
+            verify(findNamed(setup, "previousMapChoice").visible)
+            mouseClick(findNamed(setup, "mergeMap"))
+            verify(uc.keepExistingBadPixels)
+            mouseClick(findNamed(setup, "replaceMap"))
+            verify(!uc.keepExistingBadPixels)
+        }
+
     }
 }
