@@ -482,33 +482,36 @@ ApplicationWindow {
                     text: qsTr("Unable to acquire frames.")
                 }
                 Label { visible: !window.detectionRan; text: qsTr("(Bad Pixel Detection not performed)") }
-                GridLayout {
+                // The rows the saved report has; read again when the run reaches a state.
+                readonly property var reportRows: window.state === window.sDone && window.windowModel && window.uc
+                                                  ? window.windowModel.reportRows(window.uc) : []
+                Column {
                     objectName: "reportGrid"
                     visible: parent.ok && window.detectionRan
-                    columns: 1 + (window.uc ? window.uc.nucPresets.size : 0)
-                    Label { text: "" }
-                    Repeater {
-                        model: window.uc ? window.uc.nucPresets : null
-                        delegate: Label { required property var item; text: qsTr("Preset %1").arg(item.preset); font.bold: true }
-                    }
-                    Label { text: window.windowModel ? window.windowModel.totalBadPixelsTxText : "" }
-                    Repeater {
-                        model: window.uc ? window.uc.nucPresets : null
-                        delegate: Label { required property var item; text: item.numBadPixels + " " + window.percent(item.numBadPixels) }
-                    }
-                    Label { text: window.windowModel ? window.windowModel.existingPlusFactoryTxText : "" }
-                    Repeater {
-                        model: window.uc ? window.uc.nucPresets : null
-                        delegate: Label {
-                            required property var item
-                            readonly property int n: item.numExistingBadPixels + item.numFactoryBadPixels
-                            text: n + " " + window.percent(n)
+                    readonly property var rows: parent.reportRows
+                    spacing: 4
+                    Row {
+                        Item { width: 260; height: 1 }
+                        Repeater {
+                            model: window.uc ? window.uc.nucPresets : null
+                            delegate: Label { required property var item; width: 150; text: qsTr("Preset %1").arg(item.preset); font.bold: true }
                         }
                     }
-                    Label { text: window.windowModel ? window.windowModel.newTxText : "" }
                     Repeater {
-                        model: window.uc ? window.uc.nucPresets : null
-                        delegate: Label { required property var item; text: item.numNewBadPixels + " " + window.percent(item.numNewBadPixels) }
+                        model: parent.rows
+                        delegate: Row {
+                            required property var modelData
+                            Label {
+                                width: 260
+                                text: modelData.title
+                                font.bold: modelData.heading
+                                leftPadding: modelData.heading ? 0 : 10
+                            }
+                            Repeater {
+                                model: modelData.cells
+                                delegate: Label { required property string modelData; width: 150; text: modelData }
+                            }
+                        }
                     }
                 }
                 Button {

@@ -289,5 +289,53 @@ Item {
             verify(!uc.keepExistingBadPixels)
         }
 
+        function test_preview_rows_are_the_report_rows_data() {
+            return [
+                {tag: "one point, A/D", kind: UserCorrectionModel.ONE_POINT, ad: true, gain: false, twinkling: false,
+                 rows: [["Total Bad Pixels", "10 (1.00%)"], ["Existing + Factory", "5 (0.50%)"], ["New", "4 (0.40%)"],
+                        ["Bad Pixel Classification", null], ["A/D Count Low/High", "2 (0.20%) / 3 (0.30%)"]]},
+                {tag: "two point, all", kind: UserCorrectionModel.TWO_POINT, ad: true, gain: true, twinkling: true,
+                 rows: [["Total Bad Pixels", "10 (1.00%)"], ["Existing + Factory", "5 (0.50%)"], ["New", "4 (0.40%)"],
+                        ["Bad Pixel Classification", null],
+                        ["A/D Count Low/High - First Source", "2 (0.20%) / 3 (0.30%)"],
+                        ["A/D Count Low/High - Second Source", "6 (0.60%) / 7 (0.70%)"],
+                        ["Responsivity Low/High", "8 (0.80%) / 9 (0.90%)"], ["Twinkler Pixels", "1 (0.10%)"]]},
+                {tag: "detection only, twinklers", kind: UserCorrectionModel.BAD_PIXEL_DETECTION, ad: false, gain: false,
+                 twinkling: true,
+                 rows: [["Total Bad Pixels", "10 (1.00%)"], ["Existing + Factory", "5 (0.50%)"], ["New", "4 (0.40%)"],
+                        ["Bad Pixel Classification", null], ["Twinkler Pixels", "1 (0.10%)"]]},
+                {tag: "no detection", kind: UserCorrectionModel.ONE_POINT, ad: false, gain: false, twinkling: false, rows: null}]
+        }
+        function test_preview_rows_are_the_report_rows(data) {
+            var win = openOnFreshCamera(data.kind)
+            var uc = win.uc
+            uc.detectADBadPixels = data.ad
+            uc.detectGainBadPixels = data.gain
+            uc.detectTwinklingPixels = data.twinkling
+            uc.numPixels = 1000
+            var entry = uc.addPreset(2)
+            var counts = {numBadPixels: 10, numExistingBadPixels: 3, numFactoryBadPixels: 2, numNewBadPixels: 4,
+                          numPixelsBelowADMinSrc1: 2, numPixelsAboveADMaxSrc1: 3, numPixelsBelowADMinSrc2: 6,
+                          numPixelsAboveADMaxSrc2: 7, numPixelsBelowGainMin: 8, numPixelsAboveGainMax: 9, numTwinklingPixels: 1}
+            for (var name in counts)
+                entry[name] = counts[name]
+            uc.start()
+            uc.nucState = UserCorrectionModel.COMPUTING_COEFFS
+            uc.nucState = UserCorrectionModel.DONE
+            var preview = win.formStack.currentItem
+            compare(preview.objectName, "previewForm")
+            var grid = findNamed(preview, "reportGrid")
+            if (data.rows === null) {
+                verify(!grid.visible)
+                return
+            }
+            verify(grid.visible)
+            compare(grid.rows.length, data.rows.length)
+            for (var i = 0; i < data.rows.length; ++i) {
+                compare(grid.rows[i].title, data.rows[i][0])
+                compare(grid.rows[i].heading, data.rows[i][1] === null)
+                compare(grid.rows[i].cells, data.rows[i][1] === null ? [] : [data.rows[i][1]])
+            }
+        }
     }
 }
