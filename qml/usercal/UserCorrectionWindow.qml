@@ -105,6 +105,20 @@ ApplicationWindow {
         close()
         closingByButton = false
     }
+    // "current / total" frames of the preset being acquired, the total of the twinkler
+    // acquisition while that runs.
+    function frameProgressText() {
+        if (!uc)
+            return ""
+        var current = 0
+        var presets = uc.nucPresets
+        for (var i = 0; i < presets.size; ++i) {
+            var entry = presets.at(i)
+            if (entry.preset === uc.currentPreset)
+                current = entry.curFrame
+        }
+        return current + " / " + (state === sTwinkler ? uc.twinklerNumFrames : uc.numFrames)
+    }
     function percent(count) {
         return windowModel ? windowModel.makePercentInParins(count, uc ? uc.numPixels : 0) : ""
     }
@@ -450,6 +464,11 @@ ApplicationWindow {
                 Label {
                     visible: !(window.state === window.sWaitOne || window.state === window.sWaitTwo)
                     text: qsTr("Preset %1").arg(window.uc ? window.uc.currentPreset : 0)
+                }
+                Label {
+                    objectName: "frameProgress"
+                    visible: !(window.state === window.sWaitOne || window.state === window.sWaitTwo)
+                    text: window.frameProgressText()
                 }
                 BusyIndicator { running: !(window.state === window.sWaitOne || window.state === window.sWaitTwo) }
             }

@@ -289,6 +289,30 @@ Item {
             verify(!uc.keepExistingBadPixels)
         }
 
+        function test_acquire_form_counts_the_frames_of_the_preset_acquired() {
+            var win = openOnFreshCamera(UserCorrectionModel.ONE_POINT)
+            var uc = win.uc
+            uc.numFrames = 40
+            uc.twinklerNumFrames = 30
+            uc.addPreset(0).curFrame = 5
+            var second = uc.addPreset(1)
+            second.curFrame = 12
+            uc.currentPreset = 1
+            uc.start()
+            var form = win.formStack.currentItem
+            compare(form.objectName, "acquireForm")
+            verify(!findNamed(form, "frameProgress").visible)
+            uc.next()
+            var progress = findNamed(form, "frameProgress")
+            verify(progress.visible)
+            compare(progress.text, "12 / 40")
+            second.curFrame = 13
+            second.changed()
+            compare(progress.text, "13 / 40")
+            uc.nucState = UserCorrectionModel.ACQUIRE_TWINKLER_SOURCE
+            compare(progress.text, "13 / 30")
+        }
+
         function test_preview_rows_are_the_report_rows_data() {
             return [
                 {tag: "one point, A/D", kind: UserCorrectionModel.ONE_POINT, ad: true, gain: false, twinkling: false,
