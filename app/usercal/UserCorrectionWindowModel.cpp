@@ -50,8 +50,11 @@ QString UserCorrectionWindowModel::generateReportFilename() const
            QStringLiteral(".html");
 }
 
-QString UserCorrectionWindowModel::badPixelReport(QObject* userCorrection, const QString& cameraIdentity) const
+QVariantList UserCorrectionWindowModel::reportRows(QObject* userCorrection) const
 {
+    QVariantList rows;
+    if (!userCorrection)
+        return rows;
     const auto* presets = qobject_cast<ObjectListModel*>(userCorrection->property("nucPresets").value<QObject*>());
     const QList<QObject*> entries = presets ? presets->toList<QObject>() : QList<QObject*>();
     const int pixels = intOf(userCorrection, "numPixels");
@@ -62,31 +65,23 @@ QString UserCorrectionWindowModel::badPixelReport(QObject* userCorrection, const
     const bool twinkling = userCorrection->property("detectTwinklingPixels").toBool();
     const bool twoSources = kind == kTwoPoint || (kind == kBadPixelDetection && gain);
 
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>") +
-                   tr("Bad Pixel Report").toHtmlEscaped() + QStringLiteral("</title></head>\n<body>\n<h1>") +
-                   tr("Bad Pixel Report").toHtmlEscaped() + QStringLiteral("</h1>\n");
-    if (!cameraIdentity.isEmpty())
-        html += QStringLiteral("<p>") + cameraIdentity.toHtmlEscaped() + QStringLiteral("</p>\n");
-    html += QStringLiteral("<table border=\"1\">\n<tr><th></th>");
-    for (const QObject* entry : entries)
-        html += QStringLiteral("<th>") + tr("Preset %1").arg(intOf(entry, "preset")).toHtmlEscaped() +
-                QStringLiteral("</th>");
-    html += QStringLiteral("</tr>\n");
-
     // One row: its title, then per preset the counts with their share of all pixels.
     const auto row = [&](const QString& title, const std::function<QList<int>(const QObject*)>& counts) {
-        html += QStringLiteral("<tr><th>") + title.toHtmlEscaped() + QStringLiteral("</th>");
+        QStringList cells;
         for (const QObject* entry : entries) {
-            QStringList cells;
+            QStringList parts;
             for (const int count : counts(entry))
-                cells.append(QString::number(count) + QLatin1Char(' ') + makePercentInParins(count, pixels));
-            html += QStringLiteral("<td>") + cells.join(QStringLiteral(" / ")).toHtmlEscaped() + QStringLiteral("</td>");
+                parts.append(QString::number(count) + QLatin1Char(' ') + makePercentInParins(count, pixels));
+            cells.append(parts.join(QStringLiteral(" / ")));
         }
-        html += QStringLiteral("</tr>\n");
+        rows.append(QVariantMap{{QStringLiteral("title"), title},
+                                {QStringLiteral("heading"), false},
+                                {QStringLiteral("cells"), cells}});
     };
     const auto heading = [&](const QString& title) {
-        html += QStringLiteral("<tr><th colspan=\"") + QString::number(entries.size() + 1) + QStringLiteral("\">") +
-                title.toHtmlEscaped() + QStringLiteral("</th></tr>\n");
+        rows.append(QVariantMap{{QStringLiteral("title"), title},
+                                {QStringLiteral("heading"), true},
+                                {QStringLiteral("cells"), QStringList()}});
     };
     row(totalBadPixelsTxText(), [](const QObject* e) { return QList<int>{intOf(e, "numBadPixels")}; });
     row(existingPlusFactoryTxText(), [](const QObject* e) {
@@ -113,6 +108,37 @@ QString UserCorrectionWindowModel::badPixelReport(QObject* userCorrection, const
         });
     if (twinkling)
         row(twinklerPixelsTxText(), [](const QObject* e) { return QList<int>{intOf(e, "numTwinklingPixels")}; });
+    return rows;
+}
+
+QString UserCorrectionWindowModel::badPixelReport(QObject* userCorrection, const QString& cameraIdentity) const
+{
+    const auto* presets = qobject_cast<ObjectListModel*>(userCorrection->property("nucPresets").value<QObject*>());
+    const QList<QObject*> entries = presets ? presets->toList<QObject>() : QList<QObject*>();
+
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>") +
+                   tr("Bad Pixel Report").toHtmlEscaped() + QStringLiteral("</title></head>\n<body>\n<h1>") +
+                   tr("Bad Pixel Report").toHtmlEscaped() + QStringLiteral("</h1>\n");
+    if (!cameraIdentity.isEmpty())
+        html += QStringLiteral("<p>") + cameraIdentity.toHtmlEscaped() + QStringLiteral("</p>\n");
+    html += QStringLiteral("<table border=\"1\">\n<tr><th></th>");
+    for (const QObject* entry : entries)
+        html += QStringLiteral("<th>") + tr("Preset %1").arg(intOf(entry, "preset")).toHtmlEscaped() +
+                QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    for (const QVariant& value : reportRows(userCorrection)) {
+        const QVariantMap row = value.toMap();
+        const QString title = row.value(QStringLiteral("title")).toString().toHtmlEscaped();
+        if (row.value(QStringLiteral("heading")).toBool()) {
+            html += QStringLiteral("<tr><th colspan=\"") + QString::number(entries.size() + 1) + QStringLiteral("\">") +
+                    title + QStringLiteral("</th></tr>\n");
+            continue;
+        }
+        html += QStringLiteral("<tr><th>") + title + QStringLiteral("</th>");
+        for (const QString& cell : row.value(QStringLiteral("cells")).toStringList())
+            html += QStringLiteral("<td>") + cell.toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
     html += QStringLiteral("</table>\n</body>\n</html>\n");
     return html;
 }

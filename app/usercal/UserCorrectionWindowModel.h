@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
 /// Whether the imagery view's user-correction window shows, with the row titles of its
 /// bad-pixel report and the report file itself. Made by the imagery view module, its
@@ -53,6 +54,11 @@ public:
     /// no model.
     Q_INVOKABLE bool saveBadPixelReport(const QString& fullPathFilename, QObject* userCorrection,
                                         const QString& cameraIdentity) const;
+    /// The rows of the report of a finished run, as the window shows them and the file holds
+    /// them: maps with `title`, `heading` (true for a title over the whole width, without
+    /// cells) and `cells` (per entry of `nucPresets`, the counts each with its share of all
+    /// pixels, joined by " / "). Only the detections that ran have rows.
+    Q_INVOKABLE QVariantList reportRows(QObject* userCorrection) const;
     /// The report's HTML text (see `saveBadPixelReport`).
     QString badPixelReport(QObject* userCorrection, const QString& cameraIdentity) const;
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import "../controls"
+import "../icons"
 import "../usercal"
 
 // The bottom tool bar of an imagery view: export and playback at the left, the perception
@@ -131,40 +132,64 @@ Rectangle {
         // The presets that have a mask, as bits.
         property int mask: 0
         property bool applied: false
-        property string caption: ""
+        // On and usable: what the icon shows.
+        readonly property bool active: enabled && applied
         property string toolTipText: ""
+        readonly property color pictureColor: enabled ? bar.foreground : "#6c6c72"
         visible: bar.document !== null && (bar.isLive || mask !== 0)
         enabled: bar.maskUsable(mask)
         implicitWidth: 34
         implicitHeight: 34
         hoverEnabled: true
         ToolTip.visible: hovered
-        ToolTip.text: toolTipText
-        Accessible.name: toolTipText
-        contentItem: Text {
-            text: toggle.caption
-            font.pixelSize: 11
-            font.bold: true
-            font.strikeout: !toggle.applied
-            color: !toggle.enabled ? "#6c6c72" : toggle.applied ? bar.accentGreen : bar.foreground
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
+        ToolTip.text: toolTipText + (bar.effectivePresetText.length > 0 ? " - " + bar.effectivePresetText : "")
+        Accessible.name: ToolTip.text
     }
+    readonly property string effectivePresetText: module && module.model && module.model.effectivePresetOrAllText
+                                                  ? module.model.effectivePresetOrAllText : ""
+    // The camera's own correction covers a preset the document has.
+    readonly property bool cameraNucOn: document !== null && document.realtime !== undefined && document.realtime !== null
+                                        && (document.realtime.cameraModel.hasNucMask & document.availablePresets) !== 0
     component NucToggle: MaskToggle {
+        id: nucToggle
         objectName: "nucToggle"
         mask: bar.document ? bar.document.hasNucMask : 0
         applied: bar.document !== null && bar.document.applyNuc
-        caption: "NUC"
-        toolTipText: qsTr("Apply Non-Uniformity Correction")
+        readonly property bool bothOn: active && bar.cameraNucOn
+        toolTipText: !enabled ? qsTr("User Correction Not Available")
+                     : bothOn ? qsTr("Warning - Camera NUC and User NUC Are Both Active") : qsTr("Toggle User Correction On/Off")
+        contentItem: NucToggleIcon {
+            iconColor: nucToggle.pictureColor
+            on: nucToggle.active
+            tint: nucToggle.bothOn ? bar.accentOrange : bar.accentGreen
+        }
         onClicked: bar.document.applyNuc = !bar.document.applyNuc
     }
     component BadPixelToggle: MaskToggle {
+        id: badPixelToggle
         objectName: "badPixelToggle"
         mask: bar.document ? bar.document.hasBPMask : 0
         applied: bar.document !== null && bar.document.applyBP
-        caption: "BP"
-        toolTipText: qsTr("Apply Bad Pixel Replacement")
+        toolTipText: enabled ? qsTr("Toggle Bad Pixel Correction On/Off") : qsTr("Bad Pixel Correction Not Available")
+        contentItem: Item {
+            readonly property alias on: pixels.on
+            BadPixelToggleIcon {
+                id: pixels
+                anchors.fill: parent
+                iconColor: badPixelToggle.pictureColor
+                on: badPixelToggle.active
+                accent: bar.accentGreen
+            }
+            // A check mark while the replacement is on, a cross while it is off.
+            Text {
+                objectName: "badPixelBadge"
+                anchors { right: parent.right; bottom: parent.bottom }
+                text: pixels.on ? "\uf00c" : "\uf00d"
+                font.family: "FontAwesome"
+                font.pixelSize: 9
+                color: pixels.on ? bar.accentGreen : bar.foreground
+            }
+        }
         onClicked: bar.document.applyBP = !bar.document.applyBP
     }
 

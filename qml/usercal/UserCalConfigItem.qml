@@ -275,6 +275,35 @@ Item {
                     text: qsTr("A calibration point consists of a blackbody temperature and a measurement of what the camera sees of the blackbody at that temperature.") + "\n\n" +
                           qsTr("A calibration must have at least two points. They should cover the range of the temperatures that you want to measure, plus a little more on each side.")
                 }
+                // The example pictures of the blackbody and of a well and a badly placed ROI are
+                // not part of this program; the sections hold their texts.
+                Repeater {
+                    objectName: "pointsTutorialSections"
+                    model: [
+                        [qsTr("How do I set up my blackbody?"),
+                         [qsTr("The camera should be able to clearly see the calibration source in the blackbody.  To help see the source better, adjust the blackbody temperature."),
+                          qsTr("Setting the blackbody to the lowest temperature in your preferred measurement range will make the next steps quicker. Blackbodies tend to heat up faster than they cool down."),
+                          qsTr("The blackbody is shown in the example below.")]],
+                        [qsTr("Where should I draw the measurement ROI?"),
+                         [qsTr("The ROI should be completely within the calibration source, but still large enough to contain several pixels. The pixels inside the ROI are Non-Uniformity Corrected and then averaged to get a measurement of the blackbody."),
+                          qsTr("The ROI should not be drawn on top of the blurry area around the source where the signal falls off. Ensure that the ROI is well within the source and contains a consistent signal throughout.")]]]
+                    delegate: CalibrationSection {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        visible: configItem.selectedIndex === 4
+                        title: modelData[0]
+                        expanded: false
+                        Repeater {
+                            model: modelData[1]
+                            delegate: Label {
+                                required property string modelData
+                                Layout.fillWidth: true
+                                wrapMode: Text.WordWrap
+                                text: modelData
+                            }
+                        }
+                    }
+                }
                 Label {
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap

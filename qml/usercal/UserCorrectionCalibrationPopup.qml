@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
+import "CorrectionKinds.js" as CorrectionKinds
 
 // "User Correction and User Calibration" of a live camera's imagery view: the state of both,
 // new, clear, import and export, and the bad-pixel picker. Every button waits while either
@@ -272,11 +273,7 @@ Popup {
         width: 520
         height: 260
         property int hovered: -1
-        readonly property var kinds: [
-            [qsTr("One Point"), qsTr("A single acquisition of frames to determine the correction."), qsTr("Computed"), qsTr("Set to 1"), qsTr("Optional"), 1],
-            [qsTr("Two Point"), qsTr("Two acquisitions of frames from different sources to determine the correction."), qsTr("Computed"), qsTr("Computed"), qsTr("Optional"), 2],
-            [qsTr("Update Offset Only"), qsTr("A single acquisition of frames to adjust the current correction."), qsTr("Computed"), qsTr("Not Changed"), qsTr("Not Changed"), 3],
-            [qsTr("Bad Pixel Detection Only"), qsTr("Only detecting bad pixels, no non-uniform correction. Two acquisitions of frames, each from a different source."), qsTr("Not Changed"), qsTr("Not Changed"), qsTr("Computed"), 4]]
+        readonly property var kinds: CorrectionKinds.kinds()
         ColumnLayout {
             anchors.fill: parent
             Label { text: qsTr("New Non-Uniformity Correction"); font.bold: true }
@@ -305,9 +302,7 @@ Popup {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 text: kindPopup.hovered < 0 ? qsTr("Hover over the buttons above for a description of each process")
-                      : kindPopup.kinds[kindPopup.hovered][1] + "\n" + qsTr("Offset") + ": " + kindPopup.kinds[kindPopup.hovered][2]
-                        + "\n" + qsTr("Gain") + ": " + kindPopup.kinds[kindPopup.hovered][3] + "\n"
-                        + qsTr("Bad Pixel Detection") + ": " + kindPopup.kinds[kindPopup.hovered][4]
+                      : CorrectionKinds.describe(kindPopup.kinds[kindPopup.hovered])
             }
         }
     }

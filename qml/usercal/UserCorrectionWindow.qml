@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
+import "CorrectionKinds.js" as CorrectionKinds
 
 // The user correction window of a live camera: the steps of the run, one form per state of
 // the camera layer's user-correction model, and the buttons that drive it.
@@ -103,6 +104,20 @@ ApplicationWindow {
         closingByButton = true
         close()
         closingByButton = false
+    }
+    // "current / total" frames of the preset being acquired, the total of the twinkler
+    // acquisition while that runs.
+    function frameProgressText() {
+        if (!uc)
+            return ""
+        var current = 0
+        var presets = uc.nucPresets
+        for (var i = 0; i < presets.size; ++i) {
+            var entry = presets.at(i)
+            if (entry.preset === uc.currentPreset)
+                current = entry.curFrame
+        }
+        return current + " / " + (state === sTwinkler ? uc.twinklerNumFrames : uc.numFrames)
     }
     function percent(count) {
         return windowModel ? windowModel.makePercentInParins(count, uc ? uc.numPixels : 0) : ""
@@ -269,17 +284,64 @@ ApplicationWindow {
         }
     }
 
+    // The presets 0..3 the document has, and those the camera's own correction covers.
+    function availablePresetList() {
+        var list = []
+        var mask = documentModel ? documentModel.availablePresets : 0
+        for (var p = 0; p < 4; ++p)
+            if (mask & (1 << p))
+                list.push(p)
+        return list
+    }
+    readonly property int cameraNucMask: realtime ? realtime.cameraModel.hasNucMask : 0
+    readonly property int effectivePreset: imageryViewModuleModel ? imageryViewModuleModel.effectivePresetNumber : -1
+    function presetWarning() {
+        if (effectivePreset === -1) {
+            var line = qsTr("Warning: Multiple presets are being shown.")
+            if (documentModel && (documentModel.isSequencing || documentModel.isSuperframing)
+                    && (cameraNucMask & documentModel.availablePresets) !== 0)
+                line += " " + qsTr("The camera's NUC is active for at least one of the presets.")
+            return line
+        }
+        return (cameraNucMask & (1 << effectivePreset)) !== 0 ? qsTr("Warning: The camera's NUC is active for this preset.") : ""
+    }
+    readonly property bool anyDetection: uc !== null && (uc.useFactoryBadPixels || uc.detectADBadPixels
+                                                          || uc.detectGainBadPixels || uc.detectTwinklingPixels)
+
+    // An integer setting of the run, kept in the model's range.
+    component CountField: SpinBox {
+        from: 0
+        to: 2000000000
+        editable: true
+    }
+
     Component {
         id: setupForm
         ScrollView {
             objectName: "setupForm"
             ColumnLayout {
                 width: parent.width
+                Label {
+                    objectName: "presetsLine"
+                    visible: window.effectivePreset === -1
+                    text: qsTr("Presets") + " " + window.availablePresetList().join(", ")
+                }
+                Label {
+                    objectName: "presetWarning"
+                    visible: text.length > 0
+                    color: "#ff6a00"
+                    text: window.presetWarning()
+                }
+                Label {
+                    objectName: "kindDescription"
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: window.kind >= 1 && window.kind <= 4 ? CorrectionKinds.describe(CorrectionKinds.kinds()[window.kind - 1]) : ""
+                }
                 Label { text: qsTr("Number of frames to acquire and average for NUC") }
-                SpinBox {
+                CountField {
+                    objectName: "numFramesField"
                     from: 1
-                    to: 2000000000
-                    editable: true
                     value: window.uc ? window.uc.numFrames : 1
                     onValueModified: window.uc.numFrames = value
                 }
@@ -296,11 +358,43 @@ ApplicationWindow {
                     checked: window.uc !== null && window.uc.detectADBadPixels
                     onToggled: window.uc.detectADBadPixels = checked
                 }
+                RowLayout {
+                    visible: window.uc !== null && window.uc.canDetectADBadPixels
+                    enabled: window.uc !== null && window.uc.detectADBadPixels
+                    CountField {
+                        objectName: "adMinField"
+                        value: window.uc ? window.uc.adMin : 0
+                        onValueModified: window.uc.adMin = value
+                    }
+                    CountField {
+                        objectName: "adMaxField"
+                        value: window.uc ? window.uc.adMax : 0
+                        onValueModified: window.uc.adMax = value
+                    }
+                }
                 CheckBox {
                     visible: window.uc !== null && window.uc.canDetectGainBadPixels
                     text: qsTr("Responsivity Limit") + (window.kind === 4 ? " " + qsTr("(when turned off, removes the need for a second source)") : "")
                     checked: window.uc !== null && window.uc.detectGainBadPixels
                     onToggled: window.uc.detectGainBadPixels = checked
+                }
+                RowLayout {
+                    visible: window.uc !== null && window.uc.canDetectGainBadPixels
+                    enabled: window.uc !== null && window.uc.detectGainBadPixels
+                    Repeater {
+                        model: ["gainMin", "gainMax"]
+                        delegate: CalibrationNumberField {
+                            required property string modelData
+                            objectName: modelData + "Field"
+                            decimals: 6
+                            value: window.uc ? window.uc[modelData] : 0
+                            // Out of range or unreadable, the limit stays as it was.
+                            onEdited: function(v) {
+                                if (v >= 0.000001 && v <= 2000000000)
+                                    window.uc[modelData] = v
+                            }
+                        }
+                    }
                 }
                 CheckBox {
                     visible: window.uc !== null && window.uc.canDetectTwinklingPixels
@@ -308,10 +402,45 @@ ApplicationWindow {
                     checked: window.uc !== null && window.uc.detectTwinklingPixels
                     onToggled: window.uc.detectTwinklingPixels = checked
                 }
+                GridLayout {
+                    visible: window.uc !== null && window.uc.canDetectTwinklingPixels
+                    enabled: window.uc !== null && window.uc.detectTwinklingPixels
+                    columns: 2
+                    Label { text: qsTr("Number of frames to acquire") }
+                    CountField {
+                        objectName: "twinklerNumFramesField"
+                        from: 1
+                        value: window.uc ? window.uc.twinklerNumFrames : 1
+                        onValueModified: window.uc.twinklerNumFrames = value
+                    }
+                    Label { text: qsTr("Maximum Pixel Delta (Counts)") }
+                    CountField {
+                        objectName: "twinklingPixelDeltaField"
+                        value: window.uc ? window.uc.twinklingPixelDelta : 0
+                        onValueModified: window.uc.twinklingPixelDelta = value
+                    }
+                }
                 Label {
-                    visible: window.uc !== null && !window.uc.useFactoryBadPixels && !window.uc.detectADBadPixels
-                             && !window.uc.detectGainBadPixels && !window.uc.detectTwinklingPixels
+                    objectName: "noDetectionLine"
+                    visible: window.uc !== null && !window.anyDetection
                     text: qsTr("(None selected. The Bad Pixel Detection process will be skipped.)")
+                }
+                ColumnLayout {
+                    objectName: "previousMapChoice"
+                    visible: window.anyDetection
+                    Label { text: qsTr("What should be done with the User Correction's previous Bad Pixel Map?") }
+                    RadioButton {
+                        objectName: "replaceMap"
+                        text: qsTr("Replace it with the new one")
+                        checked: window.uc !== null && !window.uc.keepExistingBadPixels
+                        onToggled: if (checked) window.uc.keepExistingBadPixels = false
+                    }
+                    RadioButton {
+                        objectName: "mergeMap"
+                        text: qsTr("Merge it with the new one")
+                        checked: window.uc !== null && window.uc.keepExistingBadPixels
+                        onToggled: if (checked) window.uc.keepExistingBadPixels = true
+                    }
                 }
             }
         }
@@ -335,6 +464,11 @@ ApplicationWindow {
                 Label {
                     visible: !(window.state === window.sWaitOne || window.state === window.sWaitTwo)
                     text: qsTr("Preset %1").arg(window.uc ? window.uc.currentPreset : 0)
+                }
+                Label {
+                    objectName: "frameProgress"
+                    visible: !(window.state === window.sWaitOne || window.state === window.sWaitTwo)
+                    text: window.frameProgressText()
                 }
                 BusyIndicator { running: !(window.state === window.sWaitOne || window.state === window.sWaitTwo) }
             }
@@ -367,33 +501,36 @@ ApplicationWindow {
                     text: qsTr("Unable to acquire frames.")
                 }
                 Label { visible: !window.detectionRan; text: qsTr("(Bad Pixel Detection not performed)") }
-                GridLayout {
+                // The rows the saved report has; read again when the run reaches a state.
+                readonly property var reportRows: window.state === window.sDone && window.windowModel && window.uc
+                                                  ? window.windowModel.reportRows(window.uc) : []
+                Column {
                     objectName: "reportGrid"
                     visible: parent.ok && window.detectionRan
-                    columns: 1 + (window.uc ? window.uc.nucPresets.size : 0)
-                    Label { text: "" }
-                    Repeater {
-                        model: window.uc ? window.uc.nucPresets : null
-                        delegate: Label { required property var item; text: qsTr("Preset %1").arg(item.preset); font.bold: true }
-                    }
-                    Label { text: window.windowModel ? window.windowModel.totalBadPixelsTxText : "" }
-                    Repeater {
-                        model: window.uc ? window.uc.nucPresets : null
-                        delegate: Label { required property var item; text: item.numBadPixels + " " + window.percent(item.numBadPixels) }
-                    }
-                    Label { text: window.windowModel ? window.windowModel.existingPlusFactoryTxText : "" }
-                    Repeater {
-                        model: window.uc ? window.uc.nucPresets : null
-                        delegate: Label {
-                            required property var item
-                            readonly property int n: item.numExistingBadPixels + item.numFactoryBadPixels
-                            text: n + " " + window.percent(n)
+                    readonly property var rows: parent.reportRows
+                    spacing: 4
+                    Row {
+                        Item { width: 260; height: 1 }
+                        Repeater {
+                            model: window.uc ? window.uc.nucPresets : null
+                            delegate: Label { required property var item; width: 150; text: qsTr("Preset %1").arg(item.preset); font.bold: true }
                         }
                     }
-                    Label { text: window.windowModel ? window.windowModel.newTxText : "" }
                     Repeater {
-                        model: window.uc ? window.uc.nucPresets : null
-                        delegate: Label { required property var item; text: item.numNewBadPixels + " " + window.percent(item.numNewBadPixels) }
+                        model: parent.rows
+                        delegate: Row {
+                            required property var modelData
+                            Label {
+                                width: 260
+                                text: modelData.title
+                                font.bold: modelData.heading
+                                leftPadding: modelData.heading ? 0 : 10
+                            }
+                            Repeater {
+                                model: modelData.cells
+                                delegate: Label { required property string modelData; width: 150; text: modelData }
+                            }
+                        }
                     }
                 }
                 Button {

@@ -43,11 +43,20 @@ Item {
         property var fovModel: QtObject { property bool valid: false }
         property string paletteSource: ""
         property var filePlayer: player
+        property var realtime: null
+    }
+    QtObject {
+        id: cameraWithItsOwnCorrection
+        property var cameraModel: QtObject { property int hasNucMask: 0x01 }
     }
     QtObject {
         id: fakeModule
         function popupOpen(which) { return false }
         function showMessage(message, interval) {}
+        property var model: QtObject {
+            property string effectivePresetOrAllText: ""
+            property int effectivePresetNumber: -1
+        }
     }
 
     ImageryViewToolBar {
@@ -83,6 +92,8 @@ Item {
             document.hasBPMask = 0
             document.applyNuc = true
             document.applyBP = true
+            document.realtime = null
+            fakeModule.model.effectivePresetOrAllText = ""
         }
 
         function visibleChild(name) {
@@ -133,6 +144,45 @@ Item {
             document.isLive = true
             verify(nuc.visible && bp.visible)
             verify(!nuc.enabled && !bp.enabled)
+        }
+
+        function test_correction_toggles_draw_and_name_their_state() {
+            var nuc = findChild(bar, "nucToggle")
+            var bp = findChild(bar, "badPixelToggle")
+            document.hasNucMask = 0x01
+            document.hasBPMask = 0x01
+            var nucIcon = nuc.contentItem
+            var bpIcon = bp.contentItem
+            compare(nucIcon.objectName, "NucToggleIcon")
+            var badge = findChild(bpIcon, "badPixelBadge")
+            // The user correction alone is green, with the camera's own one orange.
+            verify(nucIcon.on)
+            compare(nucIcon.tint, bar.accentGreen)
+            compare(nuc.ToolTip.text, "Toggle User Correction On/Off")
+            document.realtime = cameraWithItsOwnCorrection
+            compare(nucIcon.tint, bar.accentOrange)
+            compare(nuc.ToolTip.text, "Warning - Camera NUC and User NUC Are Both Active")
+            mouseClick(nuc)
+            verify(!document.applyNuc)
+            verify(!nucIcon.on)
+            compare(nuc.ToolTip.text, "Toggle User Correction On/Off")
+            // Bad pixels: a check while replaced, a cross while not.
+            verify(bpIcon.on)
+            compare(badge.text, "\uf00c")
+            compare(bp.ToolTip.text, "Toggle Bad Pixel Correction On/Off")
+            mouseClick(bp)
+            verify(!document.applyBP)
+            verify(!bpIcon.on)
+            compare(badge.text, "\uf00d")
+            // Without usable data neither is on, and the tool tips say so, naming the preset.
+            document.applyBP = true
+            fakeModule.model.effectivePresetOrAllText = "Preset 0"
+            document.isLive = true
+            document.hasBPMask = 0
+            document.hasNucMask = 0
+            verify(!bpIcon.on && !nucIcon.on)
+            compare(bp.ToolTip.text, "Bad Pixel Correction Not Available - Preset 0")
+            compare(nuc.ToolTip.text, "User Correction Not Available - Preset 0")
         }
 
         function test_the_presets_button_names_the_preset_in_force() {

@@ -89,6 +89,35 @@ Item {
                 verify(!tab(win, j).enabled, "tab " + j)
         }
 
+        function test_points_tutorial_sections_open_from_their_headers() {
+            var win = openWindow()
+            var item = win.userCalConfigItem
+            var sections = findNamed(item, "pointsTutorialSections")
+            compare(sections.count, 2)
+            item.selectedIndex = 3
+            verify(!sections.itemAt(0).visible, "only the points page has them")
+            item.selectedIndex = 4
+            // The pages just made note their visit a moment later.
+            wait(0)
+            var expected = [["How do I set up my blackbody?", 3], ["Where should I draw the measurement ROI?", 2]]
+            for (var i = 0; i < expected.length; ++i) {
+                var section = sections.itemAt(i)
+                verify(section.visible)
+                compare(section.title, expected[i][0])
+                verify(!section.expanded, "closed at first")
+                var header = findNamed(section, "sectionHeader")
+                header.clicked()
+                verify(section.expanded)
+                var texts = 0
+                for (var j = 0; j < section.content.length; ++j)
+                    texts += section.content[j].text !== undefined && section.content[j].visible ? 1 : 0
+                compare(texts, expected[i][1])
+                header.clicked()
+                verify(!section.expanded)
+            }
+            verify(sections.itemAt(0).content[0].text.indexOf("clearly see the calibration source in the blackbody.  To help") > 0)
+        }
+
         function test_edit_number_of_presets_marks_four_for_two_pages() {
             var win = openWindow()
             win.model.create(2)

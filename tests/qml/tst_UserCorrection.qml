@@ -26,7 +26,10 @@ Item {
         property bool applyBP: true
         property bool showBadPixels: false
         property bool hasUserCal: false
+        property bool isSequencing: false
+        property bool isSuperframing: false
     }
+    Component { id: realtimeComponent; CameraRealtime {} }
     UserCorrectionWindowModel { id: correctionWindowModel }
     UserCalibrationWindowModel { id: calibrationWindowModel }
     QtObject {
@@ -85,6 +88,9 @@ Item {
             compare(liveDocument.realtime, realtime)
         }
         function cleanup() {
+            document.realtime = realtime
+            document.isSequencing = false
+            moduleModel.effectivePresetNumber = -1
             correctionWindowModel.windowVisible = false
             calibrationWindowModel.windowVisible = false
             popup.close()
@@ -209,6 +215,151 @@ Item {
             uc.cancel()
             compare(uc.nucState, UserCorrectionModel.NOT_STARTED)
             compare(win.formStack.currentItem.objectName, "setupForm")
+        }
+
+        // A window over a camera of its own, so that its presets' counts start empty.
+        function openOnFreshCamera(kind) {
+            var camera = createTemporaryObject(realtimeComponent, root)
+            document.realtime = camera
+            camera.userCorrection.nucType = kind
+            camera.userCorrection.init()
+            var win = createTemporaryObject(windowComponent, root)
+            correctionWindowModel.windowVisible = true
+            tryCompare(win, "visible", true)
+            return win
+        }
+
+        function test_setup_form_warns_of_presets_and_binds_the_settings() {
+            var win = openOnFreshCamera(UserCorrectionModel.ONE_POINT)
+            var uc = win.uc
+            var setup = win.formStack.currentItem
+            compare(setup.objectName, "setupForm")
+            verify(findNamed(setup, "kindDescription").text.indexOf("A single acquisition of frames") === 0)
+
+            // Presets shown together, then one preset, against the camera's own correction.
+            win.realtime.cameraModel.hasNucMask = 1
+            compare(findNamed(setup, "presetsLine").text, "Presets 0, 1")
+            compare(findNamed(setup, "presetWarning").text, "Warning: Multiple presets are being shown.")
+            document.isSequencing = true
+            compare(findNamed(setup, "presetWarning").text,
+                    "Warning: Multiple presets are being shown. The camera's NUC is active for at least one of the presets.")
+            moduleModel.effectivePresetNumber = 0
+            verify(!findNamed(setup, "presetsLine").visible)
+            compare(findNamed(setup, "presetWarning").text, "Warning: The camera's NUC is active for this preset.")
+            moduleModel.effectivePresetNumber = 1
+            verify(!findNamed(setup, "presetWarning").visible)
+
+            // The numeric settings show the model's values and write back what is entered,
+            // within their ranges.
+            var fields = [["numFramesField", "numFrames", 1], ["adMinField", "adMin", 0], ["adMaxField", "adMax", 0],
+                          ["twinklerNumFramesField", "twinklerNumFrames", 1], ["twinklingPixelDeltaField", "twinklingPixelDelta", 0]]
+            for (var i = 0; i < fields.length; ++i) {
+                var field = findNamed(setup, fields[i][0])
+                verify(field, fields[i][0])
+                uc[fields[i][1]] = 17
+                compare(field.value, 17, fields[i][0])
+                field.value = 2100000000
+                field.valueModified()
+                compare(uc[fields[i][1]], 2000000000, fields[i][0])
+                field.value = -5
+                field.valueModified()
+                compare(uc[fields[i][1]], fields[i][2], fields[i][0])
+            }
+            var gainMin = findNamed(setup, "gainMinField")
+            gainMin.text = "0.25"
+            gainMin.editingFinished()
+            compare(uc.gainMin, 0.25)
+            gainMin.text = "0"
+            gainMin.editingFinished()
+            compare(uc.gainMin, 0.25)
+            gainMin.text = "abc"
+            gainMin.editingFinished()
+            compare(uc.gainMin, 0.25)
+            compare(gainMin.text, "0.250000")
+
+            // Replace or merge is asked only once a detection is chosen.
+            verify(findNamed(setup, "noDetectionLine").visible)
+            verify(!findNamed(setup, "previousMapChoice").visible)
+            uc.detectTwinklingPixels = true
+            verify(!findNamed(setup, "noDetectionLine").visible)
+            verify(findNamed(setup, "previousMapChoice").visible)
+            mouseClick(findNamed(setup, "mergeMap"))
+            verify(uc.keepExistingBadPixels)
+            mouseClick(findNamed(setup, "replaceMap"))
+            verify(!uc.keepExistingBadPixels)
+        }
+
+        function test_acquire_form_counts_the_frames_of_the_preset_acquired() {
+            var win = openOnFreshCamera(UserCorrectionModel.ONE_POINT)
+            var uc = win.uc
+            uc.numFrames = 40
+            uc.twinklerNumFrames = 30
+            uc.addPreset(0).curFrame = 5
+            var second = uc.addPreset(1)
+            second.curFrame = 12
+            uc.currentPreset = 1
+            uc.start()
+            var form = win.formStack.currentItem
+            compare(form.objectName, "acquireForm")
+            verify(!findNamed(form, "frameProgress").visible)
+            uc.next()
+            var progress = findNamed(form, "frameProgress")
+            verify(progress.visible)
+            compare(progress.text, "12 / 40")
+            second.curFrame = 13
+            second.changed()
+            compare(progress.text, "13 / 40")
+            uc.nucState = UserCorrectionModel.ACQUIRE_TWINKLER_SOURCE
+            compare(progress.text, "13 / 30")
+        }
+
+        function test_preview_rows_are_the_report_rows_data() {
+            return [
+                {tag: "one point, A/D", kind: UserCorrectionModel.ONE_POINT, ad: true, gain: false, twinkling: false,
+                 rows: [["Total Bad Pixels", "10 (1.00%)"], ["Existing + Factory", "5 (0.50%)"], ["New", "4 (0.40%)"],
+                        ["Bad Pixel Classification", null], ["A/D Count Low/High", "2 (0.20%) / 3 (0.30%)"]]},
+                {tag: "two point, all", kind: UserCorrectionModel.TWO_POINT, ad: true, gain: true, twinkling: true,
+                 rows: [["Total Bad Pixels", "10 (1.00%)"], ["Existing + Factory", "5 (0.50%)"], ["New", "4 (0.40%)"],
+                        ["Bad Pixel Classification", null],
+                        ["A/D Count Low/High - First Source", "2 (0.20%) / 3 (0.30%)"],
+                        ["A/D Count Low/High - Second Source", "6 (0.60%) / 7 (0.70%)"],
+                        ["Responsivity Low/High", "8 (0.80%) / 9 (0.90%)"], ["Twinkler Pixels", "1 (0.10%)"]]},
+                {tag: "detection only, twinklers", kind: UserCorrectionModel.BAD_PIXEL_DETECTION, ad: false, gain: false,
+                 twinkling: true,
+                 rows: [["Total Bad Pixels", "10 (1.00%)"], ["Existing + Factory", "5 (0.50%)"], ["New", "4 (0.40%)"],
+                        ["Bad Pixel Classification", null], ["Twinkler Pixels", "1 (0.10%)"]]},
+                {tag: "no detection", kind: UserCorrectionModel.ONE_POINT, ad: false, gain: false, twinkling: false, rows: null}]
+        }
+        function test_preview_rows_are_the_report_rows(data) {
+            var win = openOnFreshCamera(data.kind)
+            var uc = win.uc
+            uc.detectADBadPixels = data.ad
+            uc.detectGainBadPixels = data.gain
+            uc.detectTwinklingPixels = data.twinkling
+            uc.numPixels = 1000
+            var entry = uc.addPreset(2)
+            var counts = {numBadPixels: 10, numExistingBadPixels: 3, numFactoryBadPixels: 2, numNewBadPixels: 4,
+                          numPixelsBelowADMinSrc1: 2, numPixelsAboveADMaxSrc1: 3, numPixelsBelowADMinSrc2: 6,
+                          numPixelsAboveADMaxSrc2: 7, numPixelsBelowGainMin: 8, numPixelsAboveGainMax: 9, numTwinklingPixels: 1}
+            for (var name in counts)
+                entry[name] = counts[name]
+            uc.start()
+            uc.nucState = UserCorrectionModel.COMPUTING_COEFFS
+            uc.nucState = UserCorrectionModel.DONE
+            var preview = win.formStack.currentItem
+            compare(preview.objectName, "previewForm")
+            var grid = findNamed(preview, "reportGrid")
+            if (data.rows === null) {
+                verify(!grid.visible)
+                return
+            }
+            verify(grid.visible)
+            compare(grid.rows.length, data.rows.length)
+            for (var i = 0; i < data.rows.length; ++i) {
+                compare(grid.rows[i].title, data.rows[i][0])
+                compare(grid.rows[i].heading, data.rows[i][1] === null)
+                compare(grid.rows[i].cells, data.rows[i][1] === null ? [] : [data.rows[i][1]])
+            }
         }
     }
 }

@@ -76,6 +76,7 @@ TEST(UserCorrectionWindowModelTest, ReportHoldsTheRunsCountsEscaped)
     EXPECT_TRUE(html.contains(QStringLiteral("A/D Count Low/High - Second Source</th><td>3 (0.75%) / 0 (0.00%)</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<th>Twinkler Pixels</th><td>8 (2.00%)</td>")));
     EXPECT_FALSE(html.contains(QStringLiteral("Responsivity"))) << "no responsivity detection ran";
+    EXPECT_TRUE(model.reportRows(nullptr).isEmpty());
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("report.html"));
