@@ -66,6 +66,11 @@
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
 //                                         Updates against the loopback HTTPS server the script
 //                                         starts: its versions are listed (settings_update.png)
+//   velmora_app_harness movie <folder> <recording>
+//                                         exports the sample as an MP4 movie from its export
+//                                         dialog and has ffprobe count its H.264 frames, then
+//                                         copies it from the extract dialog and reopens the copy
+//                                         (movie_dialog.png, extract_dialog.png)
 //   velmora_app_harness usercal <folder> <recording>
 //                                         makes the sample live with the camera layer's
 //                                         stand-in: the user calibration window from the
@@ -497,7 +502,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export <output folder> <recording>"
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export|movie <output folder> <recording>"
                         " | tables|lineprofile|temporal|functions <output folder> <recording> <script>"
                         " | truncated <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
@@ -525,7 +530,8 @@ int main(int argc, char** argv)
     }
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
-        mode == "temporal" || mode == "alignment" || mode == "export" || mode == "usercal" || mode == "functions";
+        mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" ||
+        mode == "functions";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions") && argc > 4
             ? QString::fromLocal8Bit(argv[4])
@@ -607,6 +613,8 @@ int main(int argc, char** argv)
                 driveAlignment(window, backend, folder);
             else if (mode == "export")
                 driveExport(window, backend, folder);
+            else if (mode == "movie")
+                driveMovie(window, backend, folder);
             else if (mode == "usercal")
                 driveUserCal(window, backend, folder);
             else if (mode == "truncated")

@@ -69,6 +69,7 @@ void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home
 void driveCalibrated(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveExport(QQuickWindow* window, Backend* backend, const QString& folder);
+void driveMovie(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder);
 /// Writes make-sample's SEQ-AFF-ZQM recording to `whole` and its first one and a half
 /// frames to `cut`; false when either fails.
