@@ -10,6 +10,7 @@
 
 #include <zvk/File.h>
 #include <zvk/Jpeg.h>
+#include <zvk/Format.h>
 #include <zvk/Log.h>
 #include <zvk/MemFile.h>
 #include <zvk/Path.h>
@@ -20,6 +21,7 @@
 #include <zvk/reduce/VisualPixelDataReduceObject.h>
 #include <zvk/reduce/WorkspaceReduceObject.h>
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include <cmath>
@@ -222,7 +224,15 @@ void DocumentModelWorker::SnapshotImpl(const QString& path)
 
 void DocumentModelWorker::ExportRadiometricJpeg(const QString& fileUrl)
 {
-    const std::string path = zvk::topath(QUrl(fileUrl).toLocalFile());
+    // A text that names no local file would leave an empty path, and the export would write
+    // ".jpg" into whatever folder the program runs in.
+    const QUrl url(fileUrl);
+    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).fileName().isEmpty()) {
+        zvk::logger().WriteLine(zvk::Format("ExportRadiometricJpeg: \"{}\" names no file.", fileUrl.toStdString()));
+        emit exportDone(false, tr("Export failed.\r\n%1").arg(fileUrl));
+        return;
+    }
+    const std::string path = zvk::topath(url.toLocalFile());
     ExportSettings settings;
     settings.exportMode = ExportModel::MODE_CURRENT_IMAGE;
     settings.exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;

@@ -177,6 +177,23 @@ TEST_F(ExportRenderedTest, ARadiometricJpegCarriesTheFrameAsAOneFrameRecording)
     EXPECT_EQ(frames, 1u);
 }
 
+TEST_F(ExportRenderedTest, ARadiometricJpegTargetNamingNoFileIsRefused)
+{
+    OpenRealRecording();
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const QString& target : {QStringLiteral("not a url"), QStringLiteral("https://example.invalid/x.jpg"),
+             QUrl::fromLocalFile(dir.path() + QStringLiteral("/")).toString()})
+        worker.ExportRadiometricJpeg(target);
+    zvk::test::Drain(&worker);
+    QDir::setCurrent(before);
+    ASSERT_EQ(done.size(), 3);
+    for (const QList<QVariant>& answer : done)
+        EXPECT_FALSE(answer[0].toBool()) << answer[1].toString().toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(".jpg"))) << "nothing is written into the working folder";
+}
+
 TEST_F(ExportRenderedTest, APlayerPackageHoldsTheRecordingAndItsViewSettings)
 {
     OpenRealRecording();
