@@ -202,8 +202,11 @@ void DocumentModelWorker::PostTemporalPlotStepsMultiMeas(const QList<TemporalPlo
         for (const zvk::SMeasFuncDocumentContextInfo& entry : list.last()->func->documents)
             steps.append({entry.worker, entry.presetFilter});
     }
-    for (const auto& [worker, filter] : std::as_const(steps))
-        worker->post([worker, list, filter = filter] { worker->BuildTemporalPlotFrameMultiMeas(list, filter); });
+    for (const auto& step : std::as_const(steps)) {
+        DocumentModelWorker* worker = step.first;
+        const int8_t filter = step.second;
+        worker->post([worker, list, filter] { worker->BuildTemporalPlotFrameMultiMeas(list, filter); });
+    }
 }
 
 void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(const QList<TemporalPlotDataPtr>& list, int8_t filter)
