@@ -553,7 +553,8 @@ WorkspaceFileContent WorkspaceFileReader::read(QIODevice* device, const QString&
 bool WorkspaceFileReader::hasAtLeastOneTab(QIODevice* device)
 {
     QXmlStreamReader xml(device);
-    if (!xml.readNextStartElement())
+    // Another root is a damaged file, from which the reader takes nothing: no tab either.
+    if (!xml.readNextStartElement() || !named(xml, QLatin1String("workspace")))
         return false;
     xml.readNextStartElement();
     while (!xml.atEnd() && !named(xml, QLatin1String("workspace"))) {

@@ -148,6 +148,7 @@ TEST(WorkspaceFileReader, TabTest)
     EXPECT_FALSE(HasTab("<workspace><tabs><dimensions/></tabs><tab/></workspace>"));
     EXPECT_FALSE(HasTab(""));
     EXPECT_FALSE(HasTab("<workspace><tabs><dimensions><width>"));
+    EXPECT_FALSE(HasTab("<workspcce><tabs><tab/></tabs></workspcce>")) << "another root is damaged: no tab";
 }
 
 } // namespace

@@ -39,6 +39,7 @@ set(velmora_workspace_seeds
   workspace_damaged.qzrwsp
   workspace_kinds.qzrwsp
   workspace_template.qzrwsp
+  workspace_wrong_root.qzrwsp
 )
 list(TRANSFORM velmora_workspace_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/app/workspace/)
 zvk_add_fuzz_replay(velmora_workspace_file_fuzz
