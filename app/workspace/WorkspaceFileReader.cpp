@@ -552,21 +552,8 @@ WorkspaceFileContent WorkspaceFileReader::read(QIODevice* device, const QString&
 
 bool WorkspaceFileReader::hasAtLeastOneTab(QIODevice* device)
 {
-    QXmlStreamReader xml(device);
-    // Another root is a damaged file, from which the reader takes nothing: no tab either.
-    if (!xml.readNextStartElement() || !named(xml, QLatin1String("workspace")))
-        return false;
-    xml.readNextStartElement();
-    while (!xml.atEnd() && !named(xml, QLatin1String("workspace"))) {
-        if (at(xml, QLatin1String("tabs"))) {
-            while (nextChild(xml, QLatin1String("tabs"))) {
-                if (at(xml, QLatin1String("tab"))) {
-                    xml.skipCurrentElement();
-                    return true;
-                }
-            }
-        }
-        xml.readNextStartElement();
-    }
-    return false;
+    // Asked of the reader itself: a walk of its own would find tabs the reader does not take
+    // (under another root, or swallowed by a damaged record before them), and a workspace
+    // then said to have tabs would open with none.
+    return !Reader(device, QString(), 0).run().tabs.isEmpty();
 }

@@ -20,6 +20,6 @@ public:
     /// the folder of `workspaceUrl`; `firstTabIndex` is the position the file's first tab
     /// will take in the root object's tab list.
     static WorkspaceFileContent read(QIODevice* device, const QString& workspaceUrl, int firstTabIndex);
-    /// Whether `tabs` holds a `tab`; nothing else is looked at.
+    /// Whether reading the file gives at least one tab.
     static bool hasAtLeastOneTab(QIODevice* device);
 };

@@ -149,6 +149,8 @@ TEST(WorkspaceFileReader, TabTest)
     EXPECT_FALSE(HasTab(""));
     EXPECT_FALSE(HasTab("<workspace><tabs><dimensions><width>"));
     EXPECT_FALSE(HasTab("<workspcce><tabs><tab/></tabs></workspcce>")) << "another root is damaged: no tab";
+    EXPECT_FALSE(HasTab("<workspace><functions><function><tabs><tab/></tabs>"))
+        << "tabs inside a record the reader walks past are not the file's";
 }
 
 } // namespace

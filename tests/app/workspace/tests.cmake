@@ -38,6 +38,7 @@ zvk_add_fuzz_replay(velmora_qzr_fuzz
 set(velmora_workspace_seeds
   workspace_damaged.qzrwsp
   workspace_kinds.qzrwsp
+  workspace_tabs_in_functions.qzrwsp
   workspace_template.qzrwsp
   workspace_wrong_root.qzrwsp
 )
