@@ -8,6 +8,7 @@
 #include "SettingsTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -127,8 +128,15 @@ protected:
         model.setSelectedVersionInfoIndex(index);
         model.setTargetLocalFile(QUrl::fromLocalFile(target).toString());
         model.beginDownloadOfSelectedVersion(player, false);
+        // Every byte can arrive, and the progress read 100, a moment before the reply ends
+        // and the staged file replaces the target: the download is over once no staged file
+        // is left beside it.
+        const QDir folder = QFileInfo(target).absoluteDir();
+        const QString staged = QFileInfo(target).fileName() + QStringLiteral(".*");
         return QTest::qWaitFor([&] { return model.downloadPercentage() == 100 || model.errorOccurred(); },
-            kReplyWaitMs);
+                   kReplyWaitMs)
+            && QTest::qWaitFor([&] { return folder.entryList({staged}, QDir::Files | QDir::Hidden).isEmpty(); },
+                kReplyWaitMs);
     }
     static QByteArray sha256(const QString& path)
     {
