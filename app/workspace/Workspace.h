@@ -143,6 +143,8 @@ private:
     void countModule();
     void noteProblem(const QString& entry);
     /// The plot's document of `source`, or null with the problem noted.
+    /// The open document a module record's data source names; null for none.
+    DocumentModel* sourceDocument(const DataSourceMetadata& source) const;
     DocumentModel* plotSource(const AnalysisModuleWorkspaceMetadata& record, const DataSourceMetadata& source);
     /// A plot made empty is reported when it had sources.
     void noteEmptyPlot(const AnalysisModuleWorkspaceMetadata& record);

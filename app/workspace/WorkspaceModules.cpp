@@ -107,9 +107,14 @@ void Workspace::noteProblem(const QString& entry)
     m_moduleProblems.append(entry);
 }
 
+DocumentModel* Workspace::sourceDocument(const DataSourceMetadata& source) const
+{
+    return source.sourceType == SOURCE_FILE ? findDocumentModelByFilename(source.identity) : nullptr;
+}
+
 DocumentModel* Workspace::plotSource(const AnalysisModuleWorkspaceMetadata& record, const DataSourceMetadata& source)
 {
-    DocumentModel* document = source.sourceType == SOURCE_FILE ? findDocumentModelByFilename(source.identity) : nullptr;
+    DocumentModel* document = sourceDocument(source);
     if (!document)
         noteProblem(record.moduleName + QStringLiteral(" - ") + tr("data source missing") + QLatin1Char(' ') + source.identity);
     return document;
@@ -324,8 +329,7 @@ void Workspace::createStatsModules()
             continue;
         int attached = 0;
         for (const DataSourceMetadata& source : record.dataSources) {
-            DocumentModel* document =
-                source.sourceType == SOURCE_FILE ? findDocumentModelByFilename(source.identity) : nullptr;
+            DocumentModel* document = sourceDocument(source);
             if (!document)
                 continue;
             if (source.useAllRois) {
@@ -376,8 +380,7 @@ void Workspace::createTrackerModules()
             continue;
         int attached = 0;
         for (const DataSourceMetadata& source : record.dataSources) {
-            DocumentModel* document =
-                source.sourceType == SOURCE_FILE ? findDocumentModelByFilename(source.identity) : nullptr;
+            DocumentModel* document = sourceDocument(source);
             if (!document || (document->isFile() && document->filePlayer() && !document->filePlayer()->opened()))
                 continue;
             module->attachDocument(document);
@@ -401,8 +404,7 @@ void Workspace::createTrackerModules()
             continue;
         int attached = 0;
         for (const DataSourceMetadata& source : record.dataSources) {
-            DocumentModel* document =
-                source.sourceType == SOURCE_FILE ? findDocumentModelByFilename(source.identity) : nullptr;
+            DocumentModel* document = sourceDocument(source);
             if (!document)
                 continue;
             module->attachDocument(document);

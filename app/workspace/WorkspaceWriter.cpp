@@ -28,6 +28,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -527,14 +528,17 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
         // The functions module's rows give the order the user arranged; a function with no
         // row (none can be made without one today) follows in the registry's order.
         QList<MeasurementFunctionModel*> ordered;
-        for (FunctionViewModel* row : m_backend->ostrixModel()->functionViewListModel()->toList<FunctionViewModel>()) {
-            if (row && row->func() && !ordered.contains(row->func()))
-                ordered.append(row->func());
-        }
-        for (MeasurementFunctionModel* function : functions->functions()) {
-            if (!ordered.contains(function))
+        QSet<MeasurementFunctionModel*> seen;
+        auto take = [&](MeasurementFunctionModel* function) {
+            if (function && !seen.contains(function)) {
+                seen.insert(function);
                 ordered.append(function);
-        }
+            }
+        };
+        for (FunctionViewModel* row : m_backend->ostrixModel()->functionViewListModel()->toList<FunctionViewModel>())
+            take(row ? row->func() : nullptr);
+        for (MeasurementFunctionModel* function : functions->functions())
+            take(function);
         for (MeasurementFunctionModel* function : ordered) {
             writer.start("function");
             writer.text("name", function->name());
