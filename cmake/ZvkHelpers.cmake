@@ -1,12 +1,17 @@
 # Small helpers shared by every area so that warnings, the language level and the
 # sanitizer set are stated once.
 
-# zvk_target_defaults(<target>): C++20, warnings, and the sanitizers when enabled.
+# zvk_target_defaults(<target> [UNINSTRUMENTED]): C++20, warnings, and the sanitizers when
+# enabled. An UNINSTRUMENTED target's own code is compiled without the sanitizers' checks
+# (it still links their runtime, which the libraries it uses need).
 function(zvk_target_defaults target)
+  cmake_parse_arguments(ARG "UNINSTRUMENTED" "" "" ${ARGN})
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF POSITION_INDEPENDENT_CODE ON)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  if(ZVK_SANITIZE)
+  if(ZVK_SANITIZE AND ARG_UNINSTRUMENTED)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  elseif(ZVK_SANITIZE)
     # GCC checks each memory access through a call into AddressSanitizer's runtime rather
     # than inline: the same checks, in a fifth to a third less compile time for the vectorised
     # kernels (a vector loop's inline checks multiply with its versions and epilogues).
@@ -274,7 +279,10 @@ function(zvk_add_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
   # The precompiled headers name OpenCV's, so every program finds them.
   target_include_directories(${name} SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
-  zvk_target_defaults(${name})
+  # The sanitizer build compiles the benchmarks only to keep them building (CI runs none of
+  # them, and a sanitized run measures nothing useful): without the checks' instrumentation
+  # their units compile in a fifth less time.
+  zvk_target_defaults(${name} UNINSTRUMENTED)
   zvk_share_precompiled_headers(${name} ${ARG_PCH_GROUP} ${ZVK_BENCH_PRECOMPILED_HEADERS})
   cmake_language(EVAL CODE "cmake_language(DEFER CALL zvk_skip_foreign_precompiled ${name})")
 endfunction()
