@@ -11,14 +11,14 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-using namespace RoiControlPoint;
-
 bool IsBoxType(int type)
 {
     return type == RoiModel::RECT || type == RoiModel::ELLIPSE || type == RoiModel::SQUARE || type == RoiModel::CIRCLE;
 }
+
+namespace {
+
+using namespace RoiControlPoint;
 
 bool IsBoxHandle(int id)
 {

@@ -42,6 +42,10 @@ struct SRoiDragStart {
 /// have, too few points or non-finite input give `start.points` unchanged.
 QList<QPointF> RoiDragPoints(const SRoiDragStart& start, QPoint pixel, Qt::KeyboardModifiers modifiers);
 
+/// True for the four box shapes (`RoiModel::ETYPE` rectangle, ellipse, square, circle),
+/// which have corner and edge handles.
+bool IsBoxType(int type);
+
 /// The margin in real pixels that limits the drags of a ROI of `type`.
 int RoiDragMargin(int type);
 

@@ -2,6 +2,7 @@
 // against the published mask copies (`RoiModel::mask()`), never the worker's record,
 // which the worker frees and rebuilds whenever a ROI changes.
 #include "RoiImageView.h"
+#include "imageview/RoiEditGeometry.h"
 
 #include "document/models/RoiListModel.h"
 
@@ -11,11 +12,6 @@
 #include <limits>
 
 namespace {
-
-bool IsBoxType(int type)
-{
-    return type == RoiModel::RECT || type == RoiModel::ELLIPSE || type == RoiModel::SQUARE || type == RoiModel::CIRCLE;
-}
 
 bool IsCursorType(int type)
 {

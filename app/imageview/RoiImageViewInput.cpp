@@ -2,6 +2,7 @@
 // shapes, the wheel zoom about the pointer and the keys of the picker, the PIP editor and
 // the ROI editing.
 #include "RoiImageView.h"
+#include "imageview/RoiEditGeometry.h"
 
 #include "document/models/RoiListModel.h"
 
@@ -19,11 +20,6 @@
 namespace {
 
 using namespace RoiControlPoint;
-
-bool IsBoxType(int type)
-{
-    return type == RoiModel::RECT || type == RoiModel::ELLIPSE || type == RoiModel::SQUARE || type == RoiModel::CIRCLE;
-}
 
 bool IsPlain(const QKeyEvent* event)
 {

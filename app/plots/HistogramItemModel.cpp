@@ -7,18 +7,11 @@
 
 #include "zvk/Log.h"
 
-#include <QJSEngine>
 #include <QMutexLocker>
 
 #include <algorithm>
 
 namespace {
-
-QtTypedBuffer* ApplicationOwned(QtTypedBuffer* buffer)
-{
-    QJSEngine::setObjectOwnership(buffer, QJSEngine::CppOwnership);
-    return buffer;
-}
 
 // Resizes `to` only when the length differs, then copies element by element: the record's
 // lists stay unshared, so the worker writes them in place without a copy of its own.
@@ -33,8 +26,8 @@ void CopyInto(QList<T>& to, const QList<T>& from)
 }  // namespace
 
 HistogramItemModel::HistogramItemModel(QObject* parent)
-    : QObject(parent), m_valuesBuffer(ApplicationOwned(new QtTypedBuffer(&m_values))),
-      m_countsBuffer(ApplicationOwned(new QtTypedBuffer(&m_counts)))
+    : QObject(parent), m_valuesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_values))),
+      m_countsBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_counts)))
 {
 }
 

@@ -4,22 +4,15 @@
 #include "document/DocumentModelWorker.h"
 #include "document/models/RoiModel.h"
 
-#include <QJSEngine>
 #include <QMutexLocker>
 
 namespace {
 
-QtTypedBuffer* ApplicationOwned(QtTypedBuffer* buffer)
-{
-    QJSEngine::setObjectOwnership(buffer, QJSEngine::CppOwnership);
-    return buffer;
-}
-
 }  // namespace
 
 LineProfileItemModel::LineProfileItemModel(QObject* parent)
-    : QObject(parent), m_valuesBuffer(ApplicationOwned(new QtTypedBuffer(&m_values))),
-      m_positionsBuffer(ApplicationOwned(new QtTypedBuffer(&m_positions)))
+    : QObject(parent), m_valuesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_values))),
+      m_positionsBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_positions)))
 {
 }
 

@@ -9,18 +9,11 @@
 #include "functions/engine/MeasFuncWorkerData.h"
 #include "plots/TemporalPlotModel.h"
 
-#include <QJSEngine>
 #include <QMutexLocker>
 
 #include <algorithm>
 
 namespace {
-
-QtTypedBuffer* ApplicationOwned(QtTypedBuffer* buffer)
-{
-    QJSEngine::setObjectOwnership(buffer, QJSEngine::CppOwnership);
-    return buffer;
-}
 
 // The item's list resized to the record's and filled from `from` on.
 template <typename T>
@@ -33,9 +26,9 @@ void CopyFrom(QList<T>& own, const QList<T>& record, qsizetype from)
 }  // namespace
 
 TemporalPlotItemModel::TemporalPlotItemModel(QObject* parent)
-    : QObject(parent), m_valuesBuffer(ApplicationOwned(new QtTypedBuffer(&m_values))),
-      m_timesBuffer(ApplicationOwned(new QtTypedBuffer(&m_times))),
-      m_frameNumbersBuffer(ApplicationOwned(new QtTypedBuffer(&m_frameNumbers)))
+    : QObject(parent), m_valuesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_values))),
+      m_timesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_times))),
+      m_frameNumbersBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_frameNumbers)))
 {
 }
 

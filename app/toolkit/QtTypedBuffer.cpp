@@ -1,5 +1,7 @@
 #include "QtTypedBuffer.h"
 
+#include <QJSEngine>
+
 #include <type_traits>
 
 static_assert(sizeof(long) == 8 && sizeof(unsigned long) == 8,
@@ -58,6 +60,12 @@ T fromDouble(double value)
 } // namespace
 
 QtTypedBuffer::QtTypedBuffer(QObject* parent) : QObject(parent) {}
+
+QtTypedBuffer* QtTypedBuffer::applicationOwned(QtTypedBuffer* buffer)
+{
+    QJSEngine::setObjectOwnership(buffer, QJSEngine::CppOwnership);
+    return buffer;
+}
 
 QtTypedBuffer::QtTypedBuffer(QList<signed char>* list, QObject* parent)
     : QObject(parent), m_type(TYPE_INT8), m_list(list)

@@ -43,6 +43,9 @@ public:
     Q_ENUM(ETYPE)
 
     explicit QtTypedBuffer(QObject* parent = nullptr);
+    /// `buffer`, marked as owned by C++, so that QML's collector never deletes a buffer its
+    /// model hands out as a property.
+    static QtTypedBuffer* applicationOwned(QtTypedBuffer* buffer);
     QtTypedBuffer(QList<signed char>* list, QObject* parent = nullptr);
     QtTypedBuffer(QList<unsigned char>* list, QObject* parent = nullptr);
     QtTypedBuffer(QList<short>* list, QObject* parent = nullptr);

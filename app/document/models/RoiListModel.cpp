@@ -22,12 +22,6 @@ QList<QColor> builtinRoiPalette()
         QColor(64, 0, 128), QColor(255, 0, 255)};
 }
 
-QString localPath(const QString& url)
-{
-    const QUrl parsed(url);
-    return parsed.isLocalFile() ? parsed.toLocalFile() : url;
-}
-
 }  // namespace
 
 RoiListModel::RoiListModel(DocumentModel* doc) : QObject(doc), m_document(doc), m_palette(builtinRoiPalette())
@@ -323,13 +317,13 @@ void RoiListModel::singleSelectRoi(RoiModel* roi)
 void RoiListModel::load(const QString& url, bool replace)
 {
     if (DocumentModelWorker* w = worker())
-        w->LoadRois(localPath(url), replace, false);
+        w->LoadRois(RoiFileLocalPath(url), replace, false);
 }
 
 void RoiListModel::save(const QString& url)
 {
     if (DocumentModelWorker* w = worker())
-        w->SaveRois(localPath(url), false);
+        w->SaveRois(RoiFileLocalPath(url), false);
 }
 
 RoiModel* RoiListModel::findModel(const zvk::reduce::SRoi* record) const

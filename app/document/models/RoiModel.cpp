@@ -67,13 +67,13 @@ RoiModel::ENAME_POS namePosOf(ERoiNamePos position)
     return value <= RoiModel::BOTTOM_RIGHT ? static_cast<RoiModel::ENAME_POS>(value) : RoiModel::TOP_LEFT;
 }
 
-QString localPath(const QString& url)
+}  // namespace
+
+QString RoiFileLocalPath(const QString& url)
 {
     const QUrl parsed(url);
     return parsed.isLocalFile() ? parsed.toLocalFile() : url;
 }
-
-}  // namespace
 
 bool IsoUseMin(RoiModel::EISOTHERM_TYPE type)
 {
@@ -378,7 +378,7 @@ void RoiModel::setNamePos(ENAME_POS position)
 void RoiModel::save(const QString& url)
 {
     if (DocumentModelWorker* w = worker(); w && m_record)
-        w->SaveRoi(m_record, localPath(url));
+        w->SaveRoi(m_record, RoiFileLocalPath(url));
 }
 
 // ---- From the worker and the list ------------------------------------------------------------
