@@ -110,13 +110,15 @@ void BM_CvAddWeighted(benchmark::State& state) {
 }
 
 // The crop's bilinear scaling, RGB 1280 x 1024 to 1000 x 800 (not an exact halving, where
-// OpenCV would average areas instead). range(0) for OpenCV: 1 for one thread.
+// OpenCV would average areas instead). range(0) for OpenCV: 1 for one thread. The resize
+// keeps its taps between calls, as the renderer does.
 void BM_ResizeBilinear(benchmark::State& state) {
   cv::Mat src(kH, kW, CV_8UC3, cv::Scalar(1, 2, 3)), dst(800, 1000, CV_8UC3);
   const zvk::ir::fusion::SPlane in{src.data, uint64_t(kW), uint64_t(kH), src.step[0], 3};
   const zvk::ir::fusion::SPlane out{dst.data, 1000, 800, dst.step[0], 3};
+  zvk::ir::fusion::SResampleScratch scratch;
   for (auto _ : state) {
-    zvk::ir::fusion::ResizeBilinear(in, out);
+    zvk::ir::fusion::ResizeBilinear(in, out, scratch);
     benchmark::DoNotOptimize(dst.data);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * 800 * 1000);

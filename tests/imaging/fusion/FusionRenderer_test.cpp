@@ -10,6 +10,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "../../core/AllocationProbe.h"
 #include "FusionScene.h"
 
 namespace zvk::ir {
@@ -532,6 +533,61 @@ TEST(FusionRenderer, AlignmentWarpsOntoTwiceTheFrameAndIsRedoneWhenReplaced) {
   }
   small.fusion.setAlignment(Identity(3));
   EXPECT_EQ(small.fusion.renderedSize(EKfxFusionMode::Visible, false).width, 64u);
+}
+
+// Once the working images have their sizes, a fusion frame allocates nothing: every way
+// the visible picture arrives, each mode, with a new visible frame each step so that the
+// resizes, the warp and the detail image are made again. The grids are large enough that
+// the passes split into several tasks.
+TEST(FusionRenderer, RunningFusionFramesAllocateNothing) {
+  enum class EKind { Plain, Calibrated, Aligned, Record };
+  struct SCase {
+    const char* name;
+    EKind kind;
+    uint32_t vw, vh;
+    EDataType type;
+    float scale;  // the calibration's, 1 for the whole picture
+  };
+  const SCase cases[] = {
+      {"plain picture resized up to the frame", EKind::Plain, 200, 120, RGB24, 1},
+      {"plain grey picture resized up to the frame", EKind::Plain, 200, 120, UInt8, 1},
+      {"frame resized up to the plain picture", EKind::Plain, 512, 320, RGB24, 1},
+      {"calibrated picture halved, frame doubled", EKind::Calibrated, 1024, 640, RGB24, 1},
+      {"calibrated crop taken by nearest pixels", EKind::Calibrated, 1024, 640, UInt8, 2},
+      {"aligned picture warped", EKind::Aligned, 512, 320, RGB24, 1},
+      {"embedded photo cropped", EKind::Record, 1024, 640, RGB24, 1},
+  };
+  constexpr EKfxFusionMode kModes[] = {EKfxFusionMode::Blending, EKfxFusionMode::Fusion, EKfxFusionMode::PIP,
+                                       EKfxFusionMode::KFX, EKfxFusionMode::Visible};
+  constexpr int kWarmSteps = 2, kCountedSteps = 6;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SFusionScene scene(256, 160);
+    if (c.kind == EKind::Record) scene.SetVisualRecord(c.vw, c.vh);
+    else scene.SetVisible(c.vw, c.vh, c.type);
+    if (c.kind == EKind::Calibrated) scene.fusion.setCalibration(SFusionCalibration{{0, 0, 0, 0, 0, c.scale, 0}, 3.0f});
+    if (c.kind == EKind::Aligned) {
+      AlignmentData a = Identity(3);
+      a.transform[2] = 5;  // a shift, so that the warp interpolates and meets the border
+      scene.fusion.setAlignment(a);
+    }
+    scene.PaintThermal();
+    SGuardedOutput out(scene.fusion.renderedSize(EKfxFusionMode::Blending, false));
+    size_t allocated = 0;
+    for (int step = 0; step < kWarmSteps + kCountedSteps; ++step) {
+      if (step == kWarmSteps) test::StartTaskSchedulerThreads();
+      scene.data.visibleFrameNumber = static_cast<uint64_t>(step) + 1;
+      for (EKfxFusionMode mode : kModes) {
+        const size_t before = test::AllocationCount();
+        ASSERT_TRUE(scene.fusion.RenderFusionEffect(Settings(mode), out.view()));
+        if (step >= kWarmSteps) allocated += test::AllocationCount() - before;
+      }
+    }
+    EXPECT_EQ(allocated, 0u) << "a fusion frame allocates";
+    // The steps composed real pictures, inside the output.
+    EXPECT_FALSE(out.Untouched());
+    EXPECT_TRUE(out.GuardsIntact());
+  }
 }
 
 }  // namespace

@@ -568,8 +568,13 @@ bool CPTWImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& prese
   const uint32_t bytes = m_width * m_height * 2;
   m.cachedFrame = -1;  // the file position moved past the header
   if (!m.file->ReadBytes(dst.data, bytes)) return false;
-  // One pass over the whole frame: measured faster than masking pieces as they are read
-  // or spreading the pass over the task scheduler's threads.
+  // One pass over the whole frame after one read. Measured slower (1280 x 1024 frames from
+  // the page cache, four cores, against a plain read of the same bytes: 0.73 to 0.78 for
+  // this pass, 0.95 without it): the pass over the task scheduler's threads in ranges of
+  // 16k pixels (0.44) or in four ranges (0.55 to 0.58), masking on those threads while this
+  // one reads the next piece (0.57 to 0.60), and masking each piece of 128 KiB to 2 MiB
+  // right after its read (0.64 to 0.74). A pass that only tests the flag bits costs as
+  // much as one that clears them: the time is in reading back what the read wrote.
   if (m_singleFile) KeepCountBits(static_cast<uint16_t*>(dst.data), size_t{m_width} * m_height);
   return true;
 }

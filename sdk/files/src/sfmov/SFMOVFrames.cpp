@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include <tbb/task_group.h>
-
 #include "SFMOVLayout.h"
 #include "zvk/Ascii.h"
 #include "zvk/ByteSwap.h"
@@ -42,8 +40,8 @@ void ReverseElements(uint8_t* data, uint64_t count, uint32_t width) {
   for (uint64_t i = 0; i < count; ++i) std::reverse(data + i * width, data + (i + 1) * width);
 }
 
-// Bytes read and then reversed or decoded at a time: a piece stays in a core's cache.
-constexpr uint64_t kSwapPieceBytes = 256 * 1024;
+// Mask bytes read and then decoded at a time: a piece stays in a core's cache.
+constexpr uint64_t kMaskPieceBytes = 256 * 1024;
 // Marks a pixel whose mask byte says "as the pixel before" until the second pass.
 constexpr uint8_t kSamePixel = 0xFE;
 
@@ -191,19 +189,15 @@ bool CSFMOVImagerFile::ReadPresetFrame(int p, uint32_t k, TypedImageView view) {
   IFile* file = m_presetFile[p].get();
   if (file->Seek(offset, 1) != offset) return false;
   auto* data = static_cast<uint8_t*>(view.data);
-  if (!m_bigEndian[p] || elementBytes < 2) return file->ReadBytes(data, static_cast<uint32_t>(frameBytes));
-  // Big-endian frames are reversed piece by piece on the task scheduler's threads while
-  // this one reads the next piece, each piece still in the cache from its read.
-  const uint64_t piece = kSwapPieceBytes / elementBytes * elementBytes;
-  tbb::task_group reversals;
-  bool read = true;
-  for (uint64_t done = 0; read && done < frameBytes; done += piece) {
-    const uint64_t bytes = std::min(piece, frameBytes - done);
-    read = file->ReadBytes(data + done, static_cast<uint32_t>(bytes));
-    if (read) reversals.run([=] { ReverseElements(data + done, bytes / elementBytes, elementBytes); });
-  }
-  reversals.wait();
-  return read;
+  if (!file->ReadBytes(data, static_cast<uint32_t>(frameBytes))) return false;
+  // Big-endian frames are reversed in one pass on this thread after one read. Measured
+  // slower (1280 x 1024 16-bit frames from the page cache, four cores): reversing pieces on
+  // the task scheduler's threads while this one reads the next (0.57 of a plain read
+  // against 0.73), reversing each piece of 128 KiB to 2 MiB right after its read (0.70 to
+  // 0.74: each read is a system call) and reading pieces into a small buffer reversed into
+  // the frame (0.60 to 0.71). Every way, the reversal reads back what the read wrote.
+  if (m_bigEndian[p] && elementBytes >= 2) ReverseElements(data, frameBytes / elementBytes, elementBytes);
+  return true;
 }
 
 bool CSFMOVImagerFile::GetFrame(TypedImageView view, unsigned frame, uint8_t& preset, CReduceObjectArray& records) {
@@ -315,8 +309,8 @@ bool CSFMOVImagerFile::GetAbatedFrame(TypedImageView image, unsigned frame, Type
       MaskCodes(m_maxSubframe, static_cast<uint8_t>(m_firstSubframe), static_cast<uint8_t>(m_lastSubframe));
   const bool avx2 = ProcessorHasAvx2();
   uint8_t previous = 0;
-  for (uint64_t done = 0; done < pixels; done += kSwapPieceBytes) {
-    const uint64_t bytes = std::min(kSwapPieceBytes, pixels - done);
+  for (uint64_t done = 0; done < pixels; done += kMaskPieceBytes) {
+    const uint64_t bytes = std::min(kMaskPieceBytes, pixels - done);
     if (!m_maskFile->ReadBytes(map + done, static_cast<uint32_t>(bytes))) return false;
     (avx2 ? MapMaskBytesAvx2 : MapMaskBytesPortable)(map + done, bytes, codes);
     ResolveSamePixels(map + done, bytes, previous);

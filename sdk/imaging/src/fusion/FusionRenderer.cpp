@@ -78,7 +78,10 @@ SRect DefaultKfxFusionPipWindow(int width, int height) {
   return {left, top, right, bottom};
 }
 
-CFusionRenderer::CFusionRenderer(SImageData* data) : data_(data) {}
+CFusionRenderer::CFusionRenderer(SImageData* data)
+    : data_(data),
+      visibleScratch_(std::make_unique<fusion::SResampleScratch>()),
+      thermalScratch_(std::make_unique<fusion::SResampleScratch>()) {}
 
 CFusionRenderer::~CFusionRenderer() = default;
 
@@ -158,8 +161,8 @@ bool CFusionRenderer::CropAndScale(TypedImageView visible, SSize working, float 
   crop.width = static_cast<uint64_t>(right - left);
   crop.height = static_cast<uint64_t>(bottom - top);
   const SPlane dst = PlaneOf(visibleWorking_.view());
-  if (crop.width > dst.width) fusion::ResizeBilinear(crop, dst);
-  else fusion::ResizeNearest(crop, dst);
+  if (crop.width > dst.width) fusion::ResizeBilinear(crop, dst, *visibleScratch_);
+  else fusion::ResizeNearest(crop, dst, *visibleScratch_);
   return true;
 }
 
@@ -226,7 +229,7 @@ bool CFusionRenderer::PrepareVisible(const SPlan& plan) {
       if (!current) {
         visibleValid_ = false;
         if (!Fit(visibleWorking_, plan.working, plan.visible.type)) return false;
-        fusion::ResizeBilinear(PlaneOf(plan.visible), PlaneOf(visibleWorking_.view()));
+        fusion::ResizeBilinear(PlaneOf(plan.visible), PlaneOf(visibleWorking_.view()), *visibleScratch_);
         visibleFrame_ = frameNumber;
         visibleValid_ = true;
         detailValid_ = false;  // made from the picture just replaced
@@ -244,8 +247,8 @@ bool CFusionRenderer::PrepareThermal(SSize working) {
   if (working.width == frame.width && working.height == frame.height) return true;
   if (!Fit(thermalWorking_, working, RGB24)) return false;
   const SPlane src = PlaneOf(thermalFrame_.view()), dst = PlaneOf(thermalWorking_.view());
-  if (frame.width > working.width) fusion::ResizeBilinear(src, dst);
-  else fusion::ResizeNearest(src, dst);
+  if (frame.width > working.width) fusion::ResizeBilinear(src, dst, *thermalScratch_);
+  else fusion::ResizeNearest(src, dst, *thermalScratch_);
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <tbb/task_arena.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,16 +18,10 @@ namespace zvk::ir::fusion {
 
 namespace {
 
-struct STap {
-  uint64_t first = 0;   // index of the left (upper) sample
-  uint64_t second = 0;  // index of the right (lower) sample, equal at the edges
-  float weight = 0.0f;  // of the second sample
-};
-
 // Sample positions on pixel centres: x_src = (x + 0.5) * n / m - 0.5, clamped so that
 // the outer half pixels repeat the edge instead of reading past it.
-std::vector<STap> BilinearTaps(uint64_t sourceLength, uint64_t length) {
-  std::vector<STap> taps(length);
+void BilinearTaps(uint64_t sourceLength, uint64_t length, std::vector<STap>& taps) {
+  taps.resize(length);
   const double scale = static_cast<double>(sourceLength) / static_cast<double>(length);
   for (uint64_t i = 0; i < length; ++i) {
     const double f = (static_cast<double>(i) + 0.5) * scale - 0.5;
@@ -42,7 +38,6 @@ std::vector<STap> BilinearTaps(uint64_t sourceLength, uint64_t length) {
     }
     taps[i] = {first, std::min(first + 1, sourceLength - 1), weight};
   }
-  return taps;
 }
 
 // Rounds half away from zero as lround does, clamped to a level. The sum is exact in
@@ -77,12 +72,24 @@ bool Invert3x3(const double m[9], double inv[9]) {
 }  // namespace
 
 void ResizeNearest(const SPlane& src, const SPlane& dst) {
+  SResampleScratch scratch;
+  ResizeNearest(src, dst, scratch);
+}
+
+void ResizeNearest(const SPlane& src, const SPlane& dst, SResampleScratch& scratch) {
   const int ch = dst.channels;
-  std::vector<uint64_t> columns(dst.width);
+  std::vector<uint64_t>& columns = scratch.nearestColumns;
   const double xs = static_cast<double>(src.width) / static_cast<double>(dst.width);
   const double ys = static_cast<double>(src.height) / static_cast<double>(dst.height);
-  for (uint64_t x = 0; x < dst.width; ++x)
-    columns[x] = std::min(static_cast<uint64_t>(std::floor(static_cast<double>(x) * xs)), src.width - 1) * ch;
+  if (scratch.nearestSizes[0] != src.width || scratch.nearestSizes[1] != dst.width || scratch.nearestChannels != ch ||
+      columns.size() != dst.width) {
+    columns.resize(dst.width);
+    for (uint64_t x = 0; x < dst.width; ++x)
+      columns[x] = std::min(static_cast<uint64_t>(std::floor(static_cast<double>(x) * xs)), src.width - 1) * ch;
+    scratch.nearestSizes[0] = src.width;
+    scratch.nearestSizes[1] = dst.width;
+    scratch.nearestChannels = ch;
+  }
   ForRowRanges(dst.height, dst.width, [&](uint64_t first, uint64_t last) {
     for (uint64_t y = first; y < last; ++y) {
       const uint64_t sy = std::min(static_cast<uint64_t>(std::floor(static_cast<double>(y) * ys)), src.height - 1);
@@ -155,18 +162,14 @@ void BlendRows(const float* top, const float* bottom, float wy, uint64_t count, 
   for (; j < count; ++j) out[j] = Round8(top[j] + (bottom[j] - top[j]) * wy);
 }
 
-// The rows [first, last) of a bilinear resize with `Ch` channels known to the compiler.
-// Each task keeps the two source rows it last interpolated: neighbouring destination rows
-// mostly share one or both.
+// The rows [first, last) of a bilinear resize with `Ch` channels known to the compiler,
+// into `buffer`'s two rows of count + 1 values. Each task keeps the two source rows it
+// last interpolated: neighbouring destination rows mostly share one or both.
 template <int Ch>
 void ResizeBilinearRows(const SPlane& src, const SPlane& dst, const std::vector<STap>& xt,
-                        const std::vector<STap>& yt, uint64_t first, uint64_t last) {
+                        const std::vector<STap>& yt, uint64_t first, uint64_t last, float* buffer) {
   const uint64_t count = dst.width * Ch;
-  // One value of room past the row for the vector interpolation's fourth lane. Kept per
-  // thread so that a frame's resize allocates nothing once the rows have their size.
-  thread_local std::vector<float> buffer;
-  if (buffer.size() < 2 * (count + 1)) buffer.resize(2 * (count + 1));
-  float* rows[2] = {buffer.data(), buffer.data() + count + 1};
+  float* rows[2] = {buffer, buffer + count + 1};
   uint64_t held[2] = {UINT64_MAX, UINT64_MAX};
   for (uint64_t y = first; y < last; ++y) {
     const uint64_t need[2] = {yt[y].first, yt[y].second};
@@ -184,13 +187,47 @@ void ResizeBilinearRows(const SPlane& src, const SPlane& dst, const std::vector<
 }
 
 void ResizeBilinear(const SPlane& src, const SPlane& dst) {
-  const std::vector<STap> xt = BilinearTaps(src.width, dst.width);
-  const std::vector<STap> yt = BilinearTaps(src.height, dst.height);
+  SResampleScratch scratch;
+  ResizeBilinear(src, dst, scratch);
+}
+
+void ResizeBilinear(const SPlane& src, const SPlane& dst, SResampleScratch& scratch) {
+  uint64_t* sizes = scratch.bilinearSizes;
+  if (sizes[0] != src.width || sizes[2] != dst.width || scratch.columns.size() != dst.width) {
+    BilinearTaps(src.width, dst.width, scratch.columns);
+    sizes[0] = src.width;
+    sizes[2] = dst.width;
+  }
+  if (sizes[1] != src.height || sizes[3] != dst.height || scratch.rows.size() != dst.height) {
+    BilinearTaps(src.height, dst.height, scratch.rows);
+    sizes[1] = src.height;
+    sizes[3] = dst.height;
+  }
+  // Two rows for each scheduler thread and one for a caller outside the scheduler, sized
+  // here before any task runs: a thread runs one task of the call at a time, so its rows
+  // are its own. One value of room past each row for the vector interpolation's fourth
+  // lane.
+  const size_t slots = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency())) + 1;
+  const size_t values = 2 * (dst.width * static_cast<uint64_t>(dst.channels) + 1);
+  if (scratch.values.size() < slots) scratch.values.resize(slots);
+  for (std::vector<float>& buffer : scratch.values)
+    if (buffer.size() < values) buffer.resize(values);
+  const std::vector<STap>& xt = scratch.columns;
+  const std::vector<STap>& yt = scratch.rows;
   ForRowRanges(dst.height, dst.width, [&](uint64_t first, uint64_t last) {
+    const size_t slot = static_cast<size_t>(std::max(-1, tbb::this_task_arena::current_thread_index()) + 1);
+    std::vector<float> own;
+    float* buffer = nullptr;
+    if (slot < scratch.values.size()) {
+      buffer = scratch.values[slot].data();
+    } else {
+      own.resize(values);
+      buffer = own.data();
+    }
     if (dst.channels == 1)
-      ResizeBilinearRows<1>(src, dst, xt, yt, first, last);
+      ResizeBilinearRows<1>(src, dst, xt, yt, first, last, buffer);
     else
-      ResizeBilinearRows<3>(src, dst, xt, yt, first, last);
+      ResizeBilinearRows<3>(src, dst, xt, yt, first, last, buffer);
   });
 }
 

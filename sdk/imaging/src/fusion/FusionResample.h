@@ -3,6 +3,7 @@
 // 8-bit pixels of one or three channels. Private to the fusion.
 
 #include <cstdint>
+#include <vector>
 
 namespace zvk::ir::fusion {
 
@@ -15,11 +16,36 @@ struct SPlane {
   int channels = 3;
 };
 
+/// One destination column's or row's two source samples.
+struct STap {
+  uint64_t first = 0;   // index of the left (upper) sample
+  uint64_t second = 0;  // index of the right (lower) sample, equal at the edges
+  float weight = 0.0f;  // of the second sample
+};
+
+/// What a resize works out from the sizes alone (its taps) and the rows it interpolates,
+/// kept by the resize's owner: a call with the sizes of the one before reuses them and
+/// allocates nothing. One call at a time per scratch; a call site keeps its own, as
+/// resizes of different owners may run at once or one inside another's task.
+struct SResampleScratch {
+  std::vector<STap> columns;              // bilinear, per destination column
+  std::vector<STap> rows;                 // bilinear, per destination row
+  std::vector<uint64_t> nearestColumns;   // nearest, the byte offset of each column's pixel
+  uint64_t bilinearSizes[4] = {};         // source width, height, destination width, height
+  uint64_t nearestSizes[2] = {};          // source width and destination width
+  int nearestChannels = 0;
+  std::vector<std::vector<float>> values;  // two interpolated rows per scheduler thread
+};
+
 /// dst(x, y) = src(floor(x * sw / dw), floor(y * sh / dh)). Both planes have the same
 /// channel count; neither may be empty.
+void ResizeNearest(const SPlane& src, const SPlane& dst, SResampleScratch& scratch);
+/// As above with scratch of its own: allocates on every call.
 void ResizeNearest(const SPlane& src, const SPlane& dst);
 
 /// Bilinear on pixel centres, edges clamped, rounded to the nearest level.
+void ResizeBilinear(const SPlane& src, const SPlane& dst, SResampleScratch& scratch);
+/// As above with scratch of its own: allocates on every call.
 void ResizeBilinear(const SPlane& src, const SPlane& dst);
 
 /// dst(x, y) = src(M^-1 (x, y)) with bilinear interpolation and black outside `src`. `m`

@@ -5,6 +5,7 @@
 /// rendering in one of the fusion modes.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,10 @@ struct SImageData;
 }  // namespace zvk
 
 namespace zvk::ir {
+
+namespace fusion {
+struct SResampleScratch;
+}  // namespace fusion
 
 /// One point of an alignment, in pixels.
 struct SAlignmentPoint {
@@ -147,6 +152,10 @@ class CFusionRenderer {
   TypedImage detail_;          // Int16: clamp(source - blur, -128, 127)
   TypedImage visibleWorking_;  // the visible picture on the working grid, when made here
   TypedImageView visibleView_;  // what the modes read: visibleWorking_ or the frame buffers' picture
+  // The resizes' taps and rows, one set for the visible picture and one for the thermal
+  // rendering, so that a frame's resizes allocate nothing while the sizes stay.
+  std::unique_ptr<fusion::SResampleScratch> visibleScratch_;
+  std::unique_ptr<fusion::SResampleScratch> thermalScratch_;
 
   bool visibleValid_ = false;
   ESource visibleSource_ = ESource::None;
