@@ -14,7 +14,9 @@
 // correction from 16 bits to float with its status bytes, the conversion float to float,
 // the statistics, isotherm and scale reading the floats, the index image written and
 // read, and the RGB24 picture; halved, 18 bytes a pixel), each over row ranges of about
-// 16k pixels, hot and cold (rotating through buffers beyond the last-level cache). The
+// 16k pixels, hot (the same buffers each time) and cold (rotating through buffers beyond
+// the last-level cache). At 1280 x 1024 the walk's two hot buffers hold 47 MB, more than
+// a last-level cache of 32 MB, so its hot copy too comes largely from memory. The
 // step itself reads a frame it has not read before each time, but its own buffers stay
 // in the cache between frames.
 // The recording holds 8 distinct frames, read in turn, so each read copies a frame that
@@ -157,11 +159,17 @@ void BM_Memcpy(benchmark::State& state) {
   CBenchThreads threads(state.range(2));
   const size_t bytes = w * h * size_t(state.range(3));
   const size_t count = state.range(4) ? zvk::bench::kColdBytes / (2 * bytes) + 1 : 1;
-  std::vector<std::vector<uint8_t>> src(count, std::vector<uint8_t>(bytes, 0x34)), dst(count, std::vector<uint8_t>(bytes));
+  // Blocks this large come from their own pages at the same offset in the page, so a
+  // destination's stores would share the low 12 address bits with the source's loads and
+  // stall them as if they overlapped (hot copies ran four times slower than cold ones).
+  // Each destination starts half a page further on.
+  constexpr size_t kShift = 2048;
+  std::vector<std::vector<uint8_t>> src(count, std::vector<uint8_t>(bytes, 0x34)),
+      dst(count, std::vector<uint8_t>(bytes + kShift));
   const size_t grain = std::max<size_t>(1, 16384 / w) * w * size_t(state.range(3));
   size_t i = 0;
   for (auto _ : state) {
-    zvk::bench::ParallelCopy(dst[i].data(), src[i].data(), bytes, grain);
+    zvk::bench::ParallelCopy(dst[i].data() + kShift, src[i].data(), bytes, grain);
     benchmark::DoNotOptimize(dst[i].data());
     benchmark::ClobberMemory();
     i = (i + 1) % count;

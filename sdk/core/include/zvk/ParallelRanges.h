@@ -18,6 +18,15 @@ using TRangeBody = void (*)(const void* context, size_t begin, size_t end);
 /// task scheduler's threads, and returns when all have run.
 void ForEachRangeParallel(size_t n, size_t grain, TRangeBody body, const void* context);
 
+/// How many threads the caller's arena of the task scheduler can run at once: the bound of
+/// CurrentThreadSlot() inside a loop that the caller starts.
+size_t ThreadSlots();
+
+/// The calling thread's index in its arena, below ThreadSlots() of the thread that started
+/// the loop it runs in: the threads that run one loop's ranges at the same time hold
+/// different indices, so each may keep partial results of its own under its index.
+size_t CurrentThreadSlot();
+
 namespace detail {
 
 // The untyped entries' body: the typed body that `context` points at.

@@ -12,6 +12,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "tonemap/PlateauTable.h"
 #include "zvk/ParallelRanges.h"
 
@@ -65,37 +69,90 @@ SBinRange CountBins(size_t begin, size_t end, const BinOf& binOf, uint32_t* hist
   return {lo, hi};
 }
 
+/// The smallest and largest of n levels, apart from the count: kept beside each
+/// increment, the two running extremes hold up every pixel's count, and a pass of their
+/// own over levels still in the cache runs eight at a time.
+inline SBinRange LevelRange(const uint16_t* levels, size_t n) {
+  SBinRange range;
+  if (n == 0) return range;
+  uint32_t lo = levels[0], hi = levels[0];
+  size_t i = 0;
+#if defined(__SSE2__)
+  // SSE2 compares 16-bit lanes as signed: flipping the top bit keeps the order.
+  if (n >= 8) {
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    __m128i vlo = _mm_set1_epi16(0x7fff), vhi = _mm_set1_epi16(static_cast<short>(0x8000));
+    for (; i + 8 <= n; i += 8) {
+      const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + i)), flip);
+      vlo = _mm_min_epi16(vlo, v);
+      vhi = _mm_max_epi16(vhi, v);
+    }
+    alignas(16) uint16_t lanesLo[8], lanesHi[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanesLo), _mm_xor_si128(vlo, flip));
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanesHi), _mm_xor_si128(vhi, flip));
+    for (int k = 0; k < 8; ++k) {
+      lo = std::min<uint32_t>(lo, lanesLo[k]);
+      hi = std::max<uint32_t>(hi, lanesHi[k]);
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    lo = std::min<uint32_t>(lo, levels[i]);
+    hi = std::max<uint32_t>(hi, levels[i]);
+  }
+  range.first = lo;
+  range.last = hi;
+  return range;
+}
+
 /// Adds the bins of n pixels into hist[first .. last] and returns the bins that received
-/// counts: countChunk(begin, end, local) counts the pixels [begin, end) into `local`
+/// counts: countChunk(begin, end, local) adds the pixels [begin, end) into `local`
 /// (indexed like hist, bins in [first, last]) and returns the bins it touched.
 ///
-/// The chunks count into histograms of their own in `scratch`, which holds only zeros
-/// between calls: the merge clears what it adds, so no pass clears or adds the bins a
-/// frame never reaches.
+/// Each thread counts its chunks into a histogram of its own in `scratch` (the sums are
+/// the same whichever thread counts a chunk), which stays in that thread's cache from one
+/// chunk to the next; a scheduler with more threads than chunks gives each chunk its own.
+/// `scratch` holds only zeros between calls: the merge clears what it adds, so no pass
+/// clears or adds the bins a frame never reaches.
 template <typename CountChunk>
 SBinRange ParallelHistogramBy(size_t n, uint32_t first, uint32_t last, const CountChunk& countChunk, uint32_t* hist,
                               std::vector<uint32_t>& scratch) {
   const size_t chunks = ChunkCount(n);
   if (chunks <= 1) return n > 0 ? countChunk(size_t{0}, n, hist) : SBinRange{};
+  const size_t threads = ThreadSlots();
+  const bool perThread = threads <= chunks;
+  const size_t slots = perThread ? threads : chunks;
   const size_t span = size_t{last} - first + 1;
-  if (scratch.size() < chunks * span) scratch.resize(chunks * span, 0);
-  auto local = [&](size_t c) { return scratch.data() + c * span - first; };
+  if (scratch.size() < slots * span) scratch.resize(slots * span, 0);
+  auto local = [&](size_t slot) { return scratch.data() + slot * span - first; };
   SBinRange used[kMaxChunks];
-  ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) { used[c] = countChunk(begin, end, local(c)); });
-  SBinRange all;
-  for (size_t c = 0; c < chunks; ++c) all.Add(used[c]);
-  if (all.empty()) return all;
-  ForEachRange(size_t{all.last} - all.first + 1, [&](size_t b0, size_t b1) {
-    for (size_t c = 0; c < chunks; ++c) {
-      uint32_t* counts = local(c);
-      const size_t begin = std::max<size_t>(all.first + b0, used[c].first);
-      const size_t end = std::min<size_t>(all.first + b1, size_t{used[c].last} + 1);
-      for (size_t b = begin; b < end; ++b) {
-        hist[b] += counts[b];
-        counts[b] = 0;
-      }
-    }
+  ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
+    // A thread runs its chunks one after another, so its slot is never counted into twice
+    // at once.
+    const size_t slot = perThread ? std::min(CurrentThreadSlot(), slots - 1) : c;
+    used[slot].Add(countChunk(begin, end, local(slot)));
   });
+  SBinRange all;
+  for (size_t slot = 0; slot < slots; ++slot) all.Add(used[slot]);
+  if (all.empty()) return all;
+  // Each bin takes one addition per slot: ranges of about kPixelGrain additions, so that
+  // the few thousand bins a frame reaches are merged on all threads, not on the caller's.
+  const size_t binGrain = std::max<size_t>(64, kPixelGrain / slots);
+  zvk::ForEachRange(
+      size_t{all.last} - all.first + 1,
+      [&](size_t b0, size_t b1) {
+        for (size_t slot = 0; slot < slots; ++slot) {
+          if (used[slot].empty()) continue;
+          uint32_t* counts = local(slot);
+          const size_t begin = std::max<size_t>(all.first + b0, used[slot].first);
+          const size_t end = std::min<size_t>(all.first + b1, size_t{used[slot].last} + 1);
+          for (size_t b = begin; b < end; ++b) {
+            hist[b] += counts[b];
+            counts[b] = 0;
+          }
+        }
+      },
+      binGrain);
   return all;
 }
 
@@ -122,7 +179,8 @@ SBinRange CountRescaledLevels(const SRescaler<T>& rescale, const T* px, size_t n
         for (size_t b = begin; b < end; b += kBlock) {
           const size_t e = std::min(end, b + kBlock);
           rescale.Levels(px + b, e - b, levels + b);
-          touched.Add(CountBins(b, e, [levels](size_t i) { return uint32_t{levels[i]}; }, hist));
+          for (size_t i = b; i < e; ++i) hist[levels[i]]++;
+          touched.Add(LevelRange(levels + b, e - b));
         }
         return touched;
       },
