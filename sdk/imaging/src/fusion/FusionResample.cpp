@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <tbb/task_arena.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -203,11 +201,10 @@ void ResizeBilinear(const SPlane& src, const SPlane& dst, SResampleScratch& scra
     sizes[1] = src.height;
     sizes[3] = dst.height;
   }
-  // Two rows for each scheduler thread and one for a caller outside the scheduler, sized
-  // here before any task runs: a thread runs one task of the call at a time, so its rows
-  // are its own. One value of room past each row for the vector interpolation's fourth
-  // lane.
-  const size_t slots = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency())) + 1;
+  // Two rows for each of the scheduler's thread slots, sized here before any task runs: a
+  // thread runs one task of the call at a time, so its rows are its own. One value of room
+  // past each row for the vector interpolation's fourth lane.
+  const size_t slots = ThreadSlots();
   const size_t values = 2 * (dst.width * static_cast<uint64_t>(dst.channels) + 1);
   if (scratch.values.size() < slots) scratch.values.resize(slots);
   for (std::vector<float>& buffer : scratch.values)
@@ -215,7 +212,7 @@ void ResizeBilinear(const SPlane& src, const SPlane& dst, SResampleScratch& scra
   const std::vector<STap>& xt = scratch.columns;
   const std::vector<STap>& yt = scratch.rows;
   ForRowRanges(dst.height, dst.width, [&](uint64_t first, uint64_t last) {
-    const size_t slot = static_cast<size_t>(std::max(-1, tbb::this_task_arena::current_thread_index()) + 1);
+    const size_t slot = CurrentThreadSlot();
     std::vector<float> own;
     float* buffer = nullptr;
     if (slot < scratch.values.size()) {
