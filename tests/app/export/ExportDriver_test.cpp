@@ -1,7 +1,7 @@
 // The export run on the worker: the progress it reports, the frames and bounds it visits,
 // stopping (which a later request never undoes), the messages of each outcome, the data
-// formats it writes as outside readers see them (scaled samples clipped at both ends), and
-// movies in AVI, MP4 and WebM read back
+// formats it writes as outside readers see them (scaled samples clipped at both ends, CSV
+// headers whose recording texts stay one field), and movies in AVI, MP4 and WebM read back
 // by ffprobe.
 
 #include "export/ExportSettings.h"
@@ -213,6 +213,42 @@ TEST_F(ExportDriverTest, TheCurrentImageAndADataMovieAreWrittenWhole)
     const QString pages = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_EQ(pages.count("TIFF Directory"), 3) << pages.toStdString();
     EXPECT_EQ(pages.count("Bits/Sample: 16"), 3) << pages.toStdString();
+}
+
+TEST_F(ExportDriverTest, RecordingTextsInACsvHeaderStayOneFieldOfOneRow)
+{
+    // A file name with a comma and quotes, and a frame-information value that adds a line break.
+    const std::string name = "scene, \"take 2\".rec";
+    recording = zvk::test::AddFakeRecording(name, 2, 6, 4);
+    recording->at(0).frameInfoExtras = {{"Operator", "Ann \"Lee\", North\r\nBay 2"}, {"Lens", "25 mm"}};
+    Open(name);
+    worker.JumpTo(1);
+    zvk::test::Drain(&worker);
+    ExportSettings frame = settings(M::MODE_CURRENT_IMAGE, M::FORMAT_CSV);
+    frame.includeHeader = true;
+    worker.Export(frame);
+    const auto roi = worker.CreateRoi(zvk::reduce::ERoiType::Rect);
+    worker.UpdateRoi(roi, {QPointF(1, 1), QPointF(4, 1), QPointF(4, 3), QPointF(1, 3)});
+    worker.SetActiveRoi(roi);
+    worker.ExportRoiCSV(dir.filePath("roi.csv"), true);
+    zvk::test::Drain(&worker);
+
+    // Python's csv module: every header line one row of one field, the texts whole, then an
+    // empty row and the data rows (frame 1 holds 101 + x + 10 y).
+    const QString script = QStringLiteral(
+        "import csv,sys\n"
+        "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+        "end=rows.index([])\n"
+        "head,data=rows[:end],rows[end+1:]\n"
+        "assert all(len(r)==1 for r in head),head\n"
+        "fields=[r[0] for r in head]\n"
+        "assert fields[0]=='Filename = scene, \"take 2\".rec',fields\n"
+        "assert fields[1]=='Units = Counts',fields\n"
+        "assert 'FrameNumber = 2' in fields,fields\n"
+        "assert fields[-2:]==['Operator = Ann \"Lee\", North\\r\\nBay 2','Lens = 25 mm'],fields\n"
+        "print(len(head),len(data),len(data[0]),data[0][0],data[-1][-1])\n");
+    EXPECT_EQ(python(script, {dir.filePath("run.csv")}).toStdString(), "8 4 6 1.010000e+02 1.360000e+02");
+    EXPECT_EQ(python(script, {dir.filePath("roi.csv")}).toStdString(), "8 2 3 1.120000e+02 1.240000e+02");
 }
 
 TEST_F(ExportDriverTest, ScaledSixteenBitFilesClipBelowZeroAndAboveTheRange)
