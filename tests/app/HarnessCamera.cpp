@@ -27,7 +27,6 @@
 #include <QQuickWindow>
 #include <QUrl>
 
-#include <cstring>
 #include <limits>
 
 using namespace harness;
