@@ -78,6 +78,13 @@
 //                                         graph (usercal_points.png), then the bad-pixel edit
 //                                         bar with a blue and an orange pixel
 //                                         (usercal_edit_bar.png)
+//   velmora_app_harness camera <folder> <recording>
+//                                         the sample's document shows no camera control
+//                                         (camera_recording_document.png); made live with the
+//                                         stand-in, the camera buttons follow the recorder's
+//                                         state, a snapshot and two recordings reopen through the
+//                                         registry with the frames' pixels, and the controller
+//                                         button shows its popups and window (camera_*.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -530,7 +537,7 @@ int main(int argc, char** argv)
     }
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
-        mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" ||
+        mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions") && argc > 4
@@ -617,6 +624,8 @@ int main(int argc, char** argv)
                 driveMovie(window, backend, folder);
             else if (mode == "usercal")
                 driveUserCal(window, backend, folder);
+            else if (mode == "camera")
+                driveCamera(window, backend, sample, folder);
             else if (mode == "truncated")
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "lineprofile")

@@ -130,6 +130,14 @@ QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& p
     return nullptr;
 }
 
+QQuickItem* windowRoot(QQuickWindow* window)
+{
+    QQuickItem* item = window->contentItem();
+    while (item && item->parentItem())
+        item = item->parentItem();
+    return item;
+}
+
 QQuickItem* findNamed(QQuickItem* root, const QString& name)
 {
     return findItem(root, [&](QQuickItem* item) { return item->objectName() == name; });

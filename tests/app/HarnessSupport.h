@@ -41,6 +41,8 @@ DocumentModel* openedSample(QQuickWindow* window, Backend* backend);
 RoiImageView* pausedAtFirstFrame(
     QQuickWindow* window, Backend* backend, DocumentModel*& document, QQuickItem*& moduleView);
 
+/// The window's root item, above the content, the header and footer and the popups' overlay.
+QQuickItem* windowRoot(QQuickWindow* window);
 /// The first visible item at or below `root` (popups included) that `predicate` accepts.
 QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& predicate);
 QQuickItem* findNamed(QQuickItem* root, const QString& name);
@@ -71,6 +73,7 @@ void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folde
 void driveExport(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveMovie(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder);
+void driveCamera(QQuickWindow* window, Backend* backend, const QString& sample, const QString& folder);
 /// Writes make-sample's SEQ-AFF-ZQM recording to `whole` and its first one and a half
 /// frames to `cut`; false when either fails.
 bool writeTruncatedSample(const QString& makeSample, const QString& whole, const QString& cut);
