@@ -78,6 +78,15 @@
 //                                         graph (usercal_points.png), then the bad-pixel edit
 //                                         bar with a blue and an orange pixel
 //                                         (usercal_edit_bar.png)
+//   velmora_app_harness popups <folder> <recording>
+//                                         starts on the sample recording as the program
+//                                         starts, with no QML warning; "Open Workspace..."
+//                                         cancelled keeps the workspace; the Add Filter list's
+//                                         hovered entry is readable; at 1200 x 800 the plot
+//                                         statistic popups lie inside the window and their last
+//                                         entries start their modules; the line-profile
+//                                         module's popups, messages and Reset View
+//                                         (popups_*.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -502,7 +511,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export|movie <output folder> <recording>"
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export|movie|popups <output folder> <recording>"
                         " | tables|lineprofile|temporal|functions <output folder> <recording> <script>"
                         " | truncated <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
@@ -531,7 +540,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" ||
-        mode == "functions";
+        mode == "functions" || mode == "popups";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions") && argc > 4
             ? QString::fromLocal8Bit(argv[4])
@@ -585,6 +594,8 @@ int main(int argc, char** argv)
             old.write("stale marker\r\n");
         arguments.push_back(resetOption.data());
     }
+    if (mode == "popups")
+        collectQmlWarnings();
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
 
@@ -621,6 +632,8 @@ int main(int argc, char** argv)
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "lineprofile")
                 driveLineProfile(window, backend, sample, tablesScript, folder);
+            else if (mode == "popups")
+                drivePopups(window, backend, folder);
             else if (mode == "temporal")
                 driveTemporal(window, backend, sample, tablesScript, folder);
             else if (mode == "workspace")
