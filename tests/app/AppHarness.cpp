@@ -85,7 +85,9 @@
 //                                         hovered entry is readable; at 1200 x 800 the plot
 //                                         statistic popups lie inside the window and their last
 //                                         entries start their modules; the line-profile
-//                                         module's popups, messages and Reset View
+//                                         module's popups, messages and Reset View; the
+//                                         profile and temporal graphs after playing match a
+//                                         fresh paint of their curves
 //                                         (popups_*.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera

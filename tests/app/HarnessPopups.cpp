@@ -2,13 +2,15 @@
 // warning at start; "Open Workspace..." cancelled keeps the workspace; the Add Filter list's
 // entry under the pointer can be read; at the window's smallest size (1200 x 800) the plot
 // statistic popups lie inside the window and their last entries start their modules; and the
-// line-profile module's popups, messages and "Reset View" (popups_*.png).
+// line-profile module's popups, messages and "Reset View"; and the profile and temporal
+// graphs, after the sample played, are a fresh paint of their curves (popups_*.png).
 
 #include "HarnessSupport.h"
 
 #include "Backend.h"
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "layout/Frame.h"
@@ -16,6 +18,7 @@
 #include "layout/Tab.h"
 #include "modules/PlotModules.h"
 #include "plots/LineProfileItemModel.h"
+#include "plots/GraphView.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "plots/TemporalPlotModel.h"
@@ -24,6 +27,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -312,6 +316,45 @@ void checkLineProfileModule(QQuickWindow* window, Backend* backend, LineProfileP
     check(graph && graph->property("autoScale").toBool(), "both ways");
 }
 
+// A plot redrawn at every frame while the sample plays (a profile's curve, a temporal plot's
+// line of the current frame): once it stops, the graph on the screen is what a fresh paint of
+// the same curves draws, with nothing left over from the frames before.
+void checkRepaintsWhole(QQuickWindow* window, DocumentModel* document, QQuickItem* view, const QString& name,
+    const QString& folder)
+{
+    auto* graph = qobject_cast<GraphView*>(findNamed(view, "graph"));
+    check(graph != nullptr, "the module draws its graph");
+    if (!graph)
+        return;
+    FilePlayerModel* player = document->filePlayer();
+    player->setPlaySpeed(1);
+    const uint from = player->frameNumber();
+    check(waitUntil([&] { return player->frameNumber() >= from + 30; }, 60000), "the sample plays 30 frames");
+    player->setPlaySpeed(0);
+    check(waitUntil([&] { return player->playSpeed() == 0; }, 5000), "and stops");
+    settle(2000);
+    const QRect area = sceneRect(graph).toAlignedRect();
+    const QImage shown = window->grabWindow().copy(area);
+    QImage fresh(area.size(), QImage::Format_RGB32);
+    fresh.fill(QColor(0x33, 0x33, 0x33));
+    {
+        QPainter painter(&fresh);
+        painter.translate(sceneRect(graph).topLeft() - QPointF(area.topLeft()));
+        graph->paintAt(&painter, 1.0);
+    }
+    shown.save(folder + "/popups_" + name + "_after_play.png");
+    fresh.save(folder + "/popups_" + name + "_fresh.png");
+    int differing = 0;
+    for (int y = 0; y < shown.height() && y < fresh.height(); ++y) {
+        for (int x = 0; x < shown.width() && x < fresh.width(); ++x) {
+            if (std::abs(qGray(shown.pixel(x, y)) - qGray(fresh.pixel(x, y))) > 60)
+                ++differing;
+        }
+    }
+    check(shown.size() == fresh.size() && differing < 50,
+        QString("the %1 graph after playing is a fresh paint of its curves (%2 pixels differ)").arg(name).arg(differing));
+}
+
 }  // namespace
 
 void collectQmlWarnings()
@@ -342,8 +385,28 @@ void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder)
     settle(800);
     checkTemporalStatistics(window, backend, moduleView, rectIndex, folder);
     LineProfilePlotModule* profile = lineProfileFromStatistics(window, backend, moduleView, rectIndex, folder);
-    if (profile)
+    if (profile) {
         checkLineProfileModule(window, backend, profile, folder);
+        if (QQuickItem* view = profile->view())
+            checkRepaintsWhole(window, document, view, "profile", folder);
+    }
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::TEMPORAL_PLOT, document, QString(), rect, nullptr, false);
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a temporal-plot module is offered");
+    auto* temporal = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
+    // Into the profile's frame, in front of the profile: the place the user takes there.
+    QQuickItem* place = nullptr;
+    waitUntil([&] { return (place = visibleItem(window->contentItem(), "Place In This Frame")) != nullptr; }, 5000);
+    settle(300);
+    check(clickItem(window, place), "the temporal-plot module is placed in a frame");
+    QQuickItem* temporalView = nullptr;
+    waitUntil([&] {
+        return temporal && temporal->qmlLoaderDone() && (temporalView = temporal->view()) && temporalView->isVisible();
+    }, 15000);
+    TemporalPlotModel* plots = temporal ? temporal->temporalPlotModel() : nullptr;
+    check(temporalView && plots && waitUntil([&] { return !plots->building() && !plots->dirty(); }, 60000),
+        "the temporal plot is shown and built");
+    if (temporalView)
+        checkRepaintsWhole(window, document, temporalView, "temporal", folder);
     QCoreApplication::quit();
 }
 
