@@ -609,6 +609,9 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
             return;
         }
+        // A line through Qt's messages, which the program writes to its log: a start without
+        // warnings writes none of its own, and the log's form is checked on this one.
+        qInfo("The harness drives the %s mode", qPrintable(mode));
         QTimer::singleShot(0, [=] {
             if (reset)
                 driveReset(window, backend);
