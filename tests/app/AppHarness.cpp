@@ -85,6 +85,17 @@
 //                                         state, a snapshot and two recordings reopen through the
 //                                         registry with the frames' pixels, and the controller
 //                                         button shows its popups and window (camera_*.png)
+//   velmora_app_harness popups <folder> <recording>
+//                                         starts on the sample recording as the program
+//                                         starts, with no QML warning; "Open Workspace..."
+//                                         cancelled keeps the workspace; the Add Filter list's
+//                                         hovered entry is readable; at 1200 x 800 the plot
+//                                         statistic popups lie inside the window and their last
+//                                         entries start their modules; the line-profile
+//                                         module's popups, messages and Reset View; the
+//                                         profile and temporal graphs after playing match a
+//                                         fresh paint of their curves
+//                                         (popups_*.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -509,7 +520,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export|movie <output folder> <recording>"
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export|movie|popups <output folder> <recording>"
                         " | tables|lineprofile|temporal|functions <output folder> <recording> <script>"
                         " | truncated <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
@@ -538,7 +549,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions";
+        mode == "functions" || mode == "popups";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions") && argc > 4
             ? QString::fromLocal8Bit(argv[4])
@@ -592,6 +603,8 @@ int main(int argc, char** argv)
             old.write("stale marker\r\n");
         arguments.push_back(resetOption.data());
     }
+    if (mode == "popups")
+        collectQmlWarnings();
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
 
@@ -603,6 +616,9 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
             return;
         }
+        // A line through Qt's messages, which the program writes to its log: a start without
+        // warnings writes none of its own, and the log's form is checked on this one.
+        qInfo("The harness drives the %s mode", qPrintable(mode));
         QTimer::singleShot(0, [=] {
             if (reset)
                 driveReset(window, backend);
@@ -630,6 +646,8 @@ int main(int argc, char** argv)
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "lineprofile")
                 driveLineProfile(window, backend, sample, tablesScript, folder);
+            else if (mode == "popups")
+                drivePopups(window, backend, folder);
             else if (mode == "temporal")
                 driveTemporal(window, backend, sample, tablesScript, folder);
             else if (mode == "workspace")

@@ -187,6 +187,16 @@ void dragMouse(QQuickWindow* window, QPointF from, QPointF to)
     settle(200);
 }
 
+QObject* shownFileDialog(QQuickWindow* window)
+{
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl"))
+            && child->property("visible").toBool())
+            return child;
+    }
+    return nullptr;
+}
+
 QRectF sceneRect(QQuickItem* item)
 {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();

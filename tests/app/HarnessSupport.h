@@ -55,6 +55,10 @@ QQuickItem* visibleItem(QQuickItem* root, const QString& name);
 bool clickItem(QQuickWindow* window, QQuickItem* item);
 /// A press at `from`, a drag in steps and a release at `to`, in window coordinates.
 void dragMouse(QQuickWindow* window, QPointF from, QPointF to);
+/// The Qt Quick Dialogs implementation Qt shows in the window in place of a native file or
+/// folder dialog; null while none is shown. Qt parents it to the window and tells QML nothing
+/// of it.
+QObject* shownFileDialog(QQuickWindow* window);
 /// The item's rectangle in window coordinates; empty for a null item.
 QRectF sceneRect(QQuickItem* item);
 
@@ -82,6 +86,9 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     const QString& folder);
 void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
+/// Installed before the program starts: every warning QML reports is kept for drivePopups.
+void collectQmlWarnings();
+void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 /// Starts the loopback HTTPS server `serverScript` in `home` and drives the settings menu's
