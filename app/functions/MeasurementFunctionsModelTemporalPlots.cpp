@@ -226,8 +226,10 @@ void MeasurementFunctionsModel::detachDocument(DocumentModel* document)
 {
     // The document and its worker are deleted only after this signal, so every pointer to
     // them is cleared while both still exist; the workers read the entries under the same
-    // lock, so none of them reaches the worker afterwards.
-    for (const QWeakPointer<TemporalPlotData>& weak : std::as_const(m_functionPlots)) {
+    // lock, so none of them reaches the worker afterwards. A copy: the signals' slots may
+    // make plots.
+    const QList<QWeakPointer<TemporalPlotData>> plots = m_functionPlots;
+    for (const QWeakPointer<TemporalPlotData>& weak : plots) {
         const TemporalPlotDataPtr data = weak.toStrongRef();
         if (!data)
             continue;
