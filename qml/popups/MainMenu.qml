@@ -180,6 +180,7 @@ Popup {
                 }
                 Heading { text: " " }
                 Entry {
+                    objectName: "exitEntry"
                     text: qsTr("Exit")
                     glyph: Icons.signOut
                     onClicked: menu.run(function() { menu.window.cleanUpApp() })

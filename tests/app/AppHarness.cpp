@@ -60,7 +60,9 @@
 //                                         dialog, checks the listed value, plots it over the
 //                                         100 frames and saves the functions file, which
 //                                         <script> checks (functions.png, functions_plot.csv,
-//                                         functions.qzrfuncs)
+//                                         functions.qzrfuncs); then closes the recording under
+//                                         the plot (functions_closed.png) and leaves through
+//                                         the main menu's Exit
 //   velmora_app_harness settings <folder> <server script>
 //                                         opens Application Settings from the settings menu on
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
