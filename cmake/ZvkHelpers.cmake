@@ -217,13 +217,16 @@ function(zvk_test_portable_loops_too name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;ZVK_NO_AVX2=1")
 endfunction()
 
-# zvk_add_fuzz_replay(<name> SOURCES ... LIBS ... SEEDS ...)
+# zvk_add_fuzz_replay(<name> SOURCES ... LIBS ... SEEDS ... [MAX_LEN <bytes>])
 # A fuzz target (LLVMFuzzerTestOneInput plus a main that feeds it the files named on its
 # command line) built as a plain program, or with ZVK_LIBFUZZER as a libFuzzer program
 # (which also runs the files named on its command line), and a ctest test <name>_seeds
-# replaying SEEDS. Every target and its seeds are listed for scripts/fuzz.sh.
+# replaying SEEDS. Every target and its seeds are listed for scripts/fuzz.sh. MAX_LEN bounds
+# the inputs scripts/fuzz.sh makes (libFuzzer's -max_len, which otherwise grows to the
+# largest seed): for a target with a seed far above what its searches need, kept whole for
+# the replay, but whose every mutation would cost as much to run.
 function(zvk_add_fuzz_replay name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAX_LEN" "SOURCES;LIBS;SEEDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common)
@@ -233,6 +236,7 @@ function(zvk_add_fuzz_replay name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZVK_FUZZ_TARGETS ${name})
+  set_property(GLOBAL PROPERTY ZVK_FUZZ_MAX_LEN_${name} "${ARG_MAX_LEN}")
   zvk_add_fuzz_seeds(${name} ${name}_seeds SEEDS ${ARG_SEEDS})
 endfunction()
 
@@ -246,13 +250,15 @@ function(zvk_add_fuzz_seeds target test)
 endfunction()
 
 # zvk_write_fuzz_manifest(): <build>/fuzz-targets.txt, one line per fuzz target: its name,
-# its program and its seeds separated by ";", the fields separated by tabs.
+# its program, its seeds separated by ";" and its MAX_LEN (empty when it has none), the
+# fields separated by tabs.
 function(zvk_write_fuzz_manifest)
   get_property(targets GLOBAL PROPERTY ZVK_FUZZ_TARGETS)
   set(lines "")
   foreach(target IN LISTS targets)
     get_property(seeds GLOBAL PROPERTY ZVK_FUZZ_SEEDS_${target})
-    string(APPEND lines "${target}\t$<TARGET_FILE:${target}>\t${seeds}\n")
+    get_property(max_len GLOBAL PROPERTY ZVK_FUZZ_MAX_LEN_${target})
+    string(APPEND lines "${target}\t$<TARGET_FILE:${target}>\t${seeds}\t${max_len}\n")
   endforeach()
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${lines}")
 endfunction()

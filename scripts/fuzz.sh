@@ -52,6 +52,9 @@ run_one() {
   local name=$1 program seeds corpus findings log
   program=$(awk -F'\t' -v n="$name" '$1 == n { print $2 }' "$manifest")
   seeds=$(awk -F'\t' -v n="$name" '$1 == n { print $3 }' "$manifest")
+  # A target's own bound on its inputs (MAX_LEN of zvk_add_fuzz_replay), else libFuzzer's.
+  local max_len
+  max_len=$(awk -F'\t' -v n="$name" '$1 == n { print $4 }' "$manifest")
   corpus="$build/corpus/$name"
   findings="$build/findings/$name"
   log="$findings/$name.log"
@@ -65,7 +68,7 @@ run_one() {
   before=$(find "$corpus" -type f | wc -l)
   # A crash ends the run early; -fork would go on but loses the per-input speed figure.
   "$program" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || true
+    ${max_len:+-max_len="$max_len"} -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || true
   local execs rate found after
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)

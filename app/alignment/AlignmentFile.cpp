@@ -41,7 +41,7 @@ void ReadPoints(const QJsonValue& value, zvk::ir::SAlignmentPoint (&points)[4])
 
 }  // namespace
 
-bool SaveAlignmentFile(const zvk::ir::AlignmentData& alignment, const QString& path)
+QByteArray AlignmentFileText(const zvk::ir::AlignmentData& alignment)
 {
     QJsonArray matrix;
     for (double element : alignment.transform)
@@ -52,8 +52,12 @@ bool SaveAlignmentFile(const zvk::ir::AlignmentData& alignment, const QString& p
         {QStringLiteral("transformMatrix"), matrix},
         {QStringLiteral("visiblePoints"), PointArray(alignment.visiblePoints)},
     };
-    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
 
+bool SaveAlignmentFile(const zvk::ir::AlignmentData& alignment, const QString& path)
+{
+    const QByteArray text = AlignmentFileText(alignment);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         zvk::logger().WriteLine("Cannot create the alignment file " + path.toStdString() + ": " +
@@ -69,13 +73,10 @@ bool SaveAlignmentFile(const zvk::ir::AlignmentData& alignment, const QString& p
     return true;
 }
 
-bool LoadAlignmentFile(zvk::ir::AlignmentData& alignment, const QString& path)
+void ReadAlignmentFileText(zvk::ir::AlignmentData& alignment, const QByteArray& text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
     // A document that does not parse, or is not an object, reads as an empty object.
-    const QJsonObject root = QJsonDocument::fromJson(file.read(kMaxFileBytes)).object();
+    const QJsonObject root = QJsonDocument::fromJson(text).object();
     alignment.pointCount = root.value(QStringLiteral("numPoints")).toInt(0);
     ReadPoints(root.value(QStringLiteral("irPoints")), alignment.infraredPoints);
     ReadPoints(root.value(QStringLiteral("visiblePoints")), alignment.visiblePoints);
@@ -86,5 +87,15 @@ bool LoadAlignmentFile(zvk::ir::AlignmentData& alignment, const QString& path)
         for (qsizetype i = 0; i < count; ++i)
             alignment.transform[i] = array.at(i).toDouble(0.0);
     }
+}
+
+bool LoadAlignmentFile(zvk::ir::AlignmentData& alignment, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // A read of n bytes sets aside n bytes first: ask for no more than a plain file holds.
+    const qint64 most = file.isSequential() ? kMaxFileBytes : std::min(file.size(), kMaxFileBytes);
+    ReadAlignmentFileText(alignment, file.read(most));
     return true;
 }

@@ -4,9 +4,17 @@
 /// "numPoints", "transformMatrix" and "visiblePoints" of one JSON object in Qt's indented
 /// form.
 
+#include <QByteArray>
 #include <QString>
 
 #include "zvk/imaging/FusionRenderer.h"
+
+/// The file's text for `alignment`, as `SaveAlignmentFile` writes it. Any thread.
+QByteArray AlignmentFileText(const zvk::ir::AlignmentData& alignment);
+
+/// Reads a file's `text` into `alignment` as `LoadAlignmentFile` reads the file (text that
+/// is not a JSON object reads as an empty object). Any thread.
+void ReadAlignmentFileText(zvk::ir::AlignmentData& alignment, const QByteArray& text);
 
 /// Writes `alignment` to `path` (every point and all nine matrix elements, whatever the
 /// count; a non-finite number as null). The new file replaces an earlier one only once it

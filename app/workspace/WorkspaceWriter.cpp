@@ -584,9 +584,17 @@ void Workspace::postSettingsSave(DocumentModel* document)
     emit settingsSavesChanged();
     // The worker runs its requests in order: this one runs once the store has been made.
     // A worker that goes first drops it, which cancels it: either way the count goes down.
+    // A continuation attached to a request the worker has already finished runs at once,
+    // inside this call: counting it done from the event loop keeps a save's stores all
+    // counted before any is done, or the next one would start a new count.
     auto done = [this] {
-        --m_settingsSavesPending;
-        emit settingsSavesChanged();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                --m_settingsSavesPending;
+                emit settingsSavesChanged();
+            },
+            Qt::QueuedConnection);
     };
     worker->run([] {}).then(this, done).onCanceled(this, done);
 }

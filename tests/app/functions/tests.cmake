@@ -29,10 +29,13 @@ velmora_add_app_test(velmora_app_function_registry_tests
 # The formula language's fuzz targets, replayed over hand-made seeds (see the README beside them).
 set(measfunc_formula_seeds binary.txt calls.txt conditional.txt deep.txt keys.txt long_chain.txt sum.txt words.txt)
 list(TRANSFORM measfunc_formula_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/app/functions/)
+# The long chain (140 kB) stays whole for the replay; a search over chains that long would
+# spend a second on each.
 zvk_add_fuzz_replay(measfunc_formula
   SOURCES functions/fuzz/MeasFuncFormula_fuzz.cpp ${PROJECT_SOURCE_DIR}/tests/common/FuzzReplayMain.h
   LIBS velmora_app
-  SEEDS ${measfunc_formula_seeds})
+  SEEDS ${measfunc_formula_seeds}
+  MAX_LEN 4096)
 set(measfunc_bytecode_seeds base_true.bin huge_base.bin min_max.bin pop_below_base.bin push_past_slots.bin
   truncated_operand.bin)
 list(TRANSFORM measfunc_bytecode_seeds PREPEND ${PROJECT_SOURCE_DIR}/testdata/app/functions/)

@@ -413,11 +413,17 @@ TEST_F(WorkspaceTest, SettingsStoresASaveAsksOfTheDocumentsAreCountedToTheLast)
     Tab* tab = addTab("T", 6);
     addView(tab->frameAt(0), openDocument(path("ws/a.fits")), "a.fits");
     addView(tab->frameAt(1), openDocument(path("ws/b.fits")), "b.fits");
-    QSignalSpy changes(&workspace(), &Workspace::settingsSavesChanged);
+    // What the progress label shows at each change, as (posted, pending).
+    std::vector<std::pair<int, int>> shown;
+    QObject listener;
+    QObject::connect(&workspace(), &Workspace::settingsSavesChanged, &listener, [&] {
+        shown.emplace_back(workspace().settingsSavesPosted(), workspace().settingsSavesPending());
+    });
     ASSERT_TRUE(workspace().save(Url(path("ws/s.qzrwsp"))));
     EXPECT_EQ(workspace().settingsSavesPosted(), 2);
     ASSERT_TRUE(WaitFor([&] { return workspace().settingsSavesPending() == 0; }));
-    EXPECT_EQ(changes.count(), 4) << "two posted, two done";
+    const std::vector<std::pair<int, int>> expected{{1, 1}, {2, 2}, {2, 1}, {2, 0}};
+    EXPECT_EQ(shown, expected) << "two posted, then two done, in one count, however quick the workers";
     ASSERT_TRUE(workspace().save(Url(path("ws/t.qzrwsp")), false));
     EXPECT_EQ(workspace().settingsSavesPosted(), 2) << "a save without document settings asks nothing";
 }

@@ -1,7 +1,7 @@
 # Test programs of this folder (paths relative to tests/app).
 
 # The qzr package container: round trips through Create, the settings stream, and the
-# refusal of damaged packages.
+# refusal of damaged packages; the workspace's saves, which wait on the recordings' workers.
 velmora_add_app_test(velmora_app_workspace_tests
   workspace/QZRFileSystem_test.cpp
   workspace/QZRTestSupport.h
@@ -9,6 +9,7 @@ velmora_add_app_test(velmora_app_workspace_tests
   workspace/WorkspaceFileReader_test.cpp
   workspace/WorkspaceTestSupport.h
   workspace/Workspace_test.cpp
+  LABELS document
 )
 target_compile_definitions(velmora_app_workspace_tests PRIVATE
   VELMORA_WORKSPACE_TESTDATA="${PROJECT_SOURCE_DIR}/testdata/app/workspace")

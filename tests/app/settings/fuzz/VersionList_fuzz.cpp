@@ -4,8 +4,10 @@
 
 #include "FuzzReplayMain.h"
 #include "settings/AppUpdateModel.h"
+#include "zvk/Log.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -39,11 +41,23 @@ AppUpdateModel& model()
     return updates;
 }
 
+// What a read leaves for later goes before the next input: the entries of the list it
+// replaced, deleted later, and the log lines of a refusal, kept in memory without a log
+// file. Left to pile up over a run, they slow every input after them.
+struct SDropLeftovers {
+    ~SDropLeftovers()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        zvk::logger().Clear();
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     AppUpdateModel& updates = model();
+    const SDropLeftovers leftovers;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     ObjectListModel* list = updates.versionInfoListModel();
     if (!updates.parseXmlAndUpdateVersions(text)) {

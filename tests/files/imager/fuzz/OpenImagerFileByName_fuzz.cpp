@@ -19,6 +19,7 @@
 #include "FuzzReplayMain.h"
 #include "zvk/Ascii.h"
 #include "zvk/FlatFileSystem.h"
+#include "zvk/Log.h"
 #include "zvk/MemFile.h"
 #include "zvk/files/ImagerFileFactory.h"
 
@@ -55,7 +56,8 @@ const SFormatNames kNames[] = {
     {"SFMOV", {"rec-PS0.sfmov", "rec.sfmov", "rec.sfimg", "rec.abmov", "rec.abimg"}},
 };
 
-// A read-only file system of one stored file.
+// A read-only file system of one stored file; every open reads the stored bytes in place,
+// since the registry opens the file several times for each name.
 class COneFileSystem : public CFlatFileSystem {
  public:
   COneFileSystem(const std::string& path, const uint8_t* data, size_t size) : m_bytes(data, data + size) {
@@ -69,7 +71,7 @@ class COneFileSystem : public CFlatFileSystem {
   std::unique_ptr<IFile> OpenFile(const std::string& path, uint32_t flags) override {
     if ((flags & (kWrite | kAppend)) != 0 || !ascii_case_equals(GetFullPath(path), m_entries[0].path)) return {};
     auto file = CMemFile::Create();
-    if (!m_bytes.empty()) file->Write(m_bytes.data(), static_cast<uint32_t>(m_bytes.size()));
+    file->Attach(m_bytes.data(), m_bytes.size(), false);
     file->SeekToBegin();
     return file;
   }
@@ -81,36 +83,51 @@ class COneFileSystem : public CFlatFileSystem {
   std::vector<uint8_t> m_bytes;
 };
 
+// A frame's memory, left unwritten: a damaged header may claim frames of many megabytes
+// that the file cannot fill, and clearing them would cost each input more than its reading.
 struct SFrameBuffer {
-  std::vector<uint8_t> bytes;
+  std::unique_ptr<uint8_t[]> bytes;
   TypedImageView view{};
 };
 
-bool Allocate(IImagerFileStream& stream, EDataType type, SFrameBuffer& buffer) {
+// Whether a frame of the stream's geometry in `type` is one the target reads.
+bool Fits(IImagerFileStream& stream, EDataType type) {
   const uint64_t width = stream.width();
   const uint64_t height = stream.height();
   const uint64_t rowBytes = width * DataTypeWidth(type);
-  if (width == 0 || height == 0 || rowBytes == 0 || rowBytes > kMaxFrameBytes / height) return false;
-  buffer.bytes.assign(rowBytes * height, 0);
-  buffer.view = TypedImageView{type, buffer.bytes.data(), width, height, 1, rowBytes, rowBytes * height};
+  return width != 0 && height != 0 && rowBytes != 0 && rowBytes <= kMaxFrameBytes / height;
+}
+
+bool Allocate(IImagerFileStream& stream, EDataType type, SFrameBuffer& buffer) {
+  if (!Fits(stream, type)) return false;
+  const uint64_t width = stream.width();
+  const uint64_t height = stream.height();
+  const uint64_t rowBytes = width * DataTypeWidth(type);
+  buffer.bytes = std::make_unique_for_overwrite<uint8_t[]>(rowBytes * height);
+  buffer.view = TypedImageView{type, buffer.bytes.get(), width, height, 1, rowBytes, rowBytes * height};
   return true;
 }
 
 void ReadStream(IImagerFileStream& stream) {
-  SFrameBuffer frame, map;
-  if (!Allocate(stream, stream.dataType(), frame)) return;
+  if (!Fits(stream, stream.dataType())) return;
   std::array<bool, 8> presets{};
   stream.GetAvailablePresets(presets);
   stream.GetNumAvailablePresets();
   stream.GetInitialPreset();
-  const bool abated = stream.IsAbated() && stream.GetAbatedPresets(presets) && Allocate(stream, UInt8, map);
+  const bool abated = stream.IsAbated() && stream.GetAbatedPresets(presets) && Fits(stream, UInt8);
   const bool superframes = stream.IsSuperframing();
+  // The buffers (up to ten frames, which a damaged header makes large) only for frames
+  // that are read.
+  const unsigned frames = std::min(stream.numFrames(), kFramesRead);
+  if (frames == 0) return;
+  SFrameBuffer frame, map;
+  Allocate(stream, stream.dataType(), frame);
+  if (abated) Allocate(stream, UInt8, map);
   std::array<SFrameBuffer, 8> subframes;
   std::array<TypedImageView, 8> views{};
   if (superframes)
     for (size_t p = 0; p < 8; ++p)
       if (Allocate(stream, stream.dataType(), subframes[p])) views[p] = subframes[p].view;
-  const unsigned frames = std::min(stream.numFrames(), kFramesRead);
   for (unsigned f = 0; f < frames; ++f) {
     CReduceObjectArray records;
     uint8_t preset = 0;
@@ -164,5 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!complete) std::abort();
   for (const SFormatNames& row : kNames)
     for (const char* name : row.names) OpenByName(std::string("/rec/") + name, data, size);
+  // Refusals are logged; without a log file the lines stay in memory, so drop them.
+  zvk::logger().Clear();
   return 0;
 }

@@ -159,7 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const EUnit unit = s.byte() % 2 ? TEMPERATURE_USER : RADIANCE_USER;
   info->imageWidth = s.byte() % 12;
   info->imageHeight = s.byte() % 12;
-  for (int step = 0; step < 64 && !s.done(); ++step) {
+  // Each set-up or pushed parameter set makes the next conversion build its presets' tables
+  // again, 65,536 entries each (milliseconds under the sanitizers), over code the first
+  // builds have already run: the script ends once every preset's table could have been
+  // built twice, so that an input pays for the states it reaches rather than for the same
+  // tables over and over.
+  constexpr uint64_t kMostTableBuilds = 2 * 8;
+  for (int step = 0; step < 64 && !s.done() && c.tableBuilds() < kMostTableBuilds; ++step) {
     const unsigned pixels = static_cast<unsigned>(info->imageWidth) * info->imageHeight;
     switch (s.byte() % 9) {
       case 0: {
