@@ -10,6 +10,7 @@
 #include "imageview/RoiImageView.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "plots/TemporalPlotItemModel.h"
+#include "toolkit/DialogPaths.h"
 #include "workspace/QZRFileSystem.h"
 
 #include "zvk/File.h"
@@ -233,7 +234,7 @@ QImage OstrixModel::generateFilePreview(const QString& url)
 {
     zvk::ir::CPipeline pipeline;
     const std::string path =
-        zvk::topath(url.startsWith(QLatin1String("file:")) ? QUrl(url, QUrl::TolerantMode).toLocalFile() : url);
+        zvk::topath(dialogpaths::localPath(url));
     CQZRFileSystem container;
     if (CQZRFileSystem::IsQZRFile(path)) {
         if (!container.Open(zvk::fileSystem(), path) || !pipeline.Open(&container, container.defaultFile()))

@@ -57,6 +57,13 @@ QString localPath(const QString& answer, const QString& folder)
     return base.isEmpty() ? QString() : cleaned(base + QLatin1Char('/') + answer);
 }
 
+QString localPath(const QUrl& answer)
+{
+    // The decoded text keeps a path's '#' (which QUrl took for a fragment) and leaves a file
+    // URL's "%23" encoded, so both come back as they were given.
+    return localPath(answer.toString());
+}
+
 QUrl fileUrl(const QString& answer, const QString& folder)
 {
     const QString path = localPath(answer, folder);

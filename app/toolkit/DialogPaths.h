@@ -23,6 +23,10 @@ namespace dialogpaths {
 /// URL of another scheme, or a relative name without a usable folder.
 QString localPath(const QString& answer, const QString& folder = QString());
 
+/// The same for an answer held as a URL (a `file:` one, or one without a scheme whose text
+/// is a path).
+QString localPath(const QUrl& answer);
+
 /// `localPath` as a `file:` URL; an empty URL when it names no local file.
 QUrl fileUrl(const QString& answer, const QString& folder = QString());
 

@@ -1,4 +1,5 @@
 #include "WorkspacePaths.h"
+#include "toolkit/DialogPaths.h"
 
 #include <QUrl>
 
@@ -6,7 +7,7 @@ namespace workspacepaths {
 
 QString localPath(const QString& qmlPath)
 {
-    return qmlPath.startsWith(QLatin1String("file:")) ? QUrl(qmlPath).toLocalFile() : qmlPath;
+    return dialogpaths::localPath(qmlPath);
 }
 
 QString directoryOf(const QString& url)

@@ -56,6 +56,11 @@ TEST(DialogPaths, AFileUrlGoesBackAndForthUnchanged)
     EXPECT_EQ(url.scheme(), QStringLiteral("file"));
     EXPECT_EQ(dialogpaths::localPath(url.toString()), path);
     EXPECT_EQ(dialogpaths::localPath(QStringLiteral("c #2.png"), dialogpaths::folderUrl(path).toString()), path);
+    // Held as a URL: a file URL, and the scheme-less URL Qt's own dialog makes of a typed path,
+    // which takes the '#' for a fragment.
+    EXPECT_EQ(dialogpaths::localPath(url), path);
+    EXPECT_EQ(dialogpaths::localPath(QUrl(path)), path);
+    EXPECT_EQ(dialogpaths::localPath(QUrl(QStringLiteral("http://host/c.png"))), QString());
 }
 
 } // namespace
