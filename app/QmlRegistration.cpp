@@ -291,4 +291,5 @@ void zvkuiInitPlugin()
     registerAll("com.vyra.zvkui", zvkuiRegistrations());
     // Beside the table, whose entries and order the interface fixes.
     qmlRegisterSingletonType<DialogPaths>("com.vyra.zvkui", 1, 0, "DialogPaths", &DialogPaths::create);
+    qmlRegisterSingletonType<DialogWindows>("com.vyra.zvkui", 1, 0, "DialogWindows", &DialogWindows::create);
 }
