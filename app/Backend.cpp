@@ -12,6 +12,7 @@
 #include "modules/MeasurementFunctionsModule.h"
 #include "modules/PlotModules.h"
 #include "modules/StatsModule.h"
+#include "toolkit/DialogPaths.h"
 #include "toolkit/InvokeEvent.h"
 #include "zvk/Log.h"
 
@@ -32,8 +33,7 @@ namespace {
 
 bool localFileExists(const QString& url)
 {
-    const QUrl parsed(url);
-    const QString path = parsed.isLocalFile() ? parsed.toLocalFile() : url;
+    const QString path = dialogpaths::localPath(url);
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
@@ -236,7 +236,7 @@ void Backend::setupWorkspaceAccordingToAppSettings()
         const QString url = m_ostrixModel.configDir() + QStringLiteral("/default.qzrwsp");
         if (!localFileExists(url)) {
             // On a first start the configuration folder does not exist yet.
-            QDir().mkpath(QUrl(m_ostrixModel.configDir()).toLocalFile());
+            QDir().mkpath(dialogpaths::localPath(m_ostrixModel.configDir()));
             m_workspace.save(url, true);
         }
         if (localFileExists(url)) {

@@ -4,6 +4,7 @@
 #include "InterfaceServices.h"
 #include "SystemInformation.h"
 #include "modules/InfoModules.h"
+#include "toolkit/DialogPaths.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -36,17 +37,23 @@ QString Backend::fileNameFromFullPath(const QString& path)
 
 QString Backend::directoryFromFullPath(const QString& path)
 {
-    return QUrl(path).adjusted(QUrl::RemoveFilename).toDisplayString();
+    // A plain path (Qt's own dialog gives a typed name back so) gives a file URL as well: the
+    // folder is remembered for the next dialog, which opens only a URL.
+    const QUrl folder = dialogpaths::folderUrl(path);
+    if (folder.isEmpty())
+        return QUrl(path).adjusted(QUrl::RemoveFilename).toDisplayString();
+    const QString text = folder.toDisplayString();
+    return text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/');
 }
 
 QString Backend::localPathAndFileFromQmlPath(const QString& qmlPath)
 {
-    return qmlPath.startsWith(QLatin1String("file:")) ? QUrl(qmlPath).toLocalFile() : qmlPath;
+    return dialogpaths::localPath(qmlPath);
 }
 
 bool Backend::fileExists(const QString& qmlPath)
 {
-    const QString path = QUrl(qmlPath).toLocalFile();
+    const QString path = dialogpaths::localPath(qmlPath);
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/DocumentModel.h"  // a property type, complete for the moc output below
 #include "document/DocumentTypes.h"
+#include "toolkit/DialogPaths.h"
 #include "workspace/QZRFileSystem.h"
 
 #include "zvk/DateTime.h"
@@ -40,7 +41,7 @@ QString irigText(qint64 days, qint64 hours, qint64 minutes, qint64 seconds, qint
 
 QString localPathOf(const QString& qmlPath)
 {
-    return qmlPath.startsWith(QLatin1String("file:")) ? QUrl(qmlPath).toLocalFile() : qmlPath;
+    return dialogpaths::localPath(qmlPath);
 }
 
 std::shared_ptr<zvk::reduce::CFrameInfoReduceObject> frameInfo(zvk::file::IImagerFileStream* stream, unsigned frame)
@@ -154,7 +155,7 @@ QString FormatDateTimeAsIrig(const zvk::CDateTime& dateTime)
 
 bool fileIsWritableOrDoesntExist(const QString& qmlPath)
 {
-    const QString path = QUrl(qmlPath).toLocalFile();
+    const QString path = dialogpaths::localPath(qmlPath);
     if (path.isEmpty() || !QFileInfo::exists(path))
         return true;
     // Appending nothing neither truncates nor changes the file; a folder cannot be opened.

@@ -47,6 +47,7 @@
 #include "plots/TemporalPlotItemModel.h"
 #include "plots/TemporalPlotModel.h"
 #include "toolkit/DialogHelpers.h"
+#include "toolkit/DialogPaths.h"
 #include "toolkit/RangeSliderEx.h"
 #include "toolkit/Validators.h"
 #include "toolkit/ValueListModels.h"
@@ -288,4 +289,7 @@ void zvkirInitPlugin(QQmlEngine* engine)
 void zvkuiInitPlugin()
 {
     registerAll("com.vyra.zvkui", zvkuiRegistrations());
+    // Beside the table, whose entries and order the interface fixes.
+    qmlRegisterSingletonType<DialogPaths>("com.vyra.zvkui", 1, 0, "DialogPaths", &DialogPaths::create);
+    qmlRegisterSingletonType<DialogWindows>("com.vyra.zvkui", 1, 0, "DialogWindows", &DialogWindows::create);
 }

@@ -1,5 +1,6 @@
 #include "SystemInformation.h"
 
+#include "toolkit/DialogPaths.h"
 #include "toolkit/ObjectListModel.h"
 
 #include "zvk/Format.h"
@@ -62,7 +63,7 @@ void GatherInformation(ObjectListModel* list, AppIntegrationModel& integration)
 
 bool SaveGatheredInformation(const ObjectListModel& list, const QString& fileUrl)
 {
-    const QString path = QUrl(fileUrl).toLocalFile();
+    const QString path = dialogpaths::localPath(fileUrl);
     QSaveFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly)) {
         zvk::logger().WriteLine(zvk::Format("Cannot open \"{}\" to save the system information.", path.toStdString()));

@@ -128,7 +128,7 @@ ApplicationWindow {
 
     // Messages and questions.
     function showMessage(text) {
-        messageDialog.show(text)
+        genericMessageDialog.show(text)
     }
     // `what` names the feature, singular or plural: the modal verb reads with either.
     function notAvailableYet(what) {
@@ -645,7 +645,7 @@ ApplicationWindow {
     }
 
     function anyDialogOpen() {
-        return messageDialog.opened || confirmationDialog.opened || threeButtonDialog.opened || renameDialog.opened
+        return genericMessageDialog.opened || confirmationDialog.opened || threeButtonDialog.opened || renameDialog.opened
                || layoutDialog.opened || mainMenu.opened || editRoiPropertiesDialog.opened
     }
     function handleDrop(url) {
@@ -673,7 +673,8 @@ ApplicationWindow {
         window: app
     }
     MessageDialog {
-        id: messageDialog
+        id: genericMessageDialog
+        objectName: "genericMessageDialog"
     }
     // The settings stores a workspace save asked of the recordings, counted as the
     // recordings' workers carry them out.

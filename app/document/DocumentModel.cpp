@@ -6,6 +6,7 @@
 #include "document/models/FrameInfoModel.h"
 #include "document/models/PaletteListModel.h"
 #include "document/models/RoiModel.h"
+#include "toolkit/DialogPaths.h"
 #include "zvk/Log.h"
 
 #include <QDateTime>
@@ -294,7 +295,7 @@ QString DocumentModel::snapshotDirectoryUrl() const { return QUrl::fromLocalFile
 
 void DocumentModel::setSnapshotDirectoryUrl(const QString& url)
 {
-    setSnapshotDirectory(QDir::toNativeSeparators(QUrl(url).toLocalFile()));
+    setSnapshotDirectory(QDir::toNativeSeparators(dialogpaths::localPath(url)));
 }
 
 void DocumentModel::setLastSnapshotFilename(const QString& name)

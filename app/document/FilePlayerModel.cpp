@@ -2,6 +2,7 @@
 
 #include "DocumentModel.h"
 #include "DocumentModelWorker.h"
+#include "toolkit/DialogPaths.h"
 
 #include "zvk/Path.h"
 
@@ -13,12 +14,11 @@
 
 namespace {
 
-// A "file:" URL gives its local path; any other text is taken as the path itself, since
-// QUrl reads a plain path as a relative URL without a local file.
+// A relative name, which only the command line gives, is left to the current folder.
 QString LocalPath(const QString& text)
 {
-    const QUrl url(text, QUrl::TolerantMode);
-    return url.isLocalFile() ? url.toLocalFile() : text;
+    const QString path = dialogpaths::localPath(text);
+    return path.isEmpty() ? text : path;
 }
 
 int IntervalFor(float rate) { return static_cast<int>(std::roundf(1000.0f / rate)); }

@@ -3,6 +3,7 @@
 // export so that the export's stop, progress and completion serve it.
 
 #include "document/DocumentModelWorker.h"
+#include "toolkit/DialogPaths.h"
 
 #include <zvk/File.h>
 #include <zvk/Format.h>
@@ -18,8 +19,7 @@ namespace {
 // A URL names a local file; anything else is taken as a path already.
 std::string localPathOf(const QString& fileUrl)
 {
-    const QUrl url(fileUrl);
-    return zvk::topath(url.isLocalFile() ? url.toLocalFile() : fileUrl);
+    return zvk::topath(dialogpaths::localPath(fileUrl));
 }
 
 }  // namespace

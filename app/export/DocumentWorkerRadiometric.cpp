@@ -7,6 +7,7 @@
 #include "export/ExportSettings.h"
 #include "export/engine/ExportOverlay.h"
 #include "export/engine/ExportPackage.h"
+#include "toolkit/DialogPaths.h"
 
 #include <zvk/File.h>
 #include <zvk/Jpeg.h>
@@ -226,13 +227,14 @@ void DocumentModelWorker::ExportRadiometricJpeg(const QString& fileUrl)
 {
     // A text that names no local file would leave an empty path, and the export would write
     // ".jpg" into whatever folder the program runs in.
-    const QUrl url(fileUrl);
-    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).fileName().isEmpty()) {
+    // A folder (a final slash, or an existing folder) is no file name either.
+    const QString local = dialogpaths::localPath(fileUrl);
+    if (local.isEmpty() || fileUrl.endsWith(QLatin1Char('/')) || QFileInfo(local).isDir()) {
         zvk::logger().WriteLine(zvk::Format("ExportRadiometricJpeg: \"{}\" names no file.", fileUrl.toStdString()));
         emit exportDone(false, tr("Export failed.\r\n%1").arg(fileUrl));
         return;
     }
-    const std::string path = zvk::topath(url.toLocalFile());
+    const std::string path = zvk::topath(local);
     ExportSettings settings;
     settings.exportMode = ExportModel::MODE_CURRENT_IMAGE;
     settings.exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;

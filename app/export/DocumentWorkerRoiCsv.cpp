@@ -3,6 +3,7 @@
 
 #include "document/DocumentModelWorker.h"
 #include "export/engine/RoiCsv.h"
+#include "toolkit/DialogPaths.h"
 
 #include <zvk/File.h>
 #include <zvk/Log.h>
@@ -19,10 +20,9 @@
 void DocumentModelWorker::ExportRoiCSV(const QString& fileUrl, bool header)
 {
     post([this, fileUrl, header] {
-        QString path = QUrl(fileUrl).toLocalFile();
-        if (path.isEmpty())
-            path = fileUrl;
-        if (!path.endsWith(QLatin1String(".csv"), Qt::CaseSensitive))
+        // A text naming no local file stays empty, and the export then fails to open it.
+        QString path = dialogpaths::localPath(fileUrl);
+        if (!path.isEmpty() && !path.endsWith(QLatin1String(".csv"), Qt::CaseSensitive))
             path += QLatin1String(".csv");
         ExportRoiCsvNow(path, header);
     });

@@ -6,6 +6,7 @@
 #include "document/DocumentModel.h"
 #include "export/ExportSettings.h"
 #include "imageview/RoiImageView.h"
+#include "toolkit/DialogPaths.h"
 
 #include <QDir>
 #include <QUrl>
@@ -299,7 +300,7 @@ void ExportModel::setOutputDir(const QString& folder)
 
 QString ExportModel::outputDirUri() const { return QUrl::fromLocalFile(outputDir()).toString(); }
 
-void ExportModel::setOutputDirUri(const QString& uri) { setOutputDir(QUrl(uri).toLocalFile()); }
+void ExportModel::setOutputDirUri(const QString& uri) { setOutputDir(dialogpaths::localPath(uri)); }
 
 QString ExportModel::outputName() const { return m_settings->outputName; }
 
@@ -355,4 +356,4 @@ void ExportModel::setOutputPath(const QString& path)
 
 QString ExportModel::outputUri() const { return QUrl::fromLocalFile(outputPath()).toString(); }
 
-void ExportModel::setOutputUri(const QString& uri) { setOutputPath(QUrl(uri).toLocalFile()); }
+void ExportModel::setOutputUri(const QString& uri) { setOutputPath(dialogpaths::localPath(uri)); }

@@ -2,6 +2,7 @@
 
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
+#include "toolkit/DialogPaths.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -46,7 +47,7 @@ void ExtractModel::setDecimation(int decimation)
     emit decimationChanged();
 }
 
-QString ExtractModel::outputDir() const { return QDir::toNativeSeparators(QUrl(m_outputDirUri).toLocalFile()); }
+QString ExtractModel::outputDir() const { return QDir::toNativeSeparators(dialogpaths::localPath(m_outputDirUri)); }
 
 void ExtractModel::setOutputDir(const QString& folder)
 {

@@ -37,6 +37,18 @@ void ViewIncubator::statusChanged(Status status)
     m_module->viewIncubated(item);
 }
 
+void ViewIncubator::setInitialState(QObject* object)
+{
+    auto* item = qobject_cast<QQuickItem*>(object);
+    Frame* frame = m_module->frame();
+    QQuickItem* container = frame ? frame->container() : nullptr;
+    if (!item || !container)
+        return;
+    // The frame shows it when its module is the selected one.
+    item->setVisible(false);
+    item->setParentItem(container);
+}
+
 Module::Module(ModuleKind::ModuleKindEnum kind, const QString& name)
     : m_kind(kind), m_name(lastPathSegment(name)), m_defaultName(m_name), m_incubator(this)
 {

@@ -25,6 +25,10 @@ public:
 
 protected:
     void statusChanged(Status status) override;
+    /// Puts the view, hidden, into its frame's container before it completes: the Qt Quick
+    /// dialogs declared in it look for their window once, at completion, and one made
+    /// outside any window is never shown.
+    void setInitialState(QObject* object) override;
 
 private:
     Module* m_module;

@@ -8,6 +8,7 @@
 #include "functions/FunctionsFile.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "functions/MeasurementFunctionsModel.h"
+#include "toolkit/DialogPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,7 +38,7 @@ void MeasurementFunctionsModule::saveFunctions(const QUrl& url)
                 function->unitOverridden(), uint32_t(function->overrideUnit())});
         }
     }
-    const QString path = url.toLocalFile();
+    const QString path = dialogpaths::localPath(url);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !FunctionsFile::write(file, functions) || !file.commit()) {
         qCWarning(lcFunctionsFile) << "cannot write the functions file" << path << ":" << file.errorString();
@@ -49,7 +50,7 @@ void MeasurementFunctionsModule::saveFunctions(const QUrl& url)
 void MeasurementFunctionsModule::loadFunctions(const QUrl& url, bool replace)
 {
     const QString duplicate = QCoreApplication::translate("QObject", "Duplicate", "adjective, not a verb");
-    const QString path = url.toLocalFile();
+    const QString path = dialogpaths::localPath(url);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcFunctionsFile) << "cannot open the functions file" << path << ":" << file.errorString();

@@ -1,6 +1,7 @@
 #include "plots/CsvFile.h"
 
 #include "document/DocumentModel.h"
+#include "toolkit/DialogPaths.h"
 
 #include "zvk/Format.h"
 #include "zvk/Log.h"
@@ -37,10 +38,10 @@ std::unique_ptr<QFileDevice> OpenForReplacing(const QString& path)
 
 QString SavePath(const QString& fname)
 {
-    QString path = QUrl(fname).toLocalFile();
-    if (path.isEmpty())
-        path = fname;
-    if (!path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+    // A text naming no local file stays empty, so the write fails rather than land in the
+    // current folder.
+    QString path = dialogpaths::localPath(fname);
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         path += QStringLiteral(".csv");
     return path;
 }

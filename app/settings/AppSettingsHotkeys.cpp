@@ -4,6 +4,7 @@
 
 #include "SettingsStore.h"
 #include "StagedFile.h"
+#include "toolkit/DialogPaths.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -261,10 +262,8 @@ QString AppSettingsModel::convertHotkeyContextToHumanReadable(uint contextInt) c
 
 bool AppSettingsModel::generateHotkeysCheatsheet(const QString& fileWithPath)
 {
-    QString path = QUrl(fileWithPath, QUrl::TolerantMode).toLocalFile();
-    if (path.isEmpty())
-        path = fileWithPath;
-    if (!path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+    QString path = dialogpaths::localPath(fileWithPath);
+    if (!path.isEmpty() && !path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
         path += QLatin1String(".html");
 
     const QString title = translated("VYRA Velmora - Hotkeys Cheatsheet").toHtmlEscaped();

@@ -3,6 +3,7 @@
 #include "AppSettingsModel.h"
 
 #include "StagedFile.h"
+#include "toolkit/DialogPaths.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
 #include "zvk/MemFile.h"
@@ -50,7 +51,7 @@ bool AppSettingsModel::saveLog(const QString& url)
         zvk::logger().WriteLine(zvk::Format("Cannot read the log \"{}\" to save it", logPath().toStdString()));
         return false;
     }
-    return stagedfile::write(QUrl(url).toLocalFile(), "log", [&](QIODevice& target) {
+    return stagedfile::write(dialogpaths::localPath(url), "log", [&](QIODevice& target) {
         // In blocks: a long session's log need not fit in memory twice.
         QByteArray block;
         while (!(block = log.read(1 << 20)).isEmpty()) {

@@ -1,6 +1,7 @@
 #include "AppUpdateModel.h"
 
 #include "SettingsStore.h"
+#include "toolkit/DialogPaths.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
 
@@ -281,7 +282,7 @@ void AppUpdateModel::beginDownloadOfSelectedVersion(bool usePlayerUrl, bool useW
     }
     // The installer goes straight into a staged copy of the target, which replaces the
     // target only when the whole reply has arrived.
-    m_staged = std::make_unique<QSaveFile>(QUrl(m_target).toLocalFile());
+    m_staged = std::make_unique<QSaveFile>(dialogpaths::localPath(m_target));
     if (m_staged->fileName().isEmpty() || !m_staged->open(QIODevice::WriteOnly)) {
         updateErrorItems(true, m_staged->errorString());
         m_staged.reset();

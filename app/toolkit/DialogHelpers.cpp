@@ -1,5 +1,8 @@
 #include "toolkit/DialogHelpers.h"
 
+#include "toolkit/DialogPaths.h"
+
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -35,6 +38,68 @@ void DisconnectDialogButtonBox(QObject* dialog)
     QObject::disconnect(footer, SIGNAL(clicked()), nullptr, nullptr);
     QObject::disconnect(footer, SIGNAL(accepted()), nullptr, nullptr);
     QObject::disconnect(footer, SIGNAL(rejected()), nullptr, nullptr);
+}
+
+DialogWindows::DialogWindows(QObject* parent) : QObject(parent) {}
+
+DialogWindows* DialogWindows::create(QQmlEngine*, QJSEngine*)
+{
+    return new DialogWindows;
+}
+
+QWindow* DialogWindows::windowOf(const QObject* object)
+{
+    for (const QObject* at = object ? object->parent() : nullptr; at; at = at->parent()) {
+        if (const auto* item = qobject_cast<const QQuickItem*>(at)) {
+            if (item->window())
+                return item->window();
+        } else if (auto* window = qobject_cast<QWindow*>(const_cast<QObject*>(at))) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+bool DialogWindows::attach(QObject* dialog) const
+{
+    if (!dialog)
+        return false;
+    QWindow* window = windowOf(dialog);
+    const QVariant current = dialog->property("parentWindow");
+    if (window && current.isValid() && current.value<QWindow*>() != window)
+        dialog->setProperty("parentWindow", QVariant::fromValue(window));
+    return dialog->property("parentWindow").value<QWindow*>() != nullptr;
+}
+
+void DialogWindows::takeTypedNames(QObject* dialog) const
+{
+    auto* window = dialog ? dialog->property("parentWindow").value<QWindow*>() : nullptr;
+    if (!window)
+        return;
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if (!child->inherits("QQuickFileDialogImpl"))
+            continue;
+        auto* footer = child->property("footer").value<QQuickItem*>();
+        QObject* field = footer ? footer->findChild<QObject*>(QStringLiteral("fileNameTextField")) : nullptr;
+        if (field && !field->findChild<TypedFileName*>(QString(), Qt::FindDirectChildrenOnly))
+            new TypedFileName(field, child);
+    }
+}
+
+TypedFileName::TypedFileName(QObject* field, QObject* implementation)
+    : QObject(field), m_field(field), m_implementation(implementation)
+{
+    connect(field, SIGNAL(textEdited()), this, SLOT(edited()));
+}
+
+void TypedFileName::edited()
+{
+    if (!m_implementation)
+        return;
+    const QString name = m_field->property("text").toString();
+    const QString folder = m_implementation->property("currentFolder").toUrl().toString();
+    // An empty or unusable name selects nothing, and the accept button stays disabled.
+    m_implementation->setProperty("selectedFile", dialogpaths::fileUrl(name, folder));
 }
 
 DialogWindowResizer::DialogWindowResizer(QObject* parent)

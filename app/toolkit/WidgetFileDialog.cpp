@@ -1,5 +1,6 @@
 #include "toolkit/WidgetFileDialog.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -243,6 +244,12 @@ void WidgetFileDialog::setDontUseNativeDialog(bool dontUse)
 
 void WidgetFileDialog::open()
 {
+    // Without a widget application (a QGuiApplication) making the widget would end the
+    // program; the dialog stays closed instead.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning("WidgetFileDialog: \"%s\" is not shown: the program has no widget application", qPrintable(title()));
+        return;
+    }
     create();
     d->dialog->show();
     d->visible = true;

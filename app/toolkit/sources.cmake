@@ -4,6 +4,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorBlindSafePaletteModel.h
   ${CMAKE_CURRENT_LIST_DIR}/DialogHelpers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DialogHelpers.h
+  ${CMAKE_CURRENT_LIST_DIR}/DialogPaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DialogPaths.h
   ${CMAKE_CURRENT_LIST_DIR}/QtFileAdapter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QtFileAdapter.h
   ${CMAKE_CURRENT_LIST_DIR}/QtTypedBuffer.cpp

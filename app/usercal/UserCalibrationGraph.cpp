@@ -1,5 +1,6 @@
 #include "UserCalibrationGraph.h"
 
+#include "toolkit/DialogPaths.h"
 #include "UserCalibrationModel.h"
 
 #include "plots/GraphView.h"
@@ -443,7 +444,7 @@ UserCalibrationGraph* UserCalibrationGraph::clone() const
 bool UserCalibrationGraph::exportToCsv(const QUrl& url) const
 {
     // The file is replaced only once the whole table is written.
-    QSaveFile file(url.isLocalFile() ? url.toLocalFile() : url.toString());
+    QSaveFile file(dialogpaths::localPath(url));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QTextStream out(&file);

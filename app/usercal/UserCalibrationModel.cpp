@@ -12,6 +12,7 @@
 #include "SafTagsLookupListModel.h"
 #include "document/DocumentModel.h"
 #include "toolkit/ColorBlindSafePaletteModel.h"
+#include "toolkit/DialogPaths.h"
 #include "toolkit/InvokeEvent.h"
 #include "zvk/File.h"
 
@@ -402,7 +403,7 @@ QStringList UserCalibrationModel::readRangesFromCurrentCal() const
 
 std::string UserCalibrationModel::localPath(const QString& url)
 {
-    const QString path = url.startsWith(QLatin1String("file:")) ? QUrl(url).toLocalFile() : url;
+    const QString path = dialogpaths::localPath(url);
     return path.toStdString();
 }
 

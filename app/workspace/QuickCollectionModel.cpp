@@ -1,5 +1,6 @@
 #include "QuickCollectionModel.h"
 
+#include "toolkit/DialogPaths.h"
 #include "toolkit/InvokeEvent.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ QStringList QuickCollectionModel::sanitizeQuickCollectionFiles(const QStringList
 {
     QStringList kept;
     for (const QString& entry : entries) {
-        const QString local = QUrl(entry).toLocalFile();
+        const QString local = dialogpaths::localPath(entry);
         if (!local.isEmpty() && QFileInfo::exists(local))
             kept.append(entry);
     }
@@ -48,7 +49,7 @@ QStringList QuickCollectionModel::sanitizeQuickCollectionFiles(const QStringList
 
 QString QuickCollectionModel::sanitizeQuickCollectionDir(const QString& url)
 {
-    const QString local = QUrl(url).toLocalFile();
+    const QString local = dialogpaths::localPath(url);
     return !local.isEmpty() && QFileInfo::exists(local) ? url : documentsUrl();
 }
 
@@ -84,9 +85,9 @@ void QuickCollectionModel::setUserDefinedDirectory(const QString& url)
     if (url == m_userDefinedDirectory)
         return;
     if (!m_userDefinedDirectory.isEmpty())
-        m_userWatcher.removePath(QUrl(m_userDefinedDirectory).toLocalFile());
+        m_userWatcher.removePath(dialogpaths::localPath(m_userDefinedDirectory));
     m_userDefinedDirectory = url;
-    const QString local = QUrl(url).toLocalFile();
+    const QString local = dialogpaths::localPath(url);
     if (!url.isEmpty() && !local.isEmpty())
         m_userWatcher.addPath(local);
     QSettings().setValue(directoryKey, url);
@@ -151,7 +152,7 @@ void QuickCollectionModel::userDefinedDirectoryChangedWatcher(const QString&)
 {
     if (userDirectoryMuted())
         return;
-    updateItemsFromDirectory(QUrl(m_userDefinedDirectory).toLocalFile(), m_userDefinedDirectoryItems);
+    updateItemsFromDirectory(dialogpaths::localPath(m_userDefinedDirectory), m_userDefinedDirectoryItems);
 }
 
 void QuickCollectionModel::cindraSyncDirectoryChangedWatcher(const QString&)

@@ -11,6 +11,7 @@
 #include "layout/Module.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
+#include "toolkit/DialogPaths.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -36,7 +37,7 @@ QString Workspace::filenameOnly() const
 
 QString Workspace::nonUrlFullPathFilename() const
 {
-    return QUrl(m_url).toLocalFile();
+    return dialogpaths::localPath(m_url);
 }
 
 void Workspace::setSwitchInProgress(bool inProgress)

@@ -12,6 +12,7 @@
 #include "layout/Frame.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
+#include "toolkit/DialogPaths.h"
 #include "zvk/Log.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@ constexpr int maximumWindowSide = 32767;
 
 QString localFileOf(const QString& url)
 {
-    return QUrl(url).toLocalFile();
+    return dialogpaths::localPath(url);
 }
 
 } // namespace

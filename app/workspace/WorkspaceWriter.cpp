@@ -24,6 +24,7 @@
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "plots/TemporalPlotModel.h"
+#include "toolkit/DialogPaths.h"
 #include "zvk/Log.h"
 
 #include <QFileInfo>
@@ -446,7 +447,7 @@ void Workspace::setSaveHookForTests(std::function<void()> hook)
 
 bool Workspace::save(const QString& path, bool saveDocumentSettings)
 {
-    const QString local = QUrl(path).toLocalFile();
+    const QString local = dialogpaths::localPath(path);
     auto fail = [&](const QString& why) {
         zvk::logger().WriteLine(("The workspace could not be saved to " + path + ": " + why).toStdString());
         if (m_backend) {

@@ -127,6 +127,7 @@ Item {
                     }
                 }
                 Button {
+                    objectName: "moreColorsButton"
                     text: qsTr("More Colors...")
                     height: 40
                     onClicked: QuickDialogs.show(colorDialog, "ColorDialog", typeof app !== "undefined" ? app : null)

@@ -1,4 +1,6 @@
 .pragma library
+.import QtQuick.Dialogs 6.4 as Dialogs
+.import com.vyra.zvkui 1.0 as Toolkit
 // Qt Quick Dialogs show Qt's own QML implementation wherever the platform has no native
 // dialog, and Qt 6.4 goes on to use that implementation inside open() even when it failed
 // to load (a QML module it imports is not installed), which ends the program. A dialog is
@@ -55,7 +57,16 @@ function open(dialog, kind) {
     var error = implementationError(kind)
     if (error.length > 0)
         return notShownText(dialog.title, error)
+    // A dialog takes its window once, when it completes; one declared in a view that was not
+    // yet in a window gets it here.
+    Toolkit.DialogWindows.attach(dialog)
+    // One dialog may be opened to save and later to open (the button then reads Open again).
+    var saving = kind === "FileDialog" && dialog.fileMode === Dialogs.FileDialog.SaveFile
+    if (kind === "FileDialog")
+        dialog.acceptLabel = saving ? qsTr("Save") : ""
     dialog.open()
+    if (saving && dialog.visible)
+        Toolkit.DialogWindows.takeTypedNames(dialog)
     // Qt shows nothing, and says nothing, when it found no window to show the dialog in.
     if (!dialog.visible) {
         console.warn("The " + kind + " \"" + dialog.title + "\" was not shown: it has no window")

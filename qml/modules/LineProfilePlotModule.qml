@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs as Dialogs
 import com.vyra.zvkir 1.0
+import com.vyra.zvkui 1.0
 import "../controls"
 import "../controls/Icons.js" as Icons
 import "../popups/FramePopups.js" as FramePopups
@@ -119,6 +119,10 @@ Rectangle {
             configPopup.close()
         markDirty()
     }
+    function rememberFolder(url) {
+        if (typeof app !== "undefined")
+            app.lastDirectoryOpened = DialogPaths.folderUrl(url)
+    }
     function saveCsv(url) {
         var name = backend ? backend.localPathAndFileFromQmlPath(url) : String(url)
         var writable = backend ? backend.fileIsWritableOrDoesntExist(String(url)) : true
@@ -146,13 +150,12 @@ Rectangle {
                 done()
         })
     }
+    // The one way a module's failure reaches the user: the main window's message dialog.
     function failed(text) {
-        if (typeof genericMessageDialog !== "undefined" && genericMessageDialog) {
-            genericMessageDialog.text = text
-            genericMessageDialog.open()
-        } else {
+        if (typeof app !== "undefined" && app)
+            app.showMessage(text)
+        else
             console.warn(text)
-        }
     }
 
     Component.onCompleted: {
@@ -405,28 +408,28 @@ Rectangle {
         }
     }
 
-    Dialogs.FileDialog {
+    WidgetFileDialog {
         id: csvDialog
+        objectName: "csvDialog"
         title: qsTr("Save CSV file")
-        fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: root.backend && root.backend.fileDialogHelper ? [root.backend.fileDialogHelper.csvFilter] : []
-        currentFolder: typeof app !== "undefined" && app.lastDirectoryOpened ? app.lastDirectoryOpened : ""
+        folder: typeof app !== "undefined" && app.lastDirectoryOpened.toString().length > 0 ? app.lastDirectoryOpened
+                                                                                          : shortcuts.documents
         onAccepted: {
-            if (typeof app !== "undefined")
-                app.lastDirectoryOpened = currentFolder
-            root.saveCsv(selectedFile)
+            root.rememberFolder(fileUrl)
+            root.saveCsv(fileUrl)
         }
     }
-    Dialogs.FileDialog {
+    WidgetFileDialog {
         id: pngDialog
+        objectName: "pngDialog"
         title: qsTr("Save PNG file")
-        fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: root.backend && root.backend.fileDialogHelper ? [root.backend.fileDialogHelper.pngFilter] : []
-        currentFolder: typeof app !== "undefined" && app.lastDirectoryOpened ? app.lastDirectoryOpened : ""
+        folder: typeof app !== "undefined" && app.lastDirectoryOpened.toString().length > 0 ? app.lastDirectoryOpened
+                                                                                          : shortcuts.documents
         onAccepted: {
-            if (typeof app !== "undefined")
-                app.lastDirectoryOpened = currentFolder
-            root.savePng(selectedFile)
+            root.rememberFolder(fileUrl)
+            root.savePng(fileUrl)
         }
     }
 

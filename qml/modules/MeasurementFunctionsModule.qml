@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs as Dialogs
 import com.vyra 1.0
 import com.vyra.zvkir 1.0
+import com.vyra.zvkui 1.0
 import "../controls"
 import "../controls/Icons.js" as Icons
 import "../dialogs"
-import "../dialogs/QuickDialogs.js" as QuickDialogs
 import "../popups"
 
 // The functions module: one row per function with its live value, the actions on it, the
@@ -137,12 +136,15 @@ Rectangle {
     }
     function openFileDialog(dialog) {
         if (typeof app !== "undefined" && app.lastDirectoryOpened && app.lastDirectoryOpened.toString().length > 0)
-            dialog.currentFolder = app.lastDirectoryOpened
-        return QuickDialogs.show(dialog, "FileDialog", typeof app !== "undefined" ? app : null)
+            dialog.folder = app.lastDirectoryOpened
+        else if (dialog.folder.toString().length === 0)
+            dialog.folder = dialog.shortcuts.documents
+        if (!dialog.visible)
+            dialog.open()
     }
     function rememberFolder(dialog) {
         if (typeof app !== "undefined")
-            app.lastDirectoryOpened = dialog.currentFolder
+            app.lastDirectoryOpened = DialogPaths.folderUrl(dialog.fileUrl)
     }
     function load(url, replace) {
         markChanged()
@@ -559,26 +561,25 @@ Rectangle {
         id: localConfirmation
         parent: Overlay.overlay
     }
-    Dialogs.FileDialog {
+    WidgetFileDialog {
         id: saveDialog
         objectName: "saveDialog"
         title: qsTr("Save Functions")
-        fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("Velmora Functions files") + " (*.qzrfuncs)"]
         onAccepted: {
             root.rememberFolder(saveDialog)
-            root.moduleModel.saveFunctions(selectedFile)
+            root.moduleModel.saveFunctions(fileUrl)
         }
     }
-    Dialogs.FileDialog {
+    WidgetFileDialog {
         id: loadDialog
         objectName: "loadDialog"
         title: qsTr("Load Functions")
-        fileMode: Dialogs.FileDialog.OpenFile
+        selectExisting: true
         nameFilters: [qsTr("Velmora Functions files") + " (*.qzrfuncs)"]
         onAccepted: {
             root.rememberFolder(loadDialog)
-            root.load(selectedFile, root.loadReplaces)
+            root.load(fileUrl, root.loadReplaces)
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs as Dialogs
 import com.vyra 1.0
 import com.vyra.zvkir 1.0
 import com.vyra.zvkui 1.0
@@ -91,13 +90,12 @@ FocusScope {
         if (module && module.displayMessage.length > 0)
             startMessage(module.displayMessage)
     }
+    // The one way a module's failure reaches the user: the main window's message dialog.
     function failed(text) {
-        if (typeof genericMessageDialog !== "undefined" && genericMessageDialog) {
-            genericMessageDialog.text = text
-            genericMessageDialog.open()
-        } else {
+        if (typeof app !== "undefined" && app)
+            app.showMessage(text)
+        else
             console.warn(text)
-        }
     }
     function unitConflict() {
         if (plots && (plots.leftUnitConflict || plots.rightUnitConflict))
@@ -267,8 +265,8 @@ FocusScope {
         exportPopup.close()
     }
     function rememberFolder(url) {
-        if (typeof app !== "undefined" && backend)
-            app.lastDirectoryOpened = backend.directoryFromFullPath(String(url))
+        if (typeof app !== "undefined")
+            app.lastDirectoryOpened = DialogPaths.folderUrl(url)
     }
     // A file chosen while curves build is saved when the last build has ended.
     function saveCsv(url) {
@@ -845,26 +843,28 @@ FocusScope {
         }
     }
 
-    Dialogs.FileDialog {
+    WidgetFileDialog {
         id: csvDialog
+        objectName: "csvDialog"
         title: root.saveCsvTitle
-        fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: root.backend && root.backend.fileDialogHelper ? [root.backend.fileDialogHelper.csvFilter] : []
-        currentFolder: typeof app !== "undefined" && app.lastDirectoryOpened ? app.lastDirectoryOpened : ""
+        folder: typeof app !== "undefined" && app.lastDirectoryOpened.toString().length > 0 ? app.lastDirectoryOpened
+                                                                                          : shortcuts.documents
         onAccepted: {
-            root.rememberFolder(selectedFile)
-            root.saveCsv(selectedFile)
+            root.rememberFolder(fileUrl)
+            root.saveCsv(fileUrl)
         }
     }
-    Dialogs.FileDialog {
+    WidgetFileDialog {
         id: pngDialog
+        objectName: "pngDialog"
         title: root.savePngTitle
-        fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: root.backend && root.backend.fileDialogHelper ? [root.backend.fileDialogHelper.pngFilter] : []
-        currentFolder: typeof app !== "undefined" && app.lastDirectoryOpened ? app.lastDirectoryOpened : ""
+        folder: typeof app !== "undefined" && app.lastDirectoryOpened.toString().length > 0 ? app.lastDirectoryOpened
+                                                                                          : shortcuts.documents
         onAccepted: {
-            root.rememberFolder(selectedFile)
-            root.savePng(selectedFile)
+            root.rememberFolder(fileUrl)
+            root.savePng(fileUrl)
         }
     }
 

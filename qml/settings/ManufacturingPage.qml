@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
 import "../dialogs"
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The Manufacturing page of the settings dialog: logging, emulators, the update check's
 // last seen version, the tag dictionary export and the full reset.
@@ -24,7 +25,7 @@ ScrollView {
             Button { text: qsTr("Clear Log"); onClicked: page.settings.clearLog() }
             Button { text: qsTr("Open Log"); onClicked: page.settings.showLog() }
             Button { text: qsTr("Open Log Folder"); onClicked: page.settings.showLogFolder() }
-            Button { text: qsTr("Save Log As"); onClicked: saveLogDialog.open() }
+            Button { text: qsTr("Save Log As"); onClicked: QuickDialogs.show(saveLogDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
         }
         RowLayout {
             visible: page.settings !== null && page.settings.isWindows
@@ -54,7 +55,7 @@ ScrollView {
         }
         Button {
             text: qsTr("Export SAF Tag Definitions to XML")
-            onClicked: tagsDialog.open()
+            onClicked: QuickDialogs.show(tagsDialog, "FileDialog", typeof app !== "undefined" ? app : null)
         }
         Button {
             text: qsTr("Reset all settings (Requires Restart)")

@@ -209,7 +209,8 @@ TEST_F(BackendTest, FileUrlsGiveTheirFolderAndLocalPath)
     const Case cases[] = {
         {"file:///home/user/rois/hot spots.sroi", "file:///home/user/rois/", "/home/user/rois/hot spots.sroi"},
         {"file:///top.sroi", "file:///", "/top.sroi"},
-        {"/home/user/plain.sroi", "/home/user/", "/home/user/plain.sroi"},
+        {"/home/user/plain.sroi", "file:///home/user/", "/home/user/plain.sroi"},
+        {"/home/user/a #1.sroi", "file:///home/user/", "/home/user/a #1.sroi"},
         {"", "", ""},
     };
     for (const Case& c : cases) {

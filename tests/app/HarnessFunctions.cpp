@@ -1,13 +1,16 @@
 // Mode "functions": the sample recording paused at frame 0 with a cursor ROI at (531, 256),
 // and the functions module placed beside the image. A function "Hot" (the cursor's value -
-// 7000) is added through the module's dialog, its listed value checked against astropy's
-// pixel - 7000, and its "Create Temporal Plot" button places a temporal plot of it, built
-// over the 100 frames. The screenshot, the plot's CSV file and a saved functions file go to
-// the output folder; Python checks the CSV against the recording and the file with xmllint.
-// Then the recording is closed with its frame's Close button (answering "Don't Save" if
-// asked): Hot shows "N/A" and its curve stays, marked to be rebuilt; Exit from the main menu
-// ends the program, which must let go of the curve without touching the closed recording.
+// 7000), its colour typed into the colour dialog of "More Colors...", is added through the
+// module's dialog, its listed value checked against astropy's pixel - 7000, and its "Create
+// Temporal Plot" button places a temporal plot of it, built over the 100 frames. The plot's
+// CSV export and the module's Save go through the file dialog; Load, merging, reads the saved
+// file back through it, and a second Save writes both functions. Python checks the CSV
+// against the recording and the two files with xmllint. Then the recording is closed with its
+// frame's Close button (answering "Don't Save" if asked): Hot shows "N/A" and its curve
+// stays, marked to be rebuilt; Exit from the main menu ends the program, which must let go of
+// the curve without touching the closed recording.
 
+#include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -158,6 +161,13 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
         return;
     }
     name->setProperty("text", QStringLiteral("Hot"));
+    QQuickItem* overlay = window->contentItem();
+    check(clickItem(window, findNamed(dialogContent, "colorPickerButton")), "the colour button is clicked");
+    QQuickItem* more = nullptr;
+    waitUntil([&] { return (more = findNamed(overlay, "moreColorsButton")) != nullptr; }, 5000);
+    settle(300);
+    check(clickItem(window, more), "\"More Colors...\" is clicked");
+    check(acceptColorDialog(window, QStringLiteral("#12ab34")), "a colour is typed into the colour dialog");
     const QString symbol = QStringLiteral("doc[%1].roi[%2].value").arg(document->moduleName(), cursor->name());
     editor->setProperty("text", module->chipifyFunction(symbol + QStringLiteral(" - 7000")));
     check(module->chipifyFunction(symbol).contains(QStringLiteral("image://function_chip/")),
@@ -196,12 +206,34 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     settle(1000);
     window->grabWindow().save(folder + "/functions.png");
 
-    const QString csv = folder + "/functions_plot";
-    check(plots && plots->save(csv), "the plot saves its CSV file");
+    // The first dialog is given the whole path, the later ones a bare name in the folder it
+    // remembered.
+    const QString csv = folder + "/functions_plot.csv";
     const QString file = folder + "/functions.qzrfuncs";
-    module->saveFunctions(QUrl::fromLocalFile(file));
-    check(module->displayMessage().isEmpty() && QFileInfo::exists(file), "the functions file is saved");
-    const QString answer = runPython({script, QStringLiteral("files"), recording, csv + ".csv", file});
+    const QString merged = folder + "/functions_merged.qzrfuncs";
+    for (const QString& path : {csv, file, merged})
+        QFile::remove(path);
+    check(plotView && exportThroughDialog(window, plotView, "exportCsv", csv), "the plot's CSV export goes through its dialog");
+    check(waitUntil([&] { return QFileInfo::exists(csv); }, 10000), "the plot saves its CSV file");
+    check(messageShownAndGone(plot, "CSV file saved.\r\n" + csv), "the plot reports the saved CSV file");
+
+    check(clickItem(window, visibleItem(view, "saveButton")), "Save is clicked");
+    check(acceptFileDialog(QStringLiteral("functions"), QStringLiteral("Save")), "the functions are saved through the dialog");
+    check(waitUntil([&] { return QFileInfo::exists(file); }, 5000), "the functions file is saved");
+
+    auto* rows = backend->ostrixModel()->functionViewListModel();
+    check(clickItem(window, visibleItem(view, "loadButton")), "Load is clicked");
+    QQuickItem* mergeButton = nullptr;
+    waitUntil([&] { return (mergeButton = findNamed(overlay, "loadMergeButton")) != nullptr; }, 5000);
+    settle(300);
+    check(clickItem(window, mergeButton), "\"Merge and Rename Duplicates\" is clicked");
+    check(acceptFileDialog(QStringLiteral("functions.qzrfuncs"), QStringLiteral("Open")), "the file is loaded through the dialog");
+    check(waitUntil([&] { return rows->size() == 2; }, 5000),
+        QString("the loaded function joins the list (%1 rows)").arg(rows->size()));
+    check(clickItem(window, visibleItem(view, "saveButton")), "Save is clicked again");
+    check(acceptFileDialog(QStringLiteral("functions_merged"), QStringLiteral("Save")), "both functions are saved");
+    check(waitUntil([&] { return QFileInfo::exists(merged); }, 5000), "the second functions file is saved");
+    const QString answer = runPython({script, QStringLiteral("files"), recording, csv, file, merged});
     check(answer == "ok", "Python finds the plot and the file right: " + answer);
     closeRecordingThenExit(window, backend, document, view, hot, curve, plotView, folder);
 }

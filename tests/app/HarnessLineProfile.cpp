@@ -1,9 +1,12 @@
 // Mode "lineprofile": the sample recording paused at frame 0, a line ROI across row 256 and a
 // rectangle ROI, and a line-profile module for the line, placed through the module offer
-// that every tab shows. The module's own exports (CSV and PNG) and a screenshot go to the
-// output folder; Python checks the CSV against astropy's reading of the recording and the
-// PNG's size against the module's.
+// that every tab shows. The module's two exports go through its export popup and the file
+// dialog, the CSV with the whole path typed, the PNG with a bare name that lands in the
+// folder the first dialog remembered; with a screenshot they go to the output folder, and
+// Python checks the CSV against astropy's reading of the recording and the PNG's size
+// against the module's.
 
+#include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -19,7 +22,6 @@
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QUrl>
 
 namespace harness {
 
@@ -51,12 +53,15 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
 
     const QString csv = folder + "/lineprofile.csv";
     const QString png = folder + "/lineprofile_export.png";
+    QFile::remove(csv);
     QFile::remove(png);
-    check(plots && plots->save(csv), "the module saves its CSV file");
-    if (view)
-        QMetaObject::invokeMethod(view, "savePng", Q_ARG(QVariant, QUrl::fromLocalFile(png).toString()),
-            Q_ARG(QVariant, QVariant()));
+    check(view && exportThroughDialog(window, view, "exportCsv", csv), "the CSV export goes through its dialog");
+    check(waitUntil([&] { return QFileInfo::exists(csv); }, 10000), "the module saves its CSV file");
+    check(messageShownAndGone(module, "CSV file saved.\r\n" + csv), "the module reports the saved CSV file");
+    check(view && exportThroughDialog(window, view, "exportPng", "lineprofile_export"),
+        "the PNG export goes through its dialog");
     check(waitUntil([&] { return QFileInfo::exists(png); }, 10000), "the module saves its PNG image");
+    check(messageShownAndGone(module, "PNG file saved.\r\n" + png), "the module reports the saved PNG image");
     settle(500);
     const QSize size = view ? QSize(int(view->width()), int(view->height())) : QSize();
     checkWithPython(script, {csv, recording, png, QString::number(size.width()), QString::number(size.height())});

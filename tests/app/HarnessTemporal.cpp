@@ -1,10 +1,13 @@
 // Mode "temporal": the sample recording paused at frame 0 with a cursor ROI at (531, 256).
 // The imagery view's "Plot-based Modules" button, "Temporal Plot Module" and the cursor in
 // the ROI chooser offer a temporal-plot module, which is placed beside the image and builds
-// the cursor's curve over all 100 frames. A screenshot and the module's own exports (CSV
-// and PNG) go to the output folder; Python checks the CSV against astropy's reading of the
-// recording and opens the PNG.
+// the cursor's curve over all 100 frames. The module's two exports go through its export
+// popup and the file dialog (the CSV with the whole path typed, the PNG with a bare name
+// that lands in the folder the first dialog remembered); with a screenshot they go to the
+// output folder, and Python checks the CSV against astropy's reading of the recording and
+// opens the PNG.
 
+#include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -19,7 +22,6 @@
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QUrl>
 
 namespace harness {
 
@@ -69,13 +71,13 @@ void driveTemporal(QQuickWindow* window, Backend* backend, const QString& record
     const QString png = folder + "/temporal_export.png";
     QFile::remove(csv);
     QFile::remove(png);
-    if (view) {
-        QMetaObject::invokeMethod(view, "saveCsv", Q_ARG(QVariant, QUrl::fromLocalFile(csv).toString()));
-        QMetaObject::invokeMethod(view, "savePng", Q_ARG(QVariant, QUrl::fromLocalFile(png).toString()),
-            Q_ARG(QVariant, QVariant()));
-    }
+    check(view && exportThroughDialog(window, view, "exportCsv", csv), "the CSV export goes through its dialog");
     check(waitUntil([&] { return QFileInfo::exists(csv); }, 10000), "the module saves its CSV file");
+    check(messageShownAndGone(module, "CSV file saved.\r\n" + csv), "the module reports the saved CSV file");
+    check(view && exportThroughDialog(window, view, "exportPng", "temporal_export.png"),
+        "the PNG export goes through its dialog");
     check(waitUntil([&] { return QFileInfo::exists(png); }, 10000), "the module saves its PNG image");
+    check(messageShownAndGone(module, "PNG file saved.\r\n" + png), "the module reports the saved PNG image");
     settle(500);
     checkWithPython(script, {csv, recording, png});
     QCoreApplication::quit();

@@ -248,6 +248,14 @@ public:
         return pack.Save(zvk::fileSystem(), path.toStdString()) ? QUrl::fromLocalFile(path).toString() : QString();
     }
 
+    /// The URL of a folder with nothing in it, made in the temporary folder kept to the end of
+    /// the run.
+    Q_INVOKABLE QString emptyFolderUrl()
+    {
+        const QString path = m_folder.filePath(QStringLiteral("empty"));
+        return QDir().mkpath(path) ? QUrl::fromLocalFile(path).toString() : QString();
+    }
+
     QStringList pipelineFilters() const { return m_pipelineFilters; }
     int pipelineReplies() const { return m_pipelineReplies; }
 

@@ -249,7 +249,7 @@ Item {
             var actions = view().loadActions
             verify(!actions.opened)
             if (loadDialog.visible)
-                loadDialog.reject()
+                loadDialog.close()
             add("A", "1")
             mouseClick(find(view(), "loadButton"))
             tryCompare(actions, "opened", true)
@@ -257,13 +257,13 @@ Item {
             tryCompare(actions, "opened", false)
             compare(view().loadReplaces, false)
             if (loadDialog.visible)
-                loadDialog.reject()
+                loadDialog.close()
             mouseClick(find(view(), "loadButton"))
             tryCompare(actions, "opened", true)
             mouseClick(find(actions.contentItem, "loadReplaceButton"))
             compare(view().loadReplaces, true)
             if (loadDialog.visible)
-                loadDialog.reject()
+                loadDialog.close()
         }
 
         function test_plotsReachThePlacementOfATemporalPlot() {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs as Dialogs
 import QtTest
+import com.vyra.zvkui 1.0
 import "qrc:/dialogs/QuickDialogs.js" as QuickDialogs
 import "qrc:/filters"
 import "qrc:/popups"
@@ -20,7 +22,9 @@ Item {
         property url lastDirectoryOpened: ""
         property var messages: []
         property var opened: []
+        property var saved: []
         function showMessage(text) { messages.push(text) }
+        function saveWorkspaceTo(url) { saved.push(url); return true }
         function openFile(url) { opened.push(url) }
         function switchToWorkspace(url) { opened.push(url) }
     }
@@ -55,6 +59,7 @@ Item {
         function init() {
             fakeWindow.messages = []
             fakeWindow.opened = []
+            fakeWindow.saved = []
         }
         function cleanup() {
             // A test that played a missing implementation leaves the real one to be checked again.
@@ -137,6 +142,56 @@ Item {
             verify(browse !== null)
             mouseClick(browse)
             expectShownThenCancel(null, "Select Subtraction File", subtractionFiles)
+        }
+
+        // A name typed into a save dialog is taken with a click on its button, which reads
+        // "Save", and comes back as the file in the dialog's folder. (The folder is empty: Qt's
+        // dialog keeps the icons of listed entries it redrew in its image cache to the end.)
+        function test_saveDialogTakesATypedNameWithAClick() {
+            var fileDialogs = createTemporaryObject(fileDialogsComponent, root)
+            var dialog = fileDialogs.workspaceSave
+            var folder = testSupport.emptyFolderUrl()
+            dialog.currentFolder = folder
+            verify(fileDialogs.show(dialog))
+            tryVerify(function() { return testSupport.shownDialogImplementation(root) !== null }, 5000)
+            var shown = testSupport.shownDialogImplementation(root)
+            var field = findChild(shown.footer, "fileNameTextField")
+            verify(field !== null && field.visible)
+            verify(findButton(shown.footer, "Open") === null, "no Open button in a save dialog")
+            var save = findButton(shown.footer, "Save")
+            verify(save !== null, "a Save button")
+            field.forceActiveFocus()
+            field.selectAll()
+            var name = "typed name #1"
+            for (var i = 0; i < name.length; ++i)
+                keyClick(name[i] === " " ? Qt.Key_Space : name[i] === "#" ? Qt.Key_NumberSign : name[i])
+            compare(field.text, name)
+            verify(save.enabled, "Save takes the typed name without Enter")
+            mouseClick(save)
+            tryCompare(fakeWindow.saved, "length", 1)
+            compare(DialogPaths.localPath(fakeWindow.saved[0], folder), DialogPaths.localPath(folder) + "/" + name)
+            compare(DialogPaths.fileUrl(fakeWindow.lastDirectoryOpened), DialogPaths.fileUrl(folder))
+
+            // Opened again to open a file, the same dialog's button reads Open.
+            tryVerify(function() { return testSupport.shownDialogImplementation(root) === null }, 5000)
+            dialog.fileMode = Dialogs.FileDialog.OpenFile
+            verify(fileDialogs.show(dialog))
+            tryVerify(function() { return testSupport.shownDialogImplementation(root) !== null }, 5000)
+            shown = testSupport.shownDialogImplementation(root)
+            verify(findButton(shown.footer, "Open") !== null, "an Open button")
+            mouseClick(findButton(shown.footer, "Cancel"))
+            tryVerify(function() { return testSupport.shownDialogImplementation(root) === null }, 5000)
+        }
+
+        // A dialog declared in an item that joins the window only later, as a module's view
+        // does, still shows: it is given the window when it opens.
+        function test_dialogOfAnItemPutInTheWindowLater() {
+            var fileDialogs = fileDialogsComponent.createObject(null)
+            verify(fileDialogs.workspaceOpen.parentWindow === null)
+            fileDialogs.parent = root
+            verify(fileDialogs.show(fileDialogs.workspaceOpen), "shown; the user read: " + fakeWindow.messages.join(" "))
+            expectShownThenCancel(fileDialogs.workspaceOpen, "Open Workspace", workspaceFiles)
+            fileDialogs.destroy()
         }
 
         // As on a machine without the module Qt's file dialog imports: the dialog is not

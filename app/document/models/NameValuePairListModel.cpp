@@ -83,7 +83,7 @@ void NameValuePairListModel::Update(const QList<Row>& rows)
 }
 
 namespace {
-QString nameOfRow(const NameValuePairListModel::Row& row)
+QString nameOfPairRow(const NameValuePairListModel::Row& row)
 {
     return row.first;
 }
@@ -91,7 +91,7 @@ QString nameOfRow(const NameValuePairListModel::Row& row)
 
 QStringList NameValuePairListModelFilter::inputNames() const
 {
-    return NamesOf(m_input->rawData(), nameOfRow);
+    return NamesOf(m_input->rawData(), nameOfPairRow);
 }
 
 void NameValuePairListModelFilter::Rebuild()
@@ -100,7 +100,7 @@ void NameValuePairListModelFilter::Rebuild()
         m_output->Update({});
         return;
     }
-    m_output->Update(SelectedRows(m_input->rawData(), nameOfRow));
+    m_output->Update(SelectedRows(m_input->rawData(), nameOfPairRow));
 }
 
 #include "moc_NameValuePairListModel.cpp"

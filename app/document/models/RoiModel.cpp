@@ -2,6 +2,7 @@
 
 #include "RoiListModel.h"
 #include "document/DocumentModelWorker.h"
+#include "toolkit/DialogPaths.h"
 
 #include <QUrl>
 
@@ -71,8 +72,7 @@ RoiModel::ENAME_POS namePosOf(ERoiNamePos position)
 
 QString RoiFileLocalPath(const QString& url)
 {
-    const QUrl parsed(url);
-    return parsed.isLocalFile() ? parsed.toLocalFile() : url;
+    return dialogpaths::localPath(url);
 }
 
 bool IsoUseMin(RoiModel::EISOTHERM_TYPE type)

@@ -6,7 +6,7 @@
 namespace {
 
 // A NaN never equals the stored value.
-bool differs(double a, double b)
+bool boundDiffers(double a, double b)
 {
     return !(a == b);
 }
@@ -40,7 +40,7 @@ void SegmentationModel::setEnabled(bool enabled)
 
 void SegmentationModel::setMinValue(double value)
 {
-    if (!differs(value, m_minValue))
+    if (!boundDiffers(value, m_minValue))
         return;
     m_minValue = value;
     Post();
@@ -50,7 +50,7 @@ void SegmentationModel::setMinValue(double value)
 
 void SegmentationModel::setMaxValue(double value)
 {
-    if (!differs(value, m_maxValue))
+    if (!boundDiffers(value, m_maxValue))
         return;
     m_maxValue = value;
     Post();
@@ -60,12 +60,12 @@ void SegmentationModel::setMaxValue(double value)
 
 void SegmentationModel::setMinValueScaled(double scaled)
 {
-    if (!differs(scaled, m_minValueScaled))
+    if (!boundDiffers(scaled, m_minValueScaled))
         return;
     m_minValueScaled = scaled;
     emit minValueScaledChanged();
     const double value = m_imageMin + (m_imageMax - m_imageMin) * scaled;
-    if (differs(value, m_minValue)) {
+    if (boundDiffers(value, m_minValue)) {
         m_minValue = value;
         emit minValueChanged();
         Post();
@@ -74,12 +74,12 @@ void SegmentationModel::setMinValueScaled(double scaled)
 
 void SegmentationModel::setMaxValueScaled(double scaled)
 {
-    if (!differs(scaled, m_maxValueScaled))
+    if (!boundDiffers(scaled, m_maxValueScaled))
         return;
     m_maxValueScaled = scaled;
     emit maxValueScaledChanged();
     const double value = m_imageMin + (m_imageMax - m_imageMin) * scaled;
-    if (differs(value, m_maxValue)) {
+    if (boundDiffers(value, m_maxValue)) {
         m_maxValue = value;
         emit maxValueChanged();
         Post();
@@ -92,11 +92,11 @@ void SegmentationModel::initSegmentationWorker(bool enabled, double minValue, do
         m_enabled = enabled;
         emit enabledChanged();
     }
-    if (differs(minValue, m_minValue)) {
+    if (boundDiffers(minValue, m_minValue)) {
         m_minValue = minValue;
         emit minValueChanged();
     }
-    if (differs(maxValue, m_maxValue)) {
+    if (boundDiffers(maxValue, m_maxValue)) {
         m_maxValue = maxValue;
         emit maxValueChanged();
     }
@@ -121,11 +121,11 @@ void SegmentationModel::UpdateScaled()
         minScaled = (m_minValue - m_imageMin) / span;
         maxScaled = (m_maxValue - m_imageMin) / span;
     }
-    if (differs(minScaled, m_minValueScaled)) {
+    if (boundDiffers(minScaled, m_minValueScaled)) {
         m_minValueScaled = minScaled;
         emit minValueScaledChanged();
     }
-    if (differs(maxScaled, m_maxValueScaled)) {
+    if (boundDiffers(maxScaled, m_maxValueScaled)) {
         m_maxValueScaled = maxScaled;
         emit maxValueScaledChanged();
     }

@@ -2,6 +2,7 @@
 velmora_add_app_test(velmora_app_qt_toolkit_tests
   toolkit/ColorBlindSafePaletteModel_test.cpp
   toolkit/DialogHelpers_test.cpp
+  toolkit/DialogPaths_test.cpp
   toolkit/QtFileAdapter_test.cpp
   toolkit/QtTypedBuffer_test.cpp
   toolkit/Validators_test.cpp

@@ -1,4 +1,5 @@
 #include "FilterModels.h"
+#include "toolkit/DialogPaths.h"
 
 #include <QUrl>
 
@@ -251,8 +252,7 @@ QString FileSubtractionFilterModel::file() const
 
 void FileSubtractionFilterModel::setFile(const QString& url)
 {
-    const QUrl parsed(url, QUrl::TolerantMode);
-    const QString path = parsed.isLocalFile() ? parsed.toLocalFile() : QString();
+    const QString path = dialogpaths::localPath(url);
     if (!storeValue(m_path, path))
         return;
     emit fileChanged();
