@@ -8,7 +8,6 @@
 #include "DocumentModelWorker.h"
 
 #include "functions/engine/MeasFuncWorkerData.h"
-#include "zvk/ParallelRanges.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/ReduceObject.h"
 #include "zvk/reduce/Roi.h"
@@ -131,19 +130,12 @@ bool DocumentModelWorker::MeasureTemporalFrame(const QList<TemporalPlotDataPtr>&
     for (const uint32_t index : indices)
         m_pipeline.ReduceRoi(index);
     m_pipeline.UpdateSegmentation();
-    // Each ROI writes only its own statistics, so the ROIs are measured side by side (once
-    // each), as the pipeline measures its whole list: small regions alone keep few threads
-    // busy.
+    // Each ROI once, all in one pass over the frame's rows: where regions overlap, their
+    // rows are read from memory once.
     std::vector<uint32_t> measured = indices;
     std::sort(measured.begin(), measured.end());
     measured.erase(std::unique(measured.begin(), measured.end()), measured.end());
-    zvk::ForEachRange(
-        measured.size(),
-        [&](size_t begin, size_t end) {
-            for (size_t i = begin; i < end; ++i)
-                m_pipeline.UpdateStats(measured[i]);
-        },
-        1);
+    m_pipeline.UpdateStats(measured);
     if (scaleNeeded)
         m_pipeline.UpdateScale();
     for (const uint32_t index : indices)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "StageFixture.h"
 #include "zvk/Format.h"
@@ -90,6 +91,52 @@ TEST(StatsUpdater, SingleRoiUpdateTouchesOnlyThatRoiAndIgnoresIndexPastTheList) 
   EXPECT_EQ(a->stats.numPixels, 0u);
   EXPECT_EQ(f.rois.at(0)->stats.numPixels, 0u);
   updater.Update(99);  // nothing to measure, and nothing breaks
+}
+
+// A list of ROIs measured together gives each the record it has measured alone: ROIs that
+// overlap, one with its own values, the whole image, an isotherm left alone, an index past
+// the list and one given twice.
+TEST(StatsUpdater, ListedRoisMeasuredTogetherGetTheirOwnRecords) {
+  SRamp f;
+  f.SetFov(1000, 2000, 2.0);
+  f.rois.add(CreateRectRoi("A", {1.0, 1.0, 9.0, 6.0}));
+  f.rois.add(reduce::CreateEllipseRoi("B", {4.0, 0.0, 15.0, 8.0}));
+  f.rois.add(CreateLineRoi("C", {0.0, 7.0}, {15.0, 2.0}));
+  const TRoiPtr own = CreateRectRoi("Own", {0.0, 0.0, 2.0, 2.0});
+  f.rois.add(own);
+  own->useOwnValues = true;
+  own->indices = {0, 1, 16};
+  own->values = {1.0f, 2.0f, 3.0f};
+  own->status = {0, 0, 0};
+  const TRoiPtr iso = reduce::CreateAboveIsothermRoi("Iso", COUNTS, Celsius, 150.0);
+  f.rois.add(iso);
+  iso->stats.mean = -7.0;
+  const std::vector<uint32_t> listed = {0, 1, 2, 3, 4, 5, 99, 2};
+  CStatsUpdater updater(&f.data, &f.rois);
+  updater.Update(listed);
+  std::vector<reduce::CStats> together;
+  for (uint32_t i = 0; i < f.rois.size(); ++i) together.push_back(f.rois.at(i)->stats);
+  for (uint32_t i = 0; i < f.rois.size(); ++i) f.rois.at(i)->stats = {};
+  iso->stats.mean = -7.0;
+  for (uint32_t i = 0; i < f.rois.size(); ++i) updater.Update(i);
+  for (uint32_t i = 0; i < f.rois.size(); ++i) {
+    SCOPED_TRACE(f.rois.at(i)->name);
+    const reduce::CStats& a = together[i];
+    const reduce::CStats& b = f.rois.at(i)->stats;
+    EXPECT_EQ(a.numPixels, b.numPixels);
+    EXPECT_EQ(a.sum, b.sum);
+    EXPECT_EQ(a.variance, b.variance);
+    EXPECT_EQ(a.minValue, b.minValue);
+    EXPECT_EQ(a.maxPosition, b.maxPosition);
+    EXPECT_EQ(a.boundsMin, b.boundsMin);
+    EXPECT_EQ(a.boundsMax, b.boundsMax);
+    EXPECT_EQ(a.centerValue, b.centerValue);
+    EXPECT_EQ(a.area, b.area);
+    EXPECT_EQ(a.length, b.length);
+  }
+  EXPECT_GT(together[1].numPixels, 0u);
+  EXPECT_EQ(together[4].numPixels, 3u);
+  EXPECT_EQ(iso->stats.mean, -7.0);
 }
 
 TEST(StatsUpdater, EmptyFinalFrameMeasuresNothing) {

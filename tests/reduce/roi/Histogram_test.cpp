@@ -1,6 +1,8 @@
 #include "zvk/reduce/Histogram.h"
 
+#include "zvk/CpuFeatures.h"
 #include "zvk/reduce/ElementTypes.h"
+#include "zvk/reduce/Stats.h"
 
 #include "NumpyReference.h"
 
@@ -8,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -16,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -225,6 +229,53 @@ TEST(Histogram, DoubleSamplesAreClassedOnTheirOwnValue) {
                               centres.data(), true, 0.0, 4.0, 4));
   EXPECT_EQ(counts, (std::vector<uint32_t>{1, 0, 1, 0}));
   EXPECT_EQ(centres, (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f}));
+}
+
+// The AVX2 class loop against the portable one, count for count: odd widths (chunks that end
+// inside a group of eight), masks, NaN, infinite and far-out samples, class counts that
+// take interleaved tables and one that does not, a fixed and a found range, frames of one
+// band and of several.
+template <typename T>
+void CompareClassLoops() {
+  std::mt19937_64 rng(sizeof(T) * 3 + std::is_signed_v<T>);
+  for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{37, 3}, {1283, 97}}) {
+    const size_t n = size_t{w} * h;
+    std::vector<T> img = HistogramFrame<T>(rng, n);
+    if constexpr (std::is_floating_point_v<T>) img[n / 2] = std::numeric_limits<T>::infinity();
+    std::vector<uint8_t> mask(n);
+    for (uint8_t& m : mask) m = rng() % 3 != 0;
+    for (const uint16_t classes : {uint16_t(7), uint16_t(1024), uint16_t(65535)}) {
+      for (const bool fixed : {false, true}) {
+        for (const bool masked : {false, true}) {
+          std::vector<uint32_t> vector(classes, 9), portable(classes, 7);
+          std::vector<float> vectorCentres(classes), portableCentres(classes);
+          const STypedData samples{img.data(), kElementCode<T>};
+          const uint8_t* m = masked ? mask.data() : nullptr;
+          ASSERT_TRUE(UpdateHistogram(samples, w, h, m, w, vector.data(), vectorCentres.data(), fixed, -50.0, 400.0,
+                                      classes));
+          StatsAvx2().enable(false);
+          ASSERT_TRUE(UpdateHistogram(samples, w, h, m, w, portable.data(), portableCentres.data(), fixed, -50.0,
+                                      400.0, classes));
+          StatsAvx2().enable(true);
+          SCOPED_TRACE(testing::Message() << sizeof(T) << " bytes " << w << "x" << h << " classes " << classes
+                                          << " fixed " << fixed << " mask " << masked);
+          EXPECT_EQ(vector, portable);
+          // Bit for bit: an infinite sample gives a found range of NaN centres.
+          EXPECT_EQ(std::memcmp(vectorCentres.data(), portableCentres.data(), classes * sizeof(float)), 0);
+        }
+      }
+    }
+  }
+}
+
+TEST(Histogram, Avx2AndPortableClassLoopsGiveTheSameCounts) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  CompareClassLoops<int8_t>();
+  CompareClassLoops<uint8_t>();
+  CompareClassLoops<int16_t>();
+  CompareClassLoops<uint16_t>();
+  CompareClassLoops<int32_t>();
+  CompareClassLoops<float>();
 }
 
 }  // namespace

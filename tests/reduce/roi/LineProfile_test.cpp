@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -303,6 +304,54 @@ TEST(ThinProfile, ValuesAlongTheLine) {
   GetLineProfileData(own, idx, 4, points, {}, values, positions, SProfileScale{});
   EXPECT_TRUE(values.empty());
   EXPECT_EQ(positions, std::vector<float>{9.0f});
+}
+
+// The vector and side-by-side loops of the sums and means add each row's and each column's
+// pixels in the order a plain loop does, so the profiles equal that loop's bit for bit: odd
+// sizes (rows left over beside groups of eight, columns beside groups of vector lanes), a
+// mask of a wider stride, one band of rows.
+template <typename T>
+void CompareSumsWithPlainLoop() {
+  std::mt19937_64 rng(40 + sizeof(T));
+  constexpr int w = 1283, h = 29, stride = 1290;
+  const std::vector<T> img = RandomFrame<T>(rng, size_t(w) * h);
+  const std::vector<uint8_t> mask = DiscMask(w, h, stride);
+  const TypedImageView image{kElementCode<T>, const_cast<T*>(img.data()), w, h, 1, w * sizeof(T), w * h * sizeof(T)};
+  for (const bool masked : {false, true}) {
+    for (const int direction : {kProfileHorizontal, kProfileVertical}) {
+      for (const int statistic : {kProfileMean, kProfileSum}) {
+        const int points = direction == kProfileVertical ? h : w, across = direction == kProfileVertical ? w : h;
+        std::vector<float> want;
+        for (int p = 0; p < points; ++p) {
+          double e = 0.0;
+          uint32_t n = 0;
+          for (int q = 0; q < across; ++q) {
+            const int x = direction == kProfileVertical ? q : p, y = direction == kProfileVertical ? p : q;
+            if (masked && !mask[size_t(y) * stride + x]) continue;
+            e += static_cast<double>(img[size_t(y) * w + x]);
+            ++n;
+          }
+          if (n) want.push_back(static_cast<float>(statistic == kProfileMean ? e / n : e));
+        }
+        std::vector<float> got, positions;
+        ASSERT_TRUE(GetThickProfileData(image, masked ? std::span<const uint8_t>(mask) : std::span<const uint8_t>(),
+                                        stride, got, positions, direction, statistic));
+        SCOPED_TRACE(testing::Message() << sizeof(T) << " bytes mask " << masked << " direction " << direction
+                                        << " statistic " << statistic);
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
+}
+
+TEST(ThickProfile, SumsAndMeansAddInThePlainLoopsOrder) {
+  CompareSumsWithPlainLoop<int8_t>();
+  CompareSumsWithPlainLoop<uint8_t>();
+  CompareSumsWithPlainLoop<int16_t>();
+  CompareSumsWithPlainLoop<uint16_t>();
+  CompareSumsWithPlainLoop<int32_t>();
+  CompareSumsWithPlainLoop<float>();
+  CompareSumsWithPlainLoop<double>();
 }
 
 }  // namespace

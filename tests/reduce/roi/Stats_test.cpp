@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -424,6 +425,157 @@ TEST(ImageStats, Avx2AndPortableFloatLoopsGiveTheSameRecord) {
       }
     }
   }
+}
+
+// Every field of two records, the doubles bit for bit.
+void ExpectSameRecord(const CStats& a, const CStats& b) {
+  for (const auto field : {&CStats::mean, &CStats::sum, &CStats::variance, &CStats::standardDeviation,
+                           &CStats::minValue, &CStats::maxValue, &CStats::rawMinValue, &CStats::rawMaxValue,
+                           &CStats::centerValue})
+    EXPECT_EQ(std::memcmp(&(a.*field), &(b.*field), sizeof(double)), 0) << a.*field << " against " << b.*field;
+  for (const auto field : {&CStats::minIndex, &CStats::maxIndex, &CStats::rawMinIndex, &CStats::rawMaxIndex,
+                           &CStats::firstIndex, &CStats::lastIndex, &CStats::boundsWidth, &CStats::boundsHeight})
+    EXPECT_EQ(a.*field, b.*field);
+  for (const auto field : {&CStats::minPosition, &CStats::maxPosition, &CStats::rawMinPosition,
+                           &CStats::rawMaxPosition, &CStats::boundsMin, &CStats::boundsMax})
+    EXPECT_EQ(a.*field, b.*field);
+  for (const auto field : {&CStats::statusOr, &CStats::minStatus, &CStats::maxStatus, &CStats::centerStatus})
+    EXPECT_EQ(a.*field, b.*field);
+  EXPECT_EQ(a.numPixels, b.numPixels);
+  EXPECT_EQ(a.centerPosition.x, b.centerPosition.x);
+  EXPECT_EQ(a.centerPosition.y, b.centerPosition.y);
+}
+
+// Values over the whole range of small integer types (the limits themselves planted, tied
+// and far apart), a wide one of the others.
+template <typename T>
+std::vector<T> LimitFrame(std::mt19937& random, size_t n) {
+  std::vector<T> img(n);
+  using L = std::numeric_limits<T>;
+  for (size_t i = 0; i < n; ++i) {
+    if constexpr (std::is_floating_point_v<T>)
+      img[i] = static_cast<T>(random() % 4001) * T(0.25) - T(500);
+    else if constexpr (sizeof(T) <= 2)
+      img[i] = static_cast<T>(int64_t(L::lowest()) + int64_t(random() % (uint64_t(L::max()) - L::lowest() + 1)));
+    else
+      img[i] = static_cast<T>(int64_t(random()) - (std::is_signed_v<T> ? int64_t(1) << 31 : 0));
+  }
+  for (size_t i = 5; i < n; i += n / 3 + 1) img[i] = L::max(), img[i - 3] = L::lowest();
+  return img;
+}
+
+// The AVX2 loops of 8- and 16-bit frames against the portable ones, bit for bit: odd widths,
+// regions that start and end at every offset within a group of sixteen, status bytes with
+// bit 3 or 4 set (and others), the type's limits tied at several places, frames of one band
+// and of several.
+template <typename T>
+void CompareIntegerLoops() {
+  std::mt19937 random(sizeof(T) * 7 + std::is_signed_v<T>);
+  for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{37, 9}, {64, 5}, {1283, 211}}) {
+    const size_t n = size_t{w} * h;
+    const std::vector<T> img = LimitFrame<T>(random, n);
+    std::vector<uint8_t> mask(n), status(n);
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t bits[] = {0x08, 0x10, 0x18, 0x04, 0xE7};
+      status[i] = random() % 4 == 0 ? bits[random() % 5] : 0;
+      const uint32_t x = i % w, y = static_cast<uint32_t>(i / w);
+      mask[i] = (x >= y % 17 && x + y % 19 < w - 1 && random() % 9 != 0) ? 1 : 0;
+    }
+    for (const bool useMask : {false, true}) {
+      for (const bool useStatus : {false, true}) {
+        CStats vector, portable;
+        for (CStats* record : {&vector, &portable}) {
+          StatsAvx2().enable(record == &vector);
+          GetStats(*record, View(kElementCode<T>, img.data(), w, h, uint64_t{w} * sizeof(T)),
+                   useMask ? View(UInt8, mask.data(), w, h, w) : TypedImageView{},
+                   useStatus ? View(UInt8, status.data(), w, h, w) : TypedImageView{});
+        }
+        StatsAvx2().enable(true);
+        SCOPED_TRACE(testing::Message() << sizeof(T) << " bytes signed " << std::is_signed_v<T> << " " << w << "x"
+                                        << h << " mask " << useMask << " status " << useStatus);
+        EXPECT_GT(vector.numPixels, 0u);
+        ExpectSameRecord(vector, portable);
+      }
+    }
+  }
+}
+
+TEST(ImageStats, Avx2AndPortableIntegerLoopsGiveTheSameRecord) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  CompareIntegerLoops<int8_t>();
+  CompareIntegerLoops<uint8_t>();
+  CompareIntegerLoops<int16_t>();
+  CompareIntegerLoops<uint16_t>();
+}
+
+// Several regions measured in one pass give each the record it has on its own: regions that
+// overlap, share rows with others or none, cover one pixel or a whole band's rows, touch the
+// frame's edges, a rectangle given past the frame, a region whose mask sets nothing, with
+// and without status bytes, over every element type, on frames of one band and of several.
+template <typename T>
+void CompareRegionsWithSingleRegions() {
+  std::mt19937 random(77 + sizeof(T));
+  for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{29, 13}, {1283, 211}}) {
+    const size_t n = size_t{w} * h;
+    const std::vector<T> img = LimitFrame<T>(random, n);
+    std::vector<uint8_t> status(n);
+    for (uint8_t& b : status) b = random() % 5 == 0 ? uint8_t(random() % 256) : 0;
+    struct SShape {
+      uint32_t left, top, right, bottom;
+      bool disc;
+    };
+    const SShape shapes[] = {{0, 0, w, h, true},          {3, 2, w / 2 + 3, h / 2 + 2, false},
+                             {w / 3, h / 4, w - 1, h, true}, {w - 1, h - 1, w, h, false},
+                             {1, h / 2, 2, h / 2 + 1, false}, {w / 2, 0, w / 2 + 7, h, false},
+                             {5, 5, 5, 5, false}};
+    std::vector<std::vector<uint8_t>> masks;
+    std::vector<SStatsRegion> regions;
+    std::vector<CStats> together(std::size(shapes) + 1), alone(std::size(shapes));
+    for (size_t k = 0; k < std::size(shapes); ++k) {
+      const SShape& r = shapes[k];
+      std::vector<uint8_t>& mask = masks.emplace_back(n, 0);
+      const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+      const double rx = (r.right - r.left) / 2.0, ry = (r.bottom - r.top) / 2.0;
+      for (uint32_t y = r.top; y < r.bottom; ++y)
+        for (uint32_t x = r.left; x < r.right; ++x) {
+          const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+          mask[size_t{y} * w + x] = !r.disc || dx * dx + dy * dy <= 1.0;
+        }
+      // The first region's rectangle reaches past the frame, as a caller's may.
+      regions.push_back({&together[k], View(UInt8, mask.data(), w, h, w), r.left, r.top,
+                         k == 0 ? w + 40 : r.right, k == 0 ? h + 9 : r.bottom});
+    }
+    // A mask of another size leaves its record alone, as the single form does.
+    std::vector<uint8_t> small(16, 1);
+    together.back().mean = -3.0;
+    regions.push_back({&together.back(), View(UInt8, small.data(), 4, 4, 4), 0, 0, 4, 4});
+    regions.push_back({nullptr, View(UInt8, masks[0].data(), w, h, w), 0, 0, w, h});
+    for (const bool useStatus : {false, true}) {
+      SCOPED_TRACE(testing::Message() << sizeof(T) << " bytes " << w << "x" << h << " status " << useStatus);
+      const TypedImageView image = View(kElementCode<T>, img.data(), w, h, uint64_t{w} * sizeof(T));
+      const TypedImageView st = useStatus ? View(UInt8, status.data(), w, h, w) : TypedImageView{};
+      GetStats(regions, image, st);
+      for (size_t k = 0; k < std::size(shapes); ++k) {
+        SCOPED_TRACE(k);
+        GetStats(alone[k], image, regions[k].mask, st);
+        ExpectSameRecord(together[k], alone[k]);
+      }
+      EXPECT_EQ(together.back().mean, -3.0);
+      EXPECT_EQ(together.back().numPixels, 0u);
+    }
+  }
+}
+
+TEST(ImageStats, RegionsMeasuredTogetherGiveEachItsOwnRecord) {
+  CompareRegionsWithSingleRegions<int8_t>();
+  CompareRegionsWithSingleRegions<uint8_t>();
+  CompareRegionsWithSingleRegions<int16_t>();
+  CompareRegionsWithSingleRegions<uint16_t>();
+  CompareRegionsWithSingleRegions<int32_t>();
+  CompareRegionsWithSingleRegions<uint32_t>();
+  CompareRegionsWithSingleRegions<int64_t>();
+  CompareRegionsWithSingleRegions<float>();
+  CompareRegionsWithSingleRegions<double>();
 }
 
 }  // namespace

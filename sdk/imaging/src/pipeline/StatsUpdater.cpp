@@ -92,6 +92,28 @@ void CStatsUpdater::Update(unsigned index) {
   Measure(*roi, fov.get(), parameters.get());
 }
 
+void CStatsUpdater::Update(std::span<const uint32_t> indices) {
+  if (!HasFrame()) return;
+  const auto fov = data_->reduceObjects.GetFOV(false);
+  const auto parameters = data_->reduceObjects.GetObjectParameters(false);
+  regions_.clear();
+  regionRois_.clear();
+  for (const uint32_t index : indices) {
+    const reduce::TRoiPtr roi = rois_->at(index);
+    if (!roi || roi->type == ERoiType::Isotherm) continue;
+    if (roi->useOwnValues || !roi->bitmask) {
+      Measure(*roi, fov.get(), parameters.get());
+      continue;
+    }
+    const SRect r = roi->MaskScanRect();
+    regions_.push_back({&roi->stats, MaskOf(*roi), static_cast<uint32_t>(r.left), static_cast<uint32_t>(r.top),
+                        static_cast<uint32_t>(r.right), static_cast<uint32_t>(r.bottom)});
+    regionRois_.push_back(roi.get());
+  }
+  reduce::GetStats(regions_, data_->finalView, data_->status.view());
+  for (SRoi* roi : regionRois_) MeasureGeometry(*roi, fov.get(), parameters.get());
+}
+
 void CStatsUpdater::Measure(SRoi& roi, const CFOVReduceObject* fov,
                             const CObjectParametersReduceObject* parameters) const {
   if (roi.type == ERoiType::Isotherm) return;
@@ -105,6 +127,11 @@ void CStatsUpdater::Measure(SRoi& roi, const CFOVReduceObject* fov,
   } else {
     reduce::GetStats(roi.stats, data_->finalView, MaskOf(roi), status);
   }
+  MeasureGeometry(roi, fov, parameters);
+}
+
+void CStatsUpdater::MeasureGeometry(SRoi& roi, const CFOVReduceObject* fov,
+                                    const CObjectParametersReduceObject* parameters) const {
   if (fov && fov->valid && parameters && parameters->valid) {
     // An ROI measured at its own distance covers more or less of the scene per pixel,
     // whichever frame its statistics came from.

@@ -10,6 +10,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "zvk/reduce/Stats.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,12 +19,16 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ZVK_STATS_AVX2 1
 #include "zvk/CpuFeatures.h"
-#include "zvk/reduce/Stats.h"
 #else
 #define ZVK_STATS_AVX2 0
 #endif
 
 namespace zvk::reduce::stats {
+
+// Bands of whole rows of about 64k pixels, at most 64, combined in row order, so the
+// result does not depend on how the scheduler runs them.
+constexpr size_t kBandPixels = 65536;
+constexpr size_t kMaxBands = 64;
 
 // What one band of rows contributes. Indices are pixel indices; -1 while nothing was found.
 struct SBand {
@@ -36,6 +42,14 @@ struct SBand {
   int64_t rawMinIndex = -1, rawMaxIndex = -1;
   uint8_t statusOr = 0;
   int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;  // selected pixels
+};
+
+// A region of RegionStats: its record, mask and the rows and columns its mask may select.
+struct SRegionJob {
+  CStats* stats = nullptr;
+  const uint8_t* mask = nullptr;
+  size_t stride = 0;
+  size_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
 // One row by the rules exactly as stated, one pixel after the other. With kMask only
@@ -92,14 +106,29 @@ using TRowValue = std::conditional_t<std::is_integral_v<T> && sizeof(T) == 8, do
 
 #if ZVK_STATS_AVX2
 namespace avx2 {
-// StatsAvx2.cpp: the same groups in AVX2.
-template <bool kMask, bool kStatus>
-size_t FloatGroups(const float* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t x,
-                   size_t groupsEnd, double* sums, double* squareSums, float* los, float* his,
-                   float* rawLos, float* rawHis, uint32_t& count, uint32_t& selected, uint8_t& statusOr,
-                   uint32_t& nans);
+// StatsAvx2.cpp: the groups of four lanes in AVX2, for float, double and 32- and 64-bit
+// integer frames (V: the type the extremes compare in).
+template <typename T, typename V, bool kMask, bool kStatus>
+size_t LaneGroups(const T* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t x, size_t groupsEnd,
+                  double* sums, double* squareSums, V* los, V* his, V* rawLos, V* rawHis, uint32_t& count,
+                  uint32_t& selected, uint8_t& statusOr, uint32_t& nans);
+template <typename T, bool kMask, bool kStatus>
+size_t IntegerGroups(const T* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t x, size_t end,
+                     int64_t& sum, uint64_t& squares, T& lo, T& hi, T& rawLo, T& rawHi, uint32_t& count,
+                     uint32_t& selected, uint8_t& statusOr);
+template <typename T, typename V>
+size_t FirstMatch(const T* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t x, size_t end, V target);
 }  // namespace avx2
 #endif
+
+// Whether the AVX2 groups of four lanes serve T.
+template <typename T>
+constexpr bool kAvx2Lanes = ZVK_STATS_AVX2 && (std::is_same_v<T, float> || std::is_same_v<T, double> ||
+                                               std::is_same_v<T, int32_t> || std::is_same_v<T, uint32_t> ||
+                                               std::is_same_v<T, int64_t>);
+// Whether the AVX2 search for an extreme's first pixel serves T.
+template <typename T>
+constexpr bool kAvx2Search = kAvx2Lanes<T> || (ZVK_STATS_AVX2 && std::is_integral_v<T> && sizeof(T) <= 2);
 
 #if defined(__SSE2__)
 // Four float pixels at a time, each in its own lane of the row pass: lanes 0-1 and 2-3 of
@@ -222,15 +251,23 @@ bool StatsRowFast(const T* row, const uint8_t* maskRow, const uint8_t* statusRow
   const size_t whole = width - width % kLanes;
   size_t x = begin - begin % kLanes;
   const size_t groupsEnd = std::min(whole, (end + kLanes - 1) / kLanes * kLanes);
-#if defined(__SSE2__)
-  if constexpr (std::is_same_v<T, float>) {
 #if ZVK_STATS_AVX2
+  if constexpr (kAvx2Lanes<T>) {
     if (StatsAvx2().enabled())
-      x = avx2::FloatGroups<kMask, kStatus>(row, maskRow, statusRow, x, groupsEnd, sums, squareSums, los, his,
-                                            rawLos, rawHis, count, selected, statusOr, nans);
+      x = avx2::LaneGroups<T, V, kMask, kStatus>(row, maskRow, statusRow, x, groupsEnd, sums, squareSums, los, his,
+                                              rawLos, rawHis, count, selected, statusOr, nans);
+  }
 #endif
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, float>)
     x = FloatGroups<kMask, kStatus>(row, maskRow, statusRow, x, groupsEnd, sums, squareSums, los, his, rawLos,
                                     rawHis, count, selected, statusOr, nans);
+#endif
+#if ZVK_STATS_AVX2
+  if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) {
+    if (StatsAvx2().enabled())
+      x = avx2::IntegerGroups<T, kMask, kStatus>(row, maskRow, statusRow, x, groupsEnd, sums[0], squareSums[0],
+                                                 los[0], his[0], rawLos[0], rawHis[0], count, selected, statusOr);
   }
 #endif
   for (; x < groupsEnd; x += kLanes)
@@ -248,8 +285,20 @@ bool StatsRowFast(const T* row, const uint8_t* maskRow, const uint8_t* statusRow
   if constexpr (!kStatus) selected = count;
   auto valid = [&](size_t x) { return (kMask ? maskRow[x] != 0 : true) && (!kStatus || (statusRow[x] & 0x18) == 0); };
   auto chosen = [&](size_t x) { return kMask ? maskRow[x] != 0 : true; };
+  // The extremes of a row that beat the band's are searched for again: a frame whose values
+  // rise along each row (most scenes have a gradient) has one such search every row.
+  const bool avx2Search = kAvx2Search<T> && StatsAvx2().enabled();
   auto first = [&](V target, auto&& take) {
     size_t x = begin;
+#if ZVK_STATS_AVX2
+    if constexpr (kAvx2Search<T>) {
+      if (avx2Search) {
+        const bool keepStatus = kStatus && std::is_same_v<std::decay_t<decltype(take)>, decltype(valid)>;
+        x = avx2::FirstMatch<T, V>(row, kMask ? maskRow : nullptr, keepStatus ? statusRow : nullptr, x, end,
+                                   target);
+      }
+    }
+#endif
     while (!(take(x) && static_cast<V>(row[x]) == target)) ++x;
     return x;
   };
@@ -309,10 +358,13 @@ inline bool MaskSpan(const uint8_t* m, size_t width, size_t& begin, size_t& end)
   return true;
 }
 
-// Rows [rowBegin, rowEnd) of an image of `width` packed elements.
+// Rows [rowBegin, rowEnd) of an image of `width` packed elements. With kMask the mask is
+// searched only within columns [colBegin, colEnd), outside which the caller knows it clear.
 template <typename T, bool kMask, bool kStatus>
 void StatsBand(const T* image, size_t width, size_t rowBegin, size_t rowEnd,
-               const uint8_t* mask, size_t maskStride, const uint8_t* status, SBand& b) {
+               const uint8_t* mask, size_t maskStride, const uint8_t* status, SBand& b,
+               size_t colBegin = 0, size_t colEnd = SIZE_MAX) {
+  colEnd = std::min(colEnd, width);
   for (size_t y = rowBegin; y < rowEnd; ++y) {
     const T* row = image + y * width;
     const uint8_t* maskRow = kMask ? mask + y * maskStride : nullptr;
@@ -322,7 +374,10 @@ void StatsBand(const T* image, size_t width, size_t rowBegin, size_t rowEnd,
     size_t begin = 0, end = width;
     // A region covers a small part of most frames: rows without a selected pixel add
     // nothing, and the rest are measured only between their first and last one.
-    if (kMask && !MaskSpan(maskRow, width, begin, end)) continue;
+    if constexpr (kMask) {
+      if (colBegin >= colEnd || !MaskSpan(maskRow + colBegin, colEnd - colBegin, begin, end)) continue;
+      begin += colBegin, end += colBegin;
+    }
     if (!StatsRowFast<T, kMask, kStatus>(row, maskRow, statusRow, width, begin, end, base, b, rowFirst,
                                          rowLast))
       StatsRowExact<T, kMask, kStatus>(row, maskRow, statusRow, width, base, b, rowFirst, rowLast);

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "roi/Histogram_impl.h"
+#include "zvk/CpuFeatures.h"
 #include "zvk/reduce/ElementTypes.h"
+#include "zvk/reduce/Stats.h"
 
 // The passes are compiled in the generated per-type units only.
 namespace zvk::reduce::histogram {
@@ -19,6 +21,8 @@ ZVK_SCALAR_ELEMENT_TYPES(ZVK_HISTOGRAM_EXTERN)
 }  // namespace zvk::reduce::histogram
 
 namespace zvk::reduce {
+
+bool histogram::HistogramAvx2Enabled() { return StatsAvx2().enabled(); }
 
 namespace {
 

@@ -14,6 +14,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "roi/KeptScratch.h"
+#include "zvk/ParallelRanges.h"
+
 namespace zvk::reduce::histogram {
 
 /// The selected samples and the least and greatest of them that are not NaN, in float;
@@ -111,13 +114,63 @@ SRangeScan ScanRange(const T* samples, size_t width, size_t height, const uint8_
   return total;
 }
 
-// Counts rows r0..r1 into `local`, which has one slot more than there are classes: NaN
-// and unselected samples land in that last slot, so the class of a chunk of samples is
-// found without a branch and the counting loop only adds.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ZVK_HISTOGRAM_AVX2 1
+namespace avx2 {
+// HistogramAvx2.cpp: the classes of the first len - len % 8 samples of a chunk, as
+// ClassesOf gives them; returns how many it did.
+template <typename T, bool kMask>
+size_t Classes(const T* row, const uint8_t* maskRow, size_t len, float m, float w, float last, uint32_t spare,
+               uint32_t* classes);
+}  // namespace avx2
+#else
+#define ZVK_HISTOGRAM_AVX2 0
+#endif
+
+// Whether the AVX2 class loop serves samples of type T.
+template <typename T>
+constexpr bool kAvx2Classes = ZVK_HISTOGRAM_AVX2 && (std::is_same_v<T, float> || std::is_same_v<T, int32_t> ||
+                                                     (std::is_integral_v<T> && sizeof(T) <= 2));
+
+// Classes of samples [from, len) of a chunk. NaN and unselected samples get the spare slot
+// past the classes, so the counting loop only adds.
+template <typename T, bool kMask>
+void ClassesOf(const T* row, const uint8_t* maskRow, size_t from, size_t len, TQuotient<T> m, TQuotient<T> w,
+               TQuotient<T> last, uint32_t spare, uint32_t* classes) {
+  using Q = TQuotient<T>;
+  for (size_t j = from; j < len; ++j) {
+    const Q q = (static_cast<Q>(row[j]) - m) / w;
+    // Held within the classes while still floating point: a huge or infinite quotient
+    // has no integer to truncate to.
+    Q held = q > Q(0) ? q : Q(0);
+    held = held < last ? held : last;
+    uint32_t k = static_cast<uint32_t>(static_cast<int32_t>(held));
+    k = q == q ? k : spare;
+    if constexpr (kMask) k = maskRow[j] != 0 ? k : spare;
+    classes[j] = k;
+  }
+}
+
+// The classes of a chunk of samples, in AVX2 where it serves T.
+template <typename T, bool kMask>
+void ChunkClasses(const T* row, const uint8_t* maskRow, size_t len, TQuotient<T> m, TQuotient<T> w, TQuotient<T> last,
+                  uint32_t spare, uint32_t* classes, bool avx2) {
+  size_t done = 0;
+#if ZVK_HISTOGRAM_AVX2
+  if constexpr (kAvx2Classes<T>)
+    if (avx2) done = avx2::Classes<T, kMask>(row, maskRow, len, m, w, last, spare, classes);
+#endif
+  ClassesOf<T, kMask>(row, maskRow, done, len, m, w, last, spare, classes);
+  (void)avx2;
+}
+
+// Counts rows r0..r1 into `tables`, `ways` interleaved tables of `slots` counts each: a
+// run of equal neighbours (most frames) then adds to several counters in turn rather than
+// waiting on one.
 template <typename T, bool kMask>
 void CountRows(const T* samples, size_t width, size_t r0, size_t r1, const uint8_t* mask, size_t maskStride,
-               TQuotient<T> m, TQuotient<T> w, TQuotient<T> last, uint32_t spare, uint32_t* local) {
-  using Q = TQuotient<T>;
+               TQuotient<T> m, TQuotient<T> w, TQuotient<T> last, uint32_t spare, uint32_t* tables, size_t slots,
+               size_t ways, bool avx2) {
   constexpr size_t kChunk = 256;
   uint32_t classes[kChunk];
   for (size_t r = r0; r < r1; ++r) {
@@ -125,21 +178,32 @@ void CountRows(const T* samples, size_t width, size_t r0, size_t r1, const uint8
     const uint8_t* maskRow = kMask ? mask + r * maskStride : nullptr;
     for (size_t c0 = 0; c0 < width; c0 += kChunk) {
       const size_t len = std::min(kChunk, width - c0);
-      for (size_t j = 0; j < len; ++j) {
-        const Q q = (static_cast<Q>(row[c0 + j]) - m) / w;
-        // Held within the classes while still floating point: a huge or infinite quotient
-        // has no integer to truncate to.
-        Q held = q > Q(0) ? q : Q(0);
-        held = held < last ? held : last;
-        uint32_t k = static_cast<uint32_t>(static_cast<int32_t>(held));
-        k = q == q ? k : spare;
-        if constexpr (kMask) k = maskRow[c0 + j] != 0 ? k : spare;
-        classes[j] = k;
+      ChunkClasses<T, kMask>(row + c0, kMask ? maskRow + c0 : nullptr, len, m, w, last, spare, classes, avx2);
+      size_t j = 0;
+      if (ways == 4) {
+        uint32_t* t1 = tables + slots;
+        uint32_t* t2 = t1 + slots;
+        uint32_t* t3 = t2 + slots;
+        for (; j + 4 <= len; j += 4) {
+          ++tables[classes[j]];
+          ++t1[classes[j + 1]];
+          ++t2[classes[j + 2]];
+          ++t3[classes[j + 3]];
+        }
       }
-      for (size_t j = 0; j < len; ++j) ++local[classes[j]];
+      for (; j < len; ++j) ++tables[classes[j]];
     }
   }
 }
+
+// The counts of one call, one set per thread slot of the scheduler, kept for later calls on
+// the same thread.
+struct SCountScratch {
+  std::vector<uint32_t> tables;
+  std::vector<uint8_t> used;
+};
+
+bool HistogramAvx2Enabled();
 
 template <typename T>
 void CountClasses(const T* samples, size_t width, size_t height, const uint8_t* mask, size_t maskStride, float m,
@@ -150,19 +214,41 @@ void CountClasses(const T* samples, size_t width, size_t height, const uint8_t* 
   // class past the first gives exactly that.
   const Q step = w == 0.0f ? Q(1) : Q(w);
   const Q last = w == 0.0f ? Q(0) : Q(numClasses - 1);
-  const SBands bands = BandsFor(width, height, 4 * slots);
-  std::vector<uint32_t> partial(bands.count * slots, 0);
-  RunBands(bands, height, [&](size_t k, size_t r0, size_t r1) {
-    uint32_t* local = partial.data() + k * slots;
+  // Interleaved tables pay while they stay in the core's first cache; past that their
+  // summing would cost more than the waits they save.
+  const size_t ways = slots <= 4096 ? 4 : 1;
+  const size_t span = ways * slots;
+  const SBands bands = BandsFor(width, height, 0);
+  const size_t threads = bands.count > 1 ? ThreadSlots() : 1;
+  CKeptScratch<SCountScratch> kept;
+  SCountScratch& scratch = *kept;
+  if (scratch.tables.size() < threads * span) scratch.tables.resize(threads * span);
+  scratch.used.assign(threads, 0);
+  uint8_t* used = scratch.used.data();
+  const bool avx2 = HistogramAvx2Enabled();
+  RunBands(bands, height, [&](size_t, size_t r0, size_t r1) {
+    // A thread runs its bands one after another, so its tables are never counted into twice
+    // at once; it clears them when it first takes a band.
+    const size_t slot = bands.count == 1 ? 0 : std::min(CurrentThreadSlot(), threads - 1);
+    uint32_t* tables = scratch.tables.data() + slot * span;
+    if (!used[slot]) {
+      std::fill(tables, tables + span, 0u);
+      used[slot] = 1;
+    }
     if (mask)
-      CountRows<T, true>(samples, width, r0, r1, mask, maskStride, Q(m), step, last, numClasses, local);
+      CountRows<T, true>(samples, width, r0, r1, mask, maskStride, Q(m), step, last, numClasses, tables, slots,
+                         ways, avx2);
     else
-      CountRows<T, false>(samples, width, r0, r1, nullptr, 0, Q(m), step, last, numClasses, local);
+      CountRows<T, false>(samples, width, r0, r1, nullptr, 0, Q(m), step, last, numClasses, tables, slots, ways,
+                          avx2);
   });
   std::fill(counts, counts + numClasses, 0u);
-  for (size_t k = 0; k < bands.count; ++k) {
-    const uint32_t* local = partial.data() + k * slots;
-    for (size_t i = 0; i < numClasses; ++i) counts[i] += local[i];
+  for (size_t slot = 0; slot < threads; ++slot) {
+    if (!used[slot]) continue;
+    for (size_t k = 0; k < ways; ++k) {
+      const uint32_t* local = scratch.tables.data() + slot * span + k * slots;
+      for (size_t i = 0; i < numClasses; ++i) counts[i] += local[i];
+    }
   }
 }
 

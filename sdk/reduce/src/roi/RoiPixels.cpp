@@ -170,6 +170,16 @@ void SRoi::UpdateBitmask() {
   }
 }
 
+SRect SRoi::MaskScanRect() const {
+  const int64_t w = bitmaskWidth, h = bitmaskHeight;
+  const int64_t x0 = std::max<int64_t>(std::min(maskBounds.left, maskBounds.right), 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{std::max(maskBounds.left, maskBounds.right)} + 1, w);
+  const int64_t y0 = std::max<int64_t>(std::min(maskBounds.top, maskBounds.bottom), 0);
+  const int64_t y1 = std::min<int64_t>(int64_t{std::max(maskBounds.top, maskBounds.bottom)} + 1, h);
+  if (!bitmask || x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+  return MakeRect(x0, y0, x1, y1);
+}
+
 void SRoi::GetIndicies(uint16_t width, uint16_t height, std::vector<uint32_t>& out) const {
   out.clear();
   if (!bitmask) {
@@ -180,12 +190,9 @@ void SRoi::GetIndicies(uint16_t width, uint16_t height, std::vector<uint32_t>& o
   }
   // The mask's own size also bounds the scan, so that a caller's larger frame size
   // cannot read past it.
-  const int64_t w = std::min<int64_t>(width, bitmaskWidth);
-  const int64_t h = std::min<int64_t>(height, bitmaskHeight);
-  const int64_t x0 = std::max<int64_t>(std::min(maskBounds.left, maskBounds.right), 0);
-  const int64_t x1 = std::min<int64_t>(int64_t{std::max(maskBounds.left, maskBounds.right)} + 1, w);
-  const int64_t y0 = std::max<int64_t>(std::min(maskBounds.top, maskBounds.bottom), 0);
-  const int64_t y1 = std::min<int64_t>(int64_t{std::max(maskBounds.top, maskBounds.bottom)} + 1, h);
+  const SRect r = MaskScanRect();
+  const int64_t x0 = r.left, x1 = std::min<int64_t>(r.right, width);
+  const int64_t y0 = r.top, y1 = std::min<int64_t>(r.bottom, height);
   for (int64_t j = y0; j < y1; ++j) {
     const uint8_t* row = bitmask.get() + static_cast<size_t>(j) * bitmaskStride;
     for (int64_t i = x0; i < x1; ++i)

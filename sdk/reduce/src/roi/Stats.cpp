@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "roi/GetStats_impl.h"
+#include "roi/KeptScratch.h"
 #include "zvk/CpuFeatures.h"
 #include "zvk/reduce/ElementTypes.h"
 
@@ -15,6 +18,9 @@ namespace stats {
 template <typename T>
 void ImageStats(CStats& s, const T* image, size_t width, size_t height, const uint8_t* mask,
                 size_t maskStride, const uint8_t* status);
+template <typename T>
+void RegionStats(const SRegionJob* jobs, size_t count, const T* image, size_t width, size_t height,
+                 const uint8_t* status, SBand* parts);
 template <typename T>
 void ListStats(CStats& s, const T* values, const uint8_t* statuses, const uint32_t* indices,
                size_t count, const uint8_t* frameStatus, uint16_t width, uint16_t height);
@@ -107,15 +113,19 @@ void CStatsCalculator::Finish() {
   SetCenterPosition(s);
 }
 
+namespace {
+bool MeasurableImage(const TypedImageView& image) {
+  return image.data && image.width != 0 && image.height != 0 && image.width <= INT32_MAX &&
+         image.height <= INT32_MAX && image.width * image.height <= static_cast<uint64_t>(INT32_MAX);
+}
+}  // namespace
+
 void GetStats(CStats& stats, const TypedImageView& image, const TypedImageView& mask,
               const TypedImageView& statusView) {
   if (mask.width != 0 && mask.height != 0 && mask.depth != 0 &&
       (mask.width != image.width || mask.height != image.height))
     return;
-  if (!image.data || image.width == 0 || image.height == 0) return;
-  if (image.width > INT32_MAX || image.height > INT32_MAX ||
-      image.width * image.height > static_cast<uint64_t>(INT32_MAX))
-    return;
+  if (!MeasurableImage(image)) return;
   const auto* maskData = static_cast<const uint8_t*>(mask.data);
   const auto* status = static_cast<const uint8_t*>(statusView.data);
   switch (image.type) {
@@ -127,6 +137,43 @@ void GetStats(CStats& stats, const TypedImageView& image, const TypedImageView& 
     break;
     ZVK_SCALAR_ELEMENT_TYPES(ZVK_IMAGE_STATS_CASE)
 #undef ZVK_IMAGE_STATS_CASE
+    default:
+      break;
+  }
+}
+
+void GetStats(std::span<const SStatsRegion> regions, const TypedImageView& image,
+              const TypedImageView& statusView) {
+  if (!MeasurableImage(image)) return;
+  struct SLists {
+    std::vector<stats::SRegionJob> jobs;
+    std::vector<stats::SBand> parts;
+  };
+  CKeptScratch<SLists> kept;
+  std::vector<stats::SRegionJob>& jobs = kept->jobs;
+  std::vector<stats::SBand>& parts = kept->parts;
+  jobs.clear();
+  for (const SStatsRegion& r : regions) {
+    if (!r.stats || !r.mask.data || r.mask.width != image.width || r.mask.height != image.height) continue;
+    stats::SRegionJob& job = jobs.emplace_back();
+    job.stats = r.stats;
+    job.mask = static_cast<const uint8_t*>(r.mask.data);
+    job.stride = r.mask.rowStride;
+    job.left = std::min<size_t>(r.left, image.width), job.right = std::min<size_t>(r.right, image.width);
+    job.top = std::min<size_t>(r.top, image.height), job.bottom = std::min<size_t>(r.bottom, image.height);
+  }
+  if (jobs.empty()) return;
+  parts.assign(jobs.size() * stats::kMaxBands, stats::SBand{});
+  const auto* status = static_cast<const uint8_t*>(statusView.data);
+  switch (image.type) {
+#define ZVK_REGION_STATS_CASE(code, name, T)                                                              \
+  case EDataType(code):                                                                                   \
+    if constexpr (code != 7)                                                                              \
+      stats::RegionStats(jobs.data(), jobs.size(), static_cast<const T*>(image.data), image.width,          \
+                         image.height, status, parts.data());                                             \
+    break;
+    ZVK_SCALAR_ELEMENT_TYPES(ZVK_REGION_STATS_CASE)
+#undef ZVK_REGION_STATS_CASE
     default:
       break;
   }

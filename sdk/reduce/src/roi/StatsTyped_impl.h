@@ -28,20 +28,27 @@ inline int32_t IndexOf(SPoint p, size_t width) {
   return static_cast<int32_t>(static_cast<int64_t>(p.y) * static_cast<int64_t>(width) + p.x);
 }
 
-// Bands of whole rows of about 64k pixels, at most 64, combined in row order, so the
-// result does not depend on how the scheduler runs them.
-constexpr size_t kBandPixels = 65536;
-constexpr size_t kMaxBands = 64;
+
+struct SBandLayout {
+  size_t rowsPerBand = 1;
+  size_t bands = 0;
+};
+
+inline SBandLayout BandLayout(size_t width, size_t height) {
+  SBandLayout l;
+  l.rowsPerBand = std::max<size_t>(1, kBandPixels / width);
+  l.bands = (height + l.rowsPerBand - 1) / l.rowsPerBand;
+  if (l.bands > kMaxBands) {
+    l.rowsPerBand = (height + kMaxBands - 1) / kMaxBands;
+    l.bands = (height + l.rowsPerBand - 1) / l.rowsPerBand;
+  }
+  return l;
+}
 
 template <typename T, bool kMask, bool kStatus>
 SBand RunBands(const T* image, size_t width, size_t height, const uint8_t* mask,
                       size_t maskStride, const uint8_t* status) {
-  size_t rowsPerBand = std::max<size_t>(1, kBandPixels / width);
-  size_t bands = (height + rowsPerBand - 1) / rowsPerBand;
-  if (bands > kMaxBands) {
-    rowsPerBand = (height + kMaxBands - 1) / kMaxBands;
-    bands = (height + rowsPerBand - 1) / rowsPerBand;
-  }
+  const auto [rowsPerBand, bands] = BandLayout(width, height);
   std::array<SBand, kMaxBands> parts;
   auto runBand = [&](size_t k) {
     const size_t begin = k * rowsPerBand;
@@ -85,21 +92,11 @@ void CenterValue(CStats& s, const T* image, size_t width, size_t height, const u
   }
 }
 
+// The record of a pass whose bands, combined in row order, gave `b`.
 template <typename T>
-void ImageStats(CStats& s, const T* image, size_t width, size_t height, const uint8_t* mask,
-                size_t maskStride, const uint8_t* status) {
-  s.sum = s.variance = 0.0;
-  s.statusOr = s.minStatus = s.maxStatus = s.centerStatus = 0;
-  SBand b;
-  if (mask && status)
-    b = RunBands<T, true, true>(image, width, height, mask, maskStride, status);
-  else if (mask)
-    b = RunBands<T, true, false>(image, width, height, mask, maskStride, nullptr);
-  else if (status)
-    b = RunBands<T, false, true>(image, width, height, nullptr, 0, status);
-  else
-    b = RunBands<T, false, false>(image, width, height, nullptr, 0, nullptr);
-
+void FinishImageStats(CStats& s, const SBand& b, const T* image, size_t width, size_t height, bool mask,
+                      const uint8_t* status) {
+  s.minStatus = s.maxStatus = s.centerStatus = 0;
   s.sum = b.sum;
   s.variance = b.squares;
   s.numPixels = b.count;
@@ -146,6 +143,52 @@ void ImageStats(CStats& s, const T* image, size_t width, size_t height, const ui
   FinishMoments(s, s.numPixels);
   SetCenterPosition(s);
   CenterValue(s, image, width, height, status);
+}
+
+template <typename T>
+void ImageStats(CStats& s, const T* image, size_t width, size_t height, const uint8_t* mask,
+                size_t maskStride, const uint8_t* status) {
+  SBand b;
+  if (mask && status)
+    b = RunBands<T, true, true>(image, width, height, mask, maskStride, status);
+  else if (mask)
+    b = RunBands<T, true, false>(image, width, height, mask, maskStride, nullptr);
+  else if (status)
+    b = RunBands<T, false, true>(image, width, height, nullptr, 0, status);
+  else
+    b = RunBands<T, false, false>(image, width, height, nullptr, 0, nullptr);
+  FinishImageStats(s, b, image, width, height, mask != nullptr, status);
+}
+
+// Several masked regions of one frame: each band task measures, for every region that
+// covers some of its rows, those rows only, so rows shared by regions are read from memory
+// once. The bands are those of a single region's pass and are combined in the same order,
+// which keeps every record what that pass gives. `parts` holds count x bands results.
+template <typename T>
+void RegionStats(const SRegionJob* jobs, size_t count, const T* image, size_t width, size_t height,
+                 const uint8_t* status, SBand* parts) {
+  const auto [rowsPerBand, bands] = BandLayout(width, height);
+  auto runBand = [&](size_t k) {
+    const size_t y0 = k * rowsPerBand, y1 = std::min(height, y0 + rowsPerBand);
+    for (size_t j = 0; j < count; ++j) {
+      const SRegionJob& r = jobs[j];
+      const size_t top = std::max(y0, r.top), bottom = std::min(y1, r.bottom);
+      if (top >= bottom) continue;
+      SBand& part = parts[j * bands + k];
+      if (status)
+        StatsBand<T, true, true>(image, width, top, bottom, r.mask, r.stride, status, part, r.left, r.right);
+      else
+        StatsBand<T, true, false>(image, width, top, bottom, r.mask, r.stride, nullptr, part, r.left, r.right);
+    }
+  };
+  ForEachRangeParallel(bands, 1, [&](size_t rBegin, size_t rEnd) {
+    for (size_t k = rBegin; k != rEnd; ++k) runBand(k);
+  });
+  for (size_t j = 0; j < count; ++j) {
+    SBand total = parts[j * bands];
+    for (size_t k = 1; k < bands; ++k) CombineBands(total, parts[j * bands + k]);
+    FinishImageStats(*jobs[j].stats, total, image, width, height, true, status);
+  }
 }
 
 template <typename T>

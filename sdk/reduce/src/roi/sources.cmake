@@ -4,6 +4,7 @@
 target_sources(zvk_reduce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../lut/GetStatsLUT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Histogram.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HistogramAvx2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Isotherm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineProfile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Roi.cpp
@@ -20,7 +21,8 @@ target_sources(zvk_reduce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StatsAvx2.cpp
 )
 # Reached only on processors with AVX2 (see StatsAvx2() in Stats.h).
-set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/StatsAvx2.cpp APPEND PROPERTY COMPILE_OPTIONS -mavx2)
+set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/HistogramAvx2.cpp ${CMAKE_CURRENT_LIST_DIR}/StatsAvx2.cpp
+  APPEND PROPERTY COMPILE_OPTIONS -mavx2)
 # The typed statistics and histogram passes, one generated unit per element type.
 zvk_add_kernel_family(zvk_reduce src/roi/Stats_source.cpp.in)
 # The typed line-profile passes, likewise.

@@ -210,6 +210,7 @@ class CPipeline {
   void GetSegmentation(bool& enabled, double& min, double& max) const;
   void UpdateStats() { m_stats.Update(); }
   void UpdateStats(uint32_t roi) { m_stats.Update(roi); }
+  void UpdateStats(std::span<const uint32_t> rois) { m_stats.Update(rois); }
   bool UpdateScale() { return m_scale.Update(); }
   void SetLockScale(bool lock) { m_scale.setLockScale(lock); }
   bool lockScale() const { return m_scale.lockScale(); }

@@ -3,8 +3,11 @@
 /// The statistics stage of a document's pipeline: measures every ROI on the current frame
 /// and writes the statistics of all ROIs as a text table.
 
+#include <span>
 #include <string>
+#include <vector>
 
+#include "zvk/reduce/Stats.h"
 #include "zvk/reduce/Units.h"
 
 namespace zvk {
@@ -39,6 +42,10 @@ class CStatsUpdater {
   void Update();
   /// Measures the ROI at `index` alone; an index past the list does nothing.
   void Update(unsigned index);
+  /// Measures the ROIs at `indices` (each once; indices past the list are skipped), the
+  /// masked ones in one pass over the frame's rows, so that rows the regions share are read
+  /// once. The records are those `Update(index)` gives one at a time.
+  void Update(std::span<const uint32_t> indices);
 
   /// Writes the last stored statistics of all ROIs as an eight-line table, one column per
   /// ROI, to `path` on the local file system; an existing file is replaced only once the
@@ -51,9 +58,14 @@ class CStatsUpdater {
   bool HasFrame() const;
   void Measure(reduce::SRoi& roi, const reduce::CFOVReduceObject* fov,
                const reduce::CObjectParametersReduceObject* parameters) const;
+  void MeasureGeometry(reduce::SRoi& roi, const reduce::CFOVReduceObject* fov,
+                       const reduce::CObjectParametersReduceObject* parameters) const;
 
   SImageData* data_;
   reduce::CRoiList* rois_;
+  // The regions of the last Update(indices), kept so that later frames reuse them.
+  std::vector<reduce::SStatsRegion> regions_;
+  std::vector<reduce::SRoi*> regionRois_;
 };
 
 }  // namespace zvk::ir

@@ -190,6 +190,9 @@ struct SRoi {
 
   /// Clears and redraws the bitmask and maskBounds from scaledPoints (not for isotherms).
   void UpdateBitmask();
+  /// The part [left, right) x [top, bottom) of the bitmask outside which no byte is set
+  /// (maskBounds with a pixel's margin, within the bitmask); empty without a bitmask.
+  SRect MaskScanRect() const;
   /// Indices y x width + x of the set bitmask pixels in row order; every index of the
   /// image without a bitmask.
   void GetIndicies(uint16_t width, uint16_t height, std::vector<uint32_t>& out) const;

@@ -99,8 +99,26 @@ class CStatsCalculator {
 void GetStats(CStats& stats, const TypedImageView& image, const TypedImageView& mask,
               const TypedImageView& statusView);
 
-/// The switch of the image statistics' AVX2 loops for float frames; they give the same
-/// record as the portable ones, bit for bit.
+/// One region of a frame for the statistics of several regions: its record, its mask (the
+/// frame's size, as for `GetStats`) and the rectangle [left, right) x [top, bottom) of the
+/// mask outside which no byte is set.
+struct SStatsRegion {
+  CStats* stats = nullptr;
+  TypedImageView mask;
+  uint32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+/// The image statistics of several regions of one frame, each record exactly what
+/// `GetStats(*region.stats, image, region.mask, statusView)` gives, in one pass over the
+/// frame's row bands: a band is read once for all the regions that cover it. A region with
+/// a null record or mask, or a mask of another size, is left untouched; a rectangle past the
+/// frame is clipped to it. Allocates nothing once a thread has measured as many regions.
+void GetStats(std::span<const SStatsRegion> regions, const TypedImageView& image,
+              const TypedImageView& statusView);
+
+/// The switch of the ROI kernels' AVX2 loops (the image statistics of float and of 8- and
+/// 16-bit integer frames, and the histograms' classes); they give the same records and
+/// counts as the portable ones, bit for bit.
 CAvx2Switch& StatsAvx2();
 
 /// List statistics: entry i is value `values[i]` with status `statuses[i]` of pixel
