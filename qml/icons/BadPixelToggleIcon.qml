@@ -1,34 +1,35 @@
 import QtQuick
-import "../controls"
+import "../controls/Icons.js" as Icons
 
-// Three by three sensor pixels with the middle one stuck: filled in the accent colour while
-// its replacement is on, outlined like its neighbours when it is off.
-RoiShapeIcon {
+// The bad-pixel replacement's toggle picture: three by three sensor pixels whose stuck middle
+// one is replaced while the replacement is on, with a green check, and glows while it is
+// off, with a cross.
+Item {
     id: icon
     objectName: "BadPixelToggleIcon"
     property bool on: false
-    property color accent: "#00ff00"
+    property bool usable: true
+    readonly property string source: on ? "qrc:/icons/userCorrAndBadPixelIcons/User_BP_on.png"
+                                        : "qrc:/icons/userCorrAndBadPixelIcons/User_BP_off.png"
+    readonly property alias mark: badge
 
-    onOnChanged: requestPaint()
-    onAccentChanged: requestPaint()
-    onPaint: {
-        var ctx = begin()
-        var cell = Math.floor(side / 4)
-        var x0 = Math.round((width - 3 * cell) / 2), y0 = Math.round((height - 3 * cell) / 2)
-        ctx.lineWidth = 1
-        for (var row = 0; row < 3; ++row) {
-            for (var column = 0; column < 3; ++column) {
-                var x = x0 + column * cell, y = y0 + row * cell
-                if (row === 1 && column === 1) {
-                    ctx.fillStyle = on ? accent : iconColor
-                    if (on)
-                        ctx.fillRect(x + 1, y + 1, cell - 2, cell - 2)
-                    else
-                        ctx.strokeRect(x + 2.5, y + 2.5, cell - 5, cell - 5)
-                } else {
-                    ctx.strokeRect(x + 0.5, y + 0.5, cell - 1, cell - 1)
-                }
-            }
-        }
+    implicitWidth: 30
+    implicitHeight: 30
+
+    TogglePicture {
+        objectName: "badPixelPicture"
+        anchors.fill: parent
+        anchors.margins: 2
+        opacity: icon.usable ? 1 : 0.4
+        picture: icon.source
+    }
+    Text {
+        id: badge
+        objectName: "badPixelBadge"
+        anchors { right: parent.right; bottom: parent.bottom }
+        text: icon.on ? "\uf00c" : "\uf00d"
+        font.family: Icons.family
+        font.pixelSize: 10
+        color: icon.on ? "#00ff00" : (icon.usable ? "#fafafa" : "#6c6c72")
     }
 }

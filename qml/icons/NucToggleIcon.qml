@@ -1,30 +1,37 @@
 import QtQuick
-import "../controls"
+import "../controls/Icons.js" as Icons
 
-// A sensor whose uneven columns the correction evens out: bare while the user correction is
-// off, its columns level and tinted while it is on, `tint` telling which (green for the
-// user correction alone, orange when the camera's own correction is on as well).
-RoiShapeIcon {
+// The user correction's toggle picture: a sensor with ragged columns while the correction is
+// off, level green columns while it is on, orange ones when the camera's own correction is on
+// as well; a cross, a green check or an orange warning mark at its corner says the same.
+Item {
     id: icon
     objectName: "NucToggleIcon"
     property bool on: false
-    property color tint: "#00ff00"
+    property bool bothOn: false
+    property bool usable: true
+    readonly property string source: !on ? "qrc:/icons/userCorrAndBadPixelIcons/User_NUC_button_bare.png"
+                                     : bothOn ? "qrc:/icons/userCorrAndBadPixelIcons/User_NUC_button_bare_orange.png"
+                                     : "qrc:/icons/userCorrAndBadPixelIcons/User_NUC_button_bare_green.png"
+    readonly property alias mark: badge
 
-    onOnChanged: requestPaint()
-    onTintChanged: requestPaint()
-    onPaint: {
-        var ctx = begin()
-        var w = Math.round(side * 0.7), h = Math.round(side * 0.6)
-        var x0 = Math.round((width - w) / 2), y0 = Math.round((height - h) / 2)
-        ctx.lineWidth = 1.5
-        ctx.strokeRect(x0 + 0.5, y0 + 0.5, w - 1, h - 1)
-        // Four columns: ragged heights uncorrected, one height corrected.
-        var ragged = [0.35, 0.7, 0.5, 0.85]
-        var column = (w - 4) / 4
-        ctx.fillStyle = on ? tint : iconColor
-        for (var i = 0; i < 4; ++i) {
-            var fill = (h - 4) * (on ? 0.6 : ragged[i])
-            ctx.fillRect(x0 + 2 + i * column + 0.5, y0 + h - 2 - fill, column - 1, fill)
-        }
+    implicitWidth: 30
+    implicitHeight: 30
+
+    TogglePicture {
+        objectName: "nucPicture"
+        anchors.fill: parent
+        anchors.margins: 2
+        opacity: icon.usable ? 1 : 0.4
+        picture: icon.source
+    }
+    Text {
+        id: badge
+        objectName: "nucBadge"
+        anchors { right: parent.right; bottom: parent.bottom }
+        text: !icon.on ? "\uf00d" : icon.bothOn ? "\uf071" : "\uf00c"
+        font.family: Icons.family
+        font.pixelSize: 10
+        color: !icon.on ? (icon.usable ? "#fafafa" : "#6c6c72") : icon.bothOn ? "#ff9900" : "#00ff00"
     }
 }

@@ -192,7 +192,6 @@ Rectangle {
         // On and usable: what the icon shows.
         readonly property bool active: enabled && applied
         property string toolTipText: ""
-        readonly property color pictureColor: enabled ? bar.foreground : "#6c6c72"
         visible: bar.document !== null && (bar.isLive || mask !== 0)
         enabled: bar.maskUsable(mask)
         implicitWidth: 34
@@ -216,9 +215,9 @@ Rectangle {
         toolTipText: !enabled ? qsTr("User Correction Not Available")
                      : bothOn ? qsTr("Warning - Camera NUC and User NUC Are Both Active") : qsTr("Toggle User Correction On/Off")
         contentItem: NucToggleIcon {
-            iconColor: nucToggle.pictureColor
+            usable: nucToggle.enabled
             on: nucToggle.active
-            tint: nucToggle.bothOn ? bar.accentOrange : bar.accentGreen
+            bothOn: nucToggle.bothOn
         }
         onClicked: bar.document.applyNuc = !bar.document.applyNuc
     }
@@ -228,24 +227,9 @@ Rectangle {
         mask: bar.document ? bar.document.hasBPMask : 0
         applied: bar.document !== null && bar.document.applyBP
         toolTipText: enabled ? qsTr("Toggle Bad Pixel Correction On/Off") : qsTr("Bad Pixel Correction Not Available")
-        contentItem: Item {
-            readonly property alias on: pixels.on
-            BadPixelToggleIcon {
-                id: pixels
-                anchors.fill: parent
-                iconColor: badPixelToggle.pictureColor
-                on: badPixelToggle.active
-                accent: bar.accentGreen
-            }
-            // A check mark while the replacement is on, a cross while it is off.
-            Text {
-                objectName: "badPixelBadge"
-                anchors { right: parent.right; bottom: parent.bottom }
-                text: pixels.on ? "\uf00c" : "\uf00d"
-                font.family: "FontAwesome"
-                font.pixelSize: 9
-                color: pixels.on ? bar.accentGreen : bar.foreground
-            }
+        contentItem: BadPixelToggleIcon {
+            usable: badPixelToggle.enabled
+            on: badPixelToggle.active
         }
         onClicked: bar.document.applyBP = !bar.document.applyBP
     }

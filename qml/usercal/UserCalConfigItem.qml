@@ -114,6 +114,37 @@ Item {
         return calModel.fileType !== UserCalibrationModel.NucPack
     }
 
+    // The tutorial paragraphs beside a page. The points page adds its sections with their
+    // pictures; the Coefficients and SAF Tags pages explain themselves on the page.
+    function tutorialTexts(index) {
+        switch (index) {
+        case 0: {
+            var texts = [qsTr("This panel will contain guidance on how to use the configuration inside each tab.")]
+            if (!live)
+                texts.push(qsTr("This panel can be hidden at any time by switching it off inside of the hamburger menu."))
+            return texts
+        }
+        case 1:
+            return [qsTr("The camera's spectral response is either a bandpass, with the same response at every wavelength between its start and its end, or a response file."),
+                    qsTr("A response file is a tab-delimited text file with two columns: the wavelength in microns (µm) and the camera's power response at that wavelength, normalised to its peak so that it runs from 0 to 1."),
+                    qsTr("The wavelength increment of the file does not need to match the increment of any other file.")]
+        case 2:
+            return [qsTr("The atmospheric compensation reads a MODTRAN output file. Its total transmission is the part of the target's radiance that reaches the camera through the air, and its path thermal radiance is what the air between them adds."),
+                    qsTr("Switch on each of them that the calibration should use.")]
+        case 3:
+            return [qsTr("Additional spectral responses are filters, mirrors, a custom atmosphere or anything else between the target and the camera that changes what the camera sees of the spectrum."),
+                    qsTr("Each is a response file of the same kind as the camera's: two tab-delimited columns, the wavelength in microns (µm) and the response from 0 to 1. A file can be switched off without removing it.")]
+        case 4:
+            return [qsTr("A calibration point consists of a blackbody temperature and a measurement of what the camera sees of the blackbody at that temperature."),
+                    qsTr("A calibration must have at least two points. They should cover the range of the temperatures that you want to measure, plus a little more on each side.")]
+        case 7:
+            return [qsTr("A calibration pack or correction (NUC) pack can contain a Non-Uniformity Correction for each preset. A regular calibration (not a pack file) will have this tab disabled."),
+                    qsTr("Each preset will either have a correction loaded or not. Once loaded, the filename of the original correction will not be retained.")]
+        default:
+            return []
+        }
+    }
+
     Timer { id: messageTimer; onTriggered: message.text = "" }
 
     // A page is made when it is first chosen and kept from then on.
@@ -254,63 +285,92 @@ Item {
             visible: configItem.showTutorialPane
             Layout.preferredWidth: configItem.width * 0.22
             Layout.fillHeight: true
-            ColumnLayout {
-                width: parent.width
-                Label { text: qsTr("Tutorial Panel"); font.bold: true }
-                Label {
-                    Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
-                    visible: configItem.selectedIndex === 0
-                    text: qsTr("This panel will contain guidance on how to use the configuration inside each tab.")
-                }
-                Label {
-                    Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
-                    visible: configItem.selectedIndex === 0 && !configItem.live
-                    text: qsTr("This panel can be hidden at any time by switching it off inside of the hamburger menu.")
-                }
-                Label {
-                    Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
-                    visible: configItem.selectedIndex === 4
-                    text: qsTr("A calibration point consists of a blackbody temperature and a measurement of what the camera sees of the blackbody at that temperature.") + "\n\n" +
-                          qsTr("A calibration must have at least two points. They should cover the range of the temperatures that you want to measure, plus a little more on each side.")
-                }
-                // The example pictures of the blackbody and of a well and a badly placed ROI are
-                // not part of this program; the sections hold their texts.
-                Repeater {
-                    objectName: "pointsTutorialSections"
-                    model: [
-                        [qsTr("How do I set up my blackbody?"),
-                         [qsTr("The camera should be able to clearly see the calibration source in the blackbody.  To help see the source better, adjust the blackbody temperature."),
-                          qsTr("Setting the blackbody to the lowest temperature in your preferred measurement range will make the next steps quicker. Blackbodies tend to heat up faster than they cool down."),
-                          qsTr("The blackbody is shown in the example below.")]],
-                        [qsTr("Where should I draw the measurement ROI?"),
-                         [qsTr("The ROI should be completely within the calibration source, but still large enough to contain several pixels. The pixels inside the ROI are Non-Uniformity Corrected and then averaged to get a measurement of the blackbody."),
-                          qsTr("The ROI should not be drawn on top of the blurry area around the source where the signal falls off. Ensure that the ROI is well within the source and contains a consistent signal throughout.")]]]
-                    delegate: CalibrationSection {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        visible: configItem.selectedIndex === 4
-                        title: modelData[0]
-                        expanded: false
-                        Repeater {
-                            model: modelData[1]
-                            delegate: Label {
-                                required property string modelData
+            ScrollView {
+                anchors.fill: parent
+                contentWidth: availableWidth
+                ColumnLayout {
+                    width: parent.width
+                    Label { text: qsTr("Tutorial Panel"); font.bold: true }
+                    Repeater {
+                        objectName: "tutorialTexts"
+                        model: configItem.tutorialTexts(configItem.selectedIndex)
+                        delegate: Label {
+                            required property string modelData
+                            objectName: "tutorialText"
+                            Layout.fillWidth: true
+                            wrapMode: Text.WordWrap
+                            text: modelData
+                        }
+                    }
+                    Repeater {
+                        objectName: "pointsTutorialSections"
+                        model: [
+                            [qsTr("How do I set up my blackbody?"),
+                             [qsTr("The camera should be able to clearly see the calibration source in the blackbody.  To help see the source better, adjust the blackbody temperature."),
+                              qsTr("Setting the blackbody to the lowest temperature in your preferred measurement range will make the next steps quicker. Blackbodies tend to heat up faster than they cool down."),
+                              qsTr("The blackbody is shown in the example below.")],
+                             [["qrc:/usercal/images/CalPointsTab_BB_Example.png", "", ""]]],
+                            [qsTr("Where should I draw the measurement ROI?"),
+                             [qsTr("The ROI should be completely within the calibration source, but still large enough to contain several pixels. The pixels inside the ROI are Non-Uniformity Corrected and then averaged to get a measurement of the blackbody."),
+                              qsTr("The ROI should not be drawn on top of the blurry area around the source where the signal falls off. Ensure that the ROI is well within the source and contains a consistent signal throughout.")],
+                             [["qrc:/usercal/images/CalPointsTab_BB_ROI_Correct.png", "\uf00c", configItem.accentGreen],
+                              ["qrc:/usercal/images/CalPointsTab_BB_ROI_Wrong.png", "\uf00d", configItem.accentRed]]]]
+                        delegate: CalibrationSection {
+                            id: section
+                            required property var modelData
+                            Layout.fillWidth: true
+                            visible: configItem.selectedIndex === 4
+                            title: modelData[0]
+                            expanded: false
+                            Repeater {
+                                model: section.modelData[1]
+                                delegate: Label {
+                                    required property string modelData
+                                    Layout.fillWidth: true
+                                    wrapMode: Text.WordWrap
+                                    text: modelData
+                                }
+                            }
+                            // The example pictures side by side, each over its mark.
+                            RowLayout {
+                                objectName: "tutorialPictures"
                                 Layout.fillWidth: true
-                                wrapMode: Text.WordWrap
-                                text: modelData
+                                Repeater {
+                                    model: section.modelData[2]
+                                    delegate: ColumnLayout {
+                                        required property var modelData
+                                        objectName: "tutorialPicture"
+                                        readonly property string picture: modelData[0]
+                                        readonly property string mark: modelData[1]
+                                        Layout.fillWidth: true
+                                        Layout.preferredWidth: 1
+                                        // Loaded while its section is open in a shown window.
+                                        Loader {
+                                            id: pictureLoader
+                                            objectName: "tutorialPictureLoader"
+                                            active: section.expanded && section.visible
+                                                    && pictureLoader.Window.window !== null && pictureLoader.Window.window.visible
+                                            Layout.fillWidth: true
+                                            Layout.preferredHeight: width * 0.75
+                                            sourceComponent: Image {
+                                                source: modelData[0]
+                                                fillMode: Image.PreserveAspectFit
+                                                smooth: true
+                                            }
+                                        }
+                                        Label {
+                                            visible: text.length > 0
+                                            Layout.alignment: Qt.AlignHCenter
+                                            text: modelData[1]
+                                            font.family: "FontAwesome"
+                                            font.pixelSize: 20
+                                            color: modelData[2]
+                                        }
+                                    }
+                                }
                             }
                         }
                     }
-                }
-                Label {
-                    Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
-                    visible: configItem.selectedIndex === 7
-                    text: qsTr("A calibration pack or correction (NUC) pack can contain a Non-Uniformity Correction for each preset. A regular calibration (not a pack file) will have this tab disabled.") + "\n\n" +
-                          qsTr("Each preset will either have a correction loaded or not. Once loaded, the filename of the original correction will not be retained.")
                 }
             }
         }

@@ -31,6 +31,7 @@ Popup {
     readonly property bool anyData: dataMask !== 0
     readonly property bool hasUserCal: documentModel !== null && documentModel.hasUserCal
     readonly property color accentGreen: "#00ff00"
+    readonly property alias confirmDialog: confirm
     readonly property color accentOrange: "#ff6a00"
 
     function correctionStatus() {
@@ -74,15 +75,52 @@ Popup {
     background: Rectangle { color: "#272727"; border.color: "#555555" }
 
     component MenuButton: Button {
+        id: menuButton
         Layout.preferredWidth: 200
         Layout.preferredHeight: 42
-        enabled: popup.buttonsEnabled && extraEnabled
+        // A clear button stays usable while its check mark plays, though what it cleared
+        // has gone.
+        enabled: popup.buttonsEnabled && (extraEnabled || checkAnimation.running)
         property bool extraEnabled: true
+        readonly property alias checkMark: check
+        readonly property alias checkMarkPlaying: checkAnimation.running
+        // The green check that confirms a finished action.
+        function playCheckMark() { checkAnimation.restart() }
         contentItem: Label {
-            text: parent.text
+            text: menuButton.text
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
+        }
+        Rectangle {
+            id: check
+            objectName: "checkMark"
+            anchors { right: parent.right; rightMargin: 8; verticalCenter: parent.verticalCenter }
+            width: 24
+            height: 24
+            color: "transparent"
+            border.color: popup.accentGreen
+            border.width: 0
+            radius: 0
+            opacity: 0
+            Label {
+                anchors.centerIn: parent
+                text: "\uf00c"
+                font.family: "FontAwesome"
+                font.pixelSize: 14
+                color: popup.accentGreen
+            }
+        }
+        SequentialAnimation {
+            id: checkAnimation
+            PropertyAction { target: check; properties: "border.width,radius"; value: 0 }
+            NumberAnimation { target: check; property: "opacity"; from: 0; to: 1; duration: 100 }
+            ParallelAnimation {
+                NumberAnimation { target: check; property: "border.width"; from: 0; to: 2; duration: 300 }
+                NumberAnimation { target: check; property: "radius"; from: 0; to: 2; duration: 300 }
+            }
+            PauseAnimation { duration: 800 }
+            NumberAnimation { target: check; property: "opacity"; to: 0; duration: 600 }
         }
     }
 
@@ -113,20 +151,25 @@ Popup {
                     onClicked: kindPopup.opened ? kindPopup.close() : kindPopup.open()
                 }
                 MenuButton {
+                    id: clearAllCorrectionsButton
                     objectName: "clearAllCorrectionsButton"
                     visible: popup.effectivePreset < 0
                     text: qsTr("Clear Corrections (All)")
                     extraEnabled: popup.effectiveHasData
                     onClicked: confirm.ask(qsTr("Are you sure you want to clear the corrections for all presets?"),
-                                           function() { popup.clearCorrections() })
+                                           function() { popup.clearCorrections(); clearAllCorrectionsButton.playCheckMark() })
                 }
                 MenuButton {
+                    id: clearCorrectionButton
                     objectName: "clearCorrectionButton"
                     visible: popup.effectivePreset >= 0
                     text: qsTr("Clear Correction")
                     extraEnabled: popup.effectiveHasData
                     onClicked: confirm.ask(qsTr("Are you sure you want to clear the correction for preset %1?").arg(popup.effectivePreset),
-                                           function() { popup.realtime.clearCorrection(popup.effectivePreset) })
+                                           function() {
+                                               popup.realtime.clearCorrection(popup.effectivePreset)
+                                               clearCorrectionButton.playCheckMark()
+                                           })
                 }
                 MenuButton {
                     objectName: "editBadPixelsButton"
@@ -207,11 +250,16 @@ Popup {
                     }
                 }
                 MenuButton {
+                    id: clearCalibrationButton
                     objectName: "clearCalibrationButton"
                     text: qsTr("Clear Calibration")
                     extraEnabled: popup.hasUserCal
                     onClicked: confirm.ask(qsTr("Are you sure you want to clear this calibration?"),
-                                           function() { if (popup.calibrationWindow) popup.calibrationWindow.clearCal() })
+                                           function() {
+                                               if (popup.calibrationWindow)
+                                                   popup.calibrationWindow.clearCal()
+                                               clearCalibrationButton.playCheckMark()
+                                           })
                 }
                 MenuButton {
                     objectName: "importCalibrationButton"
@@ -323,7 +371,11 @@ Popup {
         anchors.centerIn: parent
         Label { text: confirm.question }
         footer: DialogButtonBox {
-            Button { text: qsTr("Clear"); onClicked: { confirm.close(); if (confirm.action) confirm.action() } }
+            Button {
+                objectName: "confirmClearButton"
+                text: qsTr("Clear")
+                onClicked: { confirm.close(); if (confirm.action) confirm.action() }
+            }
             Button { text: qsTr("Don't Clear"); onClicked: confirm.close() }
         }
     }

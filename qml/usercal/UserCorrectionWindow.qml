@@ -458,6 +458,41 @@ ApplicationWindow {
                     visible: window.state === window.sWaitOne || window.state === window.sWaitTwo
                     text: qsTr("Fill the field of view of your camera with the uniform temperature source (i.e. blackbody, calibration plate, etc) before proceeding.")
                 }
+                // The source filling the view, and the same source too far away.
+                RowLayout {
+                    objectName: "sourceExamples"
+                    visible: window.state === window.sWaitOne || window.state === window.sWaitTwo
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 40
+                    Repeater {
+                        model: [{picture: "qrc:/images/BlackbodyJustRight.png", mark: "\uf00c", color: "#00ff00"},
+                                {picture: "qrc:/images/BlackbodyTooFar.png", mark: "\uf00d", color: "#ff0000"}]
+                        delegate: ColumnLayout {
+                            required property var modelData
+                            objectName: "sourceExample"
+                            readonly property string picture: modelData.picture
+                            readonly property string mark: modelData.mark
+                            Label {
+                                Layout.alignment: Qt.AlignHCenter
+                                text: modelData.mark
+                                font.family: "FontAwesome"
+                                font.pixelSize: 28
+                                color: modelData.color
+                            }
+                            // Loaded only while shown, and let go when the window hides.
+                            Loader {
+                                objectName: "sourceExamplePicture"
+                                active: window.visible && parent.visible
+                                Layout.preferredWidth: 240
+                                Layout.preferredHeight: 180
+                                sourceComponent: Image {
+                                    source: modelData.picture
+                                    sourceSize: Qt.size(240, 180)
+                                }
+                            }
+                        }
+                    }
+                }
                 Label {
                     visible: !(window.state === window.sWaitOne || window.state === window.sWaitTwo)
                     text: window.state === window.sTwinkler ? qsTr("Acquiring frames for twinklers") : qsTr("Acquiring frames for NUC")

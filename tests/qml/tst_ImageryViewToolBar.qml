@@ -191,25 +191,42 @@ Item {
             var bpIcon = bp.contentItem
             compare(nucIcon.objectName, "NucToggleIcon")
             var badge = findChild(bpIcon, "badPixelBadge")
-            // The user correction alone is green, with the camera's own one orange.
+            var nucPicture = findChild(nucIcon, "nucPicture")
+            var bpPicture = findChild(bpIcon, "badPixelPicture")
+            var folder = "qrc:/icons/userCorrAndBadPixelIcons/"
+            // The user correction alone is green with a check, with the camera's own one
+            // orange with a warning.
             verify(nucIcon.on)
-            compare(nucIcon.tint, bar.accentGreen)
+            compare(nucPicture.picture, folder + "User_NUC_button_bare_green.png")
+            tryCompare(nucPicture, "pictureLoaded", true)
+            compare(nucIcon.mark.text, "\uf00c")
             compare(nuc.ToolTip.text, "Toggle User Correction On/Off")
             document.realtime = cameraWithItsOwnCorrection
-            compare(nucIcon.tint, bar.accentOrange)
+            compare(nucPicture.picture, folder + "User_NUC_button_bare_orange.png")
+            tryCompare(nucPicture, "pictureLoaded", true)
+            compare(nucIcon.mark.text, "\uf071")
+            verify(Qt.colorEqual(nucIcon.mark.color, "#ff9900"))
             compare(nuc.ToolTip.text, "Warning - Camera NUC and User NUC Are Both Active")
             mouseClick(nuc)
             verify(!document.applyNuc)
             verify(!nucIcon.on)
+            compare(nucPicture.picture, folder + "User_NUC_button_bare.png")
+            tryCompare(nucPicture, "pictureLoaded", true)
+            compare(nucIcon.mark.text, "\uf00d")
             compare(nuc.ToolTip.text, "Toggle User Correction On/Off")
             // Bad pixels: a check while replaced, a cross while not.
             verify(bpIcon.on)
             compare(badge.text, "\uf00c")
+            verify(Qt.colorEqual(badge.color, bar.accentGreen))
+            compare(bpPicture.picture, folder + "User_BP_on.png")
+            tryCompare(bpPicture, "pictureLoaded", true)
             compare(bp.ToolTip.text, "Toggle Bad Pixel Correction On/Off")
             mouseClick(bp)
             verify(!document.applyBP)
             verify(!bpIcon.on)
             compare(badge.text, "\uf00d")
+            compare(bpPicture.picture, folder + "User_BP_off.png")
+            tryCompare(bpPicture, "pictureLoaded", true)
             // Without usable data neither is on, and the tool tips say so, naming the preset.
             document.applyBP = true
             fakeModule.model.effectivePresetOrAllText = "Preset 0"

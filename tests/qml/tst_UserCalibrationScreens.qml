@@ -1,9 +1,15 @@
 import QtQuick
 import QtTest
+import com.vyra 1.0
 import com.vyra.zvkir 1.0
+import com.vyra.zvkcamui 1.0
+import "qrc:/usercal"
+import "qrc:/icons"
 
 // Screenshots, under a real X server, of the Coefficients step and of a calibration graph
-// over a fixture calibration: one preset with five points from 20 to 100 °C.
+// over a fixture calibration (one preset with five points from 20 to 100 °C), of the points
+// page's tutorial with its pictures, of the correction window awaiting its source, and of
+// the correction toggles in each state.
 Item {
     id: root
     width: 1200
@@ -16,6 +22,53 @@ Item {
         width: 800
         height: 500
         visible: false
+    }
+
+    UserCalibrationWindowModel { id: calibrationWindowModel }
+    UserCorrectionWindowModel { id: correctionWindowModel }
+    CameraRealtime { id: camera }
+    QtObject {
+        id: moduleModel
+        property var userCorrectionWindowModel: correctionWindowModel
+        property var userCalibrationWindowModel: calibrationWindowModel
+        property int effectivePresetNumber: 0
+        property string effectivePresetOrAllText: "Preset 0"
+        property string cameraModeText: ""
+    }
+    QtObject {
+        id: liveDocument
+        property var realtime: camera
+        property bool isLive: true
+        property int availablePresets: 1
+        property int hasNucMask: 0
+        property int hasBPMask: 0
+        property bool applyNuc: true
+        property bool applyBP: true
+        property bool showBadPixels: false
+        property bool hasUserCal: false
+        property bool isSequencing: false
+        property bool isSuperframing: false
+    }
+    Component {
+        id: calibrationWindowComponent
+        UserCalibrationWindow { imageryViewModuleModel: moduleModel }
+    }
+    Component {
+        id: correctionWindowComponent
+        UserCorrectionWindow { imageryViewModuleModel: moduleModel; documentModel: liveDocument }
+    }
+    Row {
+        id: toggles
+        visible: false
+        spacing: 8
+        padding: 8
+        NucToggleIcon { width: 34; height: 34; on: false }
+        NucToggleIcon { width: 34; height: 34; on: true }
+        NucToggleIcon { width: 34; height: 34; on: true; bothOn: true }
+        NucToggleIcon { width: 34; height: 34; usable: false }
+        BadPixelToggleIcon { width: 34; height: 34; on: true }
+        BadPixelToggleIcon { width: 34; height: 34; on: false }
+        BadPixelToggleIcon { width: 34; height: 34; usable: false }
     }
 
     TestCase {
@@ -56,6 +109,58 @@ Item {
             wait(200)
             save(loader.item, "usercal_coefficients.png")
             loader.source = ""
+        }
+
+        function findNamed(item, name) {
+            if (!item)
+                return null
+            if (item.objectName === name)
+                return item
+            var children = item.children || []
+            for (var i = 0; i < children.length; ++i) {
+                var found = findNamed(children[i], name)
+                if (found)
+                    return found
+            }
+            if (item.contentItem && item.contentItem !== item)
+                return findNamed(item.contentItem, name)
+            return null
+        }
+
+        function test_points_tutorial() {
+            var win = createTemporaryObject(calibrationWindowComponent, root)
+            calibrationWindowModel.windowVisible = true
+            tryVerify(function() { return win.userCalConfigItem !== null }, 10000)
+            var item = win.userCalConfigItem
+            item.configNewCalWithoutDocumentModel()
+            item.selectedIndex = 4
+            wait(0)
+            var sections = findNamed(item, "pointsTutorialSections")
+            for (var i = 0; i < sections.count; ++i)
+                sections.itemAt(i).expanded = true
+            wait(300)
+            save(findNamed(item, "tutorialPane"), "usercal_points_tutorial.png")
+            calibrationWindowModel.windowVisible = false
+        }
+
+        function test_correction_window_awaiting_its_source() {
+            camera.userCorrection.nucType = UserCorrectionModel.ONE_POINT
+            camera.userCorrection.init()
+            var win = createTemporaryObject(correctionWindowComponent, root)
+            correctionWindowModel.windowVisible = true
+            tryCompare(win, "visible", true)
+            camera.userCorrection.start()
+            compare(win.formStack.currentItem.objectName, "acquireForm")
+            wait(300)
+            save(win.formStack.currentItem, "usercorrection_awaiting_source.png")
+            correctionWindowModel.windowVisible = false
+        }
+
+        function test_correction_toggles() {
+            toggles.visible = true
+            wait(200)
+            save(toggles, "usercorrection_toggles.png")
+            toggles.visible = false
         }
 
         function test_calibration_graph() {

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import com.vyra 1.0
 import com.vyra.zvkir 1.0
+import com.vyra.zvkcamui 1.0
 import "qrc:/usercal"
 
 // The user calibration window without a document: its tabs by file kind, the NUC page, the
@@ -12,6 +13,8 @@ Item {
     height: 300
 
     UserCalibrationWindowModel { id: windowModel }
+    DocumentModel { id: liveDocument }
+    CameraRealtime { id: camera }
     QtObject {
         id: moduleModel
         property var userCalibrationWindowModel: windowModel
@@ -64,6 +67,9 @@ Item {
                 lines += repeater.itemAt(i).visible ? 1 : 0
             return lines
         }
+        // The windows made by a test go at its end; their pictures' textures go once the
+        // events that follow have run.
+        function cleanupTestCase() { wait(50) }
         function cleanup() {
             windowModel.windowVisible = false
         }
@@ -116,6 +122,92 @@ Item {
                 verify(!section.expanded)
             }
             verify(sections.itemAt(0).content[0].text.indexOf("clearly see the calibration source in the blackbody.  To help") > 0)
+        }
+
+        function tutorialShown(item) {
+            var repeater = findNamed(item, "tutorialTexts")
+            var texts = []
+            for (var i = 0; i < repeater.count; ++i)
+                texts.push(repeater.itemAt(i).text)
+            return texts
+        }
+
+        function test_tutorial_texts_of_each_page_data() {
+            return [
+                {tag: "Introduction", index: 0, texts: [
+                    "This panel will contain guidance on how to use the configuration inside each tab.",
+                    "This panel can be hidden at any time by switching it off inside of the hamburger menu."]},
+                {tag: "Camera Spectral Response", index: 1, texts: [
+                    "The camera's spectral response is either a bandpass, with the same response at every wavelength between its start and its end, or a response file.",
+                    "A response file is a tab-delimited text file with two columns: the wavelength in microns (µm) and the camera's power response at that wavelength, normalised to its peak so that it runs from 0 to 1.",
+                    "The wavelength increment of the file does not need to match the increment of any other file."]},
+                {tag: "Atmospheric Compensation", index: 2, texts: [
+                    "The atmospheric compensation reads a MODTRAN output file. Its total transmission is the part of the target's radiance that reaches the camera through the air, and its path thermal radiance is what the air between them adds.",
+                    "Switch on each of them that the calibration should use."]},
+                {tag: "Additional Spectral Responses", index: 3, texts: [
+                    "Additional spectral responses are filters, mirrors, a custom atmosphere or anything else between the target and the camera that changes what the camera sees of the spectrum.",
+                    "Each is a response file of the same kind as the camera's: two tab-delimited columns, the wavelength in microns (µm) and the response from 0 to 1. A file can be switched off without removing it."]},
+                {tag: "Calibration Points", index: 4, texts: [
+                    "A calibration point consists of a blackbody temperature and a measurement of what the camera sees of the blackbody at that temperature.",
+                    "A calibration must have at least two points. They should cover the range of the temperatures that you want to measure, plus a little more on each side."]},
+                {tag: "Coefficients", index: 5, texts: []},
+                {tag: "SAF Tags", index: 6, texts: []},
+                {tag: "Non-Uniformity Corrections", index: 7, texts: [
+                    "A calibration pack or correction (NUC) pack can contain a Non-Uniformity Correction for each preset. A regular calibration (not a pack file) will have this tab disabled.",
+                    "Each preset will either have a correction loaded or not. Once loaded, the filename of the original correction will not be retained."]}
+            ]
+        }
+        // Each page's tutorial reads its own paragraphs, in order, under the panel's title.
+        function test_tutorial_texts_of_each_page(data) {
+            var win = openWindow()
+            var item = win.userCalConfigItem
+            item.selectedIndex = data.index
+            compare(tutorialShown(item), data.texts)
+            verify(findNamed(item, "tutorialPane").visible)
+        }
+
+        // For a live camera the introduction's tutorial does not mention hiding the panel.
+        function test_live_camera_introduction_tutorial() {
+            liveDocument.attachRealtimeForTest(camera)
+            var win = openWindow()
+            win.documentModel = liveDocument
+            var item = win.userCalConfigItem
+            verify(item.live)
+            item.selectedIndex = 0
+            compare(tutorialShown(item), ["This panel will contain guidance on how to use the configuration inside each tab."])
+            verify(!tab(win, 7).visible)
+            win.documentModel = null
+        }
+
+        // The points page's sections show the blackbody, then a well and a badly placed ROI
+        // side by side under a green check and a red cross, each picture drawn for the program.
+        function test_points_tutorial_pictures() {
+            var win = openWindow()
+            var item = win.userCalConfigItem
+            item.selectedIndex = 4
+            wait(0)
+            var sections = findNamed(item, "pointsTutorialSections")
+            var expected = [[["qrc:/usercal/images/CalPointsTab_BB_Example.png", ""]],
+                            [["qrc:/usercal/images/CalPointsTab_BB_ROI_Correct.png", "\uf00c"],
+                             ["qrc:/usercal/images/CalPointsTab_BB_ROI_Wrong.png", "\uf00d"]]]
+            for (var i = 0; i < expected.length; ++i) {
+                var section = sections.itemAt(i)
+                findNamed(section, "sectionHeader").clicked()
+                var row = findNamed(section, "tutorialPictures")
+                verify(row.visible)
+                var pictures = []
+                for (var c = 0; c < row.children.length; ++c)
+                    if (row.children[c].objectName === "tutorialPicture")
+                        pictures.push(row.children[c])
+                compare(pictures.length, expected[i].length)
+                for (var j = 0; j < pictures.length; ++j) {
+                    compare(pictures[j].picture, expected[i][j][0])
+                    compare(pictures[j].mark, expected[i][j][1])
+                    var image = findNamed(pictures[j], "tutorialPictureLoader").item
+                    tryCompare(image, "status", Image.Ready)
+                    compare(image.sourceSize.width, 240)
+                }
+            }
         }
 
         function test_edit_number_of_presets_marks_four_for_two_pages() {

@@ -87,9 +87,14 @@ Item {
             verify(liveDocument.isLive)
             compare(liveDocument.realtime, realtime)
         }
+        // The windows made by a test go at its end; their pictures' textures go once the
+        // events that follow have run.
+        function cleanupTestCase() { wait(50) }
         function cleanup() {
             document.realtime = realtime
             document.isSequencing = false
+            document.hasNucMask = 0
+            document.hasBPMask = 0
             moduleModel.effectivePresetNumber = -1
             correctionWindowModel.windowVisible = false
             calibrationWindowModel.windowVisible = false
@@ -311,6 +316,72 @@ Item {
             compare(progress.text, "13 / 40")
             uc.nucState = UserCorrectionModel.ACQUIRE_TWINKLER_SOURCE
             compare(progress.text, "13 / 30")
+        }
+
+        function findAllNamed(item, name, found) {
+            if (!item)
+                return found
+            if (item.objectName === name)
+                found.push(item)
+            var children = item.children || []
+            for (var i = 0; i < children.length; ++i)
+                findAllNamed(children[i], name, found)
+            return found
+        }
+
+        // While a source is awaited the form shows the source filling the view under a check
+        // and the source too far away under a cross; acquiring hides them.
+        function test_waiting_form_shows_a_good_and_a_bad_source_picture() {
+            var win = openOnFreshCamera(UserCorrectionModel.TWO_POINT)
+            var uc = win.uc
+            uc.start()
+            var form = win.formStack.currentItem
+            compare(form.objectName, "acquireForm")
+            var examples = findNamed(form, "sourceExamples")
+            verify(examples.visible)
+            var shown = findAllNamed(examples, "sourceExample", [])
+            compare(shown.length, 2)
+            var expected = [["qrc:/images/BlackbodyJustRight.png", "\uf00c"], ["qrc:/images/BlackbodyTooFar.png", "\uf00d"]]
+            for (var i = 0; i < expected.length; ++i) {
+                compare(shown[i].picture, expected[i][0])
+                compare(shown[i].mark, expected[i][1])
+                var picture = findNamed(shown[i], "sourceExamplePicture").item
+                tryCompare(picture, "status", Image.Ready)
+                compare(picture.implicitWidth, 240)
+                compare(picture.implicitHeight, 180)
+            }
+            uc.next()
+            verify(!examples.visible, "acquiring")
+        }
+
+        // A clear confirmed plays the check mark on its button, which stays usable until the
+        // mark has faded though the cleared data have gone.
+        function test_clear_plays_the_check_mark_and_keeps_its_button_enabled() {
+            document.hasNucMask = 1
+            document.hasBPMask = 0
+            popup.open()
+            tryCompare(popup, "opened", true)
+            var clearAll = findNamed(popup.contentItem, "clearAllCorrectionsButton")
+            var check = clearAll.checkMark
+            compare(check.opacity, 0)
+            verify(clearAll.enabled)
+            clearAll.clicked()
+            var confirm = popup.confirmDialog
+            tryCompare(confirm, "opened", true)
+            var clearButton = findNamed(confirm.footer, "confirmClearButton")
+            mouseClick(clearButton)
+            verify(realtime.calls.indexOf("clearCorrection 0") >= 0, realtime.calls.join(", "))
+            verify(clearAll.checkMarkPlaying)
+            // The worker reports the correction gone.
+            document.hasNucMask = 0
+            verify(clearAll.enabled, "enabled while the mark plays")
+            tryCompare(check, "opacity", 1)
+            tryCompare(check.border, "width", 2)
+            tryCompare(check, "radius", 2)
+            tryCompare(clearAll, "checkMarkPlaying", false, 5000)
+            compare(check.opacity, 0)
+            verify(!clearAll.enabled, "nothing left to clear")
+            document.applyNuc = true
         }
 
         function test_preview_rows_are_the_report_rows_data() {
