@@ -32,20 +32,23 @@ bool ReadInBands(IFile& file, uint8_t* data, uint64_t bytes, int64_t offset, uin
   const uint64_t band = std::max<uint64_t>(kReadBandBytes / element, 1) * element;
   const size_t bands = static_cast<size_t>((bytes + band - 1) / band);
   std::atomic<bool> ok{true};
-  ForEachRange(
-      bands,
-      [&](size_t first, size_t last) {
-        for (size_t b = first; b < last; ++b) {
-          const uint64_t at = b * band;
-          const auto length = static_cast<uint32_t>(std::min(band, bytes - at));
-          if (file.ReadAt(data + at, length, offset + static_cast<int64_t>(at)) != length) {
-            ok.store(false, std::memory_order_relaxed);
-            continue;
-          }
-          pass(data + at, length);
-        }
-      },
-      1);
+  const auto readBands = [&](size_t first, size_t last) {
+    for (size_t b = first; b < last; ++b) {
+      const uint64_t at = b * band;
+      const auto length = static_cast<uint32_t>(std::min(band, bytes - at));
+      if (file.ReadAt(data + at, length, offset + static_cast<int64_t>(at)) != length) {
+        ok.store(false, std::memory_order_relaxed);
+        continue;
+      }
+      pass(data + at, length);
+    }
+  };
+  // In a group of its own: a band skipped because the caller's group was cancelled would
+  // leave the frame part-read with nothing to say so.
+  if (bands <= 1)
+    readBands(0, bands);
+  else
+    ForEachRangeIsolated(bands, 1, readBands);
   return ok.load(std::memory_order_relaxed);
 }
 
