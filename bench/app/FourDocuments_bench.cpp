@@ -1,5 +1,6 @@
 // Analysts compare recordings side by side: four documents playing at once, each with its
-// own worker, as the program runs them, beside one document alone in the same run. The
+// own worker, as the program runs them, beside one document alone in the same run, and
+// eight large ones at once to see where the machine's share runs out. The
 // imagery views' paint is replaced by taking the picture on the GUI thread (its first
 // pixel is read, and the picture let go at once, so the worker's pool never runs dry
 // because of the benchmark).
@@ -8,8 +9,8 @@
 // worker, here from one precise GUI-thread timer on a steady-clock schedule of the target
 // rate, so that 60 Hz is 60 Hz rather than an interval rounded to whole milliseconds.
 // Counters, over the measured time (30 s unless ZVK_BENCH_PLAY_SECONDS says otherwise):
-// - pictures_per_s: pictures per second per document, the mean over the documents, and
-//   pictures_per_s_min the slowest document's;
+// - pictures_per_s: pictures per second per document, the mean over the documents,
+//   pictures_per_s_min the slowest document's, and pictures_per_s_<k> document k's;
 // - late_share: of the frames due in that time (rate x seconds x documents), the share
 //   whose picture did not arrive within one period of the tick that asked for it, whether
 //   it came later or never (a tick that found the previous one still queued is merged
@@ -17,12 +18,12 @@
 //
 // Recordings, written into a temporary folder on first use and shown in degrees Celsius
 // through PE and the "Ironbow" palette:
-// - 640 x 512 at 100 Hz: the build's calibrated sample (ATS), four documents on it;
-// - 1280 x 1024 at 60 Hz: two ATS recordings and two SFMOV movies of the sample's scene
-//   at twice its size, the ATS ones with the sample's records (its factory and user
-//   calibration), the SFMOV ones as the SFMOV writer writes counts. A recording the
-//   documents cannot show in temperature plays in its base unit; the "celsius" counter
-//   says how many of the documents showed temperatures.
+// - 640 x 512 at 100 Hz: the build's calibrated sample (ATS), one or four documents on it;
+// - 1280 x 1024 at 60 Hz: an ATS recording and an SFMOV movie of the sample's scene at
+//   twice its size, taken in turn by the documents (four or eight), the ATS one with the
+//   sample's records (its factory and user calibration), the SFMOV one as the SFMOV writer
+//   writes counts. A recording the documents cannot show in temperature plays in its base
+//   unit; the "celsius" counter says how many of the documents showed temperatures.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -231,13 +232,14 @@ void BM_DocumentsPlaying(benchmark::State& state)
     const double rate = static_cast<double>(state.range(3));
     std::vector<std::string> paths;
     if (w == 640) {
-        paths.assign(4, VELMORA_CALIBRATED_SAMPLE);
+        paths.assign(size_t(count), VELMORA_CALIBRATED_SAMPLE);
     } else {
         if (!Recordings().Make()) {
             state.SkipWithError("the large recordings cannot be written");
             return;
         }
-        paths = {Recordings().ats, Recordings().sfmov, Recordings().ats, Recordings().sfmov};
+        for (int i = 0; i < count; ++i)
+            paths.push_back(i % 2 == 0 ? Recordings().ats : Recordings().sfmov);
     }
     std::vector<std::unique_ptr<CPlayingDocument>> documents;
     for (int i = 0; i < count; ++i) {
@@ -256,8 +258,11 @@ void BM_DocumentsPlaying(benchmark::State& state)
     }
     double pictures = 0, slowest = 1e300, late = 0;
     int celsius = 0;
-    for (const auto& d : documents) {
+    for (size_t k = 0; k < documents.size(); ++k) {
+        const auto& d = documents[k];
         const double perSecond = static_cast<double>(d->arrivals.size()) / seconds;
+        if (count > 1)
+            state.counters["pictures_per_s_" + std::to_string(k)] = perSecond;
         pictures += perSecond;
         slowest = std::min(slowest, perSecond);
         late += static_cast<double>(ticks.size() - OnTime(ticks, d->arrivals, period));
@@ -276,6 +281,7 @@ void Cases(benchmark::internal::Benchmark* b)
         b->Args({640, 512, documents, 100});
         b->Args({1280, 1024, documents, 60});
     }
+    b->Args({1280, 1024, 8, 60});
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 

@@ -15,6 +15,9 @@
 //
 // range(0) picks the movie: 0 ATS of one stream of fixed-size frames, 1 ATS of two streams
 // of variable records (half the frames each), 2 PTW (whose reader masks every pixel).
+// BM_MovieReadVsPlainRead's range(1) "cold" 1 drops the movie from the page cache
+// (posix_fadvise DONTNEED) before the reader's and the plain read's turns, which then read
+// from the disk.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPageCache.h"
 #include "zvk/File.h"
 #include "zvk/PixelType.h"
 #include "zvk/files/ATSImagerFile.h"
@@ -222,16 +226,20 @@ void BM_MovieReadVsPlainRead(benchmark::State& state) {
   const SPlainLayout layout = PlainLayout(fd, kind);
   std::vector<uint8_t> plain(kFrameBytes);
   double readerSeconds = 0, plainSeconds = 0;
+  const bool cold = state.range(1) != 0;
   for (auto _ : state) {
+    if (cold) zvk::bench::DropFromPageCache(path);
     const auto t0 = Clock::now();
     bool ok = PlainRead(fd, kind, layout, plain.data());
     const auto t1 = Clock::now();
+    if (cold) zvk::bench::DropFromPageCache(path);
+    const auto t1r = Clock::now();
     ok = reader.ReadAll(kind) && ok;
     const auto t2 = Clock::now();
     if (!ok) state.SkipWithError("read failed");
     plainSeconds += Seconds(t0, t1);
-    readerSeconds += Seconds(t1, t2);
-    state.SetIterationTime(Seconds(t1, t2));
+    readerSeconds += Seconds(t1r, t2);
+    state.SetIterationTime(Seconds(t1r, t2));
   }
   close(fd);
   const double frames = static_cast<double>(state.iterations()) * FramesPerStream(kind) * Streams(kind);
@@ -323,13 +331,18 @@ void BM_ExtractVsCopy(benchmark::State& state) {
 void OnMovie(benchmark::internal::Benchmark* b, int kind, int iterations) {
   b->ArgName("movie")->Arg(kind)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
 }
-BENCHMARK(BM_MovieReadVsPlainRead)->Apply([](benchmark::internal::Benchmark* b) { OnMovie(b, kATSFixed, 5); });
+// The read against a plain read, warm and cold.
+void ReadOnMovie(benchmark::internal::Benchmark* b, int kind, int iterations) {
+  b->ArgNames({"movie", "cold"})->Args({kind, 0})->Args({kind, 1});
+  b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
+}
+BENCHMARK(BM_MovieReadVsPlainRead)->Apply([](benchmark::internal::Benchmark* b) { ReadOnMovie(b, kATSFixed, 5); });
 BENCHMARK(BM_FirstReadOfFrame)->Apply([](benchmark::internal::Benchmark* b) { OnMovie(b, kATSFixed, 200); });
 BENCHMARK(BM_ExtractVsCopy)->Apply([](benchmark::internal::Benchmark* b) { OnMovie(b, kATSFixed, 3); });
-BENCHMARK(BM_MovieReadVsPlainRead)->Apply([](benchmark::internal::Benchmark* b) { OnMovie(b, kATSVariable, 5); });
+BENCHMARK(BM_MovieReadVsPlainRead)->Apply([](benchmark::internal::Benchmark* b) { ReadOnMovie(b, kATSVariable, 5); });
 BENCHMARK(BM_FirstReadOfFrame)->Apply([](benchmark::internal::Benchmark* b) { OnMovie(b, kATSVariable, 200); });
 BENCHMARK(BM_ExtractVsCopy)->Apply([](benchmark::internal::Benchmark* b) { OnMovie(b, kATSVariable, 3); });
-BENCHMARK(BM_MovieReadVsPlainRead)->Apply([](benchmark::internal::Benchmark* b) { OnMovie(b, kPTW, 5); });
+BENCHMARK(BM_MovieReadVsPlainRead)->Apply([](benchmark::internal::Benchmark* b) { ReadOnMovie(b, kPTW, 5); });
 BENCHMARK(BM_FirstReadOfFrame)->Apply([](benchmark::internal::Benchmark* b) { OnMovie(b, kPTW, 200); });
 
 }  // namespace

@@ -7,7 +7,9 @@
 // FITSRead_bench.cpp.
 //
 // BM_SFMOVReadVsPlainRead alternates reader and plain read within each iteration; its
-// counter "x_read" is the reader's speed as a share of the plain read's (1 = as fast).
+// counter "x_read" is the reader's speed as a share of the plain read's (1 = as fast). With
+// "cold" 1 the movie is dropped from the page cache (posix_fadvise DONTNEED) before each of
+// the three timed reads, which then take the first 200 frames from the disk.
 // BM_SFMOVJustOpened opens the movie and reads one frame per iteration: frame 999 needs the
 // superframe map up to it, frame 0 does not. BM_SFMOVAbatedVsPlainRead reads abated frames
 // with their mask (a second file of one byte per pixel) beside a plain read of the frame and
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPageCache.h"
 #include "zvk/File.h"
 #include "zvk/files/SFMOVImagerFile.h"
 
@@ -113,10 +116,19 @@ bool PlainFrame(int fd, size_t start, uint32_t f, void* frame) {
          static_cast<ssize_t>(kFrameBytes);
 }
 
-// range(0): 1 big-endian ("BytOrd" "HL"), 0 little-endian.
+// range(0): 1 big-endian ("BytOrd" "HL"), 0 little-endian; range(1): 1 cold, 0 warm.
 void BM_SFMOVReadVsPlainRead(benchmark::State& state) {
   const std::string kind = Kind(state.range(0));
   const std::string& path = Movies().Movie(kind);
+  const bool cold = state.range(1) != 0;
+  const uint32_t frames = cold ? 200 : kFrames;
+  // Untimed: the next read comes from the disk.
+  const auto chill = [&] {
+    if (!cold) return;
+    state.PauseTiming();
+    zvk::bench::DropFromPageCache(path);
+    state.ResumeTiming();
+  };
   zvk::file::CSFMOVImagerFile movie;
   const int fd = !path.empty() && movie.Open(zvk::fileSystem(), path, 0) ? open(path.c_str(), O_RDONLY) : -1;
   if (fd < 0 || movie.numFrames() != kFrames) {
@@ -129,20 +141,23 @@ void BM_SFMOVReadVsPlainRead(benchmark::State& state) {
   zvk::file::CReduceObjectArray records;
   double reader = 0, read = 0, readCopy = 0;
   for (auto _ : state) {
+    chill();
     auto t = Clock::now();
     bool ok = true;
-    for (uint32_t f = 0; f < kFrames; ++f) {
+    for (uint32_t f = 0; f < frames; ++f) {
       uint8_t preset = 0;
       ok = movie.GetFrame(view, f, preset, records) && ok;
     }
     benchmark::DoNotOptimize(frame.data());
     reader += Seconds(t);
+    chill();
     t = Clock::now();
-    for (uint32_t f = 0; f < kFrames; ++f) ok = PlainFrame(fd, start, f, plain.data()) && ok;
+    for (uint32_t f = 0; f < frames; ++f) ok = PlainFrame(fd, start, f, plain.data()) && ok;
     benchmark::DoNotOptimize(plain.data());
     read += Seconds(t);
+    chill();
     t = Clock::now();
-    for (uint32_t f = 0; f < kFrames; ++f) {
+    for (uint32_t f = 0; f < frames; ++f) {
       ok = PlainFrame(fd, start, f, plain.data()) && ok;
       std::memcpy(copy.data(), plain.data(), kFrameBytes);
     }
@@ -154,10 +169,14 @@ void BM_SFMOVReadVsPlainRead(benchmark::State& state) {
   close(fd);
   state.counters["x_read"] = read / reader;
   state.counters["x_read_copy"] = readCopy / reader;
-  state.counters["reader_frames_per_s"] = state.iterations() * double{kFrames} / reader;
-  state.counters["read_frames_per_s"] = state.iterations() * double{kFrames} / read;
+  state.counters["reader_frames_per_s"] = state.iterations() * static_cast<double>(frames) / reader;
+  state.counters["read_frames_per_s"] = state.iterations() * static_cast<double>(frames) / read;
 }
-BENCHMARK(BM_SFMOVReadVsPlainRead)->ArgName("bigEndian")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SFMOVReadVsPlainRead)
+    ->ArgNames({"bigEndian", "cold"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // range(0): the frame read right after opening.
 void BM_SFMOVJustOpened(benchmark::State& state) {

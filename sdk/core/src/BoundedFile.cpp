@@ -35,6 +35,16 @@ uint32_t CBoundedFile::Read(void* data, uint32_t n) {
   return done;
 }
 
+uint32_t CBoundedFile::ReadAt(void* data, uint32_t n, int64_t offset) {
+  int64_t target = 0;
+  if (!m_file || offset < 0 || offset >= m_length || m_start < 0 || __builtin_add_overflow(m_start, offset, &target))
+    return 0;
+  const auto count = static_cast<uint32_t>(std::min<int64_t>(n, m_length - offset));
+  return std::min(m_file->ReadAt(data, count, target), count);
+}
+
+bool CBoundedFile::canReadAtConcurrently() { return m_file && m_file->canReadAtConcurrently(); }
+
 uint32_t CBoundedFile::Write(const void* data, uint32_t n) {
   const uint32_t count = Prepare(n);
   if (count == 0) return 0;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace zvk {
 namespace {
@@ -136,6 +137,24 @@ uint32_t CFile::Read(void* data, uint32_t n) {
   if (!m_stream || n == 0) return 0;
   SwitchTo(ELastOp::Read);
   return static_cast<uint32_t>(std::fread(data, 1, n, m_stream));
+}
+
+uint32_t CFile::ReadAt(void* data, uint32_t n, int64_t offset) {
+  if (!m_stream || n == 0 || data == nullptr || offset < 0 || offset > std::numeric_limits<int64_t>::max() - n)
+    return 0;
+  // Output still in the stream's buffer has not reached the descriptor; the read buffer
+  // holds what the descriptor holds, so it needs nothing.
+  if (m_lastOp == ELastOp::Write) std::fflush(m_stream);
+  const int fd = ::fileno(m_stream);
+  auto* out = static_cast<char*>(data);
+  uint32_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd, out + done, n - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<uint32_t>(got);
+  }
+  return done;
 }
 
 int64_t CFile::GetSize() {

@@ -35,6 +35,16 @@ std::unique_ptr<uint8_t[]> AllocateBlock(int64_t n) {
 
 bool IFile::Reopen(uint32_t /*flags*/) { return false; }
 
+uint32_t IFile::ReadAt(void* data, uint32_t n, int64_t offset) {
+  if (n == 0 || data == nullptr || offset < 0) return 0;
+  const int64_t position = GetPosition();
+  if (position < 0) return 0;
+  // A stream that clamps its seeks lands elsewhere: nothing is read there.
+  const uint32_t done = Seek(offset, 1) == offset ? Read(data, n) : 0;
+  Seek(position, 1);
+  return done;
+}
+
 // ---- Block transfer -------------------------------------------------------------------
 
 bool IFile::ReadBytes(void* data, uint32_t n) {

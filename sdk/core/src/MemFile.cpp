@@ -28,6 +28,13 @@ uint32_t CMemFile::Read(void* data, uint32_t n) {
   return count;
 }
 
+uint32_t CMemFile::ReadAt(void* data, uint32_t n, int64_t offset) {
+  if (offset < 0 || offset >= m_size || n == 0 || data == nullptr) return 0;
+  const auto count = static_cast<uint32_t>(std::min<int64_t>(n, m_size - offset));
+  std::memcpy(data, m_data + offset, count);
+  return count;
+}
+
 uint32_t CMemFile::Write(const void* data, uint32_t n) {
   if (!m_grow) {
     if (m_position >= m_size || n == 0) return 0;

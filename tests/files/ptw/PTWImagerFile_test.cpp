@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 
+#include "SerialFileSystem.h"
 #include "zvk/File.h"
 #include "zvk/MemFile.h"
 #include "zvk/PixelType.h"
@@ -193,6 +194,35 @@ TEST_F(PTWFiles, FlagBitsAboveTheCountsAreClearedInEveryPixel) {
   uint8_t preset = 0;
   ASSERT_TRUE(ptw.GetFrame(ViewOf(got, w, h), 0, preset, records));
   EXPECT_EQ(got, SceneFrame(w, h, 0));
+}
+
+TEST_F(PTWFiles, FramesOfSeveralBandsAreMaskedAlikeThroughEveryKindOfStream) {
+  // Frames larger than a band, whose last band is short: read in bands on several threads
+  // from a local file, and in one read from a stream that cannot do that.
+  constexpr uint32_t w = 1000, h = 700;
+  reduce::CReduceObjectArray records;
+  Describe(records, w, h, {0});
+  {
+    CPTWImagerFile writer;
+    ASSERT_TRUE(writer.Create(fileSystem(), Path("bands.ptw"), records, 0));
+    for (uint32_t f = 0; f < 3; ++f) {
+      std::vector<uint16_t> flagged = SceneFrame(w, h, f);
+      for (size_t i = 0; i < flagged.size(); ++i) flagged[i] |= static_cast<uint16_t>(((i + f) % 4) << 14);
+      ASSERT_TRUE(writer.PutFrame(ViewOf(flagged, w, h), 0, records));
+    }
+    ASSERT_TRUE(writer.Finish());
+  }
+  zvk::test::CSerialFileSystem serial;
+  for (IFileSystem* fs : {static_cast<IFileSystem*>(fileSystem()), static_cast<IFileSystem*>(&serial)}) {
+    CPTWImagerFile ptw;
+    ASSERT_TRUE(ptw.Open(fs, Path("bands.ptw"), 0));
+    std::vector<uint16_t> got(size_t{w} * h);
+    for (uint32_t f : {2u, 0u, 1u}) {
+      uint8_t preset = 0;
+      ASSERT_TRUE(ptw.GetFrame(ViewOf(got, w, h), f, preset, records));
+      EXPECT_EQ(got, SceneFrame(w, h, f)) << "frame " << f;
+    }
+  }
 }
 
 TEST_F(PTWFiles, FixturesOfOtherWritersReadAsTheirFormsSay) {

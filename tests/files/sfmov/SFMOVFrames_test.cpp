@@ -1,13 +1,16 @@
-// SFMOV frames: superframe orders by turn, frame number and time, big-endian elements,
-// POD cells in the frame records, mask bounds and codes, and backgrounds, on movies written
-// here as header text and raw bytes.
+// SFMOV frames: superframe orders by turn, frame number and time, big-endian elements (read
+// in bands or in one read), POD cells in the frame records, mask bounds and codes, and
+// backgrounds, on movies written here as header text and raw bytes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "SFMOVTestSupport.h"
+#include "SerialFileSystem.h"
 #include "zvk/reduce/FOVReduceObject.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
@@ -61,6 +64,29 @@ TEST(SFMOVFrames, BigEndianFramesOfSeveralReadPiecesReverseEveryElement) {
     CSFMOVImagerFile movie;
     ASSERT_TRUE(movie.Open(fileSystem(), dir / "be.sfmov", 0));
     EXPECT_EQ(ReadAllFrames(movie), expected);
+  }
+}
+
+TEST(SFMOVFrames, FramesOfSeveralBandsReadAlikeThroughEveryKindOfStream) {
+  // Frames larger than a band, whose last band is short: read in bands on several threads
+  // from a local file, and in one read from a stream that cannot do that.
+  CScratchDir dir;
+  zvk::test::CSerialFileSystem serial;
+  for (const auto& [type, side, width] : {std::tuple{"UInt16", 700u, 2u}, {"RGB24", 500u, 3u}, {"Flt64", 300u, 8u}}) {
+    SCOPED_TRACE(type);
+    std::string stored(size_t{side} * side * width, '\0');
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<char>(i * 13 + i / 5);
+    std::string expected = stored;
+    for (auto at = expected.begin(); at != expected.end(); at += width) std::reverse(at, at + width);
+    WriteFile(dir / "be.sfmov", SafHeader(MovieKeys(side, side, type, {{"BytOrd", "HL"}})) + stored + stored);
+    WriteFile(dir / "le.sfmov", SafHeader(MovieKeys(side, side, type)) + stored + stored);
+    for (IFileSystem* fs : {static_cast<IFileSystem*>(fileSystem()), static_cast<IFileSystem*>(&serial)}) {
+      CSFMOVImagerFile be, le;
+      ASSERT_TRUE(be.Open(fs, dir / "be.sfmov", 0));
+      ASSERT_TRUE(le.Open(fs, dir / "le.sfmov", 0));
+      EXPECT_EQ(ReadAllFrames(be), expected + expected);
+      EXPECT_EQ(ReadAllFrames(le), stored + stored);
+    }
   }
 }
 

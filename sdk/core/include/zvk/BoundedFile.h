@@ -34,6 +34,11 @@ class CBoundedFile : public IFile {
   /// Origins 1 start, 2 current, 3 end; any other keeps the position. Clamped to
   /// [0, length].
   int64_t Seek(int64_t offset, uint32_t origin) override;
+  /// Up to `n` bytes from `offset` in the window, through the underlying stream's
+  /// `ReadAt`: neither position moves. 0 past the window's end or without a stream.
+  uint32_t ReadAt(void* data, uint32_t n, int64_t offset) override;
+  /// The underlying stream's answer; false without one.
+  bool canReadAtConcurrently() override;
   /// Refused: a window has a fixed length.
   bool SetSize(int64_t n) override;
   void Flush() override;

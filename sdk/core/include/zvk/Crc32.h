@@ -48,6 +48,8 @@ class CCalcCRC32File : public IFile {
   int64_t GetPosition() override { return m_count; }
   /// Refused (logged): the position stays at the count, which is returned.
   int64_t Seek(int64_t offset, uint32_t origin) override;
+  /// Refused (logged), as `Read`: 0.
+  uint32_t ReadAt(void* data, uint32_t n, int64_t /*offset*/) override { return Read(data, n); }
   /// Refused (logged): false.
   bool SetSize(int64_t n) override;
   void Flush() override {}

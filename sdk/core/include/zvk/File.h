@@ -13,7 +13,7 @@
 
 namespace zvk {
 
-/// A buffered stream over a local file. One thread at a time.
+/// A buffered stream over a local file. One thread at a time, but for `ReadAt`.
 ///
 /// Open flags (tested in this order):
 /// - `kTemporary`: an anonymous temporary file for reading and writing, gone when closed;
@@ -63,6 +63,10 @@ class CFile : public IFile {
   /// `flags` ask for writing, "r" for reading only, otherwise false without touching
   /// the stream. When reopening fails the file is closed and the result is false.
   bool Reopen(uint32_t flags) override;
+  /// `pread` on the file's descriptor after pushing pending output; 0 on a closed file.
+  /// Several threads may call it at once.
+  uint32_t ReadAt(void* data, uint32_t n, int64_t offset) override;
+  bool canReadAtConcurrently() override { return m_stream != nullptr; }
 
  private:
   enum class ELastOp { None, Read, Write };

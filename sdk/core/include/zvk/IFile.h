@@ -13,7 +13,8 @@ namespace zvk {
 /// Abstract byte stream. Implementations provide the small virtual layer; everything else
 /// is written once on top of it. Binary values are little-endian unless `swapBytes` is set.
 /// No helper throws or logs: every failure is a false result (or a zero/empty value from
-/// the members that return the value itself). A stream is used by one thread at a time.
+/// the members that return the value itself). A stream is used by one thread at a time,
+/// except for `ReadAt` on the kinds whose `canReadAtConcurrently` says so.
 class IFile {
  public:
   /// When true, every multi-byte number the typed helpers write has its bytes reversed
@@ -57,6 +58,16 @@ class IFile {
   /// Reopens the same medium with other access flags (the file-system open flags).
   /// Streams that cannot do so return false, as this base does.
   virtual bool Reopen(uint32_t flags);
+  /// Reads up to `n` bytes starting at byte `offset` of the stream into `data` and returns
+  /// the count read (0 at or past the end, for a negative offset, on a stream that cannot
+  /// read). The position is where it was before the call. This base seeks to `offset`,
+  /// reads and seeks back, which serves every kind of stream, one thread at a time; kinds
+  /// that read in place override it and answer `canReadAtConcurrently` with true.
+  virtual uint32_t ReadAt(void* data, uint32_t n, int64_t offset);
+  /// Whether several threads may call `ReadAt` at once (while no other member runs): true
+  /// for local files, memory streams and windows over such a stream; false, as this base
+  /// answers, for every other kind.
+  virtual bool canReadAtConcurrently() { return false; }
 
   // ---- Position and size ----------------------------------------------------------
 

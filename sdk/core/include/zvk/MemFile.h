@@ -13,7 +13,8 @@ namespace zvk {
 /// A byte buffer used as a stream. Writes extend it (doubling its capacity) unless
 /// growing is switched off; positions are clamped to [0, 1 GiB] and never fail. A buffer
 /// attached without ownership is never released nor written beyond its end by growth
-/// (growth moves the content into a buffer of the stream's own). One thread at a time.
+/// (growth moves the content into a buffer of the stream's own). One thread at a time, but
+/// for `ReadAt`.
 class CMemFile : public IFile {
  public:
   /// The largest size and position of a memory stream: 1 GiB.
@@ -45,6 +46,9 @@ class CMemFile : public IFile {
   bool SetSize(int64_t n) override;
   void Flush() override {}
   void Close() override {}
+  /// Copies min(n, size - offset) bytes; several threads may call it at once.
+  uint32_t ReadAt(void* data, uint32_t n, int64_t offset) override;
+  bool canReadAtConcurrently() override { return true; }
   bool canRead() override { return true; }
   /// True unless the buffer was attached without ownership.
   bool canWrite() override { return m_owns; }

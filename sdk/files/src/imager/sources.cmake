@@ -1,6 +1,8 @@
 # Sources of this folder, added to the files library: the imager-file contract, the format
-# registry with its table of compiled-in formats, and the extraction between recordings.
+# registry with its table of compiled-in formats, the extraction between recordings, and
+# the banded frame read that movie readers share.
 target_sources(zvk_files PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BandedRead.h
   ${CMAKE_CURRENT_LIST_DIR}/Extract.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImagerFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImagerFileC.cpp

@@ -9,6 +9,7 @@
 #include <immintrin.h>
 
 #include "PTWLayout.h"
+#include "imager/BandedRead.h"
 #include "zvk/Ascii.h"
 #include "zvk/CpuFeatures.h"
 #include "zvk/File.h"
@@ -562,20 +563,31 @@ bool CPTWImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& prese
   if (!FillFrameRecords(records, m, h, p, time, true)) return false;
   FillFactoryCal(records, m, h, p, true, false);
   const uint8_t* mh = m.header.data();
-  m.file->SetPosition(static_cast<int64_t>(At<uint32_t>(mh, MH::kMainHeaderSizeAt) +
-                                           uint64_t{index} * At<uint32_t>(mh, MH::kFrameSizeWords) * 2 +
-                                           At<uint32_t>(mh, MH::kFrameHeaderSizeAt)));
+  const auto pixelsAt = static_cast<int64_t>(At<uint32_t>(mh, MH::kMainHeaderSizeAt) +
+                                             uint64_t{index} * At<uint32_t>(mh, MH::kFrameSizeWords) * 2 +
+                                             At<uint32_t>(mh, MH::kFrameHeaderSizeAt));
   const uint32_t bytes = m_width * m_height * 2;
+  auto* pixels = static_cast<uint8_t*>(dst.data);
+  // A single file's pixels carry two flag bits above their counts. Where the stream reads
+  // in place from several threads, each band is masked right after its read while it is in
+  // that core's cache (1280 x 1024 from the page cache: see bench/files); otherwise one
+  // read, then one pass. Measured slower for the one read (four cores, against a plain read
+  // of the same bytes: 0.73 to 0.78 for this pass, 0.95 without it): the pass over the task
+  // scheduler's threads in ranges of 16k pixels (0.44) or in four ranges (0.55 to 0.58),
+  // masking on those threads while this one reads the next piece (0.57 to 0.60), and
+  // masking each piece of 128 KiB to 2 MiB right after its read (0.64 to 0.74). A pass that
+  // only tests the flag bits costs as much as one that clears them: the time is in reading
+  // back what the read wrote.
+  if (m.file->canReadAtConcurrently()) {
+    const bool mask = m_singleFile;
+    return ReadInBands(*m.file, pixels, bytes, pixelsAt, 2, [mask](uint8_t* band, uint32_t length) {
+      if (mask) KeepCountBits(reinterpret_cast<uint16_t*>(band), length / 2);
+    });
+  }
+  m.file->SetPosition(pixelsAt);
   m.cachedFrame = -1;  // the file position moved past the header
-  if (!m.file->ReadBytes(dst.data, bytes)) return false;
-  // One pass over the whole frame after one read. Measured slower (1280 x 1024 frames from
-  // the page cache, four cores, against a plain read of the same bytes: 0.73 to 0.78 for
-  // this pass, 0.95 without it): the pass over the task scheduler's threads in ranges of
-  // 16k pixels (0.44) or in four ranges (0.55 to 0.58), masking on those threads while this
-  // one reads the next piece (0.57 to 0.60), and masking each piece of 128 KiB to 2 MiB
-  // right after its read (0.64 to 0.74). A pass that only tests the flag bits costs as
-  // much as one that clears them: the time is in reading back what the read wrote.
-  if (m_singleFile) KeepCountBits(static_cast<uint16_t*>(dst.data), size_t{m_width} * m_height);
+  if (!m.file->ReadBytes(pixels, bytes)) return false;
+  if (m_singleFile) KeepCountBits(reinterpret_cast<uint16_t*>(pixels), size_t{m_width} * m_height);
   return true;
 }
 

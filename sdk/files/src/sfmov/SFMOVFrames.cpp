@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SFMOVLayout.h"
+#include "imager/BandedRead.h"
 #include "zvk/Ascii.h"
 #include "zvk/ByteSwap.h"
 #include "zvk/CpuFeatures.h"
@@ -187,16 +188,23 @@ bool CSFMOVImagerFile::ReadPresetFrame(int p, uint32_t k, TypedImageView view) {
   const uint64_t frameBytes = uint64_t{m_width} * m_height * elementBytes;
   const int64_t offset = static_cast<int64_t>(m_dataStart[p] + uint64_t{k} * frameBytes);
   IFile* file = m_presetFile[p].get();
-  if (file->Seek(offset, 1) != offset) return false;
   auto* data = static_cast<uint8_t*>(view.data);
+  const bool reverse = m_bigEndian[p] && elementBytes >= 2;
+  // Where the stream reads in place from several threads, big-endian frames are read in
+  // bands, each reversed right after its read while it is in that core's cache (1280 x 1024
+  // from the page cache: see bench/files). Otherwise one read, then one pass on this thread.
+  // Measured slower for the one read (16-bit frames, four cores): reversing pieces on the
+  // task scheduler's threads while this one reads the next (0.57 of a plain read against
+  // 0.73), reversing each piece of 128 KiB to 2 MiB right after its read (0.70 to 0.74:
+  // each read is a system call) and reading pieces into a small buffer reversed into the
+  // frame (0.60 to 0.71). Every way, the reversal reads back what the read wrote.
+  if (file->canReadAtConcurrently())
+    return ReadInBands(*file, data, frameBytes, offset, elementBytes, [&](uint8_t* band, uint32_t length) {
+      if (reverse) ReverseElements(band, length / elementBytes, elementBytes);
+    });
+  if (file->Seek(offset, 1) != offset) return false;
   if (!file->ReadBytes(data, static_cast<uint32_t>(frameBytes))) return false;
-  // Big-endian frames are reversed in one pass on this thread after one read. Measured
-  // slower (1280 x 1024 16-bit frames from the page cache, four cores): reversing pieces on
-  // the task scheduler's threads while this one reads the next (0.57 of a plain read
-  // against 0.73), reversing each piece of 128 KiB to 2 MiB right after its read (0.70 to
-  // 0.74: each read is a system call) and reading pieces into a small buffer reversed into
-  // the frame (0.60 to 0.71). Every way, the reversal reads back what the read wrote.
-  if (m_bigEndian[p] && elementBytes >= 2) ReverseElements(data, frameBytes / elementBytes, elementBytes);
+  if (reverse) ReverseElements(data, frameBytes / elementBytes, elementBytes);
   return true;
 }
 
