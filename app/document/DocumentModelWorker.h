@@ -15,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QProcess>
 #include <QRect>
 #include <QSharedPointer>
 #include <QString>
@@ -410,6 +411,13 @@ public:
     /// Called with (IR image, visible image) while both are wanted; installed by the
     /// document's alignment model. Runs on the worker thread.
     zvk::delegate<void(QImage, QImage)> alignmentImageSink;
+
+public slots:
+    /// Debug lines (so the process log) for an encoder process's notifications: its
+    /// `errorOccurred` and its `finished`. The movie export waits on its encoder instead
+    /// and connects neither; they are here for a process that reports by signal.
+    void exportError(QProcess::ProcessError error);
+    void exportExit(int exitcode, QProcess::ExitStatus exitStatus);
 
 signals:
     void opened();
