@@ -94,11 +94,8 @@ Popup {
             Button {
                 objectName: "addFilesButton"
                 text: qsTr("Add File(s)")
-                onClicked: {
-                    if (batchModel.outputDir.toString().length > 0)
-                        addFilesDialog.currentFolder = batchModel.outputDir
-                    QuickDialogs.show(addFilesDialog, "FileDialog", dialog.messenger)
-                }
+                // The chooser keeps the folder it showed last.
+                onClicked: QuickDialogs.show(addFilesDialog, "FileDialog", dialog.messenger)
             }
             Button {
                 objectName: "removeAllButton"

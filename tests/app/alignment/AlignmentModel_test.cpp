@@ -278,10 +278,11 @@ TEST_F(AlignmentModelTest, ParallaxRefusesGeometryWithoutAnAnswerAndKeepsThePoin
         c.set(*model);
         EXPECT_FALSE(model->calculateAlignmentForDistance(c.distance));
         EXPECT_EQ(model->irPoints(), before);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(model->parallaxMessage().contains(c.message)) << model->parallaxMessage().toStdString();
-        else
+        } else {
             EXPECT_TRUE(model->parallaxMessage().isEmpty());
+        }
     }
 }
 

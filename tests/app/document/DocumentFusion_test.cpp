@@ -203,11 +203,11 @@ TEST_F(WorkerFusionTest, TheSavedAlignmentIsRestoredAtOpenWhenItIsUsable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString base = folder.path() + QString("/take%1").arg(index++);
-        if (!c.text)
+        if (!c.text) {
             ASSERT_TRUE(SaveAlignmentFile(usable, base + "-align.json"));
-        else if (QString(c.text) == "singular")
+        } else if (QString(c.text) == "singular") {
             ASSERT_TRUE(SaveAlignmentFile(singular, base + "-align.json"));
-        else if (*c.text) {
+        } else if (*c.text) {
             QFile file(base + "-align.json");
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.text);
