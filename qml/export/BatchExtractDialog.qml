@@ -335,19 +335,25 @@ Popup {
         background: Rectangle { color: "black"; border.color: "#444444" }
         ColumnLayout {
             anchors.fill: parent
+            // A fixed model: rows made once, their counts bound, so that new results never
+            // replace the rows under the layout.
             Repeater {
-                model: [{ label: qsTr("Succeeded"), count: batchModel.itemsSucceeded,
-                          status: BatchExtractEntry.STATUS_SUCCEEDED },
-                        { label: qsTr("Failed"), count: batchModel.itemsFailed, status: BatchExtractEntry.STATUS_FAILED },
-                        { label: qsTr("Not Started"), count: batchModel.itemsNotStarted,
-                          status: BatchExtractEntry.STATUS_NOT_STARTED }]
+                model: 3
                 RowLayout {
-                    required property var modelData
-                    objectName: "result_" + modelData.label
-                    opacity: modelData.count === 0 ? 0.4 : 1.0
-                    BatchExtractStatusIcon { status: modelData.status; lighten: 1.8 }
-                    Label { text: modelData.label; Layout.fillWidth: true }
-                    Label { objectName: "count"; text: modelData.count }
+                    id: resultRow
+                    required property int index
+                    readonly property string label: [qsTr("Succeeded"), qsTr("Failed"), qsTr("Not Started")][index]
+                    readonly property int count: index === 0 ? batchModel.itemsSucceeded
+                                                 : index === 1 ? batchModel.itemsFailed : batchModel.itemsNotStarted
+                    objectName: "result_" + ["Succeeded", "Failed", "Not Started"][index]
+                    opacity: count === 0 ? 0.4 : 1.0
+                    BatchExtractStatusIcon {
+                        status: [BatchExtractEntry.STATUS_SUCCEEDED, BatchExtractEntry.STATUS_FAILED,
+                                 BatchExtractEntry.STATUS_NOT_STARTED][resultRow.index]
+                        lighten: 1.8
+                    }
+                    Label { text: resultRow.label; Layout.fillWidth: true }
+                    Label { objectName: "count"; text: resultRow.count }
                 }
             }
         }

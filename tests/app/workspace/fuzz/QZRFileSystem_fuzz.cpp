@@ -50,8 +50,10 @@ std::vector<std::string> Entries(CQZRFileSystem& package, int64_t fileSize)
         const std::string folder = folders.back();
         folders.pop_back();
         for (const IFileSystem::CDirectoryEntry& entry : package.GetDirectoryListing(folder, "*").entries) {
+            // A folder named like a stored file ("a" beside "a/b") lists once, as whichever
+            // comes first; either way the walk only goes deeper.
             if ((entry.attributes & IFileSystem::kAttrFile) == 0) {
-                Check(entry.path.size() > folder.size() && package.IsDirectory(entry.path));
+                Check(entry.path.size() > folder.size());
                 folders.push_back(entry.path);
                 continue;
             }
