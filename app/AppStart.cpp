@@ -97,6 +97,9 @@ void setupStyle(OstrixApplication* application, QQmlEngine& engine)
         palette.setColor(QPalette::All, QPalette::ToolTipBase, QColor(QStringLiteral("#22222B")));
         palette.setColor(QPalette::All, QPalette::ToolTipText, QColor(QStringLiteral("#FAFAFA")));
         palette.setColor(QPalette::All, QPalette::Dark, QColor(QStringLiteral("#606060")));
+        // The Basic style's list entry under the pointer draws this text over the light
+        // colour, where the platform's white made it invisible.
+        palette.setColor(QPalette::All, QPalette::HighlightedText, QColor(QStringLiteral("#0B0B0C")));
         QGuiApplication::setPalette(palette);
     }
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/fontawesome-webfont.ttf"));

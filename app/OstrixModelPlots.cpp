@@ -46,9 +46,12 @@ bool OstrixModel::deleteHistogram(HistogramModel* model)
 
 namespace {
 
-TemporalPlotModel* newTemporalPlot(QObject* registry, int axisUnit)
+// The plot's reference line and following window go to the current frame of whichever of
+// its documents becomes the active one.
+TemporalPlotModel* newTemporalPlot(OstrixModel* registry, int axisUnit)
 {
     auto* model = new TemporalPlotModel(registry);
+    QObject::connect(registry, &OstrixModel::activeDocumentChanged, model, &TemporalPlotModel::updatedFrameInfo);
     if (axisUnit >= 0 && axisUnit <= 2)
         model->setAxisUnit(static_cast<TemporalPlotItemModel::EAXIS_UNIT>(axisUnit));
     return model;
@@ -82,7 +85,7 @@ TemporalPlotModel* OstrixModel::createTemporalPlotsForAllRois(DocumentModel* doc
 TemporalPlotModel* OstrixModel::createTemporalPlotForFunction(MeasurementFunctionModel* function,
     TemporalPlotItemModel::EALIGN alignment)
 {
-    auto* model = new TemporalPlotModel(this);
+    TemporalPlotModel* model = newTemporalPlot(this, -1);
     if (function)
         model->addPlotForFunction(function, alignment);
     m_temporalPlots.append(model);

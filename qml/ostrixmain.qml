@@ -296,11 +296,15 @@ ApplicationWindow {
         if (opened && backend.numberOfTabsOpen === 0)
             reportThatWorkspaceIsEmpty()
     }
+    // The current workspace goes only once the new one is known: Cancel in the dialog keeps it.
+    function switchToWorkspace(url) {
+        wipeWorkspace()
+        openWorkspaceFile(url)
+    }
     function openWorkspace(url) {
         var proceed = function() {
-            wipeWorkspace()
             if (url.length > 0)
-                openWorkspaceFile(url)
+                switchToWorkspace(url)
             else
                 fileDialogs.show(fileDialogs.workspaceOpen)
         }
@@ -654,7 +658,7 @@ ApplicationWindow {
             askConfirmation(qsTr("Warning"),
                             qsTr("This workspace is already open but contains unsaved changes.\n\nReload this workspace and lose any changes?"),
                             qsTr("Reload Workspace"), qsTr("Don't Reload"),
-                            function() { wipeWorkspace(); openWorkspaceFile(url) }, null)
+                            function() { switchToWorkspace(url) }, null)
         } else if (sameWorkspace) {
             showMessage(qsTr("This workspace is already open and has not been changed."))
         } else {

@@ -2,6 +2,7 @@
 
 #include "BatchExtractModel.h"
 #include "CameraRealtime.h"
+#include "CameraRecord.h"
 #include "RemoteStartModel.h"
 #include "UserCorrectionModel.h"
 #include "WindowEditor.h"
@@ -21,6 +22,12 @@ void registerCameraLayerQmlTypes()
     // The stand-in of a live document's `realtime` object, creatable so that tests can make
     // a document live with one.
     qmlRegisterType<CameraRealtime>(uri, 1, 0, "CameraRealtime");
+    qmlRegisterUncreatableType<CameraRecord>(uri, 1, 0, "CameraRecord",
+        QStringLiteral("Must get from a live document's realtime object."));
+    qmlRegisterUncreatableType<CameraRecordSettings>(uri, 1, 0, "CameraRecordSettings",
+        QStringLiteral("Must get from a camera's record object."));
+    qmlRegisterUncreatableType<CameraRecordStatus>(uri, 1, 0, "CameraRecordStatus",
+        QStringLiteral("Must get from a camera's record object."));
     qmlRegisterUncreatableType<UserCorrectionModel>(uri, 1, 0, "UserCorrectionModel",
         QStringLiteral("Must get from a live document's realtime object."));
 }

@@ -1,5 +1,6 @@
 #include "CameraRealtime.h"
 
+#include "CameraRecord.h"
 #include "UserCorrectionModel.h"
 
 #include <QPointer>
@@ -9,11 +10,30 @@ CameraRealtime::CameraRealtime(QObject* parent)
     : QObject(parent),
       m_userCorrection(new UserCorrectionModel(this)),
       m_cameraInfo(new CameraRealtimeInfo(this)),
-      m_cameraModel(new CameraRealtimeModel(this))
+      m_cameraModel(new CameraRealtimeModel(this)),
+      m_record(new CameraRecord(this))
 {
 }
 
-void CameraRealtime::record(const QString& call)
+void CameraRealtime::connect(const QVariant& cameraInfo)
+{
+    noteCall(QStringLiteral("connect %1").arg(cameraInfo.toString()));
+    m_connected = false;
+    m_connecting = true;
+    m_connectFailed = false;
+    emit connectionChanged();
+    QPointer<CameraRealtime> guard(this);
+    QTimer::singleShot(0, this, [guard] {
+        if (!guard)
+            return;
+        guard->m_connecting = false;
+        guard->m_connected = guard->m_answer;
+        guard->m_connectFailed = !guard->m_answer;
+        emit guard->connectionChanged();
+    });
+}
+
+void CameraRealtime::noteCall(const QString& call)
 {
     m_calls.append(call);
     emit callsChanged();
@@ -21,7 +41,7 @@ void CameraRealtime::record(const QString& call)
 
 void CameraRealtime::answerLater(const QString& call, const QJSValue& callback)
 {
-    record(call);
+    noteCall(call);
     // Later, as the layer's own completions arrive, and exactly once.
     QPointer<CameraRealtime> guard(this);
     const bool answer = m_answer;
@@ -33,7 +53,7 @@ void CameraRealtime::answerLater(const QString& call, const QJSValue& callback)
 
 void CameraRealtime::clearCorrection(int preset)
 {
-    record(QStringLiteral("clearCorrection %1").arg(preset));
+    noteCall(QStringLiteral("clearCorrection %1").arg(preset));
 }
 
 void CameraRealtime::loadCorrectionThen(int preset, const QString& url, const QJSValue& callback)

@@ -8,6 +8,7 @@
 #include "document/models/RoiModel.h"
 #include "zvk/Log.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QPointer>
 #include <QUrl>
@@ -340,6 +341,17 @@ void DocumentModel::clearDidDiscardIncompleteSuperframeFlag()
 void DocumentModel::exportRadiometricJpeg(const QString& fileName)
 {
     m_worker->ExportRadiometricJpeg(fileName);
+}
+
+void DocumentModel::saveSnapshot()
+{
+    if (m_snapshotDirectory.isEmpty()) {
+        zvk::logger().WriteLine("Snapshot: no snapshot folder is set");
+        emit snapshotFailed();
+        return;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
+    m_worker->Snapshot(QDir(m_snapshotDirectory).filePath(QStringLiteral("Snapshot_") + stamp));
 }
 
 void DocumentModel::exportRoiCSV(const QString& fileName, bool withHeader)

@@ -307,6 +307,10 @@ public:
 
     Q_INVOKABLE void clearDidDiscardIncompleteSuperframeFlag();
     Q_INVOKABLE void exportRadiometricJpeg(const QString& fileName);
+    /// Writes the current frame as a one-frame recording "Snapshot_<date>_<time>" (the format
+    /// adds its extension) in `snapshotDirectory`, through the worker; ends with
+    /// `snapshotSaved` or, also without a folder, `snapshotFailed`.
+    Q_INVOKABLE void saveSnapshot();
     Q_INVOKABLE void exportRoiCSV(const QString& fileName, bool withHeader);
     Q_INVOKABLE void stopExport();
     Q_INVOKABLE void extract(const QString& fileName, int preset, int range, int decimation);

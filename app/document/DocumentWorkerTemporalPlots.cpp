@@ -107,19 +107,19 @@ bool DocumentModelWorker::MeasureTemporalFrame(const QList<TemporalPlotDataPtr>&
             collect(data->roi);
             continue;
         }
-        QSharedPointer<MeasFuncWorkerData> function;
+        // Under the lock: a closing document clears its entry's worker from the GUI thread.
+        std::vector<std::shared_ptr<SRoi>> own;
         {
             QMutexLocker lock(&data->mutex);
-            function = data->func;
-        }
-        if (!function)
-            continue;
-        for (const zvk::SMeasFuncDocumentContextInfo& entry : function->documents) {
-            if (entry.worker == this) {
-                for (const std::shared_ptr<SRoi>& roi : entry.rois)
-                    collect(roi);
+            if (data->func) {
+                for (const zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+                    if (entry.worker == this)
+                        own.insert(own.end(), entry.rois.cbegin(), entry.rois.cend());
+                }
             }
         }
+        for (const std::shared_ptr<SRoi>& roi : own)
+            collect(roi);
     }
     // A scale taken from the active ROI needs that ROI measured too.
     if (scaleNeeded && m_pipeline.levelAndSpan() == zvk::ir::ELevelAndSpan::FromActiveROI) {

@@ -68,6 +68,8 @@ void DocumentModelWorker::BuildTemporalPlotsMultiMeas(const QList<TemporalPlotDa
             continue;
         data->func->sampleCount = 0;
         for (zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+            if (entry.detached())
+                continue;
             entry.frameOk = true;
             entry.ended = false;
             entry.stepDone = false;
@@ -189,23 +191,25 @@ void DocumentModelWorker::PrepareTemporalPlotsMultiMeas(const QList<TemporalPlot
 
 void DocumentModelWorker::PostTemporalPlotStepsMultiMeas(const QList<TemporalPlotDataPtr>& list)
 {
+    // A closed document's entry stays done (and failed), so the remaining workers' step
+    // completes and ends the build.
     for (const TemporalPlotDataPtr& data : list) {
         QMutexLocker lock(&data->mutex);
-        for (zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents)
-            entry.stepDone = false;
+        for (zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+            if (!entry.detached())
+                entry.stepDone = false;
+        }
     }
-    // Each worker navigates with its own filter at every step, not with the one of the
-    // worker that happened to complete the phase.
-    QList<QPair<DocumentModelWorker*, int8_t>> steps;
-    {
-        QMutexLocker lock(&list.last()->mutex);
-        for (const zvk::SMeasFuncDocumentContextInfo& entry : list.last()->func->documents)
-            steps.append({entry.worker, entry.presetFilter});
-    }
-    for (const auto& step : std::as_const(steps)) {
-        DocumentModelWorker* worker = step.first;
-        const int8_t filter = step.second;
-        worker->post([worker, list, filter] { worker->BuildTemporalPlotFrameMultiMeas(list, filter); });
+    // Posted under the lock: the GUI thread clears a closing document's worker under it
+    // before that worker is deleted, so a worker read here is still alive while it is
+    // posted to. Each worker navigates with its own filter at every step, not with the one
+    // of the worker that happened to complete the phase.
+    QMutexLocker lock(&list.last()->mutex);
+    for (const zvk::SMeasFuncDocumentContextInfo& entry : list.last()->func->documents) {
+        DocumentModelWorker* worker = entry.worker;
+        const int8_t filter = entry.presetFilter;
+        if (worker)
+            worker->post([worker, list, filter] { worker->BuildTemporalPlotFrameMultiMeas(list, filter); });
     }
 }
 

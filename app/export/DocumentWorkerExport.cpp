@@ -10,6 +10,7 @@
 #include "export/engine/RoiCsv.h"
 #include "export/engine/RoiExports.h"
 
+#include <zvk/CsvField.h>
 #include <zvk/File.h>
 #include <zvk/Format.h>
 #include <zvk/Log.h>
@@ -140,9 +141,11 @@ bool DocumentModelWorker::ExportFrames(const ExportSettings& settings, uint64_t 
 
 std::string DocumentModelWorker::ExportCsvHeader()
 {
+    // Each line is a record of one field; a name or value from the recording that holds a
+    // comma, a quote or a line break is quoted so that it stays one field of one record.
     std::string text;
     if (m_pipeline.isOpen() && !m_pipeline.filePlayer().fileName().empty())
-        text += zvk::Format("Filename = {}\r\n", m_pipeline.filePlayer().fileName());
+        text += zvk::CsvField(zvk::Format("Filename = {}", m_pipeline.filePlayer().fileName())) + "\r\n";
     text += exportengine::CsvUnitsLine(m_pipeline.unit(), m_pipeline.temperatureType());
     if (const auto info = m_pipeline.reduceObjects().GetFrameInfo(m_pipeline.preset(), false)) {
         for (uint32_t i = 0; i < info->NumEntries(); ++i) {
@@ -150,7 +153,7 @@ std::string DocumentModelWorker::ExportCsvHeader()
             // Frame numbers in export texts count from 1.
             text += zvk::StrICmp(entry.name.c_str(), "FrameNumber") == 0
                 ? zvk::Format("FrameNumber = {}\r\n", uint64_t(info->frame) + 1)
-                : zvk::Format("{} = {}\r\n", entry.name, entry.value);
+                : zvk::CsvField(zvk::Format("{} = {}", entry.name, entry.value)) + "\r\n";
         }
     }
     return text + "\r\n";

@@ -141,6 +141,7 @@ void MeasurementFunctionsModel::documentAdded(DocumentModel* document)
         reResolveMissingSymbols();
     });
     connect(rois, &QAbstractItemModel::rowsRemoved, this, &MeasurementFunctionsModel::availableVariableNamesChanged);
+    connect(document, &DocumentModel::closed, this, &MeasurementFunctionsModel::detachDocument);
     connect(document, &DocumentModel::closed, this, &MeasurementFunctionsModel::availableVariableNamesChanged);
     reResolveMissingSymbols();
 }

@@ -143,10 +143,15 @@ private:
 
     void place(const TemporalPlotDataPtr& data, const MeasFuncWorkerData& func);
     void unplace(const TemporalPlotDataPtr& data, const MeasFuncWorkerData& func);
+    /// Every function plot lets go of `document` before it and its worker are deleted; a
+    /// build that reads it ends as failed, and each such plot is marked stale.
+    void detachDocument(DocumentModel* document);
 
     DocumentHost* m_documents;
     ObjectListModel m_funcs;
     QList<TemporalPlotDataPtr> m_liveTemporalPlots;
+    /// Every function plot made here, wherever it is placed, while someone holds it.
+    QList<QWeakPointer<TemporalPlotData>> m_functionPlots;
     /// Monotonic time of each kept plot's first sample, in the clock's nanoseconds.
     QHash<const TemporalPlotData*, int64_t> m_liveOrigins;
     QElapsedTimer m_sampleClock;

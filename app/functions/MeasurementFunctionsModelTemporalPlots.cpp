@@ -90,6 +90,8 @@ TemporalPlotDataPtr MeasurementFunctionsModel::CreateTemporalPlotData(Measuremen
     data->baseTime = 0;
     data->building = false;
     place(data, *data->func);
+    m_functionPlots.removeIf([](const QWeakPointer<TemporalPlotData>& plot) { return plot.isNull(); });
+    m_functionPlots.append(data.toWeakRef());
     return data;
 }
 
@@ -97,7 +99,8 @@ void MeasurementFunctionsModel::place(const TemporalPlotDataPtr& data, const Mea
 {
     switch (placementOf(func)) {
     case EPlacement::Worker:
-        func.documents.front().worker->AddTemporalPlotData(data);
+        if (DocumentModelWorker* worker = func.documents.front().worker)
+            worker->AddTemporalPlotData(data);
         break;
     case EPlacement::Registry:
         m_liveTemporalPlots.append(data);
@@ -110,7 +113,9 @@ void MeasurementFunctionsModel::place(const TemporalPlotDataPtr& data, const Mea
 void MeasurementFunctionsModel::unplace(const TemporalPlotDataPtr& data, const MeasFuncWorkerData& func)
 {
     if (func.documents.size() == 1) {
-        func.documents.front().worker->RemoveTemporalPlotData(data);
+        // A closed document's worker took its list of plots with it.
+        if (DocumentModelWorker* worker = func.documents.front().worker)
+            worker->RemoveTemporalPlotData(data);
     } else if (!func.allFiles) {
         m_liveTemporalPlots.removeAll(data);
         m_liveOrigins.remove(data.get());
@@ -139,6 +144,17 @@ void MeasurementFunctionsModel::BuildTemporalPlot(const TemporalPlotDataPtr& dat
     const QSharedPointer<MeasFuncWorkerData> func = data ? workerDataOf(data) : nullptr;
     if (!func || func->documents.empty())
         return;
+    const bool closed = std::any_of(func->documents.cbegin(), func->documents.cend(),
+        [](const zvk::SMeasFuncDocumentContextInfo& entry) { return entry.detached(); });
+    if (closed) {
+        // No worker is left to end it: the curve would show building for ever.
+        {
+            QMutexLocker lock(&data->mutex);
+            data->building = false;
+        }
+        emit temporalPlotBuilt(data, false);
+        return;
+    }
     if (func->documents.size() == 1) {
         func->documents.front().worker->BuildTemporalPlot(data);
         return;
@@ -174,13 +190,13 @@ void MeasurementFunctionsModel::UpdateTemporalPlotData(MeasurementFunctionModel*
             continue;
         bool advance = true;
         for (const zvk::SMeasFuncDocumentContextInfo& entry : worker->documents) {
-            const FilePlayerModel* player = entry.document->filePlayer();
+            const FilePlayerModel* player = entry.document ? entry.document->filePlayer() : nullptr;
             if (player && player->playSpeed() != 0 && entry.nextFrame == player->frameNumber())
                 advance = false;
         }
         if (advance) {
             for (zvk::SMeasFuncDocumentContextInfo& entry : worker->documents) {
-                const FilePlayerModel* player = entry.document->filePlayer();
+                const FilePlayerModel* player = entry.document ? entry.document->filePlayer() : nullptr;
                 entry.nextFrame = player ? player->frameNumber() : 0;
             }
         }
@@ -203,5 +219,42 @@ void MeasurementFunctionsModel::UpdateTemporalPlotData(MeasurementFunctionModel*
             }
         }
         emit temporalPlotUpdated(data);
+    }
+}
+
+void MeasurementFunctionsModel::detachDocument(DocumentModel* document)
+{
+    // The document and its worker are deleted only after this signal, so every pointer to
+    // them is cleared while both still exist; the workers read the entries under the same
+    // lock, so none of them reaches the worker afterwards. A copy: the signals' slots may
+    // make plots.
+    const QList<QWeakPointer<TemporalPlotData>> plots = m_functionPlots;
+    for (const QWeakPointer<TemporalPlotData>& weak : plots) {
+        const TemporalPlotDataPtr data = weak.toStrongRef();
+        if (!data)
+            continue;
+        bool reads = false, wasBuilding = false;
+        {
+            QMutexLocker lock(&data->mutex);
+            if (!data->func)
+                continue;
+            for (zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
+                if (entry.document == document) {
+                    entry.Detach();
+                    reads = true;
+                }
+            }
+            if (reads) {
+                wasBuilding = data->building;
+                data->building = false;
+            }
+        }
+        if (!reads)
+            continue;
+        // A build across recordings whose other workers had done their part would wait for
+        // this one for ever: it ends here, and the curve is marked to be rebuilt.
+        if (wasBuilding)
+            emit temporalPlotBuilt(data, false);
+        emit temporalPlotDirty(data);
     }
 }

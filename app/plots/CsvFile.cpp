@@ -79,17 +79,6 @@ bool NeedsQuotes(const std::string& text)
     return text.find_first_of(":|,") != std::string::npos;
 }
 
-std::string Quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
 bool WriteFile(const QString& path, const std::string& text, const char* what)
 {
     const std::unique_ptr<QFileDevice> file = OpenForReplacing(path);

@@ -1,8 +1,8 @@
 #pragma once
 /// \file
 /// What the plots' CSV files share: the path a save names, the unit token of a document's
-/// unit, the quoting of header fields, and the write that replaces a file only once the new
-/// one is complete. GUI thread.
+/// unit, the header's separators, and the write that replaces a file only once the new one
+/// is complete. GUI thread.
 
 #include <QString>
 
@@ -20,10 +20,8 @@ QString SavePath(const QString& fname);
 /// temperature scale's letter; empty for any other unit and without a document.
 std::string UnitToken(DocumentModel* doc);
 
-/// `text` enclosed in double quotes, each quote inside doubled.
-std::string Quoted(const std::string& text);
-
-/// Whether `text` holds one of the header's separators (":", "|", ",").
+/// Whether `text` holds one of the header's separators (":", "|", ","), which the header
+/// quotes so that its names can be split again.
 bool NeedsQuotes(const std::string& text);
 
 /// Writes `text` into a temporary file beside `path` that replaces it once complete (a

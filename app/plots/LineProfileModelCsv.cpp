@@ -7,6 +7,7 @@
 #include "document/models/RoiModel.h"
 #include "plots/CsvFile.h"
 
+#include "zvk/CsvField.h"
 #include "zvk/Format.h"
 
 #include <algorithm>
@@ -29,13 +30,9 @@ const char* StatisticToken(int stat)
     }
 }
 
-// A name with one of the header's separators is quoted, so that the header can be split
-// again; any other name is written as it is.
-std::string Quoted(const std::string& text)
-{
-    return plotcsv::NeedsQuotes(text) ? plotcsv::Quoted(text) : text;
-}
-
+// Inside the field a name with one of the header's separators is quoted, so that the
+// field can be split again at its colons; the field itself is then quoted as any CSV field
+// that holds a separator or a quote, so that readers keep it one field.
 std::string HeaderField(LineProfileItemModel* item)
 {
     DocumentModel* doc = item->document();
@@ -45,8 +42,9 @@ std::string HeaderField(LineProfileItemModel* item)
     const char* direction = item->thickProfileType() == LineProfileItemModel::TYPE_VERT ? "vert" : "horz";
     // The ROI's name travels quoted together with its unit.
     const std::string roiAndUnit = zvk::Format("{} [{}]", roi, units);
-    const std::string named = plotcsv::NeedsQuotes(roi) ? plotcsv::Quoted(roiAndUnit) : roiAndUnit;
-    return zvk::Format(",{}:{}:{}:{}", Quoted(document), named, StatisticToken(item->thickProfileStat()), direction);
+    const std::string field = zvk::Format("{}:{}:{}:{}", zvk::CsvField(document, plotcsv::NeedsQuotes(document)),
+        zvk::CsvField(roiAndUnit, plotcsv::NeedsQuotes(roi)), StatisticToken(item->thickProfileStat()), direction);
+    return "," + zvk::CsvField(field);
 }
 
 // Curves grouped by document, the groups in the order of each document's first curve.

@@ -20,7 +20,8 @@
 
 namespace {
 
-// The documents a function curve's worker data reads; none for a ROI curve.
+// The open documents a function curve's worker data reads; none for a ROI curve. A
+// document that has closed left its entry without one.
 QList<DocumentModel*> FunctionDocuments(const TemporalPlotItemModel* item)
 {
     QList<DocumentModel*> documents;
@@ -28,8 +29,10 @@ QList<DocumentModel*> FunctionDocuments(const TemporalPlotItemModel* item)
         return documents;
     QMutexLocker lock(&item->ref()->mutex);
     if (item->ref()->func) {
-        for (const zvk::SMeasFuncDocumentContextInfo& entry : item->ref()->func->documents)
-            documents.append(entry.document);
+        for (const zvk::SMeasFuncDocumentContextInfo& entry : item->ref()->func->documents) {
+            if (entry.document)
+                documents.append(entry.document);
+        }
     }
     return documents;
 }

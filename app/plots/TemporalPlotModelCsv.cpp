@@ -10,6 +10,7 @@
 #include "functions/MeasurementFunctionModel.h"
 #include "plots/CsvFile.h"
 
+#include "zvk/CsvField.h"
 #include "zvk/DateTime.h"
 #include "zvk/Format.h"
 
@@ -81,10 +82,11 @@ std::string CurveName(const TemporalPlotItemModel* item)
     return EscapeCsvName(item->func() ? item->func()->name().toStdString() : std::string());
 }
 
-// A field whose names hold one of the separators is quoted whole.
+// A field whose names hold one of the separators is quoted whole; any other field is
+// quoted when it would otherwise split the record.
 std::string Field(const std::string& field, bool quoted)
 {
-    return "," + (quoted ? plotcsv::Quoted(field) : field);
+    return "," + zvk::CsvField(field, quoted);
 }
 
 std::string Header(const std::vector<SGroup>& groups)

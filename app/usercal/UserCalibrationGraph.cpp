@@ -6,6 +6,8 @@
 #include "plots/GraphViewItem.h"
 #include "toolkit/ColorBlindSafePaletteModel.h"
 
+#include <zvk/CsvField.h>
+
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -19,15 +21,9 @@ constexpr int kFirstOfferedType = Item::TYPE_COUNTS_VS_RADIANCE;
 constexpr int kLastOfferedType = Item::TYPE_ADDITIONAL_SPECTRAL_RESPONSE;
 constexpr double kNormalizedTop = 1.1;
 
-// A CSV field as RFC 4180 writes it: quoted when it holds a comma, a quote or a line end.
 QString csvField(const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return QString::fromStdString(zvk::CsvField(text.toStdString()));
 }
 
 // As the %g conversion writes it: 6 significant digits, a full stop.

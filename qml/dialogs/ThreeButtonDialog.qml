@@ -56,6 +56,7 @@ Dialog {
             onClicked: dialog.finish(false, true)
         }
         Button {
+            objectName: "dontSaveButton"
             text: qsTr("Don't Save")
             onClicked: dialog.finish(false, false)
         }

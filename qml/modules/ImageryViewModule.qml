@@ -141,7 +141,9 @@ Rectangle {
         return {"palette": palettePopupLoader, "enhancement": enhancementPopupLoader,
                 "objectParameters": objectParametersPopupLoader, "units": unitsPopupLoader,
                 "presets": presetPopupLoader, "filters": filtersPopupLoader,
-                "tabular": tabularPopupLoader, "plots": plotActionsPopupLoader, "userCorrection": userCorrectionPopupLoader}[which]
+                "tabular": tabularPopupLoader, "plots": plotActionsPopupLoader, "userCorrection": userCorrectionPopupLoader,
+                "cameraController": cameraControllerPopupLoader, "noController": noControllerPopupLoader,
+                "recordInfo": recordInfoPopupLoader}[which]
     }
     function popupNamed(which, create) {
         var loader = popupLoader(which)
@@ -173,6 +175,26 @@ Rectangle {
     }
     // Opens the popup or closes it when it is open.
     function togglePopup(which, button) {
+        if (which === "recordSettings") {
+            openRecordSettings()
+            return
+        }
+        if (which === "recordInfo") {
+            toggleRecordInfo()
+            return
+        }
+        if (which === "cameraController") {
+            var controller = realtime && realtime.controllerQml.length > 0 ? lazyPopup(cameraControllerPopupLoader) : null
+            if (controller && controller.windowOpen) {
+                controller.raiseWindow()
+                return
+            }
+            which = controller ? "cameraController" : "noController"
+            // The pointer is on the button already when the popup is first made.
+            var shown = popupNamed(which, true)
+            if (shown && button)
+                shown.heldOpen = button.hovered
+        }
         if (which === "spatialCalibration") {
             spatialCalibrationWindowLoader.toggle()
             return
@@ -249,6 +271,102 @@ Rectangle {
             progressPopup.open()
     }
 
+    // ---- The live camera (the camera layer's objects; null for a recording) ----------------
+    readonly property var realtime: isLive && document.realtime !== undefined ? document.realtime : null
+    readonly property var record: realtime !== null && realtime.record !== undefined ? realtime.record : null
+    readonly property var appSettings: backend && backend.appSettingsModel ? backend.appSettingsModel : null
+    readonly property var recordDestinations: model ? model.recordDestinationsModel : null
+    readonly property var quickCollection: ostrixModel ? ostrixModel.quickCollection : null
+
+    // The folder of a video destination (`RecordDestinationsModel.VDEST_*`), as a file URL.
+    function videoFolder(index) {
+        if (index === RecordDestinationsModel.VDEST_QUICK_COLLECTION && quickCollection)
+            return quickCollection.userDefinedDirectory
+        if (index === RecordDestinationsModel.VDEST_CINDRA_DIR && quickCollection)
+            return quickCollection.cindraSyncDirectory
+        return appSettings ? appSettings.videoRecordingDir : ""
+    }
+    // Sets the recording and snapshot folders from the destinations chosen.
+    function applyRecordDestinations() {
+        if (!record || !recordDestinations)
+            return
+        var video = videoFolder(recordDestinations.videoDestinationIndex)
+        var snapshot = video
+        switch (recordDestinations.snapshotDestinationIndex) {
+        case RecordDestinationsModel.SDEST_CUSTOM_DIR:
+            snapshot = appSettings ? appSettings.snapshotRecordingDir : video
+            break
+        case RecordDestinationsModel.SDEST_QUICK_COLLECTION:
+            snapshot = videoFolder(RecordDestinationsModel.VDEST_QUICK_COLLECTION)
+            break
+        case RecordDestinationsModel.SDEST_CINDRA_DIR:
+            snapshot = videoFolder(RecordDestinationsModel.VDEST_CINDRA_DIR)
+            break
+        }
+        record.directoryUrl = video
+        document.snapshotDirectoryUrl = snapshot
+    }
+    function connectionChanged() {
+        if (!realtime)
+            return
+        if (realtime.connectFailed) {
+            cameraConnectFailed = true
+            allButtonsEnabled = false
+            return
+        }
+        if (realtime.connected) {
+            loadingVisibilityChanged()
+            if (ostrixModel && ostrixModel.measurementFunctions)
+                ostrixModel.measurementFunctions.forceRecompileAll()
+        }
+    }
+    function openRecordSettings() {
+        var dialog = madePopup(recordSettingsDialogLoader)
+        if (!dialog) {
+            showMessage(qsTr("This window could not be shown; the log says why."))
+            return
+        }
+        if (!dialog.opened)
+            dialog.open()
+    }
+    function showRecordInfo(show) {
+        var popup = madePopup(recordInfoPopupLoader)
+        if (!popup || popup.opened === show)
+            return
+        if (!show) {
+            popup.close()
+            return
+        }
+        var outside = FramePopups.placeOutsideFrame(popup, root.moduleFrame)
+        if (outside) {
+            popup.x = outside.x
+            popup.y = outside.y
+        } else {
+            var centre = root.mapToItem(Overlay.overlay, (root.width - popup.width) / 2, (root.height - popup.height) / 2)
+            popup.x = centre.x
+            popup.y = centre.y
+        }
+        popup.open()
+    }
+    function toggleRecordInfo() {
+        var popup = madePopup(recordInfoPopupLoader)
+        showRecordInfo(!(popup && popup.opened))
+    }
+    // While the pointer is on the controller button its press toggles the controller popups.
+    function holdControllerPopupsOpen(hovered) {
+        for (var loader of [cameraControllerPopupLoader, noControllerPopupLoader]) {
+            var popup = madePopup(loader)
+            if (popup)
+                popup.heldOpen = hovered
+        }
+    }
+    function askToTerminate() {
+        terminateDialog.ask(qsTr("Confirm"),
+            qsTr("Are you sure you want to terminate the recording? Any data not written to disk will be lost."),
+            qsTr("Terminate"), qsTr("Don't Terminate"),
+            function() { if (root.record) root.record.abort() }, null)
+    }
+
     function failureTitle() {
         if (fileOpenFailed)
             return qsTr("File open failed or unrecognized format")
@@ -275,7 +393,9 @@ Rectangle {
     function retry() {
         fileOpenFailed = false
         cameraConnectFailed = false
-        if (player && !isLive)
+        if (realtime)
+            realtime.connect(realtime.cameraInfo)
+        else if (player && !isLive)
             player.open(player.filename)
     }
     function ignoreAndClose() {
@@ -293,6 +413,38 @@ Rectangle {
         if (document && !isLive && player && !player.opening && !player.opened)
             openFailed()
         loadingVisibilityChanged()
+        startCamera()
+    }
+    // A document becomes live after its module is made where a test attaches the stand-in.
+    onRealtimeChanged: connectionChanged()
+    onRecordChanged: applyRecordDestinations()
+    function startCamera() {
+        applyRecordDestinations()
+        connectionChanged()
+    }
+    Connections {
+        target: root.realtime
+        function onConnectionChanged() { root.connectionChanged() }
+    }
+    Connections {
+        target: root.record ? root.record.settings : null
+        function onChanged() { root.applyRecordDestinations() }
+    }
+    Connections {
+        target: root.realtime ? root.recordDestinations : null
+        function onVideoDestinationIndexChanged() { root.applyRecordDestinations() }
+        function onSnapshotDestinationIndexChanged() { root.applyRecordDestinations() }
+    }
+    Connections {
+        target: root.realtime ? root.appSettings : null
+        function onVideoRecordingDirChanged() { root.applyRecordDestinations() }
+        function onSnapshotRecordingDirChanged() { root.applyRecordDestinations() }
+    }
+    Connections {
+        target: root.realtime ? root.model : null
+        function onOpenRecordSettingsHotkeyPressed() { root.openRecordSettings() }
+        function onShowRecInfoPopup() { root.showRecordInfo(true) }
+        function onHideRecInfoPopup() { root.showRecordInfo(false) }
     }
 
     Connections {
@@ -680,6 +832,8 @@ Rectangle {
         document: root.document
         badPixelPickerOn: root.badPixelPickerOn
         onPopupRequested: function(which, button) { root.togglePopup(which, button) }
+        onRecordInfoShowRequested: root.showRecordInfo(true)
+        onTerminateRequested: root.askToTerminate()
         onBadPixelEditingFinished: function(accept) {
             if (accept) {
                 badPixelPicker.accept()
@@ -1015,20 +1169,98 @@ Rectangle {
         }
     }
 
+    // The live camera's dialogs and popups, made in the background once a document is live.
+    Loader {
+        id: recordSettingsDialogLoader
+        objectName: "recordSettingsDialogLoader"
+        active: root.record !== null
+        asynchronous: true
+        sourceComponent: Item {
+            readonly property var popup: theDialog
+            ImageryViewRecordSettingsDialog {
+                id: theDialog
+                objectName: "recordSettingsDialog"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                destinations: root.recordDestinations
+                record: root.record
+                appSettings: root.appSettings
+            }
+        }
+    }
+    Loader {
+        id: recordInfoPopupLoader
+        objectName: "recordInfoPopupLoader"
+        active: root.record !== null
+        asynchronous: true
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewRecordInfoPopup {
+                id: thePopup
+                objectName: "recordInfoPopup"
+                parent: Overlay.overlay
+                record: root.record
+                memory: root.ostrixModel ? root.ostrixModel.recordMemoryLimit : null
+            }
+        }
+    }
+    Loader {
+        id: cameraControllerPopupLoader
+        objectName: "cameraControllerPopupLoader"
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            ImageryViewCameraControllerPopup {
+                id: thePopup
+                objectName: "cameraControllerPopup"
+                parent: Overlay.overlay
+                realtime: root.realtime
+                appSettings: root.appSettings
+                onAboutToHide: root.clearDimming()
+            }
+        }
+    }
+    Loader {
+        id: noControllerPopupLoader
+        active: false
+        sourceComponent: Item {
+            readonly property var popup: thePopup
+            Popup {
+                id: thePopup
+                objectName: "noControllerPopup"
+                parent: Overlay.overlay
+                property bool heldOpen: false
+                closePolicy: heldOpen ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                padding: 12
+                onAboutToHide: root.clearDimming()
+                Label { text: qsTr("No controller available for this camera") }
+            }
+        }
+    }
+    ConfirmationDialog {
+        id: terminateDialog
+        objectName: "terminateRecordingDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+    }
+
     ModuleProgressPopup {
         id: progressPopup
         objectName: "exportProgressPopup"
         onAbortClicked: if (root.document) root.document.stopExport()
     }
 
-    // Covers the module while the recording opens.
+    // Covers the module while the recording opens or the camera connects.
     Rectangle {
         id: loadingOverlay
         anchors.fill: parent
         z: 20
         color: "#cc000000"
-        visible: !root.failed && root.document !== null && !root.isLive && root.player !== null
-                 && (root.player.opening || !root.player.opened)
+        // Covers it too while a camera connects.
+        visible: !root.failed && root.document !== null
+                 && (root.isLive ? root.realtime !== null && root.realtime.connecting
+                                 : root.player !== null && (root.player.opening || !root.player.opened))
         onVisibleChanged: root.loadingVisibilityChanged()
         BusyIndicator {
             anchors.centerIn: parent

@@ -4,9 +4,10 @@ import "../controls"
 import "../icons"
 import "../usercal"
 
-// The bottom tool bar of an imagery view: export and playback at the left, the perception
-// buttons at the right. The buttons only ask the module to open its popups or set the
-// player; where a subsystem is not there yet the module says so.
+// The bottom tool bar of an imagery view: export and playback at the left for a recording,
+// the camera's recording buttons in their place for a live camera, the perception buttons at
+// the right. The buttons only ask the module to open its popups, set the player or call the
+// camera layer's objects; where a subsystem is not there yet the module says so.
 Rectangle {
     id: bar
     // The imagery view module item: it opens the popups and shows messages.
@@ -37,7 +38,63 @@ Rectangle {
     readonly property bool presetsShown: document !== null && (document.isSequencing || document.isSuperframing)
     readonly property bool prerelease: typeof backend !== "undefined" && backend !== null && backend.isPrerelease === true
 
+    // The camera layer's objects of a live document; null for a recording.
+    readonly property var realtime: isLive && document.realtime !== undefined ? document.realtime : null
+    readonly property var record: realtime !== null && realtime.record !== undefined ? realtime.record : null
+    readonly property bool recording: record !== null && record.recording
+    readonly property var recordStatus: record !== null ? record.status : null
+    readonly property bool recordMemoryError: recordStatus !== null && (recordStatus.notEnoughMemory
+        || recordStatus.preTriggerMemoryLimitExceeded || recordStatus.memoryLimitExceeded || recordStatus.unableToWrite)
+    // The largest unsigned 64-bit count means the recorder does not know.
+    readonly property bool droppedFramesInAPeriod: recordStatus !== null && recordStatus.droppedFrames !== 0
+                                                   && recordStatus.droppedFrames !== 18446744073709551615
+    readonly property color recordInfoColour: recordMemoryError ? accentRed
+        : droppedFramesInAPeriod || (!recording && recordStatus !== null && recordStatus.preTriggerFilling) ? accentYellow
+        : recording ? accentGreen : foreground
+    // What the recorder's status adds to "Record Info": the first condition that holds.
+    function recordInfoSuffix() {
+        var status = recordStatus
+        if (status === null)
+            return ""
+        if (status.notEnoughMemory)
+            return qsTr(" - Not enough memory to record")
+        if (status.preTriggerMemoryLimitExceeded)
+            return qsTr(" - Pre-Trigger memory limit exceeded")
+        if (status.memoryLimitExceeded)
+            return qsTr(" - Memory limit exceeded")
+        if (status.unableToWrite)
+            return qsTr(" - Unable to write to file")
+        if (droppedFramesInAPeriod)
+            return qsTr(" - Dropped frames in at least one period")
+        if (status.preTriggerFilling)
+            return qsTr(" - Pre-Trigger buffer is being filled")
+        if (recording)
+            return qsTr(" - Recording")
+        return ""
+    }
+    // The record button: start, stop, abort, then ask before discarding what is unwritten.
+    function recordPressed() {
+        if (!record)
+            return
+        if (!record.recording) {
+            record.start()
+        } else if (record.abortCalled) {
+            terminateRequested()
+        } else if (record.stopCalled) {
+            record.abort()
+            recordInfoShowRequested()
+        } else {
+            record.stop()
+            if (record.settings.postTriggerEnabled || record.recording)
+                recordInfoShowRequested()
+        }
+    }
+
     signal popupRequested(string which, var button)
+    // The record information popup should be shown (after a stop or an abort).
+    signal recordInfoShowRequested()
+    // The recording was aborted already: the module asks before terminating it.
+    signal terminateRequested()
     // Ends the bad-pixel editing, keeping the marked pixels or not.
     signal badPixelEditingFinished(bool accept)
 
@@ -210,7 +267,7 @@ Rectangle {
     Row {
         id: playback
         objectName: "playbackButtons"
-        visible: bar.multiFrame && !bar.badPixelEditing
+        visible: bar.multiFrame && !bar.isLive && !bar.badPixelEditing
         // Centred in the room between the export and perception buttons, 15 pixels clear of
         // the perception buttons when that room is too narrow.
         x: Math.min(left.x + left.width + (perception.x - left.x - left.width - width) / 2, perception.x - 15 - width)
@@ -245,9 +302,106 @@ Rectangle {
     }
 
     Row {
+        id: camera
+        objectName: "cameraButtons"
+        visible: bar.record !== null && !bar.badPixelEditing
+        // Centred as the playback buttons are, whose place it takes.
+        x: Math.min(left.x + left.width + (perception.x - left.x - left.width - width) / 2, perception.x - 15 - width)
+        anchors.verticalCenter: parent.verticalCenter
+        BarButton {
+            objectName: "prepareButton"
+            enabled: !bar.recording
+            glyph: "\uf2db"
+            glyphColor: !enabled ? "#6c6c72" : bar.record && bar.record.prepared ? bar.accentGreen : bar.accentYellow
+            toolTipText: qsTr("Prepare/Unprepare RAM for Recording")
+            onClicked: bar.record.prepared ? bar.record.unprepare() : bar.record.prepare()
+        }
+        BarButton {
+            objectName: "armButton"
+            enabled: bar.record !== null && bar.record.settings.startCondition !== 0
+            glyph: "\uf0e7"
+            glyphColor: !enabled ? "#6c6c72" : bar.record.armed ? bar.accentBlue : bar.foreground
+            toolTipText: qsTr("Arm/Disarm Recording (Start Condition)")
+            onClicked: bar.record.armed ? bar.record.disarm() : bar.record.arm()
+        }
+        BarButton {
+            id: recordButton
+            objectName: "recordButton"
+            readonly property bool stopped: bar.recording && bar.record.stopCalled
+            readonly property bool aborted: bar.recording && bar.record.abortCalled
+            property color blinkColor: bar.accentRed
+            // A circle, a stop circle while recording, a square after a stop, a minus square
+            // after an abort.
+            glyph: !bar.recording ? "\uf111" : aborted ? "\uf146" : stopped ? "\uf0c8" : "\uf28d"
+            glyphColor: bar.recording ? blinkColor : bar.accentRed
+            toolTipText: !bar.recording ? qsTr("Start Recording")
+                         : aborted ? qsTr("Terminate Recording (Discard Unwritten Frames)")
+                         : stopped ? qsTr("Abort Recording") : qsTr("Stop Recording")
+            onClicked: bar.recordPressed()
+            SequentialAnimation {
+                objectName: "recordBlink"
+                running: bar.recording
+                loops: Animation.Infinite
+                onStopped: recordButton.blinkColor = bar.accentRed
+                ColorAnimation {
+                    target: recordButton; property: "blinkColor"
+                    from: bar.accentRed; to: bar.foreground; duration: 200
+                }
+                ColorAnimation {
+                    target: recordButton; property: "blinkColor"
+                    from: bar.foreground; to: bar.accentRed; duration: 500
+                }
+                PauseAnimation { duration: 800 }
+            }
+        }
+        BarButton {
+            objectName: "pauseButton"
+            enabled: !bar.recording
+            glyph: "\uf04c"
+            glyphColor: !enabled ? "#6c6c72" : bar.realtime && bar.realtime.isPaused ? bar.accentBlue : bar.foreground
+            toolTipText: qsTr("Pause")
+            onClicked: bar.realtime.isPaused = !bar.realtime.isPaused
+        }
+        BarButton {
+            objectName: "snapshotButton"
+            enabled: !bar.recording
+            glyph: "\uf030"
+            toolTipText: qsTr("Take Snapshot (Radiometric JPEG)")
+            onClicked: bar.document.saveSnapshot()
+        }
+        BarButton {
+            id: recordSettingsButton
+            objectName: "recordSettingsButton"
+            enabled: !bar.recording && bar.record !== null && !bar.record.prepared && !bar.record.armed
+            glyph: "\uf013"
+            toolTipText: qsTr("Record Settings")
+            onClicked: bar.popupRequested("recordSettings", recordSettingsButton)
+        }
+        BarButton {
+            id: recordInfoButton
+            objectName: "recordInfoButton"
+            glyph: "\uf05a"
+            glyphColor: bar.module && bar.module.popupOpen("recordInfo") ? bar.accentBlue : bar.recordInfoColour
+            toolTipText: qsTr("Record Info") + bar.recordInfoSuffix()
+            onClicked: bar.popupRequested("recordInfo", recordInfoButton)
+        }
+    }
+
+    Row {
         id: perception
         visible: !bar.badPixelEditing
         anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+        BarButton {
+            id: cameraControllerButton
+            objectName: "cameraControllerButton"
+            visible: bar.realtime !== null
+            glyph: "\uf1de"
+            glyphColor: bar.module && (bar.module.popupOpen("cameraController") || bar.module.popupOpen("noController"))
+                        ? bar.accentBlue : bar.foreground
+            toolTipText: qsTr("Camera Controller")
+            onHoveredChanged: if (bar.module && bar.module.holdControllerPopupsOpen) bar.module.holdControllerPopupsOpen(hovered)
+            onClicked: bar.popupRequested("cameraController", cameraControllerButton)
+        }
         BarButton {
             id: userCorrectionButton
             objectName: "userCorrectionButton"

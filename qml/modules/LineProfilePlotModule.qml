@@ -4,6 +4,7 @@ import QtQuick.Dialogs as Dialogs
 import com.vyra.zvkir 1.0
 import "../controls"
 import "../controls/Icons.js" as Icons
+import "../popups/FramePopups.js" as FramePopups
 
 // The line profiles of the module drawn in a graph, with the x unit and each curve's
 // settings in a configuration popup and CSV and PNG exports.
@@ -34,16 +35,7 @@ Rectangle {
             backend.workspaceDirty = true
     }
     function showMessage(text, transparent) {
-        if (module)
-            module.displayMessage = text
-        messageOverlay.dimmedBackgroundColor = transparent ? "transparent" : messageOverlay.designedDimmedBackgroundColor
-        messageOverlay.message = text
-        messageOverlay.complete(function () {
-            if (root.module)
-                root.module.displayMessage = ""
-            messageOverlay.dimmedBackgroundColor = messageOverlay.designedDimmedBackgroundColor
-        })
-        messageOverlay.start()
+        messageOverlay.show(text, transparent)
     }
     function unitTitle(unit, tempType, conflict) {
         var name = (typeof app !== "undefined" && app.unitNameAndSuffixFromUnitAndSubUnit)
@@ -252,7 +244,8 @@ Rectangle {
                 glyphPixelSize: 24
                 toolTipText: qsTr("Reset View")
                 ToolTip.delay: 500
-                onClicked: { graph.autoScale = true; root.markDirty() }
+                // Through the model, so that the graph keeps following it.
+                onClicked: { if (root.plots) root.plots.autoScale = true; root.markDirty() }
             }
             IconButton {
                 id: configureButton
@@ -261,10 +254,12 @@ Rectangle {
                 glyphPixelSize: 24
                 toolTipText: qsTr("Configure")
                 ToolTip.delay: 500
-                onClicked: configPopup.opened ? configPopup.close() : configPopup.open()
+                onClicked: configPopup.opened ? configPopup.close()
+                                              : FramePopups.openOutsideFrameOrLeftOf(configPopup, root.module ? root.module.frame : null, configureButton)
                 Rectangle { width: 5; height: parent.height; color: root.accentBlue; visible: configPopup.opened }
             }
             IconButton {
+                id: exportButton
                 objectName: "export"
                 visible: root.module !== null
                 glyph: "\uf064"
@@ -281,8 +276,8 @@ Rectangle {
         id: exportPopup
         objectName: "exportPopup"
         width: 250
-        x: root.width - tools.width - width
-        y: 80
+        x: tools.x - width - 4
+        y: tools.y + exportButton.y
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 175 } }
         exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 175 } }
         contentItem: Column {
@@ -307,7 +302,6 @@ Rectangle {
         objectName: "configPopup"
         width: Math.min(625, root.width)
         height: Math.min(280, root.height)
-        x: Math.max(0, root.width - tools.width - width)
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 175 } }
         exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 175 } }
         onOpened: {
@@ -440,5 +434,6 @@ Rectangle {
         id: messageOverlay
         objectName: "message"
         anchors.fill: parent
+        module: root.module
     }
 }

@@ -9,6 +9,10 @@ Rectangle {
     readonly property color designedDimmedBackgroundColor: "#88000000"
     property color dimmedBackgroundColor: designedDimmedBackgroundColor
     property var callbacks: []
+    // The module object whose `displayMessage` the overlay shows whenever it is set, from
+    // the view or from elsewhere; the overlay clears it when the message has gone. Null: the
+    // view starts each message itself.
+    property var module: null
     signal completed()
 
     color: dimmedBackgroundColor
@@ -21,6 +25,24 @@ Rectangle {
     function complete(callback) {
         callbacks.push(callback)
     }
+    // Shows `text` through the module's `displayMessage`, over a clear background when
+    // `transparent`, for this one message.
+    function show(text, transparent) {
+        dimmedBackgroundColor = transparent ? "transparent" : designedDimmedBackgroundColor
+        if (module)
+            module.displayMessage = text
+        else
+            showNow(text)
+    }
+    function showNow(text) {
+        message = text
+        complete(function () {
+            if (overlay.module)
+                overlay.module.displayMessage = ""
+            overlay.dimmedBackgroundColor = overlay.designedDimmedBackgroundColor
+        })
+        start()
+    }
     function finish() {
         var pending = callbacks
         callbacks = []
@@ -29,6 +51,14 @@ Rectangle {
         completed()
     }
 
+    Connections {
+        target: overlay.module
+        ignoreUnknownSignals: true
+        function onDisplayMessageChanged() {
+            if (overlay.module.displayMessage.length > 0)
+                overlay.showNow(overlay.module.displayMessage)
+        }
+    }
     MouseArea { anchors.fill: parent; enabled: overlay.visible }
     Label {
         anchors.centerIn: parent

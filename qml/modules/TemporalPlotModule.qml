@@ -337,16 +337,7 @@ FocusScope {
             configPopup.close()
             return
         }
-        var outside = FramePopups.placeOutsideFrame(configPopup, module ? module.frame : null)
-        if (outside) {
-            configPopup.x = outside.x
-            configPopup.y = outside.y
-        } else {
-            var p = configureButton.mapToItem(root, 0, 0)
-            configPopup.x = p.x - configPopup.width - 4
-            configPopup.y = Math.max(0, Math.min(p.y, root.height - configPopup.height))
-        }
-        configPopup.open()
+        FramePopups.openOutsideFrameOrLeftOf(configPopup, module ? module.frame : null, configureButton)
     }
 
     Component.onCompleted: {

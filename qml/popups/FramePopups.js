@@ -39,6 +39,21 @@ function openBesideFrame(popup, frame) {
     dimOtherFrames(frame)
 }
 
+// Opens `popup` outside the frame, or else left of `button`, with its top at the button's
+// and inside the popup's parent.
+function openOutsideFrameOrLeftOf(popup, frame, button) {
+    var outside = placeOutsideFrame(popup, frame)
+    if (outside) {
+        popup.x = outside.x
+        popup.y = outside.y
+    } else if (popup.parent) {
+        var p = button.mapToItem(popup.parent, 0, 0)
+        popup.x = p.x - popup.width - 4
+        popup.y = Math.max(0, Math.min(p.y, popup.parent.height - popup.height))
+    }
+    popup.open()
+}
+
 function dimOtherFrames(frame) {
     if (frame && frame.tab)
         frame.tab.dimAllFramesExcept(frame)

@@ -123,7 +123,7 @@ Popup {
                     text: configured ? qsTr("VYRA Cindra Sync...") : qsTr("VYRA Cindra Sync")
                     // Information while the client cannot be used, a warning while it lacks its folder.
                     glyph: sync === null || configured ? Icons.cloud
-                         : sync.state === CindraSyncModel.VCSY_INSTALLED_BUT_NO_CONFIG ? Icons.exclamation : Icons.info
+                         : sync.state === CindraSyncModel.VCSY_INSTALLED_BUT_NO_CONFIG ? Icons.exclamation : Icons.infoCircle
                     onClicked: {
                         if (configured) {
                             cindraSyncPopup.open()
@@ -180,6 +180,7 @@ Popup {
                 }
                 Heading { text: " " }
                 Entry {
+                    objectName: "exitEntry"
                     text: qsTr("Exit")
                     glyph: Icons.signOut
                     onClicked: menu.run(function() { menu.window.cleanUpApp() })

@@ -12,6 +12,8 @@ T.Dialog {
                              + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
                              + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
     padding: 16
+    // Kept inside the window, as a Popup is.
+    margins: 0
     anchors.centerIn: T.Overlay.overlay
     modal: true
 

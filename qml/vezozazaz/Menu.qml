@@ -9,6 +9,8 @@ T.Menu {
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              contentHeight + topPadding + bottomPadding)
     padding: 4
+    // Kept inside the window, as a Popup is.
+    margins: 0
     delegate: MenuItem {}
     contentItem: ListView {
         implicitHeight: contentHeight

@@ -8,6 +8,9 @@ T.Popup {
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              contentHeight + topPadding + bottomPadding)
     padding: 12
+    // Qt leaves a popup wherever its x and y put it unless it has margins: with them it is
+    // moved back inside the window, and one taller than the window is cut to fit.
+    margins: 0
     background: Rectangle {
         color: Theme.raised
         border.color: Theme.border

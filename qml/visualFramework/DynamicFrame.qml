@@ -223,6 +223,7 @@ Rectangle {
                 onClicked: root.backend.beginModuleMoveOnAllTabs(root.tabIndex, root.frameIndex, root.selectedModule)
             }
             IconButton {
+                objectName: "closeModuleButton"
                 glyph: Icons.times
                 toolTipText: qsTr("Close")
                 onClicked: root.closeModule(root.selectedModule)

@@ -42,7 +42,7 @@ Item {
         nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
         onAccepted: {
             window.lastDirectoryOpened = currentFolder
-            window.openWorkspaceFile(selectedFile.toString())
+            window.switchToWorkspace(selectedFile.toString())
         }
     }
     Dialogs.FileDialog {

@@ -60,7 +60,9 @@
 //                                         dialog, checks the listed value, plots it over the
 //                                         100 frames and saves the functions file, which
 //                                         <script> checks (functions.png, functions_plot.csv,
-//                                         functions.qzrfuncs)
+//                                         functions.qzrfuncs); then closes the recording under
+//                                         the plot (functions_closed.png) and leaves through
+//                                         the main menu's Exit
 //   velmora_app_harness settings <folder> <server script>
 //                                         opens Application Settings from the settings menu on
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
@@ -78,6 +80,24 @@
 //                                         graph (usercal_points.png), then the bad-pixel edit
 //                                         bar with a blue and an orange pixel
 //                                         (usercal_edit_bar.png)
+//   velmora_app_harness camera <folder> <recording>
+//                                         the sample's document shows no camera control
+//                                         (camera_recording_document.png); made live with the
+//                                         stand-in, the camera buttons follow the recorder's
+//                                         state, a snapshot and two recordings reopen through the
+//                                         registry with the frames' pixels, and the controller
+//                                         button shows its popups and window (camera_*.png)
+//   velmora_app_harness popups <folder> <recording>
+//                                         starts on the sample recording as the program
+//                                         starts, with no QML warning; "Open Workspace..."
+//                                         cancelled keeps the workspace; the Add Filter list's
+//                                         hovered entry is readable; at 1200 x 800 the plot
+//                                         statistic popups lie inside the window and their last
+//                                         entries start their modules; the line-profile
+//                                         module's popups, messages and Reset View; the
+//                                         profile and temporal graphs after playing match a
+//                                         fresh paint of their curves
+//                                         (popups_*.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -502,7 +522,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export|movie <output folder> <recording>"
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export|movie|popups <output folder> <recording>"
                         " | tables|lineprofile|temporal|functions <output folder> <recording> <script>"
                         " | truncated <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
@@ -530,8 +550,8 @@ int main(int argc, char** argv)
     }
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
-        mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" ||
-        mode == "functions";
+        mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
+        mode == "functions" || mode == "popups";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions") && argc > 4
             ? QString::fromLocal8Bit(argv[4])
@@ -585,6 +605,8 @@ int main(int argc, char** argv)
             old.write("stale marker\r\n");
         arguments.push_back(resetOption.data());
     }
+    if (mode == "popups")
+        collectQmlWarnings();
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
 
@@ -596,6 +618,9 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, [] { QCoreApplication::exit(1); });
             return;
         }
+        // A line through Qt's messages, which the program writes to its log: a start without
+        // warnings writes none of its own, and the log's form is checked on this one.
+        qInfo("The harness drives the %s mode", qPrintable(mode));
         QTimer::singleShot(0, [=] {
             if (reset)
                 driveReset(window, backend);
@@ -617,12 +642,16 @@ int main(int argc, char** argv)
                 driveMovie(window, backend, folder);
             else if (mode == "usercal")
                 driveUserCal(window, backend, folder);
+            else if (mode == "camera")
+                driveCamera(window, backend, sample, folder);
             else if (mode == "truncated")
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "batch")
                 driveBatch(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "lineprofile")
                 driveLineProfile(window, backend, sample, tablesScript, folder);
+            else if (mode == "popups")
+                drivePopups(window, backend, folder);
             else if (mode == "temporal")
                 driveTemporal(window, backend, sample, tablesScript, folder);
             else if (mode == "workspace")

@@ -4,6 +4,9 @@
 // pixel - 7000, and its "Create Temporal Plot" button places a temporal plot of it, built
 // over the 100 frames. The screenshot, the plot's CSV file and a saved functions file go to
 // the output folder; Python checks the CSV against the recording and the file with xmllint.
+// Then the recording is closed with its frame's Close button (answering "Don't Save" if
+// asked): Hot shows "N/A" and its curve stays, marked to be rebuilt; Exit from the main menu
+// ends the program, which must let go of the curve without touching the closed recording.
 
 #include "HarnessSupport.h"
 
@@ -14,6 +17,7 @@
 #include "functions/FunctionViewModel.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "layout/ModuleKind.h"
+#include "modules/ImageryViewModule.h"
 #include "modules/MeasurementFunctionsModule.h"
 #include "modules/PlotModules.h"
 #include "OstrixModel.h"
@@ -23,9 +27,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 namespace harness {
@@ -55,6 +61,57 @@ QQuickItem* placeOffered(QQuickWindow* window, Backend* backend, const QString& 
     QQuickItem* view = nullptr;
     waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
     return view;
+}
+
+// The Close button of the frame whose selected module is `module`.
+QQuickItem* closeButtonOf(QQuickWindow* window, Module* module)
+{
+    return findItem(window->contentItem(), [module](QQuickItem* item) {
+        if (item->objectName() != QLatin1String("closeModuleButton") || !item->isEnabled())
+            return false;
+        for (QQuickItem* frame = item->parentItem(); frame; frame = frame->parentItem()) {
+            const QVariant selected = frame->property("selectedModule");
+            if (selected.isValid())
+                return module && selected.value<QObject*>() == module;
+        }
+        return false;
+    });
+}
+
+// Closes the recording under the plot of `hot` as a user does, then leaves the program
+// through the main menu's Exit.
+void closeRecordingThenExit(QQuickWindow* window, Backend* backend, DocumentModel* document, QQuickItem* functionsView,
+    MeasurementFunctionModel* hot, TemporalPlotItemModel* curve, QQuickItem* plotView, const QString& folder)
+{
+    QPointer<DocumentModel> recording(document);
+    check(clickItem(window, closeButtonOf(window, firstImageryView(backend))), "the recording's frame is closed");
+    QQuickItem* dontSave = nullptr;
+    waitUntil([&] { return !recording || (dontSave = visibleItem(window->contentItem(), "dontSaveButton")); }, 5000);
+    if (dontSave)
+        check(clickItem(window, dontSave), "\"Don't Save\" answers the question");
+    check(waitUntil([&] { return !recording; }, 10000), "the recording is closed");
+    QQuickItem* value = nullptr;
+    check(waitUntil([&] { return (value = visibleItem(functionsView, "functionValue"))
+                                 && value->property("text").toString() == "N/A"; },
+              5000)
+            && hot && !hot->valid(),
+        "Hot shows N/A without its recording");
+    QQuickItem* build = visibleItem(plotView, "build");
+    check(curve && curve->dirty() && !curve->building() && build
+            && build->property("toolTipText").toString().endsWith(plotView->property("needRebuildText").toString()),
+        "the curve stays, and the plot asks for a rebuild");
+    settle(300);
+    window->grabWindow().save(folder + "/functions_closed.png");
+
+    // The program ends by itself; a question it asked instead would leave it running.
+    QTimer::singleShot(60000, [] {
+        check(false, "Exit ends the program");
+        QCoreApplication::exit(1);
+    });
+    check(clickItem(window, visibleItem(window->contentItem(), "mainMenuButton")), "the main menu opens");
+    QQuickItem* exit = nullptr;
+    waitUntil([&] { return (exit = visibleItem(window->contentItem(), "exitEntry")) != nullptr; }, 5000);
+    check(clickItem(window, exit), "Exit is pressed");
 }
 
 QString runPython(const QStringList& arguments)
@@ -146,7 +203,7 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     check(module->displayMessage().isEmpty() && QFileInfo::exists(file), "the functions file is saved");
     const QString answer = runPython({script, QStringLiteral("files"), recording, csv + ".csv", file});
     check(answer == "ok", "Python finds the plot and the file right: " + answer);
-    QCoreApplication::quit();
+    closeRecordingThenExit(window, backend, document, view, hot, curve, plotView, folder);
 }
 
 }  // namespace harness

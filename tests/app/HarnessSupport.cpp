@@ -130,6 +130,14 @@ QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& p
     return nullptr;
 }
 
+QQuickItem* windowRoot(QQuickWindow* window)
+{
+    QQuickItem* item = window->contentItem();
+    while (item && item->parentItem())
+        item = item->parentItem();
+    return item;
+}
+
 QQuickItem* findNamed(QQuickItem* root, const QString& name)
 {
     return findItem(root, [&](QQuickItem* item) { return item->objectName() == name; });
@@ -177,6 +185,16 @@ void dragMouse(QQuickWindow* window, QPointF from, QPointF to)
         sendMouse(window, QEvent::MouseMove, from + (to - from) * (step / 10.0), Qt::NoButton, Qt::LeftButton);
     sendMouse(window, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     settle(200);
+}
+
+QObject* shownFileDialog(QQuickWindow* window)
+{
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl"))
+            && child->property("visible").toBool())
+            return child;
+    }
+    return nullptr;
 }
 
 QRectF sceneRect(QQuickItem* item)

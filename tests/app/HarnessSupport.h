@@ -41,6 +41,8 @@ DocumentModel* openedSample(QQuickWindow* window, Backend* backend);
 RoiImageView* pausedAtFirstFrame(
     QQuickWindow* window, Backend* backend, DocumentModel*& document, QQuickItem*& moduleView);
 
+/// The window's root item, above the content, the header and footer and the popups' overlay.
+QQuickItem* windowRoot(QQuickWindow* window);
 /// The first visible item at or below `root` (popups included) that `predicate` accepts.
 QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& predicate);
 QQuickItem* findNamed(QQuickItem* root, const QString& name);
@@ -53,6 +55,10 @@ QQuickItem* visibleItem(QQuickItem* root, const QString& name);
 bool clickItem(QQuickWindow* window, QQuickItem* item);
 /// A press at `from`, a drag in steps and a release at `to`, in window coordinates.
 void dragMouse(QQuickWindow* window, QPointF from, QPointF to);
+/// The Qt Quick Dialogs implementation Qt shows in the window in place of a native file or
+/// folder dialog; null while none is shown. Qt parents it to the window and tells QML nothing
+/// of it.
+QObject* shownFileDialog(QQuickWindow* window);
 /// The item's rectangle in window coordinates; empty for a null item.
 QRectF sceneRect(QQuickItem* item);
 
@@ -71,6 +77,7 @@ void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folde
 void driveExport(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveMovie(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder);
+void driveCamera(QQuickWindow* window, Backend* backend, const QString& sample, const QString& folder);
 /// Writes make-sample's SEQ-AFF-ZQM recording to `whole` and its first one and a half
 /// frames to `cut`; false when either fails.
 bool writeTruncatedSample(const QString& makeSample, const QString& whole, const QString& cut);
@@ -83,6 +90,9 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     const QString& folder);
 void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
+/// Installed before the program starts: every warning QML reports is kept for drivePopups.
+void collectQmlWarnings();
+void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 /// Starts the loopback HTTPS server `serverScript` in `home` and drives the settings menu's

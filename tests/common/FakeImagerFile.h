@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zvk/DateTime.h"
@@ -89,6 +90,8 @@ class CFakeImagerStream : public file::IImagerFileStream {
   /// Each frame read or asked for its records adds a frame-information record (time,
   /// frame, preset) on the stream's record number.
   bool frameInfo = true;
+  /// Extra entries (name, value) of every frame's frame-information record.
+  std::vector<std::pair<std::string, std::string>> frameInfoExtras;
   std::function<double(uint32_t frame, uint32_t x, uint32_t y)> pixel = [](uint32_t f, uint32_t, uint32_t) {
     return static_cast<double>(f);
   };
@@ -229,6 +232,7 @@ class CFakeImagerStream : public file::IImagerFileStream {
     if (!info) return;
     info->time = timeAt(frame);
     info->frame = frame;
+    for (const auto& [name, value] : frameInfoExtras) info->extra.SetValue(name, value);
   }
   template <class T>
   static void Store(void* at, double v) {

@@ -49,6 +49,36 @@ Item {
         id: cameraWithItsOwnCorrection
         property var cameraModel: QtObject { property int hasNucMask: 0x01 }
     }
+    // A camera whose recorder only notes its calls and takes the states they give.
+    QtObject {
+        id: scriptedCamera
+        property var cameraModel: QtObject { property int hasNucMask: 0 }
+        property bool isPaused: false
+        property string controllerQml: ""
+        property var record: QtObject {
+            id: scriptedRecord
+            property bool recording: false
+            property bool stopCalled: false
+            property bool abortCalled: false
+            property bool prepared: false
+            property bool armed: false
+            property var calls: []
+            property var settings: QtObject { property int startCondition: 0; property bool postTriggerEnabled: false }
+            property var status: QtObject {
+                property bool notEnoughMemory: false
+                property bool preTriggerMemoryLimitExceeded: false
+                property bool memoryLimitExceeded: false
+                property bool unableToWrite: false
+                property double droppedFrames: 0
+                property bool preTriggerFilling: false
+            }
+            function start() { calls = calls.concat(["start"]); recording = true }
+            function stop() { calls = calls.concat(["stop"]); stopCalled = true }
+            function abort() { calls = calls.concat(["abort"]); abortCalled = true }
+        }
+    }
+    SignalSpy { id: recordInfoSpy; target: bar; signalName: "recordInfoShowRequested" }
+    SignalSpy { id: terminateSpy; target: bar; signalName: "terminateRequested" }
     QtObject {
         id: fakeModule
         function popupOpen(which) { return false }
@@ -94,6 +124,12 @@ Item {
             document.applyBP = true
             document.realtime = null
             fakeModule.model.effectivePresetOrAllText = ""
+            scriptedRecord.recording = false
+            scriptedRecord.stopCalled = false
+            scriptedRecord.abortCalled = false
+            scriptedRecord.calls = []
+            recordInfoSpy.clear()
+            terminateSpy.clear()
         }
 
         function visibleChild(name) {
@@ -183,6 +219,41 @@ Item {
             verify(!bpIcon.on && !nucIcon.on)
             compare(bp.ToolTip.text, "Bad Pixel Correction Not Available - Preset 0")
             compare(nuc.ToolTip.text, "User Correction Not Available - Preset 0")
+        }
+
+        // Each press moves the recording on: start, stop (the record information shown), abort,
+        // then the module is asked to confirm the termination; the icon follows, blinking
+        // red to the bar colour in 200 ms, back in 500 ms and resting 800 ms while recording.
+        function test_the_record_button_steps_through_a_recording_and_blinks_meanwhile() {
+            document.isLive = true
+            document.realtime = scriptedCamera
+            var button = findChild(bar, "recordButton")
+            var blink = findChild(bar, "recordBlink")
+            verify(visibleChild("cameraButtons"))
+            verify(!visibleChild("playbackButtons"), "a camera has no playback buttons")
+            var steps = [
+                {glyph: "\uf111", tip: "Start Recording", calls: ["start"]},
+                {glyph: "\uf28d", tip: "Stop Recording", calls: ["start", "stop"]},
+                {glyph: "\uf0c8", tip: "Abort Recording", calls: ["start", "stop", "abort"]},
+                {glyph: "\uf146", tip: "Terminate Recording (Discard Unwritten Frames)", calls: ["start", "stop", "abort"]}
+            ]
+            for (var i = 0; i < steps.length; ++i) {
+                compare(button.glyph, steps[i].glyph, steps[i].tip)
+                compare(button.toolTipText, steps[i].tip)
+                compare(blink.running, i > 0)
+                mouseClick(button)
+                compare(scriptedRecord.calls, steps[i].calls)
+            }
+            compare(recordInfoSpy.count, 2, "the stop and the abort show the record information")
+            compare(terminateSpy.count, 1, "the third press while recording asks to terminate")
+            compare(blink.animations.length, 3)
+            compare([blink.animations[0].duration, blink.animations[1].duration, blink.animations[2].duration],
+                    [200, 500, 800])
+            compare(blink.animations[0].from, bar.accentRed)
+            compare(blink.animations[0].to, bar.foreground)
+            scriptedRecord.recording = false
+            verify(!blink.running)
+            compare(button.glyphColor, bar.accentRed)
         }
 
         function test_the_presets_button_names_the_preset_in_force() {

@@ -22,7 +22,7 @@ Item {
         property var opened: []
         function showMessage(text) { messages.push(text) }
         function openFile(url) { opened.push(url) }
-        function openWorkspaceFile(url) { opened.push(url) }
+        function switchToWorkspace(url) { opened.push(url) }
     }
 
     // Made by each test in the shown window, as the interface makes them: a Qt Quick dialog

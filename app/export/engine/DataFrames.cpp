@@ -20,14 +20,12 @@ namespace exportengine {
 
 namespace {
 
-// Selects rather than branches, so that the loops vectorise.
+// Selects rather than branches, so that the loops vectorise. NaN fails both tests and gives 0.
 template <typename F>
-uint16_t scaledSample(F product)
+uint16_t limitedSample(F v)
 {
-    const F high = product >= F(65535) ? F(65535) : product;
-    // NaN and products below the 32-bit range fail this test and give 0.
-    const F safe = high >= F(-2147483648.0) ? high : F(0);
-    return static_cast<uint16_t>(static_cast<int32_t>(safe));
+    const F limited = v >= F(65535) ? F(65535) : (v > F(0) ? v : F(0));
+    return static_cast<uint16_t>(static_cast<int32_t>(limited));
 }
 
 zvk::CAvx2Switch g_scaleAvx2;
@@ -44,7 +42,7 @@ void scaleLoop(uint16_t* out, const void* in, unsigned count, F factor)
                 i += avx2::ScaleFloatsTo16(out + begin, src + begin, end - begin, factor);
         }
         for (; i < end; ++i)
-            out[i] = scaledSample(static_cast<F>(src[i]) * factor);
+            out[i] = limitedSample(static_cast<F>(src[i]) * factor);
     });
 }
 
@@ -59,12 +57,8 @@ void clampToUInt16(uint16_t* out, const void* in, unsigned count)
             if (avx2)
                 i += avx2::ClampFloatsTo16(out + begin, src + begin, end - begin);
         }
-        for (; i < end; ++i) {
-            const T v = src[i];
-            // NaN fails both tests and gives 0.
-            const T clamped = v >= T(65535) ? T(65535) : (v > T(0) ? v : T(0));
-            out[i] = static_cast<uint16_t>(static_cast<int32_t>(clamped));
-        }
+        for (; i < end; ++i)
+            out[i] = limitedSample(src[i]);
     });
 }
 

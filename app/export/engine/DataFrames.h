@@ -13,10 +13,10 @@
 
 namespace exportengine {
 
-/// Each element times `factor`, truncated toward zero: products above 65535 give 65535,
-/// negative ones keep the low 16 bits of their 32-bit two's complement (-1 gives 65535,
-/// -50 gives 65486), NaN and products below the 32-bit range give 0. Element types int8
-/// to float64 (float64 with the factor widened to double); nothing is written for others.
+/// Each element times `factor`, truncated toward zero and clipped to the 16-bit range:
+/// products above 65535 give 65535, negative ones 0 (-0.5 at a factor of 100 gives 0), NaN
+/// gives 0. Element types int8 to float64 (float64 with the factor widened to double);
+/// nothing is written for others.
 /// Dispatches once per call; spreads a long array over the task scheduler.
 void ScaleArray(uint16_t* out, zvk::STypedData in, unsigned count, float factor);
 

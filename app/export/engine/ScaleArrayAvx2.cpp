@@ -25,6 +25,14 @@ size_t packGroups(uint16_t* out, const float* in, size_t count, const Sample& sa
     return i;
 }
 
+// Eight lanes limited to 0 .. 65535 and truncated toward zero; NaN fails the ordered test
+// and gives 0.
+__m256i limited(__m256 v)
+{
+    const __m256 bounded = _mm256_max_ps(_mm256_min_ps(v, _mm256_set1_ps(65535.0f)), _mm256_setzero_ps());
+    return _mm256_cvttps_epi32(_mm256_and_ps(bounded, _mm256_cmp_ps(v, v, _CMP_ORD_Q)));
+}
+
 }  // namespace
 #endif
 
@@ -32,17 +40,7 @@ size_t ScaleFloatsTo16(uint16_t* out, const float* in, size_t count, float facto
 {
 #if defined(__AVX2__)
     const __m256 scale = _mm256_set1_ps(factor);
-    const __m256 high = _mm256_set1_ps(65535.0f);
-    const __m256 low = _mm256_set1_ps(-2147483648.0f);
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-    return packGroups(out, in, count, [&](const float* s) {
-        const __m256 product = _mm256_mul_ps(_mm256_loadu_ps(s), scale);
-        // min returns its second operand for NaN, which the range test then zeroes.
-        const __m256 saturated = _mm256_min_ps(product, high);
-        const __m256 inRange = _mm256_cmp_ps(product, low, _CMP_GE_OQ);
-        const __m256i whole = _mm256_cvttps_epi32(_mm256_and_ps(saturated, inRange));
-        return _mm256_and_si256(whole, low16);
-    });
+    return packGroups(out, in, count, [&](const float* s) { return limited(_mm256_mul_ps(_mm256_loadu_ps(s), scale)); });
 #else
     (void)out;
     (void)in;
@@ -55,14 +53,7 @@ size_t ScaleFloatsTo16(uint16_t* out, const float* in, size_t count, float facto
 size_t ClampFloatsTo16(uint16_t* out, const float* in, size_t count) noexcept
 {
 #if defined(__AVX2__)
-    const __m256 high = _mm256_set1_ps(65535.0f);
-    const __m256 zero = _mm256_setzero_ps();
-    return packGroups(out, in, count, [&](const float* s) {
-        const __m256 v = _mm256_loadu_ps(s);
-        // NaN fails the ordered test and is zeroed; the limits keep the rest in 0 .. 65535.
-        const __m256 limited = _mm256_max_ps(_mm256_min_ps(v, high), zero);
-        return _mm256_cvttps_epi32(_mm256_and_ps(limited, _mm256_cmp_ps(v, v, _CMP_ORD_Q)));
-    });
+    return packGroups(out, in, count, [](const float* s) { return limited(_mm256_loadu_ps(s)); });
 #else
     (void)out;
     (void)in;

@@ -9,9 +9,9 @@
 
 namespace exportengine::avx2 {
 
-/// out[i] = the sample of in[i] x factor as ScaleArray gives it (above 65535 saturated,
-/// below 0 the low 16 bits of the 32-bit truncation, NaN and products below the 32-bit
-/// range 0), for the leading whole groups of 16 elements; returns how many it did.
+/// out[i] = the sample of in[i] x factor as ScaleArray gives it (limited to 0 .. 65535 and
+/// truncated toward zero, NaN giving 0), for the leading whole groups of 16 elements;
+/// returns how many it did.
 /// `out` and `in` do not overlap.
 size_t ScaleFloatsTo16(uint16_t* out, const float* in, size_t count, float factor) noexcept;
 

@@ -207,7 +207,7 @@ bool bitwise_or_op(SParseStuff& s, unsigned& node) { return infixLevel(s, node, 
 bool and_op(SParseStuff& s, unsigned& node) { return infixLevel(s, node, bitwise_or_op, andKeyword); }
 bool or_op(SParseStuff& s, unsigned& node) { return infixLevel(s, node, and_op, orKeyword); }
 
-bool conditionalBody(SParseStuff& s, unsigned& node);
+bool conditionalBody(SParseStuff& s, unsigned& node, bool& pastQuestion);
 
 bool conditional_op(SParseStuff& s, unsigned& node)
 {
@@ -216,14 +216,16 @@ bool conditional_op(SParseStuff& s, unsigned& node)
         return false;
     ++s.depth;
     const uint32_t start = s.pos;
-    const bool ok = conditionalBody(s, node);
-    if (!ok)
+    bool pastQuestion = false;
+    const bool ok = conditionalBody(s, node, pastQuestion);
+    // Once its "?" is read, a conditional that fails leaves the position where it failed.
+    if (!ok && !pastQuestion)
         s.pos = start;
     --s.depth;
     return ok;
 }
 
-bool conditionalBody(SParseStuff& s, unsigned& node)
+bool conditionalBody(SParseStuff& s, unsigned& node, bool& pastQuestion)
 {
     space(s);
     unsigned condition = 0;
@@ -234,6 +236,7 @@ bool conditionalBody(SParseStuff& s, unsigned& node)
         node = condition;
         return true;
     }
+    pastQuestion = true;
     space(s);
     unsigned whenTrue = 0;
     if (!conditional_op(s, whenTrue))

@@ -3,7 +3,8 @@
 /// The recursive-descent parser of measurement-function formulas: one routine per
 /// precedence level over the formula's 16-bit characters. It checks syntax only; symbols
 /// stay text for symbol resolution. Every routine returns false on failure and then leaves
-/// `pos` where it was called. Any thread, on a state of its own.
+/// `pos` where it was called, except a conditional that fails after its "?", which leaves
+/// `pos` where it failed. Any thread, on a state of its own.
 
 #include "functions/engine/ParseNode.h"
 
@@ -33,7 +34,8 @@ bool functionCall(SParseStuff& s, unsigned& node);
 unsigned CountArgs(const QList<SParseNode>& nodes, unsigned index);
 
 /// Parses `text` from the start into `s`; true only when the whole text forms one
-/// expression. When an expression parsed but characters remain, `s.pos` is where it ended.
+/// expression. When an expression parsed but characters remain, `s.pos` is where it ended;
+/// when a conditional failed after its "?", where that failure stood.
 bool ParseFormula(const QString& text, SParseStuff& s, unsigned& root);
 
 }  // namespace zvk::measparse

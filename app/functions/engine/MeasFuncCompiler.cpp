@@ -5,14 +5,29 @@
 
 #include "zvk/Log.h"
 
-#include <charconv>
-#include <limits>
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace zvk {
 
 namespace {
+
+// A locale for reading numbers in the C notation; it lives as long as the program.
+class CNumberLocale {
+public:
+    locale_t handle = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    CNumberLocale() = default;
+    CNumberLocale(const CNumberLocale&) = delete;
+    CNumberLocale& operator=(const CNumberLocale&) = delete;
+    ~CNumberLocale()
+    {
+        if (handle)
+            freelocale(handle);
+    }
+};
 
 struct SGenFrame {
     unsigned node = kNoNode;
@@ -179,24 +194,18 @@ double MeasFuncCompiler::LiteralValue(const QString& text)
         }
         return double(value);
     }
-    // from_chars reads the C locale's notation whatever the process locale is; it takes no "+".
-    std::string latin = text.toStdString();
-    const char* begin = latin.c_str();
-    if (*begin == '+')
-        ++begin;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(begin, latin.c_str() + latin.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        // As strtod: an overflow gives an infinity and an underflow zero, each with its sign.
-        const bool negative = *begin == '-';
-        const size_t e = latin.find('e');
-        const bool tiny = e != std::string::npos && e + 1 < latin.size() && latin[e + 1] == '-';
-        const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-        return negative ? -magnitude : magnitude;
-    }
-    if (error != std::errc())
+    // strtod_l with a C locale of its own reads the C notation whatever the process locale
+    // is, and rounds an out-of-range value by its magnitude: overflow gives an infinity and
+    // underflow zero, each with the literal's sign.
+    static const CNumberLocale c;
+    if (!c.handle)
         return 0.0;
-    return value;
+    // Only the characters of a decimal literal, so that strtod reads no hexadecimal, "inf" or "nan".
+    std::string latin = text.toStdString();
+    latin.resize(std::min(latin.size(), latin.find_first_not_of("0123456789+-.e")));
+    char* end = nullptr;
+    const double value = strtod_l(latin.c_str(), &end, c.handle);
+    return end == latin.c_str() ? 0.0 : value;
 }
 
 bool MeasFuncCompiler::Compile(QList<uint8_t>& code, QList<SSymbol>& symbols, QList<SMeasVar>& vars,

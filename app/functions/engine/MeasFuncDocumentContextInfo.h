@@ -29,6 +29,22 @@ struct SMeasFuncDocumentContextInfo {
     {
     }
 
+    /// Called on the GUI thread, under the plot's lock, when the document closes and
+    /// before it and its worker are deleted: the entry keeps neither, and stands in every
+    /// phase of a build as done, failed and ended, so that the build ends instead of
+    /// waiting for a worker that is gone. Its context is never run again: no worker owns it.
+    void Detach()
+    {
+        document = nullptr;
+        worker = nullptr;
+        frameOk = false;
+        ended = true;
+        stepDone = true;
+    }
+    bool detached() const { return !worker; }
+
+    /// Both null once the document has closed (`Detach`); read them under the plot's lock
+    /// off the GUI thread.
     DocumentModel* document;
     DocumentModelWorker* worker;
     bool frameOk = false;   ///< the document's frame of the current step was read and measured

@@ -1,8 +1,10 @@
-// The data formats: scaling to 16 bits (saturating above, two's complement below), the
+// The data formats: scaling to 16 bits (clipped at both ends of the 16-bit range), the
 // samples each format writes and when the frame is written without a copy, and the PNG,
 // TIFF and CSV files as outside readers (PIL with numpy, tiffinfo, Python's csv) see them.
 
 #include "export/engine/DataFrames.h"
+
+#include "RunPython.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 
 namespace {
 
+using exporttest::python;
 using M = ExportModel;
 
 template <typename T>
@@ -24,17 +27,6 @@ zvk::TypedImageView viewOf(std::vector<T>& pixels, zvk::EDataType type, uint64_t
 {
     const uint64_t height = pixels.size() / width;
     return {type, pixels.data(), width, height, 1, width * sizeof(T), height * width * sizeof(T)};
-}
-
-// Runs a Python script with the system interpreter (which has PIL and numpy); its output.
-QString python(const QString& script, const QStringList& args)
-{
-    QProcess process;
-    process.start("/usr/bin/python3", QStringList{"-c", script} + args);
-    if (!process.waitForFinished(60000))
-        return "timeout";
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed() + (err.isEmpty() ? "" : " ERR " + err);
 }
 
 QString tool(const QString& program, const QStringList& args)
@@ -52,7 +44,7 @@ void saveRaw(const QString& path, const zvk::TypedImageView& view)
     file.write(static_cast<const char*>(view.data), qint64(view.planeStride));
 }
 
-TEST(DataFramesTest, ScalingSaturatesAboveAndKeepsTwosComplementBelow)
+TEST(DataFramesTest, ScalingClipsAtBothEnds)
 {
     struct Case {
         double value;
@@ -60,9 +52,10 @@ TEST(DataFramesTest, ScalingSaturatesAboveAndKeepsTwosComplementBelow)
         uint16_t expected;
     };
     const Case cases[] = {
-        {300.25, 100.0f, 30025}, {-0.5, 100.0f, 65486}, {-1.0, 1.0f, 65535}, {70000.0, 1.0f, 65535},
-        {655.36, 100.0f, 65535}, {1.99, 1.0f, 1}, {-3e9, 1.0f, 0}, {3e9, 1.0f, 65535},
-        {std::numeric_limits<double>::quiet_NaN(), 1.0f, 0}, {0.0, 100.0f, 0},
+        {300.25, 100.0f, 30025}, {-0.5, 100.0f, 0}, {-1.0, 1.0f, 0}, {70000.0, 1.0f, 65535},
+        {655.36, 100.0f, 65535}, {1.99, 1.0f, 1}, {-0.99, 1.0f, 0}, {-3e9, 1.0f, 0}, {3e9, 1.0f, 65535},
+        {std::numeric_limits<double>::quiet_NaN(), 1.0f, 0}, {0.0, 100.0f, 0}, {65535.0, 1.0f, 65535},
+        {-std::numeric_limits<double>::infinity(), 1.0f, 0}, {std::numeric_limits<double>::infinity(), 1.0f, 65535},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -81,8 +74,11 @@ TEST(DataFramesTest, ScalingSaturatesAboveAndKeepsTwosComplementBelow)
     EXPECT_EQ(out, (std::vector<uint16_t>{10, 65535, 65535}));
     std::vector<int8_t> small{-2, 3};
     exportengine::ScaleArray(out.data(), {small.data(), zvk::Int8}, 2, 10.0f);
-    EXPECT_EQ(out[0], 65516);
+    EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 30);
+    std::vector<int32_t> negative{-70000, -1, 65536};
+    exportengine::ScaleArray(out.data(), {negative.data(), zvk::Int32}, 3, 1.0f);
+    EXPECT_EQ(out, (std::vector<uint16_t>{0, 0, 65535}));
     std::vector<uint32_t> wide{4000000000u};
     exportengine::ScaleArray(out.data(), {wide.data(), zvk::UInt32}, 1, 1.0f);
     EXPECT_EQ(out[0], 65535);
@@ -103,11 +99,9 @@ TEST(DataFramesTest, TheVectorAndPortableLoopsScaleAndClampAlike)
     std::vector<uint16_t> expected(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         const float product = in[i] * 100.0f;
-        expected[i] = !(product >= -2147483648.0f) ? 0
-            : product >= 65535.0f                  ? 65535
-                                                   : uint16_t(int32_t(product));
+        expected[i] = product >= 65535.0f ? 65535 : product > 0.0f ? uint16_t(int32_t(product)) : 0;
     }
-    // The counts formats clamp instead: 0 below, 65535 above, NaN 0.
+    // The counts formats clamp the same way without the factor.
     std::vector<uint16_t> clamped(in.size());
     for (size_t i = 0; i < in.size(); ++i)
         clamped[i] = in[i] >= 65535.0f ? 65535 : in[i] > 0.0f ? uint16_t(int32_t(in[i])) : 0;

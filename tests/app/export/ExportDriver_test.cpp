@@ -1,11 +1,13 @@
 // The export run on the worker: the progress it reports, the frames and bounds it visits,
 // stopping (which a later request never undoes), the messages of each outcome, the data
-// formats it writes as outside readers see them, and movies in AVI, MP4 and WebM read back
+// formats it writes as outside readers see them (scaled samples clipped at both ends, CSV
+// headers whose recording texts stay one field), and movies in AVI, MP4 and WebM read back
 // by ffprobe.
 
 #include "export/ExportSettings.h"
 
 #include "OstrixApplication.h"
+#include "RunPython.h"
 #include "document/WorkerFixture.h"
 
 #include "../../core/FsTestSupport.h"
@@ -19,6 +21,7 @@
 
 namespace {
 
+using exporttest::python;
 using M = ExportModel;
 
 class ExportDriverTest : public zvk::test::WorkerTest {
@@ -237,6 +240,77 @@ TEST_F(ExportDriverTest, TheCurrentImageAndADataMovieAreWrittenWhole)
     const QString pages = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_EQ(pages.count("TIFF Directory"), 3) << pages.toStdString();
     EXPECT_EQ(pages.count("Bits/Sample: 16"), 3) << pages.toStdString();
+}
+
+TEST_F(ExportDriverTest, RecordingTextsInACsvHeaderStayOneFieldOfOneRow)
+{
+    // A file name with a comma and quotes, and a frame-information value that adds a line break.
+    const std::string name = "scene, \"take 2\".rec";
+    recording = zvk::test::AddFakeRecording(name, 2, 6, 4);
+    recording->at(0).frameInfoExtras = {{"Operator", "Ann \"Lee\", North\r\nBay 2"}, {"Lens", "25 mm"}};
+    Open(name);
+    worker.JumpTo(1);
+    zvk::test::Drain(&worker);
+    ExportSettings frame = settings(M::MODE_CURRENT_IMAGE, M::FORMAT_CSV);
+    frame.includeHeader = true;
+    worker.Export(frame);
+    const auto roi = worker.CreateRoi(zvk::reduce::ERoiType::Rect);
+    worker.UpdateRoi(roi, {QPointF(1, 1), QPointF(4, 1), QPointF(4, 3), QPointF(1, 3)});
+    worker.SetActiveRoi(roi);
+    worker.ExportRoiCSV(dir.filePath("roi.csv"), true);
+    zvk::test::Drain(&worker);
+
+    // Python's csv module: every header line one row of one field, the texts whole, then an
+    // empty row and the data rows (frame 1 holds 101 + x + 10 y).
+    const QString script = QStringLiteral(
+        "import csv,sys\n"
+        "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+        "end=rows.index([])\n"
+        "head,data=rows[:end],rows[end+1:]\n"
+        "assert all(len(r)==1 for r in head),head\n"
+        "fields=[r[0] for r in head]\n"
+        "assert fields[0]=='Filename = scene, \"take 2\".rec',fields\n"
+        "assert fields[1]=='Units = Counts',fields\n"
+        "assert 'FrameNumber = 2' in fields,fields\n"
+        "assert fields[-2:]==['Operator = Ann \"Lee\", North\\r\\nBay 2','Lens = 25 mm'],fields\n"
+        "print(len(head),len(data),len(data[0]),data[0][0],data[-1][-1])\n");
+    EXPECT_EQ(python(script, {dir.filePath("run.csv")}).toStdString(), "8 4 6 1.010000e+02 1.360000e+02");
+    EXPECT_EQ(python(script, {dir.filePath("roi.csv")}).toStdString(), "8 2 3 1.120000e+02 1.240000e+02");
+}
+
+TEST_F(ExportDriverTest, ScaledSixteenBitFilesClipBelowZeroAndAboveTheRange)
+{
+    // A float recording in degrees Celsius around both ends of the range at a factor of 100.
+    const float celsius[] = {-0.5f, 0.0f, 655.35f, 655.36f, -300.0f, 1e9f};
+    recording = zvk::test::AddFakeRecording("hot.rec", 1, 6, 1, zvk::Flt32);
+    recording->at(0).base = zvk::TEMPERATURE_FACTORY;
+    recording->at(0).pixel = [&](uint32_t, uint32_t x, uint32_t) { return double(celsius[x]); };
+    Open("hot.rec");
+    worker.JumpTo(0);
+    zvk::test::Drain(&worker);
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    for (const M::EEXPORT_FORMAT format : {M::FORMAT_PNG_DATA_SCALED, M::FORMAT_TIFF_DATA_SCALED}) {
+        ExportSettings s = settings(M::MODE_CURRENT_IMAGE, format);
+        s.scaleFactor = 100.0f;
+        worker.Export(s);
+    }
+    ExportSettings csv = settings(M::MODE_CURRENT_IMAGE, M::FORMAT_CSV);
+    csv.includeHeader = true;
+    worker.Export(csv);
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 3);
+    QFile text(dir.filePath("run.csv"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(text.readAll().contains("\r\nUnits = Temperature (C)\r\n"));
+
+    // PIL reads the samples back: below zero gives 0, above 65535 gives 65535. 655.35 is held
+    // as the float just below it, so its product truncates to 65534.
+    const QString script = QStringLiteral(
+        "import sys,numpy as np\nfrom PIL import Image\n"
+        "for f in sys.argv[1:]:\n"
+        "    print(np.array(Image.open(f)).astype(np.int64).ravel().tolist())\n");
+    EXPECT_EQ(python(script, {dir.filePath("run.png"), dir.filePath("run.tif")}).toStdString(),
+        "[0, 0, 65534, 65535, 0, 65535]\n[0, 0, 65534, 65535, 0, 65535]");
 }
 
 // Movies through the run: the AVI writer and the encoders beside the program.

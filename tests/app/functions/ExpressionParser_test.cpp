@@ -149,7 +149,11 @@ TEST(MeasFormulaParser, OperatorLookalikesAreRefused)
 {
     const SParseCase cases[] = {
         // A level whose right operand fails fails as a whole, so nothing of the text parses.
-        {"1 || 2", nullptr, 0}, {"1 && 2", nullptr, 0}, {"1 + 2 *", nullptr, 0}, {"1 ? 2", nullptr, 0},
+        {"1 || 2", nullptr, 0}, {"1 && 2", nullptr, 0}, {"1 + 2 *", nullptr, 0},
+        // A conditional that fails after its "?" stays where it failed, also through the
+        // conditionals around it.
+        {"1 ? 2", nullptr, 5}, {"1 ? : 2", nullptr, 4}, {"1 ?? 2", nullptr, 3}, {"1 ? 2 : 3 ?", nullptr, 11},
+        {"1 ? 2 ? 3 : 4", nullptr, 13}, {"1 ? 2 x 3", nullptr, 6}, {"(1 ? 2)", nullptr, 0}, {"max(1, 2 ?)", nullptr, 0},
         // Here the expression "1 " parses and the rest is left over.
         {"1 <> 2", nullptr, 2}, {"1 => 2", nullptr, 2}, {"1 = 2", nullptr, 2}, {"1 ! 2", nullptr, 2},
         {"(1", nullptr, 0}, {"1)", nullptr, 1},

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -97,6 +99,42 @@ TEST(MeasFuncCompile, LiteralValues)
     };
     for (const SCase& c : cases)
         EXPECT_EQ(zvk::MeasFuncCompiler::LiteralValue(c.text), c.value) << c.text;
+}
+
+TEST(MeasFuncCompile, LiteralsBeyondTheDoubleRangeGoByTheirMagnitude)
+{
+    struct SCase {
+        std::string text;
+        double value;
+    };
+    const std::string zeros324(324, '0');
+    const std::string zeros310(310, '0');
+    const double tiniest = std::numeric_limits<double>::denorm_min();
+    const SCase cases[] = {
+        // Long mantissas whose exponent alone points the other way.
+        {"0." + zeros324 + "1", 0.0}, {"-0." + zeros324 + "1", -0.0}, {"+0." + zeros324 + "1", 0.0},
+        {"1" + zeros310 + "e-1", INFINITY}, {"-1" + zeros310 + "e-1", -INFINITY},
+        {"0." + zeros310 + "1e320", 1e9}, {"1" + zeros310 + "e-300", 1e10},
+        // Overflow and underflow by the exponent, both signs.
+        {"1e309", INFINITY}, {"-1e309", -INFINITY}, {"1e-400", 0.0}, {"-1e-400", -0.0},
+        // Subnormal values are kept, not taken as out of range.
+        {"5e-324", tiniest}, {"-5e-324", -tiniest}, {"2.5e-324", tiniest}, {"2e-324", 0.0},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()}, {"1.7976931348623159e308", INFINITY},
+    };
+    for (const SCase& c : cases) {
+        const double value = zvk::MeasFuncCompiler::LiteralValue(QString::fromStdString(c.text));
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+    }
+    // Through the whole path: the parser admits the text and the slot holds its value.
+    CNamedValues names;
+    const auto tiny = compile(QString::fromStdString("-0." + zeros324 + "1"), names);
+    ASSERT_TRUE(tiny.compiled);
+    ASSERT_EQ(tiny.vars.size(), 1);
+    EXPECT_TRUE(std::signbit(tiny.vars[0].value) && tiny.vars[0].value == 0.0);
+    const auto huge = compile(QString::fromStdString("1" + zeros310 + "e-1 > 0"), names);
+    ASSERT_TRUE(huge.compiled);
+    EXPECT_EQ(huge.vars[0].value, INFINITY);
 }
 
 TEST(MeasFuncCompile, RefusalsLeaveNoCode)

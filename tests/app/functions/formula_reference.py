@@ -1,7 +1,7 @@
 """Reference for the formula language, written from its grammar: reads formulas (one per
 line, UTF-8 in hexadecimal), prints per formula "N <float.hex>", "N nan", "B 0|1", "U",
 "P <position>" (refused by the parser: where the expression and its trailing white space
-ended, 0 when none parsed), "S" (a symbol that does not resolve) or "E" (evaluation failed).
+ended, where a conditional failed after its "?", 0 when none parsed), "S" (a symbol that does not resolve) or "E" (evaluation failed).
 Named values: meas[a] = 2.5, meas[b] = -3, meas[c d] = 0, meas[t] = true."""
 
 import ctypes
@@ -22,6 +22,10 @@ SPACE = "\t\n\r "
 
 class Refused(Exception):
     pass
+
+
+class RefusedAfterQuestion(Refused):
+    """A conditional failed after its "?": its expression keeps the position of the failure."""
 
 
 class Parser:
@@ -56,14 +60,21 @@ class Parser:
             return rule()
         except Refused:
             self.p = start
-            raise
+            raise Refused() from None
 
     def expression(self):
         if self.depth > MAX_NESTING:
             raise Refused()
         self.depth += 1
         try:
-            return self.attempt(self.conditional)
+            start = self.p
+            try:
+                return self.conditional()
+            except RefusedAfterQuestion:
+                raise
+            except Refused:
+                self.p = start
+                raise
         finally:
             self.depth -= 1
 
@@ -73,14 +84,17 @@ class Parser:
         self.ws()
         if not self.lit("?"):
             return cond
-        self.ws()
-        a = self.expression()
-        self.ws()
-        if not self.lit(":"):
-            raise Refused()
-        self.ws()
-        b = self.expression()
-        self.ws()
+        try:
+            self.ws()
+            a = self.expression()
+            self.ws()
+            if not self.lit(":"):
+                raise Refused()
+            self.ws()
+            b = self.expression()
+            self.ws()
+        except Refused:
+            raise RefusedAfterQuestion() from None
         return ("?", cond, a, b)
 
     def op_at(self, level):
@@ -495,7 +509,7 @@ def run(text):
     try:
         tree = p.expression()
     except Refused:
-        return "P 0"
+        return "P %d" % p.p
     if p.p != len(text):
         return "P %d" % p.p
     if not symbols_resolve(tree):

@@ -76,8 +76,9 @@ TEST_F(LineProfileCsvTest, ColumnsGroupByDocumentAndShortCurvesLeaveEmptyFields)
     Curve(*scene, QStringLiteral("say \"hi\": now"), 1, 9, {7});
     const QByteArray text = Saved(QStringLiteral("grouped"));
     EXPECT_EQ(text,
-        QByteArray("Pixel,scene.seq:A [counts]:min:horz,scene.seq:\"say \"\"hi\"\": now [counts]\":mean:vert,"
-                   "\"b,c:d.seq\":\"a,b [counts]\":stdDev:horz\r\n"
+        QByteArray("Pixel,scene.seq:A [counts]:min:horz,"
+                   "\"scene.seq:\"\"say \"\"\"\"hi\"\"\"\": now [counts]\"\":mean:vert\","
+                   "\"\"\"b,c:d.seq\"\":\"\"a,b [counts]\"\":stdDev:horz\"\r\n"
                    "1,1.000000e+00,7.000000e+00,nan\r\n"
                    "2,2.000000e+00,,inf\r\n"
                    "3,3.000000e+00,,-5.000000e-01\r\n"
@@ -92,7 +93,8 @@ TEST_F(LineProfileCsvTest, ColumnsGroupByDocumentAndShortCurvesLeaveEmptyFields)
         "assert raw.count(b'\\r\\n')==6 and raw.count(b'\\n')==6\n"
         "rows=list(csv.reader(open(sys.argv[1],newline='')))\n"
         "assert [len(r) for r in rows[1:]]==[4]*5, rows\n"
-        "assert rows[0][0]=='Pixel' and rows[0][3].startswith('b,c:d.seq'), rows[0]\n"
+        "assert rows[0]==['Pixel','scene.seq:A [counts]:min:horz',"
+        "'scene.seq:\"say \"\"hi\"\": now [counts]\":mean:vert','\"b,c:d.seq\":\"a,b [counts]\":stdDev:horz'], rows[0]\n"
         "assert math.isnan(float(rows[1][3])) and float(rows[3][3])==-0.5\n"
         "assert [r[0] for r in rows[1:]]==['1','2','3','4','5']\n"
         "print('ok')\n");

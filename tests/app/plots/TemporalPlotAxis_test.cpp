@@ -2,6 +2,7 @@
 // frame, the window's span, panning, reset and the carry-over between units, checked
 // against a Python reference of the window rule.
 
+#include "OstrixModel.h"
 #include "document/models/FrameInfoModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
@@ -255,6 +256,50 @@ TEST_F(TemporalAxisTest, TimeCurvesAreShiftedByTheirBaseTimesAndTheTargetMayLieB
     GoTo(3);
     model->updateTarget();
     EXPECT_EQ(model->xTarget(), -97.0 * double(kFakePeriodTicks));
+}
+
+// The registry's plots: the reference line and the following window go to the current frame
+// of whichever of the plot's recordings becomes the active one, with no frame step.
+TEST(TemporalAxisRegistry, TheTargetFollowsTheActiveDocument)
+{
+    AddFakeRecording("/fake/axis/first.rec", 20);
+    AddFakeRecording("/fake/axis/second.rec", 20);
+    {
+        OstrixModel registry;
+        auto openAt = [&](const char* path, uint32_t frame) {
+            DocumentModel* document = registry.createDocument();
+            document->filePlayer()->open(QString::fromLatin1(path));
+            EXPECT_TRUE(WaitUntil([&] { return document->filePlayer()->opened(); }));
+            document->filePlayer()->jumpTo(frame);
+            EXPECT_TRUE(WaitUntil([&] { return document->frameInfo()->frameNumber() == frame; }));
+            EXPECT_TRUE(Settle(*document));
+            return document;
+        };
+        DocumentModel* first = openAt("/fake/axis/first.rec", 3);
+        DocumentModel* second = openAt("/fake/axis/second.rec", 12);
+        TemporalPlotModel* plot = registry.createTemporalPlot(first, first->rois()->roiAt(0), 2,
+            TemporalPlotItemModel::AXIS_FRAME);
+        TemporalPlotItemModel* other = plot->addPlot(second, second->rois()->roiAt(0), 2);
+        ASSERT_NE(other, nullptr);
+        plot->buildAll();
+        ASSERT_TRUE(WaitUntil([&] { return !plot->building() && other->valueList().size() == 20; }));
+        QCoreApplication::processEvents();
+        plot->setXViewSpan(4);
+        ASSERT_TRUE(plot->follow());
+        registry.setActiveDocument(first);
+        EXPECT_EQ(plot->xTarget(), 3.0);
+        EXPECT_EQ(plot->xViewMin(), 1.0);
+        EXPECT_EQ(plot->xViewMax(), 5.0);
+        registry.setActiveDocument(second);
+        EXPECT_EQ(plot->xTarget(), 12.0) << "the second recording's current frame";
+        EXPECT_EQ(plot->xViewMin(), 10.0);
+        EXPECT_EQ(plot->xViewMax(), 14.0);
+        registry.setActiveDocument(first);
+        EXPECT_EQ(plot->xTarget(), 3.0);
+        EXPECT_TRUE(registry.deleteTemporalPlot(plot));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FakeCatalogue().clear();
 }
 
 }  // namespace

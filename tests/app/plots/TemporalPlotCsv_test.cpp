@@ -118,6 +118,15 @@ TEST_F(TemporalPlotCsvTest, NamesWithSeparatorsAreEscapedAndQuotedAndRepeatedIns
     EXPECT_EQ(EscapeCsvName("a:b|c\\d"), "a\\:b\\|c\\\\d");
 }
 
+TEST_F(TemporalPlotCsvTest, ANameWithALineBreakOrAQuoteAloneIsQuotedAsACsvField)
+{
+    Curve(*a, "two\nlines", TemporalPlotItemModel::STAT_MEAN, kT, {0}, {1.0f});
+    Curve(*a, "say \"hi\"", TemporalPlotItemModel::STAT_MAX, kT, {0}, {2.0f});
+    EXPECT_EQ(Saved("breaks"),
+        std::string("frame,abstime,reltime,\"scene.seq:two\nlines [counts]:mean\",\"scene.seq:say \"\"hi\"\" [counts]:max\"\r\n"
+                    "0,2024-01-01 00:00:00.000000,0.000000,1.000000e+00,2.000000e+00\r\n"));
+}
+
 TEST_F(TemporalPlotCsvTest, TwoDocumentsShareTheLinesOfTheirInstants)
 {
     Curve(*a, "R1", TemporalPlotItemModel::STAT_MIN, kT, {0, 10 * kMs, 20 * kMs}, {1.0f, 2.0f, 3.0f});

@@ -1,7 +1,8 @@
 // Function curves of the temporal plot over real documents: built at once over one
 // recording or across two, rebuilt by buildAll even when clean, re-aligned when added again,
 // taken from their worker when the function goes, silenced when it stops compiling, and
-// written to the CSV file in the "Function" group.
+// written to the CSV file in the "Function" group. A recording that closes under a curve
+// leaves it stale and removable by every path, and ends a build across recordings.
 
 #include "document/DocumentHost.h"
 #include "document/models/RoiListModel.h"
@@ -13,6 +14,7 @@
 #include "plots/TemporalPlotModel.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -94,6 +96,50 @@ protected:
     static bool Built(TemporalPlotItemModel* item)
     {
         return WaitUntil([item] { return !item->building(); });
+    }
+    // As the document registry closes a document: unlisted, `closed`, then deleted with its
+    // worker. `whileClosing` runs between the signal and the deletion.
+    void Close(std::unique_ptr<DocumentModel>& document, const std::function<void()>& whileClosing = {})
+    {
+        host.documents.removeAll(document.get());
+        emit document->closed(document.get());
+        if (whileClosing)
+            whileClosing();
+        document.reset();
+    }
+    // A built curve of a function over `a`, whose recording then closes.
+    TemporalPlotItemModel* PlottedThenClosed(MeasurementFunctionModel*& func)
+    {
+        func = Function("F", "doc[a].roi[R1].mean");
+        TemporalPlotItemModel* item = model->addPlotForFunction(func, TemporalPlotItemModel::ALIGN_FRAME);
+        EXPECT_TRUE(item && Built(item));
+        EXPECT_FALSE(item->dirty());
+        Close(a);
+        return item;
+    }
+    static void WaitForWorker(DocumentModel& document)
+    {
+        document.worker()->run([] {}).waitForFinished();
+        EXPECT_TRUE(Settle(document));
+    }
+    // A curve of a function over both recordings, building, with `held`'s worker stopped
+    // until `gate` is released and the other's past its preparation.
+    TemporalPlotItemModel* BuildingAcrossWhileHeld(DocumentModel& held, DocumentModel& other, QSemaphore& gate)
+    {
+        MeasurementFunctionModel* func = Function("G", "doc[a].roi[R1].mean - doc[b].roi[R1].mean");
+        (void)held.worker()->run([&gate] { gate.acquire(); });
+        TemporalPlotItemModel* item = model->addPlotForFunction(func, TemporalPlotItemModel::ALIGN_FRAME);
+        EXPECT_TRUE(item && item->building());
+        other.worker()->run([] {}).waitForFinished();
+        return item;
+    }
+    // `remove` takes the plot's last curve: the list ends empty, announced once.
+    void ExpectAllRemovedBy(const std::function<void()>& remove)
+    {
+        QSignalSpy allRemoved(model.get(), &TemporalPlotModel::allPlotsRemoved);
+        remove();
+        EXPECT_EQ(model->items()->size(), 0);
+        EXPECT_EQ(allRemoved.count(), 1);
     }
 
     CForwardingHost host;
@@ -184,6 +230,81 @@ TEST_F(TemporalPlotFunctionsTest, ARemovedFunctionTakesItsCurveAndRecordAwayAndA
     EXPECT_EQ(allRemoved.count(), 0);
     model->removePlot(second);
     EXPECT_EQ(allRemoved.count(), 1);
+}
+
+TEST_F(TemporalPlotFunctionsTest, AClosedRecordingLeavesItsCurveStaleAndRemovable)
+{
+    MeasurementFunctionModel* func = nullptr;
+    TemporalPlotItemModel* item = PlottedThenClosed(func);
+    EXPECT_FALSE(func->valid());
+    ASSERT_EQ(model->items()->size(), 1) << "the curve stays, marked stale";
+    EXPECT_TRUE(item->dirty());
+    EXPECT_FALSE(item->building());
+    EXPECT_EQ(model->firstActiveDocument(), nullptr);
+    item->build();
+    model->buildAll();
+    EXPECT_FALSE(item->building()) << "an invalid function is not built";
+    ExpectAllRemovedBy([&] { model->removePlot(item); });
+}
+
+TEST_F(TemporalPlotFunctionsTest, ThePlotClosedAfterTheRecordingLetsGoOfTheRecord)
+{
+    MeasurementFunctionModel* func = nullptr;
+    const QWeakPointer<TemporalPlotData> record = PlottedThenClosed(func)->ref().toWeakRef();
+    model.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(record.isNull()) << "nobody holds the curve's record any more";
+}
+
+TEST_F(TemporalPlotFunctionsTest, DeletingTheFunctionAfterItsRecordingClosedTakesTheCurve)
+{
+    MeasurementFunctionModel* func = nullptr;
+    PlottedThenClosed(func);
+    ExpectAllRemovedBy([&] { registry->removeFunction(func); });
+}
+
+TEST_F(TemporalPlotFunctionsTest, AFunctionValidAgainOnAReopenedRecordingIsRebuiltOverIt)
+{
+    MeasurementFunctionModel* func = nullptr;
+    TemporalPlotItemModel* item = PlottedThenClosed(func);
+    a = Open("/fake/functions/a2.rec", "a");
+    ASSERT_TRUE(func->valid());
+    EXPECT_EQ(model->firstActiveDocument(), nullptr) << "the curve still reads the closed recording";
+    EXPECT_TRUE(item->dirty());
+    item->build();
+    ASSERT_TRUE(Built(item));
+    EXPECT_FALSE(item->dirty());
+    EXPECT_EQ(item->valueList().size(), 3);
+    EXPECT_EQ(model->firstActiveDocument(), a.get());
+}
+
+// The other recording's worker has prepared when the closing one goes: it must not post
+// the first step to a worker that is gone.
+TEST_F(TemporalPlotFunctionsTest, ABuildAcrossRecordingsEndsWhenOneClosesAfterItsPreparation)
+{
+    QSemaphore gate;
+    TemporalPlotItemModel* item = BuildingAcrossWhileHeld(*b, *a, gate);
+    ASSERT_NE(item, nullptr);
+    Close(a);
+    gate.release();
+    WaitForWorker(*b);
+    EXPECT_FALSE(item->building());
+    EXPECT_TRUE(item->dirty()) << "marked to be rebuilt";
+    ExpectAllRemovedBy([&] { model->removePlot(item); });
+}
+
+// The other recording's worker has done its part and waits for the closing one's, which
+// never comes: the build must end all the same.
+TEST_F(TemporalPlotFunctionsTest, ABuildAcrossRecordingsEndsWhenOneClosesBeforeItsPart)
+{
+    QSemaphore gate;
+    TemporalPlotItemModel* item = BuildingAcrossWhileHeld(*a, *b, gate);
+    ASSERT_NE(item, nullptr);
+    Close(a, [&gate] { gate.release(); });
+    WaitForWorker(*b);
+    EXPECT_TRUE(Built(item)) << "the build hangs in building";
+    EXPECT_TRUE(item->dirty()) << "marked to be rebuilt";
+    ExpectAllRemovedBy([&] { model->removePlot(item); });
 }
 
 TEST_F(TemporalPlotFunctionsTest, FunctionCurvesAreWrittenInTheFunctionGroup)

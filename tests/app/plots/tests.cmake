@@ -1,4 +1,5 @@
-# Test programs of this folder (paths relative to tests/app).
+# Test programs of this folder (paths relative to tests/app). The plot models' tests run
+# real documents, whose workers run on their own threads.
 velmora_add_app_test(velmora_app_plots_tests
   document/DocumentSettle.h
   document/WorkerFixture.h
@@ -12,4 +13,5 @@ velmora_add_app_test(velmora_app_plots_tests
   plots/TemporalPlotCsv_test.cpp
   plots/TemporalPlotFunctions_test.cpp
   plots/TemporalPlotModel_test.cpp
+  LABELS document
 )

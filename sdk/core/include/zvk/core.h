@@ -11,6 +11,7 @@
 #include "zvk/CoreC.h"
 #include "zvk/CpuFeatures.h"
 #include "zvk/Crc32.h"
+#include "zvk/CsvField.h"
 #include "zvk/DateTime.h"
 #include "zvk/Delegate.h"
 #include "zvk/Extremes.h"
