@@ -29,3 +29,7 @@ bool SaveAlignmentFile(const zvk::ir::AlignmentData& alignment, const QString& p
 /// object. False, with the record unchanged, only when the file cannot be opened. Reads at
 /// most a bounded size. Any thread.
 bool LoadAlignmentFile(zvk::ir::AlignmentData& alignment, const QString& path);
+
+/// Whether `alignment` may be handed to the renderer: 3 or 4 points and a transform whose
+/// used part is finite and invertible.
+bool AlignmentUsable(const zvk::ir::AlignmentData& alignment);

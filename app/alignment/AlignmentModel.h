@@ -76,6 +76,7 @@ class AlignmentModel : public QObject {
     Q_PROPERTY(double mountOffsetY READ mountOffsetY WRITE setMountOffsetY NOTIFY mountOffsetYChanged)
     Q_PROPERTY(double mountOffsetZ READ mountOffsetZ WRITE setMountOffsetZ NOTIFY mountOffsetZChanged)
     Q_PROPERTY(bool incompleteOverlap READ incompleteOverlap NOTIFY incompleteOverlapChanged)
+    Q_PROPERTY(QString parallaxMessage READ parallaxMessage NOTIFY parallaxMessageChanged)
     Q_PROPERTY(bool autoResizeVisWindow READ autoResizeVisWindow WRITE setAutoResizeVisWindow NOTIFY
             autoResizeVisWindowChanged)
     Q_PROPERTY(QRect autoVisWindow READ autoVisWindow NOTIFY autoVisWindowChanged)
@@ -172,6 +173,9 @@ public:
     void setMountOffsetZ(double value);
 
     bool incompleteOverlap() const { return m_incompleteOverlap; }
+    /// Why the last parallax proposal was refused, for the window; empty after one that was
+    /// made.
+    QString parallaxMessage() const { return m_parallaxMessage; }
     void setIncompleteOverlap(bool value) { m_incompleteOverlap = value; }
     bool autoResizeVisWindow() const { return m_autoResizeVisWindow; }
     void setAutoResizeVisWindow(bool value);
@@ -212,9 +216,11 @@ public:
     Q_INVOKABLE void revertManualIRWindowToCurrent();
     Q_INVOKABLE void revertManualIRWindowToRecommended();
     /// Proposes point pairs from the camera geometry at `distance` metres. Refused (false,
-    /// a log line, the points unchanged) for a distance at or below the near plane, a pitch
-    /// or focal length that is not a positive number, empty current windows, or a result
-    /// that is not finite; also false for a point count other than 3 or 4.
+    /// a log line, `parallaxMessage` saying why, the points unchanged) for a source that
+    /// gives no sensor sizes and windows (every recording), a distance at or below the near
+    /// plane, a pitch or focal length that is not a positive number, or a result that is
+    /// not finite; also false for a point count other than 3 or 4. A proposal clears the
+    /// message.
     Q_INVOKABLE bool calculateAlignmentForDistance(double distance);
     Q_INVOKABLE bool calculateAlignment() { return calculateAlignmentForDistance(m_targetDistance); }
 
@@ -264,6 +270,7 @@ signals:
     void mountOffsetYChanged();
     void mountOffsetZChanged();
     void incompleteOverlapChanged();
+    void parallaxMessageChanged();
     void autoResizeVisWindowChanged();
     void autoVisWindowChanged();
     void manualResizeIRWindowChanged();
@@ -294,6 +301,8 @@ private slots:
     void applyRefusedSelf();
 
 private:
+    /// Logs a refused parallax proposal and shows `message`; false.
+    bool RefuseParallax(const QString& message);
     DocumentModel* document() const;
     SAlignmentSettings Snapshot() const;
     // Posts `request` to run on the worker with the preview state and the current settings,
@@ -322,6 +331,7 @@ private:
     double m_visFocalLength = 50.0;
     double m_mountOffsetX = 0.0, m_mountOffsetY = 0.0, m_mountOffsetZ = 0.0;
     bool m_incompleteOverlap = false;
+    QString m_parallaxMessage;
     bool m_autoResizeVisWindow = true;
     QRect m_autoVisWindow;
     bool m_manualResizeIRWindow = false;

@@ -72,20 +72,32 @@ glm::vec2 vmax(std::initializer_list<glm::vec2> points)
     return m;
 }
 
+bool AlignmentModel::RefuseParallax(const QString& message)
+{
+    zvk::logger().WriteLine("The parallax alignment was refused: " + message.toStdString());
+    if (message != m_parallaxMessage) {
+        m_parallaxMessage = message;
+        emit parallaxMessageChanged();
+    }
+    return false;
+}
+
 bool AlignmentModel::calculateAlignmentForDistance(double distance)
 {
     if (m_numPoints != 3 && m_numPoints != 4)
         return false;
+    // An empty window has no footprint: only a source that knows its sensors (a live
+    // camera) gives the windows, no recording does.
+    if (m_irWindowCurrent.isEmpty() || m_visWindowCurrent.isEmpty() || m_irWindowMaxSize.isEmpty() ||
+        m_visWindowMaxSize.isEmpty())
+        return RefuseParallax(tr("The points cannot be computed from the camera geometry: this source does not give "
+                                 "the sensor sizes and windows of its two cameras. Place the points by hand."));
     // At or inside the near plane the projection divides by zero; a pitch or focal length
-    // that is not positive has no field of view; an empty window has no footprint.
+    // that is not positive has no field of view.
     if (!std::isfinite(distance) || static_cast<float>(distance) <= kNearPlane || !Positive(m_irPixelPitch) ||
-        !Positive(m_irFocalLength) || !Positive(m_visPixelPitch) || !Positive(m_visFocalLength) ||
-        m_irWindowCurrent.isEmpty() || m_visWindowCurrent.isEmpty() || m_irWindowMaxSize.isEmpty() ||
-        m_visWindowMaxSize.isEmpty()) {
-        zvk::logger().WriteLine("The parallax alignment was refused: the distance must lie beyond 0.1 m, the pitches "
-                                "and focal lengths must be positive and both camera windows must be set.");
-        return false;
-    }
+        !Positive(m_irFocalLength) || !Positive(m_visPixelPitch) || !Positive(m_visFocalLength))
+        return RefuseParallax(tr("The points cannot be computed from the camera geometry: the target distance must "
+                                 "lie beyond 0.1 m and the pixel pitches and focal lengths must be positive."));
     const float d = static_cast<float>(distance);
     const glm::vec3 o(static_cast<float>(m_mountOffsetX) * 0.001f, static_cast<float>(m_mountOffsetY) * 0.001f,
         static_cast<float>(m_mountOffsetZ) * 0.001f);
@@ -140,9 +152,11 @@ bool AlignmentModel::calculateAlignmentForDistance(double distance)
         visibleList.append(QPointF(visible.x - static_cast<float>(vw.left()), visible.y - static_cast<float>(vw.top())));
         irList.append(QPointF(p.x - static_cast<float>(iw.left()), p.y - static_cast<float>(iw.top())));
     }
-    if (!Finite(visibleList) || !Finite(irList)) {
-        zvk::logger().WriteLine("The parallax alignment was refused: the camera geometry gives no finite points.");
-        return false;
+    if (!Finite(visibleList) || !Finite(irList))
+        return RefuseParallax(tr("The points cannot be computed from the camera geometry: it gives no finite points."));
+    if (!m_parallaxMessage.isEmpty()) {
+        m_parallaxMessage.clear();
+        emit parallaxMessageChanged();
     }
     setVisiblePoints(visibleList);
     setIRPoints(irList);

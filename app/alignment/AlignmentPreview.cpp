@@ -90,21 +90,6 @@ QList<QPointF> DefaultAlignmentPoints(int width, int height, int n)
         QPointF(w * 0.75f, h * 0.75f)};
 }
 
-bool AlignmentUsable(const zvk::ir::AlignmentData& a)
-{
-    if (a.pointCount != 3 && a.pointCount != 4)
-        return false;
-    const double* m = a.transform;
-    const int used = a.pointCount == 4 ? 9 : 6;
-    for (int i = 0; i < used; ++i)
-        if (!std::isfinite(m[i]))
-            return false;
-    const double det = a.pointCount == 4
-        ? m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6])
-        : m[0] * m[4] - m[1] * m[3];
-    return std::isfinite(det) && std::abs(det) > 1e-12;
-}
-
 SAlignmentPreviewResult CAlignmentPreview::Update(const QImage& infrared, const QImage& visible)
 {
     SAlignmentPreviewResult result;

@@ -13,6 +13,7 @@
 
 #include <optional>
 
+#include "alignment/AlignmentFile.h"
 #include "alignment/AlignmentFusion.h"
 #include "zvk/imaging/FusionRenderer.h"
 
@@ -41,10 +42,6 @@ bool SameAlignmentPoints(const QList<QPointF>& a, const QList<QPointF>& b);
 
 /// The default points of a w x h image for `n` pairs (3, or else 4), computed in float.
 QList<QPointF> DefaultAlignmentPoints(int width, int height, int n);
-
-/// Whether `alignment` may be handed to the renderer: 3 or 4 points and a transform whose
-/// used part is finite and invertible.
-bool AlignmentUsable(const zvk::ir::AlignmentData& alignment);
 
 /// Worker thread only (tests drive it directly).
 class CAlignmentPreview {

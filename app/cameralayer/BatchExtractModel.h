@@ -2,15 +2,20 @@
 /// \file
 /// The camera layer's recorder batch extraction as the batch extract dialog binds to it:
 /// `BatchExtractModel` (the batch), `BatchExtractEntry` (one file of it) and
-/// `WtrxFileBrowserModel` (the recorder file browser). Reading and extracting recorder
-/// files belongs to the outside camera layer, which this program does not load: the batch
-/// keeps its list and checks its names, and a start extracts nothing.
+/// `WtrxFileBrowserModel` (the recorder file browser). Reading recorder files belongs to
+/// the outside camera layer, which this program does not load: this stand-in takes any
+/// recording the imager-file registry opens, and extracts each entry's range into a new
+/// recording of the same format through the registry's extraction.
 
 #include "toolkit/ObjectListModel.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 #include <QUrl>
+
+#include <atomic>
+#include <string>
 
 /// One recorder file of a batch. GUI thread only.
 class BatchExtractEntry : public QObject {
@@ -35,22 +40,27 @@ public:
     enum ERangeType { RANGE_ENTIRE_FILE, RANGE_FRAMES, RANGE_IRIG };
     Q_ENUM(ERangeType)
 
-    explicit BatchExtractEntry(const QUrl& file = QUrl(), QObject* parent = nullptr);
+    /// An entry for `file` of `totalFrames` frames (0: a file no format opens), whose output
+    /// name is the file's base name and whose frame range is the whole file.
+    explicit BatchExtractEntry(const QUrl& file = QUrl(), int totalFrames = 0, QObject* parent = nullptr);
 
     EStatus status() const { return m_status; }
     void setStatus(EStatus status);
-    double progress() const { return 0.0; }
+    /// The part of the entry's range copied so far, 0 to 1.
+    double progress() const { return m_progress; }
+    void setProgress(double progress);
     QUrl file() const { return m_file; }
     QString outFile() const { return m_outFile; }
     void setOutFile(const QString& name);
     bool hasDuplicateOutputName() const { return m_duplicate; }
     void setHasDuplicateOutputName(bool duplicate);
-    /// Without the camera layer no recorder file's frames or times are known: the frame
-    /// range is valid when start <= end, the time range whatever its texts.
+    /// Frames: start < end <= `totalFrames` (the end is one past the last frame copied).
+    /// Time: both texts read as IRIG times and the start is not after the end.
     bool validTimeRange() const;
-    /// The range is valid and the output name begins with a non-blank character.
+    /// A readable file, a valid range, and an output name that begins with a non-blank
+    /// character.
     bool validAll() const;
-    int totalFrames() const { return 0; }
+    int totalFrames() const { return m_totalFrames; }
     ERangeType rangeType() const { return m_rangeType; }
     void setRangeType(ERangeType type);
     int startFrame() const { return m_startFrame; }
@@ -74,8 +84,10 @@ private:
     void rangeEdited();
 
     QUrl m_file;
+    int m_totalFrames = 0;
     QString m_outFile;
     EStatus m_status = STATUS_NOT_STARTED;
+    double m_progress = 0.0;
     ERangeType m_rangeType = RANGE_ENTIRE_FILE;
     int m_startFrame = 0;
     int m_endFrame = 0;
@@ -84,7 +96,10 @@ private:
     bool m_duplicate = false;
 };
 
-/// A batch of recorder files and its counts. GUI thread only.
+/// A batch of recorder files and its counts. GUI thread only; `start` runs the entries one
+/// after another as one task on the global thread pool, which reports back to this model
+/// by queued calls. The list cannot change while the batch extracts; the destructor
+/// cancels a running batch and waits for it.
 class BatchExtractModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QUrl outputDir READ outputDir WRITE setOutputDir NOTIFY outputDirChanged)
@@ -99,27 +114,37 @@ class BatchExtractModel : public QObject {
 
 public:
     explicit BatchExtractModel(QObject* parent = nullptr);
+    ~BatchExtractModel() override;
 
     QUrl outputDir() const { return m_outputDir; }
     void setOutputDir(const QUrl& folder);
     ObjectListModel* entries() { return &m_entries; }
-    BatchExtractEntry* currentEntry() const { return nullptr; }
-    bool extracting() const { return false; }
-    double progress() const { return 0.0; }
-    int currentEntryFileNumber() const { return 0; }
+    /// The entry being extracted; null while idle.
+    BatchExtractEntry* currentEntry() const;
+    bool extracting() const { return m_extracting; }
+    /// The part of the batch done, 0 to 1, the current entry's progress included.
+    double progress() const { return m_progress; }
+    /// The current entry's number from 1; 0 while idle.
+    int currentEntryFileNumber() const { return m_current + 1; }
     int itemsSucceeded() const { return m_succeeded; }
     int itemsFailed() const { return m_failed; }
     int itemsNotStarted() const { return m_notStarted; }
 
-    /// Appends an entry for the file; its output name is the file's base name.
+    /// Appends an entry for the file at `url` (a local file URL, or a local path); its
+    /// output name is the file's base name, its range the whole file. Nothing while
+    /// extracting.
     Q_INVOKABLE void add(const QUrl& url);
     Q_INVOKABLE void remove(BatchExtractEntry* entry);
     Q_INVOKABLE void removeAll();
     /// Marks every entry whose output name another entry shares; true when any does.
     Q_INVOKABLE bool checkAndSetDuplicateOutputs();
-    /// Extraction needs the camera layer: logs that and leaves every entry not started.
+    /// Extracts every entry into the output folder, the output name plus the extension of
+    /// the entry's format, and marks each succeeded or failed. Nothing without entries or
+    /// while extracting.
     Q_INVOKABLE void start();
-    Q_INVOKABLE void cancel() {}
+    /// Stops the entry being extracted before its next frame (it fails; the frames copied
+    /// so far stay as a shorter recording); the entries behind it stay not started.
+    Q_INVOKABLE void cancel();
     Q_INVOKABLE void resetAllStatusOnEntries();
     /// Counts the entries by status into the three result properties.
     Q_INVOKABLE void generateResultsForDisplay();
@@ -132,8 +157,21 @@ signals:
     void resultsChanged();
 
 private:
+    BatchExtractEntry* entryAt(int index) const;
+    // Queued from the task: an entry starts, moves on, or ends.
+    void entryStarted(int index);
+    void entryProgress(int index, double part);
+    void entryEnded(int index, bool succeeded);
+    void batchEnded();
+    void setProgress(double progress);
+
     QUrl m_outputDir;
     OwningObjectListModel m_entries;
+    bool m_extracting = false;
+    int m_current = -1;
+    double m_progress = 0.0;
+    std::atomic<bool> m_cancel {false};
+    QFutureWatcher<void> m_watcher;
     int m_succeeded = 0;
     int m_failed = 0;
     int m_notStarted = 0;

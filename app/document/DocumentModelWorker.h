@@ -15,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QProcess>
 #include <QRect>
 #include <QSharedPointer>
 #include <QString>
@@ -216,6 +217,13 @@ public:
     /// beside the recording ("<name>-align.json"); a failed write is logged and reported with
     /// `workspaceMessage`. Then the frame is drawn again.
     void setAlignment(zvk::ir::AlignmentData alignment);
+    /// Worker thread, at open: the alignment last applied to this recording (its
+    /// "<name>-align.json"), when there is a usable one, goes to the renderer and to the
+    /// wizard (`initAlignment`), so that the recording is fused, and aligned again, from
+    /// where the user left it.
+    void RestoreAlignment();
+    /// Where this recording's alignment file is (empty when no name can be made).
+    std::string AlignmentFileName();
 
     // ---- Requests: the image-filter chain (ordered; each re-renders the current frame) ------
 
@@ -411,6 +419,13 @@ public:
     /// document's alignment model. Runs on the worker thread.
     zvk::delegate<void(QImage, QImage)> alignmentImageSink;
 
+public slots:
+    /// Debug lines (so the process log) for an encoder process's notifications: its
+    /// `errorOccurred` and its `finished`. The movie export waits on its encoder instead
+    /// and connects neither; they are here for a process that reports by signal.
+    void exportError(QProcess::ProcessError error);
+    void exportExit(int exitcode, QProcess::ExitStatus exitStatus);
+
 signals:
     void opened();
     void openFailed();
@@ -426,8 +441,7 @@ signals:
     void initPlayBoundsTime(zvk::CDateTime start, zvk::CDateTime end);
     void initFileTimeInfo(zvk::CDateTime first, zvk::CDateTime last, zvk::CDuration duration);
     void renderedImage(QImage image);
-    /// A saved alignment for the document's alignment wizard; no path of the player reads
-    /// the alignment file back yet, so nothing emits it.
+    /// The saved alignment read back at open, for the document's alignment wizard.
     void initAlignment(zvk::ir::AlignmentData alignment);
     void visibleImage(QImage image);
     void irImage(QImage image);

@@ -206,6 +206,7 @@ void DocumentModelWorker::OpenImpl(const QString& irPath, const QString& visible
     m_pipeline.imageRenderer().fusion().setCalibration(FusionCalibrationOf(m_pipeline.reduceObjects()));
     PushAvailableKfxFusionModes();
     PushInitialKfxFusionOptions();
+    RestoreAlignment();
 
     if (sourceInfo) {
         const zvk::EDataType type = sourceInfo->dataType;

@@ -6,6 +6,7 @@
 #include "ImageQueue.h"
 #include "alignment/AlignmentFile.h"
 
+#include "zvk/File.h"
 #include "zvk/Log.h"
 #include "zvk/reduce/Palette.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
@@ -351,10 +352,7 @@ void DocumentModelWorker::setAlignment(zvk::ir::AlignmentData alignment)
 {
     m_pipeline.imageRenderer().setAlignment(alignment);
     if (m_pipeline.isOpen()) {
-        // The name inside a package was written by whoever made the package: the file goes
-        // beside the package itself, and never outside the folder of what was opened.
-        const std::string packagePath = m_container.isOpen() ? m_openedPath : std::string();
-        const std::string path = zvk::ir::AlignmentFilePath(m_pipeline.filePlayer().fileName(), packagePath);
+        const std::string path = AlignmentFileName();
         // The writer logs its own failure; only a name that cannot be made is logged here.
         if (path.empty())
             zvk::logger().WriteLine("No alignment file can be named for " + m_pipeline.filePlayer().fileName());
@@ -366,6 +364,31 @@ void DocumentModelWorker::setAlignment(zvk::ir::AlignmentData alignment)
     }
     if (!m_firstTickPending && RenderCurrent())
         emit renderedImage(m_renderedImage);
+}
+
+std::string DocumentModelWorker::AlignmentFileName()
+{
+    // The name inside a package was written by whoever made the package: the file goes
+    // beside the package itself, and never outside the folder of what was opened.
+    const std::string packagePath = m_container.isOpen() ? m_openedPath : std::string();
+    return zvk::ir::AlignmentFilePath(m_pipeline.filePlayer().fileName(), packagePath);
+}
+
+void DocumentModelWorker::RestoreAlignment()
+{
+    const std::string path = AlignmentFileName();
+    if (path.empty() || !zvk::fileSystem()->FileExists(path))
+        return;
+    zvk::ir::AlignmentData alignment;
+    if (!LoadAlignmentFile(alignment, QString::fromStdString(path)))
+        return;
+    // Apply never writes an unusable record: such a file was damaged or edited by hand.
+    if (!AlignmentUsable(alignment)) {
+        zvk::logger().WriteLine("The alignment file " + path + " holds no usable alignment; it is not restored");
+        return;
+    }
+    m_pipeline.imageRenderer().setAlignment(alignment);
+    emit initAlignment(alignment);
 }
 
 void DocumentModelWorker::KfxFusionUpdated()

@@ -7,6 +7,7 @@
 #include "export/engine/EncodedMovie.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QThread>
 
@@ -58,4 +59,14 @@ bool DocumentModelWorker::ExportMovieEncoded(const ExportSettings& settings, uin
     };
     return exportengine::EncodeMovie(movie, program, settings.GetFilenameForFrame(-1), loop,
         [&] { return ExportStopped(request); }, error);
+}
+
+void DocumentModelWorker::exportError(QProcess::ProcessError error)
+{
+    qDebug() << "Movie Export >> QProcess::errorOccurred(" << error << ")";
+}
+
+void DocumentModelWorker::exportExit(int exitcode, QProcess::ExitStatus exitStatus)
+{
+    qDebug() << "Movie Export >> QProcess::finished(" << exitcode << "," << exitStatus << ")";
 }

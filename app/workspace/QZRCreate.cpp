@@ -36,7 +36,7 @@ bool Fail(const std::string& path, const std::string& why)
 }
 
 // Lists the inputs; false, before anything is written, when one is missing or would
-// not get a plain entry name.
+// not get an entry name below the package root.
 bool ListInputs(const std::string& out, const std::vector<std::string>& files, std::vector<SInput>& inputs)
 {
     const std::string parent = zvk::path::CommonParent(files);
@@ -46,10 +46,12 @@ bool ListInputs(const std::string& out, const std::vector<std::string>& files, s
             return Fail(out, Format("\"{}\" is not found", file));
         if ((info.attributes & IFileSystem::kAttrFile) == 0)
             return Fail(out, Format("\"{}\" is not a file", file));
+        // The entry keeps the folders between the common parent and the file. A path with
+        // "." or ".." items would give a name that is no place below the package root.
         std::string name = zvk::path::RelativePath(parent, file, '/');
-        // Entries are one flat directory; a file elsewhere would need a path as its name.
-        if (!qzr::IsPlainName(name))
-            return Fail(out, Format("\"{}\" does not lie in the directory of the other files", file));
+        if (!qzr::IsEntryName(name))
+            return Fail(out, Format("\"{}\" gives the entry name \"{}\", which is not a name below the package root",
+                file, qzr::Printable(name)));
         inputs.push_back({file, std::move(name), info.size});
     }
     return true;
@@ -139,9 +141,9 @@ bool CQZRFileSystem::Create(const std::string& path, const std::vector<std::stri
 {
     InitCrcQzrTable();
     CCalcCrcQzrFile sink;
-    if (!defaultName.empty() && !qzr::IsPlainName(defaultName))
-        return Fail(
-            path, Format("the default entry name \"{}\" is not a plain file name", qzr::Printable(defaultName)));
+    if (!defaultName.empty() && !qzr::IsEntryName(defaultName))
+        return Fail(path,
+            Format("the default entry name \"{}\" is not a name below the package root", qzr::Printable(defaultName)));
     std::vector<SInput> inputs;
     if (!ListInputs(path, files, inputs))
         return false;

@@ -78,8 +78,9 @@ private:
             return Fail("the header is truncated");
         if (!m_view.GetString(defaultName))
             return Fail("the default entry name runs past the end of the file");
-        if (!defaultName.empty() && !qzr::IsPlainName(defaultName))
-            return Fail(Format("the default entry name \"{}\" is not a plain file name", qzr::Printable(defaultName)));
+        if (!defaultName.empty() && !qzr::IsEntryName(defaultName))
+            return Fail(Format(
+                "the default entry name \"{}\" is not a name below the package root", qzr::Printable(defaultName)));
         m_sink.WriteBytes(reserved, 2);
         m_sink.PutDWORD(m_directoryOffset);
         m_sink.PutDWORD(m_entryCount);
@@ -123,8 +124,8 @@ private:
             return Fail(Format("the name of entry {} runs past the end of the file", index));
         if (!m_view.GetInt64(offset) || !m_view.GetInt64(size))
             return Fail(Format("the directory is truncated at entry {}", index));
-        if (!qzr::IsPlainName(name))
-            return Fail(Format("the entry name \"{}\" is not a plain file name", qzr::Printable(name)));
+        if (!qzr::IsEntryName(name))
+            return Fail(Format("the entry name \"{}\" is not a name below the package root", qzr::Printable(name)));
         m_sink.PutDWORD(recordLength);
         m_sink.PutString(name);
         m_sink.PutInt64(offset);

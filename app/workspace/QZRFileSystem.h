@@ -13,17 +13,19 @@
 
 class CScrambleQzrFile;
 
-/// A qzr package opened read-only: its entries are the files of one flat directory "/",
-/// so the imager-file registry opens the recording (`defaultFile`) and its side files
-/// through it as from disk. Entry names are plain file names; lookups ignore ASCII case
-/// and accept a leading "/". The settings stream at the end of the package is read with
-/// `OpenSettings` and replaced with `WriteSettings`. `Create` writes new packages.
+/// A qzr package opened read-only: its entries are the files below the root "/", so the
+/// imager-file registry opens the recording (`defaultFile`) and its side files through it
+/// as from disk. Entry names are paths below the root ("rec.inc", "presets/ps1.cal"),
+/// whose folders list as directories; lookups ignore ASCII case and accept a leading "/".
+/// The settings stream at the end of the package is read with `OpenSettings` and replaced
+/// with `WriteSettings`. `Create` writes new packages.
 ///
 /// Failures are false or empty results with one line in the process log. A package whose
-/// fields do not fit its file, whose names are not plain file names or whose check value
-/// does not match is refused by `Open`. One thread at a time per container and its views;
-/// the views share the package file and seek before every transfer, so they can be used
-/// one after another in any order, and stay readable after `Close`.
+/// fields do not fit its file, whose names are not names below the root (absolute, with an
+/// empty item, "." or "..") or whose check value does not match is refused by `Open`. One
+/// thread at a time per container and its views; the views share the package file and
+/// seek before every transfer, so they can be used one after another in any order, and
+/// stay readable after `Close`.
 class CQZRFileSystem : public zvk::CFlatFileSystem {
 public:
     /// Progress of `Create`: (bytes copied so far, bytes of all entries); true cancels.
@@ -70,14 +72,16 @@ public:
     /// Whether the local file `path` begins with the package signature "QZR_". A damaged
     /// package is still recognised here; `Open` refuses it.
     static bool IsQZRFile(const std::string& path);
-    /// Writes a package at the local `path` holding the local `files` (in that order, all
-    /// in one directory; the entry names are their file names), with `defaultName` as the
+    /// Writes a package at the local `path` holding the local `files` (in that order; each
+    /// entry is named by the file's path below the files' common parent folder, so files in
+    /// sub-folders keep them), with `defaultName` (a name of the same kind) as the
     /// default entry and, when `settings` is not null and `settingsSize` is not 0, those
     /// bytes as the settings stream. `progress`, when set, is called after every copied
     /// block. The package is written under a temporary name and put in place only when
     /// complete, so a failure or a cancel leaves whatever was at `path` as it was. False
-    /// when an input is missing or lies in another directory, a name is not a plain file
-    /// name, an input changes size while it is copied, writing fails, or on a cancel.
+    /// when an input is missing, a name is not a name below the package root (a path with
+    /// "." or ".." items), an input changes size while it is copied, writing fails, or on
+    /// a cancel.
     static bool Create(const std::string& path, const std::vector<std::string>& files, const std::string& defaultName,
         const uint8_t* settings, uint32_t settingsSize, const TProgress& progress);
 

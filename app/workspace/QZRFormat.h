@@ -20,8 +20,8 @@ inline constexpr int64_t kCheckedHead = 4096;
 /// A directory record without its name: record length, name count, offset and size.
 inline constexpr int64_t kRecordFixedBytes = 24;
 
-/// Whether `name` can be an entry name: a plain file name, not empty, not "." or "..",
-/// without separators or control characters.
+/// Whether `name` is one file name: not empty, not "." or "..", without separators or
+/// control characters.
 inline bool IsPlainName(const std::string& name)
 {
     if (name.empty() || name == "." || name == "..")
@@ -32,6 +32,23 @@ inline bool IsPlainName(const std::string& name)
             return false;
     }
     return true;
+}
+
+/// Whether `name` can be an entry name: a path below the package root, its plain names
+/// joined by single "/". An absolute name, an empty component (a leading, doubled or
+/// trailing "/"), "." and ".." are refused, so no entry can name a place outside the
+/// package or two names the same entry.
+inline bool IsEntryName(const std::string& name)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = name.find('/', start);
+        if (!IsPlainName(name.substr(start, slash == std::string::npos ? std::string::npos : slash - start)))
+            return false;
+        if (slash == std::string::npos)
+            return true;
+        start = slash + 1;
+    }
 }
 
 /// `name` for a log line: control characters as \xNN, so that a hostile name can neither

@@ -196,10 +196,13 @@ ApplicationWindow {
                         }
                     }
                     Button {
+                        objectName: "paramsButton"
                         text: qsTr("Params")
                         onClicked: paramsPopup.open()
                         Popup {
                             id: paramsPopup
+                            // Above the button: the row sits at the window's bottom edge.
+                            y: -height - 4
                             GridLayout {
                                 columns: 2
                                 Label { text: qsTr("IR Pixel Pitch (um):") }
@@ -210,11 +213,24 @@ ApplicationWindow {
                                 TextField { text: win.m ? win.m.visPixelPitch.toFixed(1) : ""; onEditingFinished: win.m.visPixelPitch = Number(text) }
                                 Label { text: qsTr("Vis Focal Length (mm):") }
                                 TextField { text: win.m ? win.m.visFocalLength.toFixed(1) : ""; onEditingFinished: win.m.visFocalLength = Number(text) }
-                                Button { text: qsTr("Update"); onClicked: win.m.calculateAlignment() }
+                                Button {
+                                    objectName: "parallaxUpdateButton"
+                                    text: qsTr("Update")
+                                    onClicked: win.m.calculateAlignment()
+                                }
                             }
                         }
                     }
                     Switch { id: previewSwitch; text: qsTr("Show aligned preview"); checked: true }
+                }
+                // Why the camera geometry gave no points, until it gives some.
+                Label {
+                    objectName: "parallaxMessage"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: win.m ? win.m.parallaxMessage : ""
+                    color: "orange"
+                    wrapMode: Text.WordWrap
                 }
             }
 

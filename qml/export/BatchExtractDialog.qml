@@ -8,14 +8,17 @@ import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // Extracts recorder files in a batch through the camera layer's batch model: a list of
 // inputs with their output names and ranges, run and cancelled as a whole, and a summary
-// of the results at the end.
+// of the results at the end. Files are added through a file chooser.
 Popup {
     id: dialog
+    objectName: "batchExtractDialog"
     // The application settings (`wtrxOutputDirectory`); null leaves the folder alone.
     property var settings: null
     // Converts a QML path to a local one for display; the text unchanged without it.
     property var localPath: function (url) { return url.toString() }
-    property var fileBrowser: null
+    // Tells the user why a file chooser could not be shown (an object with
+    // `showMessage(text)`, such as the main window); null says nothing.
+    property var messenger: null
     readonly property alias batch: batchModel
     readonly property bool extracting: batchModel.extracting
 
@@ -83,10 +86,16 @@ Popup {
                 readOnly: true
                 text: dialog.localPath(batchModel.outputDir)
             }
-            Button { text: "\u2026"; onClicked: QuickDialogs.show(folderDialog, "FolderDialog", typeof app !== "undefined" ? app : null) }
             Button {
+                objectName: "outputFolderButton"
+                text: "\u2026"
+                onClicked: QuickDialogs.show(folderDialog, "FolderDialog", dialog.messenger)
+            }
+            Button {
+                objectName: "addFilesButton"
                 text: qsTr("Add File(s)")
-                onClicked: if (dialog.fileBrowser) dialog.fileBrowser.open()
+                // The chooser keeps the folder it showed last.
+                onClicked: QuickDialogs.show(addFilesDialog, "FileDialog", dialog.messenger)
             }
             Button {
                 objectName: "removeAllButton"
@@ -142,9 +151,20 @@ Popup {
                     color: "red"
                     visible: !row.item.validAll
                 }
+                // Outside the row's controls, which are disabled while the batch runs, so
+                // that it shows the entry being extracted.
+                BatchExtractStatusIcon {
+                    id: statusIcon
+                    objectName: "statusIcon"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    status: row.item.status
+                }
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 8
+                    anchors.rightMargin: statusIcon.width + 8
                     enabled: !dialog.extracting
                     Label { text: row.index + 1; Layout.preferredWidth: 30 }
                     Label {
@@ -215,12 +235,15 @@ Popup {
                         onClicked: removal.start()
                     }
                 }
-                ProgressBar {
+                // Until its first frame is copied, the entry's part done is not known.
+                BatchExtractProgressBar {
+                    objectName: "entryProgress"
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.bottom: parent.bottom
-                    height: 6
+                    radius: row.radius
                     visible: dialog.extracting && row.item.status === BatchExtractEntry.STATUS_EXTRACTING
+                    indeterminate: row.item.progress === 0
                     value: row.item.progress
                 }
                 SequentialAnimation {
@@ -242,10 +265,11 @@ Popup {
             Button {
                 objectName: "startButton"
                 text: qsTr("Start")
-                enabled: batchModel.entries.size > 0
+                enabled: batchModel.entries.size > 0 && batchModel.outputDir.toString().length > 0
                 onClicked: dialog.startBatch()
             }
             Button {
+                objectName: "closeButton"
                 text: qsTr("Close")
                 onClicked: { batchModel.resetAllStatusOnEntries(); dialog.close() }
             }
@@ -253,9 +277,10 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             visible: dialog.extracting
-            ProgressBar { Layout.fillWidth: true; from: 0; to: 1; value: batchModel.progress }
+            ProgressBar { objectName: "batchProgress"; Layout.fillWidth: true; from: 0; to: 1; value: batchModel.progress }
             Label { text: batchModel.currentEntryFileNumber + " / " + batchModel.entries.size + " \uf15b" }
             Button {
+                objectName: "cancelButton"
                 text: qsTr("Cancel")
                 onClicked: { dialog.connectCompletion(); batchModel.cancel() }
             }
@@ -264,8 +289,24 @@ Popup {
 
     Dialogs.FolderDialog {
         id: folderDialog
+        title: qsTr("Output Directory")
         currentFolder: batchModel.outputDir
         onAccepted: batchModel.outputDir = selectedFolder
+    }
+
+    // The stand-in of the camera layer's recorder file browser: any recording the program
+    // opens can be added.
+    Dialogs.FileDialog {
+        id: addFilesDialog
+        objectName: "addFilesDialog"
+        title: qsTr("Add File(s)")
+        fileMode: Dialogs.FileDialog.OpenFiles
+        nameFilters: [qsTr("Supported Files") + " (*.wtrx *.ssd *.sfmov *.seq *.ptw *.ats *.fts *.fits *.img)",
+                      qsTr("All Files") + " (*)"]
+        onAccepted: {
+            for (var i = 0; i < selectedFiles.length; ++i)
+                batchModel.add(selectedFiles[i])
+        }
     }
 
     MessageDialog {
@@ -290,17 +331,29 @@ Popup {
         width: 300
         height: 200
         standardButtons: Dialog.Ok
+        // Black behind the icons, which are drawn lighter for it.
+        background: Rectangle { color: "black"; border.color: "#444444" }
         ColumnLayout {
             anchors.fill: parent
+            // A fixed model: rows made once, their counts bound, so that new results never
+            // replace the rows under the layout.
             Repeater {
-                model: [{ label: qsTr("Succeeded"), count: batchModel.itemsSucceeded },
-                        { label: qsTr("Failed"), count: batchModel.itemsFailed },
-                        { label: qsTr("Not Started"), count: batchModel.itemsNotStarted }]
+                model: 3
                 RowLayout {
-                    required property var modelData
-                    opacity: modelData.count === 0 ? 0.4 : 1.0
-                    Label { text: modelData.label; Layout.fillWidth: true }
-                    Label { text: modelData.count }
+                    id: resultRow
+                    required property int index
+                    readonly property string label: [qsTr("Succeeded"), qsTr("Failed"), qsTr("Not Started")][index]
+                    readonly property int count: index === 0 ? batchModel.itemsSucceeded
+                                                 : index === 1 ? batchModel.itemsFailed : batchModel.itemsNotStarted
+                    objectName: "result_" + ["Succeeded", "Failed", "Not Started"][index]
+                    opacity: count === 0 ? 0.4 : 1.0
+                    BatchExtractStatusIcon {
+                        status: [BatchExtractEntry.STATUS_SUCCEEDED, BatchExtractEntry.STATUS_FAILED,
+                                 BatchExtractEntry.STATUS_NOT_STARTED][resultRow.index]
+                        lighten: 1.8
+                    }
+                    Label { text: resultRow.label; Layout.fillWidth: true }
+                    Label { objectName: "count"; text: resultRow.count }
                 }
             }
         }

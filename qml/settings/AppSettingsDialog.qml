@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
 import com.vyra 1.0
+import "../controls"
 import "../dialogs"
 
 // "Application Settings": the pages on the left, working copies of the stored settings
@@ -234,6 +235,7 @@ Dialog {
                 RowLayout {
                     Label { text: qsTr("Label Size") }
                     SpinBox {
+                        objectName: "roiLabelSize"
                         from: 6
                         to: 48
                         value: dialog.roiLabelPixelSize
@@ -242,22 +244,39 @@ Dialog {
                 }
                 Label { text: qsTr("Label Opacity (%1%)").arg(Math.round(dialog.roiLabelOpacity * 100)) }
                 Slider {
+                    objectName: "roiLabelOpacity"
                     from: 0.1
                     to: 1.0
                     stepSize: 0.1
                     value: dialog.roiLabelOpacity
                     onMoved: dialog.roiLabelOpacity = value
                 }
-                CheckBox { text: qsTr("Show names"); checked: dialog.drawRoiNames; onToggled: dialog.drawRoiNames = checked }
                 CheckBox {
+                    objectName: "roiShowNames"
+                    text: qsTr("Show names")
+                    checked: dialog.drawRoiNames
+                    onToggled: dialog.drawRoiNames = checked
+                }
+                CheckBox {
+                    objectName: "roiShowStatistics"
                     text: qsTr("Show on-image statistics")
                     checked: dialog.drawOnImageStat
                     onToggled: dialog.drawOnImageStat = checked
                 }
                 CheckBox {
+                    objectName: "roiShowMinMax"
                     text: qsTr("Show indicators for minimum and maximum values")
                     checked: dialog.drawRoiMaxMin
                     onToggled: dialog.drawRoiMaxMin = checked
+                }
+                // The working copies as a label on an image will show them, before "Save".
+                RoiLabelSettingsPreview {
+                    objectName: "roiLabelPreview"
+                    roiLabelPixelSize: dialog.roiLabelPixelSize
+                    roiLabelOpacity: dialog.roiLabelOpacity
+                    drawRoiName: dialog.drawRoiNames
+                    drawOnImageStat: dialog.drawOnImageStat
+                    drawMinMaxMarkers: dialog.drawRoiMaxMin
                 }
                 Label { text: qsTr("Defaults for new ROIs:"); font.bold: true }
                 RowLayout {

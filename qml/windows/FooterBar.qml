@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import com.vyra 1.0
 import "../controls"
 import "../controls/Icons.js" as Icons
+import "../export"
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The footer with the quick collection: a selector of four collections (the user's folder,
@@ -38,6 +39,23 @@ Rectangle {
     property int pulses: 0
     function pulseRecentlyUsedIndicator() {
         pulses += 1
+    }
+    // The batch extract dialog, made on first use and kept.
+    property var batchExtractDialog: null
+    function openBatchExtract() {
+        if (!batchExtractDialog) {
+            var backend = window ? window.backend : null
+            batchExtractDialog = batchExtractComponent.createObject(Overlay.overlay, {
+                settings: backend ? backend.appSettingsModel : null,
+                messenger: window,
+                localPath: function (url) { return backend ? backend.localPathAndFileFromQmlPath(url.toString()) : url.toString() }
+            })
+        }
+        batchExtractDialog.open()
+    }
+    Component {
+        id: batchExtractComponent
+        BatchExtractDialog {}
     }
     function countText(count) {
         return count + " " + (count === 1 ? qsTr("file") : qsTr("files"))
@@ -125,6 +143,12 @@ Rectangle {
                         directoryDialog.currentFolder = footer.quick.userDefinedDirectory
                         QuickDialogs.show(directoryDialog, "FolderDialog", footer.window)
                     }
+                }
+                Button {
+                    objectName: "batchExtractButton"
+                    visible: footer.collection === "wtrxSsd"
+                    text: qsTr("Extract WTRX/SSD File(s)")
+                    onClicked: footer.openBatchExtract()
                 }
                 Button {
                     objectName: "clearRecentButton"

@@ -646,6 +646,8 @@ int main(int argc, char** argv)
                 driveCamera(window, backend, sample, folder);
             else if (mode == "truncated")
                 driveTruncated(window, backend, sample, folder);
+            else if (mode == "batch")
+                driveBatch(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "lineprofile")
                 driveLineProfile(window, backend, sample, tablesScript, folder);
             else if (mode == "popups")

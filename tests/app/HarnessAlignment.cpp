@@ -1,20 +1,30 @@
 // Mode "alignment": the sample with a visible picture paused at its first frame, its
 // alignment window opened from the imagery view, four points placed on both images, and the
 // aligned preview made on the worker; then its spatial calibration window, which applies a
-// calibration from the field of view and shows it back as manual entry.
+// calibration from the field of view and shows it back as manual entry; then an alignment
+// of moved points applied (the parallax proposal saying why a recording cannot give one),
+// the recording closed and opened again, and the window showing the same points, from which
+// the same matrix is applied again.
 #include "HarnessSupport.h"
 
 #include "Backend.h"
 #include "alignment/AlignmentImageView.h"
 #include "alignment/AlignmentModel.h"
 #include "alignment/SpatialCalibrationModel.h"
+#include "OstrixModel.h"
 #include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
 #include "document/models/FovModel.h"
 #include "imageview/RoiImageView.h"
 #include "modules/ImageryViewModule.h"
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
+#include <QUrl>
 
 using namespace harness;
 
@@ -67,6 +77,154 @@ void checkSpatialCalibration(QQuickWindow* window, Backend* backend, DocumentMod
     check(clickItem(calibration, findNamed(content, QStringLiteral("cancelButton"))), "Cancel is clicked");
     check(waitUntil([&] { return !calibration->isVisible() && !model->windowVisible(); }, 5000),
         "Cancel closes the window");
+}
+
+// The alignment file as Python's json module reads it: the count, the four infrared and
+// the four visible points and the nine matrix elements, as exact decimal texts; empty when
+// it cannot be read.
+QStringList alignmentFileNumbers(const QString& path)
+{
+    static const char* script = "import json, sys\n"
+                                "d = json.load(open(sys.argv[1]))\n"
+                                "v = [d['numPoints']] + [c for p in d['irPoints'] + d['visiblePoints'] "
+                                "for c in (p['x'], p['y'])] + d['transformMatrix']\n"
+                                "print(' '.join(repr(float(x)) for x in v))\n";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(' ');
+}
+
+// Whether the numbers of the file hold `ir` and `visible` as its four pairs.
+bool fileHoldsPoints(const QStringList& numbers, const QList<QPointF>& ir, const QList<QPointF>& visible)
+{
+    if (numbers.size() != 26 || numbers[0].toDouble() != 4.0 || ir.size() != 4 || visible.size() != 4)
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (numbers[1 + 2 * i].toDouble() != ir[i].x() || numbers[2 + 2 * i].toDouble() != ir[i].y() ||
+            numbers[9 + 2 * i].toDouble() != visible[i].x() || numbers[10 + 2 * i].toDouble() != visible[i].y())
+            return false;
+    }
+    return true;
+}
+
+// The alignment window of the module's view, shown on its points page with four pairs and
+// their preview; null (the failure checked) when it does not get there.
+QQuickWindow* alignmentOnPointsPage(QQuickItem* moduleView, AlignmentModel* model, DocumentModel* document)
+{
+    QQuickItem* loader = findNamed(moduleView, QStringLiteral("alignmentWindowLoader"));
+    if (!loader)
+        return nullptr;
+    QMetaObject::invokeMethod(loader, "open");
+    auto* alignment = qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>());
+    check(alignment && waitUntil([&] { return alignment->isExposed(); }, 10000) &&
+            waitUntil([&] { return model->step() == AlignmentModel::STEP_ALIGN_METHOD; }, 5000),
+        "the alignment window is shown on its method page");
+    if (!alignment)
+        return nullptr;
+    if (model->numPoints() != 4)
+        clickItem(alignment, findNamed(alignment->contentItem(), QStringLiteral("fourPoints")));
+    clickItem(alignment, findNamed(alignment->contentItem(), QStringLiteral("nextButton")));
+    check(model->step() == AlignmentModel::STEP_ALIGN && waitUntil([&] {
+        return model->irPoints().size() == 4 && model->alignedImage().size() == document->irImage().size() * 2;
+    }, 10000),
+        "the points page shows four pairs and their preview");
+    return alignment;
+}
+
+// From the points page to the final preview and "Finish": the alignment file written anew.
+QStringList finishAlignment(QQuickWindow* alignment, AlignmentModel* model, const QString& file)
+{
+    QFile::remove(file);
+    clickItem(alignment, findNamed(alignment->contentItem(), QStringLiteral("nextButton")));
+    check(model->step() == AlignmentModel::STEP_PREVIEW, "Next leads to the final preview");
+    clickItem(alignment, findNamed(alignment->contentItem(), QStringLiteral("nextButton")));
+    check(waitUntil([&] { return !alignment->isVisible() && QFileInfo::exists(file); }, 10000),
+        "Finish closes the window and writes " + file);
+    return alignmentFileNumbers(file);
+}
+
+// An alignment applied, the recording closed and opened again: the wizard has the points
+// back, and applying them again writes the same matrix. On the way, the parallax proposal
+// says that a recording gives no sensor windows.
+void checkAlignmentRestored(QQuickWindow* window, Backend* backend, DocumentModel* document, QQuickItem* moduleView,
+    const QString& folder)
+{
+    auto* model = qobject_cast<AlignmentModel*>(document->alignment());
+    QQuickWindow* alignment = alignmentOnPointsPage(moduleView, model, document);
+    if (!alignment)
+        return;
+    QQuickItem* content = alignment->contentItem();
+    check(clickItem(alignment, findNamed(content, QStringLiteral("paramsButton"))), "\"Params\" is clicked");
+    QQuickItem* update = nullptr;
+    check(waitUntil([&] { return (update = visibleItem(content, QStringLiteral("parallaxUpdateButton"))) != nullptr; },
+              5000) && clickItem(alignment, update),
+        "its \"Update\" asks for the points from the camera geometry");
+    QQuickItem* message = findNamed(content, QStringLiteral("parallaxMessage"));
+    check(message && message->isVisible() &&
+            message->property("text").toString().contains(QStringLiteral("does not give the sensor sizes and windows")),
+        "the window says that the recording gives no sensor windows: " +
+            (message ? message->property("text").toString() : QStringLiteral("(no message)")));
+    alignment->grabWindow().save(folder + "/alignment_parallax.png");
+    clickItem(alignment, message);
+    check(waitUntil([&] { return !visibleItem(content, QStringLiteral("parallaxUpdateButton")); }, 5000),
+        "a click beside the popup closes it");
+
+    // The first infrared cross moved with the keyboard, six pixels right and three down.
+    const QList<QPointF> defaults = model->irPoints();
+    QQuickItem* irPane = findNamed(content, QStringLiteral("irPane"));
+    QQuickItem* irView = irPane ? findNamed(irPane, QStringLiteral("alignmentImageView")) : nullptr;
+    alignment->requestActivate();
+    waitUntil([&] { return alignment->isActive(); }, 5000);
+    if (irView)
+        irView->forceActiveFocus();
+    QTest::keyClick(alignment, Qt::Key_Tab);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(alignment, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(alignment, Qt::Key_Down);
+    check(waitUntil([&] { return model->irPoints().value(0) == defaults.value(0) + QPointF(6, 3); }, 5000),
+        "the keys move the first infrared cross by (6, 3)");
+    const QList<QPointF> ir = model->irPoints();
+    const QList<QPointF> visible = model->visiblePoints();
+    const QUrl url(document->filePlayer()->filename());
+    const QFileInfo recording(url.toLocalFile());
+    const QString file = recording.absolutePath() + "/" + recording.completeBaseName() + "-align.json";
+    const QStringList applied = finishAlignment(alignment, model, file);
+    check(fileHoldsPoints(applied, ir, visible), "Python reads the four pairs back from the file: " + applied.join(' '));
+
+    // Closed and opened again, as the window does it.
+    QMetaObject::invokeMethod(window, "removeImageryModuleAndDeleteDocument", Q_ARG(QVariant, QVariant::fromValue(document)));
+    check(waitUntil([&] { return backend->ostrixModel()->documents()->size() == 0; }, 10000), "the recording is closed");
+    QMetaObject::invokeMethod(window, "openFile", Q_ARG(QVariant, url.toString()));
+    QQuickItem* place = nullptr;
+    if (waitUntil([&] { return (place = visibleItem(window->contentItem(), "Place In This Frame")) != nullptr; }, 5000))
+        clickItem(window, place);
+    ImageryViewModule* module = nullptr;
+    QQuickItem* view = nullptr;
+    DocumentModel* reopened = nullptr;
+    check(waitUntil([&] {
+        module = firstImageryView(backend);
+        view = loadedView(module);
+        reopened = module ? module->documentModel() : nullptr;
+        return view && reopened && reopened->filePlayer()->opened();
+    }, 20000), "the recording opens again in an imagery view");
+    auto* again = reopened ? qobject_cast<AlignmentModel*>(reopened->alignment()) : nullptr;
+    if (!again)
+        return;
+    check(waitUntil([&] { return again->numPoints() == 4 && SameAlignmentPoints(again->irPoints(), ir); }, 10000) &&
+            SameAlignmentPoints(again->visiblePoints(), visible),
+        "the reopened recording's wizard has the applied points back");
+    QQuickWindow* second = alignmentOnPointsPage(view, again, reopened);
+    if (!second)
+        return;
+    check(SameAlignmentPoints(again->irPoints(), ir) && SameAlignmentPoints(again->visiblePoints(), visible),
+        "the points page shows them");
+    second->grabWindow().save(folder + "/alignment_restored.png");
+    const QStringList reapplied = finishAlignment(second, again, file);
+    check(!reapplied.isEmpty() && reapplied == applied,
+        "applied again, they give the same file, matrix included: " + reapplied.join(' '));
 }
 
 } // namespace
@@ -123,6 +281,7 @@ void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folde
     check(waitUntil([&] { return !document->wantIR() && !document->wantVisible(); }, 5000),
         "closing the window stops wanting both images");
     checkSpatialCalibration(window, backend, document, moduleView, folder);
+    checkAlignmentRestored(window, backend, document, moduleView, folder);
     QCoreApplication::quit();
 }
 

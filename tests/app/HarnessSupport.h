@@ -82,6 +82,10 @@ void driveCamera(QQuickWindow* window, Backend* backend, const QString& sample, 
 /// frames to `cut`; false when either fails.
 bool writeTruncatedSample(const QString& makeSample, const QString& whole, const QString& cut);
 void driveTruncated(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder);
+/// Writes two recordings with `makeSample` in `home` and extracts them in a batch through
+/// the footer's batch extract dialog.
+void driveBatch(QQuickWindow* window, Backend* backend, const QString& makeSample, const QString& home,
+    const QString& folder);
 void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,

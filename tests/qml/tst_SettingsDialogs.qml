@@ -136,6 +136,42 @@ Item {
             backend.appSettingsModel.functionPrecisionModel.clearFilter()
         }
 
+        function test_the_rois_page_previews_its_working_copies_before_save() {
+            showPage("ROIs")
+            var settings = backend.appSettingsModel
+            var preview = findChild(dialog.contentItem, "roiLabelPreview")
+            verify(preview !== null)
+            tryCompare(preview, "visible", true)
+            var text = findChild(preview, "labelText")
+            compare(preview.labelText, "Rectangle 1\nMean: 45.42")
+            compare(text.font.pixelSize, settings.roiLabelPixelSize)
+            compare(preview.drawMinMaxMarkers, settings.drawRoiMaxMin)
+
+            mouseClick(findChild(dialog.contentItem, "roiShowNames"))
+            compare(preview.labelText, "Mean: 45.42")
+            verify(preview.labelVisible)
+            mouseClick(findChild(dialog.contentItem, "roiShowStatistics"))
+            verify(!preview.labelVisible, "neither names nor statistics: no label")
+            mouseClick(findChild(dialog.contentItem, "roiShowNames"))
+            compare(preview.labelText, "Rectangle 1")
+
+            var size = findChild(dialog.contentItem, "roiLabelSize")
+            var before = size.value
+            mouseClick(size.up.indicator)
+            compare(text.font.pixelSize, before + 1)
+            var opacity = findChild(dialog.contentItem, "roiLabelOpacity")
+            opacity.forceActiveFocus()
+            keyClick(Qt.Key_Left)
+            fuzzyCompare(preview.roiLabelOpacity, dialog.roiLabelOpacity, 1e-9)
+            verify(dialog.roiLabelOpacity < settings.roiLabelOpacity - 0.05)
+            fuzzyCompare(preview.textColor.a, (155 * dialog.roiLabelOpacity + 100) / 255, 0.01)
+            mouseClick(findChild(dialog.contentItem, "roiShowMinMax"))
+            compare(preview.drawMinMaxMarkers, !settings.drawRoiMaxMin)
+            // Nothing is stored before "Save".
+            compare(settings.drawRoiNames, true)
+            compare(settings.roiLabelPixelSize, before)
+        }
+
         function test_the_banner_follows_the_update_model() {
             verify(!banner.visible)
             backend.appUpdateModel.showBanner = true

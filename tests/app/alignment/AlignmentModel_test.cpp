@@ -253,15 +253,18 @@ TEST_F(AlignmentModelTest, ParallaxRefusesGeometryWithoutAnAnswerAndKeepsThePoin
         const char* name;
         void (*set)(AlignmentModel&);
         double distance;
+        const char* message; ///< part of `parallaxMessage`, null: none
     };
     const SCase cases[] = {
-        {"at the near plane", [](AlignmentModel&) {}, 0.1},
-        {"inside it", [](AlignmentModel&) {}, 0.05},
-        {"not a number", [](AlignmentModel&) {}, std::nan("")},
-        {"zero pitch", [](AlignmentModel& m) { m.setIRPixelPitch(0); }, 1.0},
-        {"negative focal length", [](AlignmentModel& m) { m.setVisFocalLength(-50); }, 1.0},
-        {"point count 5", [](AlignmentModel& m) { m.setNumPoints(5); }, 1.0},
-        {"null windows", [](AlignmentModel& m) { m.setSensors({}, {}); }, 1.0},
+        {"at the near plane", [](AlignmentModel&) {}, 0.1, "beyond 0.1 m"},
+        {"inside it", [](AlignmentModel&) {}, 0.05, "beyond 0.1 m"},
+        {"not a number", [](AlignmentModel&) {}, std::nan(""), "beyond 0.1 m"},
+        {"zero pitch", [](AlignmentModel& m) { m.setIRPixelPitch(0); }, 1.0, "must be positive"},
+        {"negative focal length", [](AlignmentModel& m) { m.setVisFocalLength(-50); }, 1.0, "must be positive"},
+        {"point count 5", [](AlignmentModel& m) { m.setNumPoints(5); }, 1.0, nullptr},
+        // A recording: no sensor sizes or windows.
+        {"null windows", [](AlignmentModel& m) { m.setSensors({}, {}); }, 1.0,
+            "does not give the sensor sizes and windows"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,9 +272,17 @@ TEST_F(AlignmentModelTest, ParallaxRefusesGeometryWithoutAnAnswerAndKeepsThePoin
         model->setIRPixelPitch(5);
         model->setVisFocalLength(50);
         model->setNumPoints(3);
+        ASSERT_TRUE(model->calculateAlignmentForDistance(2.0)) << "a proposal clears the message";
+        EXPECT_TRUE(model->parallaxMessage().isEmpty());
+        model->setIRPoints(before);
         c.set(*model);
         EXPECT_FALSE(model->calculateAlignmentForDistance(c.distance));
         EXPECT_EQ(model->irPoints(), before);
+        if (c.message) {
+            EXPECT_TRUE(model->parallaxMessage().contains(c.message)) << model->parallaxMessage().toStdString();
+        } else {
+            EXPECT_TRUE(model->parallaxMessage().isEmpty());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Fusion and alignment on the worker: what a recording with fusion support announces on
 // open, the picture-in-picture window's form, coalesced fusion requests, the alignment
-// preview and the alignment file beside the recording.
+// preview and the alignment file beside the recording, written on apply and read back at
+// open.
 
 #include "WorkerFixture.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "alignment/AlignmentFile.h"
 #include "document/FusionCalibration.h"
 #include "zvk/imaging/FusionRenderer.h"
 #include "zvk/reduce/NorrvikReduceObjects.h"
@@ -175,6 +177,53 @@ TEST_F(WorkerFusionTest, TheAlignmentIsAdoptedAndWrittenBesideTheRecordingOrRepo
         EXPECT_EQ(images.count(), 2);
     }
     QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The file beside a recording at its next open: a usable alignment goes to the renderer
+// and to the wizard; a damaged or unusable one, or none, leaves both without.
+TEST_F(WorkerFusionTest, TheSavedAlignmentIsRestoredAtOpenWhenItIsUsable)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    zvk::ir::AlignmentData usable;
+    usable.pointCount = 3;
+    usable.transform[0] = 2.0;
+    usable.transform[2] = 4.0;
+    usable.transform[4] = 2.0;
+    usable.infraredPoints[1] = {7.0, 5.0};
+    zvk::ir::AlignmentData singular = usable;
+    singular.transform[4] = 0.0;
+    const struct {
+        const char* name;
+        const char* text; ///< file content; null: the record `usable` as saved, "": no file
+        bool restored;
+    } cases[] = {{"saved on apply", nullptr, true}, {"no file", "", false}, {"not JSON", "{ nonsense", false},
+        {"singular", "singular", false}};
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = folder.path() + QString("/take%1").arg(index++);
+        if (!c.text) {
+            ASSERT_TRUE(SaveAlignmentFile(usable, base + "-align.json"));
+        } else if (QString(c.text) == "singular") {
+            ASSERT_TRUE(SaveAlignmentFile(singular, base + "-align.json"));
+        } else if (*c.text) {
+            QFile file(base + "-align.json");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.text);
+        }
+        DocumentModelWorker fresh;
+        QSignalSpy restored(&fresh, &DocumentModelWorker::initAlignment);
+        AddFakeRecording((base + ".seq").toStdString(), 4, 16, 12)->at(0).kfxFusion = true;
+        fresh.Open(base + ".seq");
+        Drain(&fresh);
+        EXPECT_EQ(fresh.pipeline()->imageRenderer().fusion().alignmentSet(), c.restored);
+        ASSERT_EQ(restored.count(), c.restored ? 1 : 0);
+        if (c.restored) {
+            EXPECT_TRUE(restored[0][0].value<zvk::ir::AlignmentData>() == usable);
+            EXPECT_TRUE(fresh.pipeline()->imageRenderer().fusion().alignment() == usable);
+        }
+    }
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include "export/ExportSettings.h"
 
+#include "OstrixApplication.h"
 #include "RunPython.h"
 #include "document/WorkerFixture.h"
+
+#include "../../core/FsTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +179,30 @@ TEST_F(ExportDriverTest, RunsThatWriteNothingFailWithTheirMessage)
     for (int i = 2; i < 5; ++i)
         EXPECT_EQ(done[i][1].toString(), "Export aborted, unrecognized format.");
     EXPECT_TRUE(progress.isEmpty());
+}
+
+// An encoder process connected to the worker's two slots: a program that cannot start and
+// one that ends with code 3 each give their line in the process log, through the
+// application's message handler.
+TEST_F(ExportDriverTest, TheEncoderSlotsLogTheProcessNotifications)
+{
+    const QtMessageHandler before = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(before);
+    installMessageHandler();
+    const std::string log = zvk::test::LogDuring([&] {
+        QProcess missing;
+        QObject::connect(&missing, &QProcess::errorOccurred, &worker, &DocumentModelWorker::exportError);
+        missing.start(dir.filePath("no-such-encoder"), {});
+        EXPECT_FALSE(missing.waitForStarted(30000));
+        QProcess failing;
+        QObject::connect(&failing, &QProcess::finished, &worker, &DocumentModelWorker::exportExit);
+        failing.start("/bin/sh", {"-c", "exit 3"});
+        EXPECT_TRUE(failing.waitForFinished(30000));
+    });
+    qInstallMessageHandler(before);
+    EXPECT_NE(log.find("Movie Export >> QProcess::errorOccurred( QProcess::FailedToStart )"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Movie Export >> QProcess::finished( 3 , QProcess::NormalExit )"), std::string::npos) << log;
 }
 
 TEST_F(ExportDriverTest, TheCurrentImageAndADataMovieAreWrittenWhole)

@@ -3,10 +3,12 @@
 # The export vocabulary and output naming, the export dialog's model (its stored options read
 # back by Python's configparser), the data formats (read back by PIL, tiffinfo and Python's
 # csv through /usr/bin/python3), the statistics, ROI mask and ROI CSV exports, and frame
-# extraction; AVI movies read back by a RIFF walker, ffprobe and ffmpeg; MP4 and WebM movies
-# through the x264 stand-in and vpxenc, and through a recording stand-in encoder.
+# extraction, also in batches; AVI movies read back by a RIFF walker, ffprobe and ffmpeg;
+# MP4 and WebM movies through the x264 stand-in and vpxenc, and through a recording
+# stand-in encoder.
 velmora_add_app_test(velmora_app_export_tests
   export/AviWriter_test.cpp
+  export/BatchExtract_test.cpp
   export/DataFrames_test.cpp
   export/EncodedMovie_test.cpp
   export/ExportDriver_test.cpp

@@ -154,6 +154,64 @@ TEST(QZRFileSystem, ViewsShareThePackageAndOutliveClose)
     package.Close(); // closing twice is harmless
 }
 
+// A recording whose side files sit in two folders below it.
+std::vector<SInputFile> RecordingWithFolders()
+{
+    return {{"rec.bin", Bytes(6000, 11)}, {"presets/ps1.cal", Bytes(5000, 12)}, {"presets/ps2.cal", Bytes(70, 13)},
+        {"background/frame.raw", Bytes(4100, 14)}};
+}
+
+TEST(QZRFileSystem, EntriesInSubFoldersKeepTheirFoldersAndReadBackAsWritten)
+{
+    CPackageDir dir(RecordingWithFolders());
+    const std::string path = dir.Make("rec.qzr", "<settings/>");
+    const SLayout layout("rec.bin", dir.inputs());
+    EXPECT_EQ(static_cast<int64_t>(std::filesystem::file_size(path)), layout.endOfData + 11);
+    CQZRFileSystem package;
+    {
+        CQZRFileSystem first;
+        ASSERT_TRUE(first.Open(zvk::fileSystem(), path));
+        first.Close();
+    }
+    ASSERT_TRUE(package.Open(zvk::fileSystem(), path));
+    EXPECT_EQ(package.defaultFile(), "rec.bin");
+
+    const IFileSystem::CDirectoryListing root = package.GetDirectoryListing("/", "*");
+    ASSERT_EQ(root.entries.size(), 3u);
+    EXPECT_EQ(root.entries[0].name, "rec.bin");
+    EXPECT_EQ(root.entries[1].name, "presets");
+    EXPECT_EQ(root.entries[1].attributes, IFileSystem::kAttrDirectory);
+    EXPECT_EQ(root.entries[2].name, "background");
+    const IFileSystem::CDirectoryListing presets = package.GetDirectoryListing("/presets", "*.cal");
+    ASSERT_EQ(presets.entries.size(), 2u);
+    // An entry's name is its name as stored, folders included.
+    EXPECT_EQ(presets.entries[0].path, "/presets/ps1.cal");
+    EXPECT_EQ(presets.entries[1].name, "presets/ps2.cal");
+    EXPECT_EQ(presets.entries[1].properties.GetValue("Offset"), std::to_string(layout.data[2]));
+    EXPECT_TRUE(package.IsDirectory("background"));
+    EXPECT_FALSE(package.OpenFile("presets", 0));
+    // Every entry, byte for byte the file it was made from, by its name as stored and as a
+    // lookup from inside its folder finds it.
+    for (const SInputFile& input : dir.inputs()) {
+        SCOPED_TRACE(input.name);
+        EXPECT_EQ(Text(package.OpenFile(input.name, 0)), ReadAll(dir.Input(input.name)));
+        EXPECT_EQ(Text(package.OpenFile("/" + input.name, 0)), input.bytes);
+    }
+    ASSERT_TRUE(package.SetCurrentWorkingDirectory("/PRESETS"));
+    EXPECT_EQ(Text(package.OpenFile("ps2.cal", 0)), dir.inputs()[2].bytes);
+    EXPECT_EQ(Text(package.OpenSettings()), "<settings/>");
+
+    // Made from the folder alone, the default entry is a name in a folder too.
+    const std::string folders = dir / "folders.qzr";
+    ASSERT_TRUE(CQZRFileSystem::Create(folders, {dir.Input("presets/ps1.cal"), dir.Input("background/frame.raw")},
+        "presets/ps1.cal", nullptr, 0, {}));
+    CQZRFileSystem again;
+    ASSERT_TRUE(again.Open(zvk::fileSystem(), folders));
+    EXPECT_EQ(again.defaultFile(), "presets/ps1.cal");
+    EXPECT_EQ(Text(again.OpenFile(again.defaultFile(), 0)), dir.inputs()[1].bytes);
+    EXPECT_EQ(Text(again.OpenFile("background/frame.raw", 0)), dir.inputs()[3].bytes);
+}
+
 // The check value covers the header, the directory and the first 4096 bytes of each
 // entry; the rest of an entry is read as stored.
 TEST(QZRFileSystem, BytesBehindTheCheckedHeadDoNotStopTheOpen)
@@ -324,21 +382,32 @@ std::vector<SDamage> Damages(const std::vector<SInputFile>& inputs)
         {"entry offset negative", int64(incOffset, -1), "\"rec.inc\" (300 bytes at -1)"},
         {"entry size huge", int64(incOffset + 8, INT64_MAX), "lies past the end of the file"},
         {"entry size negative", int64(incOffset + 8, -5), "lies past the end of the file"},
-        {"entry name ../x", RenameEntry(l, 1, "../x", incSize), "\"../x\" is not a plain file name"},
-        {"entry name a/b", RenameEntry(l, 1, "a/b", incSize), "\"a/b\" is not a plain file name"},
-        {"entry name a\\b", RenameEntry(l, 1, "a\\b", incSize), "is not a plain file name"},
-        {"entry name ..", RenameEntry(l, 1, "..", incSize), "\"..\" is not a plain file name"},
-        {"entry name .", RenameEntry(l, 1, ".", incSize), "\".\" is not a plain file name"},
-        {"entry name empty", RenameEntry(l, 1, "", incSize), "\"\" is not a plain file name"},
+        // A name in a folder (as long as "rec.inc", so the records behind it stay) passes the
+        // name check; only the check value then tells.
+        {"entry name in a folder", RenameEntry(l, 1, "s/r.inc", incSize), "check value does not match"},
+        {"entry name ../x", RenameEntry(l, 1, "../x", incSize), "\"../x\" is not a name below the package root"},
+        {"entry name a/../x", RenameEntry(l, 1, "a/../x", incSize), "\"a/../x\" is not a name below"},
+        {"entry name sub/..", RenameEntry(l, 1, "sub/..", incSize), "\"sub/..\" is not a name below"},
+        {"entry name a/./x", RenameEntry(l, 1, "a/./x", incSize), "\"a/./x\" is not a name below"},
+        {"entry name /rec.inc", RenameEntry(l, 1, "/rec.inc", incSize), "\"/rec.inc\" is not a name below"},
+        {"entry name /", RenameEntry(l, 1, "/", incSize), "\"/\" is not a name below"},
+        {"entry name a//b", RenameEntry(l, 1, "a//b", incSize), "\"a//b\" is not a name below"},
+        {"entry name sub/", RenameEntry(l, 1, "sub/", incSize), "\"sub/\" is not a name below"},
+        {"entry name a\\b", RenameEntry(l, 1, "a\\b", incSize), "is not a name below the package root"},
+        {"entry name ..", RenameEntry(l, 1, "..", incSize), "\"..\" is not a name below the package root"},
+        {"entry name .", RenameEntry(l, 1, ".", incSize), "\".\" is not a name below the package root"},
+        {"entry name empty", RenameEntry(l, 1, "", incSize), "\"\" is not a name below the package root"},
         {"entry name with a zero byte", RenameEntry(l, 1, std::string("a\0b", 3), incSize),
-            "\"a\\x00b\" is not a plain file name"},
+            "\"a\\x00b\" is not a name below the package root"},
         {"entry name with a line end", RenameEntry(l, 1, "a\nb", incSize), "\"a\\x0Ab\" is not"},
         {"default name ../x",
             [=](const std::string& p) {
                 // Same length as "rec.bin", so the layout behind it stays.
                 Patch(p, 22, [](IFile& f) { f.WriteBytes("../rec1", 7); });
             },
-            "default entry name \"../rec1\" is not a plain file name"},
+            "default entry name \"../rec1\" is not a name below the package root"},
+        {"default name absolute", [=](const std::string& p) { Patch(p, 22, [](IFile& f) { f.WriteBytes("/rec.in", 7); }); },
+            "default entry name \"/rec.in\" is not a name below"},
         {"first entry size huge", int64(l.OffsetField(0, inputs) + 8, binSize * 1000), "(10000000 bytes at"},
     };
 }
@@ -432,9 +501,11 @@ TEST(QZRCreate, RefusesInputsItCannotStoreAndWritesNothing)
     } cases[] = {
         {"a missing input", {good[0], dir / "in/missing.inc"}, "rec.bin", "missing.inc\" is not found"},
         {"a directory as input", {good[0], dir / "in/sub"}, "rec.bin", "sub\" is not a file"},
-        {"an input in a sub-directory", {good[0], dir / "in/sub/deeper.inc"}, "rec.bin",
-            "does not lie in the directory"},
-        {"a default name with a path", good, "../rec.bin", "default entry name \"../rec.bin\" is not a plain"},
+        {"an input named through ..", {good[0], dir / "in/sub/../rec.inc"}, "rec.bin",
+            "gives the entry name \"sub/../rec.inc\", which is not a name below the package root"},
+        {"a default name climbing out", good, "../rec.bin", "default entry name \"../rec.bin\" is not a name below"},
+        {"an absolute default name", good, "/rec.bin", "default entry name \"/rec.bin\" is not a name below"},
+        {"a default name with an empty item", good, "sub//rec.bin", "\"sub//rec.bin\" is not a name below"},
     };
     const size_t files = FilesIn(dir / "");
     for (const auto& c : cases) {
@@ -476,6 +547,9 @@ TEST(QZRFuzzSeeds, AreWhatTheWriterMakes)
     const std::string sound = dir.Make("package.qzr", "<settings palette=\"Iron\"/>");
     const std::string noEntries = dir / "no_entries.qzr";
     ASSERT_TRUE(CQZRFileSystem::Create(noEntries, {}, "rec.bin", nullptr, 0, {}));
+    CPackageDir withFolders({{"rec.bin", Bytes(300, 7)}, {"presets/ps1.cal", Bytes(4200, 8)},
+        {"presets/ps2.cal", Bytes(20, 9)}, {"background/frame.raw", Bytes(100, 10)}});
+    const std::string folders = withFolders.Make("folders.qzr", "<settings/>");
     const std::vector<SDamage> damages = Damages(dir.inputs());
     const struct {
         const char* file;
@@ -484,7 +558,9 @@ TEST(QZRFuzzSeeds, AreWhatTheWriterMakes)
         {"truncated.qzr", "truncated in the directory"},
         {"truncated_entry.qzr", "truncated in an entry's checked head"}, {"huge_count.qzr", "entry count huge"},
         {"huge_name.qzr", "entry name length huge"}, {"offset_past_end.qzr", "entry offset past the end"},
-        {"dotdot_name.qzr", "entry name ../x"}, {"short_record.qzr", "record length shorter than its fields"}};
+        {"dotdot_name.qzr", "entry name ../x"}, {"dotdot_in_folder.qzr", "entry name a/../x"},
+        {"absolute_name.qzr", "entry name /rec.inc"},
+        {"short_record.qzr", "record length shorter than its fields"}};
 
     const char* target = std::getenv("VELMORA_QZR_SEED_DIR");
     const std::string stored = target ? std::string(target) : std::string(ZVK_TESTDATA_DIR "/app/workspace");
@@ -495,6 +571,7 @@ TEST(QZRFuzzSeeds, AreWhatTheWriterMakes)
         EXPECT_EQ(ReadAll(stored + "/" + file), ReadAll(made)) << "remake the seeds (see the README beside them)";
     };
     compare("no_entries.qzr", noEntries);
+    compare("folders.qzr", folders);
     for (const auto& seed : seeds) {
         const std::string made = dir / seed.file;
         if (made != sound)

@@ -112,8 +112,11 @@ public:
         : m_inputs(std::move(inputs))
     {
         std::filesystem::create_directory(m_dir / "in");
-        for (const SInputFile& input : m_inputs)
+        for (const SInputFile& input : m_inputs) {
+            // A name with folders ("presets/ps1.cal") gets them below "in".
+            std::filesystem::create_directories(std::filesystem::path(Input(input.name)).parent_path());
             zvk::test::WriteAll(Input(input.name), input.bytes);
+        }
     }
 
     const std::vector<SInputFile>& inputs() const { return m_inputs; }

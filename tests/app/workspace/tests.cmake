@@ -17,8 +17,11 @@ target_compile_definitions(velmora_app_workspace_tests PRIVATE
 # The container's fuzz target, replayed over packages made by its writer (see the README
 # beside the seeds).
 set(velmora_qzr_seeds
+  absolute_name.qzr
   bad_check.qzr
+  dotdot_in_folder.qzr
   dotdot_name.qzr
+  folders.qzr
   huge_count.qzr
   huge_name.qzr
   no_entries.qzr

@@ -1,6 +1,7 @@
 // Fuzz target of the qzr package container: any bytes as a package file. Whatever opens
-// must list entries that lie inside the file and read back in full, take new settings
-// without touching its entries, and open again afterwards with the same directory.
+// must list entries (in the root and its folders) that lie inside the file and read back
+// in full, take new settings without touching its entries, and open again afterwards
+// with the same directory.
 
 #include <cstdlib>
 #include <cstring>
@@ -39,15 +40,29 @@ std::string ReadAll(IFile& file)
     return bytes;
 }
 
+// Every file below the root, folder by folder (a stack, not recursion: a name may hold
+// as many folders as the input has bytes).
 std::vector<std::string> Entries(CQZRFileSystem& package, int64_t fileSize)
 {
     std::vector<std::string> contents;
-    for (const IFileSystem::CDirectoryEntry& entry : package.GetDirectoryListing("/", "*").entries) {
-        Check(entry.size >= 0 && entry.size <= fileSize);
-        auto view = package.OpenFile(entry.name, 0);
-        Check(view != nullptr && view->GetSize() == entry.size);
-        contents.push_back(ReadAll(*view));
-        Check(static_cast<int64_t>(contents.back().size()) == entry.size);
+    std::vector<std::string> folders {"/"};
+    while (!folders.empty()) {
+        const std::string folder = folders.back();
+        folders.pop_back();
+        for (const IFileSystem::CDirectoryEntry& entry : package.GetDirectoryListing(folder, "*").entries) {
+            // A folder named like a stored file ("a" beside "a/b") lists once, as whichever
+            // comes first; either way the walk only goes deeper.
+            if ((entry.attributes & IFileSystem::kAttrFile) == 0) {
+                Check(entry.path.size() > folder.size());
+                folders.push_back(entry.path);
+                continue;
+            }
+            Check(entry.size >= 0 && entry.size <= fileSize);
+            auto view = package.OpenFile(entry.path, 0);
+            Check(view != nullptr && view->GetSize() == entry.size);
+            contents.push_back(ReadAll(*view));
+            Check(static_cast<int64_t>(contents.back().size()) == entry.size);
+        }
     }
     return contents;
 }
