@@ -4,6 +4,7 @@ import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
 import "../dialogs"
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // Copies the recording, all presets or the active one, whole or between the play limits,
 // into a new recording. The decimation has no control and stays 1.
@@ -56,8 +57,9 @@ Dialog {
                 text: extractModel.outputDir
             }
             Button {
+                objectName: "chooseFolderButton"
                 text: "\u2026"
-                onClicked: folderDialog.open()
+                onClicked: QuickDialogs.show(folderDialog, "FolderDialog", typeof app !== "undefined" ? app : null)
             }
         }
         RowLayout {

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
 import com.vyra 1.0
 import "../dialogs"
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The Hotkeys page: the table by context, each editable row with an edit button; a reset
 // that asks first, and the printable cheat sheet.
@@ -26,11 +27,12 @@ ScrollView {
                     qsTr("Reset"), qsTr("Don't Reset"), function() { page.settings.resetAllHotkeysToFactoryDefaults() }, null)
             }
             Button {
+                objectName: "cheatsheetButton"
                 text: qsTr("Generate Printable Cheatsheet")
                 onClicked: {
                     if (page.startFolder.toString().length > 0)
                         cheatsheetDialog.currentFolder = page.startFolder
-                    cheatsheetDialog.open()
+                    QuickDialogs.show(cheatsheetDialog, "FileDialog", typeof app !== "undefined" ? app : null)
                 }
             }
         }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
 import "../dialogs"
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The Manufacturing page of the settings dialog: logging, emulators, the update check's
 // last seen version, the tag dictionary export and the full reset.
@@ -12,6 +13,10 @@ ScrollView {
     readonly property var settings: dialog ? dialog.settings : null
     readonly property var updates: dialog && dialog.backend ? dialog.backend.appUpdateModel : null
     clip: true
+
+    function show(fileDialog) {
+        QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null)
+    }
 
     ColumnLayout {
         spacing: 6
@@ -24,7 +29,11 @@ ScrollView {
             Button { text: qsTr("Clear Log"); onClicked: page.settings.clearLog() }
             Button { text: qsTr("Open Log"); onClicked: page.settings.showLog() }
             Button { text: qsTr("Open Log Folder"); onClicked: page.settings.showLogFolder() }
-            Button { text: qsTr("Save Log As"); onClicked: saveLogDialog.open() }
+            Button {
+                objectName: "saveLogButton"
+                text: qsTr("Save Log As")
+                onClicked: page.show(saveLogDialog)
+            }
         }
         RowLayout {
             visible: page.settings !== null && page.settings.isWindows
@@ -53,8 +62,9 @@ ScrollView {
                 .arg(page.updates ? page.updates.lastSeenLatestVersionNumberModel.buildText : "")
         }
         Button {
+            objectName: "exportSafTagsButton"
             text: qsTr("Export SAF Tag Definitions to XML")
-            onClicked: tagsDialog.open()
+            onClicked: page.show(tagsDialog)
         }
         Button {
             text: qsTr("Reset all settings (Requires Restart)")

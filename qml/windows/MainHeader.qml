@@ -26,6 +26,7 @@ Column {
             spacing: 4
             IconButton {
                 id: menuButton
+                objectName: "mainMenuButton"
                 glyph: Icons.bars
                 glyphPixelSize: 18
                 toolTipText: qsTr("Main Menu")
