@@ -30,16 +30,9 @@ using namespace harness;
 
 namespace {
 
-// The Qt Quick Dialogs implementation Qt shows in the window in place of a native dialog;
-// null while none is shown. Qt parents it to the window and tells QML nothing of it.
 QObject* shownDialog(QQuickWindow* window)
 {
-    for (QObject* child : window->findChildren<QObject*>()) {
-        if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl"))
-            && child->property("visible").toBool())
-            return child;
-    }
-    return nullptr;
+    return shownQuickDialog(window);
 }
 
 // What the user and the log were told of dialogs that could not be shown, for a failure's

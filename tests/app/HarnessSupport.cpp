@@ -198,6 +198,17 @@ QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Mo
     return view;
 }
 
+QObject* shownQuickDialog(QQuickWindow* window)
+{
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl")
+                || child->inherits("QQuickColorDialogImpl"))
+            && child->property("visible").toBool())
+            return child;
+    }
+    return nullptr;
+}
+
 void checkWithPython(const QString& script, const QStringList& arguments)
 {
     QProcess python;
