@@ -18,7 +18,6 @@
 #include "document/models/filters/FilterModels.h"
 #include "imageview/RoiImageView.h"
 #include "layout/Tab.h"
-#include "toolkit/DialogPaths.h"
 #include "toolkit/ObjectListModel.h"
 #include "zvk/Log.h"
 
@@ -103,12 +102,19 @@ void typeText(QQuickWindow* window, const QString& text)
         QTest::keyClick(window, c.toLatin1());
 }
 
+// The folder whose files the dialog lists: its URL's path, a "#" and what follows it left out
+// as Qt's folder model leaves them out.
+QString shownFolder(QObject* dialog)
+{
+    return QDir::cleanPath(dialog->property("currentFolder").toUrl().toLocalFile());
+}
+
 // The location field (Ctrl+L) of the shown dialog takes `folder`, and the dialog shows it.
 // Nothing is typed when it shows that folder already: Qt 6.4's dialog, told to go to the
 // folder it shows, reads past the end of an empty list.
 bool goToFolder(QQuickWindow* window, QObject* dialog, const QString& folder)
 {
-    const auto shows = [&] { return dialogpaths::localPath(dialog->property("currentFolder").toUrl()) == folder; };
+    const auto shows = [&] { return shownFolder(dialog) == folder; };
     if (shows())
         return true;
     QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
@@ -134,7 +140,7 @@ bool throughDialog(QQuickWindow* window, const Step& step)
         return false;
     if (step.remembered) {
         const QUrl start = dialog->property("currentFolder").toUrl();
-        check(dialogpaths::localPath(start) == folder, "the dialog opens in the folder used last: " + start.toString());
+        check(shownFolder(dialog) == folder, "the dialog opens in the folder used last: " + start.toString());
     }
     if (!goToFolder(window, dialog, folder))
         return false;
@@ -149,7 +155,17 @@ bool throughDialog(QQuickWindow* window, const Step& step)
         typeText(window, step.text);
         check(!QFileInfo::exists(folder + u'/' + step.text), "the typed name is a new file: " + step.text);
     } else {
-        check(clickItem(window, listEntry(window, folder + u'/' + step.text)), "the dialog lists " + step.text);
+        // The list fills from a thread of Qt's folder model.
+        QQuickItem* entry = nullptr;
+        waitUntil([&] { return (entry = listEntry(window, folder + u'/' + step.text)) != nullptr; }, 5000);
+        settle(200);
+        QStringList listed;
+        findItem(window->contentItem(), [&](QQuickItem* item) {
+            if (item->inherits("QQuickFileDialogDelegate"))
+                listed.append(item->property("file").toUrl().toString());
+            return false;
+        });
+        check(clickItem(window, entry), "the dialog lists " + step.text + " (it lists " + listed.join(", ") + ")");
         accept = footerButton(dialog, [](const QString& text) { return text != QLatin1String("Cancel"); });
     }
     settle(200);
@@ -198,6 +214,7 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
     // Keys reach shortcuts only in the active window, which no window manager sets here.
     window->requestActivate();
     check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    // A space in the folder's name; not a "#", in which Qt 6.4's own dialog lists nothing.
     const QString files = home + QStringLiteral("/dialog files");
     QDir().mkpath(files + QStringLiteral("/series"));
     QDir().mkpath(files + QStringLiteral("/extracted"));
@@ -312,6 +329,11 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
         exportsBefore = exports.count();
         const bool through = runSteps(window, row);
         check(through, row.dialog + " is gone through");
+        // A dialog left open by a failed row would take the next row's clicks.
+        if (QObject* left = through ? nullptr : shownQuickDialog(window)) {
+            clickItem(window, footerButton(left, [](const QString& text) { return text == QLatin1String("Cancel"); }));
+            waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+        }
         check(through && row.done(), row.dialog + " did its work");
         if (through && !row.reader.isEmpty())
             checkWithPython(script, row.reader);
