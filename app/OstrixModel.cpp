@@ -10,7 +10,6 @@
 #include "imageview/RoiImageView.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "plots/TemporalPlotItemModel.h"
-#include "toolkit/DialogPaths.h"
 #include "workspace/QZRFileSystem.h"
 
 #include "zvk/File.h"
@@ -234,7 +233,7 @@ QImage OstrixModel::generateFilePreview(const QString& url)
 {
     zvk::ir::CPipeline pipeline;
     const std::string path =
-        zvk::topath(dialogpaths::localPath(url));
+        zvk::topath(url.startsWith(QLatin1String("file:")) ? QUrl(url, QUrl::TolerantMode).toLocalFile() : url);
     CQZRFileSystem container;
     if (CQZRFileSystem::IsQZRFile(path)) {
         if (!container.Open(zvk::fileSystem(), path) || !pipeline.Open(&container, container.defaultFile()))

@@ -8,7 +8,8 @@ namespace {
 
 bool isFileUrl(const QString& text)
 {
-    return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+    // Case-sensitive, as everywhere in the application: "FILE:x" is a name.
+    return text.startsWith(QLatin1String("file:"));
 }
 
 // "scheme://..." of any scheme but file: a dialog never answers so for a local file, and a

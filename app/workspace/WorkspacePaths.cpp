@@ -1,5 +1,4 @@
 #include "WorkspacePaths.h"
-#include "toolkit/DialogPaths.h"
 
 #include <QUrl>
 
@@ -7,7 +6,7 @@ namespace workspacepaths {
 
 QString localPath(const QString& qmlPath)
 {
-    return dialogpaths::localPath(qmlPath);
+    return qmlPath.startsWith(QLatin1String("file:")) ? QUrl(qmlPath).toLocalFile() : qmlPath;
 }
 
 QString directoryOf(const QString& url)

@@ -60,9 +60,10 @@ function open(dialog, kind) {
     // A dialog takes its window once, when it completes; one declared in a view that was not
     // yet in a window gets it here.
     Toolkit.DialogWindows.attach(dialog)
+    // One dialog may be opened to save and later to open (the button then reads Open again).
     var saving = kind === "FileDialog" && dialog.fileMode === Dialogs.FileDialog.SaveFile
-    if (saving && dialog.acceptLabel.length === 0)
-        dialog.acceptLabel = qsTr("Save")
+    if (kind === "FileDialog")
+        dialog.acceptLabel = saving ? qsTr("Save") : ""
     dialog.open()
     if (saving && dialog.visible)
         Toolkit.DialogWindows.takeTypedNames(dialog)

@@ -4,6 +4,7 @@ import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkcamui 1.0
 import "../dialogs"
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // Extracts recorder files in a batch through the camera layer's batch model: a list of
 // inputs with their output names and ranges, run and cancelled as a whole, and a summary
@@ -82,7 +83,7 @@ Popup {
                 readOnly: true
                 text: dialog.localPath(batchModel.outputDir)
             }
-            Button { text: "\u2026"; onClicked: folderDialog.open() }
+            Button { text: "\u2026"; onClicked: QuickDialogs.show(folderDialog, "FolderDialog", typeof app !== "undefined" ? app : null) }
             Button {
                 text: qsTr("Add File(s)")
                 onClicked: if (dialog.fileBrowser) dialog.fileBrowser.open()

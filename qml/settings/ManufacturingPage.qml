@@ -14,10 +14,6 @@ ScrollView {
     readonly property var updates: dialog && dialog.backend ? dialog.backend.appUpdateModel : null
     clip: true
 
-    function show(fileDialog) {
-        QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null)
-    }
-
     ColumnLayout {
         spacing: 6
         CheckBox {
@@ -29,11 +25,7 @@ ScrollView {
             Button { text: qsTr("Clear Log"); onClicked: page.settings.clearLog() }
             Button { text: qsTr("Open Log"); onClicked: page.settings.showLog() }
             Button { text: qsTr("Open Log Folder"); onClicked: page.settings.showLogFolder() }
-            Button {
-                objectName: "saveLogButton"
-                text: qsTr("Save Log As")
-                onClicked: page.show(saveLogDialog)
-            }
+            Button { objectName: "saveLogButton"; text: qsTr("Save Log As"); onClicked: QuickDialogs.show(saveLogDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
         }
         RowLayout {
             visible: page.settings !== null && page.settings.isWindows
@@ -64,7 +56,7 @@ ScrollView {
         Button {
             objectName: "exportSafTagsButton"
             text: qsTr("Export SAF Tag Definitions to XML")
-            onClicked: page.show(tagsDialog)
+            onClicked: QuickDialogs.show(tagsDialog, "FileDialog", typeof app !== "undefined" ? app : null)
         }
         Button {
             text: qsTr("Reset all settings (Requires Restart)")

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
 import com.vyra 1.0
 import "../export"
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // "Software Update": the published versions, the selected one's details and downloads.
 // The list is asked for again each time the dialog shows.
@@ -37,7 +38,7 @@ Dialog {
         var url = !player ? selected.currentOSFileUrl
                 : downloadPlayerInstaller ? selected.currentOSPlayerInstallerFileUrl : selected.currentOSPlayerFileUrl
         saveDialog.selectedFile = saveDialog.currentFolder + "/" + fileNameOf(url)
-        saveDialog.open()
+        QuickDialogs.show(saveDialog, "FileDialog", typeof app !== "undefined" ? app : null)
     }
 
     Shortcut {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // "Additional Spectral Responses": filters, mirrors or a custom atmosphere multiplied into
 // the response, one row each, drawn while enabled.
@@ -53,7 +54,7 @@ Item {
         anchors.fill: parent
         Label { text: qsTr("Spectral Response Files"); font.bold: true }
         RowLayout {
-            Button { text: qsTr("Add File"); onClicked: fileDialog.open() }
+            Button { text: qsTr("Add File"); onClicked: QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
             Button {
                 text: qsTr("Remove All Files")
                 onClicked: {

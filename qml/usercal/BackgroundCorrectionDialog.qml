@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // "Calculate Background Correction": edits a page's correction model and applies it, which
 // sets the page's background value and its coefficient C0.
@@ -124,7 +125,7 @@ Dialog {
             Button {
                 visible: dialog.reference === 1
                 text: "..."
-                onClicked: fileDialog.open()
+                onClicked: QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null)
             }
             Label { text: qsTr("Average Counts:"); visible: dialog.usesCounts }
             CalibrationNumberField {

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import com.vyra.zvkir 1.0
 import "../controls"
 import "../controls/Icons.js" as Icons
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // "Apply Calibration To Imagery Files": the queue of files that receive the calibration,
 // their statuses and the run's progress. While a run goes on only Stop is offered.
@@ -50,7 +51,7 @@ Dialog {
                 objectName: "addFilesButton"
                 glyph: Icons.plus
                 enabled: !dialog.applying
-                onClicked: filesDialog.open()
+                onClicked: QuickDialogs.show(filesDialog, "FileDialog", typeof app !== "undefined" ? app : null)
             }
             IconButton {
                 objectName: "emptyQueueButton"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The export choices of a calibration graph: its data as CSV, or the graph area as a PNG
 // image. `grabTarget` is the item whose picture is saved.
@@ -25,11 +26,11 @@ Menu {
 
     MenuItem {
         text: qsTr("Export measurements to CSV")
-        onTriggered: csvDialog.open()
+        onTriggered: QuickDialogs.show(csvDialog, "FileDialog", typeof app !== "undefined" ? app : null)
     }
     MenuItem {
         text: qsTr("Export image to PNG")
-        onTriggered: pngDialog.open()
+        onTriggered: QuickDialogs.show(pngDialog, "FileDialog", typeof app !== "undefined" ? app : null)
     }
 
     Dialogs.FileDialog {

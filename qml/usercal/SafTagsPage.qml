@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // "SAF Tags": the switchable tags of the calibration and its tag tables, with import and
 // export of SAF header files.
@@ -86,18 +87,18 @@ Item {
                             id: importMenu
                             MenuItem {
                                 text: qsTr("Clear Tags Before Importing")
-                                onTriggered: { page.clearTagsBeforeImport = true; importDialog.open() }
+                                onTriggered: { page.clearTagsBeforeImport = true; QuickDialogs.show(importDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
                             }
                             MenuItem {
                                 text: qsTr("Append and Overwrite Matching Tags")
-                                onTriggered: { page.clearTagsBeforeImport = false; importDialog.open() }
+                                onTriggered: { page.clearTagsBeforeImport = false; QuickDialogs.show(importDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
                             }
                         }
                     }
                     Button {
                         objectName: "exportButton"
                         text: qsTr("Export")
-                        onClicked: exportDialog.open()
+                        onClicked: QuickDialogs.show(exportDialog, "FileDialog", typeof app !== "undefined" ? app : null)
                     }
                     Button {
                         objectName: "removeAllButton"

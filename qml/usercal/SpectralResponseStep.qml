@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // "Camera Spectral Response": the tophat band or a response file, with the response drawn.
 Item {
@@ -84,7 +85,7 @@ Item {
         }
         RowLayout {
             visible: step.usesFile
-            Button { text: qsTr("Load File"); onClicked: fileDialog.open() }
+            Button { text: qsTr("Load File"); onClicked: QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
             Button {
                 objectName: "unloadButton"
                 text: qsTr("Unload File")

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The user calibration under edit: the page tabs at the left, the chosen page, and its
 // tutorial at the right. Holds the calibration model and the helpers its pages share.
@@ -231,12 +232,12 @@ Item {
                             }
                             Button {
                                 text: qsTr("Load")
-                                onClicked: { nucLoadDialog.slot = nucLine.item; nucLoadDialog.open() }
+                                onClicked: { nucLoadDialog.slot = nucLine.item; QuickDialogs.show(nucLoadDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
                             }
                             Button {
                                 text: qsTr("Export")
                                 enabled: nucLine.item.loaded
-                                onClicked: { nucExportDialog.slot = nucLine.item; nucExportDialog.open() }
+                                onClicked: { nucExportDialog.slot = nucLine.item; QuickDialogs.show(nucExportDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
                             }
                             Button {
                                 text: qsTr("Unload")

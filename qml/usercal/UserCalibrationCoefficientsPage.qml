@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The "Coefficients" step of the calibration window: for the chosen preset, the counts to
 // radiance fit with its override and background correction, the lookup table, the check
@@ -237,7 +238,7 @@ Item {
                         Button {
                             text: qsTr("Load")
                             visible: root.page ? root.page.backgroundType === 3 : false
-                            onClicked: backgroundFileDialog.open()
+                            onClicked: QuickDialogs.show(backgroundFileDialog, "FileDialog", typeof app !== "undefined" ? app : null)
                         }
                         Button {
                             text: qsTr("Unload")

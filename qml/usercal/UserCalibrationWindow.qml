@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The user calibration window of an imagery view: file menus, clear, the tutorial switch,
 // the configuration item, and Apply, Save and Cancel. Shown while the view's
@@ -117,8 +118,8 @@ ApplicationWindow {
                 onClicked: importMenu.open()
                 Menu {
                     id: importMenu
-                    MenuItem { text: qsTr("Import Calibration"); onTriggered: loadCalDialog.open() }
-                    MenuItem { text: qsTr("Import Calibration Pack"); onTriggered: loadPackDialog.open() }
+                    MenuItem { text: qsTr("Import Calibration"); onTriggered: QuickDialogs.show(loadCalDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+                    MenuItem { text: qsTr("Import Calibration Pack"); onTriggered: QuickDialogs.show(loadPackDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
                 }
             }
             ToolButton {
@@ -130,8 +131,8 @@ ApplicationWindow {
                 onClicked: exportMenu.open()
                 Menu {
                     id: exportMenu
-                    MenuItem { text: qsTr("Export As Calibration File"); onTriggered: saveCalDialog.open() }
-                    MenuItem { text: qsTr("Export As Template File (No Calibration Points)"); onTriggered: templateDialog.open() }
+                    MenuItem { text: qsTr("Export As Calibration File"); onTriggered: QuickDialogs.show(saveCalDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+                    MenuItem { text: qsTr("Export As Template File (No Calibration Points)"); onTriggered: QuickDialogs.show(templateDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
                 }
             }
             ToolButton {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import "CorrectionKinds.js" as CorrectionKinds
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // "User Correction and User Calibration" of a live camera's imagery view: the state of both,
 // new, clear, import and export, and the bad-pixel picker. Every button waits while either
@@ -64,7 +65,7 @@ Popup {
         fileDialog.fileMode = save ? Dialogs.FileDialog.SaveFile : Dialogs.FileDialog.OpenFile
         fileDialog.nameFilters = filters.concat([qsTr("All Files") + " (*)"])
         fileDialog.run = run
-        fileDialog.open()
+        QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null)
     }
 
     width: 558

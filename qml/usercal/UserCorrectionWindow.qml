@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import "CorrectionKinds.js" as CorrectionKinds
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The user correction window of a live camera: the steps of the run, one form per state of
 // the camera layer's user-correction model, and the buttons that drive it.
@@ -539,7 +540,7 @@ ApplicationWindow {
                     text: qsTr("Save Report")
                     onClicked: {
                         reportDialog.selectedFile = reportDialog.currentFolder + "/" + window.windowModel.generateReportFilename()
-                        reportDialog.open()
+                        QuickDialogs.show(reportDialog, "FileDialog", typeof app !== "undefined" ? app : null)
                     }
                 }
                 Switch {

@@ -99,7 +99,10 @@ TEST(InterfaceServices, FileTestsTakeUrlTexts)
     }
     const QString url = QUrl::fromLocalFile(path).toString();
     EXPECT_TRUE(Backend::fileExists(url));
-    EXPECT_FALSE(Backend::fileExists(path));
+    // A plain path is what Qt's own dialog gives back for a typed name; a relative name
+    // names no file.
+    EXPECT_TRUE(Backend::fileExists(path));
+    EXPECT_FALSE(Backend::fileExists(QStringLiteral("notes.txt")));
     EXPECT_TRUE(fileIsWritableOrDoesntExist(path));
     EXPECT_TRUE(fileIsWritableOrDoesntExist(QUrl::fromLocalFile(dir.filePath(QStringLiteral("none"))).toString()));
     EXPECT_TRUE(fileIsWritableOrDoesntExist(url));
@@ -111,8 +114,10 @@ TEST(InterfaceServices, FileTestsTakeUrlTexts)
 
     // The super-user may write any file, so the read-only answer shows only for others.
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         EXPECT_FALSE(fileIsWritableOrDoesntExist(url));
+        EXPECT_FALSE(fileIsWritableOrDoesntExist(path));
+    }
 
     EXPECT_EQ(Backend::replacePathForWritingIfDoesNotExist(url), url);
     EXPECT_TRUE(Backend::replacePathForWritingIfDoesNotExist(QStringLiteral("file:///no/such/place")).startsWith("file:///"));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs as Dialogs
 import QtTest
 import com.vyra.zvkui 1.0
 import "qrc:/dialogs/QuickDialogs.js" as QuickDialogs
@@ -170,6 +171,16 @@ Item {
             tryCompare(fakeWindow.saved, "length", 1)
             compare(DialogPaths.localPath(fakeWindow.saved[0], folder), DialogPaths.localPath(folder) + "/" + name)
             compare(DialogPaths.fileUrl(fakeWindow.lastDirectoryOpened), DialogPaths.fileUrl(folder))
+
+            // Opened again to open a file, the same dialog's button reads Open.
+            tryVerify(function() { return testSupport.shownDialogImplementation(root) === null }, 5000)
+            dialog.fileMode = Dialogs.FileDialog.OpenFile
+            verify(fileDialogs.show(dialog))
+            tryVerify(function() { return testSupport.shownDialogImplementation(root) !== null }, 5000)
+            shown = testSupport.shownDialogImplementation(root)
+            verify(findButton(shown.footer, "Open") !== null, "an Open button")
+            mouseClick(findButton(shown.footer, "Cancel"))
+            tryVerify(function() { return testSupport.shownDialogImplementation(root) === null }, 5000)
         }
 
         // A dialog declared in an item that joins the window only later, as a module's view

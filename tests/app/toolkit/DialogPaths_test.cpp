@@ -37,6 +37,7 @@ TEST(DialogPaths, EveryFormADialogAnswersInNamesOneLocalPathAndItsFolder)
         {"the root", "file:///", none, "/", "file:///"},
         {"empty", "", "file:///a", none, none},
         {"another scheme", "http://host/b.csv", "file:///a", none, none},
+        {"the scheme is case-sensitive", "FILE:///a/b.csv", none, none, none},
         {"a relative file URL", "file:b.csv", "file:///a", none, none},
     };
     for (const PathCase& c : cases) {

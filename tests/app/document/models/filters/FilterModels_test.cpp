@@ -171,8 +171,13 @@ TEST(FilterModel, TheSubtractionFileIsAPathShownAsAFileUrl)
     EXPECT_EQ(model.path(), QString::fromUtf8("/data/r\xC3\xA9" "f one.seq"));
     EXPECT_EQ(filter->file(), "/data/r\xC3\xA9" "f one.seq");
 
-    // A bare path is no file URL: it means no file.
+    // A plain path (a name typed into Qt's own dialog) names the file as its URL does; a
+    // relative name means no file.
     model.setFile(QStringLiteral("/data/b.seq"));
+    EXPECT_EQ(model.path(), QStringLiteral("/data/b.seq"));
+    EXPECT_EQ(model.file(), QStringLiteral("file:///data/b.seq"));
+    EXPECT_EQ(filter->file(), "/data/b.seq");
+    model.setFile(QStringLiteral("b.seq"));
     EXPECT_EQ(model.path(), QString());
     EXPECT_EQ(model.file(), QString());
     EXPECT_EQ(filter->file(), "");
