@@ -42,7 +42,8 @@ QString Backend::directoryFromFullPath(const QString& path)
     const QUrl folder = dialogpaths::folderUrl(path);
     if (folder.isEmpty())
         return QUrl(path).adjusted(QUrl::RemoveFilename).toDisplayString();
-    const QString text = folder.toDisplayString();
+    // Encoded: a '#' in a folder's name is read back as the start of a fragment otherwise.
+    const QString text = folder.toString();
     return text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/');
 }
 

@@ -57,6 +57,7 @@ Dialog {
                 text: extractModel.outputDir
             }
             Button {
+                objectName: "chooseFolderButton"
                 text: "\u2026"
                 onClicked: QuickDialogs.show(folderDialog, "FolderDialog", typeof app !== "undefined" ? app : null)
             }

@@ -87,6 +87,7 @@ Popup {
                     }
                 }
                 Button {
+                    objectName: "moreColorsButton"
                     text: qsTr("More Colors...")
                     height: popup.swatchSize
                     onClicked: QuickDialogs.show(colorDialog, "ColorDialog", typeof app !== "undefined" ? app : null)

@@ -151,6 +151,7 @@ Popup {
                     onClicked: menu.run(function() { menu.window.newWorkspace() })
                 }
                 Entry {
+                    objectName: "openWorkspaceEntry"
                     text: qsTr("Open Workspace...")
                     glyph: Icons.folderOpen
                     onClicked: menu.run(function() { menu.window.openWorkspace("") })
@@ -174,6 +175,7 @@ Popup {
                     onClicked: menu.run(function() { menu.window.saveWorkspaceTo(menu.backend.workspace.url) })
                 }
                 Entry {
+                    objectName: "saveWorkspaceAsEntry"
                     text: qsTr("Save Workspace As...")
                     glyph: Icons.save
                     onClicked: menu.run(function() { menu.window.saveWorkspaceAs(null) })

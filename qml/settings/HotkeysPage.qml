@@ -27,6 +27,7 @@ ScrollView {
                     qsTr("Reset"), qsTr("Don't Reset"), function() { page.settings.resetAllHotkeysToFactoryDefaults() }, null)
             }
             Button {
+                objectName: "cheatsheetButton"
                 text: qsTr("Generate Printable Cheatsheet")
                 onClicked: {
                     if (page.startFolder.toString().length > 0)

@@ -25,7 +25,7 @@ ScrollView {
             Button { text: qsTr("Clear Log"); onClicked: page.settings.clearLog() }
             Button { text: qsTr("Open Log"); onClicked: page.settings.showLog() }
             Button { text: qsTr("Open Log Folder"); onClicked: page.settings.showLogFolder() }
-            Button { text: qsTr("Save Log As"); onClicked: QuickDialogs.show(saveLogDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+            Button { objectName: "saveLogButton"; text: qsTr("Save Log As"); onClicked: QuickDialogs.show(saveLogDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
         }
         RowLayout {
             visible: page.settings !== null && page.settings.isWindows
@@ -54,6 +54,7 @@ ScrollView {
                 .arg(page.updates ? page.updates.lastSeenLatestVersionNumberModel.buildText : "")
         }
         Button {
+            objectName: "exportSafTagsButton"
             text: qsTr("Export SAF Tag Definitions to XML")
             onClicked: QuickDialogs.show(tagsDialog, "FileDialog", typeof app !== "undefined" ? app : null)
         }

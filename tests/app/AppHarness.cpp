@@ -63,6 +63,15 @@
 //                                         functions.qzrfuncs); then closes the recording under
 //                                         the plot (functions_closed.png) and leaves through
 //                                         the main menu's Exit
+//   velmora_app_harness dialogs <folder> <recording> <script>
+//                                         starts on the sample recording paused at frame 0
+//                                         with a rectangle ROI and goes through each file and
+//                                         colour dialog outside the plot modules by its
+//                                         controls (a ROI colour, ROIs exported, removed and
+//                                         imported, ROI data, the export dialog's file and
+//                                         folder, Extract, File Subtraction, the hotkeys cheat
+//                                         sheet, Save Log As, the SAF tags, Save and Open
+//                                         Workspace); <script> reads what they wrote
 //   velmora_app_harness settings <folder> <server script>
 //                                         opens Application Settings from the settings menu on
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
@@ -551,9 +560,10 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups";
+        mode == "functions" || mode == "popups" || mode == "dialogs";
     const QString tablesScript =
-        (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions") && argc > 4
+        (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
+                && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
     QString sample = onSample && argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath()
@@ -660,6 +670,8 @@ int main(int argc, char** argv)
                 driveWorkspaceReopen(window, backend, homePath, folder);
             else if (mode == "functions")
                 driveFunctions(window, backend, sample, tablesScript, folder);
+            else if (mode == "dialogs")
+                driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else

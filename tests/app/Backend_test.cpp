@@ -211,6 +211,7 @@ TEST_F(BackendTest, FileUrlsGiveTheirFolderAndLocalPath)
         {"file:///top.sroi", "file:///", "/top.sroi"},
         {"/home/user/plain.sroi", "file:///home/user/", "/home/user/plain.sroi"},
         {"/home/user/a #1.sroi", "file:///home/user/", "/home/user/a #1.sroi"},
+        {"/home/user/run #2/a.sroi", "file:///home/user/run %232/", "/home/user/run #2/a.sroi"},
         {"", "", ""},
     };
     for (const Case& c : cases) {

@@ -93,7 +93,7 @@ bool openFileThroughHeader(QQuickWindow* window)
 {
     if (!clickItem(window, visibleItem(window->contentItem(), QStringLiteral("openFileButton"))))
         return false;
-    return waitUntil([&] { return shownFileDialog(window) != nullptr; }, 10000);
+    return waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000);
 }
 
 } // namespace
@@ -125,7 +125,7 @@ void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home
         QCoreApplication::quit();
         return;
     }
-    QObject* dialog = shownFileDialog(window);
+    QObject* dialog = shownQuickDialog(window);
     window->grabWindow().save(folder + "/open_file_dialog.png");
     check(dialog->property("title").toString() == "Open File", "the dialog is titled Open File");
     const QStringList filters = dialog->property("nameFilters").toStringList();
@@ -135,7 +135,7 @@ void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home
     check(clickItem(window, visibleItem(qobject_cast<QQuickItem*>(dialog->property("footer").value<QObject*>()),
               QStringLiteral("Cancel"))),
         "the dialog has a Cancel button");
-    check(waitUntil([&] { return shownFileDialog(window) == nullptr; }, 5000), "Cancel closes the dialog");
+    check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "Cancel closes the dialog");
     const uint frame = sample->filePlayer()->frameNumber();
     check(waitUntil([&] { return sample->filePlayer()->frameNumber() != frame; }, 10000), "the sample plays on");
     check(backend->ostrixModel()->documents()->size() == 1, "Cancel opens nothing");
@@ -151,7 +151,7 @@ void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home
     for (const QChar c : fits)
         QTest::keyClick(window, c.toLatin1());
     QTest::keyClick(window, Qt::Key_Return);
-    check(waitUntil([&] { return shownFileDialog(window) == nullptr; }, 5000), "the typed path closes the dialog");
+    check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "the typed path closes the dialog");
     // With a tab open the new view waits for the user to choose its frame.
     QQuickItem* place = nullptr;
     check(waitUntil([&] { return (place = visibleItem(window->contentItem(), "Place In This Frame")) != nullptr; },

@@ -80,14 +80,14 @@ void checkOpenWorkspaceCancelled(QQuickWindow* window, Backend* backend, const Q
     check(clickItem(window, entry), "\"Open Workspace...\" is clicked");
     if (QQuickItem* dontSave = visibleItem(window->contentItem(), "Don't Save"))
         clickItem(window, dontSave);
-    check(waitUntil([&] { return shownFileDialog(window) != nullptr; }, 10000), "the workspace dialog is shown");
-    QObject* dialog = shownFileDialog(window);
+    check(waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000), "the workspace dialog is shown");
+    QObject* dialog = shownQuickDialog(window);
     window->grabWindow().save(folder + "/popups_open_workspace.png");
     check(dialog && dialog->property("title").toString() == "Open Workspace", "it is titled Open Workspace");
     check(dialog && clickItem(window, visibleItem(qobject_cast<QQuickItem*>(dialog->property("footer").value<QObject*>()),
                         QStringLiteral("Cancel"))),
         "its Cancel is clicked");
-    check(waitUntil([&] { return shownFileDialog(window) == nullptr; }, 5000), "Cancel closes the dialog");
+    check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "Cancel closes the dialog");
     settle(500);
     check(backend->numberOfTabsOpen() == tabs && int(backend->ostrixModel()->documents()->size()) == documents,
         QString("the workspace is as it was: %1 tabs (%2 before), %3 recordings (%4 before)")

@@ -187,16 +187,6 @@ void dragMouse(QQuickWindow* window, QPointF from, QPointF to)
     settle(200);
 }
 
-QObject* shownFileDialog(QQuickWindow* window)
-{
-    for (QObject* child : window->findChildren<QObject*>()) {
-        if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl"))
-            && child->property("visible").toBool())
-            return child;
-    }
-    return nullptr;
-}
-
 QRectF sceneRect(QQuickItem* item)
 {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
@@ -214,6 +204,17 @@ QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Mo
     QQuickItem* view = nullptr;
     waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
     return view;
+}
+
+QObject* shownQuickDialog(QQuickWindow* window)
+{
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl")
+                || child->inherits("QQuickColorDialogImpl"))
+            && child->property("visible").toBool())
+            return child;
+    }
+    return nullptr;
 }
 
 void checkWithPython(const QString& script, const QStringList& arguments)

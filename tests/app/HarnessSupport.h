@@ -55,16 +55,16 @@ QQuickItem* visibleItem(QQuickItem* root, const QString& name);
 bool clickItem(QQuickWindow* window, QQuickItem* item);
 /// A press at `from`, a drag in steps and a release at `to`, in window coordinates.
 void dragMouse(QQuickWindow* window, QPointF from, QPointF to);
-/// The Qt Quick Dialogs implementation Qt shows in the window in place of a native file or
-/// folder dialog; null while none is shown. Qt parents it to the window and tells QML nothing
-/// of it.
-QObject* shownFileDialog(QQuickWindow* window);
 /// The item's rectangle in window coordinates; empty for a null item.
 QRectF sceneRect(QQuickItem* item);
 
 /// Places the module the tabs offer with the "Split And Place On Right" button of the frame
 /// overlay: the module's loaded view, or null when it does not show.
 QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Module* module);
+/// The Qt Quick Dialogs implementation (file, folder or colour dialog) Qt shows in the window
+/// in place of a native dialog; null while none is shown. Qt parents it to the window and
+/// tells QML nothing of it.
+QObject* shownQuickDialog(QQuickWindow* window);
 /// Runs the check script with /usr/bin/python3: it must print "ok" and exit with 0.
 void checkWithPython(const QString& script, const QStringList& arguments);
 
@@ -95,6 +95,10 @@ void collectQmlWarnings();
 void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
+/// Goes through each file and colour dialog outside the plot modules, with `script` reading
+/// back what they wrote.
+void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& home, const QString& folder);
 /// Starts the loopback HTTPS server `serverScript` in `home` and drives the settings menu's
 /// two dialogs against it.
 void driveSettings(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& home,

@@ -1,0 +1,345 @@
+// Mode "dialogs": the file and colour dialogs of the main menu, the imagery view, the ROI
+// tool bar, the filters and the settings dialog, one table row each, gone through as a user
+// goes through them: the controls pressed by their object names, Qt's own Qt Quick dialog
+// shown, a folder typed into its location field, a new file name into its name field (or an
+// entry of its list clicked), and the dialog accepted with a click. What was written is then
+// read back by check_dialogs.py (csv, PIL, xmllint, html.parser, astropy), what was
+// loaded looked for in the program.
+#include "HarnessDialogs.h"
+#include "HarnessSupport.h"
+
+#include "AppStart.h"
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "document/models/filters/FilterChainModel.h"
+#include "document/models/filters/FilterModels.h"
+#include "imageview/RoiImageView.h"
+#include "layout/Tab.h"
+#include "toolkit/ObjectListModel.h"
+#include "zvk/Log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <functional>
+#include <vector>
+
+namespace harness {
+
+namespace {
+
+// One thing the user does on the way through a dialog.
+struct Step {
+    enum Kind {
+        Click,    // the visible control named or labelled `text` ("scope/name": the one inside scope)
+        Answer,   // the visible control named or labelled `text` when the program asks first
+        Key,      // the key sequence `text` ("Ctrl+Shift+M")
+        Save,     // in the shown save dialog: the folder `where` typed, then the name `text`, then Save
+        Open,     // in the shown open dialog: the folder typed, its entry `text` clicked, then Open
+        Folder,   // in the shown folder dialog: the folder typed, its entry `text` clicked, then accept
+        Colour,   // the colour `text` (#rrggbb) typed into the shown colour dialog, then OK
+    };
+    Kind kind;
+    QString text;
+    QString where;
+    // The dialog must open in `where`, the folder the previous dialog left.
+    bool remembered = false;
+};
+
+// One dialog: the steps to it and through it, what the file the program wrote must be for
+// the check script (its arguments, "" for none), and what the program must show afterwards.
+struct DialogCase {
+    QString dialog;
+    std::vector<Step> steps;
+    QStringList reader;
+    std::function<bool()> done;
+};
+
+QQuickItem* named(QQuickWindow* window, const QString& path)
+{
+    QQuickItem* scope = window->contentItem();
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        scope = findItem(scope, [&](QQuickItem* item) {
+            return item->isEnabled() && (item->objectName() == part || item->property("text").toString() == part);
+        });
+        if (!scope)
+            return nullptr;
+    }
+    return scope;
+}
+
+QQuickItem* footerButton(QObject* dialog, const std::function<bool(const QString&)>& accepts)
+{
+    auto* footer = dialog ? dialog->property("footer").value<QQuickItem*>() : nullptr;
+    return findItem(footer, [&](QQuickItem* item) {
+        return item->inherits("QQuickAbstractButton") && accepts(item->property("text").toString());
+    });
+}
+
+// The entry of the shown dialog's list that names `path`.
+QQuickItem* listEntry(QQuickWindow* window, const QString& path)
+{
+    const QUrl url = QUrl::fromLocalFile(path);
+    return findItem(window->contentItem(), [&](QQuickItem* item) {
+        return item->inherits("QQuickFileDialogDelegate") && item->property("file").toUrl() == url;
+    });
+}
+
+void typeText(QQuickWindow* window, const QString& text)
+{
+    // QTest types into widgets only; the names here are plain ASCII.
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+// The folder whose files the dialog lists: its URL's path, a "#" and what follows it left out
+// as Qt's folder model leaves them out.
+QString shownFolder(QObject* dialog)
+{
+    return QDir::cleanPath(dialog->property("currentFolder").toUrl().toLocalFile());
+}
+
+// The location field (Ctrl+L) of the shown dialog takes `folder`, and the dialog shows it.
+// Nothing is typed when it shows that folder already: Qt 6.4's dialog, told to go to the
+// folder it shows, reads past the end of an empty list.
+bool goToFolder(QQuickWindow* window, QObject* dialog, const QString& folder)
+{
+    const auto shows = [&] { return shownFolder(dialog) == folder; };
+    if (shows())
+        return true;
+    QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+    settle(200);
+    typeText(window, folder);
+    QTest::keyClick(window, Qt::Key_Return);
+    const bool there = waitUntil(shows, 5000);
+    check(there, "the dialog shows the typed folder " + folder + ": "
+                     + dialog->property("currentFolder").toUrl().toString());
+    settle(300);
+    return there;
+}
+
+bool throughDialog(QQuickWindow* window, const Step& step)
+{
+    const QString& folder = step.where;
+    if (step.kind == Step::Colour)
+        return acceptColorDialog(window, step.text);
+    QObject* dialog = nullptr;
+    const bool shown = waitUntil([&] { return (dialog = shownQuickDialog(window)) != nullptr; }, 10000);
+    check(shown, "a dialog window is shown");
+    if (!shown)
+        return false;
+    if (step.remembered) {
+        const QUrl start = dialog->property("currentFolder").toUrl();
+        check(shownFolder(dialog) == folder, "the dialog opens in the folder used last: " + start.toString());
+    }
+    if (!goToFolder(window, dialog, folder))
+        return false;
+    QQuickItem* accept = nullptr;
+    if (step.kind == Step::Save) {
+        accept = footerButton(dialog, [](const QString& text) { return text == QLatin1String("Save"); });
+        check(accept != nullptr, "the save dialog's button reads Save");
+        auto* footer = dialog->property("footer").value<QQuickItem*>();
+        QQuickItem* field = footer ? footer->findChild<QQuickItem*>(QStringLiteral("fileNameTextField")) : nullptr;
+        check(clickItem(window, field), "the name field is clicked");
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        typeText(window, step.text);
+        check(!QFileInfo::exists(folder + u'/' + step.text), "the typed name is a new file: " + step.text);
+    } else {
+        // The list fills from a thread of Qt's folder model.
+        QQuickItem* entry = nullptr;
+        waitUntil([&] { return (entry = listEntry(window, folder + u'/' + step.text)) != nullptr; }, 5000);
+        settle(200);
+        QStringList listed;
+        findItem(window->contentItem(), [&](QQuickItem* item) {
+            if (item->inherits("QQuickFileDialogDelegate"))
+                listed.append(item->property("file").toUrl().toString());
+            return false;
+        });
+        check(clickItem(window, entry), "the dialog lists " + step.text + " (it lists " + listed.join(", ") + ")");
+        accept = footerButton(dialog, [](const QString& text) { return text != QLatin1String("Cancel"); });
+    }
+    settle(200);
+    check(clickItem(window, accept), "the dialog's accept button takes a click");
+    const bool closed = waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+    check(closed, "the dialog closes");
+    return closed;
+}
+
+bool runSteps(QQuickWindow* window, const DialogCase& row)
+{
+    for (const Step& step : row.steps) {
+        if (step.kind == Step::Click || step.kind == Step::Answer) {
+            QQuickItem* item = nullptr;
+            waitUntil([&] { return (item = named(window, step.text)) != nullptr; },
+                step.kind == Step::Click ? 10000 : 1500);
+            if (!item && step.kind == Step::Answer)
+                continue;
+            // Popups fade in.
+            settle(250);
+            if (!clickItem(window, item)) {
+                check(false, row.dialog + ": " + step.text + " is there to click");
+                return false;
+            }
+        } else if (step.kind == Step::Key) {
+            QTest::keySequence(window, QKeySequence(step.text));
+            settle(300);
+        } else if (!throughDialog(window, step)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Step click(const QString& name) { return {Step::Click, name}; }
+
+} // namespace
+
+void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& home, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return;
+    // Keys reach shortcuts only in the active window, which no window manager sets here.
+    window->requestActivate();
+    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    // A space in the folder's name; not a "#", in which Qt 6.4's own dialog lists nothing.
+    const QString files = home + QStringLiteral("/dialog files");
+    QDir().mkpath(files + QStringLiteral("/series"));
+    QDir().mkpath(files + QStringLiteral("/extracted"));
+    const uint frames = document->filePlayer()->numFrames();
+    backend->setSelectedTabTitle(QStringLiteral("Dialogs"));
+    RoiModel* roi = document->rois()->createRoi(RoiModel::RECT);
+    check(roi != nullptr, "a rectangle ROI is added");
+    if (!roi) {
+        QCoreApplication::quit();
+        return;
+    }
+    roi->setName(QStringLiteral("Picked"));
+    roi->setPoints({QPointF(500, 230), QPointF(560, 230), QPointF(560, 280), QPointF(500, 280)});
+    settle(300);
+    backend->setSelectedGlobalRoiModelIndexByLocalRoiModel(roi);
+    const QColor picked(0x12, 0xab, 0x34);
+    const auto pickedRoi = [&] {
+        for (RoiModel* r : document->rois()->rois()->toList<RoiModel>()) {
+            if (r->name() == QLatin1String("Picked") && r->color().rgb() == picked.rgb())
+                return true;
+        }
+        return false;
+    };
+    // The worker's exports end with the document's exportDone; the other writers return
+    // once the file is in place.
+    QSignalSpy exports(document, &DocumentModel::exportDone);
+    int exportsBefore = 0;
+    const auto exported = [&] {
+        return [&] { return waitUntil([&] { return exports.count() > exportsBefore; }, 180000); };
+    };
+    const auto written = [&](const QString& name) {
+        return [&, name] { return waitUntil([&] { return QFileInfo(files + u'/' + name).size() > 0; }, 30000); };
+    };
+    const auto save = [&](const QString& name) { return Step{Step::Save, name, files}; };
+    const QString sampleFolder = QFileInfo(recording).absolutePath();
+    const QString sampleName = QFileInfo(recording).fileName();
+    const auto subtracting = [&] {
+        for (auto* model : document->filterChain()->filters()->toList<FilterModel>()) {
+            auto* subtraction = qobject_cast<FileSubtractionFilterModel*>(model);
+            if (subtraction && subtraction->file() == QUrl::fromLocalFile(recording).toString())
+                return true;
+        }
+        return false;
+    };
+
+    const std::vector<DialogCase> rows = {
+        {"the ROI colour picker",
+            {click("roiSelectionToolbar/propertiesButton"), click("customColorButton"), click("customSwatch"),
+                click("moreColorsButton"), {Step::Colour, picked.name()}, click("saveButton")},
+            {}, [&] {
+                const bool done = waitUntil(pickedRoi, 5000);
+                check(done, "the ROI takes the colour: " + roi->color().name());
+                return done;
+            }},
+        {"Export ROIs", {click("roiFilesButton"), click("exportRoisButton"), save("picked rois.sroi")},
+            {"xml", files + "/picked rois.sroi"}, written("picked rois.sroi")},
+        {"Remove All ROIs", {click("roiFilesButton"), click("removeAllRoisButton")}, {},
+            [&] { return waitUntil([&] { return !pickedRoi(); }, 5000); }},
+        {"Import ROIs",
+            {click("roiFilesButton"), click("importReplaceButton"), {Step::Open, "picked rois.sroi", files, true}}, {},
+            [&] { return waitUntil(pickedRoi, 10000); }},
+        {"ROI numeric data",
+            {click("roiSelectionToolbar/exportButton"), click("exportCsvWithHeaderButton"),
+                {Step::Save, "roi data.csv", files, true}},
+            {"csv", files + "/roi data.csv"}, written("roi data.csv")},
+        {"the export dialog's file",
+            {click("imageryToolBar/exportButton"), click("exportCurrentImageButton"), click("chooseFileButton"),
+                save("frame one"), click("startExportButton")},
+            // The dialog offers the format chosen in the export dialog, JPEG at first.
+            {"image", files + "/frame one.jpg"}, exported()},
+        {"the export dialog's folder",
+            {click("imageryToolBar/exportButton"), click("exportMultipleImagesButton"), click("chooseFolderButton"),
+                {Step::Folder, "series", files}, click("startExportButton")},
+            {"series", files + "/series", QString::number(frames)}, exported()},
+        {"Extract",
+            {click("imageryToolBar/exportButton"), click("extractFileButton"), click("chooseFolderButton"),
+                {Step::Folder, "extracted", files}, click("extractButton")},
+            // No reader outside the program reads its copy's format: the copy holds every pixel.
+            {"frames", files + "/extracted",
+                QString::number(qint64(frames) * document->imageSize().width() * document->imageSize().height() * 2)},
+            exported()},
+        {"File Subtraction",
+            {click("filtersButton"), click("addButton"), click("filterChoice"), click("File Subtraction"),
+                click("browseButton"), {Step::Open, sampleName, sampleFolder}, click("okButton"),
+                // A click on the tab's title, outside the popup, closes it.
+                click("Dialogs")},
+            {}, [&] { return waitUntil(subtracting, 5000); }},
+        {"the hotkeys cheat sheet",
+            {click("settingsMenuButton"), click("applicationSettingsEntry"), click("Hotkeys"),
+                click("cheatsheetButton"), save("keys.html")},
+            {"html", files + "/keys.html", "Space"}, written("keys.html")},
+        {"Save Log As",
+            {{Step::Key, "Ctrl+Shift+M"}, click("Manufacturing"), click("saveLogButton"), save("session.log")},
+            {"log", files + "/session.log", logFilePath()}, written("session.log")},
+        {"SAF tags XML", {click("exportSafTagsButton"), save("saf tags.xml"), click("Cancel")},
+            {"xml", files + "/saf tags.xml"}, written("saf tags.xml")},
+        {"Save Workspace As", {click("mainMenuButton"), click("saveWorkspaceAsEntry"), save("dialogs.qzrwsp")},
+            {"xml", files + "/dialogs.qzrwsp", "string(//tab/title)", "Dialogs"}, written("dialogs.qzrwsp")},
+        {"Open Workspace",
+            {click("mainMenuButton"), click("openWorkspaceEntry"), {Step::Answer, "Don't Save"},
+                {Step::Open, "dialogs.qzrwsp", files}},
+            {},
+            [&] {
+                return waitUntil([&] {
+                    return backend->numberOfTabsOpen() == 1 && backend->tabAt(0)->title() == QLatin1String("Dialogs")
+                        && loadedView(firstImageryView(backend)) != nullptr;
+                }, 20000);
+            }},
+    };
+    for (const DialogCase& row : rows) {
+        std::printf("--- %s\n", qPrintable(row.dialog));
+        exportsBefore = exports.count();
+        const bool through = runSteps(window, row);
+        check(through, row.dialog + " is gone through");
+        // A dialog left open by a failed row would take the next row's clicks.
+        if (QObject* left = through ? nullptr : shownQuickDialog(window)) {
+            clickItem(window, footerButton(left, [](const QString& text) { return text == QLatin1String("Cancel"); }));
+            waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+        }
+        check(through && row.done(), row.dialog + " did its work");
+        if (through && !row.reader.isEmpty())
+            checkWithPython(script, row.reader);
+        window->grabWindow().save(folder + "/dialogs_" + QString(row.dialog).replace(' ', '_') + ".png");
+    }
+    QCoreApplication::quit();
+}
+
+} // namespace harness
