@@ -1,4 +1,5 @@
 #include "CameraRecord.h"
+#include "toolkit/DialogPaths.h"
 
 #include <zvk/DateTime.h>
 #include <zvk/File.h>
@@ -62,7 +63,7 @@ void CameraRecord::cannotWrite(const std::string& why)
 
 bool CameraRecord::createRecording()
 {
-    const QString folder = QUrl(m_directoryUrl).toLocalFile();
+    const QString folder = dialogpaths::localPath(m_directoryUrl);
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         cannotWrite(zvk::Format("the recording folder \"{}\" cannot be used", m_directoryUrl.toStdString()));
         return false;

@@ -1,4 +1,5 @@
 #include "RoiListModel.h"
+#include "toolkit/DialogPaths.h"
 
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
@@ -317,13 +318,13 @@ void RoiListModel::singleSelectRoi(RoiModel* roi)
 void RoiListModel::load(const QString& url, bool replace)
 {
     if (DocumentModelWorker* w = worker())
-        w->LoadRois(RoiFileLocalPath(url), replace, false);
+        w->LoadRois(dialogpaths::localPath(url), replace, false);
 }
 
 void RoiListModel::save(const QString& url)
 {
     if (DocumentModelWorker* w = worker())
-        w->SaveRois(RoiFileLocalPath(url), false);
+        w->SaveRois(dialogpaths::localPath(url), false);
 }
 
 RoiModel* RoiListModel::findModel(const zvk::reduce::SRoi* record) const

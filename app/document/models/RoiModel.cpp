@@ -70,11 +70,6 @@ RoiModel::ENAME_POS namePosOf(ERoiNamePos position)
 
 }  // namespace
 
-QString RoiFileLocalPath(const QString& url)
-{
-    return dialogpaths::localPath(url);
-}
-
 bool IsoUseMin(RoiModel::EISOTHERM_TYPE type)
 {
     return type == RoiModel::ISO_ABOVE || type == RoiModel::ISO_INTERVAL || type == RoiModel::ISO_INVERTED_INTERVAL;
@@ -378,7 +373,7 @@ void RoiModel::setNamePos(ENAME_POS position)
 void RoiModel::save(const QString& url)
 {
     if (DocumentModelWorker* w = worker(); w && m_record)
-        w->SaveRoi(m_record, RoiFileLocalPath(url));
+        w->SaveRoi(m_record, dialogpaths::localPath(url));
 }
 
 // ---- From the worker and the list ------------------------------------------------------------

@@ -283,10 +283,6 @@ bool IsoUseMin(RoiModel::EISOTHERM_TYPE type);
 /// True for the isotherm types that use the maximum: below and both intervals.
 bool IsoUseMax(RoiModel::EISOTHERM_TYPE type);
 
-/// The local path of a "file:" URL, as the file dialogs give them; any other text is taken
-/// as the path itself.
-QString RoiFileLocalPath(const QString& url);
-
 /// The integer bounding box of `points`: left and top the smallest coordinates truncated
 /// toward zero, width and height the ceiling of each extent (0 for a single point); the
 /// null rectangle for no points.
