@@ -48,7 +48,9 @@ inline SBandLayout BandLayout(size_t width, size_t height) {
 template <typename T, bool kMask, bool kStatus>
 SBand RunBands(const T* image, size_t width, size_t height, const uint8_t* mask,
                       size_t maskStride, const uint8_t* status) {
-  const auto [rowsPerBand, bands] = BandLayout(width, height);
+  // Plain copies, not a structured binding: clang 14 refuses a lambda capture of one.
+  const auto layout = BandLayout(width, height);
+  const size_t rowsPerBand = layout.rowsPerBand, bands = layout.bands;
   std::array<SBand, kMaxBands> parts;
   auto runBand = [&](size_t k) {
     const size_t begin = k * rowsPerBand;
@@ -167,7 +169,8 @@ void ImageStats(CStats& s, const T* image, size_t width, size_t height, const ui
 template <typename T>
 void RegionStats(const SRegionJob* jobs, size_t count, const T* image, size_t width, size_t height,
                  const uint8_t* status, SBand* parts) {
-  const auto [rowsPerBand, bands] = BandLayout(width, height);
+  const auto layout = BandLayout(width, height);
+  const size_t rowsPerBand = layout.rowsPerBand, bands = layout.bands;  // as in RunBands
   auto runBand = [&](size_t k) {
     const size_t y0 = k * rowsPerBand, y1 = std::min(height, y0 + rowsPerBand);
     for (size_t j = 0; j < count; ++j) {
