@@ -16,7 +16,6 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerInfo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerLineProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerPlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRois.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerTemporalPlots.cpp

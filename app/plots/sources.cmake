@@ -26,3 +26,4 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotModelAxis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotModelCsv.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/engine/sources.cmake)
