@@ -3,6 +3,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentHost.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentModelPlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelSlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelWiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelWorker.cpp
@@ -16,7 +17,6 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerInfo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerLineProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerPlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRois.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerTemporalPlots.cpp
