@@ -8,6 +8,8 @@ standard library, the SDK) is passed over.
 Usage: include_directions.py <app folder>                 exit status 0 when app/ keeps the table.
        include_directions.py --self-test <app folder>     shows that each kind of fault is found,
                                                           on a small tree and on a copy of app/.
+       include_directions.py --pairs <app folder>         lists the folders that include each other,
+                                                          the top's files one by one and as one.
 Each offending include is printed as "<file>: includes <header> (<rule>)", each circle
 between folders as "cycle between folders: a/ -> b/ -> a/" with the include behind each arrow."""
 import os
@@ -87,33 +89,50 @@ def rule_broken(source, target):
         shown(source), ', '.join(shown(f) for f in allowed) if allowed else 'nothing')
 
 
+def resolved_includes(app):
+    """Each include of a file below `app` that names a file of it: (file, header, that file)."""
+    files = include_graph.sources(app)
+    known = set(files)
+    for rel in files:
+        for header, quoted in include_graph.includes(os.path.join(app, rel)):
+            target = include_graph.resolve(rel, header, quoted, known)
+            if target is not None:
+                yield rel, header, target
+
+
 def check(app):
     """The report lines of every fault of the tree below `app`: unplaced folders, includes
     against the table, and circles between folders."""
-    files = include_graph.sources(app)
-    known = set(files)
     lines = []
-    unplaced = sorted({folder_of(rel) for rel in files if floor_of(folder_of(rel)) is None})
+    unplaced = sorted({folder_of(rel) for rel in include_graph.sources(app) if floor_of(folder_of(rel)) is None})
     for folder in unplaced:
         lines.append('%s: a folder the table places on no floor' % shown(folder))
     arrows = {}
-    for rel in files:
-        source = folder_of(rel)
-        for header, quoted in include_graph.includes(os.path.join(app, rel)):
-            target_file = include_graph.resolve(rel, header, quoted, known)
-            if target_file is None:
-                continue
-            target = folder_of(target_file)
-            if target == source:
-                continue
-            arrows.setdefault((source, target), (rel, header))
-            if source in unplaced or target in unplaced:
-                continue
-            broken = rule_broken(source, target)
-            if broken:
-                named = header if header == target_file else '%s (%s)' % (header, target_file)
-                lines.append('%s: includes %s (%s)' % (rel, named, broken))
+    for rel, header, target_file in resolved_includes(app):
+        source, target = folder_of(rel), folder_of(target_file)
+        if target == source:
+            continue
+        arrows.setdefault((source, target), (rel, header))
+        if source in unplaced or target in unplaced:
+            continue
+        broken = rule_broken(source, target)
+        if broken:
+            named = header if header == target_file else '%s (%s)' % (header, target_file)
+            lines.append('%s: includes %s (%s)' % (rel, named, broken))
     return lines + include_graph.cycle_lines(arrows, shown)
+
+
+def pairs(app):
+    """The folders that include each other, counted with the top's files one by one and
+    with the top as one folder."""
+    for title, fold in (('the top\'s files one by one', lambda rel: rel if '/' not in rel else folder_of(rel)),
+                        ('the top as one folder', folder_of)):
+        arrows = {(fold(rel), fold(target)): None for rel, _, target in resolved_includes(app)}
+        found = include_graph.mutual_pairs(arrows)
+        print('%d pairs of folders that include each other, %s' % (len(found), title))
+        for pair in found:
+            print('  %s <-> %s' % tuple(f if f.endswith(('.h', '.cpp')) else shown(f) for f in pair))
+    return 0
 
 
 def run(app):
@@ -259,6 +278,8 @@ def self_test(real_app):
 def main(argv):
     if len(argv) == 3 and argv[1] == '--self-test':
         return self_test(argv[2])
+    if len(argv) == 3 and argv[1] == '--pairs':
+        return pairs(argv[2])
     if len(argv) != 2 or not os.path.isdir(argv[1]):
         print(__doc__)
         return 2
