@@ -11,7 +11,6 @@
 
 #include "zvk/TypedData.h"
 #include "zvk/Values.h"
-#include "zvk/imaging/ImageRenderer.h"
 
 namespace zvk {
 struct SImageData;
@@ -22,6 +21,16 @@ namespace zvk::ir {
 namespace fusion {
 struct SResampleScratch;
 }  // namespace fusion
+
+/// How a visible camera image joins the infrared picture.
+enum class EKfxFusionMode : int32_t {
+  Thermal = 0,
+  Blending = 1,
+  Fusion = 2,
+  PIP = 3,
+  KFX = 4,
+  Visible = 5,
+};
 
 /// One point of an alignment, in pixels.
 struct SAlignmentPoint {

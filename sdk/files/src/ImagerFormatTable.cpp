@@ -5,7 +5,7 @@
 // A format joins with its row below (and the include of its class); formats not yet built
 // have no row.
 
-#include "ImagerFormatTable.h"
+#include "imager/ImagerFormatTable.h"
 
 #include <mutex>
 

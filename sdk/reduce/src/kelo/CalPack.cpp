@@ -2,7 +2,7 @@
 
 #include "zvk/reduce/CalPack.h"
 
-#include "NormTableIO.h"
+#include "norm/NormTableIO.h"
 #include "zvk/Format.h"
 #include "zvk/MemFile.h"
 
