@@ -36,7 +36,7 @@
 #include "document/models/RoiMask.h"
 #include "document/PlotData.h"
 #include "toolkit/InvokeEvent.h"
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 #include "zvk/DateTime.h"
 #include "zvk/Delegate.h"
 #include "zvk/imaging/FusionRenderer.h"
