@@ -5,7 +5,7 @@
 
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 #include "imageview/RoiImageView.h"
 
 #include <QDir>
@@ -121,6 +121,7 @@ void ExportModel::start()
         copy.originalSize = true;
     }
     copy.drawRoiSettings.showRois = includeRois();
+    copy.drawRois = &RoiImageView::DrawRois;
     copy.exportQuality = exportQuality();
     if (!m_document)
         return;
