@@ -4,7 +4,6 @@
 #include "export/ExportModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "export/engine/ExportSettings.h"
 #include "imageview/RoiImageView.h"
 
@@ -126,7 +125,7 @@ void ExportModel::start()
     if (!m_document)
         return;
     saveSettings();
-    m_document->worker()->Export(std::move(copy));
+    m_document->exportFrames(std::move(copy));
 }
 
 void ExportModel::stop()
