@@ -23,11 +23,12 @@
 #include <functional>
 
 #include "DocumentTypes.h"
-#include "document/PlotData.h"
+#include "plots/engine/PlotData.h"
 
 #include <QFuture>
 
 class DocumentHost;
+struct ExportSettings;
 class DocumentModelWorker;
 class FilePlayerModel;
 class RoiListModel;
@@ -321,6 +322,15 @@ public:
     Q_INVOKABLE void exportRoiCSV(const QString& fileName, bool withHeader);
     Q_INVOKABLE void stopExport();
     Q_INVOKABLE void extract(const QString& fileName, int preset, int range, int decimation);
+
+    // The export and extract models' requests, forwarded to the worker.
+    /// Posts the export `settings` describe to the worker (`DocumentModelWorker::Export`);
+    /// the outcome arrives through `exportProgress` and `exportDone`.
+    void exportFrames(ExportSettings settings);
+    /// Whether an extraction to `fileUrl` would replace a file, as the worker last learnt the
+    /// recording's extension (`DocumentModelWorker::ExtractOverwriteCheck`).
+    bool extractOverwriteCheck(const QString& fileUrl) const;
+
     Q_INVOKABLE void saveWorkspace();
     Q_INVOKABLE void syncTokenIn(quint64 token);
     Q_INVOKABLE void grabImage();

@@ -45,7 +45,7 @@ struct SAlignmentPoint {
 /// row: with four points all nine values are a perspective transform, with three the
 /// first six an affine one. The record does not check its count; the fusion takes any
 /// count other than 3 or 4 as no alignment. Its file is read and written by the
-/// application (alignment/AlignmentFile.h).
+/// application (formats/AlignmentFile.h).
 struct AlignmentData {
   int32_t pointCount = 0;
   SAlignmentPoint infraredPoints[4];

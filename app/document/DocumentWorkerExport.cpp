@@ -4,7 +4,7 @@
 // DocumentWorkerRadiometric.cpp, DocumentWorkerMovies.cpp) and the one completion message.
 
 #include "document/DocumentModelWorker.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 #include "export/engine/DataFrames.h"
 #include "export/engine/ExportOverlay.h"
 #include "export/engine/RoiCsv.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-using M = ExportModel;
+using M = ExportTypes;
 
 bool isDataImageFormat(M::EEXPORT_FORMAT format)
 {
@@ -219,7 +219,7 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
 
     // Sizes the ROI drawing needs are the worker's, so they are taken here, not on the
     // GUI thread that made the request.
-    RoiImageView::DrawRoiSettings& draw = settings.drawRoiSettings;
+    exportengine::DrawRoiSettings& draw = settings.drawRoiSettings;
     draw.imageSize = m_renderedImage.size();
     draw.realSize = QSize(m_pipeline.width(), m_pipeline.height());
     const double pictureTop = settings.includeClassification ? exportengine::kBannerHeight : 0;

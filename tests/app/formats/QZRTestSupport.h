@@ -3,8 +3,8 @@
 // the writer gives them, and edits of single fields (through the scrambling view, so an
 // edit changes the value the reader restores).
 
-#include "workspace/QZRFileSystem.h"
-#include "workspace/QZRStreams.h"
+#include "formats/QZRFileSystem.h"
+#include "formats/QZRStreams.h"
 
 #include "../../core/FsTestSupport.h"
 

@@ -3,27 +3,28 @@
 /// `ExportSettings`: the value that describes one export run and the names its writers take
 /// their output paths from.
 
-#include "export/ExportModel.h"
-#include "imageview/RoiImageView.h"
+#include "export/engine/DrawRoiSettings.h"
+#include "export/engine/ExportTypes.h"
 
 #include <QString>
 
 #include <string>
 
-/// A plain value: copied whole into the worker's request and read there through a constant
-/// reference. Constructing it reads the ROI statistic precisions from the settings store.
+/// A plain value: built by the export model, copied whole into the worker's request and read
+/// there and by the export engine through a constant reference. Constructing it reads the ROI
+/// statistic precisions from the settings store.
 struct ExportSettings {
-    ExportModel::EEXPORT_MODE exportMode = ExportModel::MODE_CURRENT_IMAGE;
-    ExportModel::EEXPORT_FORMAT exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+    ExportTypes::EEXPORT_MODE exportMode = ExportTypes::MODE_CURRENT_IMAGE;
+    ExportTypes::EEXPORT_FORMAT exportFormat = ExportTypes::FORMAT_RADIOMETRIC_JPEG;
     bool originalSize = false;
     bool includeRois = false;
     bool includeColorBar = false;
     bool restrictToBounds = false;
-    ExportModel::ECOLORBAR_LOCATION colorBarLocation = ExportModel::COLORBAR_OVERLAY;
+    ExportTypes::ECOLORBAR_LOCATION colorBarLocation = ExportTypes::COLORBAR_OVERLAY;
     bool includeClassification = false;
     QString classification;
     bool includeTimestamp = false;
-    ExportModel::ETIMESTAMP_LOCATION timestampLocation = ExportModel::TIMESTAMP_OVERLAY;
+    ExportTypes::ETIMESTAMP_LOCATION timestampLocation = ExportTypes::TIMESTAMP_OVERLAY;
     bool exportRoiBitmasks = false;
     bool exportStats = false;
     bool includeHeader = false;
@@ -36,7 +37,11 @@ struct ExportSettings {
     QString outputName;
     /// With its dot, as typed; empty means the format's default.
     QString outputExtension;
-    RoiImageView::DrawRoiSettings drawRoiSettings;
+    exportengine::DrawRoiSettings drawRoiSettings;
+    /// Draws the rendered frame with its ROIs into a rendered format's picture: the installed
+    /// `exportengine::roiPainter()` at construction; the export model sets the image view's.
+    /// A rendered export fails without it.
+    exportengine::RoiPainter drawRois = exportengine::roiPainter();
     /// A successful export is also reported as a saved snapshot of the written file.
     bool snapshot = false;
     /// Multiplies the values of the scaled 16-bit data formats.

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <limits>
 
-#include "PythonCheck.h"
-#include "alignment/AlignmentFile.h"
+#include "alignment/PythonCheck.h"
+#include "formats/AlignmentFile.h"
 
 namespace {
 
@@ -26,10 +26,10 @@ QByteArray ReadAll(const QString& path)
 
 QString Golden(const char* name)
 {
-    return QStringLiteral(ZVK_TESTDATA_DIR "/app/alignment/") + QLatin1String(name);
+    return QStringLiteral(ZVK_TESTDATA_DIR "/app/formats/") + QLatin1String(name);
 }
 
-// The three-point record of testdata/app/alignment/affine-align.json.
+// The three-point record of testdata/app/formats/affine-align.json.
 AlignmentData AffineRecord()
 {
     AlignmentData a;

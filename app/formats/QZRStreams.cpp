@@ -1,4 +1,4 @@
-#include "workspace/QZRStreams.h"
+#include "formats/QZRStreams.h"
 
 #include <algorithm>
 #include <cstring>

@@ -563,7 +563,7 @@ TEST(QZRFuzzSeeds, AreWhatTheWriterMakes)
         {"short_record.qzr", "record length shorter than its fields"}};
 
     const char* target = std::getenv("VELMORA_QZR_SEED_DIR");
-    const std::string stored = target ? std::string(target) : std::string(ZVK_TESTDATA_DIR "/app/workspace");
+    const std::string stored = target ? std::string(target) : std::string(ZVK_TESTDATA_DIR "/app/formats");
     auto compare = [&](const std::string& file, const std::string& made) {
         SCOPED_TRACE(file);
         if (target)

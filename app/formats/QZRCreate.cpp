@@ -1,9 +1,9 @@
 // Writing new qzr packages (`CQZRFileSystem::Create`).
 
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 
-#include "workspace/QZRFormat.h"
-#include "workspace/QZRStreams.h"
+#include "formats/QZRFormat.h"
+#include "formats/QZRStreams.h"
 
 #include "zvk/File.h"
 #include "zvk/Format.h"

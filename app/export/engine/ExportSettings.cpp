@@ -1,6 +1,6 @@
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 
-#include "export/ExportFormats.h"
+#include "export/engine/ExportFormats.h"
 
 #include <zvk/Path.h>
 

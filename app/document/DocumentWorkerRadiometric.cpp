@@ -4,7 +4,7 @@
 // as a new recording) and the radiometric JPEG shortcut of the document.
 
 #include "document/DocumentModelWorker.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 #include "export/engine/ExportOverlay.h"
 #include "export/engine/ExportPackage.h"
 #include "toolkit/DialogPaths.h"
@@ -236,8 +236,8 @@ void DocumentModelWorker::ExportRadiometricJpeg(const QString& fileUrl)
     }
     const std::string path = zvk::topath(local);
     ExportSettings settings;
-    settings.exportMode = ExportModel::MODE_CURRENT_IMAGE;
-    settings.exportFormat = ExportModel::FORMAT_RADIOMETRIC_JPEG;
+    settings.exportMode = ExportTypes::MODE_CURRENT_IMAGE;
+    settings.exportFormat = ExportTypes::FORMAT_RADIOMETRIC_JPEG;
     settings.originalSize = true;
     settings.outputDir = zvk::toqstr(zvk::path::GetDirectory(path));
     settings.outputName = zvk::toqstr(zvk::path::RemoveExtension(zvk::path::GetFilename(path)));

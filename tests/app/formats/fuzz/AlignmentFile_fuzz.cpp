@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "FuzzReplayMain.h"
-#include "alignment/AlignmentFile.h"
+#include "formats/AlignmentFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 // still images of the current frame or of each frame, and the rendered TIFF movie.
 
 #include "document/DocumentModelWorker.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 #include "export/engine/ExportOverlay.h"
 
 #include <zvk/File.h>

@@ -1,7 +1,7 @@
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 
-#include "workspace/QZRFormat.h"
-#include "workspace/QZRStreams.h"
+#include "formats/QZRFormat.h"
+#include "formats/QZRStreams.h"
 
 #include "zvk/BoundedFile.h"
 #include "zvk/DateTime.h"

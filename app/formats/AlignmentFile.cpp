@@ -1,7 +1,7 @@
 // The alignment file, written and read through Qt's JSON document so that its layout and
 // its number forms are Qt's own.
 
-#include "alignment/AlignmentFile.h"
+#include "formats/AlignmentFile.h"
 
 #include <QFile>
 #include <QJsonArray>

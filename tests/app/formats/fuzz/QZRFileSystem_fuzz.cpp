@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "FuzzReplayMain.h"
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 #include "zvk/File.h"
 #include "zvk/Log.h"
 

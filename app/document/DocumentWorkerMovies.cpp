@@ -2,7 +2,7 @@
 // composed frames of the rendered loop (one loop per encoder pass).
 
 #include "document/DocumentModelWorker.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 #include "export/engine/AviWriter.h"
 #include "export/engine/EncodedMovie.h"
 
@@ -36,7 +36,7 @@ bool DocumentModelWorker::ExportMovieAvi(const ExportSettings& settings, uint64_
 bool DocumentModelWorker::ExportMovieEncoded(const ExportSettings& settings, uint64_t request, uint32_t& visited,
     QString& error)
 {
-    const bool mp4 = settings.exportFormat == ExportModel::FORMAT_MP4;
+    const bool mp4 = settings.exportFormat == ExportTypes::FORMAT_MP4;
     const QSize size = GetExportRenderSize(settings);
     if (size.isEmpty())
         return false;
