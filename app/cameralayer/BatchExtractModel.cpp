@@ -1,5 +1,6 @@
 #include "BatchExtractModel.h"
 #include "toolkit/DialogPaths.h"
+#include "toolkit/StoreAndNotify.h"
 
 #include "zvk/DateTime.h"
 #include "zvk/File.h"
@@ -186,35 +187,24 @@ BatchExtractEntry::BatchExtractEntry(const QUrl& file, int totalFrames, QObject*
 
 void BatchExtractEntry::setStatus(EStatus status)
 {
-    if (status == m_status)
-        return;
-    m_status = status;
-    emit statusChanged();
+    storeAndNotify(this, m_status, status, &BatchExtractEntry::statusChanged);
 }
 
 void BatchExtractEntry::setProgress(double progress)
 {
-    if (progress == m_progress)
-        return;
-    m_progress = progress;
-    emit progressChanged();
+    storeAndNotify(this, m_progress, progress, &BatchExtractEntry::progressChanged);
 }
 
 void BatchExtractEntry::setOutFile(const QString& name)
 {
-    if (name == m_outFile)
+    if (!storeAndNotify(this, m_outFile, name, &BatchExtractEntry::outFileChanged))
         return;
-    m_outFile = name;
-    emit outFileChanged();
     emit validityChanged();
 }
 
 void BatchExtractEntry::setHasDuplicateOutputName(bool duplicate)
 {
-    if (duplicate == m_duplicate)
-        return;
-    m_duplicate = duplicate;
-    emit hasDuplicateOutputNameChanged();
+    storeAndNotify(this, m_duplicate, duplicate, &BatchExtractEntry::hasDuplicateOutputNameChanged);
 }
 
 bool BatchExtractEntry::validTimeRange() const
@@ -301,10 +291,7 @@ BatchExtractEntry* BatchExtractModel::currentEntry() const
 
 void BatchExtractModel::setOutputDir(const QUrl& folder)
 {
-    if (folder == m_outputDir)
-        return;
-    m_outputDir = folder;
-    emit outputDirChanged();
+    storeAndNotify(this, m_outputDir, folder, &BatchExtractModel::outputDirChanged);
 }
 
 void BatchExtractModel::add(const QUrl& url)
@@ -409,10 +396,7 @@ void BatchExtractModel::cancel()
 
 void BatchExtractModel::setProgress(double progress)
 {
-    if (progress == m_progress)
-        return;
-    m_progress = progress;
-    emit progressChanged();
+    storeAndNotify(this, m_progress, progress, &BatchExtractModel::progressChanged);
 }
 
 void BatchExtractModel::entryStarted(int index)
@@ -479,10 +463,7 @@ void BatchExtractModel::generateResultsForDisplay()
 
 void WtrxFileBrowserModel::setMode(EMode mode)
 {
-    if (mode == m_mode)
-        return;
-    m_mode = mode;
-    emit modeChanged();
+    storeAndNotify(this, m_mode, mode, &WtrxFileBrowserModel::modeChanged);
 }
 
 #include "moc_BatchExtractModel.cpp"

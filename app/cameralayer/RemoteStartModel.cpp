@@ -1,21 +1,16 @@
 #include "RemoteStartModel.h"
 
+#include "toolkit/StoreAndNotify.h"
 #include "zvk/Log.h"
 
 void RemoteStartModel::setEnabled(bool enabled)
 {
-    if (enabled == m_enabled)
-        return;
-    m_enabled = enabled;
-    emit enabledChanged();
+    storeAndNotify(this, m_enabled, enabled, &RemoteStartModel::enabledChanged);
 }
 
 void RemoteStartModel::setPort(const QString& port)
 {
-    if (port == m_port)
-        return;
-    m_port = port;
-    emit portChanged();
+    storeAndNotify(this, m_port, port, &RemoteStartModel::portChanged);
 }
 
 void RemoteStartModel::simulateTrigger(bool risingEdge)

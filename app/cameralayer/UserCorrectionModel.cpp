@@ -1,6 +1,7 @@
 #include "UserCorrectionModel.h"
 
 #include "toolkit/ObjectListModel.h"
+#include "toolkit/StoreAndNotify.h"
 
 UserCorrectionModel::UserCorrectionModel(QObject* parent)
     : QObject(parent), m_nucPresets(new ObjectListModel(true, this))
@@ -9,10 +10,7 @@ UserCorrectionModel::UserCorrectionModel(QObject* parent)
 
 void UserCorrectionModel::setNucState(ENUC_STATE state)
 {
-    if (m_nucState == state)
-        return;
-    m_nucState = state;
-    emit nucStateChanged();
+    storeAndNotify(this, m_nucState, state, &UserCorrectionModel::nucStateChanged);
 }
 
 UserCorrectionPresetEntry* UserCorrectionModel::addPreset(int preset)

@@ -1,5 +1,7 @@
 #include "WindowEditor.h"
 
+#include "toolkit/StoreAndNotify.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -63,10 +65,8 @@ void WindowEditor::setWindow(const QRect& window)
 
 void WindowEditor::setCurrentWindow(const QRect& window)
 {
-    if (window == m_currentWindow)
+    if (!storeAndNotify(this, m_currentWindow, window, &WindowEditor::currentWindowChanged))
         return;
-    m_currentWindow = window;
-    emit currentWindowChanged();
     update();
 }
 

@@ -4,6 +4,7 @@
 #include "SettingsStore.h"
 #include "functions/Utils.h"
 #include "functions/engine/StandardUnit.h"
+#include "toolkit/StoreAndNotify.h"
 
 #include <QCoreApplication>
 #include <QtQml/qqml.h>
@@ -21,34 +22,22 @@ FunctionResultPrecisionModel::FunctionResultPrecisionModel(const QString& settin
 
 void FunctionResultPrecisionModel::setRepresentation(ResultRepresentation representation)
 {
-    if (representation == m_representation)
-        return;
-    m_representation = representation;
-    emit representationChanged();
+    storeAndNotify(this, m_representation, representation, &FunctionResultPrecisionModel::representationChanged);
 }
 
 void FunctionResultPrecisionModel::setPrecision(unsigned precision)
 {
-    if (precision == m_precision)
-        return;
-    m_precision = precision;
-    emit precisionChanged();
+    storeAndNotify(this, m_precision, precision, &FunctionResultPrecisionModel::precisionChanged);
 }
 
 void FunctionResultPrecisionModel::setVisible(bool visible)
 {
-    if (visible == m_visible)
-        return;
-    m_visible = visible;
-    emit visibleChanged();
+    storeAndNotify(this, m_visible, visible, &FunctionResultPrecisionModel::visibleChanged);
 }
 
 void FunctionResultPrecisionModel::setOddRowHighlight(bool highlight)
 {
-    if (highlight == m_oddRowHighlight)
-        return;
-    m_oddRowHighlight = highlight;
-    emit oddRowHighlightChanged();
+    storeAndNotify(this, m_oddRowHighlight, highlight, &FunctionResultPrecisionModel::oddRowHighlightChanged);
 }
 
 namespace {
@@ -166,18 +155,13 @@ void AppSettingsFunctionPrecisionModel::resetToDefaults()
 
 void AppSettingsFunctionPrecisionModel::setFilterHasResults(bool has)
 {
-    if (has == m_filterHasResults)
-        return;
-    m_filterHasResults = has;
-    emit filterHasResultsChanged();
+    storeAndNotify(this, m_filterHasResults, has, &AppSettingsFunctionPrecisionModel::filterHasResultsChanged);
 }
 
 void AppSettingsFunctionPrecisionModel::setFilter(const QString& text)
 {
-    if (text == m_filter)
+    if (!storeAndNotify(this, m_filter, text, &AppSettingsFunctionPrecisionModel::filterChanged))
         return;
-    m_filter = text;
-    emit filterChanged();
     bool odd = true;
     bool any = false;
     for (int i = 0; i < m_rows.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "SettingsStore.h"
 #include "StagedFile.h"
 #include "toolkit/DialogPaths.h"
+#include "toolkit/StoreAndNotify.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -148,10 +149,7 @@ unsigned AppSettingsModel::integrateModifiersIntoKeyAndCheck(unsigned modifiers,
 
 void AppSettingsModel::setHotkeyEditorModifiers(unsigned modifiers)
 {
-    if (modifiers == m_editorModifiers)
-        return;
-    m_editorModifiers = modifiers;
-    emit hotkeyEditorModifiersChanged();
+    storeAndNotify(this, m_editorModifiers, modifiers, &AppSettingsModel::hotkeyEditorModifiersChanged);
 }
 
 void AppSettingsModel::setHotkeyEditorKeycode(unsigned key)

@@ -36,38 +36,56 @@ QString AppSettingsModel::documentsFolderUrl()
     return QUrl::fromLocalFile(documentsFolder()).toDisplayString();
 }
 
-bool AppSettingsModel::checkForNewVersions() const
-{
-    return settingsstore::readBool(QStringLiteral("checkForNewVersions"), true);
-}
+// The settings kept in the store as they are: each getter reads its key through the store's
+// reader (the default, and for numbers the range, follow the key), each setter writes the
+// value back and signals, changed or not.
+#define ZVK_STORED_SETTING(Type, Arg, reader, getter, setter, key, ...)                                               \
+    Type AppSettingsModel::getter() const { return settingsstore::reader(QStringLiteral(key), __VA_ARGS__); }         \
+    void AppSettingsModel::setter(Arg value)                                                                         \
+    {                                                                                                                \
+        settingsstore::write(QStringLiteral(key), value);                                                            \
+        emit getter##Changed();                                                                                      \
+    }
+#define ZVK_STORED_BOOL(...) ZVK_STORED_SETTING(bool, bool, readBool, __VA_ARGS__)
+#define ZVK_STORED_INT(...) ZVK_STORED_SETTING(int, int, readInt, __VA_ARGS__)
+#define ZVK_STORED_UINT(...) ZVK_STORED_SETTING(uint, uint, readUInt, __VA_ARGS__)
+#define ZVK_STORED_TEXT(...) ZVK_STORED_SETTING(QString, const QString&, readString, __VA_ARGS__)
 
-void AppSettingsModel::setCheckForNewVersions(bool value)
-{
-    settingsstore::write(QStringLiteral("checkForNewVersions"), value);
-    emit checkForNewVersionsChanged();
-}
+ZVK_STORED_BOOL(checkForNewVersions, setCheckForNewVersions, "checkForNewVersions", true)
+ZVK_STORED_INT(saveSettingsToFiles, setSaveSettingsToFiles, "saveSettingsToFiles",
+    ASK_TO_SAVE_SETTINGS_TO_FILES, 0, 2)
+ZVK_STORED_INT(saveSettingsToCamerasLocally, setSaveSettingsToCamerasLocally, "saveSettingsToCamerasLocally",
+    ALWAYS_SAVE_SETTINGS_TO_CAMERAS_LOCALLY, 0, 2)
+ZVK_STORED_INT(loadWhichWorkspaceWhenOpeningApp, setLoadWhichWorkspaceWhenOpeningApp, "loadWhichWorkspaceWhenOpeningApp",
+    LOAD_PREVIOUS_WORKSPACE, 0, 2)
+ZVK_STORED_INT(saveWorkspaceWhenClosing, setSaveWorkspaceWhenClosing, "saveWorkspaceWhenClosing",
+    ALWAYS_SAVE_WORKSPACE, 0, 2)
+ZVK_STORED_TEXT(workspaceFilename, setWorkspaceFilename, "workspaceFilename", QString())
+ZVK_STORED_BOOL(drawRoiNames, setDrawRoiNames, "drawRoiNames", true)
+ZVK_STORED_BOOL(drawRoiMaxMin, setDrawRoiMaxMin, "drawRoiMaxMin", false)
+ZVK_STORED_BOOL(drawOnImageStat, setDrawOnImageStat, "drawOnImageStat", true)
+ZVK_STORED_BOOL(serialTriggerEnabled, setSerialTriggerEnabled, "serialTriggerEnabled", false)
+ZVK_STORED_TEXT(serialTriggerPort, setSerialTriggerPort, "serialTriggerPort", QString())
+ZVK_STORED_TEXT(wtrxOutputDirectory, setWtrxOutputDirectory, "wtrxOutputDirectory", documentsFolder())
+ZVK_STORED_INT(recInfoShowAsWhat, setRecInfoShowAsWhat, "ivmRecInfoShowAsWhat",
+    0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+ZVK_STORED_BOOL(recInfoHideWhenRecEnds, setRecInfoHideWhenRecEnds, "ivmRecInfoHideWhenRecEnds", true)
+ZVK_STORED_BOOL(userCalShowTutorial, setUserCalShowTutorial, "userCalShowTutorial", true)
+ZVK_STORED_UINT(roiLabelPixelSize, setRoiLabelPixelSize, "roiDefaultLabelPixelSize", 11u, 1u, 200u)
+ZVK_STORED_INT(defaultRoiLabelPosition, setDefaultRoiLabelPosition, "roiDefaultLabelPosition", 0, 0, 7)
+ZVK_STORED_INT(defaultRoiOnImageStat, setDefaultRoiOnImageStat, "roiDefaultOnImageStat", 0, 0, 14)
+ZVK_STORED_TEXT(videoRecordingDir, setVideoRecordingDir, "dirVideoRecording", documentsFolderUrl())
+ZVK_STORED_TEXT(snapshotRecordingDir, setSnapshotRecordingDir, "dirSnapshotRecording", documentsFolderUrl())
+ZVK_STORED_BOOL(enableCameraEmulators, setEnableCameraEmulators, "enableCameraEmulators", false)
+ZVK_STORED_BOOL(enableWtrxEmulator, setEnableWtrxEmulator, "enableWtrxEmulator", false)
+ZVK_STORED_INT(crashDumpType, setCrashDumpType, "crashDumpType", 1, 0, 2)
+ZVK_STORED_TEXT(overrideLanguageTsFileCode, setOverrideLanguageTsFileCode, "overrideLanguageTsFileCode", QString())
 
-int AppSettingsModel::saveSettingsToFiles() const
-{
-    return settingsstore::readInt(QStringLiteral("saveSettingsToFiles"), ASK_TO_SAVE_SETTINGS_TO_FILES, 0, 2);
-}
-
-void AppSettingsModel::setSaveSettingsToFiles(int value)
-{
-    settingsstore::write(QStringLiteral("saveSettingsToFiles"), value);
-    emit saveSettingsToFilesChanged();
-}
-
-int AppSettingsModel::saveSettingsToCamerasLocally() const
-{
-    return settingsstore::readInt(QStringLiteral("saveSettingsToCamerasLocally"), ALWAYS_SAVE_SETTINGS_TO_CAMERAS_LOCALLY, 0, 2);
-}
-
-void AppSettingsModel::setSaveSettingsToCamerasLocally(int value)
-{
-    settingsstore::write(QStringLiteral("saveSettingsToCamerasLocally"), value);
-    emit saveSettingsToCamerasLocallyChanged();
-}
+#undef ZVK_STORED_TEXT
+#undef ZVK_STORED_UINT
+#undef ZVK_STORED_INT
+#undef ZVK_STORED_BOOL
+#undef ZVK_STORED_SETTING
 
 bool AppSettingsModel::preferAtsFormat() const
 {
@@ -79,105 +97,6 @@ void AppSettingsModel::setPreferAtsFormat(bool value)
     settingsstore::write(QStringLiteral("preferAtsFormat"), value);
     zvk::file::imagerFileFactory()->setPreferAtsFormat(value);
     emit preferAtsFormatChanged();
-}
-
-int AppSettingsModel::loadWhichWorkspaceWhenOpeningApp() const
-{
-    return settingsstore::readInt(QStringLiteral("loadWhichWorkspaceWhenOpeningApp"), LOAD_PREVIOUS_WORKSPACE, 0, 2);
-}
-
-void AppSettingsModel::setLoadWhichWorkspaceWhenOpeningApp(int value)
-{
-    settingsstore::write(QStringLiteral("loadWhichWorkspaceWhenOpeningApp"), value);
-    emit loadWhichWorkspaceWhenOpeningAppChanged();
-}
-
-int AppSettingsModel::saveWorkspaceWhenClosing() const
-{
-    return settingsstore::readInt(QStringLiteral("saveWorkspaceWhenClosing"), ALWAYS_SAVE_WORKSPACE, 0, 2);
-}
-
-void AppSettingsModel::setSaveWorkspaceWhenClosing(int value)
-{
-    settingsstore::write(QStringLiteral("saveWorkspaceWhenClosing"), value);
-    emit saveWorkspaceWhenClosingChanged();
-}
-
-QString AppSettingsModel::workspaceFilename() const
-{
-    return settingsstore::readString(QStringLiteral("workspaceFilename"), QString());
-}
-
-void AppSettingsModel::setWorkspaceFilename(const QString& value)
-{
-    settingsstore::write(QStringLiteral("workspaceFilename"), value);
-    emit workspaceFilenameChanged();
-}
-
-bool AppSettingsModel::drawRoiNames() const
-{
-    return settingsstore::readBool(QStringLiteral("drawRoiNames"), true);
-}
-
-void AppSettingsModel::setDrawRoiNames(bool value)
-{
-    settingsstore::write(QStringLiteral("drawRoiNames"), value);
-    emit drawRoiNamesChanged();
-}
-
-bool AppSettingsModel::drawRoiMaxMin() const
-{
-    return settingsstore::readBool(QStringLiteral("drawRoiMaxMin"), false);
-}
-
-void AppSettingsModel::setDrawRoiMaxMin(bool value)
-{
-    settingsstore::write(QStringLiteral("drawRoiMaxMin"), value);
-    emit drawRoiMaxMinChanged();
-}
-
-bool AppSettingsModel::drawOnImageStat() const
-{
-    return settingsstore::readBool(QStringLiteral("drawOnImageStat"), true);
-}
-
-void AppSettingsModel::setDrawOnImageStat(bool value)
-{
-    settingsstore::write(QStringLiteral("drawOnImageStat"), value);
-    emit drawOnImageStatChanged();
-}
-
-bool AppSettingsModel::serialTriggerEnabled() const
-{
-    return settingsstore::readBool(QStringLiteral("serialTriggerEnabled"), false);
-}
-
-void AppSettingsModel::setSerialTriggerEnabled(bool value)
-{
-    settingsstore::write(QStringLiteral("serialTriggerEnabled"), value);
-    emit serialTriggerEnabledChanged();
-}
-
-QString AppSettingsModel::serialTriggerPort() const
-{
-    return settingsstore::readString(QStringLiteral("serialTriggerPort"), QString());
-}
-
-void AppSettingsModel::setSerialTriggerPort(const QString& value)
-{
-    settingsstore::write(QStringLiteral("serialTriggerPort"), value);
-    emit serialTriggerPortChanged();
-}
-
-QString AppSettingsModel::wtrxOutputDirectory() const
-{
-    return settingsstore::readString(QStringLiteral("wtrxOutputDirectory"), documentsFolder());
-}
-
-void AppSettingsModel::setWtrxOutputDirectory(const QString& value)
-{
-    settingsstore::write(QStringLiteral("wtrxOutputDirectory"), value);
-    emit wtrxOutputDirectoryChanged();
 }
 
 AppSettingsModel::QSettingPlaybackSliderDisplayUnit AppSettingsModel::sliderDisplayUnitDefault() const
@@ -203,39 +122,6 @@ void AppSettingsModel::setRecInfoShowWhenRecBegins(bool value)
     emit recInfoShowWhenRecBeginsChanged();
 }
 
-int AppSettingsModel::recInfoShowAsWhat() const
-{
-    return settingsstore::readInt(QStringLiteral("ivmRecInfoShowAsWhat"), 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-}
-
-void AppSettingsModel::setRecInfoShowAsWhat(int value)
-{
-    settingsstore::write(QStringLiteral("ivmRecInfoShowAsWhat"), value);
-    emit recInfoShowAsWhatChanged();
-}
-
-bool AppSettingsModel::recInfoHideWhenRecEnds() const
-{
-    return settingsstore::readBool(QStringLiteral("ivmRecInfoHideWhenRecEnds"), true);
-}
-
-void AppSettingsModel::setRecInfoHideWhenRecEnds(bool value)
-{
-    settingsstore::write(QStringLiteral("ivmRecInfoHideWhenRecEnds"), value);
-    emit recInfoHideWhenRecEndsChanged();
-}
-
-bool AppSettingsModel::userCalShowTutorial() const
-{
-    return settingsstore::readBool(QStringLiteral("userCalShowTutorial"), true);
-}
-
-void AppSettingsModel::setUserCalShowTutorial(bool value)
-{
-    settingsstore::write(QStringLiteral("userCalShowTutorial"), value);
-    emit userCalShowTutorialChanged();
-}
-
 float AppSettingsModel::roiLabelOpacity() const
 {
     return settingsstore::readFloat(QStringLiteral("roiLabelOpacity"), 0.7f, 0.1f, 1.0f);
@@ -246,39 +132,6 @@ void AppSettingsModel::setRoiLabelOpacity(float value)
     // As a double: the INI form keeps a float only as a binary variant, which other readers cannot read.
     settingsstore::write(QStringLiteral("roiLabelOpacity"), double(value));
     emit roiLabelOpacityChanged();
-}
-
-uint AppSettingsModel::roiLabelPixelSize() const
-{
-    return settingsstore::readUInt(QStringLiteral("roiDefaultLabelPixelSize"), 11u, 1u, 200u);
-}
-
-void AppSettingsModel::setRoiLabelPixelSize(uint value)
-{
-    settingsstore::write(QStringLiteral("roiDefaultLabelPixelSize"), value);
-    emit roiLabelPixelSizeChanged();
-}
-
-int AppSettingsModel::defaultRoiLabelPosition() const
-{
-    return settingsstore::readInt(QStringLiteral("roiDefaultLabelPosition"), 0, 0, 7);
-}
-
-void AppSettingsModel::setDefaultRoiLabelPosition(int value)
-{
-    settingsstore::write(QStringLiteral("roiDefaultLabelPosition"), value);
-    emit defaultRoiLabelPositionChanged();
-}
-
-int AppSettingsModel::defaultRoiOnImageStat() const
-{
-    return settingsstore::readInt(QStringLiteral("roiDefaultOnImageStat"), 0, 0, 14);
-}
-
-void AppSettingsModel::setDefaultRoiOnImageStat(int value)
-{
-    settingsstore::write(QStringLiteral("roiDefaultOnImageStat"), value);
-    emit defaultRoiOnImageStatChanged();
 }
 
 bool AppSettingsModel::logVerbose() const
@@ -293,61 +146,6 @@ void AppSettingsModel::setLogVerbose(bool value)
     emit logVerboseChanged();
 }
 
-QString AppSettingsModel::videoRecordingDir() const
-{
-    return settingsstore::readString(QStringLiteral("dirVideoRecording"), documentsFolderUrl());
-}
-
-void AppSettingsModel::setVideoRecordingDir(const QString& value)
-{
-    settingsstore::write(QStringLiteral("dirVideoRecording"), value);
-    emit videoRecordingDirChanged();
-}
-
-QString AppSettingsModel::snapshotRecordingDir() const
-{
-    return settingsstore::readString(QStringLiteral("dirSnapshotRecording"), documentsFolderUrl());
-}
-
-void AppSettingsModel::setSnapshotRecordingDir(const QString& value)
-{
-    settingsstore::write(QStringLiteral("dirSnapshotRecording"), value);
-    emit snapshotRecordingDirChanged();
-}
-
-bool AppSettingsModel::enableCameraEmulators() const
-{
-    return settingsstore::readBool(QStringLiteral("enableCameraEmulators"), false);
-}
-
-void AppSettingsModel::setEnableCameraEmulators(bool value)
-{
-    settingsstore::write(QStringLiteral("enableCameraEmulators"), value);
-    emit enableCameraEmulatorsChanged();
-}
-
-bool AppSettingsModel::enableWtrxEmulator() const
-{
-    return settingsstore::readBool(QStringLiteral("enableWtrxEmulator"), false);
-}
-
-void AppSettingsModel::setEnableWtrxEmulator(bool value)
-{
-    settingsstore::write(QStringLiteral("enableWtrxEmulator"), value);
-    emit enableWtrxEmulatorChanged();
-}
-
-int AppSettingsModel::crashDumpType() const
-{
-    return settingsstore::readInt(QStringLiteral("crashDumpType"), 1, 0, 2);
-}
-
-void AppSettingsModel::setCrashDumpType(int value)
-{
-    settingsstore::write(QStringLiteral("crashDumpType"), value);
-    emit crashDumpTypeChanged();
-}
-
 bool AppSettingsModel::overrideLanguage() const
 {
     return settingsstore::readBool(QStringLiteral("overrideLanguage"), false);
@@ -357,17 +155,6 @@ void AppSettingsModel::setOverrideLanguage(bool value)
 {
     settingsstore::write(QStringLiteral("overrideLanguage"), value);
     emit overrideLanguageChanged();
-    emit overrideLanguageTsFileCodeChanged();
-}
-
-QString AppSettingsModel::overrideLanguageTsFileCode() const
-{
-    return settingsstore::readString(QStringLiteral("overrideLanguageTsFileCode"), QString());
-}
-
-void AppSettingsModel::setOverrideLanguageTsFileCode(const QString& value)
-{
-    settingsstore::write(QStringLiteral("overrideLanguageTsFileCode"), value);
     emit overrideLanguageTsFileCodeChanged();
 }
 

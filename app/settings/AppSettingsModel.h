@@ -13,6 +13,17 @@
 #include <QString>
 #include <QStringList>
 
+/// A stored setting's property `name` of type `Type`: declares `name()`, `setter(Arg)` and
+/// the signal `nameChanged`; leaves the class in a private section.
+#define ZVK_STORED_PROPERTY(Type, Arg, name, setter)                                                                 \
+    Q_PROPERTY(Type name READ name WRITE setter NOTIFY name##Changed)                                                \
+public:                                                                                                              \
+    Type name() const;                                                                                               \
+    void setter(Arg value);                                                                                          \
+    Q_SIGNAL void name##Changed();                                                                                   \
+                                                                                                                     \
+private:
+
 /// The one settings object (`Backend::appSettingsModel`).
 ///
 /// Stored settings have no copy in memory: a getter reads the store (its default for a
@@ -21,64 +32,6 @@
 /// edited in memory and reach the store through the commit operations. GUI thread only.
 class AppSettingsModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool checkForNewVersions READ checkForNewVersions WRITE setCheckForNewVersions NOTIFY checkForNewVersionsChanged)
-    Q_PROPERTY(int saveSettingsToFiles READ saveSettingsToFiles WRITE setSaveSettingsToFiles NOTIFY saveSettingsToFilesChanged)
-    Q_PROPERTY(int saveSettingsToCamerasLocally READ saveSettingsToCamerasLocally WRITE setSaveSettingsToCamerasLocally NOTIFY saveSettingsToCamerasLocallyChanged)
-    Q_PROPERTY(bool preferAtsFormat READ preferAtsFormat WRITE setPreferAtsFormat NOTIFY preferAtsFormatChanged)
-    Q_PROPERTY(int loadWhichWorkspaceWhenOpeningApp READ loadWhichWorkspaceWhenOpeningApp WRITE setLoadWhichWorkspaceWhenOpeningApp NOTIFY loadWhichWorkspaceWhenOpeningAppChanged)
-    Q_PROPERTY(int saveWorkspaceWhenClosing READ saveWorkspaceWhenClosing WRITE setSaveWorkspaceWhenClosing NOTIFY saveWorkspaceWhenClosingChanged)
-    Q_PROPERTY(QString workspaceFilename READ workspaceFilename WRITE setWorkspaceFilename NOTIFY workspaceFilenameChanged)
-    Q_PROPERTY(bool drawRoiNames READ drawRoiNames WRITE setDrawRoiNames NOTIFY drawRoiNamesChanged)
-    Q_PROPERTY(bool drawRoiMaxMin READ drawRoiMaxMin WRITE setDrawRoiMaxMin NOTIFY drawRoiMaxMinChanged)
-    Q_PROPERTY(bool drawOnImageStat READ drawOnImageStat WRITE setDrawOnImageStat NOTIFY drawOnImageStatChanged)
-    Q_PROPERTY(bool serialTriggerEnabled READ serialTriggerEnabled WRITE setSerialTriggerEnabled NOTIFY serialTriggerEnabledChanged)
-    Q_PROPERTY(QString serialTriggerPort READ serialTriggerPort WRITE setSerialTriggerPort NOTIFY serialTriggerPortChanged)
-    Q_PROPERTY(QString wtrxOutputDirectory READ wtrxOutputDirectory WRITE setWtrxOutputDirectory NOTIFY wtrxOutputDirectoryChanged)
-    Q_PROPERTY(QSettingPlaybackSliderDisplayUnit sliderDisplayUnitDefault READ sliderDisplayUnitDefault WRITE setSliderDisplayUnitDefault NOTIFY sliderDisplayUnitDefaultChanged)
-    Q_PROPERTY(bool recInfoShowWhenRecBegins READ recInfoShowWhenRecBegins WRITE setRecInfoShowWhenRecBegins NOTIFY recInfoShowWhenRecBeginsChanged)
-    Q_PROPERTY(int recInfoShowAsWhat READ recInfoShowAsWhat WRITE setRecInfoShowAsWhat NOTIFY recInfoShowAsWhatChanged)
-    Q_PROPERTY(bool recInfoHideWhenRecEnds READ recInfoHideWhenRecEnds WRITE setRecInfoHideWhenRecEnds NOTIFY recInfoHideWhenRecEndsChanged)
-    Q_PROPERTY(bool userCalShowTutorial READ userCalShowTutorial WRITE setUserCalShowTutorial NOTIFY userCalShowTutorialChanged)
-    Q_PROPERTY(float roiLabelOpacity READ roiLabelOpacity WRITE setRoiLabelOpacity NOTIFY roiLabelOpacityChanged)
-    Q_PROPERTY(uint roiLabelPixelSize READ roiLabelPixelSize WRITE setRoiLabelPixelSize NOTIFY roiLabelPixelSizeChanged)
-    Q_PROPERTY(int defaultRoiLabelPosition READ defaultRoiLabelPosition WRITE setDefaultRoiLabelPosition NOTIFY defaultRoiLabelPositionChanged)
-    Q_PROPERTY(int defaultRoiOnImageStat READ defaultRoiOnImageStat WRITE setDefaultRoiOnImageStat NOTIFY defaultRoiOnImageStatChanged)
-    Q_PROPERTY(bool logVerbose READ logVerbose WRITE setLogVerbose NOTIFY logVerboseChanged)
-    Q_PROPERTY(QString videoRecordingDir READ videoRecordingDir WRITE setVideoRecordingDir NOTIFY videoRecordingDirChanged)
-    Q_PROPERTY(QString snapshotRecordingDir READ snapshotRecordingDir WRITE setSnapshotRecordingDir NOTIFY snapshotRecordingDirChanged)
-    Q_PROPERTY(bool enableCameraEmulators READ enableCameraEmulators WRITE setEnableCameraEmulators NOTIFY enableCameraEmulatorsChanged)
-    Q_PROPERTY(bool enableWtrxEmulator READ enableWtrxEmulator WRITE setEnableWtrxEmulator NOTIFY enableWtrxEmulatorChanged)
-    Q_PROPERTY(int crashDumpType READ crashDumpType WRITE setCrashDumpType NOTIFY crashDumpTypeChanged)
-    Q_PROPERTY(bool overrideLanguage READ overrideLanguage WRITE setOverrideLanguage NOTIFY overrideLanguageChanged)
-    Q_PROPERTY(QString overrideLanguageTsFileCode READ overrideLanguageTsFileCode WRITE setOverrideLanguageTsFileCode NOTIFY overrideLanguageTsFileCodeChanged)
-    Q_PROPERTY(bool showManufacturingSettings READ showManufacturingSettings WRITE setShowManufacturingSettings NOTIFY
-            showManufacturingSettingsChanged)
-    Q_PROPERTY(double recordMemoryLimit READ recordMemoryLimit WRITE setRecordMemoryLimit NOTIFY recordMemoryLimitChanged)
-    Q_PROPERTY(AppSettingsPrecisionModel* countsAndColorsPrecisionModel READ countsAndColorsPrecisionModel CONSTANT)
-    Q_PROPERTY(AppSettingsPrecisionModel* radiancePrecisionModel READ radiancePrecisionModel CONSTANT)
-    Q_PROPERTY(AppSettingsPrecisionModel* temperaturePrecisionModel READ temperaturePrecisionModel CONSTANT)
-    Q_PROPERTY(AppSettingsFunctionPrecisionModel* functionPrecisionModel READ functionPrecisionModel CONSTANT)
-    Q_PROPERTY(QStringList sliderDisplayUnitStringList READ sliderDisplayUnitStringList CONSTANT)
-    Q_PROPERTY(QStringList roiLabelPositionStringList READ roiLabelPositionStringList CONSTANT)
-    Q_PROPERTY(QStringList roiOnImageStatStringList READ roiOnImageStatStringList CONSTANT)
-    Q_PROPERTY(QStringList roiOnImageValueStringList READ roiOnImageValueStringList CONSTANT)
-    Q_PROPERTY(QStringList languageNames READ languageNames CONSTANT)
-    Q_PROPERTY(QStringList languageTsFileCodes READ languageTsFileCodes CONSTANT)
-    Q_PROPERTY(QString qpainterDefaultFontFamily READ qpainterDefaultFontFamily CONSTANT)
-    Q_PROPERTY(bool isWindows READ isWindows CONSTANT)
-    Q_PROPERTY(ObjectListModel* hotkeyListModel READ hotkeyListModel CONSTANT)
-    Q_PROPERTY(uint hotkeyEditorModifiers READ hotkeyEditorModifiers WRITE setHotkeyEditorModifiers NOTIFY
-            hotkeyEditorModifiersChanged)
-    Q_PROPERTY(uint hotkeyEditorKeycode READ hotkeyEditorKeycode WRITE setHotkeyEditorKeycode NOTIFY
-            hotkeyEditorKeycodeChanged)
-    Q_PROPERTY(QString hotkeyEditorKeycodeHumanReadable READ hotkeyEditorKeycodeHumanReadable NOTIFY
-            hotkeyEditorKeycodeChanged)
-    Q_PROPERTY(QString hotkeyEditorActionName READ hotkeyEditorActionName NOTIFY hotkeyEditorActionNameChanged)
-    Q_PROPERTY(bool keyAndModifiersAreAcceptable READ keyAndModifiersAreAcceptable NOTIFY hotkeyEditorKeycodeChanged)
-    Q_PROPERTY(bool keyAndModifiersAlreadyInUse READ keyAndModifiersAlreadyInUse NOTIFY
-            keyAndModifiersAlreadyInUseChanged)
-    Q_PROPERTY(QString actionNameOfKeycodeAlreadyInUse READ actionNameOfKeycodeAlreadyInUse NOTIFY
-            keyAndModifiersAlreadyInUseChanged)
 
 public:
     enum QSettingSaveSettingsToFiles {
@@ -116,69 +69,71 @@ public:
     };
     Q_ENUM(QSettingPlaybackSliderDisplayUnit)
 
+    // The properties, after the enumerations they use; a stored setting is one line, which
+    // declares its getter, setter and signal too.
+    ZVK_STORED_PROPERTY(bool, bool, checkForNewVersions, setCheckForNewVersions)
+    ZVK_STORED_PROPERTY(int, int, saveSettingsToFiles, setSaveSettingsToFiles)
+    ZVK_STORED_PROPERTY(int, int, saveSettingsToCamerasLocally, setSaveSettingsToCamerasLocally)
+    ZVK_STORED_PROPERTY(bool, bool, preferAtsFormat, setPreferAtsFormat)
+    ZVK_STORED_PROPERTY(int, int, loadWhichWorkspaceWhenOpeningApp, setLoadWhichWorkspaceWhenOpeningApp)
+    ZVK_STORED_PROPERTY(int, int, saveWorkspaceWhenClosing, setSaveWorkspaceWhenClosing)
+    ZVK_STORED_PROPERTY(QString, const QString&, workspaceFilename, setWorkspaceFilename)
+    ZVK_STORED_PROPERTY(bool, bool, drawRoiNames, setDrawRoiNames)
+    ZVK_STORED_PROPERTY(bool, bool, drawRoiMaxMin, setDrawRoiMaxMin)
+    ZVK_STORED_PROPERTY(bool, bool, drawOnImageStat, setDrawOnImageStat)
+    ZVK_STORED_PROPERTY(bool, bool, serialTriggerEnabled, setSerialTriggerEnabled)
+    ZVK_STORED_PROPERTY(QString, const QString&, serialTriggerPort, setSerialTriggerPort)
+    ZVK_STORED_PROPERTY(QString, const QString&, wtrxOutputDirectory, setWtrxOutputDirectory)
+    ZVK_STORED_PROPERTY(QSettingPlaybackSliderDisplayUnit, QSettingPlaybackSliderDisplayUnit, sliderDisplayUnitDefault,
+        setSliderDisplayUnitDefault)
+    ZVK_STORED_PROPERTY(bool, bool, recInfoShowWhenRecBegins, setRecInfoShowWhenRecBegins)
+    ZVK_STORED_PROPERTY(int, int, recInfoShowAsWhat, setRecInfoShowAsWhat)
+    ZVK_STORED_PROPERTY(bool, bool, recInfoHideWhenRecEnds, setRecInfoHideWhenRecEnds)
+    ZVK_STORED_PROPERTY(bool, bool, userCalShowTutorial, setUserCalShowTutorial)
+    ZVK_STORED_PROPERTY(float, float, roiLabelOpacity, setRoiLabelOpacity)
+    ZVK_STORED_PROPERTY(uint, uint, roiLabelPixelSize, setRoiLabelPixelSize)
+    ZVK_STORED_PROPERTY(int, int, defaultRoiLabelPosition, setDefaultRoiLabelPosition)
+    ZVK_STORED_PROPERTY(int, int, defaultRoiOnImageStat, setDefaultRoiOnImageStat)
+    ZVK_STORED_PROPERTY(bool, bool, logVerbose, setLogVerbose)
+    ZVK_STORED_PROPERTY(QString, const QString&, videoRecordingDir, setVideoRecordingDir)
+    ZVK_STORED_PROPERTY(QString, const QString&, snapshotRecordingDir, setSnapshotRecordingDir)
+    ZVK_STORED_PROPERTY(bool, bool, enableCameraEmulators, setEnableCameraEmulators)
+    ZVK_STORED_PROPERTY(bool, bool, enableWtrxEmulator, setEnableWtrxEmulator)
+    ZVK_STORED_PROPERTY(int, int, crashDumpType, setCrashDumpType)
+    ZVK_STORED_PROPERTY(bool, bool, overrideLanguage, setOverrideLanguage)
+    ZVK_STORED_PROPERTY(QString, const QString&, overrideLanguageTsFileCode, setOverrideLanguageTsFileCode)
+    Q_PROPERTY(bool showManufacturingSettings READ showManufacturingSettings WRITE setShowManufacturingSettings NOTIFY
+            showManufacturingSettingsChanged)
+    Q_PROPERTY(double recordMemoryLimit READ recordMemoryLimit WRITE setRecordMemoryLimit NOTIFY recordMemoryLimitChanged)
+    Q_PROPERTY(AppSettingsPrecisionModel* countsAndColorsPrecisionModel READ countsAndColorsPrecisionModel CONSTANT)
+    Q_PROPERTY(AppSettingsPrecisionModel* radiancePrecisionModel READ radiancePrecisionModel CONSTANT)
+    Q_PROPERTY(AppSettingsPrecisionModel* temperaturePrecisionModel READ temperaturePrecisionModel CONSTANT)
+    Q_PROPERTY(AppSettingsFunctionPrecisionModel* functionPrecisionModel READ functionPrecisionModel CONSTANT)
+    Q_PROPERTY(QStringList sliderDisplayUnitStringList READ sliderDisplayUnitStringList CONSTANT)
+    Q_PROPERTY(QStringList roiLabelPositionStringList READ roiLabelPositionStringList CONSTANT)
+    Q_PROPERTY(QStringList roiOnImageStatStringList READ roiOnImageStatStringList CONSTANT)
+    Q_PROPERTY(QStringList roiOnImageValueStringList READ roiOnImageValueStringList CONSTANT)
+    Q_PROPERTY(QStringList languageNames READ languageNames CONSTANT)
+    Q_PROPERTY(QStringList languageTsFileCodes READ languageTsFileCodes CONSTANT)
+    Q_PROPERTY(QString qpainterDefaultFontFamily READ qpainterDefaultFontFamily CONSTANT)
+    Q_PROPERTY(bool isWindows READ isWindows CONSTANT)
+    Q_PROPERTY(ObjectListModel* hotkeyListModel READ hotkeyListModel CONSTANT)
+    Q_PROPERTY(uint hotkeyEditorModifiers READ hotkeyEditorModifiers WRITE setHotkeyEditorModifiers NOTIFY
+            hotkeyEditorModifiersChanged)
+    Q_PROPERTY(uint hotkeyEditorKeycode READ hotkeyEditorKeycode WRITE setHotkeyEditorKeycode NOTIFY
+            hotkeyEditorKeycodeChanged)
+    Q_PROPERTY(QString hotkeyEditorKeycodeHumanReadable READ hotkeyEditorKeycodeHumanReadable NOTIFY
+            hotkeyEditorKeycodeChanged)
+    Q_PROPERTY(QString hotkeyEditorActionName READ hotkeyEditorActionName NOTIFY hotkeyEditorActionNameChanged)
+    Q_PROPERTY(bool keyAndModifiersAreAcceptable READ keyAndModifiersAreAcceptable NOTIFY hotkeyEditorKeycodeChanged)
+    Q_PROPERTY(bool keyAndModifiersAlreadyInUse READ keyAndModifiersAlreadyInUse NOTIFY
+            keyAndModifiersAlreadyInUseChanged)
+    Q_PROPERTY(QString actionNameOfKeycodeAlreadyInUse READ actionNameOfKeycodeAlreadyInUse NOTIFY
+            keyAndModifiersAlreadyInUseChanged)
+
+public:
     explicit AppSettingsModel(QObject* parent = nullptr);
     ~AppSettingsModel() override;
-
-    bool checkForNewVersions() const;
-    void setCheckForNewVersions(bool value);
-    int saveSettingsToFiles() const;
-    void setSaveSettingsToFiles(int value);
-    int saveSettingsToCamerasLocally() const;
-    void setSaveSettingsToCamerasLocally(int value);
-    bool preferAtsFormat() const;
-    void setPreferAtsFormat(bool value);
-    int loadWhichWorkspaceWhenOpeningApp() const;
-    void setLoadWhichWorkspaceWhenOpeningApp(int value);
-    int saveWorkspaceWhenClosing() const;
-    void setSaveWorkspaceWhenClosing(int value);
-    QString workspaceFilename() const;
-    void setWorkspaceFilename(const QString& value);
-    bool drawRoiNames() const;
-    void setDrawRoiNames(bool value);
-    bool drawRoiMaxMin() const;
-    void setDrawRoiMaxMin(bool value);
-    bool drawOnImageStat() const;
-    void setDrawOnImageStat(bool value);
-    bool serialTriggerEnabled() const;
-    void setSerialTriggerEnabled(bool value);
-    QString serialTriggerPort() const;
-    void setSerialTriggerPort(const QString& value);
-    QString wtrxOutputDirectory() const;
-    void setWtrxOutputDirectory(const QString& value);
-    QSettingPlaybackSliderDisplayUnit sliderDisplayUnitDefault() const;
-    void setSliderDisplayUnitDefault(QSettingPlaybackSliderDisplayUnit value);
-    bool recInfoShowWhenRecBegins() const;
-    void setRecInfoShowWhenRecBegins(bool value);
-    int recInfoShowAsWhat() const;
-    void setRecInfoShowAsWhat(int value);
-    bool recInfoHideWhenRecEnds() const;
-    void setRecInfoHideWhenRecEnds(bool value);
-    bool userCalShowTutorial() const;
-    void setUserCalShowTutorial(bool value);
-    float roiLabelOpacity() const;
-    void setRoiLabelOpacity(float value);
-    uint roiLabelPixelSize() const;
-    void setRoiLabelPixelSize(uint value);
-    int defaultRoiLabelPosition() const;
-    void setDefaultRoiLabelPosition(int value);
-    int defaultRoiOnImageStat() const;
-    void setDefaultRoiOnImageStat(int value);
-    bool logVerbose() const;
-    void setLogVerbose(bool value);
-    QString videoRecordingDir() const;
-    void setVideoRecordingDir(const QString& value);
-    QString snapshotRecordingDir() const;
-    void setSnapshotRecordingDir(const QString& value);
-    bool enableCameraEmulators() const;
-    void setEnableCameraEmulators(bool value);
-    bool enableWtrxEmulator() const;
-    void setEnableWtrxEmulator(bool value);
-    int crashDumpType() const;
-    void setCrashDumpType(int value);
-    bool overrideLanguage() const;
-    void setOverrideLanguage(bool value);
-    QString overrideLanguageTsFileCode() const;
-    void setOverrideLanguageTsFileCode(const QString& value);
 
     /// Cached at construction; a write of the cached value neither writes nor signals.
     bool showManufacturingSettings() const { return m_showManufacturingSettings; }
@@ -271,36 +226,6 @@ public:
     static void declareQML();
 
 signals:
-    void checkForNewVersionsChanged();
-    void saveSettingsToFilesChanged();
-    void saveSettingsToCamerasLocallyChanged();
-    void preferAtsFormatChanged();
-    void loadWhichWorkspaceWhenOpeningAppChanged();
-    void saveWorkspaceWhenClosingChanged();
-    void workspaceFilenameChanged();
-    void drawRoiNamesChanged();
-    void drawRoiMaxMinChanged();
-    void drawOnImageStatChanged();
-    void serialTriggerEnabledChanged();
-    void serialTriggerPortChanged();
-    void wtrxOutputDirectoryChanged();
-    void sliderDisplayUnitDefaultChanged();
-    void recInfoShowWhenRecBeginsChanged();
-    void recInfoShowAsWhatChanged();
-    void recInfoHideWhenRecEndsChanged();
-    void userCalShowTutorialChanged();
-    void roiLabelOpacityChanged();
-    void roiLabelPixelSizeChanged();
-    void defaultRoiLabelPositionChanged();
-    void defaultRoiOnImageStatChanged();
-    void logVerboseChanged();
-    void videoRecordingDirChanged();
-    void snapshotRecordingDirChanged();
-    void enableCameraEmulatorsChanged();
-    void enableWtrxEmulatorChanged();
-    void crashDumpTypeChanged();
-    void overrideLanguageChanged();
-    void overrideLanguageTsFileCodeChanged();
     void showManufacturingSettingsChanged();
     void recordMemoryLimitChanged();
     void precisionChanged();
@@ -333,6 +258,8 @@ private:
     QStringList m_languageNames;
     QStringList m_languageCodes;
 };
+
+#undef ZVK_STORED_PROPERTY
 
 /// Removes `location` with everything in it, when it is an absolute path whose last part
 /// is the application's name (and neither the root nor the home folder); true when it is

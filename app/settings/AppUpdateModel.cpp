@@ -2,6 +2,7 @@
 
 #include "SettingsStore.h"
 #include "toolkit/DialogPaths.h"
+#include "toolkit/StoreAndNotify.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
 
@@ -90,42 +91,27 @@ AppVersionInfoModel* AppUpdateModel::selectedVersion() const
 
 void AppUpdateModel::setSelectedVersionInfoIndex(int index)
 {
-    if (index == m_selected)
-        return;
-    m_selected = index;
-    emit selectedVersionInfoIndexChanged();
+    storeAndNotify(this, m_selected, index, &AppUpdateModel::selectedVersionInfoIndexChanged);
 }
 
 void AppUpdateModel::setShowBanner(bool show)
 {
-    if (show == m_showBanner)
-        return;
-    m_showBanner = show;
-    emit showBannerChanged();
+    storeAndNotify(this, m_showBanner, show, &AppUpdateModel::showBannerChanged);
 }
 
 void AppUpdateModel::setRefreshing(bool refreshing)
 {
-    if (refreshing == m_refreshing)
-        return;
-    m_refreshing = refreshing;
-    emit isRefreshingVersionsChanged();
+    storeAndNotify(this, m_refreshing, refreshing, &AppUpdateModel::isRefreshingVersionsChanged);
 }
 
 void AppUpdateModel::setCannotRefresh(bool cannot)
 {
-    if (cannot == m_cannotRefresh)
-        return;
-    m_cannotRefresh = cannot;
-    emit cannotRefreshVersionListingChanged();
+    storeAndNotify(this, m_cannotRefresh, cannot, &AppUpdateModel::cannotRefreshVersionListingChanged);
 }
 
 void AppUpdateModel::setUpdated(bool updated)
 {
-    if (updated == m_updated)
-        return;
-    m_updated = updated;
-    emit versionsHaveBeenUpdatedChanged();
+    storeAndNotify(this, m_updated, updated, &AppUpdateModel::versionsHaveBeenUpdatedChanged);
 }
 
 void AppUpdateModel::setDownloadingFile(bool downloading)
@@ -140,26 +126,17 @@ void AppUpdateModel::setDownloadingFile(bool downloading)
 
 void AppUpdateModel::setPercentage(int percentage)
 {
-    if (percentage == m_percentage)
-        return;
-    m_percentage = percentage;
-    emit downloadPercentageChanged();
+    storeAndNotify(this, m_percentage, percentage, &AppUpdateModel::downloadPercentageChanged);
 }
 
 void AppUpdateModel::setSizeKnown(bool known)
 {
-    if (known == m_sizeKnown)
-        return;
-    m_sizeKnown = known;
-    emit downloadSizeKnownChanged();
+    storeAndNotify(this, m_sizeKnown, known, &AppUpdateModel::downloadSizeKnownChanged);
 }
 
 void AppUpdateModel::setTargetLocalFile(const QString& url)
 {
-    if (url == m_target)
-        return;
-    m_target = url;
-    emit targetLocalFileChanged();
+    storeAndNotify(this, m_target, url, &AppUpdateModel::targetLocalFileChanged);
 }
 
 QString AppUpdateModel::downloadPageUrlString()

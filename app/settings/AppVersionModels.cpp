@@ -1,5 +1,7 @@
 #include "AppVersionModels.h"
 
+#include "toolkit/StoreAndNotify.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
@@ -14,58 +16,22 @@ AppVersionNumberModel::AppVersionNumberModel(
     emit versionTextChanged();
 }
 
-bool AppVersionNumberModel::store(int& field, int value)
+void AppVersionNumberModel::storePart(int& field, int value, void (AppVersionNumberModel::*changed)())
 {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
+    if (storeAndNotify(this, field, value, changed))
+        emit versionTextChanged();
 }
 
-void AppVersionNumberModel::setYearNum(int value)
-{
-    if (store(m_year, value)) {
-        emit yearNumChanged();
-        emit versionTextChanged();
-    }
-}
-
-void AppVersionNumberModel::setMonthNum(int value)
-{
-    if (store(m_month, value)) {
-        emit monthNumChanged();
-        emit versionTextChanged();
-    }
-}
-
-void AppVersionNumberModel::setMajorNum(int value)
-{
-    if (store(m_major, value)) {
-        emit majorNumChanged();
-        emit versionTextChanged();
-    }
-}
-
-void AppVersionNumberModel::setMinorNum(int value)
-{
-    if (store(m_minor, value)) {
-        emit minorNumChanged();
-        emit versionTextChanged();
-    }
-}
-
-void AppVersionNumberModel::setPatchNum(int value)
-{
-    if (store(m_patch, value)) {
-        emit patchNumChanged();
-        emit versionTextChanged();
-    }
-}
+void AppVersionNumberModel::setYearNum(int value) { storePart(m_year, value, &AppVersionNumberModel::yearNumChanged); }
+void AppVersionNumberModel::setMonthNum(int value) { storePart(m_month, value, &AppVersionNumberModel::monthNumChanged); }
+void AppVersionNumberModel::setMajorNum(int value) { storePart(m_major, value, &AppVersionNumberModel::majorNumChanged); }
+void AppVersionNumberModel::setMinorNum(int value) { storePart(m_minor, value, &AppVersionNumberModel::minorNumChanged); }
+void AppVersionNumberModel::setPatchNum(int value) { storePart(m_patch, value, &AppVersionNumberModel::patchNumChanged); }
 
 void AppVersionNumberModel::setBuildNum(int value)
 {
-    if (store(m_build, value))
-        emit buildNumChanged();
+    // The build number is no part of the version text.
+    storeAndNotify(this, m_build, value, &AppVersionNumberModel::buildNumChanged);
 }
 
 QString AppVersionNumberModel::versionText() const
@@ -132,26 +98,17 @@ void AppVersionInfoModel::addBugFix(const QString& text)
 
 void AppVersionInfoModel::setMatchesInstalledVersion(bool value)
 {
-    if (value == m_matchesInstalled)
-        return;
-    m_matchesInstalled = value;
-    emit matchesInstalledVersionChanged();
+    storeAndNotify(this, m_matchesInstalled, value, &AppVersionInfoModel::matchesInstalledVersionChanged);
 }
 
 void AppVersionInfoModel::setIsLatestVersion(bool value)
 {
-    if (value == m_isLatest)
-        return;
-    m_isLatest = value;
-    emit isLatestVersionChanged();
+    storeAndNotify(this, m_isLatest, value, &AppVersionInfoModel::isLatestVersionChanged);
 }
 
 void AppVersionInfoModel::setOlderThanInstalled(bool value)
 {
-    if (value == m_olderThanInstalled)
-        return;
-    m_olderThanInstalled = value;
-    emit olderThanInstalledChanged();
+    storeAndNotify(this, m_olderThanInstalled, value, &AppVersionInfoModel::olderThanInstalledChanged);
 }
 
 void copyUrlToClipboard(const QUrl& url)

@@ -56,7 +56,8 @@ signals:
     void versionTextChanged();
 
 private:
-    bool store(int& field, int value);
+    /// Stores a part of the version text and signals it and the text on a change.
+    void storePart(int& field, int value, void (AppVersionNumberModel::*changed)());
 
     int m_year = 0;
     int m_month = 0;

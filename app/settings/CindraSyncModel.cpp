@@ -1,5 +1,7 @@
 #include "CindraSyncModel.h"
 
+#include "toolkit/StoreAndNotify.h"
+
 #include <QtQml/qqml.h>
 
 namespace {
@@ -42,18 +44,12 @@ CindraSyncModel::CindraSyncModel(QObject* parent) : QObject(parent)
 
 void CindraSyncModel::setState(CindraSyncStateEnum state)
 {
-    if (state == m_state)
-        return;
-    m_state = state;
-    emit stateChanged();
+    storeAndNotify(this, m_state, state, &CindraSyncModel::stateChanged);
 }
 
 void CindraSyncModel::setDirectoryPath(const QString& path)
 {
-    if (path == m_directoryPath)
-        return;
-    m_directoryPath = path;
-    emit directoryPathChanged();
+    storeAndNotify(this, m_directoryPath, path, &CindraSyncModel::directoryPathChanged);
 }
 
 QUrl CindraSyncModel::directoryUrl() const

@@ -1,5 +1,7 @@
 #include "HotkeyModel.h"
 
+#include "toolkit/StoreAndNotify.h"
+
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QtQml/qqml.h>
@@ -15,26 +17,17 @@ HotkeyModel::HotkeyModel(const QString& actionName, const QString& settingsKey, 
 
 void HotkeyModel::setModifiersBitmask(unsigned modifiers)
 {
-    if (modifiers == m_modifiers)
-        return;
-    m_modifiers = modifiers;
-    emit modifiersBitmaskChanged();
+    storeAndNotify(this, m_modifiers, modifiers, &HotkeyModel::modifiersBitmaskChanged);
 }
 
 void HotkeyModel::setKeycode(unsigned keycode)
 {
-    if (keycode == m_keycode)
-        return;
-    m_keycode = keycode;
-    emit keycodeChanged();
+    storeAndNotify(this, m_keycode, keycode, &HotkeyModel::keycodeChanged);
 }
 
 void HotkeyModel::setHasBeenModified(bool modified)
 {
-    if (modified == m_modified)
-        return;
-    m_modified = modified;
-    emit hasBeenModifiedChanged();
+    storeAndNotify(this, m_modified, modified, &HotkeyModel::hasBeenModifiedChanged);
 }
 
 QString HotkeyModel::convertKeycodeToHumanReadable(uint value)

@@ -1,6 +1,7 @@
 #include "PluginManager.h"
 
 #include "SettingsStore.h"
+#include "toolkit/StoreAndNotify.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,10 +108,8 @@ PluginEntry::PluginEntry(
 
 void PluginEntry::setEnabled(bool enabled)
 {
-    if (enabled == m_enabled)
+    if (!storeAndNotify(this, m_enabled, enabled, &PluginEntry::enabledChanged))
         return;
-    m_enabled = enabled;
-    emit enabledChanged();
     if (enabled)
         m_manager->enablePlugin(m_name);
     else
@@ -125,10 +124,8 @@ GenTLCtiEntry::GenTLCtiEntry(bool enabled, bool blacklisted, const QString& path
 
 void GenTLCtiEntry::setEnabled(bool enabled)
 {
-    if (enabled == m_enabled)
+    if (!storeAndNotify(this, m_enabled, enabled, &GenTLCtiEntry::enabledChanged))
         return;
-    m_enabled = enabled;
-    emit enabledChanged();
     if (enabled)
         m_manager->enableCti(m_name);
     else
@@ -302,10 +299,8 @@ void PluginManager::checkCtisEnabled()
 
 void PluginManager::setSkipBuiltinCtiBlacklist(bool skip)
 {
-    if (skip == m_skipBuiltin)
+    if (!storeAndNotify(this, m_skipBuiltin, skip, &PluginManager::skipBuiltinCtiBlacklistChanged))
         return;
-    m_skipBuiltin = skip;
-    emit skipBuiltinCtiBlacklistChanged();
     checkCtisEnabled();
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/ColorBlindSafePaletteModel.h"
 
+#include "toolkit/StoreAndNotify.h"
+
 ColorBlindSafePaletteModel::ColorBlindSafePaletteModel(QObject* parent) : QObject(parent)
 {
     m_colors = {QColor(0, 109, 219), QColor(146, 0, 0), QColor(73, 0, 146), QColor(146, 73, 0),
@@ -10,10 +12,7 @@ ColorBlindSafePaletteModel::ColorBlindSafePaletteModel(QObject* parent) : QObjec
 
 void ColorBlindSafePaletteModel::setCurrentIndex(int index)
 {
-    if (index == m_currentIndex)
-        return;
-    m_currentIndex = index;
-    emit currentIndexChanged();
+    storeAndNotify(this, m_currentIndex, index, &ColorBlindSafePaletteModel::currentIndexChanged);
 }
 
 QColor ColorBlindSafePaletteModel::currentColor() const

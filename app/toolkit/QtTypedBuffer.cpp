@@ -7,6 +7,19 @@
 static_assert(sizeof(long) == 8 && sizeof(unsigned long) == 8,
     "the 64-bit element types are long and unsigned long");
 
+// Every element type once, in `ETYPE` order: the C++ type, its code and its typed getter.
+#define ZVK_TYPED_BUFFER_TYPES(X)                                                                                     \
+    X(signed char, TYPE_INT8, int8)                                                                                  \
+    X(unsigned char, TYPE_UINT8, uint8)                                                                              \
+    X(short, TYPE_INT16, int16)                                                                                      \
+    X(unsigned short, TYPE_UINT16, uint16)                                                                           \
+    X(int, TYPE_INT32, int32)                                                                                        \
+    X(unsigned int, TYPE_UINT32, uint32)                                                                             \
+    X(long, TYPE_INT64, int64)                                                                                       \
+    X(unsigned long, TYPE_UINT64, uint64)                                                                            \
+    X(float, TYPE_FLT32, flt32)                                                                                      \
+    X(double, TYPE_FLT64, flt64)
+
 namespace {
 
 // Calls `f` with the list cast to its element type; the result of a typeless buffer is
@@ -17,26 +30,11 @@ R visitList(QtTypedBuffer::ETYPE type, void* list, R fallback, F&& f)
     if (!list)
         return fallback;
     switch (type) {
-    case QtTypedBuffer::TYPE_INT8:
-        return f(static_cast<QList<signed char>*>(list));
-    case QtTypedBuffer::TYPE_UINT8:
-        return f(static_cast<QList<unsigned char>*>(list));
-    case QtTypedBuffer::TYPE_INT16:
-        return f(static_cast<QList<short>*>(list));
-    case QtTypedBuffer::TYPE_UINT16:
-        return f(static_cast<QList<unsigned short>*>(list));
-    case QtTypedBuffer::TYPE_INT32:
-        return f(static_cast<QList<int>*>(list));
-    case QtTypedBuffer::TYPE_UINT32:
-        return f(static_cast<QList<unsigned int>*>(list));
-    case QtTypedBuffer::TYPE_INT64:
-        return f(static_cast<QList<long>*>(list));
-    case QtTypedBuffer::TYPE_UINT64:
-        return f(static_cast<QList<unsigned long>*>(list));
-    case QtTypedBuffer::TYPE_FLT32:
-        return f(static_cast<QList<float>*>(list));
-    case QtTypedBuffer::TYPE_FLT64:
-        return f(static_cast<QList<double>*>(list));
+#define ZVK_VISIT_CASE(T, code, getter)                                                                               \
+    case QtTypedBuffer::code:                                                                                        \
+        return f(static_cast<QList<T>*>(list));
+        ZVK_TYPED_BUFFER_TYPES(ZVK_VISIT_CASE)
+#undef ZVK_VISIT_CASE
     case QtTypedBuffer::TYPE_ERROR:
         break;
     }
@@ -67,55 +65,10 @@ QtTypedBuffer* QtTypedBuffer::applicationOwned(QtTypedBuffer* buffer)
     return buffer;
 }
 
-QtTypedBuffer::QtTypedBuffer(QList<signed char>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_INT8), m_list(list)
-{
-}
-
-QtTypedBuffer::QtTypedBuffer(QList<unsigned char>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_UINT8), m_list(list)
-{
-}
-
-QtTypedBuffer::QtTypedBuffer(QList<short>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_INT16), m_list(list)
-{
-}
-
-QtTypedBuffer::QtTypedBuffer(QList<unsigned short>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_UINT16), m_list(list)
-{
-}
-
-QtTypedBuffer::QtTypedBuffer(QList<int>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_INT32), m_list(list)
-{
-}
-
-QtTypedBuffer::QtTypedBuffer(QList<unsigned int>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_UINT32), m_list(list)
-{
-}
-
-QtTypedBuffer::QtTypedBuffer(QList<long>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_INT64), m_list(list)
-{
-}
-
-QtTypedBuffer::QtTypedBuffer(QList<unsigned long>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_UINT64), m_list(list)
-{
-}
-
-QtTypedBuffer::QtTypedBuffer(QList<float>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_FLT32), m_list(list)
-{
-}
-
-QtTypedBuffer::QtTypedBuffer(QList<double>* list, QObject* parent)
-    : QObject(parent), m_type(TYPE_FLT64), m_list(list)
-{
-}
+#define ZVK_LIST_CONSTRUCTOR(T, code, getter)                                                                         \
+    QtTypedBuffer::QtTypedBuffer(QList<T>* list, QObject* parent) : QObject(parent), m_type(code), m_list(list) {}
+ZVK_TYPED_BUFFER_TYPES(ZVK_LIST_CONSTRUCTOR)
+#undef ZVK_LIST_CONSTRUCTOR
 
 uint32_t QtTypedBuffer::size() const
 {
@@ -178,15 +131,10 @@ T* QtTypedBuffer::elements(ETYPE wanted)
     return static_cast<QList<T>*>(m_list)->data();
 }
 
-signed char* QtTypedBuffer::int8() { return elements<signed char>(TYPE_INT8); }
-unsigned char* QtTypedBuffer::uint8() { return elements<unsigned char>(TYPE_UINT8); }
-short* QtTypedBuffer::int16() { return elements<short>(TYPE_INT16); }
-unsigned short* QtTypedBuffer::uint16() { return elements<unsigned short>(TYPE_UINT16); }
-int* QtTypedBuffer::int32() { return elements<int>(TYPE_INT32); }
-unsigned int* QtTypedBuffer::uint32() { return elements<unsigned int>(TYPE_UINT32); }
-long* QtTypedBuffer::int64() { return elements<long>(TYPE_INT64); }
-unsigned long* QtTypedBuffer::uint64() { return elements<unsigned long>(TYPE_UINT64); }
-float* QtTypedBuffer::flt32() { return elements<float>(TYPE_FLT32); }
-double* QtTypedBuffer::flt64() { return elements<double>(TYPE_FLT64); }
+#define ZVK_TYPED_GETTER(T, code, getter)                                                                             \
+    T* QtTypedBuffer::getter() { return elements<T>(code); }
+ZVK_TYPED_BUFFER_TYPES(ZVK_TYPED_GETTER)
+#undef ZVK_TYPED_GETTER
+#undef ZVK_TYPED_BUFFER_TYPES
 
 #include "moc_QtTypedBuffer.cpp"

@@ -1,5 +1,7 @@
 #include "toolkit/RangeSliderEx.h"
 
+#include "toolkit/StoreAndNotify.h"
+
 #include <QHoverEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -8,17 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// Doubles are compared with ==, so a NaN always counts as a change.
-template <typename T, typename Signal, typename Owner>
-bool store(T& field, T value, Owner* owner, Signal signal)
-{
-    if (field == value)
-        return false;
-    field = value;
-    emit(owner->*signal)();
-    return true;
-}
 
 double itemWidth(const RangeSliderExHandle* handle)
 {
@@ -38,7 +29,7 @@ RangeSliderExHandle::RangeSliderExHandle(QObject* parent) : QObject(parent) {}
 
 void RangeSliderExHandle::setValue(double value)
 {
-    if (!store(m_value, value, this, &RangeSliderExHandle::valueChanged))
+    if (!storeAndNotify(this, m_value, value, &RangeSliderExHandle::valueChanged))
         return;
     emit positionChanged();
     emit visualPositionChanged();
@@ -60,12 +51,12 @@ void RangeSliderExHandle::setHandle(QQuickItem* item)
 
 void RangeSliderExHandle::setPressed(bool pressed)
 {
-    store(m_pressed, pressed, this, &RangeSliderExHandle::pressedChanged);
+    storeAndNotify(this, m_pressed, pressed, &RangeSliderExHandle::pressedChanged);
 }
 
 void RangeSliderExHandle::setHovered(bool hovered)
 {
-    store(m_hovered, hovered, this, &RangeSliderExHandle::hoveredChanged);
+    storeAndNotify(this, m_hovered, hovered, &RangeSliderExHandle::hoveredChanged);
 }
 
 RangeSliderEx* RangeSliderExHandle::slider() const
@@ -138,24 +129,24 @@ void RangeSliderEx::emitPositionsChanged()
 
 void RangeSliderEx::setFrom(double from)
 {
-    if (store(m_from, from, this, &RangeSliderEx::fromChanged))
+    if (storeAndNotify(this, m_from, from, &RangeSliderEx::fromChanged))
         emitPositionsChanged();
 }
 
 void RangeSliderEx::setTo(double to)
 {
-    if (store(m_to, to, this, &RangeSliderEx::toChanged))
+    if (storeAndNotify(this, m_to, to, &RangeSliderEx::toChanged))
         emitPositionsChanged();
 }
 
 void RangeSliderEx::setOrientation(Qt::Orientation orientation)
 {
-    store(m_orientation, orientation, this, &RangeSliderEx::orientationChanged);
+    storeAndNotify(this, m_orientation, orientation, &RangeSliderEx::orientationChanged);
 }
 
 void RangeSliderEx::setBackground(QQuickItem* item)
 {
-    if (!store(m_background, item, this, &RangeSliderEx::backgroundChanged) || !item)
+    if (!storeAndNotify(this, m_background, item, &RangeSliderEx::backgroundChanged) || !item)
         return;
     item->setParentItem(this);
     item->setZ(-1);
@@ -163,7 +154,7 @@ void RangeSliderEx::setBackground(QQuickItem* item)
 
 void RangeSliderEx::setGutter(QQuickItem* item)
 {
-    if (store(m_gutter, item, this, &RangeSliderEx::gutterChanged) && item)
+    if (storeAndNotify(this, m_gutter, item, &RangeSliderEx::gutterChanged) && item)
         item->setParentItem(this);
 }
 
@@ -184,7 +175,7 @@ void RangeSliderEx::setPadding(double padding)
 
 void RangeSliderEx::setLeftPadding(double padding)
 {
-    if (!store(m_leftPadding, padding, this, &RangeSliderEx::leftPaddingChanged))
+    if (!storeAndNotify(this, m_leftPadding, padding, &RangeSliderEx::leftPaddingChanged))
         return;
     emit paddingChanged();
     emit availableWidthChanged();
@@ -192,7 +183,7 @@ void RangeSliderEx::setLeftPadding(double padding)
 
 void RangeSliderEx::setRightPadding(double padding)
 {
-    if (!store(m_rightPadding, padding, this, &RangeSliderEx::rightPaddingChanged))
+    if (!storeAndNotify(this, m_rightPadding, padding, &RangeSliderEx::rightPaddingChanged))
         return;
     emit paddingChanged();
     emit availableWidthChanged();
@@ -200,7 +191,7 @@ void RangeSliderEx::setRightPadding(double padding)
 
 void RangeSliderEx::setTopPadding(double padding)
 {
-    if (!store(m_topPadding, padding, this, &RangeSliderEx::topPaddingChanged))
+    if (!storeAndNotify(this, m_topPadding, padding, &RangeSliderEx::topPaddingChanged))
         return;
     emit paddingChanged();
     emit availableHeightChanged();
@@ -208,7 +199,7 @@ void RangeSliderEx::setTopPadding(double padding)
 
 void RangeSliderEx::setBottomPadding(double padding)
 {
-    if (!store(m_bottomPadding, padding, this, &RangeSliderEx::bottomPaddingChanged))
+    if (!storeAndNotify(this, m_bottomPadding, padding, &RangeSliderEx::bottomPaddingChanged))
         return;
     emit paddingChanged();
     emit availableHeightChanged();
@@ -216,27 +207,27 @@ void RangeSliderEx::setBottomPadding(double padding)
 
 void RangeSliderEx::setSnapMode(ESNAP_MODE mode)
 {
-    store(m_snapMode, mode, this, &RangeSliderEx::snapModeChanged);
+    storeAndNotify(this, m_snapMode, mode, &RangeSliderEx::snapModeChanged);
 }
 
 void RangeSliderEx::setStepSize(double stepSize)
 {
-    store(m_stepSize, stepSize, this, &RangeSliderEx::stepSizeChanged);
+    storeAndNotify(this, m_stepSize, stepSize, &RangeSliderEx::stepSizeChanged);
 }
 
 void RangeSliderEx::setHovered(bool hovered)
 {
-    store(m_hovered, hovered, this, &RangeSliderEx::hoveredChanged);
+    storeAndNotify(this, m_hovered, hovered, &RangeSliderEx::hoveredChanged);
 }
 
 void RangeSliderEx::setGutterHovered(bool hovered)
 {
-    store(m_gutterHovered, hovered, this, &RangeSliderEx::gutterHoveredChanged);
+    storeAndNotify(this, m_gutterHovered, hovered, &RangeSliderEx::gutterHoveredChanged);
 }
 
 void RangeSliderEx::setGutterPressed(bool pressed)
 {
-    store(m_gutterPressed, pressed, this, &RangeSliderEx::gutterPressedChanged);
+    storeAndNotify(this, m_gutterPressed, pressed, &RangeSliderEx::gutterPressedChanged);
 }
 
 void RangeSliderEx::setValues(double firstValue, double secondValue)

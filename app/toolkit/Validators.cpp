@@ -1,5 +1,7 @@
 #include "toolkit/Validators.h"
 
+#include "toolkit/StoreAndNotify.h"
+
 #include <limits>
 
 DoubleValidatorEx::DoubleValidatorEx(double bottom, double top, int decimals, QObject* parent)
@@ -14,10 +16,8 @@ DoubleValidatorEx::DoubleValidatorEx(QObject* parent)
 
 void DoubleValidatorEx::setCanBeEmpty(bool canBeEmpty)
 {
-    if (canBeEmpty == m_canBeEmpty)
+    if (!storeAndNotify(this, m_canBeEmpty, canBeEmpty, &DoubleValidatorEx::canBeEmptyChanged))
         return;
-    m_canBeEmpty = canBeEmpty;
-    emit canBeEmptyChanged();
     emit changed();
 }
 

@@ -1,5 +1,7 @@
 #include "toolkit/WidgetFileDialog.h"
 
+#include "toolkit/StoreAndNotify.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -37,14 +39,17 @@ struct WidgetFileDialog::Private {
 
 namespace {
 
-// Stores a differing value and emits the property's signal; an equal value does nothing.
-template <typename T>
-bool storeValue(T& field, const T& value)
+// Stores a differing value, hands it to the dialog once there is one, then signals it.
+template <typename T, typename TDialog, typename TArg>
+void storeAndShow(WidgetFileDialog* self, QFileDialog* dialog, T& field, const T& value,
+    void (TDialog::*show)(TArg), void (WidgetFileDialog::*changed)())
 {
     if (field == value)
-        return false;
+        return;
     field = value;
-    return true;
+    if (dialog)
+        (dialog->*show)(value);
+    emit (self->*changed)();
 }
 
 }  // namespace
@@ -53,32 +58,19 @@ WidgetFileDialog::WidgetFileDialog(QObject* parent) : QObject(parent), d(std::ma
 
 WidgetFileDialog::~WidgetFileDialog() = default;
 
-QString WidgetFileDialog::title() const
-{
-    return d->title;
-}
+QString WidgetFileDialog::title() const { return d->title; }
 
 void WidgetFileDialog::setTitle(const QString& title)
 {
-    if (!storeValue(d->title, title))
-        return;
-    if (d->dialog)
-        d->dialog->setWindowTitle(title);
-    emit titleChanged();
+    storeAndShow(this, d->dialog, d->title, title, &QWidget::setWindowTitle, &WidgetFileDialog::titleChanged);
 }
 
-QStringList WidgetFileDialog::nameFilters() const
-{
-    return d->nameFilters;
-}
+QStringList WidgetFileDialog::nameFilters() const { return d->nameFilters; }
 
 void WidgetFileDialog::setNameFilters(const QStringList& filters)
 {
-    if (!storeValue(d->nameFilters, filters))
-        return;
-    if (d->dialog)
-        d->dialog->setNameFilters(filters);
-    emit nameFiltersChanged();
+    storeAndShow(this, d->dialog, d->nameFilters, filters, &QFileDialog::setNameFilters,
+        &WidgetFileDialog::nameFiltersChanged);
 }
 
 QString WidgetFileDialog::selectedNameFilter() const
@@ -88,11 +80,8 @@ QString WidgetFileDialog::selectedNameFilter() const
 
 void WidgetFileDialog::setSelectedNameFilter(const QString& filter)
 {
-    if (!storeValue(d->selectedNameFilter, filter))
-        return;
-    if (d->dialog)
-        d->dialog->selectNameFilter(filter);
-    emit selectedNameFilterChanged();
+    storeAndShow(this, d->dialog, d->selectedNameFilter, filter, &QFileDialog::selectNameFilter,
+        &WidgetFileDialog::selectedNameFilterChanged);
 }
 
 int WidgetFileDialog::selectedNameFilterIndex() const
@@ -106,76 +95,47 @@ void WidgetFileDialog::setSelectedNameFilterIndex(int index)
         setSelectedNameFilter(d->nameFilters.at(index));
 }
 
-bool WidgetFileDialog::selectExisting() const
-{
-    return d->selectExisting;
-}
+bool WidgetFileDialog::selectExisting() const { return d->selectExisting; }
 
 void WidgetFileDialog::setSelectExisting(bool selectExisting)
 {
-    if (storeValue(d->selectExisting, selectExisting))
-        emit selectExistingChanged();
+    storeAndNotify(this, d->selectExisting, selectExisting, &WidgetFileDialog::selectExistingChanged);
 }
 
-bool WidgetFileDialog::selectFolder() const
-{
-    return d->selectFolder;
-}
+bool WidgetFileDialog::selectFolder() const { return d->selectFolder; }
 
 void WidgetFileDialog::setSelectFolder(bool selectFolder)
 {
-    if (storeValue(d->selectFolder, selectFolder))
-        emit selectFolderChanged();
+    storeAndNotify(this, d->selectFolder, selectFolder, &WidgetFileDialog::selectFolderChanged);
 }
 
-bool WidgetFileDialog::selectMultiple() const
-{
-    return d->selectMultiple;
-}
+bool WidgetFileDialog::selectMultiple() const { return d->selectMultiple; }
 
 void WidgetFileDialog::setSelectMultiple(bool selectMultiple)
 {
-    if (storeValue(d->selectMultiple, selectMultiple))
-        emit selectMultipleChanged();
+    storeAndNotify(this, d->selectMultiple, selectMultiple, &WidgetFileDialog::selectMultipleChanged);
 }
 
-QString WidgetFileDialog::defaultSuffix() const
-{
-    return d->defaultSuffix;
-}
+QString WidgetFileDialog::defaultSuffix() const { return d->defaultSuffix; }
 
 void WidgetFileDialog::setDefaultSuffix(const QString& suffix)
 {
-    if (!storeValue(d->defaultSuffix, suffix))
-        return;
-    if (d->dialog)
-        d->dialog->setDefaultSuffix(suffix);
-    emit defaultSuffixChanged();
+    storeAndShow(this, d->dialog, d->defaultSuffix, suffix, &QFileDialog::setDefaultSuffix,
+        &WidgetFileDialog::defaultSuffixChanged);
 }
 
-QUrl WidgetFileDialog::folder() const
-{
-    return d->folder;
-}
+QUrl WidgetFileDialog::folder() const { return d->folder; }
 
 void WidgetFileDialog::setFolder(const QUrl& folder)
 {
-    if (!storeValue(d->folder, folder))
-        return;
-    if (d->dialog)
-        d->dialog->setDirectoryUrl(folder);
-    emit folderChanged();
+    storeAndShow(this, d->dialog, d->folder, folder, &QFileDialog::setDirectoryUrl, &WidgetFileDialog::folderChanged);
 }
 
-QString WidgetFileDialog::defaultName() const
-{
-    return d->defaultName;
-}
+QString WidgetFileDialog::defaultName() const { return d->defaultName; }
 
 void WidgetFileDialog::setDefaultName(const QString& name)
 {
-    if (storeValue(d->defaultName, name))
-        emit defaultNameChanged();
+    storeAndNotify(this, d->defaultName, name, &WidgetFileDialog::defaultNameChanged);
 }
 
 QVariantMap WidgetFileDialog::shortcuts() const
@@ -192,10 +152,7 @@ QVariantMap WidgetFileDialog::shortcuts() const
     return map;
 }
 
-bool WidgetFileDialog::visible() const
-{
-    return d->visible;
-}
+bool WidgetFileDialog::visible() const { return d->visible; }
 
 void WidgetFileDialog::setVisible(bool visible)
 {
@@ -205,41 +162,27 @@ void WidgetFileDialog::setVisible(bool visible)
         close();
 }
 
-bool WidgetFileDialog::sidebarVisible() const
-{
-    return d->sidebarVisible;
-}
+bool WidgetFileDialog::sidebarVisible() const { return d->sidebarVisible; }
 
 void WidgetFileDialog::setSidebarVisible(bool visible)
 {
-    if (storeValue(d->sidebarVisible, visible))
-        emit sidebarVisibleChagned();
+    storeAndNotify(this, d->sidebarVisible, visible, &WidgetFileDialog::sidebarVisibleChagned);
 }
 
-Qt::WindowModality WidgetFileDialog::modality() const
-{
-    return d->modality;
-}
+Qt::WindowModality WidgetFileDialog::modality() const { return d->modality; }
 
 void WidgetFileDialog::setModality(Qt::WindowModality modality)
 {
-    if (!storeValue(d->modality, modality))
-        return;
-    if (d->dialog)
-        d->dialog->setWindowModality(modality);
-    emit modalityChanged();
+    storeAndShow(this, d->dialog, d->modality, modality, &QWidget::setWindowModality,
+        &WidgetFileDialog::modalityChanged);
 }
 
-bool WidgetFileDialog::dontUseNativeDialog() const
-{
-    return d->dontUseNativeDialog;
-}
+bool WidgetFileDialog::dontUseNativeDialog() const { return d->dontUseNativeDialog; }
 
 void WidgetFileDialog::setDontUseNativeDialog(bool dontUse)
 {
     // The dialog is never native whatever this says; it is only stored and reported.
-    if (storeValue(d->dontUseNativeDialog, dontUse))
-        emit dontUseNativeDialogChanged();
+    storeAndNotify(this, d->dontUseNativeDialog, dontUse, &WidgetFileDialog::dontUseNativeDialogChanged);
 }
 
 void WidgetFileDialog::open()

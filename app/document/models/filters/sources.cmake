@@ -6,4 +6,5 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilterModel.h
   ${CMAKE_CURRENT_LIST_DIR}/FilterModels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilterModels.h
+  ${CMAKE_CURRENT_LIST_DIR}/FilterModelsProperty.h
 )
