@@ -110,6 +110,40 @@ inline SBinRange LevelRange(const uint16_t* levels, size_t n) {
   return range;
 }
 
+/// Below this many additions (bins reached times slots) a merge runs on the caller's thread.
+/// bench/imaging/tonemap/HistogramMerge_bench.cpp times the merge both ways, with the slots'
+/// tables last written on other cores as after a count: on eight pinned cores of a loaded
+/// machine the parallel merge won clearly from 16384 bins of 8 slots (0.35-0.53 of the
+/// caller's thread), about broke even at 12288 (0.76-1.11) and lost or tied at 9000 and
+/// below (0.96-1.72), where its threads only add their wake-up and their wait.
+inline constexpr size_t kParallelMergeAdditions = 12288 * 8;
+
+/// hist[b] += local(slot)[b] for every slot's bins in used[slot] within `all`, clearing
+/// what it adds; over bin ranges on the scheduler's threads from `parallelFrom` additions.
+template <typename Local>
+void MergeSlotHistograms(uint32_t* hist, SBinRange all, const SBinRange* used, size_t slots, const Local& local,
+                         size_t parallelFrom = kParallelMergeAdditions) {
+  const auto mergeBins = [&](size_t b0, size_t b1) {
+    for (size_t slot = 0; slot < slots; ++slot) {
+      if (used[slot].empty()) continue;
+      uint32_t* counts = local(slot);
+      const size_t begin = std::max<size_t>(all.first + b0, used[slot].first);
+      const size_t end = std::min<size_t>(all.first + b1, size_t{used[slot].last} + 1);
+      for (size_t b = begin; b < end; ++b) {
+        hist[b] += counts[b];
+        counts[b] = 0;
+      }
+    }
+  };
+  const size_t bins = size_t{all.last} - all.first + 1;
+  if (bins * slots < parallelFrom) {
+    mergeBins(0, bins);
+    return;
+  }
+  // Each bin takes one addition per slot: ranges of about kPixelGrain additions.
+  zvk::ForEachRange(bins, mergeBins, std::max<size_t>(64, kPixelGrain / slots));
+}
+
 /// Adds the bins of n pixels into hist[first .. last] and returns the bins that received
 /// counts: countChunk(begin, end, local) adds the pixels [begin, end) into `local`
 /// (indexed like hist, bins in [first, last]) and returns the bins it touched.
@@ -147,25 +181,7 @@ SBinRange ParallelHistogramBy(size_t n, uint32_t first, uint32_t last, const Cou
   });
   SBinRange all;
   for (size_t slot = 0; slot < slots; ++slot) all.Add(used[slot]);
-  if (all.empty()) return all;
-  // Each bin takes one addition per slot: ranges of about kPixelGrain additions, so that
-  // the few thousand bins a frame reaches are merged on all threads, not on the caller's.
-  const size_t binGrain = std::max<size_t>(64, kPixelGrain / slots);
-  zvk::ForEachRange(
-      size_t{all.last} - all.first + 1,
-      [&](size_t b0, size_t b1) {
-        for (size_t slot = 0; slot < slots; ++slot) {
-          if (used[slot].empty()) continue;
-          uint32_t* counts = local(slot);
-          const size_t begin = std::max<size_t>(all.first + b0, used[slot].first);
-          const size_t end = std::min<size_t>(all.first + b1, size_t{used[slot].last} + 1);
-          for (size_t b = begin; b < end; ++b) {
-            hist[b] += counts[b];
-            counts[b] = 0;
-          }
-        }
-      },
-      binGrain);
+  if (!all.empty()) MergeSlotHistograms(hist, all, used, slots, local);
   return all;
 }
 
