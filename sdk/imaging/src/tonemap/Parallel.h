@@ -112,10 +112,10 @@ inline SBinRange LevelRange(const uint16_t* levels, size_t n) {
 
 /// Below this many additions (bins reached times slots) a merge runs on the caller's thread.
 /// bench/imaging/tonemap/HistogramMerge_bench.cpp times the merge both ways, with the slots'
-/// tables last written on other cores as after a count: on eight pinned cores of a loaded
-/// machine the parallel merge won clearly from 16384 bins of 8 slots (0.35-0.53 of the
-/// caller's thread), about broke even at 12288 (0.76-1.11) and lost or tied at 9000 and
-/// below (0.96-1.72), where its threads only add their wake-up and their wait.
+/// tables last written on other cores as after a count. In three runs on eight pinned cores
+/// of a loaded machine the parallel merge took 0.90-1.72 times the caller's thread's time at
+/// 9000 bins of 8 slots and below, 0.76-1.11 at 12288, and 0.35-0.53 at 16384 in two runs
+/// of three: under the cut-off its threads add only their wake-up and their wait.
 inline constexpr size_t kParallelMergeAdditions = 12288 * 8;
 
 /// hist[b] += local(slot)[b] for every slot's bins in used[slot] within `all`, clearing
