@@ -1,12 +1,15 @@
 #pragma once
 // The benchmarks' recording: uint16 frames of a warm spot on a gradient, in degrees Celsius
 // (14-bit counts of 0.01 degrees), with a per-pixel gain/offset correction, held in memory
-// and listed in the tests' fake catalogue under a key, so that the pipeline and a
-// document open it as they would a file. The frames are copied from memory, as a reader of
-// a mapped file would; the fake's per-pixel generator would cost more than the step being
-// measured; beside it, the frame step of a document as its worker runs it. It holds 8 distinct frames, read in turn, so that each read copies a frame
-// that is not the one in the buffers.
+// and listed in the tests' fake catalogue under a key, so that the pipeline and a document
+// open it as they would a file. The frames are copied from memory in bands on the
+// scheduler's threads, as the movie readers read theirs from a file (the fake's per-pixel
+// generator would cost more than the step being measured); beside it, the frame step of a
+// document as its worker runs it. It holds 8 distinct frames, read in turn, so that each
+// read copies a frame that is not the one in the buffers.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,12 +17,14 @@
 #include <vector>
 
 #include "FakeImagerFile.h"
+#include "zvk/ParallelRanges.h"
 #include "zvk/imaging/Pipeline.h"
 #include "zvk/reduce/CorrectionReduceObject.h"
 
 namespace zvk::bench {
 
 constexpr uint32_t kDistinctFrames = 8;
+constexpr size_t kReadBandBytes = 512 * 1024;
 constexpr uint32_t kRecordingFrames = 1000;
 
 // Degrees Celsius: 14-bit counts of 0.01 degrees under the correction's default clamp.
@@ -30,8 +35,7 @@ inline uint16_t Scene(uint32_t f, uint32_t x, uint32_t y, uint32_t w, uint32_t h
   return static_cast<uint16_t>(2000 + 3000 * x / w + 1000 * y / h + noise + (warm ? 4000 : 0) + 10 * f);
 }
 
-// A stream that copies its frames from memory, as a reader of a mapped file would; the
-// fake's per-pixel generator would cost more than the step being measured.
+// A stream that copies its frames from memory in bands, as a movie reader reads its file.
 class CMemoryStream : public test::CFakeImagerStream {
  public:
   CMemoryStream(uint32_t width, uint32_t height) {
@@ -54,8 +58,14 @@ class CMemoryStream : public test::CFakeImagerStream {
         dst.rowStride < uint64_t{w} * 2)
       return false;
     const uint16_t* src = m_frames[frame % kDistinctFrames].data();
-    for (uint32_t y = 0; y < h; ++y)
-      std::memcpy(static_cast<uint8_t*>(dst.data) + y * dst.rowStride, src + size_t{y} * w, size_t{w} * 2);
+    // In bands of rows on the scheduler's threads, as the movie readers read a frame from
+    // their file in bands of about 512 KiB.
+    const size_t rowBytes = size_t{w} * 2;
+    const size_t rows = std::max<size_t>(1, kReadBandBytes / rowBytes);
+    ForEachRangeIsolated(h, rows, [&](size_t first, size_t end) {
+      for (size_t y = first; y < end; ++y)
+        std::memcpy(static_cast<uint8_t*>(dst.data) + y * dst.rowStride, src + y * w, rowBytes);
+    });
     preset = 0;
     if (auto info = records.GetFrameInfoForStream(recordStream, 0, true)) {
       info->time = timeAt(frame);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -263,6 +264,14 @@ TEST(ScaleUpdater, ValueAxisSpansTheFinalFramesExtremes) {
   EXPECT_FLOAT_EQ(s.scale.valueAxis()[1023], 1023 * w + w / 2);
 }
 
+// NaNs (also at the start of the threads' parts) and a few status bits over n pixels.
+void SprinkleNaNsAndStatus(float* px, uint8_t* status, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) {
+    if (i % 10240 < 3 || i % 977 == 0) px[i] = std::numeric_limits<float>::quiet_NaN();
+    if (i % 4099 == 0) status[i] = static_cast<uint8_t>(1u << (i % 5));
+  }
+}
+
 // Frames large enough to be split over the threads: the value axis and the status table
 // are those of one pass over every pixel, with NaNs (also at the start of parts) passed
 // over and the signed zero that one pass meets first kept.
@@ -282,10 +291,7 @@ TEST(ScaleUpdater, LargeFrameAxisAndStatusMatchOnePass) {
     auto* px = static_cast<float*>(s.data.converted.data);
     auto* status = static_cast<uint8_t*>(s.data.status.data);
     const uint32_t n = s.data.numPixels;
-    for (uint32_t i = 0; i < n; ++i) {
-      if (i % 10240 < 3 || i % 977 == 0) px[i] = std::numeric_limits<float>::quiet_NaN();
-      if (i % 4099 == 0) status[i] = static_cast<uint8_t>(1u << (i % 5));
-    }
+    SprinkleNaNsAndStatus(px, status, n);
     px[0] = c.first;
     px[n / 2] = c.second;
     s.scale.setScaleMode(EScaleMode::Linear);
@@ -302,6 +308,37 @@ TEST(ScaleUpdater, LargeFrameAxisAndStatusMatchOnePass) {
     for (uint32_t i = 0; i < n; ++i) expected[index[i]] |= status[i];
     EXPECT_EQ(std::memcmp(s.scale.statusByIndex(), expected, 256), 0) << c.what;
   }
+}
+
+// PE takes the value axis and the status table inside its own count and colour passes,
+// band by band; with the scale table off its colour pass has no bands of the stage's, so
+// the table is collected apart. Either way both are those of one pass over every pixel.
+TEST(ScaleUpdater, PeBandsGiveTheAxisAndStatusOfOnePass) {
+  constexpr uint16_t kW = 320, kH = 256;
+  for (const bool wantScale : {true, false})
+    for (const float zeros : {0.0f, -0.0f}) {
+      SStage s(kW, kH, TEMPERATURE_FACTORY, 1, 2);
+      auto* px = static_cast<float*>(s.data.converted.data);
+      auto* status = static_cast<uint8_t*>(s.data.status.data);
+      const uint32_t n = s.data.numPixels;
+      SprinkleNaNsAndStatus(px, status, n);
+      px[n / 3] = zeros;
+      px[2 * n / 3] = -zeros;
+      s.scale.setScaleMode(EScaleMode::PE);
+      s.scale.setWantScale(wantScale);
+      ASSERT_TRUE(s.scale.Update());
+      float lo = 1.0f, hi = 0.0f;
+      MinMax(STypedData{px, Flt32}, n, lo, hi);
+      const float w = (hi - lo) / static_cast<float>(CScaleUpdater::kValueAxisSize);
+      for (uint32_t i = 0; i < CScaleUpdater::kValueAxisSize; ++i)
+        ASSERT_EQ(std::bit_cast<uint32_t>(s.scale.valueAxis()[i]),
+                  std::bit_cast<uint32_t>(lo + static_cast<float>(i) * w + w / 2.0f))
+            << i << " scale " << wantScale << " first zero " << std::signbit(zeros);
+      uint8_t expected[256] = {};
+      const uint8_t* index = s.scale.indexImage();
+      for (uint32_t i = 0; i < n; ++i) expected[index[i]] |= status[i];
+      EXPECT_EQ(std::memcmp(s.scale.statusByIndex(), expected, 256), 0) << wantScale;
+    }
 }
 
 TEST(ScaleUpdater, LockedScaleIgnoresTheMovingActiveRoi) {

@@ -233,40 +233,45 @@ bool CScaleUpdater::FitIndexImage() {
   return true;
 }
 
-void CScaleUpdater::FillValueAxis() {
+void CScaleUpdater::BandExtremes(int band, uint32_t begin, uint32_t end) {
   const TypedImageView& frame = data_->finalView;
-  if (!HasValueAxisType(frame.type)) return;
-  // Crossed: MinMax leaves them so when it finds no value. A band's extremes replace the
-  // running ones only when strictly beyond them, as one pass over the frame would keep the
-  // first of equal values.
-  float bandLo[kMaxBands], bandHi[kMaxBands];
+  // Crossed: MinMax leaves them so when it finds no value.
+  bandLo_[band] = 1.0f;
+  bandHi_[band] = 0.0f;
+  if (frame.type == Flt32 &&
+      FloatExtremes(static_cast<const float*>(frame.data) + begin, end - begin, bandLo_[band], bandHi_[band]))
+    return;
   const size_t elementBytes = DataTypeWidth(frame.type);
-  ForBands(data_->numPixels, [&](int band, uint32_t begin, uint32_t end) {
-    bandLo[band] = 1.0f;
-    bandHi[band] = 0.0f;
-    if (frame.type == Flt32 &&
-        FloatExtremes(static_cast<const float*>(frame.data) + begin, end - begin, bandLo[band], bandHi[band]))
-      return;
-    MinMax(STypedData{static_cast<uint8_t*>(frame.data) + size_t{begin} * elementBytes, frame.type},
-           end - begin, bandLo[band], bandHi[band]);
-  });
-  const int bands = BandCount(data_->numPixels);
+  MinMax(STypedData{static_cast<uint8_t*>(frame.data) + size_t{begin} * elementBytes, frame.type}, end - begin,
+         bandLo_[band], bandHi_[band]);
+}
+
+void CScaleUpdater::FinishValueAxis(int bands) {
+  // A band's extremes replace the running ones only when strictly beyond them, as one pass
+  // over the frame would keep the first of equal values; so the axis is the same however
+  // the frame was cut into bands.
   float lo = 1.0f, hi = 0.0f;
   bool found = false;
   for (int band = 0; band < bands; ++band) {
-    if (!(bandLo[band] <= bandHi[band])) continue;
+    if (!(bandLo_[band] <= bandHi_[band])) continue;
     if (!found) {
-      lo = bandLo[band];
-      hi = bandHi[band];
+      lo = bandLo_[band];
+      hi = bandHi_[band];
       found = true;
       continue;
     }
-    if (bandLo[band] < lo) lo = bandLo[band];
-    if (bandHi[band] > hi) hi = bandHi[band];
+    if (bandLo_[band] < lo) lo = bandLo_[band];
+    if (bandHi_[band] > hi) hi = bandHi_[band];
   }
   if (!(lo <= hi)) return;
   const float w = (hi - lo) / static_cast<float>(kValueAxisSize);
   for (uint32_t i = 0; i < kValueAxisSize; ++i) valueAxis_[i] = lo + static_cast<float>(i) * w + w / 2.0f;
+}
+
+void CScaleUpdater::FillValueAxis() {
+  if (!HasValueAxisType(data_->finalView.type)) return;
+  ForBands(data_->numPixels, [&](int band, uint32_t begin, uint32_t end) { BandExtremes(band, begin, end); });
+  FinishValueAxis(BandCount(data_->numPixels));
 }
 
 void CScaleUpdater::ChooseLevelAndSpan(EIsothermUnit unit) {
@@ -350,39 +355,95 @@ void CScaleUpdater::Render() {
   }
 }
 
-void CScaleUpdater::CollectStatus() {
+uint32_t CScaleUpdater::StatusPixels() const {
+  if (data_->status.data == nullptr) return 0;
+  return data_->status.width * data_->status.height >= data_->numPixels ? data_->numPixels : 0;
+}
+
+void CScaleUpdater::OrStatus(int band, uint32_t begin, uint32_t end) {
   const uint8_t* index = index_.get();
   const auto* status = static_cast<const uint8_t*>(data_->status.data);
-  const uint32_t n = data_->status.width * data_->status.height >= data_->numPixels ? data_->numPixels : 0;
-  if (status == nullptr || n == 0) {
+  // An OR of bytes gives the same table in any order; four partial tables per band break
+  // the dependency between neighbouring pixels of one index.
+  uint8_t(&p)[4][kLevels] = statusParts_[band];
+  std::memset(p, 0, sizeof p);
+  uint32_t i = begin;
+  for (; i + 8 <= end; i += 8) {
+    if (AllZero8(status + i)) continue;
+    for (uint32_t k = 0; k < 8; k += 4) {
+      p[0][index[i + k]] |= status[i + k];
+      p[1][index[i + k + 1]] |= status[i + k + 1];
+      p[2][index[i + k + 2]] |= status[i + k + 2];
+      p[3][index[i + k + 3]] |= status[i + k + 3];
+    }
+  }
+  for (; i < end; ++i) p[0][index[i]] |= status[i];
+}
+
+void CScaleUpdater::FinishStatus(int bands) {
+  for (uint32_t k = 0; k < kLevels; ++k) {
+    uint8_t bits = 0;
+    for (int band = 0; band < bands; ++band) {
+      const uint8_t(&p)[4][kLevels] = statusParts_[band];
+      bits |= static_cast<uint8_t>(p[0][k] | p[1][k] | p[2][k] | p[3][k]);
+    }
+    statusByIndex_[k] = bits;
+  }
+}
+
+void CScaleUpdater::CollectStatus() {
+  const uint32_t n = StatusPixels();
+  if (n == 0) {
     std::memset(statusByIndex_, 0, sizeof statusByIndex_);
     return;
   }
-  // An OR of bytes gives the same table in any order; four partial tables per band break
-  // the dependency between neighbouring pixels of one index.
-  uint8_t partial[kMaxBands][4][kLevels];
-  ForBands(n, [&](int band, uint32_t begin, uint32_t end) {
-    uint8_t(&p)[4][kLevels] = partial[band];
-    std::memset(p, 0, sizeof p);
-    uint32_t i = begin;
-    for (; i + 8 <= end; i += 8) {
-      if (AllZero8(status + i)) continue;
-      for (uint32_t k = 0; k < 8; k += 4) {
-        p[0][index[i + k]] |= status[i + k];
-        p[1][index[i + k + 1]] |= status[i + k + 1];
-        p[2][index[i + k + 2]] |= status[i + k + 2];
-        p[3][index[i + k + 3]] |= status[i + k + 3];
-      }
-    }
-    for (; i < end; ++i) p[0][index[i]] |= status[i];
-  });
-  const int bands = BandCount(n);
-  for (uint32_t k = 0; k < kLevels; ++k) {
-    uint8_t bits = 0;
-    for (int band = 0; band < bands; ++band)
-      bits |= static_cast<uint8_t>(partial[band][0][k] | partial[band][1][k] | partial[band][2][k] | partial[band][3][k]);
-    statusByIndex_[k] = bits;
+  ForBands(n, [&](int band, uint32_t begin, uint32_t end) { OrStatus(band, begin, end); });
+  FinishStatus(BandCount(n));
+}
+
+void CScaleUpdater::RenderInBands() {
+  // The extremes of the value axis and the status table ride on the PE renderer's count
+  // and colour passes, band by band while the band is in the core's cache: each was a
+  // pass over the frame of its own, with a fork and a join.
+  const uint32_t n = data_->numPixels;
+  const uint32_t statusPixels = StatusPixels();
+  passes_ = {};
+  passes_.context = this;
+  passBands_ = 0;
+  colourBands_ = 0;
+  valueAxisDone_ = false;
+  if (HasValueAxisType(data_->finalView.type)) {
+    passes_.counting = [](void* self, size_t band, size_t bands, size_t begin, size_t end) {
+      auto& u = *static_cast<CScaleUpdater*>(self);
+      if (band == 0) u.passBands_ = static_cast<int>(bands);
+      if (bands <= kPassBands) u.BandExtremes(static_cast<int>(band), static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
+    };
   }
+  passes_.counted = [](void* self, bool banded) {
+    auto& u = *static_cast<CScaleUpdater*>(self);
+    if (banded && u.passes_.counting && u.passBands_ <= static_cast<int>(kPassBands))
+      u.FinishValueAxis(u.passBands_);
+    else
+      u.FillValueAxis();
+    u.valueAxisDone_ = true;
+  };
+  if (statusPixels == n) {
+    passes_.coloured = [](void* self, size_t band, size_t bands, size_t begin, size_t end) {
+      auto& u = *static_cast<CScaleUpdater*>(self);
+      if (band == 0) u.colourBands_ = static_cast<int>(bands);
+      if (bands <= kPassBands)
+        u.OrStatus(static_cast<int>(band), static_cast<uint32_t>(begin),
+                                                     static_cast<uint32_t>(end));
+    };
+  }
+  pe_.setBandPasses(&passes_);
+  Render();
+  pe_.setBandPasses(nullptr);
+  if (!valueAxisDone_) FillValueAxis();
+  if (passes_.coloured && passes_.colouredAll && colourBands_ > 0 && colourBands_ <= static_cast<int>(kPassBands))
+    FinishStatus(colourBands_);
+  else
+    CollectStatus();
 }
 
 bool CScaleUpdater::Update() {
@@ -392,6 +453,12 @@ bool CScaleUpdater::Update() {
   // past the index image.
   if (frame.data == nullptr || frame.width != data_->width || frame.height != data_->height) return false;
   if (!FitIndexImage()) return false;
+  if (!lockScale_ && scaleMode_ == EScaleMode::PE && data_->numPixels == uint64_t{data_->width} * data_->height) {
+    ChooseLevelAndSpan(CurrentUnit());
+    factor_ = FactorFor();
+    RenderInBands();
+    return true;
+  }
   FillValueAxis();
   if (lockScale_) {
     locked_.BuildPaletteIndexes(index_.get(), STypedData{frame.data, frame.type}, data_->width, data_->height,

@@ -9,7 +9,6 @@
 #include "zvk/File.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
-#include "zvk/ParallelRanges.h"
 #include "zvk/StagedFile.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/reduce/FOVReduceObject.h"
@@ -71,16 +70,11 @@ bool CStatsUpdater::HasFrame() const {
 }
 
 void CStatsUpdater::Update() {
-  if (!HasFrame()) return;
-  const auto fov = data_->reduceObjects.GetFOV(false);
-  const auto parameters = data_->reduceObjects.GetObjectParameters(false);
-  // Each ROI writes only its own record, and its statistics do not depend on the threads,
-  // so ROIs run side by side: a small region alone keeps few threads busy.
-  const reduce::CRoiList& rois = *rois_;
-  ForEachRangeParallel(rois.size(), 1, [&](size_t first, size_t end) {
-    for (size_t i = first; i != end; ++i)
-      if (const reduce::TRoiPtr& roi = rois[i]) Measure(*roi, fov.get(), parameters.get());
-  });
+  // One banded pass over the frame for all masked ROIs: measured one by one, each ROI was a
+  // pass of its own with a fork and a join, and the whole image alone kept the cores busy.
+  allIndices_.resize(rois_->size());
+  for (size_t i = 0; i < allIndices_.size(); ++i) allIndices_[i] = static_cast<uint32_t>(i);
+  Update(allIndices_);
 }
 
 void CStatsUpdater::Update(unsigned index) {

@@ -65,6 +65,7 @@ void CPERenderer::BuildPaletteIndexesDirect(uint8_t* out, const T* px, uint32_t 
       detail::ColourPass(out, n, colourAt);
     }
   }
+  if (m_passes && m_passes->counted) m_passes->counted(m_passes->context, false);
   const uint8_t* table = tables.table();
   binColours.resize(bins.size());
   for (size_t j = 0; j < bins.size(); ++j)
@@ -153,7 +154,15 @@ void CPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32_
   rescale.Setup(lo, hi, m_useLog, m_scaleSet, m_scale, tables.top());
   if (m_levels.size() != n) m_levels.assign(n, 0);
   uint16_t* levels = m_levels.data();
-  const detail::SBinRange used = detail::CountRescaledLevels(rescale, px, n, levels, tables, m_scratch);
+  SBandPasses* passes = m_passes;
+  const auto counting = [passes](size_t band, size_t bands, size_t begin, size_t end) {
+    if (passes && passes->counting) passes->counting(passes->context, band, bands, begin, end);
+  };
+  const auto coloured = [passes](size_t band, size_t bands, size_t begin, size_t end) {
+    if (passes && passes->coloured) passes->coloured(passes->context, band, bands, begin, end);
+  };
+  const detail::SBinRange used = detail::CountRescaledLevels(rescale, px, n, levels, tables, m_scratch, counting);
+  if (passes && passes->counted) passes->counted(passes->context, n > 0);
   tables.Equalise(m_p, m_colours, used);
   const uint8_t* table = tables.table();
   if (scale) {
@@ -161,9 +170,10 @@ void CPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32_
     // rescaling never lowers a level as the value rises, under any bounds, factor or log.
     CScaleCollector collector(lowerEnd, upperEnd);
     if (m_marks.size() != size_t(tables.top()) + 1) m_marks.assign(size_t(tables.top()) + 1, 0);
-    detail::ColourPassWithTopMaxima<T>(
+    const bool colouredAll = detail::ColourPassWithTopMaxima<T>(
         out, n, levels, table, tables.histogram(), used, m_marks.data(), [px](size_t i) { return px[i]; },
-        [](double e) { return detail::BoundToType<T>(e); }, collector);
+        [](double e) { return detail::BoundToType<T>(e); }, collector, coloured);
+    if (passes) passes->colouredAll = colouredAll;
     collector.Finish(scale, true);
   } else {
     detail::ColourPass(out, n, [table, levels](size_t i) { return table[levels[i]]; });

@@ -54,6 +54,11 @@ void ForEachChunk(size_t n, size_t chunks, const Body& body) {
   });
 }
 
+/// Per-chunk work of a caller that a pass does nothing for: work(chunk, chunks, begin, end).
+struct SNoChunkWork {
+  void operator()(size_t, size_t, size_t, size_t) const {}
+};
+
 /// Counts binOf(i) for i in [begin, end) into hist; returns the bins it touched. The
 /// functor is copied, so it should hold what it reads by value.
 template <typename BinOf>
@@ -105,6 +110,40 @@ inline SBinRange LevelRange(const uint16_t* levels, size_t n) {
   return range;
 }
 
+/// Below this many additions (bins reached times slots) a merge runs on the caller's thread.
+/// bench/imaging/tonemap/HistogramMerge_bench.cpp times the merge both ways, with the slots'
+/// tables last written on other cores as after a count. In three runs on eight pinned cores
+/// of a loaded machine the parallel merge took 0.90-1.72 times the caller's thread's time at
+/// 9000 bins of 8 slots and below, 0.76-1.11 at 12288, and 0.35-0.53 at 16384 in two runs
+/// of three: under the cut-off its threads add only their wake-up and their wait.
+inline constexpr size_t kParallelMergeAdditions = 12288 * 8;
+
+/// hist[b] += local(slot)[b] for every slot's bins in used[slot] within `all`, clearing
+/// what it adds; over bin ranges on the scheduler's threads from `parallelFrom` additions.
+template <typename Local>
+void MergeSlotHistograms(uint32_t* hist, SBinRange all, const SBinRange* used, size_t slots, const Local& local,
+                         size_t parallelFrom = kParallelMergeAdditions) {
+  const auto mergeBins = [&](size_t b0, size_t b1) {
+    for (size_t slot = 0; slot < slots; ++slot) {
+      if (used[slot].empty()) continue;
+      uint32_t* counts = local(slot);
+      const size_t begin = std::max<size_t>(all.first + b0, used[slot].first);
+      const size_t end = std::min<size_t>(all.first + b1, size_t{used[slot].last} + 1);
+      for (size_t b = begin; b < end; ++b) {
+        hist[b] += counts[b];
+        counts[b] = 0;
+      }
+    }
+  };
+  const size_t bins = size_t{all.last} - all.first + 1;
+  if (bins * slots < parallelFrom) {
+    mergeBins(0, bins);
+    return;
+  }
+  // Each bin takes one addition per slot: ranges of about kPixelGrain additions.
+  zvk::ForEachRange(bins, mergeBins, std::max<size_t>(64, kPixelGrain / slots));
+}
+
 /// Adds the bins of n pixels into hist[first .. last] and returns the bins that received
 /// counts: countChunk(begin, end, local) adds the pixels [begin, end) into `local`
 /// (indexed like hist, bins in [first, last]) and returns the bins it touched.
@@ -114,11 +153,18 @@ inline SBinRange LevelRange(const uint16_t* levels, size_t n) {
 /// chunk to the next; a scheduler with more threads than chunks gives each chunk its own.
 /// `scratch` holds only zeros between calls: the merge clears what it adds, so no pass
 /// clears or adds the bins a frame never reaches.
-template <typename CountChunk>
+///
+/// before(chunk, chunks, begin, end) runs on each chunk just ahead of its count, on the
+/// thread that counts it, so a caller's own pass over the same pixels finds them in the cache.
+template <typename CountChunk, typename BeforeChunk = SNoChunkWork>
 SBinRange ParallelHistogramBy(size_t n, uint32_t first, uint32_t last, const CountChunk& countChunk, uint32_t* hist,
-                              std::vector<uint32_t>& scratch) {
+                              std::vector<uint32_t>& scratch, const BeforeChunk& before = {}) {
   const size_t chunks = ChunkCount(n);
-  if (chunks <= 1) return n > 0 ? countChunk(size_t{0}, n, hist) : SBinRange{};
+  if (chunks <= 1) {
+    if (n == 0) return SBinRange{};
+    before(size_t{0}, size_t{1}, size_t{0}, n);
+    return countChunk(size_t{0}, n, hist);
+  }
   const size_t threads = ThreadSlots();
   const bool perThread = threads <= chunks;
   const size_t slots = perThread ? threads : chunks;
@@ -130,29 +176,12 @@ SBinRange ParallelHistogramBy(size_t n, uint32_t first, uint32_t last, const Cou
     // A thread runs its chunks one after another, so its slot is never counted into twice
     // at once.
     const size_t slot = perThread ? std::min(CurrentThreadSlot(), slots - 1) : c;
+    before(c, chunks, begin, end);
     used[slot].Add(countChunk(begin, end, local(slot)));
   });
   SBinRange all;
   for (size_t slot = 0; slot < slots; ++slot) all.Add(used[slot]);
-  if (all.empty()) return all;
-  // Each bin takes one addition per slot: ranges of about kPixelGrain additions, so that
-  // the few thousand bins a frame reaches are merged on all threads, not on the caller's.
-  const size_t binGrain = std::max<size_t>(64, kPixelGrain / slots);
-  zvk::ForEachRange(
-      size_t{all.last} - all.first + 1,
-      [&](size_t b0, size_t b1) {
-        for (size_t slot = 0; slot < slots; ++slot) {
-          if (used[slot].empty()) continue;
-          uint32_t* counts = local(slot);
-          const size_t begin = std::max<size_t>(all.first + b0, used[slot].first);
-          const size_t end = std::min<size_t>(all.first + b1, size_t{used[slot].last} + 1);
-          for (size_t b = begin; b < end; ++b) {
-            hist[b] += counts[b];
-            counts[b] = 0;
-          }
-        }
-      },
-      binGrain);
+  if (!all.empty()) MergeSlotHistograms(hist, all, used, slots, local);
   return all;
 }
 
@@ -168,9 +197,9 @@ SBinRange ParallelHistogram(size_t n, uint32_t first, uint32_t last, const BinOf
 /// Rescales `n` pixels into their levels and counts the levels into the table's
 /// histogram; the bins touched. The levels of a block are counted while the block is
 /// still in the cache.
-template <typename T>
+template <typename T, typename BeforeChunk = SNoChunkWork>
 SBinRange CountRescaledLevels(const SRescaler<T>& rescale, const T* px, size_t n, uint16_t* levels,
-                              CPlateauTable& tables, std::vector<uint32_t>& scratch) {
+                              CPlateauTable& tables, std::vector<uint32_t>& scratch, const BeforeChunk& before = {}) {
   return ParallelHistogramBy(
       n, 0, tables.top(),
       [&](size_t begin, size_t end, uint32_t* hist) {
@@ -184,7 +213,7 @@ SBinRange CountRescaledLevels(const SRescaler<T>& rescale, const T* px, size_t n
         }
         return touched;
       },
-      tables.histogram(), scratch);
+      tables.histogram(), scratch, before);
 }
 
 /// Smallest and largest pixel of `n` values; NaN pixels never win, and of equal values
@@ -316,16 +345,18 @@ void ColourPassWithMaxima(uint8_t* out, size_t n, const ColourOf& colourOf, cons
 /// values of a level lie above those of every lower level, so a colour's largest value is
 /// among the pixels of the highest counted level of that colour. `hist` holds the counts
 /// of the levels in `used`, which every pixel's level lies in; `marks` has room for the
-/// levels up to used.last and is written over.
-template <typename V, typename ValueOf, typename ToValue>
-void ColourPassWithTopMaxima(uint8_t* out, size_t n, const uint16_t* levels, const uint8_t* table,
+/// levels up to used.last and is written over. after(chunk, chunks, begin, end) runs on
+/// each chunk once its colours are written, on the thread that wrote them; false when no
+/// pixel was coloured (the levels reached no bin), so `after` never ran.
+template <typename V, typename ValueOf, typename ToValue, typename AfterChunk = SNoChunkWork>
+bool ColourPassWithTopMaxima(uint8_t* out, size_t n, const uint16_t* levels, const uint8_t* table,
                              const uint32_t* hist, SBinRange used, uint16_t* marks, const ValueOf& valueOf,
-                             const ToValue& toValue, CScaleCollector& collector) {
+                             const ToValue& toValue, CScaleCollector& collector, const AfterChunk& after = {}) {
   // No level reaches 2^16, so the marker of a colour without levels is never matched.
   uint32_t topOf[256];
   bool drawn[256] = {};
   std::fill(topOf, topOf + 256, UINT32_MAX);
-  if (used.empty()) return;
+  if (used.empty()) return false;
   for (uint32_t l = used.first; l <= used.last; ++l)
     if (hist[l] > 0) topOf[table[l]] = l, drawn[table[l]] = true;
   // Each level's colour with a flag above it where the level is its colour's top one, so
@@ -352,12 +383,14 @@ void ColourPassWithTopMaxima(uint8_t* out, size_t n, const uint16_t* levels, con
       return colour;
     };
     WriteColours(out, begin, end, colourAt);
+    after(c, chunks, begin, end);
     // Every colour drawn anywhere: a chunk without pixels of one keeps its start, which
     // the merge takes only where no chunk has a larger value.
     for (int k = 0; k < 256; ++k)
       if (drawn[k]) part.Entry(static_cast<uint8_t>(k)) = static_cast<double>(best[k]);
   });
   for (size_t c = 0; c < chunks; ++c) collector.Merge(*parts[c]);
+  return true;
 }
 
 }  // namespace zvk::ir::detail

@@ -2,6 +2,7 @@
 /// \file
 /// Plateau-equalisation (PE) rendering of a frame into 8-bit palette indexes.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +21,24 @@ struct SRendererListener {
   void (*callback)(void* context) = nullptr;
   void* context = nullptr;
   void (*release)(void* context) = nullptr;
+};
+
+/// A caller's own work over the frame a renderer colours, done inside the renderer's passes
+/// band by band while each band sits in the cache of the core that counts or colours it,
+/// instead of in passes and joins of its own. The bands are at most 32, cover the pixels in
+/// order and depend on the pixel count alone; band calls run at the same time on the task
+/// scheduler's threads, so each may write only what belongs to its band.
+struct SBandPasses {
+  void* context = nullptr;
+  /// On pixels [begin, end) of band `band` of `bands`, just before the count reads them.
+  void (*counting)(void* context, size_t band, size_t bands, size_t begin, size_t end) = nullptr;
+  /// Once per frame on the caller's thread, after the count and before the bin colours are
+  /// taken; `banded` is false when `counting` was not called for this frame's bands.
+  void (*counted)(void* context, bool banded) = nullptr;
+  /// On band `band` of `bands` once its indexes [begin, end) are written.
+  void (*coloured)(void* context, size_t band, size_t bands, size_t begin, size_t end) = nullptr;
+  /// Set by the renderer when `coloured` ran over every band of the frame.
+  bool colouredAll = false;
 };
 
 /// Turns one frame into one palette index per pixel by plateau equalisation: every
@@ -63,6 +82,10 @@ class CPERenderer {
   /// Goes back to the factor derived from the range; the stored factor is kept.
   void ResetScale() { m_scaleSet = false; }
 
+  /// The caller's band work for the following `BuildPaletteIndexes` calls (not owned; null
+  /// for none). Without `counted` having run, a call left every output untouched.
+  void setBandPasses(SBandPasses* passes) { m_passes = passes; }
+
   /// Writes width x height indexes to `out`, resizes `binColours` to `bins` and colours
   /// each bin centre, and fills the 257 entries of `scale` when it is not null (entry 0
   /// the lower end, entry k the largest value drawn with colour k - 1). With `useRange`
@@ -103,6 +126,7 @@ class CPERenderer {
   bool m_scaleSet = false;
   std::vector<SRendererListener> m_pListeners;
   std::vector<SRendererListener> m_logListeners;
+  SBandPasses* m_passes = nullptr;
 };
 
 }  // namespace zvk::ir

@@ -142,7 +142,15 @@ class CScaleUpdater {
   void ChooseLevelAndSpan(EIsothermUnit unit);
   std::optional<float> FactorFor() const;
   void Render();
+  // PE's render with the value axis and the status table taken inside its passes.
+  void RenderInBands();
   void CollectStatus();
+  // The pieces of FillValueAxis and CollectStatus that one band of pixels runs.
+  void BandExtremes(int band, uint32_t begin, uint32_t end);
+  void FinishValueAxis(int bands);
+  uint32_t StatusPixels() const;
+  void OrStatus(int band, uint32_t begin, uint32_t end);
+  void FinishStatus(int bands);
 
   SImageData* data_;
   reduce::CRoiList* rois_;
@@ -164,6 +172,15 @@ class CScaleUpdater {
   std::vector<uint8_t> binIndexes_;
   double scale_[kScaleSize] = {};
   uint8_t statusByIndex_[kLevels] = {};
+  // The bands' partial extremes and status tables of the frame being mapped.
+  static constexpr size_t kPassBands = 32;
+  float bandLo_[kPassBands] = {};
+  float bandHi_[kPassBands] = {};
+  uint8_t statusParts_[kPassBands][4][kLevels] = {};
+  SBandPasses passes_;
+  int passBands_ = 0;
+  int colourBands_ = 0;
+  bool valueAxisDone_ = false;
   double lsMin_ = 0.0;
   double lsMax_ = 0.0;
   DataRange range_;

@@ -66,6 +66,8 @@ class CStatsUpdater {
   // The regions of the last Update(indices), kept so that later frames reuse them.
   std::vector<reduce::SStatsRegion> regions_;
   std::vector<reduce::SRoi*> regionRois_;
+  // Every index of the list, for Update().
+  std::vector<uint32_t> allIndices_;
 };
 
 }  // namespace zvk::ir
