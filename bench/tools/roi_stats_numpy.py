@@ -1,7 +1,7 @@
 """The yardstick for facade-dump's per-frame ROI statistics: what a user would write
 instead. It reads a FITS recording with astropy and prints, for every frame, numpy's
-minimum, maximum, mean and standard deviation of ten 100 x 100 slices, the same ROIs that
-ROI_ARGS gives facade-dump.
+minimum, maximum, mean and standard deviation of ten 100 x 100 slices, the ROIs that
+`--facade-args` prints as facade-dump's options.
 
 Run by hand, beside facade-dump on the same file, pinned and timed:
 
@@ -12,8 +12,9 @@ Run by hand, beside facade-dump on the same file, pinned and timed:
         $(/usr/bin/python3 bench/tools/roi_stats_numpy.py --facade-args) /tmp/sample1000.fits > /dev/null
 
 and the same with `taskset -c 0` for one core. Compare "Elapsed (wall clock) time" and
-"User time" + "System time". The script touches the file once first (not timed apart),
-so run each program twice and take the second run: both then read from the page cache.
+"User time" + "System time". Read the file once before (cat FILE > /dev/null), so that
+both programs take it from the page cache, and alternate the runs: under a varying load
+only runs side by side compare.
 
 usage: roi_stats_numpy.py FITS | --facade-args
 """
