@@ -152,16 +152,21 @@ void PrintStats(const std::vector<zvk::reduce::TRoiPtr>& rois, uint32_t frame) {
 int DumpFrames(CImagerFile& file, const SOptions& options, const std::vector<zvk::reduce::TRoiPtr>& rois) {
   const bool superframes = file.isSuperframing();
   const int32_t filter = superframes ? -2 : -1;
+  // Only the rendered picture reads the other ROIs' statistics (the whole image's range);
+  // without one, only the ROIs printed are measured.
+  const bool allRois = !options.png.empty();
+  const auto firstAdded = static_cast<uint32_t>(file.rois().size() - rois.size());
   uint32_t frame = 0;
   bool atEnd = false;
   bool pngWritten = options.png.empty();
   std::printf("frame\troi\tcount\tmean\tmin\tmax\tstddev\n");
   for (bool found = file.FirstFrame(filter, frame, atEnd, 0); found;
        found = file.NextFrame(frame, filter, frame, atEnd, 0)) {
-    if (!(superframes ? file.GetSuperframe(frame, true) : file.GetFrame(frame, true))) {
+    if (!(superframes ? file.GetSuperframe(frame, allRois) : file.GetFrame(frame, allRois))) {
       std::fprintf(stderr, "facade-dump: frame %u cannot be read\n", frame);
       return kFailed;
     }
+    if (!allRois) file.UpdateRois(firstAdded);
     PrintStats(rois, frame);
     if (!pngWritten && frame == options.pngFrame) {
       if (!WritePng(file, options.png)) {

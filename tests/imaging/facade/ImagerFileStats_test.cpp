@@ -82,6 +82,51 @@ TEST(ImagerFileRoiStats, SpansAlongXUseTheHorizontalFieldOfViewWhicheverWayTheyA
   EXPECT_NEAR(whole.area, 400.0, 1e-9);
 }
 
+// The drawn ROIs measured together in one pass give each the record of its own pass, and
+// measuring from an entry on leaves the entries before it as they were.
+TEST(ImagerFileRoiStats, MeasuringFromAnEntryOnGivesTheRecordsOfAFullUpdate) {
+  auto rois = [] {
+    return std::vector<TRoiPtr>{reduce::CreateRectRoi("a", {1, 1, 4, 6}), reduce::CreateRectRoi("b", {0, 3, 9, 19}),
+                                reduce::CreateLineRoi("l", {0, 5}, {10, 5}), reduce::CreateRectRoi("c", {2, 2, 7, 12}),
+                                reduce::CreateEllipseRoi("e", {2, 3, 8, 15})};
+  };
+  CImagerFile full, part;
+  ASSERT_TRUE(full.Attach(Measured()));
+  ASSERT_TRUE(part.Attach(Measured()));
+  const std::vector<TRoiPtr> all = rois(), some = rois();
+  for (size_t i = 0; i < all.size(); ++i) {
+    full.rois().add(all[i]);
+    part.rois().add(some[i]);
+  }
+  ASSERT_TRUE(full.GetFrame(0, true));
+  ASSERT_TRUE(part.GetFrame(0, false));
+  constexpr uint32_t kFirst = 3;  // entry 0 is the whole image: a and b stay unmeasured
+  part.UpdateRois(kFirst);
+  EXPECT_EQ(part.rois().at(0)->stats.numPixels, 0u);
+  for (size_t i = 0; i < all.size(); ++i) {
+    SCOPED_TRACE(all[i]->name);
+    const reduce::CStats& a = all[i]->stats;
+    const reduce::CStats& b = some[i]->stats;
+    ASSERT_GT(a.numPixels, 0u);
+    if (i + 1 < kFirst) {
+      EXPECT_EQ(b.numPixels, 0u);
+      continue;
+    }
+    EXPECT_EQ(b.numPixels, a.numPixels);
+    EXPECT_EQ(b.sum, a.sum);
+    EXPECT_EQ(b.mean, a.mean);
+    EXPECT_EQ(b.standardDeviation, a.standardDeviation);
+    EXPECT_EQ(b.minValue, a.minValue);
+    EXPECT_EQ(b.maxValue, a.maxValue);
+    EXPECT_EQ(b.minIndex, a.minIndex);
+    EXPECT_EQ(b.maxIndex, a.maxIndex);
+    EXPECT_EQ(b.boundsMin.x, a.boundsMin.x);
+    EXPECT_EQ(b.boundsMax.y, a.boundsMax.y);
+    EXPECT_EQ(b.centerValue, a.centerValue);
+    EXPECT_EQ(b.area, a.area);
+  }
+}
+
 TEST(ImagerFileRoiStats, WithoutAValidFieldOfViewThereIsNoGeometry) {
   auto noFov = std::make_shared<CFakeRecording>();
   for (const auto& recording : {Measured(false), noFov}) {

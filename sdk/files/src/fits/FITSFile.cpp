@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "FITSLayout.h"
+#include "imager/BandedRead.h"
 #include "zvk/ByteSwap.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
@@ -31,6 +32,12 @@ constexpr uint64_t kReadPiece = 4 * 1024 * 1024;
 // threads instead, or after the whole frame, costs more than it saves: the lines have to
 // travel between cores or come back from memory.
 constexpr uint64_t kSwapPiece = 2 * 1024 * 1024;
+// Bytes of one band where the stream reads in place from several threads: each band is
+// swapped by the thread that read it, in that core's cache. Smaller than the other
+// formats' bands, so that a 640 x 512 16-bit frame spreads over five cores: ten ROIs over
+// the 1000-frame sample on eight loaded cores took 0.54 s with 128 or 256 KiB, 0.58-0.70 s
+// with 512 KiB and 0.87-1.0 s read in one piece.
+constexpr uint64_t kBandBytes = 128 * 1024;
 // Elements converted by one task: scheduling costs little against the work, and a
 // 640 x 512 frame still spreads over eight cores.
 constexpr uint64_t kConvertGrain = 16384;
@@ -363,6 +370,18 @@ bool CFITSFile::GetFrame(TypedImageView view, unsigned frame) {
   // A view without row padding takes the frame directly and is converted in place; other
   // views receive the rows from the piece buffer, converted on their way out of it.
   const bool direct = !m_scaled && view.rowStride == rowBytes;
+  // Where the stream reads in place from several threads, the frame comes in bands, each
+  // swapped by the thread that read it.
+  if (direct && conversion.decode.width != 0 && m_stream->canReadAtConcurrently()) {
+    const SDecode decode = conversion.decode;
+    if (ReadInBands(*m_stream, static_cast<uint8_t*>(view.data), rowBytes * m_height, offset, decode.width,
+                    [decode](uint8_t* data, uint32_t length) {
+                      SwapBytesInPlace(data, length / decode.width, decode.width, decode.flip);
+                    }, kBandBytes))
+      return true;
+    Fail(Format("frame {} could not be read whole", frame));
+    return false;
+  }
   if (direct && conversion.decode.width != 0) {
     if (ReadSwappingPieces(*m_stream, static_cast<uint8_t*>(view.data), m_width, m_height, rowBytes, conversion))
       return true;

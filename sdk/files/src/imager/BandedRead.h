@@ -27,9 +27,10 @@ inline constexpr uint64_t kReadBandBytes = 512 * 1024;
 // once it has all arrived, on the thread that read it. False when any band came up short;
 // the bands that arrived stay. Only for streams whose `canReadAtConcurrently` is true.
 template <typename Pass>
-bool ReadInBands(IFile& file, uint8_t* data, uint64_t bytes, int64_t offset, uint32_t unit, const Pass& pass) {
+bool ReadInBands(IFile& file, uint8_t* data, uint64_t bytes, int64_t offset, uint32_t unit, const Pass& pass,
+                 uint64_t bandBytes = kReadBandBytes) {
   const uint64_t element = std::max<uint32_t>(unit, 1);
-  const uint64_t band = std::max<uint64_t>(kReadBandBytes / element, 1) * element;
+  const uint64_t band = std::max<uint64_t>(bandBytes / element, 1) * element;
   const size_t bands = static_cast<size_t>((bytes + band - 1) / band);
   std::atomic<bool> ok{true};
   const auto readBands = [&](size_t first, size_t last) {

@@ -16,6 +16,7 @@
 #include "zvk/reduce/Palette.h"
 #include "zvk/reduce/ReduceObject.h"
 #include "zvk/reduce/RoiList.h"
+#include "zvk/reduce/Stats.h"
 
 namespace zvk::file {
 
@@ -63,6 +64,9 @@ struct CImagerFile::SData {
   uint32_t presetSequenceCount = 0;
   reduce::CScaler scaler;
   std::map<reduce::TRoiPtr, SIsothermData> isothermCapture;
+  // UpdateRois' lists of the ROIs measured in one pass, kept so that a frame allocates none.
+  std::vector<reduce::SStatsRegion> statsRegions;
+  std::vector<reduce::TRoiPtr> regionRois;
   reduce::CPalette palette;
   EUnit workspaceUnit = UNIT_ERROR;
   ETempType workspaceTempType = TempTypeNone;

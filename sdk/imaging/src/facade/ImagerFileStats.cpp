@@ -1,6 +1,8 @@
 // ROI and isotherm statistics of the current frame, with the real-world geometry of the
 // ROIs when the recording knows its field of view and the object distance.
 
+#include <algorithm>
+
 #include "ImagerFileData.h"
 #include "zvk/reduce/FOVReduceObject.h"
 #include "zvk/reduce/Isotherm.h"
@@ -45,11 +47,39 @@ void UpdateGeometry(CImagerFile::SData& d, reduce::SRoi& roi) {
 
 }  // namespace
 
-void CImagerFile::UpdateRois() {
-  const size_t count = m_data->rois.size();
-  UpdateRoiStats(0);
-  for (size_t i = 1; i < count; ++i) UpdateRoiData(static_cast<uint32_t>(i));
-  for (size_t i = 1; i < count; ++i) UpdateRoiStats(static_cast<uint32_t>(i));
+void CImagerFile::UpdateRois() { UpdateRois(0); }
+
+void CImagerFile::UpdateRois(uint32_t first) {
+  SData& d = *m_data;
+  const size_t count = d.rois.size();
+  if (first == 0) UpdateRoiStats(0);
+  const size_t from = std::max<size_t>(first, 1);
+  for (size_t i = from; i < count; ++i) UpdateRoiData(static_cast<uint32_t>(i));
+  // The drawn ROIs measured from the frame share one pass over its rows, each searched only
+  // within its mask's rectangle: one by one, every ROI would scan the whole mask and frame.
+  d.statsRegions.clear();
+  d.regionRois.clear();
+  const uint32_t w = width(), h = height();
+  const bool frame = HasFrameBuffers(d, numPixels());
+  for (size_t i = from; i < count; ++i) {
+    const TRoiPtr roi = d.rois.at(static_cast<uint32_t>(i));
+    if (!frame || !roi || roi->type == ERoiType::Isotherm || roi->useOwnValues || !roi->bitmask ||
+        roi->bitmaskWidth != w || roi->bitmaskHeight != h) {
+      UpdateRoiStats(static_cast<uint32_t>(i));
+      continue;
+    }
+    const auto r = roi->MaskScanRect();
+    d.statsRegions.push_back({&roi->stats, MaskOf(*roi), static_cast<uint32_t>(r.left),
+                              static_cast<uint32_t>(r.top), static_cast<uint32_t>(r.right),
+                              static_cast<uint32_t>(r.bottom)});
+    d.regionRois.push_back(roi);
+  }
+  if (d.statsRegions.empty()) return;
+  reduce::GetStats(d.statsRegions, ViewOf(d.final, w, h), ViewOf(d.status, w, h));
+  for (const TRoiPtr& roi : d.regionRois) UpdateGeometry(d, *roi);
+  // No record or ROI outlives its list entry's frame.
+  d.statsRegions.clear();
+  d.regionRois.clear();
 }
 
 void CImagerFile::UpdateRoi(uint32_t index) {

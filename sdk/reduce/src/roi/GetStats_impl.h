@@ -42,6 +42,14 @@ struct SBand {
   int64_t rawMinIndex = -1, rawMaxIndex = -1;
   uint8_t statusOr = 0;
   int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;  // selected pixels
+  // The row of the fast pass where an extreme was last beaten, searched for its first pixel
+  // once the band is done (ResolveExtremes): a scene that rises along its rows beats the
+  // maximum on every row, and each search would read the row again.
+  struct SPending {
+    int64_t base = -1;  // the row's first pixel index; -1: none
+    size_t begin = 0, end = 0;
+  };
+  SPending maxAt, minAt, rawMaxAt, rawMinAt;
 };
 
 // A region of RegionStats: its record, mask and the rows and columns its mask may select.
@@ -283,48 +291,16 @@ bool StatsRowFast(const T* row, const uint8_t* maskRow, const uint8_t* statusRow
   }
   if (nans) return false;
   if constexpr (!kStatus) selected = count;
-  auto valid = [&](size_t x) { return (kMask ? maskRow[x] != 0 : true) && (!kStatus || (statusRow[x] & 0x18) == 0); };
-  auto chosen = [&](size_t x) { return kMask ? maskRow[x] != 0 : true; };
-  // The extremes of a row that beat the band's are searched for again: a frame whose values
-  // rise along each row (most scenes have a gradient) has one such search every row.
-  const bool avx2Search = kAvx2Search<T> && StatsAvx2().enabled();
-  auto first = [&](V target, auto&& take) {
-    size_t x = begin;
-#if ZVK_STATS_AVX2
-    if constexpr (kAvx2Search<T>) {
-      if (avx2Search) {
-        const bool keepStatus = kStatus && std::is_same_v<std::decay_t<decltype(take)>, decltype(valid)>;
-        x = avx2::FirstMatch<T, V>(row, kMask ? maskRow : nullptr, keepStatus ? statusRow : nullptr, x, end,
-                                   target);
-      }
-    }
-#endif
-    while (!(take(x) && static_cast<V>(row[x]) == target)) ++x;
-    return x;
-  };
+  const SBand::SPending here{base, begin, end};
   if (count > 0) {
-    if (b.count == 0 || static_cast<double>(hi) > b.maxValue) {
-      const size_t x = first(hi, valid);
-      b.maxValue = static_cast<double>(row[x]), b.maxIndex = base + static_cast<int64_t>(x);
-      b.maxStatus = kStatus ? statusRow[x] : 0;
-    }
-    if (b.count == 0 || static_cast<double>(lo) < b.minValue) {
-      const size_t x = first(lo, valid);
-      b.minValue = static_cast<double>(row[x]), b.minIndex = base + static_cast<int64_t>(x);
-      b.minStatus = kStatus ? statusRow[x] : 0;
-    }
+    if (b.count == 0 || static_cast<double>(hi) > b.maxValue) b.maxValue = static_cast<double>(hi), b.maxAt = here;
+    if (b.count == 0 || static_cast<double>(lo) < b.minValue) b.minValue = static_cast<double>(lo), b.minAt = here;
   }
   if constexpr (kStatus) {
     if (selected > 0) {
-      const bool none = b.rawMinIndex < 0;
-      if (none || static_cast<double>(rawHi) > b.rawMax) {
-        const size_t x = first(rawHi, chosen);
-        b.rawMax = static_cast<double>(row[x]), b.rawMaxIndex = base + static_cast<int64_t>(x);
-      }
-      if (none || static_cast<double>(rawLo) < b.rawMin) {
-        const size_t x = first(rawLo, chosen);
-        b.rawMin = static_cast<double>(row[x]), b.rawMinIndex = base + static_cast<int64_t>(x);
-      }
+      const bool none = b.rawMinIndex < 0 && b.rawMaxAt.base < 0;
+      if (none || static_cast<double>(rawHi) > b.rawMax) b.rawMax = static_cast<double>(rawHi), b.rawMaxAt = here;
+      if (none || static_cast<double>(rawLo) < b.rawMin) b.rawMin = static_cast<double>(rawLo), b.rawMinAt = here;
     }
   }
   if (kMask && selected > 0) {
@@ -336,6 +312,54 @@ bool StatsRowFast(const T* row, const uint8_t* maskRow, const uint8_t* statusRow
   b.count += count;
   b.statusOr |= statusOr;
   return true;
+}
+
+// The first pixel of columns [begin, end) of a row whose value is `target` and which the
+// mask selects and, when `valid`, whose status keeps it; the caller knows there is one.
+template <typename T, bool kMask, bool kStatus>
+size_t FirstPixel(const T* row, const uint8_t* maskRow, const uint8_t* statusRow, size_t begin, size_t end,
+                  TRowValue<T> target, bool valid) {
+  using V = TRowValue<T>;
+  size_t x = begin;
+#if ZVK_STATS_AVX2
+  if constexpr (kAvx2Search<T>) {
+    if (StatsAvx2().enabled())
+      x = avx2::FirstMatch<T, V>(row, kMask ? maskRow : nullptr, kStatus && valid ? statusRow : nullptr, x, end,
+                                 target);
+  }
+#endif
+  auto take = [&](size_t c) {
+    return (!kMask || maskRow[c] != 0) && (!kStatus || !valid || (statusRow[c] & 0x18) == 0);
+  };
+  while (!(take(x) && static_cast<V>(row[x]) == target)) ++x;
+  return x;
+}
+
+// The pixels of the extremes the fast pass left pending in `b`, each the first of its row
+// that holds the extreme (the row where the band's extreme was first reached).
+template <typename T, bool kMask, bool kStatus>
+void ResolveExtremes(const T* image, size_t width, const uint8_t* mask, size_t maskStride, const uint8_t* status,
+                     SBand& b) {
+  using V = TRowValue<T>;
+  auto resolve = [&](SBand::SPending& p, double& value, int64_t& index, uint8_t* pixelStatus, bool valid) {
+    if (p.base < 0) return;
+    const auto base = static_cast<size_t>(p.base);
+    const T* row = image + base;
+    const uint8_t* maskRow = kMask ? mask + base / width * maskStride : nullptr;
+    const uint8_t* statusRow = kStatus ? status + base : nullptr;
+    const size_t x = FirstPixel<T, kMask, kStatus>(row, maskRow, statusRow, p.begin, p.end, static_cast<V>(value),
+                                                   valid);
+    value = static_cast<double>(row[x]);
+    index = p.base + static_cast<int64_t>(x);
+    if (pixelStatus) *pixelStatus = kStatus ? statusRow[x] : 0;
+    p.base = -1;
+  };
+  resolve(b.maxAt, b.maxValue, b.maxIndex, &b.maxStatus, true);
+  resolve(b.minAt, b.minValue, b.minIndex, &b.minStatus, true);
+  if constexpr (kStatus) {
+    resolve(b.rawMaxAt, b.rawMax, b.rawMaxIndex, nullptr, false);
+    resolve(b.rawMinAt, b.rawMin, b.rawMinIndex, nullptr, false);
+  }
 }
 
 // Columns [begin, end) from the first to the last non-zero byte of a mask row; false when
@@ -358,6 +382,25 @@ inline bool MaskSpan(const uint8_t* m, size_t width, size_t& begin, size_t& end)
   return true;
 }
 
+// Whether none of `n` mask bytes is zero, eight at a time.
+inline bool AllSet(const uint8_t* m, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, m + i, sizeof w);
+    if ((w - kOnes) & ~w & kHighs) return false;  // some byte of w is zero
+  }
+  for (; i < n; ++i)
+    if (!m[i]) return false;
+  return true;
+}
+
+// Element types whose row pass sums exactly, one lane for all columns: a row measured over
+// part of its columns adds what a pass over the whole row adds for them.
+template <typename T>
+constexpr bool kExactLanes = std::is_integral_v<T> && sizeof(T) <= 2;
+
 // Rows [rowBegin, rowEnd) of an image of `width` packed elements. With kMask the mask is
 // searched only within columns [colBegin, colEnd), outside which the caller knows it clear.
 template <typename T, bool kMask, bool kStatus>
@@ -378,9 +421,25 @@ void StatsBand(const T* image, size_t width, size_t rowBegin, size_t rowEnd,
       if (colBegin >= colEnd || !MaskSpan(maskRow + colBegin, colEnd - colBegin, begin, end)) continue;
       begin += colBegin, end += colBegin;
     }
+    // A span the mask selects whole (every row of a rectangle) is measured as a row without
+    // a mask, which reads no mask byte again: for small integers, whose sums are exact and
+    // whose lanes are not tied to columns, that gives the same record.
+    if constexpr (kMask && kExactLanes<T>) {
+      if (AllSet(maskRow + begin, end - begin)) {
+        StatsRowFast<T, false, kStatus>(row, nullptr, statusRow, width, begin, end, base, b, rowFirst, rowLast);
+        b.left = std::min<int32_t>(b.left, static_cast<int32_t>(begin));
+        b.right = std::max<int32_t>(b.right, static_cast<int32_t>(end - 1));
+        if (b.top == INT32_MAX) b.top = static_cast<int32_t>(y);
+        b.bottom = static_cast<int32_t>(y);
+        continue;
+      }
+    }
     if (!StatsRowFast<T, kMask, kStatus>(row, maskRow, statusRow, width, begin, end, base, b, rowFirst,
-                                         rowLast))
+                                         rowLast)) {
+      // The exact pass takes the extremes' pixels as it goes.
+      ResolveExtremes<T, kMask, kStatus>(image, width, mask, maskStride, status, b);
       StatsRowExact<T, kMask, kStatus>(row, maskRow, statusRow, width, base, b, rowFirst, rowLast);
+    }
     if (kMask && rowFirst >= 0) {
       b.left = std::min<int32_t>(b.left, static_cast<int32_t>(rowFirst));
       b.right = std::max<int32_t>(b.right, static_cast<int32_t>(rowLast));
@@ -388,6 +447,7 @@ void StatsBand(const T* image, size_t width, size_t rowBegin, size_t rowEnd,
       b.bottom = static_cast<int32_t>(y);
     }
   }
+  ResolveExtremes<T, kMask, kStatus>(image, width, mask, maskStride, status, b);
 }
 
 // Appends band `n` (later rows) to `a`: strict comparisons keep the earlier of equal

@@ -215,6 +215,9 @@ class CImagerFile {
   /// Entry 0 first (isotherms take their band from its range), then every ROI's data and
   /// statistics.
   void UpdateRois();
+  /// Entries `first` onwards only, as UpdateRois measures them (entry 0 first when `first`
+  /// is 0); isotherms among them take their band from entry 0's statistics as they stand.
+  void UpdateRois(uint32_t first);
   void UpdateRoi(uint32_t index);
   void UpdateRoiData(uint32_t index);
   void UpdateRoiStats(uint32_t index);
