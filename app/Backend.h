@@ -20,7 +20,7 @@
 #include "settings/AppSettingsModel.h"
 #include "settings/AppUpdateModel.h"
 #include "settings/CindraSyncModel.h"
-#include "settings/HotkeyMediatorModel.h"
+#include "HotkeyMediatorModel.h"
 #include "toolkit/ObjectListModel.h"
 #include "workspace/Workspace.h"
 
