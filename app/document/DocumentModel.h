@@ -20,6 +20,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 
 #include "DocumentTypes.h"
 #include "document/PlotData.h"
@@ -332,6 +333,15 @@ public:
     LineProfileDataPtr CreateLineProfileData(std::shared_ptr<zvk::reduce::SRoi> roi);
     HistogramDataPtr CreateHistogramData(std::shared_ptr<zvk::reduce::SRoi> roi, uint16_t numClasses);
     TemporalPlotDataPtr CreateTemporalPlotData(std::shared_ptr<zvk::reduce::SRoi> roi);
+
+    // ---- The worker's order of requests, for callers that do not know the worker ------------
+
+    /// `object` is this document's worker (the sender of a slot the worker's signals reach).
+    bool isWorker(const QObject* object) const;
+    /// Calls `done` in `context`'s thread once the worker has carried out every request
+    /// posted before this call, or once the worker went without running them; at once,
+    /// inside this call, when it has already carried them out.
+    void whenPostedRequestsDone(QObject* context, std::function<void()> done);
 
 signals:
     void closed(DocumentModel* doc);

@@ -4,7 +4,6 @@
 #include "WorkspacePaths.h"
 #include "alignment/SpatialCalibrationModel.h"
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "document/models/FovModel.h"
 #include "layout/Frame.h"
@@ -118,7 +117,7 @@ DocumentModel* Workspace::findDocumentModelByWorker(const QObject* worker) const
     if (!m_backend || !worker)
         return nullptr;
     for (DocumentModel* document : m_backend->ostrixModel()->documents()->toList<DocumentModel>()) {
-        if (static_cast<const QObject*>(document->worker()) == worker)
+        if (document->isWorker(worker))
             return document;
     }
     return nullptr;

@@ -16,7 +16,6 @@
 
 class Backend;
 class DocumentModel;
-class DocumentModelWorker;
 class ImageryViewModule;
 class Module;
 class QXmlStreamReader;

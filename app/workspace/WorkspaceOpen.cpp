@@ -7,7 +7,6 @@
 #include "WorkspaceFileReader.h"
 #include "WorkspacePaths.h"
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "layout/Frame.h"
 #include "layout/Tab.h"

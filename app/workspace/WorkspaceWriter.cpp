@@ -6,7 +6,6 @@
 #include "WorkspacePaths.h"
 #include "alignment/SpatialCalibrationModel.h"
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "document/models/FovModel.h"
 #include "document/models/FrameInfoModel.h"
@@ -573,9 +572,6 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
 
 void Workspace::postSettingsSave(DocumentModel* document)
 {
-    DocumentModelWorker* worker = document->worker();
-    if (!worker)
-        return;
     document->saveWorkspace();
     // A save after the last one has been carried out starts a new count.
     if (m_settingsSavesPending == 0)
@@ -597,5 +593,5 @@ void Workspace::postSettingsSave(DocumentModel* document)
             },
             Qt::QueuedConnection);
     };
-    worker->run([] {}).then(this, done).onCanceled(this, done);
+    document->whenPostedRequestsDone(this, done);
 }
