@@ -2,7 +2,6 @@
 
 #include "Workspace.h"
 
-#include "Backend.h"
 #include "WorkspacePaths.h"
 #include "alignment/SpatialCalibrationModel.h"
 #include "document/DocumentModel.h"
@@ -12,8 +11,11 @@
 #include "document/models/RoiModel.h"
 #include "functions/FunctionViewModel.h"
 #include "functions/MeasurementFunctionModel.h"
+#include "functions/MeasurementFunctionsModel.h"
+#include "layout/DocumentRegistry.h"
 #include "layout/Frame.h"
 #include "layout/Module.h"
+#include "layout/ModuleNamingUtility.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 #include "modules/InfoModules.h"
@@ -482,8 +484,8 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
     xml.writeStartElement(QStringLiteral("workspace"));
     writer.start("tabs");
     writer.start("dimensions");
-    writer.number("width", std::max(Backend::minimumWindowWidth(), m_backend->windowWidth()));
-    writer.number("height", std::max(Backend::minimumWindowHeight(), m_backend->windowHeight()));
+    writer.number("width", std::max(WorkspaceHost::minimumWindowWidth(), m_backend->windowWidth()));
+    writer.number("height", std::max(WorkspaceHost::minimumWindowHeight(), m_backend->windowHeight()));
     writer.flag("ismaximized", m_backend->isMaximized());
     writer.flag("isfullscreen", m_backend->isFullScreen());
     writer.end();
@@ -524,7 +526,7 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
     writer.number("measfuncsuffix", names->measFuncLastUsedSuffix());
     writer.end();
     writer.start("functions");
-    if (MeasurementFunctionsModel* functions = m_backend->ostrixModel()->measurementFunctions()) {
+    if (MeasurementFunctionsModel* functions = m_backend->documentRegistry()->measurementFunctions()) {
         // The functions module's rows give the order the user arranged; a function with no
         // row (none can be made without one today) follows in the registry's order.
         QList<MeasurementFunctionModel*> ordered;
@@ -535,7 +537,7 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
                 ordered.append(function);
             }
         };
-        for (FunctionViewModel* row : m_backend->ostrixModel()->functionViewListModel()->toList<FunctionViewModel>())
+        for (FunctionViewModel* row : m_backend->documentRegistry()->functionViewListModel()->toList<FunctionViewModel>())
             take(row ? row->func() : nullptr);
         for (MeasurementFunctionModel* function : functions->functions())
             take(function);
