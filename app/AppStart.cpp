@@ -3,7 +3,9 @@
 #include "Backend.h"
 #include "OstrixApplication.h"
 #include "QmlRegistration.h"
+#include "export/engine/DrawRoiSettings.h"
 #include "functions/FunctionChipImageProvider.h"
+#include "imageview/RoiImageView.h"
 #include "OstrixModel.h"
 #include "zvk/Log.h"
 
@@ -108,6 +110,8 @@ void setupStyle(OstrixApplication* application, QQmlEngine& engine)
 void registerAllQmlTypes(QQmlEngine& engine)
 {
     engine.addImageProvider(QStringLiteral("function_chip"), new FunctionChipImageProvider());
+    // The exports the document's worker builds itself draw frames and ROIs as the view does.
+    exportengine::SetRoiPainter(&RoiImageView::DrawRois);
     registerQmlTypes();
     zvkirInitPlugin(&engine);
     qmlRegisterType<Backend>("com.vyra", 1, 0, "Backend");

@@ -3,7 +3,7 @@
 #include "document/DocumentModel.h"  // a property type, complete for the moc output below
 #include "document/DocumentTypes.h"
 #include "toolkit/DialogPaths.h"
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 
 #include "zvk/DateTime.h"
 #include "zvk/File.h"

@@ -10,7 +10,7 @@
 #include "imageview/RoiImageView.h"
 #include "imageview/SegmentedPaletteView.h"
 #include "plots/TemporalPlotItemModel.h"
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 
 #include "zvk/File.h"
 #include "zvk/XMLFile.h"

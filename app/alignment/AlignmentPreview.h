@@ -13,7 +13,7 @@
 
 #include <optional>
 
-#include "alignment/AlignmentFile.h"
+#include "formats/AlignmentFile.h"
 #include "alignment/AlignmentFusion.h"
 #include "zvk/imaging/FusionRenderer.h"
 

@@ -1,9 +1,7 @@
-# Sources of this folder, added to the application library: the alignment file, the
+# Sources of this folder, added to the application library: the
 # wizard's model with its parallax proposal and its preview on the worker, its image view,
 # the spatial calibration model, the time alignment model.
 target_sources(velmora_app PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/AlignmentFile.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/AlignmentFile.h
   ${CMAKE_CURRENT_LIST_DIR}/AlignmentFusion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AlignmentFusion.h
   ${CMAKE_CURRENT_LIST_DIR}/AlignmentGeometry.h

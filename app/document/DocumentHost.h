@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "document/PlotData.h"
+#include "plots/engine/PlotData.h"
 
 class DocumentModel;
 class MeasurementFunctionsModel;

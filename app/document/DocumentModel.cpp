@@ -6,6 +6,7 @@
 #include "document/models/FrameInfoModel.h"
 #include "document/models/PaletteListModel.h"
 #include "document/models/RoiModel.h"
+#include "export/engine/ExportSettings.h"
 #include "toolkit/DialogPaths.h"
 #include "zvk/Log.h"
 
@@ -365,6 +366,15 @@ void DocumentModel::stopExport() { m_worker->StopExport(); }
 void DocumentModel::extract(const QString& fileName, int preset, int range, int decimation)
 {
     m_worker->Extract(fileName, preset, range, decimation);
+}
+
+// ---- The export and extract models' requests ----------------------------------------------
+
+void DocumentModel::exportFrames(ExportSettings settings) { m_worker->Export(std::move(settings)); }
+
+bool DocumentModel::extractOverwriteCheck(const QString& fileUrl) const
+{
+    return m_worker->ExtractOverwriteCheck(fileUrl);
 }
 
 void DocumentModel::saveWorkspace() { m_worker->SaveWorkspace(); }

@@ -23,9 +23,12 @@
 #include <functional>
 
 #include "DocumentTypes.h"
-#include "document/PlotData.h"
+#include "plots/engine/PlotData.h"
+
+#include <QFuture>
 
 class DocumentHost;
+struct ExportSettings;
 class DocumentModelWorker;
 class FilePlayerModel;
 class RoiListModel;
@@ -40,6 +43,10 @@ class FrameInfoModelFilter;
 class MeasurementFunctionsModel;
 class NameValuePairListModel;
 class PaletteListModel;
+
+namespace zvk::reduce {
+class CReduceObjectArray;
+}
 
 /// The view's flips and rotation as the flip and transpose flags of a raster copy.
 void ZozozIzezivObject(bool hFlip, bool vFlip, int angle, bool& flipH, bool& flipV, bool& transpose);
@@ -315,6 +322,15 @@ public:
     Q_INVOKABLE void exportRoiCSV(const QString& fileName, bool withHeader);
     Q_INVOKABLE void stopExport();
     Q_INVOKABLE void extract(const QString& fileName, int preset, int range, int decimation);
+
+    // The export and extract models' requests, forwarded to the worker.
+    /// Posts the export `settings` describe to the worker (`DocumentModelWorker::Export`);
+    /// the outcome arrives through `exportProgress` and `exportDone`.
+    void exportFrames(ExportSettings settings);
+    /// Whether an extraction to `fileUrl` would replace a file, as the worker last learnt the
+    /// recording's extension (`DocumentModelWorker::ExtractOverwriteCheck`).
+    bool extractOverwriteCheck(const QString& fileUrl) const;
+
     Q_INVOKABLE void saveWorkspace();
     Q_INVOKABLE void syncTokenIn(quint64 token);
     Q_INVOKABLE void grabImage();
@@ -334,6 +350,31 @@ public:
     HistogramDataPtr CreateHistogramData(std::shared_ptr<zvk::reduce::SRoi> roi, uint16_t numClasses);
     TemporalPlotDataPtr CreateTemporalPlotData(std::shared_ptr<zvk::reduce::SRoi> roi);
 
+    // ---- Plot records: what the plots, the functions and the bad-pixel picker ask of the
+    // worker. Each posts, in order with the document's other requests, what the worker's
+    // member of the same name does (DocumentModelWorker.h), so that none of them reaches
+    // the worker itself.
+    void AddTemporalPlotData(TemporalPlotDataPtr data);
+    void RemoveLineProfileData(LineProfileDataPtr data);
+    void SetLineProfileSettings(LineProfileDataPtr data, EThickProfileType type, EThickProfileStat stat);
+    void RemoveHistogramData(HistogramDataPtr data);
+    void SetHistogramSettings(HistogramDataPtr data, uint16_t numClasses);
+    void RemoveTemporalPlotData(TemporalPlotDataPtr data);
+    void SetTemporalPlotSettings(TemporalPlotDataPtr data, ETemporalPlotStat stat);
+    void BuildTemporalPlot(TemporalPlotDataPtr data);
+    void BuildTemporalPlots(QList<TemporalPlotDataPtr> list);
+    /// On the calling thread, as the worker's: starts a build of a function plot across
+    /// the recordings of its function data.
+    void BuildTemporalPlotMultiMeas(TemporalPlotDataPtr data);
+    /// The worker's record array: only its address may be taken here, for a context that
+    /// the worker alone reads.
+    zvk::reduce::CReduceObjectArray* reduceObjects() const;
+    /// Runs `edit` on the worker thread, in order with the other requests, with the record
+    /// array under its write lock; with `masksChanged` the worker then announces the
+    /// correction masks again. The future finishes after that, and reports cancelled when
+    /// the worker went first.
+    QFuture<void> EditRecords(std::function<void(zvk::reduce::CReduceObjectArray&)> edit, bool masksChanged);
+
     // ---- The worker's order of requests, for callers that do not know the worker ------------
 
     /// `object` is this document's worker (the sender of a slot the worker's signals reach).
@@ -342,6 +383,13 @@ public:
     /// posted before this call, or once the worker went without running them; at once,
     /// inside this call, when it has already carried them out.
     void whenPostedRequestsDone(QObject* context, std::function<void()> done);
+
+signals:
+    /// A ROI plot's record from the worker: its samples no longer fit its statistic or its
+    /// file (records of measurement functions go to the registry's functions model).
+    void temporalPlotDirty(TemporalPlotDataPtr data);
+    /// A ROI plot's build ended, `success` false when it failed or was cancelled.
+    void temporalPlotBuilt(TemporalPlotDataPtr data, bool success);
 
 signals:
     void closed(DocumentModel* doc);

@@ -276,6 +276,8 @@ void DocumentModel::temporalPlotUpdatedWorker(TemporalPlotDataPtr data)
 
 void DocumentModel::temporalPlotDirtyWorker(TemporalPlotDataPtr data)
 {
+    if (data && !data->func)
+        emit temporalPlotDirty(data);
     if (!data || !data->func)
         return;
     if (measurementFunctions())
@@ -284,6 +286,8 @@ void DocumentModel::temporalPlotDirtyWorker(TemporalPlotDataPtr data)
 
 void DocumentModel::temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool success)
 {
+    if (data && !data->func)
+        emit temporalPlotBuilt(data, success);
     if (!data || !data->func)
         return;
     if (measurementFunctions())

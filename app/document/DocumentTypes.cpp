@@ -1,5 +1,5 @@
 #include "DocumentTypes.h"
-#include "document/PlotData.h"
+#include "plots/engine/PlotData.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "DocumentModelWorker.h"
 
 #include "ImageQueue.h"
-#include "alignment/AlignmentFile.h"
+#include "formats/AlignmentFile.h"
 
 #include "zvk/File.h"
 #include "zvk/Log.h"

@@ -1,14 +1,13 @@
 // Plot records on the worker: the three lists, the ordered requests that change them, and
-// the refresh and invalidation entry points the frame processing calls.
-//
-// The computations that fill a record's results belong to the plots themselves (line
-// profiles: DocumentWorkerLineProfiles.cpp; histograms: the reduce library's kernel, called
-// below); until a record kind has one, its refresh announces the record as it stands, so
-// the plot models and the routing through the document already work on every trigger.
+// the refresh and invalidation entry points the frame processing calls. What fills a
+// record's results is the plot engine's (plots/engine/); the worker runs it on its
+// pipeline and announces the record.
 
 #include "DocumentModelWorker.h"
 
-#include "zvk/reduce/Histogram.h"
+#include "plots/engine/ProfileEngine.h"
+#include "plots/engine/TemporalPlotEngine.h"
+
 #include "zvk/reduce/Roi.h"
 
 namespace {
@@ -33,6 +32,18 @@ void ClearEach(const QList<Ptr>& list, Clear clear, Announce announce)
         }
         announce(data);
     }
+}
+
+// Fills the record under its lock, held until the announcement has gone out: a copy on the
+// GUI thread never sees a half-written record.
+template <typename Ptr, typename Compute, typename Announce>
+void ComputeAndAnnounce(const Ptr& data, Compute compute, Announce announce)
+{
+    if (!data)
+        return;
+    QMutexLocker lock(&data->mutex);
+    compute(*data);
+    announce(data);
 }
 
 }  // namespace
@@ -110,16 +121,8 @@ void DocumentModelWorker::SetTemporalPlotSettings(TemporalPlotDataPtr data, ETem
             return;
         {
             QMutexLocker lock(&data->mutex);
-            if (data->stat == stat)
+            if (!plotengine::ChangeStat(*data, stat))
                 return;
-            // Samples of another statistic would mislead: the plot starts over.
-            data->stat = stat;
-            data->values.clear();
-            data->times.clear();
-            data->frameNumbers.clear();
-            data->baseTime = 0;
-            // A build under way would go on sampling the old statistic: it ends at its next step.
-            data->building = false;
         }
         emit temporalPlotDirty(data);
         if (m_pipeline.isConnected())
@@ -166,9 +169,9 @@ void DocumentModelWorker::UpdatePlots(const std::shared_ptr<zvk::reduce::SRoi>& 
 
 void DocumentModelWorker::ClearPlots()
 {
-    const auto profile = [](LineProfileData& data) { data.values.clear(); data.length.clear(); };
+    const auto profile = [](LineProfileData& data) { plotengine::ClearResults(data); };
     ClearEach(m_lineProfiles, profile, [this](const LineProfileDataPtr& data) { emit lineProfileUpdated(data); });
-    const auto histogram = [](HistogramData& data) { data.values.clear(); data.counts.clear(); };
+    const auto histogram = [](HistogramData& data) { plotengine::ClearResults(data); };
     ClearEach(m_histograms, histogram, [this](const HistogramDataPtr& data) { emit histogramUpdated(data); });
     emit plotsUpdated();
 }
@@ -189,34 +192,14 @@ void DocumentModelWorker::DirtyTemporalPlots(const std::shared_ptr<zvk::reduce::
     }
 }
 
+void DocumentModelWorker::UpdateLineProfileData(const LineProfileDataPtr& data)
+{
+    ComputeAndAnnounce(data, [this](LineProfileData& record) { plotengine::ComputeLineProfile(record, m_pipeline); },
+        [this](const LineProfileDataPtr& record) { emit lineProfileUpdated(record); });
+}
+
 void DocumentModelWorker::UpdateHistogramData(const HistogramDataPtr& data)
 {
-    if (!data)
-        return;
-    // Held until the announcement has gone out: a copy on the GUI thread never sees a
-    // half-written histogram.
-    QMutexLocker lock(&data->mutex);
-    const std::shared_ptr<zvk::reduce::SRoi> roi = data->roi;
-    const uint16_t classes = data->numClasses;
-    // Existing entries keep their contents where the kernel writes nothing.
-    data->values.resize(classes);
-    data->counts.resize(classes);
-    if (roi && classes > 0) {
-        if (roi->useOwnValues) {
-            zvk::reduce::UpdateHistogram({roi->values.data(), zvk::Flt32}, uint32_t(roi->values.size()), 1, nullptr,
-                0, data->counts.data(), data->values.data(), false, 0.0, 0.0, classes);
-        } else {
-            const zvk::TypedImageView frame = m_pipeline.final();
-            const uint32_t width = m_pipeline.width(), height = m_pipeline.height();
-            const uint8_t* mask = roi->bitmask.get();
-            // A frame or mask smaller than the pipeline's size would be read past its end.
-            const bool frameFits = frame.width >= width && frame.height >= height;
-            const bool maskFits = !mask || (roi->bitmaskWidth >= width && roi->bitmaskHeight >= height);
-            if (frameFits && maskFits) {
-                zvk::reduce::UpdateHistogram({frame.data, frame.type}, width, height, mask, roi->bitmaskStride,
-                    data->counts.data(), data->values.data(), false, 0.0, 0.0, classes);
-            }
-        }
-    }
-    emit histogramUpdated(data);
+    ComputeAndAnnounce(data, [this](HistogramData& record) { plotengine::ComputeHistogram(record, m_pipeline); },
+        [this](const HistogramDataPtr& record) { emit histogramUpdated(record); });
 }

@@ -1,5 +1,6 @@
 // Temporal plots on the worker: the build of a recording's plots over every frame within
-// the play bounds, one posted step per frame, and the live sample of the current frame.
+// the play bounds, one posted step per frame, and the live sample of the current frame. The
+// measuring and the samples are the plot engine's; the worker navigates and posts.
 //
 // A step measures only what the plotted ROIs need and never renders, so playback keeps
 // running between steps; it leaves the pipeline at the frame it measured, which the next
@@ -7,50 +8,9 @@
 
 #include "DocumentModelWorker.h"
 
-#include "functions/engine/MeasFuncWorkerData.h"
-#include "zvk/reduce/FrameInfoReduceObject.h"
-#include "zvk/reduce/ReduceObject.h"
-#include "zvk/reduce/Roi.h"
-#include "zvk/reduce/RoiList.h"
+#include "plots/engine/TemporalPlotEngine.h"
 
-#include <algorithm>
-#include <mutex>
-#include <shared_mutex>
 #include <vector>
-
-namespace {
-
-using zvk::reduce::SRoi;
-
-double StatValue(const zvk::reduce::CStats& stats, ETemporalPlotStat stat)
-{
-    switch (stat) {
-    case kTemporalMin:
-        return stats.minValue;
-    case kTemporalMax:
-        return stats.maxValue;
-    case kTemporalSum:
-        return stats.sum;
-    default:
-        return stats.mean;
-    }
-}
-
-// Ticks after `base`, signed so that a frame stamped before the first (a clock that stepped
-// back) gives 0 instead of wrapping to a time near the end of the scale.
-uint64_t TicksAfter(uint64_t ticks, uint64_t base)
-{
-    return ticks > base ? ticks - base : 0;
-}
-
-void StartOver(TemporalPlotData& data)
-{
-    data.values.clear();
-    data.times.clear();
-    data.frameNumbers.clear();
-}
-
-}  // namespace
 
 // ---- Requests ----------------------------------------------------------------------------
 
@@ -72,7 +32,7 @@ void DocumentModelWorker::StartTemporalPlotBuild(const QList<TemporalPlotDataPtr
 {
     for (const TemporalPlotDataPtr& data : list) {
         QMutexLocker lock(&data->mutex);
-        StartOver(*data);
+        plotengine::StartOver(*data);
         data->building = true;
     }
     uint32_t first = 0;
@@ -85,102 +45,22 @@ void DocumentModelWorker::StartTemporalPlotBuild(const QList<TemporalPlotDataPtr
 
 bool DocumentModelWorker::MeasureTemporalFrame(const QList<TemporalPlotDataPtr>& list, uint32_t frame, int8_t filter)
 {
-    if (!(filter == -2 ? m_pipeline.GetSuperframe(frame) : m_pipeline.GetFrame(frame)))
-        return false;
-    bool ok = true;
-    bool scaleNeeded = false;
-    zvk::reduce::CRoiList& rois = m_pipeline.rois();
-    std::vector<uint32_t> indices;
-    const auto collect = [&](const std::shared_ptr<SRoi>& roi) {
-        const int32_t index = roi ? rois.IndexOf(roi) : -1;
-        if (index < 0) {
-            ok = false;
-            return;
-        }
-        indices.push_back(uint32_t(index));
-        if (roi->type == zvk::reduce::ERoiType::Isotherm && roi->trackMode == zvk::reduce::EIsothermTrackMode::ByColor)
-            scaleNeeded = true;
-    };
-    for (const TemporalPlotDataPtr& data : list) {
-        if (data->roi) {
-            collect(data->roi);
-            continue;
-        }
-        // Under the lock: a closing document clears its entry's worker from the GUI thread.
-        std::vector<std::shared_ptr<SRoi>> own;
-        {
-            QMutexLocker lock(&data->mutex);
-            if (data->func) {
-                for (const zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
-                    if (entry.worker == this)
-                        own.insert(own.end(), entry.rois.cbegin(), entry.rois.cend());
-                }
-            }
-        }
-        for (const std::shared_ptr<SRoi>& roi : own)
-            collect(roi);
-    }
-    // A scale taken from the active ROI needs that ROI measured too.
-    if (scaleNeeded && m_pipeline.levelAndSpan() == zvk::ir::ELevelAndSpan::FromActiveROI) {
-        const uint32_t active = rois.activeRoiIndex();
-        if (active < rois.size() && std::find(indices.cbegin(), indices.cend(), active) == indices.cend())
-            indices.push_back(active);
-    }
-    m_pipeline.ReduceImage();
-    for (const uint32_t index : indices)
-        m_pipeline.ReduceRoi(index);
-    m_pipeline.UpdateSegmentation();
-    // Each ROI once, all in one pass over the frame's rows: where regions overlap, their
-    // rows are read from memory once.
-    std::vector<uint32_t> measured = indices;
-    std::sort(measured.begin(), measured.end());
-    measured.erase(std::unique(measured.begin(), measured.end()), measured.end());
-    m_pipeline.UpdateStats(measured);
-    if (scaleNeeded)
-        m_pipeline.UpdateScale();
-    for (const uint32_t index : indices)
-        m_pipeline.UpdateIsotherm(index);
-    return ok;
+    return plotengine::MeasureFrame(m_pipeline, list, this, frame, filter);
 }
 
 bool DocumentModelWorker::CurrentFrameStamp(uint64_t& frameNumber, uint64_t& ticks)
 {
-    zvk::reduce::CReduceObjectArray& records = m_pipeline.reduceObjects();
-    std::shared_lock lock(records.lock);
-    const auto info = records.GetFrameInfo(m_pipeline.preset(), false);
-    if (!info)
-        return false;
-    frameNumber = uint64_t(std::max<int64_t>(info->frame, 0));
-    ticks = uint64_t(std::max<int64_t>(info->time.asTimestampFiletime(), 0));
-    return true;
+    return plotengine::FrameStamp(m_pipeline, frameNumber, ticks);
 }
 
 bool DocumentModelWorker::TemporalPlotValue(TemporalPlotData& data, double& value, bool live)
 {
-    if (data.roi) {
-        value = StatValue(data.roi->stats, data.stat);
-        return true;
-    }
-    return FunctionPlotValue(data, value, live);
+    return plotengine::PlotValue(data, m_pipeline, this, value, live);
 }
 
 bool DocumentModelWorker::FunctionPlotValue(TemporalPlotData& data, double& value, bool live)
 {
-    value = 0.0;
-    if (!data.func || (live && !data.func->enabled))
-        return false;
-    for (zvk::SMeasFuncDocumentContextInfo& entry : data.func->documents) {
-        if (entry.worker != this)
-            continue;
-        zvk::WorkerMeasFuncContext& context = entry.context;
-        context.UpdateInfo(m_pipeline.preset(), m_pipeline.unit(), m_pipeline.temperatureType());
-        const bool read = context.GetValuesForDocument(entry.document);
-        const bool evaluated = context.EvalAll();
-        value = PlottedValue(context.value());
-        // A build plots whatever the evaluation left; a live sample only a good one.
-        return !live || (read && evaluated);
-    }
-    return false;
+    return plotengine::FunctionValue(data, m_pipeline, this, value, live);
 }
 
 void DocumentModelWorker::BuildTemporalPlotFrame(const QList<TemporalPlotDataPtr>& list, uint32_t frame,
@@ -208,13 +88,8 @@ void DocumentModelWorker::BuildTemporalPlotFrame(const QList<TemporalPlotDataPtr
             cancelled = true;
             continue;
         }
-        if (ok) {
-            if (data.times.isEmpty())
-                data.baseTime = ticks;
-            data.values.append(float(values[size_t(i)]));
-            data.frameNumbers.append(frameNumber);
-            data.times.append(TicksAfter(ticks, data.baseTime));
-        }
+        if (ok)
+            plotengine::AppendSample(data, values[size_t(i)], frameNumber, ticks);
         if (!ok || !hasNext)
             data.building = false;
     }
@@ -243,16 +118,6 @@ void DocumentModelWorker::UpdateTemporalPlotData(const TemporalPlotDataPtr& data
     double value = 0.0;
     if (!TemporalPlotValue(*data, value, true) || !stamped)
         return;
-    if (!data->frameNumbers.isEmpty() && data->frameNumbers.back() == frameNumber) {
-        // The same frame measured again: its sample is refreshed, not repeated.
-        if (!data->values.isEmpty())
-            data->values.back() = float(value);
-    } else {
-        if (data->times.isEmpty())
-            data->baseTime = ticks;
-        data->values.append(float(value));
-        data->frameNumbers.append(frameNumber);
-        data->times.append(TicksAfter(ticks, data->baseTime));
-    }
+    plotengine::PutLiveSample(*data, value, frameNumber, ticks);
     emit temporalPlotUpdated(data);
 }

@@ -2,48 +2,20 @@
 // measures its own recording and marks its part of the phase done under the mutex of the
 // last record; the one that finds every part done evaluates the functions, appends the
 // sample and posts the next phase to all of them. No worker ever waits for another, so
-// each keeps serving its own playback between phases.
-//
-// Aligned times are kept as date-times: absolute ones as they are, relative ones as the
-// span since the recording's first frame added to FILETIME 0, so that one comparison
-// serves both and a relative time's FILETIME count is its span in ticks.
+// each keeps serving its own playback between phases. The records' bookkeeping and the
+// samples are the plot engine's.
 
 #include "DocumentModelWorker.h"
 
-#include "functions/engine/MeasFuncWorkerData.h"
-
-#include "zvk/reduce/FrameInfoReduceObject.h"
-#include "zvk/reduce/ReduceObject.h"
+#include "plots/engine/TemporalPlotEngine.h"
 
 #include <algorithm>
-#include <shared_mutex>
 
 namespace {
 
 using zvk::CDateTime;
-
-const CDateTime& RelativeZero()
-{
-    static const CDateTime zero(zvk::SFileTime{0});
-    return zero;
-}
-
-uint64_t Filetime(const CDateTime& time)
-{
-    return uint64_t(std::max<int64_t>(time.asTimestampFiletime(), 0));
-}
-
-// Runs `f` on every entry of `data`'s function data that `worker` serves.
-template <typename F>
-void ForOwnEntries(TemporalPlotData& data, const DocumentModelWorker* worker, F f)
-{
-    if (!data.func)
-        return;
-    for (zvk::SMeasFuncDocumentContextInfo& entry : data.func->documents) {
-        if (entry.worker == worker)
-            f(entry);
-    }
-}
+using plotengine::ForOwnEntries;
+using plotengine::RelativeZero;
 
 }  // namespace
 
@@ -60,20 +32,7 @@ void DocumentModelWorker::BuildTemporalPlotsMultiMeas(const QList<TemporalPlotDa
         return;
     for (const TemporalPlotDataPtr& data : list) {
         QMutexLocker lock(&data->mutex);
-        data->values.clear();
-        data->times.clear();
-        data->frameNumbers.clear();
-        data->building = true;
-        if (!data->func)
-            continue;
-        data->func->sampleCount = 0;
-        for (zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
-            if (entry.detached())
-                continue;
-            entry.frameOk = true;
-            entry.ended = false;
-            entry.stepDone = false;
-        }
+        plotengine::ResetForBuildAcross(*data);
     }
     QList<DocumentModelWorker*> workers;
     {
@@ -109,16 +68,7 @@ void DocumentModelWorker::EndTemporalPlotBuild(const QList<TemporalPlotDataPtr>&
 
 bool DocumentModelWorker::FrameTime(uint32_t frame, CDateTime& time)
 {
-    uint8_t preset = 0;
-    if (!m_pipeline.filePlayer().GetReduceObjectsForFrame(frame, preset))
-        return false;
-    zvk::reduce::CReduceObjectArray& records = m_pipeline.reduceObjects();
-    std::shared_lock lock(records.lock);
-    const auto info = records.GetFrameInfo(preset, false);
-    if (!info)
-        return false;
-    time = info->time;
-    return true;
+    return plotengine::FrameTime(m_pipeline, frame, time);
 }
 
 void DocumentModelWorker::PrepareTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list)
@@ -160,27 +110,18 @@ void DocumentModelWorker::PrepareTemporalPlotsMultiMeas(const QList<TemporalPlot
         TemporalPlotData& lastRecord = *list.last();
         QMutexLocker lock(&lastRecord.mutex);
         ForOwnEntries(lastRecord, this, prepare);
-        for (const zvk::SMeasFuncDocumentContextInfo& entry : lastRecord.func->documents) {
-            if (!entry.stepDone)
-                return;
-            ended = ended || entry.ended;
-            startTime = std::max(startTime, entry.nextTime);
-        }
+        const plotengine::SPhase phase = plotengine::PhaseOf(*lastRecord.func);
+        if (!phase.allDone)
+            return;
+        ended = phase.anyEnded;
+        startTime = phase.nextAlign;
     }
     bool overlap = true;
     for (const TemporalPlotDataPtr& data : list) {
         QMutexLocker lock(&data->mutex);
         data->func->alignTime = startTime;
-        if (data != list.first())
-            continue;
-        CDateTime latestFirst, earliestLast;
-        bool any = false;
-        for (const zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
-            latestFirst = any ? std::max(latestFirst, entry.firstTime) : entry.firstTime;
-            earliestLast = any ? std::min(earliestLast, entry.lastTime) : entry.lastTime;
-            any = true;
-        }
-        overlap = !(latestFirst > earliestLast);
+        if (data == list.first())
+            overlap = plotengine::TimesOverlap(*data->func);
     }
     if (ended || (align == kAlignAbsoluteTime && !overlap)) {
         EndTemporalPlotBuild(list, false);
@@ -273,8 +214,7 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(const QList<TemporalPl
     }
 
     // This worker's variables go into the shared functions, and its part is marked done.
-    bool allDone = true, allOk = true, anyEnded = false;
-    CDateTime nextAlign;
+    plotengine::SPhase phase;
     for (const TemporalPlotDataPtr& data : list) {
         QMutexLocker lock(&data->mutex);
         ForOwnEntries(*data, this, [&](zvk::SMeasFuncDocumentContextInfo& entry) {
@@ -286,22 +226,16 @@ void DocumentModelWorker::BuildTemporalPlotFrameMultiMeas(const QList<TemporalPl
             entry.nextFrame = nextFrame;
             entry.stepDone = true;
         });
-        if (data != list.last())
-            continue;
-        for (const zvk::SMeasFuncDocumentContextInfo& entry : data->func->documents) {
-            allDone = allDone && entry.stepDone;
-            allOk = allOk && entry.frameOk;
-            anyEnded = anyEnded || entry.ended;
-            nextAlign = std::max(nextAlign, entry.nextTime);
-        }
+        if (data == list.last())
+            phase = plotengine::PhaseOf(*data->func);
     }
-    if (!allDone)
+    if (!phase.allDone)
         return;
-    if (!allOk) {
+    if (!phase.allOk) {
         EndTemporalPlotBuild(list, false);
         return;
     }
-    SampleTemporalPlotsMultiMeas(list, nextAlign, anyEnded);
+    SampleTemporalPlotsMultiMeas(list, phase.nextAlign, phase.anyEnded);
 }
 
 void DocumentModelWorker::SampleTemporalPlotsMultiMeas(const QList<TemporalPlotDataPtr>& list,
@@ -326,28 +260,13 @@ void DocumentModelWorker::SampleTemporalPlotsMultiMeas(const QList<TemporalPlotD
     bool cancelled = false;
     for (const TemporalPlotDataPtr& data : list) {
         QMutexLocker lock(&data->mutex);
-        MeasFuncWorkerData& function = *data->func;
-        function.alignTime = nextAlign;
-        for (zvk::SMeasFuncDocumentContextInfo& entry : function.documents) {
-            entry.context.EvalAll();
-            entry.stepDone = false;
-        }
+        data->func->alignTime = nextAlign;
+        plotengine::EvaluatePhase(*data->func);
         if (!data->building) {
             cancelled = true;
             continue;
         }
-        const double value = function.documents.empty() ? 0.0 : PlottedValue(function.documents.front().context.value());
-        data->values.append(float(value));
-        data->frameNumbers.append(function.sampleCount++);
-        if (data->times.isEmpty()) {
-            data->baseTime = Filetime(align == kAlignRelativeTime ? firstTime : sampleTime);
-            data->times.append(0);
-        } else if (align == kAlignRelativeTime) {
-            data->times.append(Filetime(sampleTime));
-        } else {
-            const uint64_t at = Filetime(sampleTime);
-            data->times.append(at > data->baseTime ? at - data->baseTime : 0);
-        }
+        plotengine::AppendSampleAcross(*data, align, firstTime, sampleTime);
         if (ended)
             data->building = false;
     }

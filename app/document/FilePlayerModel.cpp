@@ -28,7 +28,7 @@ bool Parsed(const zvk::CDateTime& time) { return time.clock() != zvk::CDateTime:
 
 }  // namespace
 
-FilePlayerModel::FilePlayerModel(DocumentModel* document) : QObject(document)
+FilePlayerModel::FilePlayerModel(DocumentModel* document) : QObject(document), m_document(document)
 {
     m_timer.setInterval(IntervalFor(m_targetDisplayRate));
     connect(&m_timer, &QTimer::timeout, this, &FilePlayerModel::timeoutTimer);
@@ -46,7 +46,7 @@ FilePlayerModel::FilePlayerModel(DocumentModel* document) : QObject(document)
 
 FilePlayerModel::~FilePlayerModel() = default;
 
-DocumentModel* FilePlayerModel::document() const { return static_cast<DocumentModel*>(parent()); }
+DocumentModel* FilePlayerModel::document() const { return m_document; }
 
 DocumentModelWorker* FilePlayerModel::worker() const { return document()->worker(); }
 

@@ -81,7 +81,7 @@ public:
     static constexpr float kMinDisplayRate = 0.01f;
     static constexpr float kMaxDisplayRate = 60.0f;
 
-    /// `document` is the parent; its worker must exist.
+    /// `document` is the parent and the owner the player drives; its worker must exist.
     explicit FilePlayerModel(DocumentModel* document);
     ~FilePlayerModel() override;
 
@@ -207,6 +207,7 @@ private:
     uint32_t m_frameNumber = 0;
     uint32_t m_boundStart = 0;
     uint32_t m_boundEnd = 0;
+    DocumentModel* m_document;
     zvk::CDateTime m_frameTime;
     zvk::CDateTime m_boundStartTime;
     zvk::CDateTime m_boundEndTime;

@@ -3,6 +3,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentHost.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentModelPlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelSlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelWiring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelWorker.cpp
@@ -12,12 +13,17 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTypes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentTypes.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentUnits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExtract.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerFilters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerInfo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerLineProfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerMovies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerPlots.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRadiometric.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRender.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRoiCsv.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRois.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerTemporalPlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerTemporalPlotsAcross.cpp
@@ -28,5 +34,4 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FusionCalibration.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.h
-  ${CMAKE_CURRENT_LIST_DIR}/PlotData.h
 )

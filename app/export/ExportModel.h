@@ -1,9 +1,9 @@
 #pragma once
 /// \file
-/// The export vocabulary (what is exported, in which format, where the timestamp and the
-/// colour bar go, which formats carry measured values or the rendered picture) and the model
-/// behind the export dialog. The enumerations live in `ExportModel` so that QML reads them as
-/// `ExportModel.FORMAT_TIFF`.
+/// The model behind the export dialog. Its vocabulary (the enumerations and the format
+/// table) is `ExportTypes`, its base, so that QML reads them as `ExportModel.FORMAT_TIFF`.
+
+#include "export/engine/ExportTypes.h"
 
 #include <QList>
 #include <QObject>
@@ -25,50 +25,10 @@ Q_MOC_INCLUDE("imageview/RoiImageView.h")
 /// its several forms, the options of each mode kept in the settings store, and the start and
 /// stop of the export on the document's worker. GUI thread only; the document and the view
 /// are not owned and may go at any time.
-class ExportModel : public QObject {
+class ExportModel : public ExportTypes {
     Q_OBJECT
 
 public:
-    enum EEXPORT_MODE : int32_t {
-        MODE_CURRENT_IMAGE = 0,
-        MODE_MULTIPLE_IMAGES = 1,
-        MODE_MOVIE = 2,
-        MODE_QZR_PLAYER = 3,
-    };
-    Q_ENUM(EEXPORT_MODE)
-
-    enum EEXPORT_FORMAT : int32_t {
-        FORMAT_JPEG = 0,
-        FORMAT_RADIOMETRIC_JPEG = 1,
-        FORMAT_PNG = 2,
-        FORMAT_PNG_DATA_COUNTS = 3,
-        FORMAT_PNG_DATA_SCALED = 4,
-        FORMAT_TIFF = 5,
-        FORMAT_TIFF_DATA_COUNTS = 6,
-        FORMAT_TIFF_DATA_SCALED = 7,
-        FORMAT_TIFF_DATA = 8,
-        FORMAT_CSV = 9,
-        FORMAT_MP4 = 10,
-        FORMAT_WEBM = 11,
-        FORMAT_QZR = 12,
-        FORMAT_BMP = 13,
-        FORMAT_AVI = 14,
-    };
-    Q_ENUM(EEXPORT_FORMAT)
-
-    enum ETIMESTAMP_LOCATION : int32_t {
-        TIMESTAMP_OVERLAY = 0,
-        TIMESTAMP_APPEND = 1,
-        TIMESTAMP_MERGE_WITH_CLASSIFICATION = 2,
-    };
-    Q_ENUM(ETIMESTAMP_LOCATION)
-
-    enum ECOLORBAR_LOCATION : int32_t {
-        COLORBAR_OVERLAY = 0,
-        COLORBAR_APPEND = 1,
-    };
-    Q_ENUM(ECOLORBAR_LOCATION)
-
     Q_PROPERTY(DocumentModel* documentModel READ documentModel WRITE setDocumentModel NOTIFY documentModelChanged)
     Q_PROPERTY(RoiImageView* roiImageView READ roiImageView WRITE setRoiImageView NOTIFY roiImageViewChanged)
     Q_PROPERTY(EEXPORT_MODE exportMode READ exportMode WRITE setExportMode NOTIFY exportModeChanged)
@@ -121,18 +81,6 @@ public:
     /// The export defaults, then the stored options of the current-image mode.
     explicit ExportModel(QObject* parent = nullptr);
     ~ExportModel() override;
-
-    /// The format carries measured values (counts, scaled or float data, CSV numbers, the
-    /// radiometric block); false for a value outside the enumeration.
-    static bool IsDataFormat(EEXPORT_FORMAT format);
-    /// The format carries the palette-rendered picture with its overlays; false for a value
-    /// outside the enumeration.
-    static bool IsRenderedFormat(EEXPORT_FORMAT format);
-    /// The format a file name's ending names; `FORMAT_PNG` for anything unknown. Every test
-    /// but ".png" ignores case.
-    static EEXPORT_FORMAT FormatFromExtension(const QString& name);
-    /// The format's default extension with its dot; empty for a value outside the enumeration.
-    static QString DefaultExtension(EEXPORT_FORMAT format);
 
     /// The record the next export starts from (before `start` completes its copy).
     const ExportSettings& settings() const { return *m_settings; }
@@ -293,14 +241,3 @@ private:
     float m_webmQuality = 84.0f;
     float m_jpegQuality = 75.0f;
 };
-
-/// The stored name of a format ("Png16", "Tiff32" …), "Unk" for a value without one.
-QString ExportFormatToString(ExportModel::EEXPORT_FORMAT format);
-QString TimestampLocationToString(ExportModel::ETIMESTAMP_LOCATION location);
-QString ColorBarLocationToString(ExportModel::ECOLORBAR_LOCATION location);
-
-/// The value of a stored name, compared with case; unmatched text gives
-/// `FORMAT_RADIOMETRIC_JPEG`, `TIMESTAMP_OVERLAY` and `COLORBAR_OVERLAY`.
-ExportModel::EEXPORT_FORMAT ParseExportFormat(const QString& name);
-ExportModel::ETIMESTAMP_LOCATION ParseTimestampLocation(const QString& name);
-ExportModel::ECOLORBAR_LOCATION ParseColorBarLocation(const QString& name);

@@ -4,7 +4,7 @@
 #include "export/ExportModel.h"
 
 #include "document/DocumentModel.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 #include "imageview/RoiImageView.h"
 #include "toolkit/DialogPaths.h"
 

@@ -4,8 +4,7 @@
 #include "export/ExportModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 #include "imageview/RoiImageView.h"
 
 #include <QDir>
@@ -121,11 +120,12 @@ void ExportModel::start()
         copy.originalSize = true;
     }
     copy.drawRoiSettings.showRois = includeRois();
+    copy.drawRois = &RoiImageView::DrawRois;
     copy.exportQuality = exportQuality();
     if (!m_document)
         return;
     saveSettings();
-    m_document->worker()->Export(std::move(copy));
+    m_document->exportFrames(std::move(copy));
 }
 
 void ExportModel::stop()

@@ -1,7 +1,6 @@
 #include "export/ExtractModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "toolkit/DialogPaths.h"
 
 #include <QDir>
@@ -86,5 +85,5 @@ void ExtractModel::stop()
 
 bool ExtractModel::checkIfOutputExists() const
 {
-    return m_document && m_document->worker() && m_document->worker()->ExtractOverwriteCheck(outputUrl());
+    return m_document && m_document->extractOverwriteCheck(outputUrl());
 }

@@ -1,30 +1,28 @@
 # Sources of this folder, added to the application library.
 target_sources(velmora_app PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerExtract.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerMovies.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRadiometric.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRender.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentWorkerRoiCsv.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ExportFormats.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportModel.h
   ${CMAKE_CURRENT_LIST_DIR}/ExportModelOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExportModelStore.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ExportSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/ExtractModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExtractModel.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/AviWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/AviWriter.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/DataFrames.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/DrawRoiSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/DrawRoiSettings.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/EncodedMovie.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/EncodedMovie.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportFormats.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/ExportOverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/ExportOverlay.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/ExportPackage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/ExportPackage.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportSettings.h
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/ExportTypes.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFrames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFrames.h
   ${CMAKE_CURRENT_LIST_DIR}/engine/MovieFramesAvx2.cpp

@@ -10,6 +10,30 @@ bool bracketKey(QString& out, const QChar*& cursor, const QChar* end)
         && FunctionHelper::eat_char(cursor, u']', end);
 }
 
+struct SReplacement {
+    char16_t from;
+    const char* to;
+};
+
+// `text` with each character of the table replaced by its text; the others stay.
+template <size_t N>
+void AppendReplaced(QString& out, const QString& text, const SReplacement (&table)[N])
+{
+    for (const QChar c : text) {
+        const SReplacement* hit = nullptr;
+        for (const SReplacement& r : table) {
+            if (r.from == c.unicode()) {
+                hit = &r;
+                break;
+            }
+        }
+        if (hit)
+            out.append(QLatin1String(hit->to));
+        else
+            out.append(c);
+    }
+}
+
 }  // namespace
 
 bool FunctionHelper::isLetter(QChar c)
@@ -215,18 +239,10 @@ QString FunctionHelper::EscapeQuotes(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 2);
+    static const SReplacement kEscapes[] = {
+        {u'\t', "\\t"}, {u'\n', "\\n"}, {u'\r', "\\r"}, {u'"', "\\\""}, {u'\'', "\\'"}, {u'\\', "\\\\"}};
     out.append(u'"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\t': out.append(QLatin1String("\\t")); break;
-        case u'\n': out.append(QLatin1String("\\n")); break;
-        case u'\r': out.append(QLatin1String("\\r")); break;
-        case u'"': out.append(QLatin1String("\\\"")); break;
-        case u'\'': out.append(QLatin1String("\\'")); break;
-        case u'\\': out.append(QLatin1String("\\\\")); break;
-        default: out.append(c); break;
-        }
-    }
+    AppendReplaced(out, text, kEscapes);
     out.append(u'"');
     return out;
 }
@@ -279,17 +295,10 @@ QString PercentDecode(const QString& text)
 QString HtmlEncode(const QString& text)
 {
     QString out;
+    static const SReplacement kEntities[] = {
+        {u'"', "&quot;"}, {u'&', "&amp;"}, {u'\'', "&apos;"}, {u'<', "&lt;"}, {u'>', "&gt;"}};
     out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"': out.append(QLatin1String("&quot;")); break;
-        case u'&': out.append(QLatin1String("&amp;")); break;
-        case u'\'': out.append(QLatin1String("&apos;")); break;
-        case u'<': out.append(QLatin1String("&lt;")); break;
-        case u'>': out.append(QLatin1String("&gt;")); break;
-        default: out.append(c); break;
-        }
-    }
+    AppendReplaced(out, text, kEntities);
     return out;
 }
 

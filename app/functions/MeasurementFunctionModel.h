@@ -4,7 +4,7 @@
 /// unit override, compiled into its function record, kept live by connections to what its
 /// symbols name. GUI thread only.
 
-#include "document/PlotData.h"
+#include "plots/engine/PlotData.h"
 #include "functions/engine/MeasFuncRecords.h"
 #include "functions/engine/MeasFuncWorkerData.h"
 

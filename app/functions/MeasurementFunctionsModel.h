@@ -5,7 +5,7 @@
 /// document models, walks their references, and follows new documents so that functions
 /// that failed to resolve compile once what they name exists. GUI thread only.
 
-#include "document/PlotData.h"
+#include "plots/engine/PlotData.h"
 #include "functions/engine/IMeasFuncContext.h"
 #include "functions/engine/IMeasSymbolResolver.h"
 #include "functions/engine/MeasFuncWorkerData.h"

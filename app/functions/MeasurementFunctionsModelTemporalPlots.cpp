@@ -6,7 +6,6 @@
 
 #include "document/DocumentHost.h"
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "functions/engine/MeasFuncWorkerData.h"
@@ -55,7 +54,7 @@ QSharedPointer<MeasFuncWorkerData> MeasurementFunctionsModel::CreateMeasFuncWork
             continue;
         // The worker's record array is only named here; it is read on the worker's thread.
         data->documents.emplace_back(
-            document, document->worker(), data->functions, *document->worker()->reduceObjects());
+            document, document->worker(), data->functions, *document->reduceObjects());
         zvk::SMeasFuncDocumentContextInfo& entry = data->documents.back();
         if (!document->isFile())
             data->allFiles = false;
@@ -99,8 +98,8 @@ void MeasurementFunctionsModel::place(const TemporalPlotDataPtr& data, const Mea
 {
     switch (placementOf(func)) {
     case EPlacement::Worker:
-        if (DocumentModelWorker* worker = func.documents.front().worker)
-            worker->AddTemporalPlotData(data);
+        if (DocumentModel* document = func.documents.front().document)
+            document->AddTemporalPlotData(data);
         break;
     case EPlacement::Registry:
         m_liveTemporalPlots.append(data);
@@ -114,8 +113,8 @@ void MeasurementFunctionsModel::unplace(const TemporalPlotDataPtr& data, const M
 {
     if (func.documents.size() == 1) {
         // A closed document's worker took its list of plots with it.
-        if (DocumentModelWorker* worker = func.documents.front().worker)
-            worker->RemoveTemporalPlotData(data);
+        if (DocumentModel* document = func.documents.front().document)
+            document->RemoveTemporalPlotData(data);
     } else if (!func.allFiles) {
         m_liveTemporalPlots.removeAll(data);
         m_liveOrigins.remove(data.get());
@@ -156,12 +155,12 @@ void MeasurementFunctionsModel::BuildTemporalPlot(const TemporalPlotDataPtr& dat
         return;
     }
     if (func->documents.size() == 1) {
-        func->documents.front().worker->BuildTemporalPlot(data);
+        func->documents.front().document->BuildTemporalPlot(data);
         return;
     }
     if (isLiveTemporalPlot(data))
         return;
-    func->documents.front().worker->BuildTemporalPlotMultiMeas(data);
+    func->documents.front().document->BuildTemporalPlotMultiMeas(data);
 }
 
 void MeasurementFunctionsModel::RemoveTemporalPlotData(const TemporalPlotDataPtr& data)

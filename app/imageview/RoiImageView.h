@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "imageview/DocumentImageLink.h"
+#include "export/engine/DrawRoiSettings.h"
 #include "document/models/RoiMask.h"
 #include "document/models/RoiModel.h"
 #include "zvk/reduce/Stats.h"
@@ -264,34 +265,8 @@ public:
         friend bool operator==(const BadPixelInfo&, const BadPixelInfo&) = default;
     };
 
-    /// What drawing a frame with its ROIs needs without a view: a value, taken on the GUI
-    /// thread and read on a document's worker.
-    struct DrawRoiSettings {
-        /// The part of the item the picture covers; its size is the picture's size.
-        QRectF rect{0, 0, 0, 0};
-        double zoom = 0.0;
-        QPointF pan{0, 0};
-        QSize realSize{0, 0};
-        QSize imageSize{0, 0};
-        bool effectiveHFlip = false;
-        bool effectiveVFlip = false;
-        bool swapAxes = false;
-        bool preserveAspectRatio = true;
-        bool centerWhenStretched = true;
-        bool showRois = true;
-        bool drawRoiNames = true;
-        bool drawMinMaxMarkers = true;
-        bool drawOnImageStat = true;
-        float textOpacity = 0.5f;
-        uint textPixelSize = 11;
-        uint statTemperaturePrecision = 2;
-        uint statRadiancePrecision = 3;
-        uint statCountPrecision = 0;
-
-        /// Reads the three statistic precisions from the settings store (the defaults above
-        /// where a key is missing or not a number).
-        DrawRoiSettings();
-    };
+    /// What drawing a frame with its ROIs needs without a view (see the export engine).
+    using DrawRoiSettings = exportengine::DrawRoiSettings;
 
     explicit RoiImageView(QQuickItem* parent = nullptr);
     ~RoiImageView() override;

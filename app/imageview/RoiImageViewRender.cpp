@@ -8,18 +8,10 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRawFont>
-#include <QSettings>
 
 #include <algorithm>
 
 namespace {
-
-uint ReadPrecision(const QSettings& settings, const char* key, uint fallback)
-{
-    bool ok = false;
-    const int value = settings.value(QLatin1String(key), int(fallback)).toInt(&ok);
-    return ok && value >= 0 ? uint(value) : fallback;
-}
 
 QColor UnpackRoiColor(uint32_t word)
 {
@@ -86,14 +78,6 @@ SRoiDrawState PictureState(const RoiImageView::DrawRoiSettings& s, const zvk::re
 }
 
 }  // namespace
-
-RoiImageView::DrawRoiSettings::DrawRoiSettings()
-{
-    const QSettings settings;
-    statTemperaturePrecision = ReadPrecision(settings, "temperatureImgViewRoiOnImageStat", 2);
-    statRadiancePrecision = ReadPrecision(settings, "radianceImgViewRoiOnImageStat", 3);
-    statCountPrecision = ReadPrecision(settings, "countsImgViewRoiOnImageStat", 0);
-}
 
 RoiImageView::DrawRoiSettings RoiImageView::drawRoiSettings() const
 {

@@ -1,7 +1,6 @@
 #include "plots/HistogramItemModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/models/RoiModel.h"
 #include "plots/HistogramModel.h"
 
@@ -26,7 +25,7 @@ void CopyInto(QList<T>& to, const QList<T>& from)
 }  // namespace
 
 HistogramItemModel::HistogramItemModel(QObject* parent)
-    : QObject(parent), m_valuesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_values))),
+    : PlotItemModel(parent), m_valuesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_values))),
       m_countsBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_counts)))
 {
 }
@@ -49,21 +48,6 @@ HistogramItemModel::~HistogramItemModel()
     delete m_countsBuffer;
 }
 
-DocumentModel* HistogramItemModel::document() const
-{
-    return m_document;
-}
-
-RoiModel* HistogramItemModel::roi() const
-{
-    return m_roi;
-}
-
-DocumentModelWorker* HistogramItemModel::worker() const
-{
-    return m_document ? m_document->worker() : nullptr;
-}
-
 bool HistogramItemModel::acceptsNumClasses(uint16_t numClasses)
 {
     if (numClasses > 0)
@@ -78,8 +62,8 @@ void HistogramItemModel::setNumClasses(uint16_t numClasses)
         return;
     m_numClasses = numClasses;
     emit numClassesChanged();
-    if (DocumentModelWorker* w = worker(); w && m_record)
-        w->SetHistogramSettings(m_record, numClasses);
+    if (m_document && m_record)
+        m_document->SetHistogramSettings(m_record, numClasses);
 }
 
 void HistogramItemModel::Update()

@@ -3,29 +3,23 @@
 /// One histogram of one ROI of one document: the class centres and counts copied from the
 /// record the document's worker fills, shown to QML as two typed buffers.
 
-#include "document/PlotData.h"
+#include "plots/PlotItemModel.h"
+#include "plots/engine/PlotData.h"
 #include "toolkit/QtTypedBuffer.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 
 #include <cstdint>
 
 class DocumentModel;
-class DocumentModelWorker;
 class HistogramModel;
 class RoiModel;
 
 /// The histogram of one ROI of one document. It owns its share of the worker's record and
 /// copies the record's centres and counts under the record's mutex in `Update()`. GUI
 /// thread only.
-class HistogramItemModel : public QObject {
+class HistogramItemModel : public PlotItemModel {
     Q_OBJECT
-    Q_MOC_INCLUDE("document/DocumentModel.h")
-    Q_MOC_INCLUDE("document/models/RoiModel.h")
-    Q_PROPERTY(DocumentModel* document READ document CONSTANT)
-    Q_PROPERTY(RoiModel* roi READ roi CONSTANT)
     Q_PROPERTY(uint16_t numClasses READ numClasses WRITE setNumClasses NOTIFY numClassesChanged)
     Q_PROPERTY(QtTypedBuffer* values READ values NOTIFY updated)
     Q_PROPERTY(QtTypedBuffer* counts READ counts NOTIFY updated)
@@ -38,8 +32,6 @@ public:
     HistogramItemModel(HistogramModel* model, DocumentModel* document, RoiModel* roi, uint16_t numClasses);
     ~HistogramItemModel() override;
 
-    DocumentModel* document() const;
-    RoiModel* roi() const;
     uint16_t numClasses() const { return m_numClasses; }
     /// A different count is stored and posted to the worker, which recomputes the record;
     /// 0 is refused (logged), since a histogram needs a class. An item without a record
@@ -54,8 +46,6 @@ public:
     const QList<uint32_t>& countList() const { return m_counts; }
 
     HistogramDataPtr ref() const { return m_record; }
-    /// The document's worker; null without a document.
-    DocumentModelWorker* worker() const;
     /// Copies the record's lists under its mutex and announces them.
     void Update();
 
@@ -64,8 +54,6 @@ signals:
     void updated();
 
 private:
-    QPointer<DocumentModel> m_document;
-    QPointer<RoiModel> m_roi;
     HistogramDataPtr m_record;
     uint16_t m_numClasses = 0;
     QList<float> m_values;

@@ -1,17 +1,9 @@
 #include "plots/HistogramModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/models/RoiModel.h"
 
-#include <QJSEngine>
-
-#include <algorithm>
-
-HistogramModel::HistogramModel(QObject* parent) : QObject(parent), m_items(true, nullptr)
-{
-    QJSEngine::setObjectOwnership(&m_items, QJSEngine::CppOwnership);
-}
+HistogramModel::HistogramModel(QObject* parent) : PlotListModel(parent) {}
 
 HistogramModel::~HistogramModel() = default;
 
@@ -31,28 +23,34 @@ HistogramItemModel* HistogramModel::addPlot(DocumentModel* doc, RoiModel* roi)
         return nullptr;
     auto* item = new HistogramItemModel(this, doc, roi, m_numClasses);
     m_items.push_back(item);
+    connectDocument(doc, true);
+    connect(roi, &RoiModel::removed, this, &HistogramModel::roiRemoved, Qt::UniqueConnection);
+    return item;
+}
+
+void HistogramModel::connectDocument(DocumentModel* doc, bool on)
+{
+    if (!on) {
+        disconnect(doc, &DocumentModel::histogramUpdated, this, &HistogramModel::histogramUpdated);
+        disconnect(doc, &DocumentModel::closed, this, &HistogramModel::documentClosed);
+        return;
+    }
     // Once per document and ROI, however many of their histograms the plot holds: each
     // announcement then runs the slot once.
     connect(doc, &DocumentModel::histogramUpdated, this, &HistogramModel::histogramUpdated, Qt::UniqueConnection);
     connect(doc, &DocumentModel::closed, this, &HistogramModel::documentClosed, Qt::UniqueConnection);
-    connect(roi, &RoiModel::removed, this, &HistogramModel::roiRemoved, Qt::UniqueConnection);
-    return item;
 }
 
 void HistogramModel::take(HistogramItemModel* item)
 {
     if (!m_items.remove(item))
         return;
-    if (DocumentModelWorker* w = item->worker(); w && item->ref())
-        w->RemoveHistogramData(item->ref());
-    const QList<HistogramItemModel*> rest = plots();
-    DocumentModel* doc = item->document();
-    if (doc && std::none_of(rest.cbegin(), rest.cend(), [doc](auto* p) { return p->document() == doc; })) {
-        disconnect(doc, &DocumentModel::histogramUpdated, this, &HistogramModel::histogramUpdated);
-        disconnect(doc, &DocumentModel::closed, this, &HistogramModel::documentClosed);
-    }
+    if (DocumentModel* doc = item->document(); doc && item->ref())
+        doc->RemoveHistogramData(item->ref());
+    if (DocumentModel* doc = item->document())
+        ReleaseDocuments(QList<DocumentModel*>{doc});
     RoiModel* roi = item->roi();
-    if (roi && std::none_of(rest.cbegin(), rest.cend(), [roi](auto* p) { return p->roi() == roi; }))
+    if (roi && !hasRoi(roi))
         disconnect(roi, &RoiModel::removed, this, &HistogramModel::roiRemoved);
 }
 
@@ -70,15 +68,7 @@ void HistogramModel::removeAllPlots()
 
 void HistogramModel::histogramUpdated(DocumentModel* doc, HistogramDataPtr data)
 {
-    bool any = false;
-    for (HistogramItemModel* item : plots()) {
-        if (item->document() == doc && item->ref() == data) {
-            item->Update();
-            any = true;
-        }
-    }
-    if (any)
-        emit updated();
+    UpdateItems<HistogramItemModel>(doc, data);
 }
 
 void HistogramModel::removeMatching(DocumentModel* doc, RoiModel* roi)

@@ -2,11 +2,9 @@
 /// \file
 /// One histogram plot: the histograms of ROIs of open documents, all with one class count.
 
-#include "document/PlotData.h"
 #include "plots/HistogramItemModel.h"
-#include "toolkit/ObjectListModel.h"
-
-#include <QObject>
+#include "plots/PlotListModel.h"
+#include "plots/engine/PlotData.h"
 
 #include <cstdint>
 
@@ -16,16 +14,14 @@ class RoiModel;
 /// The list of `HistogramItemModel` histograms of one plot and the class count it gives
 /// them. It listens once to each document it holds histograms of (results, closing) and to
 /// each such ROI (removal). GUI thread only.
-class HistogramModel : public QObject {
+class HistogramModel : public PlotListModel {
     Q_OBJECT
-    Q_PROPERTY(ObjectListModel* items READ items CONSTANT)
     Q_PROPERTY(uint16_t numClasses READ numClasses WRITE setNumClasses NOTIFY numClassesChanged)
 
 public:
     explicit HistogramModel(QObject* parent = nullptr);
     ~HistogramModel() override;
 
-    ObjectListModel* items() { return &m_items; }
     uint16_t numClasses() const { return m_numClasses; }
     /// A different count goes to every histogram, and to those added later; 0 is refused
     /// (logged), since a histogram needs a class.
@@ -45,8 +41,6 @@ public slots:
     void roiRemoved(RoiModel* roi);
 
 signals:
-    void updated();
-    void allPlotsRemoved();
     void numClassesChanged();
 
 private:
@@ -57,7 +51,7 @@ private:
     /// Takes every item of the document or of the ROI; `allPlotsRemoved` when that empties
     /// the list.
     void removeMatching(DocumentModel* doc, RoiModel* roi);
+    void connectDocument(DocumentModel* doc, bool on) override;
 
-    ObjectListModel m_items;
     uint16_t m_numClasses = 1024;
 };

@@ -1,17 +1,12 @@
 #include "plots/LineProfileItemModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/models/RoiModel.h"
 
 #include <QMutexLocker>
 
-namespace {
-
-}  // namespace
-
 LineProfileItemModel::LineProfileItemModel(QObject* parent)
-    : QObject(parent), m_valuesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_values))),
+    : PlotCurveItemModel(parent), m_valuesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_values))),
       m_positionsBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_positions)))
 {
 }
@@ -38,21 +33,6 @@ LineProfileItemModel::~LineProfileItemModel()
     delete m_positionsBuffer;
 }
 
-DocumentModel* LineProfileItemModel::document() const
-{
-    return m_document;
-}
-
-RoiModel* LineProfileItemModel::roi() const
-{
-    return m_roi;
-}
-
-DocumentModelWorker* LineProfileItemModel::worker() const
-{
-    return m_document ? m_document->worker() : nullptr;
-}
-
 QStringList LineProfileItemModel::thickProfileTypeStrings()
 {
     return {tr("Horizontal"), tr("Vertical")};
@@ -65,8 +45,8 @@ QStringList LineProfileItemModel::thickProfileStatStrings()
 
 void LineProfileItemModel::postSettings()
 {
-    if (DocumentModelWorker* w = worker(); w && m_record)
-        w->SetLineProfileSettings(m_record, EThickProfileType(m_type), EThickProfileStat(m_stat));
+    if (m_document && m_record)
+        m_document->SetLineProfileSettings(m_record, EThickProfileType(m_type), EThickProfileStat(m_stat));
 }
 
 void LineProfileItemModel::setThickProfileType(ETHICK_PROFILE_TYPE type)
@@ -93,22 +73,6 @@ void LineProfileItemModel::setLengthUnit(ELENGTH_UNIT unit)
         return;
     m_lengthUnit = unit;
     Update();
-}
-
-void LineProfileItemModel::setAxis(int axis)
-{
-    if (axis == m_axis)
-        return;
-    m_axis = axis;
-    emit axisChanged();
-}
-
-void LineProfileItemModel::setVisible(bool visible)
-{
-    if (visible == m_visible)
-        return;
-    m_visible = visible;
-    emit visibleChanged();
 }
 
 void LineProfileItemModel::Update()

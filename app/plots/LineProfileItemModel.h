@@ -3,27 +3,23 @@
 /// One curve of a line-profile plot: a document's profile of one ROI, copied from the record
 /// the document's worker fills and shown to the graph as two typed buffers.
 
-#include "document/PlotData.h"
+#include "plots/PlotItemModel.h"
+#include "plots/engine/PlotData.h"
 #include "toolkit/QtTypedBuffer.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 #include <optional>
 
 class DocumentModel;
-class DocumentModelWorker;
 class RoiModel;
 
 /// The curve of one ROI of one document. It owns its share of the worker's record, copies
 /// the record's values and positions under the record's mutex in `Update()` and converts the
 /// positions into its length unit. GUI thread only.
-class LineProfileItemModel : public QObject {
+class LineProfileItemModel : public PlotCurveItemModel {
     Q_OBJECT
-    Q_PROPERTY(DocumentModel* document READ document CONSTANT)
-    Q_PROPERTY(RoiModel* roi READ roi CONSTANT)
     Q_PROPERTY(bool isThick READ isThick CONSTANT)
     Q_PROPERTY(ETHICK_PROFILE_TYPE thickProfileType READ thickProfileType WRITE setThickProfileType NOTIFY
             thickProfileTypeChanged)
@@ -38,8 +34,6 @@ class LineProfileItemModel : public QObject {
     Q_PROPERTY(QStringList thickProfileStatStrings READ thickProfileStatStrings CONSTANT)
     Q_PROPERTY(int thickProfileStatIndex READ thickProfileStatIndex WRITE setThickProfileStatIndex NOTIFY
             thickProfileStatChanged)
-    Q_PROPERTY(int axis READ axis WRITE setAxis NOTIFY axisChanged)
-    Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
 
 public:
     enum ETHICK_PROFILE_TYPE { TYPE_HORZ = 0, TYPE_VERT = 1 };
@@ -65,11 +59,7 @@ public:
         ETHICK_PROFILE_TYPE type, ETHICK_PROFILE_STAT stat);
     ~LineProfileItemModel() override;
 
-    DocumentModel* document() const;
-    RoiModel* roi() const;
     LineProfileDataPtr ref() const { return m_record; }
-    /// The document's worker; null without a document.
-    DocumentModelWorker* worker() const;
     bool isThick() const { return m_isThick; }
 
     ETHICK_PROFILE_TYPE thickProfileType() const { return m_type; }
@@ -95,11 +85,6 @@ public:
     ELENGTH_UNIT lengthUnit() const { return m_lengthUnit; }
     /// A different unit is stored and the positions converted again.
     void setLengthUnit(ELENGTH_UNIT unit);
-    int axis() const { return m_axis; }
-    void setAxis(int axis);
-    bool visible() const { return m_visible; }
-    void setVisible(bool visible);
-
     /// Copies the record's lists under its mutex and converts the positions.
     void Update();
 
@@ -108,14 +93,10 @@ signals:
     void thickProfileStatChanged();
     void lengthValidChanged();
     void updated();
-    void axisChanged();
-    void visibleChanged();
 
 private:
     void postSettings();
 
-    QPointer<DocumentModel> m_document;
-    QPointer<RoiModel> m_roi;
     LineProfileDataPtr m_record;
     ETHICK_PROFILE_TYPE m_type = TYPE_HORZ;
     ETHICK_PROFILE_STAT m_stat = STAT_MEAN;
@@ -126,6 +107,4 @@ private:
     QtTypedBuffer* m_valuesBuffer = nullptr;
     QtTypedBuffer* m_positionsBuffer = nullptr;
     ELENGTH_UNIT m_lengthUnit = LENGTH_PIXEL;
-    int m_axis = AXIS_LEFT;
-    bool m_visible = true;
 };

@@ -1,37 +1,20 @@
 #include "plots/LineProfileModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/models/RoiModel.h"
 
-#include <QJSEngine>
 #include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
 
-LineProfileModel::LineProfileModel(QObject* parent) : QObject(parent), m_items(true, nullptr)
-{
-    QJSEngine::setObjectOwnership(&m_items, QJSEngine::CppOwnership);
-}
+LineProfileModel::LineProfileModel(QObject* parent) : PlotListModel(parent) {}
 
 LineProfileModel::~LineProfileModel() = default;
 
 QStringList LineProfileModel::lengthUnitStrings()
 {
     return {tr("Pixel"), tr("Length (m)"), tr("Length (cm)"), tr("Length (ft)"), tr("Length (in)")};
-}
-
-bool LineProfileModel::hasDocument(DocumentModel* doc) const
-{
-    const QList<LineProfileItemModel*> all = plots();
-    return std::any_of(all.cbegin(), all.cend(), [doc](const LineProfileItemModel* p) { return p->document() == doc; });
-}
-
-bool LineProfileModel::hasRoi(RoiModel* roi) const
-{
-    const QList<LineProfileItemModel*> all = plots();
-    return std::any_of(all.cbegin(), all.cend(), [roi](const LineProfileItemModel* p) { return p->roi() == roi; });
 }
 
 void LineProfileModel::connectDocument(DocumentModel* doc, bool on)
@@ -77,8 +60,13 @@ void LineProfileModel::removePlot(LineProfileItemModel* plot)
         connectDocument(plot->document(), false);
     if (plot->roi() && !hasRoi(plot->roi()))
         disconnect(plot->roi(), &RoiModel::removed, this, &LineProfileModel::roiRemoved);
-    if (DocumentModelWorker* w = plot->worker(); w && plot->ref())
-        w->RemoveLineProfileData(plot->ref());
+    if (DocumentModel* doc = plot->document(); doc && plot->ref())
+        doc->RemoveLineProfileData(plot->ref());
+    plotsRemoved();
+}
+
+void LineProfileModel::plotsRemoved()
+{
     unitChangedDocument();
     recalculateLengthUnitConflict();
 }
@@ -91,61 +79,41 @@ void LineProfileModel::removeAllPlots()
 
 void LineProfileModel::lineProfileUpdated(DocumentModel* doc, LineProfileDataPtr data)
 {
-    bool any = false;
-    for (LineProfileItemModel* item : plots()) {
-        if (item->document() == doc && item->ref() == data) {
-            item->Update();
-            any = true;
-        }
-    }
-    if (any)
-        emit updated();
+    UpdateItems<LineProfileItemModel>(doc, data);
 }
 
 void LineProfileModel::documentClosed(DocumentModel* doc)
 {
-    bool any = false;
-    for (LineProfileItemModel* item : plots()) {
-        if (item->document() != doc)
-            continue;
-        any = true;
-        m_items.remove(item);
+    const auto taken = TakeItems<LineProfileItemModel>([doc](const LineProfileItemModel* item) {
+        return item->document() == doc;
+    }, [this](const LineProfileItemModel* item) {
         if (item->roi() && !hasRoi(item->roi()))
             disconnect(item->roi(), &RoiModel::removed, this, &LineProfileModel::roiRemoved);
-    }
-    if (!any)
+    });
+    if (taken.isEmpty())
         return;
     // The document's worker ends with the document: nothing to tell it.
     connectDocument(doc, false);
     if (m_items.size() == 0)
         emit allPlotsRemoved();
-    unitChangedDocument();
-    recalculateLengthUnitConflict();
+    plotsRemoved();
 }
 
 void LineProfileModel::roiRemoved(RoiModel* roi)
 {
-    QList<DocumentModel*> documents;
-    for (LineProfileItemModel* item : plots()) {
-        if (item->roi() != roi)
-            continue;
-        m_items.remove(item);
+    const auto taken = TakeItems<LineProfileItemModel>([roi](const LineProfileItemModel* item) {
+        return item->roi() == roi;
+    }, [](const LineProfileItemModel* item) {
         // The worker would otherwise go on computing a profile nobody shows.
-        if (DocumentModelWorker* w = item->worker(); w && item->ref())
-            w->RemoveLineProfileData(item->ref());
-        if (!documents.contains(item->document()))
-            documents.append(item->document());
-    }
-    if (documents.isEmpty())
+        if (DocumentModel* doc = item->document(); doc && item->ref())
+            doc->RemoveLineProfileData(item->ref());
+    });
+    if (taken.isEmpty())
         return;
-    for (DocumentModel* doc : std::as_const(documents)) {
-        if (!hasDocument(doc))
-            connectDocument(doc, false);
-    }
+    ReleaseDocuments(taken);
     if (m_items.size() == 0)
         emit allPlotsRemoved();
-    unitChangedDocument();
-    recalculateLengthUnitConflict();
+    plotsRemoved();
 }
 
 void LineProfileModel::unitChangedDocument()
@@ -166,30 +134,17 @@ void LineProfileModel::unitChangedDocument()
             a.conflict = true;
         }
     }
-    const bool leftUnit = axes[0].unit != m_leftUnit || axes[0].tempType != m_leftTempType;
-    const bool leftTemp = axes[0].tempType != m_leftTempType;
-    const bool rightUnit = axes[1].unit != m_rightUnit || axes[1].tempType != m_rightTempType;
-    const bool rightTemp = axes[1].tempType != m_rightTempType;
-    const bool leftConflict = axes[0].conflict != m_leftUnitConflict;
-    const bool rightConflict = axes[1].conflict != m_rightUnitConflict;
-    m_leftUnit = axes[0].unit;
-    m_leftTempType = axes[0].tempType;
-    m_leftUnitConflict = axes[0].conflict;
-    m_rightUnit = axes[1].unit;
-    m_rightTempType = axes[1].tempType;
-    m_rightUnitConflict = axes[1].conflict;
-    if (leftUnit)
-        emit leftUnitChanged();
-    if (leftTemp)
-        emit leftTempTypeChanged();
-    if (rightUnit)
-        emit rightUnitChanged();
-    if (rightTemp)
-        emit rightTempTypeChanged();
-    if (leftConflict)
-        emit leftUnitConflictChanged();
-    if (rightConflict)
-        emit rightUnitConflictChanged();
+    // A new temperature type changes the unit's text too.
+    const bool leftTemp = Store(m_leftTempType, axes[0].tempType);
+    const bool rightTemp = Store(m_rightTempType, axes[1].tempType);
+    const bool leftUnit = Store(m_leftUnit, axes[0].unit) || leftTemp;
+    const bool rightUnit = Store(m_rightUnit, axes[1].unit) || rightTemp;
+    const bool leftConflict = Store(m_leftUnitConflict, axes[0].conflict);
+    const bool rightConflict = Store(m_rightUnitConflict, axes[1].conflict);
+    EmitChanged(this, {{leftUnit, &LineProfileModel::leftUnitChanged}, {leftTemp, &LineProfileModel::leftTempTypeChanged},
+        {rightUnit, &LineProfileModel::rightUnitChanged}, {rightTemp, &LineProfileModel::rightTempTypeChanged},
+        {leftConflict, &LineProfileModel::leftUnitConflictChanged},
+        {rightConflict, &LineProfileModel::rightUnitConflictChanged}});
     setAutoScale(true);
 }
 

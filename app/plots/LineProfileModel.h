@@ -4,10 +4,9 @@
 /// the two y axes that the axis titles show.
 
 #include "plots/LineProfileItemModel.h"
-#include "document/PlotData.h"
-#include "toolkit/ObjectListModel.h"
+#include "plots/PlotListModel.h"
+#include "plots/engine/PlotData.h"
 
-#include <QObject>
 #include <QPointF>
 #include <QStringList>
 
@@ -19,9 +18,8 @@ class RoiModel;
 /// The list of `LineProfileItemModel` curves of one plot. It listens to each plotted
 /// document (results, closing, unit changes) and ROI (removal) and keeps the axis units and
 /// their conflict flags. GUI thread only.
-class LineProfileModel : public QObject {
+class LineProfileModel : public PlotListModel {
     Q_OBJECT
-    Q_PROPERTY(ObjectListModel* items READ items CONSTANT)
     Q_PROPERTY(QStringList lengthUnitStrings READ lengthUnitStrings CONSTANT)
     Q_PROPERTY(LineProfileItemModel::ELENGTH_UNIT lengthUnit READ lengthUnit WRITE setLengthUnit NOTIFY
             lengthUnitChanged)
@@ -40,7 +38,6 @@ public:
     explicit LineProfileModel(QObject* parent = nullptr);
     ~LineProfileModel() override;
 
-    ObjectListModel* items() { return &m_items; }
     static QStringList lengthUnitStrings();
     LineProfileItemModel::ELENGTH_UNIT lengthUnit() const { return m_lengthUnit; }
     void setLengthUnit(LineProfileItemModel::ELENGTH_UNIT unit);
@@ -85,8 +82,6 @@ public slots:
     void recalculateLengthUnitConflict();
 
 signals:
-    void updated();
-    void allPlotsRemoved();
     void lengthUnitChanged();
     void lengthValidChanged();
     void lengthUnitConflictChanged();
@@ -100,12 +95,11 @@ signals:
 
 private:
     QList<LineProfileItemModel*> plots() const { return m_items.toList<LineProfileItemModel>(); }
-    bool hasDocument(DocumentModel* doc) const;
-    bool hasRoi(RoiModel* roi) const;
-    void connectDocument(DocumentModel* doc, bool on);
+    void connectDocument(DocumentModel* doc, bool on) override;
     void itemLengthValidChanged();
+    /// After items left: the axis units and the length units' conflict.
+    void plotsRemoved();
 
-    ObjectListModel m_items;
     LineProfileItemModel::ELENGTH_UNIT m_lengthUnit = LineProfileItemModel::LENGTH_PIXEL;
     bool m_lengthUnitConflict = false;
     int m_leftUnit = 12;

@@ -1,7 +1,6 @@
 #include "plots/TemporalPlotItemModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/models/RoiModel.h"
 #include "functions/Utils.h"
 #include "functions/MeasurementFunctionModel.h"
@@ -26,7 +25,7 @@ void CopyFrom(QList<T>& own, const QList<T>& record, qsizetype from)
 }  // namespace
 
 TemporalPlotItemModel::TemporalPlotItemModel(QObject* parent)
-    : QObject(parent), m_valuesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_values))),
+    : PlotCurveItemModel(parent), m_valuesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_values))),
       m_timesBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_times))),
       m_frameNumbersBuffer(QtTypedBuffer::applicationOwned(new QtTypedBuffer(&m_frameNumbers)))
 {
@@ -42,11 +41,9 @@ TemporalPlotItemModel::TemporalPlotItemModel(TemporalPlotModel* model, DocumentM
     m_stat = stat;
     m_axisUnit = unit;
     m_record = doc->CreateTemporalPlotData(roi->ref());
-    if (DocumentModelWorker* w = worker()) {
-        connect(w, &DocumentModelWorker::temporalPlotBuilt, this, &TemporalPlotItemModel::temporalPlotBuiltWorker);
-        connect(w, &DocumentModelWorker::temporalPlotDirty, this, &TemporalPlotItemModel::temporalPlotDirtyWorker);
-        w->SetTemporalPlotSettings(m_record, ETemporalPlotStat(m_stat));
-    }
+    connect(doc, &DocumentModel::temporalPlotBuilt, this, &TemporalPlotItemModel::temporalPlotBuiltWorker);
+    connect(doc, &DocumentModel::temporalPlotDirty, this, &TemporalPlotItemModel::temporalPlotDirtyWorker);
+    doc->SetTemporalPlotSettings(m_record, ETemporalPlotStat(m_stat));
 }
 
 TemporalPlotItemModel::TemporalPlotItemModel(TemporalPlotModel* model, MeasurementFunctionModel* func,
@@ -74,24 +71,9 @@ TemporalPlotItemModel::~TemporalPlotItemModel()
     delete m_frameNumbersBuffer;
 }
 
-DocumentModel* TemporalPlotItemModel::document() const
-{
-    return m_document;
-}
-
-RoiModel* TemporalPlotItemModel::roi() const
-{
-    return m_roi;
-}
-
 MeasurementFunctionModel* TemporalPlotItemModel::func() const
 {
     return m_func;
-}
-
-DocumentModelWorker* TemporalPlotItemModel::worker() const
-{
-    return m_document ? m_document->worker() : nullptr;
 }
 
 zvk::StandardUnit TemporalPlotItemModel::unit() const
@@ -133,8 +115,8 @@ void TemporalPlotItemModel::setStat(ESTAT stat)
     emit statChanged();
     // The worker starts the record over and reports it stale, which clears a live curve and
     // marks a file's curve dirty.
-    if (DocumentModelWorker* w = worker(); w && m_record)
-        w->SetTemporalPlotSettings(m_record, ETemporalPlotStat(m_stat));
+    if (m_document && m_record)
+        m_document->SetTemporalPlotSettings(m_record, ETemporalPlotStat(m_stat));
 }
 
 void TemporalPlotItemModel::setDirty(bool dirty)
@@ -151,22 +133,6 @@ void TemporalPlotItemModel::setBuilding(bool building)
         return;
     m_building = building;
     emit buildingChanged();
-}
-
-void TemporalPlotItemModel::setAxis(int axis)
-{
-    if (axis == m_axis)
-        return;
-    m_axis = axis;
-    emit axisChanged();
-}
-
-void TemporalPlotItemModel::setVisible(bool visible)
-{
-    if (visible == m_visible)
-        return;
-    m_visible = visible;
-    emit visibleChanged();
 }
 
 void TemporalPlotItemModel::setAlign(EALIGN align)
@@ -236,8 +202,8 @@ void TemporalPlotItemModel::build()
         if (m_dirty)
             UpdateFunctionData();
         m_func->registry()->BuildTemporalPlot(m_record);
-    } else if (DocumentModelWorker* w = worker()) {
-        w->BuildTemporalPlot(m_record);
+    } else if (m_document) {
+        m_document->BuildTemporalPlot(m_record);
     }
 }
 

@@ -4,19 +4,18 @@
 /// copied from the record the document's worker fills and shown to the graph as typed
 /// buffers.
 
-#include "document/PlotData.h"
+#include "plots/PlotItemModel.h"
+#include "plots/engine/PlotData.h"
 #include "functions/engine/StandardUnit.h"
 #include "toolkit/QtTypedBuffer.h"
 
 #include <QList>
-#include <QObject>
 #include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
 
 class DocumentModel;
-class DocumentModelWorker;
 class MeasurementFunctionModel;
 class RoiModel;
 class TemporalPlotModel;
@@ -25,10 +24,8 @@ class TemporalPlotModel;
 /// under the record's mutex (`Update`). Its build state: current (neither flag), building,
 /// or stale (`dirty`: a build failed or was cancelled, or the file's data changed). GUI
 /// thread only.
-class TemporalPlotItemModel : public QObject {
+class TemporalPlotItemModel : public PlotCurveItemModel {
     Q_OBJECT
-    Q_PROPERTY(DocumentModel* document READ document CONSTANT)
-    Q_PROPERTY(RoiModel* roi READ roi CONSTANT)
     Q_PROPERTY(MeasurementFunctionModel* func READ func CONSTANT)
     Q_PROPERTY(ESTAT stat READ stat WRITE setStat NOTIFY statChanged)
     Q_PROPERTY(int statIndex READ statIndex WRITE setStatIndex NOTIFY statChanged)
@@ -40,8 +37,6 @@ class TemporalPlotItemModel : public QObject {
     Q_PROPERTY(bool dirty READ dirty WRITE setDirty NOTIFY dirtyChanged)
     Q_PROPERTY(bool building READ building WRITE setBuilding NOTIFY buildingChanged)
     Q_PROPERTY(quint64 baseTime READ baseTime NOTIFY baseTimeChanged)
-    Q_PROPERTY(int axis READ axis WRITE setAxis NOTIFY axisChanged)
-    Q_PROPERTY(bool visible READ visible WRITE setVisible NOTIFY visibleChanged)
     Q_PROPERTY(bool isFile READ isFile NOTIFY isFileChanged)
     Q_PROPERTY(EALIGN align READ align WRITE setAlign NOTIFY alignChanged)
 
@@ -64,12 +59,8 @@ public:
     TemporalPlotItemModel(TemporalPlotModel* model, MeasurementFunctionModel* func, EAXIS_UNIT unit, EALIGN align);
     ~TemporalPlotItemModel() override;
 
-    DocumentModel* document() const;
-    RoiModel* roi() const;
     MeasurementFunctionModel* func() const;
     TemporalPlotDataPtr ref() const { return m_record; }
-    /// The document's worker; null for a function curve.
-    DocumentModelWorker* worker() const;
     /// The unit of the curve's values.
     zvk::StandardUnit unit() const;
 
@@ -96,10 +87,6 @@ public:
     bool building() const { return m_building; }
     void setBuilding(bool building);
     quint64 baseTime() const { return m_baseTime; }
-    int axis() const { return m_axis; }
-    void setAxis(int axis);
-    bool visible() const { return m_visible; }
-    void setVisible(bool visible);
     bool isFile() const;
     EALIGN align() const { return m_align; }
     void setAlign(EALIGN align);
@@ -136,16 +123,12 @@ signals:
     void dirtyChanged();
     void buildingChanged();
     void baseTimeChanged();
-    void axisChanged();
-    void visibleChanged();
     void isFileChanged();
     void alignChanged();
     void updated();
 
 private:
     TemporalPlotModel* m_model = nullptr;
-    QPointer<DocumentModel> m_document;
-    QPointer<RoiModel> m_roi;
     QPointer<MeasurementFunctionModel> m_func;
     TemporalPlotDataPtr m_record;
     ESTAT m_stat = STAT_MEAN;
@@ -159,7 +142,5 @@ private:
     bool m_building = false;
     EAXIS_UNIT m_axisUnit = AXIS_REL_TIME;
     quint64 m_baseTime = 0;
-    int m_axis = AXIS_LEFT;
-    bool m_visible = true;
     EALIGN m_align = ALIGN_FRAME;
 };

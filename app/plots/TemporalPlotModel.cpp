@@ -5,7 +5,6 @@
 #include "plots/TemporalPlotModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/models/FrameInfoModel.h"
 #include "document/models/RoiModel.h"
 #include "functions/MeasurementFunctionModel.h"
@@ -13,8 +12,6 @@
 #include "functions/engine/MeasFuncWorkerData.h"
 
 #include "zvk/Log.h"
-
-#include <QJSEngine>
 
 #include <algorithm>
 
@@ -39,26 +36,27 @@ QList<DocumentModel*> FunctionDocuments(const TemporalPlotItemModel* item)
 
 }  // namespace
 
-TemporalPlotModel::TemporalPlotModel(QObject* parent) : QObject(parent), m_items(true, nullptr)
-{
-    QJSEngine::setObjectOwnership(&m_items, QJSEngine::CppOwnership);
-}
+TemporalPlotModel::TemporalPlotModel(QObject* parent) : PlotListModel(parent) {}
 
 TemporalPlotModel::~TemporalPlotModel()
 {
     // The workers would otherwise keep filling records that no curve shows any more.
-    for (TemporalPlotItemModel* item : plots()) {
-        item->cancelBuild();
-        forget(item);
-    }
+    for (TemporalPlotItemModel* item : plots())
+        retire(item);
+}
+
+void TemporalPlotModel::retire(TemporalPlotItemModel* item)
+{
+    item->cancelBuild();
+    forget(item);
 }
 
 void TemporalPlotModel::forget(TemporalPlotItemModel* item)
 {
     if (!item->ref())
         return;
-    if (DocumentModelWorker* w = item->worker())
-        w->RemoveTemporalPlotData(item->ref());
+    if (DocumentModel* doc = item->document())
+        doc->RemoveTemporalPlotData(item->ref());
     else if (MeasurementFunctionModel* func = item->func())
         func->registry()->RemoveTemporalPlotData(item->ref());
 }
@@ -105,12 +103,6 @@ bool TemporalPlotModel::canClearLiveDataOnAll() const
 {
     const QList<TemporalPlotItemModel*> all = plots();
     return std::any_of(all.cbegin(), all.cend(), [](const TemporalPlotItemModel* p) { return !p->isFile(); });
-}
-
-bool TemporalPlotModel::hasDocument(DocumentModel* doc) const
-{
-    const QList<TemporalPlotItemModel*> all = plots();
-    return std::any_of(all.cbegin(), all.cend(), [doc](const TemporalPlotItemModel* p) { return p->document() == doc; });
 }
 
 void TemporalPlotModel::connectDocument(DocumentModel* doc, bool on)
@@ -234,14 +226,9 @@ void TemporalPlotModel::removeAllPlots()
 
 void TemporalPlotModel::documentClosed(DocumentModel* doc)
 {
-    bool any = false;
-    for (TemporalPlotItemModel* item : plots()) {
-        if (item->document() != doc)
-            continue;
-        any = true;
-        m_items.remove(item);
-    }
-    if (!any)
+    const auto taken = TakeItems<TemporalPlotItemModel>(
+        [doc](const TemporalPlotItemModel* item) { return item->document() == doc; }, [](TemporalPlotItemModel*) {});
+    if (taken.isEmpty())
         return;
     // The document's worker ends with the document: nothing to tell it.
     connectDocument(doc, false);
@@ -250,23 +237,13 @@ void TemporalPlotModel::documentClosed(DocumentModel* doc)
 
 void TemporalPlotModel::roiRemoved(RoiModel* roi)
 {
-    QList<DocumentModel*> documents;
-    for (TemporalPlotItemModel* item : plots()) {
-        if (item->roi() != roi)
-            continue;
-        item->cancelBuild();
-        m_items.remove(item);
+    const auto taken = TakeItems<TemporalPlotItemModel>(
+        [roi](const TemporalPlotItemModel* item) { return item->roi() == roi; },
         // Otherwise the worker would keep a live record growing that nobody shows.
-        forget(item);
-        if (!documents.contains(item->document()))
-            documents.append(item->document());
-    }
-    if (documents.isEmpty())
+        [this](TemporalPlotItemModel* item) { retire(item); });
+    if (taken.isEmpty())
         return;
-    for (DocumentModel* doc : std::as_const(documents)) {
-        if (!hasDocument(doc))
-            connectDocument(doc, false);
-    }
+    ReleaseDocuments(taken);
     plotsRemoved();
 }
 
@@ -286,18 +263,14 @@ void TemporalPlotModel::disconnectFunctionCurve(TemporalPlotItemModel* plot)
 
 void TemporalPlotModel::funcRemoved(MeasurementFunctionModel* func)
 {
-    bool any = false;
-    for (TemporalPlotItemModel* item : plots()) {
-        if (item->func() != func)
-            continue;
-        any = true;
-        item->cancelBuild();
-        m_items.remove(item);
+    const auto taken = TakeItems<TemporalPlotItemModel>(
+        [func](const TemporalPlotItemModel* item) { return item->func() == func; },
         // Otherwise a worker or the registry would keep growing a record nobody shows.
-        forget(item);
-        disconnectFunctionCurve(item);
-    }
-    if (any)
+        [this](TemporalPlotItemModel* item) {
+            retire(item);
+            disconnectFunctionCurve(item);
+        });
+    if (!taken.isEmpty())
         plotsRemoved();
 }
 
@@ -320,7 +293,7 @@ void TemporalPlotModel::buildAll()
             func->registry()->BuildTemporalPlot(item->ref());
             continue;
         }
-        if (!item->worker())
+        if (!item->document())
             continue;
         qsizetype index = documents.indexOf(item->document());
         if (index < 0) {
@@ -334,7 +307,7 @@ void TemporalPlotModel::buildAll()
     }
     // One pass over each file for all its curves.
     for (qsizetype i = 0; i < documents.size(); ++i)
-        documents[i]->worker()->BuildTemporalPlots(records[i]);
+        documents[i]->BuildTemporalPlots(records[i]);
 }
 
 void TemporalPlotModel::clearLiveDataOnAll()
@@ -379,22 +352,13 @@ void TemporalPlotModel::unitChangedDocument()
         else if (unit != axis.unit)
             axis.conflict = true;
     }
-    const bool leftUnit = axes[0].unit != m_leftUnit;
-    const bool rightUnit = axes[1].unit != m_rightUnit;
-    const bool leftConflict = axes[0].conflict != m_leftUnitConflict;
-    const bool rightConflict = axes[1].conflict != m_rightUnitConflict;
-    m_leftUnit = axes[0].unit;
-    m_rightUnit = axes[1].unit;
-    m_leftUnitConflict = axes[0].conflict;
-    m_rightUnitConflict = axes[1].conflict;
-    if (leftUnit)
-        emit leftUnitChanged();
-    if (rightUnit)
-        emit rightUnitChanged();
-    if (leftConflict)
-        emit leftUnitConflictChanged();
-    if (rightConflict)
-        emit rightUnitConflictChanged();
+    const bool leftUnit = Store(m_leftUnit, axes[0].unit);
+    const bool rightUnit = Store(m_rightUnit, axes[1].unit);
+    const bool leftConflict = Store(m_leftUnitConflict, axes[0].conflict);
+    const bool rightConflict = Store(m_rightUnitConflict, axes[1].conflict);
+    EmitChanged(this, {{leftUnit, &TemporalPlotModel::leftUnitChanged}, {rightUnit, &TemporalPlotModel::rightUnitChanged},
+        {leftConflict, &TemporalPlotModel::leftUnitConflictChanged},
+        {rightConflict, &TemporalPlotModel::rightUnitConflictChanged}});
 }
 
 QString TemporalPlotModel::AxisLabel(zvk::StandardUnit unit, bool conflict)

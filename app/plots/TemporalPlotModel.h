@@ -5,11 +5,10 @@
 /// file.
 
 #include "functions/engine/StandardUnit.h"
+#include "plots/PlotListModel.h"
 #include "plots/TemporalPlotItemModel.h"
-#include "document/PlotData.h"
-#include "toolkit/ObjectListModel.h"
+#include "plots/engine/PlotData.h"
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -28,9 +27,8 @@ std::string EscapeCsvName(const std::string& name);
 /// document (samples, closing, unit changes, the current frame) and ROI (removal), and
 /// keeps the aggregates of the curves' states, the axis units and the x view. GUI thread
 /// only.
-class TemporalPlotModel : public QObject {
+class TemporalPlotModel : public PlotListModel {
     Q_OBJECT
-    Q_PROPERTY(ObjectListModel* items READ items CONSTANT)
     Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
     Q_PROPERTY(bool building READ building NOTIFY buildingChanged)
     Q_PROPERTY(bool canBuildAll READ canBuildAll NOTIFY canBuildAllChanged)
@@ -67,7 +65,6 @@ public:
     explicit TemporalPlotModel(QObject* parent = nullptr);
     ~TemporalPlotModel() override;
 
-    ObjectListModel* items() { return &m_items; }
     QList<TemporalPlotItemModel*> plots() const { return m_items.toList<TemporalPlotItemModel>(); }
     bool dirty() const;
     /// True while a curve's build runs; a save waits for it to end.
@@ -169,8 +166,6 @@ public slots:
     void updateTarget();
 
 signals:
-    void updated();
-    void allPlotsRemoved();
     void dirtyChanged();
     void buildingChanged();
     void canBuildAllChanged();
@@ -194,15 +189,16 @@ private:
     struct SView {
         double dataMin, dataMax, viewMin, viewMax, target;
     };
-    bool hasDocument(DocumentModel* doc) const;
     /// A ROI curve has `doc`, or a function curve's worker data lists it.
     bool readsFrameInfo(DocumentModel* doc) const;
     bool hasFunctionCurve() const;
     /// Relays a new curve's state and axis changes into the plot's aggregates.
     void watchItem(TemporalPlotItemModel* item);
-    void connectDocument(DocumentModel* doc, bool on);
+    void connectDocument(DocumentModel* doc, bool on) override;
     /// Takes the curve's record from whoever grows it: its worker or the function registry.
     void forget(TemporalPlotItemModel* item);
+    /// A curve taken out: its build cancelled and its record forgotten.
+    void retire(TemporalPlotItemModel* item);
     /// After a function curve left: the connections nobody needs any more.
     void disconnectFunctionCurve(TemporalPlotItemModel* plot);
     /// After curves left: the aggregates, the data range, following when none is left,
@@ -223,7 +219,6 @@ private:
     /// The change signals of whatever differs from `before`.
     void EmitViewChanges(const SView& before, bool spanSignal);
 
-    ObjectListModel m_items;
     zvk::StandardUnit m_leftUnit = zvk::StandardUnit::Error;
     zvk::StandardUnit m_rightUnit = zvk::StandardUnit::Error;
     bool m_leftUnitConflict = false;

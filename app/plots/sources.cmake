@@ -19,6 +19,10 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LineProfileModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LineProfileModel.h
   ${CMAKE_CURRENT_LIST_DIR}/LineProfileModelCsv.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlotItemModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlotItemModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/PlotListModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlotListModel.h
   ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotItemModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotItemModel.h
   ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotModel.cpp
@@ -26,3 +30,4 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotModelAxis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemporalPlotModelCsv.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/engine/sources.cmake)

@@ -2,13 +2,13 @@
 
 #include "BadPixelRecords.h"
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "imageview/RoiImageView.h"
 
 #include <QtQml/qqml.h>
 
 #include <algorithm>
-#include <mutex>
+#include <memory>
+#include <vector>
 
 UserBadPixelPickerModel::UserBadPixelPickerModel(QObject* parent) : QObject(parent) {}
 
@@ -79,24 +79,20 @@ void UserBadPixelPickerModel::setEnabled(bool enabled)
     m_state = EState::Starting;
     m_presets = usercal::BadPixelPresets(m_document->activePreset(), m_document->availablePresets());
     m_undo = std::make_shared<usercal::SBadPixelUndo>();
-    DocumentModelWorker* worker = m_document->worker();
-    auto future = worker->run([worker, presets = m_presets, undo = m_undo] {
-        zvk::reduce::CReduceObjectArray& records = *worker->reduceObjects();
-        std::vector<usercal::SBadPixelListed> listed;
-        {
-            std::unique_lock lock(records.lock);
-            listed = usercal::BeginBadPixelEdit(records, presets, *undo);
-        }
-        worker->PushNucMaskUpdate();
-        QList<RoiImageView::BadPixelInfo> pixels;
-        pixels.reserve(static_cast<qsizetype>(listed.size()));
-        for (const usercal::SBadPixelListed& p : listed)
-            pixels.append({p.x, p.y, p.partial});
-        return pixels;
-    });
-    future.then(this, [this](const QList<RoiImageView::BadPixelInfo>& pixels) {
+    // Filled on the worker thread before the future finishes, read here only after.
+    auto listed = std::make_shared<std::vector<usercal::SBadPixelListed>>();
+    auto future = m_document->EditRecords(
+        [presets = m_presets, undo = m_undo, listed](zvk::reduce::CReduceObjectArray& records) {
+            *listed = usercal::BeginBadPixelEdit(records, presets, *undo);
+        },
+        true);
+    future.then(this, [this, listed] {
         if (m_state != EState::Starting)
             return;
+        QList<RoiImageView::BadPixelInfo> pixels;
+        pixels.reserve(static_cast<qsizetype>(listed->size()));
+        for (const usercal::SBadPixelListed& p : *listed)
+            pixels.append({p.x, p.y, p.partial});
         if (!m_view) {
             finish();
             return;
@@ -127,12 +123,11 @@ void UserBadPixelPickerModel::badPixelToggleRoiImageView()
     }
     // The overlay follows the key at once; the worker catches up in order.
     m_view->setBadPixels(pixels);
-    DocumentModelWorker* worker = m_document->worker();
-    worker->run([worker, presets = m_presets, x = cursor.x(), y = cursor.y(), bad] {
-        zvk::reduce::CReduceObjectArray& records = *worker->reduceObjects();
-        std::unique_lock lock(records.lock);
-        usercal::ToggleBadPixel(records, presets, x, y, bad);
-    });
+    m_document->EditRecords(
+        [presets = m_presets, x = cursor.x(), y = cursor.y(), bad](zvk::reduce::CReduceObjectArray& records) {
+            usercal::ToggleBadPixel(records, presets, x, y, bad);
+        },
+        false);
 }
 
 void UserBadPixelPickerModel::accept()
@@ -147,17 +142,12 @@ void UserBadPixelPickerModel::discard()
     if (!m_document || m_state != EState::Picking)
         return;
     m_state = EState::Restoring;
-    DocumentModelWorker* worker = m_document->worker();
-    auto future = worker->run([worker, presets = m_presets, undo = m_undo] {
-        zvk::reduce::CReduceObjectArray& records = *worker->reduceObjects();
-        {
-            std::unique_lock lock(records.lock);
+    auto future = m_document->EditRecords(
+        [presets = m_presets, undo = m_undo](zvk::reduce::CReduceObjectArray& records) {
             usercal::RestoreBadPixelRecords(records, presets, *undo);
-        }
-        worker->PushNucMaskUpdate();
-        return true;
-    });
-    future.then(this, [this](bool) {
+        },
+        true);
+    future.then(this, [this] {
         if (m_state == EState::Restoring)
             finish();
     });

@@ -439,6 +439,9 @@ private:
     void preCreateOrLoad();
     void postCreateOrLoad();
     void createPages();
+    /// The pages, responses, rows, automatic graphs and points made again from the
+    /// calibration just read, then `postCreateOrLoad`.
+    void rebuildFromCalibration();
     void setUrl(const QString& url);
     void setFileType(FILE_TYPE type);
     void setNucLoaded(int preset, bool loaded);

@@ -138,6 +138,16 @@ bool UserCalibrationModel::load(const QString& url)
     return true;
 }
 
+void UserCalibrationModel::rebuildFromCalibration()
+{
+    createPages();
+    createResponses();
+    CreateRows();
+    CheckAutoGraphs();
+    updateAllPoints();
+    postCreateOrLoad();
+}
+
 void UserCalibrationModel::commitLoad(SLoaded& loaded, const QString& url)
 {
     preCreateOrLoad();
@@ -149,12 +159,7 @@ void UserCalibrationModel::commitLoad(SLoaded& loaded, const QString& url)
         setNucAvailable(p, loaded.nucAvailable[p]);
     }
     setFileType(loaded.fileType);
-    createPages();
-    createResponses();
-    CreateRows();
-    CheckAutoGraphs();
-    updateAllPoints();
-    postCreateOrLoad();
+    rebuildFromCalibration();
     setDirty(false);
     setUrl(url);
 }
@@ -260,12 +265,7 @@ bool UserCalibrationModel::replaceCal(const QString& url)
         return false;
     dropCalibrationViews();
     m_cal = replacement;
-    createPages();
-    createResponses();
-    CreateRows();
-    CheckAutoGraphs();
-    updateAllPoints();
-    postCreateOrLoad();
+    rebuildFromCalibration();
     setDirty(true);
     setHasCal(true);
     return true;

@@ -134,14 +134,7 @@ void UserCalibrationRowModel::setTemperature(double temperature)
     if (m_attached)
         m_cal->sortRow(this);
     UpdateRadiance();
-    if (!m_attached)
-        return;
-    for (int page = 0; page < m_measurements->size(); ++page) {
-        const UserCalibrationMeasurementModel* m = measurementAt(page);
-        if (m->exists() && m->enabled())
-            m_cal->refreshPage(page, true);
-    }
-    m_cal->setDirty(true);
+    RefreshMeasuredPages(true);
 }
 
 void UserCalibrationRowModel::setEmissivity(double emissivity)
@@ -159,14 +152,7 @@ void UserCalibrationRowModel::setEmissivity(double emissivity)
         point->setEmissivity(emissivity, true);
     m_reflectedRadiance->UpdateRadiance();
     UpdateRadiance();
-    if (!m_attached)
-        return;
-    for (int page = 0; page < m_measurements->size(); ++page) {
-        const UserCalibrationMeasurementModel* m = measurementAt(page);
-        if (m->exists() && m->enabled())
-            m_cal->refreshPage(page, false);
-    }
-    m_cal->setDirty(true);
+    RefreshMeasuredPages(false);
 }
 
 void UserCalibrationRowModel::applyEmissivity(double emissivity)
@@ -176,6 +162,18 @@ void UserCalibrationRowModel::applyEmissivity(double emissivity)
     m_reflectedRadiance->UpdateRadiance();
     for (const auto& point : m_points)
         point->setEmissivity(emissivity, false);
+}
+
+void UserCalibrationRowModel::RefreshMeasuredPages(bool full)
+{
+    if (!m_attached)
+        return;
+    for (int page = 0; page < m_measurements->size(); ++page) {
+        const UserCalibrationMeasurementModel* m = measurementAt(page);
+        if (m->exists() && m->enabled())
+            m_cal->refreshPage(page, full);
+    }
+    m_cal->setDirty(true);
 }
 
 UserCalibrationRowModel* UserCalibrationRowModel::clone() const

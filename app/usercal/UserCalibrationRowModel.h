@@ -82,6 +82,9 @@ signals:
 
 private:
     UserCalibrationMeasurementModel* newMeasurement(int page);
+    /// An attached row's enabled pages with a measurement are worked out again (`full`, as
+    /// `refreshPage` takes it), and the calibration becomes dirty.
+    void RefreshMeasuredPages(bool full);
 
     UserCalibrationModel* const m_cal;
     const bool m_attached;

@@ -43,7 +43,7 @@ void scaledBeside(benchmark::State& state, bool counts)
             const zvk::TypedImageView frame{zvk::Flt32, buffers.at(s, 0), kFrameWidth, kFrameHeight, 1,
                 kFrameWidth * 4, kFramePixels * 4};
             zvk::TypedImageView samples;
-            exportengine::DataSamples(ExportModel::FORMAT_PNG_DATA_COUNTS, frame, 1.0f, scratch, samples);
+            exportengine::DataSamples(ExportTypes::FORMAT_PNG_DATA_COUNTS, frame, 1.0f, scratch, samples);
         } else {
             exportengine::ScaleArray(buffers.at<uint16_t>(s, 1), {buffers.at(s, 0), zvk::Flt32}, unsigned(kFramePixels), 100.0f);
         }

@@ -27,14 +27,15 @@
 #include "BenchGui.h"
 #include "BenchRecording.h"
 #include "document/DocumentModelWorker.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
+#include "imageview/RoiImageView.h"
 #include "zvk/reduce/PaletteFile.h"
 
 namespace {
 
 using namespace zvk;
 using Clock = std::chrono::steady_clock;
-using M = ExportModel;
+using M = ExportTypes;
 
 constexpr uint32_t kFrames = 8;
 constexpr int kWidth = 1280;
@@ -122,6 +123,7 @@ void BM_ExportRendered(benchmark::State& state, M::EEXPORT_MODE mode, M::EEXPORT
     }
 
     ExportSettings settings;
+    settings.drawRois = &RoiImageView::DrawRois;
     settings.exportMode = mode;
     settings.exportFormat = format;
     settings.originalSize = true;

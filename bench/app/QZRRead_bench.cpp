@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 #include "zvk/File.h"
 
 namespace {

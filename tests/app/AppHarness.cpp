@@ -129,7 +129,7 @@
 #include "imageview/RoiImageView.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
 #include "layout/Module.h"

@@ -238,8 +238,8 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
         }
         return false;
     };
-    // The worker's exports end with the document's exportDone; the other writers return
-    // once the file is in place.
+    // The worker's exports (the ROI CSV among them) end with the document's exportDone; the
+    // other writers return once the file is in place.
     QSignalSpy exports(document, &DocumentModel::exportDone);
     int exportsBefore = 0;
     const auto exported = [&] {
@@ -279,7 +279,9 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
         {"ROI numeric data",
             {click("roiSelectionToolbar/exportButton"), click("exportCsvWithHeaderButton"),
                 {Step::Save, "roi data.csv", files, true}},
-            {"csv", files + "/roi data.csv"}, written("roi data.csv")},
+            // The CSV goes through the worker too: its exportDone, arriving after the file is
+            // in place, would otherwise count for the next row's export.
+            {"csv", files + "/roi data.csv"}, [&] { return written("roi data.csv")() && exported()(); }},
         {"the export dialog's file",
             {click("imageryToolBar/exportButton"), click("exportCurrentImageButton"), click("chooseFileButton"),
                 save("frame one"), click("startExportButton")},

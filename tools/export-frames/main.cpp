@@ -12,7 +12,8 @@
 // 1 the recording does not open or the export fails; 2 the command line is wrong.
 
 #include "document/DocumentModelWorker.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
+#include "imageview/RoiImageView.h"
 
 #include <CommandLine.h>
 
@@ -83,8 +84,9 @@ bool ParseArguments(const QStringList& args, SOptions& options)
 
 ExportSettings SettingsFor(const SOptions& options)
 {
-    using M = ExportModel;
+    using M = ExportTypes;
     ExportSettings settings;
+    settings.drawRois = &RoiImageView::DrawRois;
     settings.exportFormat = ParseExportFormat(options.format);
     const bool movie = settings.exportFormat == M::FORMAT_AVI || settings.exportFormat == M::FORMAT_MP4
         || settings.exportFormat == M::FORMAT_WEBM;

@@ -4,10 +4,9 @@
 #include "document/DocumentModelWorker.h"
 #include "zvk/reduce/FOVReduceObject.h"
 
-FovModel::FovModel(QObject* parent) : QObject(parent)
+FovModel::FovModel(DocumentModel* document) : QObject(document)
 {
-    auto* doc = qobject_cast<DocumentModel*>(parent);
-    if (DocumentModelWorker* w = doc ? doc->worker() : nullptr)
+    if (DocumentModelWorker* w = document ? document->worker() : nullptr)
         connect(w, &DocumentModelWorker::updateFov, this, &FovModel::fovUpdatedWorker);
 }
 

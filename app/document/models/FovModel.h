@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class DocumentModel;
+
 namespace zvk::reduce {
 class CFOVReduceObject;
 }
@@ -21,9 +23,9 @@ class FovModel : public QObject {
     Q_PROPERTY(double autoIvFov READ autoIvFov NOTIFY modelChanged)
 
 public:
-    /// `parent` must be the document, whose worker's `updateFov` is connected here; with any
-    /// other parent the model only receives what is handed to its slot.
-    explicit FovModel(QObject* parent = nullptr);
+    /// `document` is the parent and the owner whose worker's `updateFov` is connected here;
+    /// without a document the model only receives what is handed to its slot.
+    explicit FovModel(DocumentModel* document = nullptr);
 
     bool valid() const { return m_valid; }
     double ihFov() const { return m_ihFov; }

@@ -15,7 +15,7 @@ bool differs(float a, float b)
 
 }  // namespace
 
-ObjectParametersModel::ObjectParametersModel(DocumentModel* doc) : QObject(doc)
+ObjectParametersModel::ObjectParametersModel(DocumentModel* doc) : QObject(doc), m_document(doc)
 {
     DocumentModelWorker* w = doc ? doc->worker() : nullptr;
     if (!w)
@@ -28,8 +28,7 @@ ObjectParametersModel::ObjectParametersModel(DocumentModel* doc) : QObject(doc)
 
 DocumentModelWorker* ObjectParametersModel::worker() const
 {
-    auto* doc = qobject_cast<DocumentModel*>(parent());
-    return doc ? doc->worker() : nullptr;
+    return m_document ? m_document->worker() : nullptr;
 }
 
 void ObjectParametersModel::PostParameters()

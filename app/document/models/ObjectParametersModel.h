@@ -52,8 +52,9 @@ class ObjectParametersModel : public QObject {
             setAutoAtmosphericTransmissionEnabled NOTIFY autoAtmosphericTransmissionEnabledChanged)
 
 public:
-    /// `doc` is the parent; its worker's two object-parameter signals are connected here. A
-    /// null document gives a model that only receives what is handed to its slots.
+    /// `doc` is the parent and the owner whose worker takes the edits; its worker's two
+    /// object-parameter signals are connected here. A null document gives a model that only
+    /// receives what is handed to its slots.
     explicit ObjectParametersModel(DocumentModel* doc);
 
     bool override() const { return m_override; }
@@ -142,6 +143,7 @@ private:
     void TakeAtmosphericTransmission(float value);
     void TakeFlags(uint32_t flags);
 
+    DocumentModel* m_document;
     bool m_override = false;
     zvk::reduce::CObjectParametersReduceObject m_parameters;
     float m_lastManualTransmission = 1.0f;

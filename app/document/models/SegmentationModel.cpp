@@ -13,10 +13,9 @@ bool boundDiffers(double a, double b)
 
 }  // namespace
 
-SegmentationModel::SegmentationModel(QObject* parent) : QObject(parent)
+SegmentationModel::SegmentationModel(DocumentModel* document) : QObject(document), m_document(document)
 {
-    auto* doc = qobject_cast<DocumentModel*>(parent);
-    if (DocumentModelWorker* w = doc ? doc->worker() : nullptr) {
+    if (DocumentModelWorker* w = m_document ? m_document->worker() : nullptr) {
         connect(w, &DocumentModelWorker::initSegmentation, this, &SegmentationModel::initSegmentationWorker);
         connect(w, &DocumentModelWorker::imageRangeUpdated, this, &SegmentationModel::imageRangeUpdatedWorker);
     }
@@ -24,8 +23,7 @@ SegmentationModel::SegmentationModel(QObject* parent) : QObject(parent)
 
 void SegmentationModel::Post()
 {
-    auto* doc = qobject_cast<DocumentModel*>(parent());
-    if (DocumentModelWorker* w = doc ? doc->worker() : nullptr)
+    if (DocumentModelWorker* w = m_document ? m_document->worker() : nullptr)
         w->SetSegmentation(m_enabled, m_minValue, m_maxValue);
 }
 

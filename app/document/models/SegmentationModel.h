@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class DocumentModel;
+
 /// Segmentation leaves out of the statistics every pixel whose value lies outside
 /// [minValue, maxValue]. The worker owns the setting; its reports arrive queued on the
 /// `…Worker` slots, which store what differs and emit its change signal. The scaled
@@ -19,9 +21,10 @@ class SegmentationModel : public QObject {
     Q_PROPERTY(double maxValueScaled READ maxValueScaled WRITE setMaxValueScaled NOTIFY maxValueScaledChanged)
 
 public:
-    /// `parent` must be the document, whose worker's signals are connected here; with any
-    /// other parent the model has no worker and only receives what is handed to its slots.
-    explicit SegmentationModel(QObject* parent = nullptr);
+    /// `document` is the parent and the owner whose worker takes the user's changes; its
+    /// worker's signals are connected here. Without a document the model has no worker and
+    /// only receives what is handed to its slots.
+    explicit SegmentationModel(DocumentModel* document = nullptr);
 
     bool enabled() const { return m_enabled; }
     double minValue() const { return m_minValue; }
@@ -53,6 +56,7 @@ private:
     void UpdateScaled();
     void Post();
 
+    DocumentModel* m_document;
     bool m_enabled = false;
     double m_minValue = 0.0;
     double m_maxValue = 0.0;

@@ -126,10 +126,10 @@ void ScaleArray(uint16_t* out, zvk::STypedData in, unsigned count, float factor)
     }
 }
 
-bool DataSamples(ExportModel::EEXPORT_FORMAT format, const zvk::TypedImageView& frame, float factor,
+bool DataSamples(ExportTypes::EEXPORT_FORMAT format, const zvk::TypedImageView& frame, float factor,
     zvk::TypedImage& scratch, zvk::TypedImageView& samples)
 {
-    using M = ExportModel;
+    using M = ExportTypes;
     const bool scaled = format == M::FORMAT_PNG_DATA_SCALED || format == M::FORMAT_TIFF_DATA_SCALED;
     const bool counts = format == M::FORMAT_PNG_DATA_COUNTS || format == M::FORMAT_TIFF_DATA_COUNTS;
     if (!scaled && !counts && format != M::FORMAT_TIFF_DATA)

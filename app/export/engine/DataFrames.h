@@ -4,7 +4,7 @@
 /// values or as 32-bit floats, written as a 16-bit greyscale PNG, a one-page TIFF or CSV
 /// text. Plain functions over a frame view; the document's worker calls them on its thread.
 
-#include "export/ExportModel.h"
+#include "export/engine/ExportTypes.h"
 
 #include <zvk/TypedData.h>
 
@@ -31,7 +31,7 @@ void EnableScaleArrayAvx2(bool enable);
 /// target type and packed rows; otherwise `scratch`, (re)allocated only when its size or
 /// type differs. False for a format that is not one of the five 16-bit and float formats,
 /// an empty frame or a failed allocation.
-bool DataSamples(ExportModel::EEXPORT_FORMAT format, const zvk::TypedImageView& frame, float factor,
+bool DataSamples(ExportTypes::EEXPORT_FORMAT format, const zvk::TypedImageView& frame, float factor,
     zvk::TypedImage& scratch, zvk::TypedImageView& samples);
 
 /// A 16-bit greyscale PNG of uint16 `samples` with packed rows, replacing `path` only once

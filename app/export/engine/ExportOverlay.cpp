@@ -14,7 +14,7 @@ namespace exportengine {
 
 namespace {
 
-using M = ExportModel;
+using M = ExportTypes;
 
 const QColor kBandColor(17, 17, 17);
 const QColor kTextColor(250, 250, 250);
@@ -198,7 +198,11 @@ bool ComposeExportFrame(QImage& canvas, const QImage& rendered, ExportSettings s
     QFont font = painter.font();
     font.setStyleStrategy(QFont::PreferAntialias);
     painter.setFont(font);
-    if (!RoiImageView::DrawRois(&painter, rendered, s.drawRoiSettings, inputs.rois, inputs.unit))
+    if (!s.drawRois) {
+        zvk::logger().WriteLine("Export: the export names no painter for the frame and its ROIs");
+        return false;
+    }
+    if (!s.drawRois(&painter, rendered, s.drawRoiSettings, inputs.rois, inputs.unit))
         return false;
     font.setPixelSize(kFontPixelSize);
     painter.setFont(font);

@@ -5,7 +5,7 @@
 /// over values the document's worker gathers from its pipeline; any thread, since they
 /// paint only into QImages.
 
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 
 #include <zvk/DateTime.h>
 #include <zvk/TypedData.h>
@@ -56,9 +56,10 @@ QString ExportTimeText(const zvk::CDateTime& time);
 QImage ColorBarStrip(const SOverlayInputs& inputs);
 
 /// Draws `rendered` and the ROIs into `canvas` where the settings' visible rectangle says,
-/// then the banners, timestamp and colour bar the settings ask for. False, with a log line,
-/// when the canvas cannot be painted or the frame cannot be drawn (a null or empty
-/// picture), so that no blank picture is written as a frame.
+/// with the settings' `drawRois`, then the banners, timestamp and colour bar the settings ask
+/// for. False, with a log line, when the canvas cannot be painted or the frame cannot be
+/// drawn (no painter, a null or empty picture), so that no blank picture is written as a
+/// frame.
 bool ComposeExportFrame(QImage& canvas, const QImage& rendered, ExportSettings settings,
     const SOverlayInputs& inputs);
 

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "alignment/AlignmentFile.h"
+#include "formats/AlignmentFile.h"
 #include "document/FusionCalibration.h"
 #include "zvk/imaging/FusionRenderer.h"
 #include "zvk/reduce/NorrvikReduceObjects.h"

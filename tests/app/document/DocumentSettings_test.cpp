@@ -5,7 +5,7 @@
 #include "WorkerFixture.h"
 
 #include "document/DocumentSettings.h"
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 #include "zvk/File.h"
 #include "zvk/XMLFile.h"
 #include "zvk/reduce/WorkspaceReduceObject.h"

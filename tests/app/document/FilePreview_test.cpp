@@ -5,7 +5,7 @@
 #include "OstrixModel.h"
 
 #include "FakeImagerFile.h"
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 
 #include "zvk/Guid.h"
 #include "zvk/reduce/Converter.h"

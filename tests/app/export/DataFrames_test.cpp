@@ -20,7 +20,7 @@
 namespace {
 
 using exporttest::python;
-using M = ExportModel;
+using M = ExportTypes;
 
 template <typename T>
 zvk::TypedImageView viewOf(std::vector<T>& pixels, zvk::EDataType type, uint64_t width)

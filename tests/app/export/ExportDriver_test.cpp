@@ -4,7 +4,8 @@
 // headers whose recording texts stay one field), and movies in AVI, MP4 and WebM read back
 // by ffprobe.
 
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
+#include "imageview/RoiImageView.h"
 
 #include "OstrixApplication.h"
 #include "RunPython.h"
@@ -22,7 +23,7 @@
 namespace {
 
 using exporttest::python;
-using M = ExportModel;
+using M = ExportTypes;
 
 class ExportDriverTest : public zvk::test::WorkerTest {
 protected:
@@ -322,6 +323,7 @@ protected:
         s.outputName = name;
         // The picture at the rendered size: no view gives the worker its drawn rectangle here.
         s.originalSize = true;
+        s.drawRois = &RoiImageView::DrawRois;
         return s;
     }
 

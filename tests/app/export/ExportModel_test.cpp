@@ -8,7 +8,7 @@
 #include "alignment/PythonCheck.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
 #include "plots/PlotDocuments.h"
 
 #include <QDir>

@@ -4,6 +4,8 @@
 
 #include "export/engine/ExportOverlay.h"
 
+#include "imageview/RoiImageView.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -14,7 +16,7 @@
 
 namespace {
 
-using M = ExportModel;
+using M = ExportTypes;
 using exportengine::ExportCanvasSize;
 
 QRgb rgb(int r, int g, int b) { return qRgb(r, g, b); }
@@ -23,6 +25,7 @@ ExportSettings original()
 {
     ExportSettings s;
     s.originalSize = true;
+    s.drawRois = &RoiImageView::DrawRois;
     return s;
 }
 

@@ -3,7 +3,8 @@
 // TIFF movie, the radiometric JPEG and its payload, the player package with what
 // it may hold, and snapshots.
 
-#include "export/ExportSettings.h"
+#include "export/engine/ExportSettings.h"
+#include "imageview/RoiImageView.h"
 #include "export/engine/ExportPackage.h"
 
 #include "document/WorkerFixture.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-using M = ExportModel;
+using M = ExportTypes;
 
 QString run(const QString& program, const QStringList& args)
 {
@@ -39,6 +40,9 @@ QString run(const QString& program, const QStringList& args)
 
 class ExportRenderedTest : public zvk::test::WorkerTest {
 protected:
+    // The program installs the view's painter at start; the worker's own exports use it.
+    ExportRenderedTest() { exportengine::SetRoiPainter(&RoiImageView::DrawRois); }
+
     void OpenFrames(uint32_t frames)
     {
         zvk::test::AddFakeRecording("scene.rec", frames, 64, 48);

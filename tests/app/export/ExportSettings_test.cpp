@@ -1,7 +1,8 @@
 // The export vocabulary and the naming of output files: extensions kept or appended by
 // format, frame numbers placed before the file's own extension, stored names and parsing.
 
-#include "export/ExportSettings.h"
+#include "export/ExportModel.h"
+#include "export/engine/ExportSettings.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -17,7 +17,7 @@
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotModel.h"
 #include "modules/MeasurementFunctionsModule.h"
-#include "workspace/QZRFileSystem.h"
+#include "formats/QZRFileSystem.h"
 
 #include <QDir>
 #include <QProcess>

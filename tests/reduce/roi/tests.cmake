@@ -1,8 +1,8 @@
-# Tests of this folder and of the statistics through a value table; paths are relative
-# to tests/reduce.
+# Tests of this folder, the statistics through a value table among them; paths are
+# relative to tests/reduce.
 zvk_add_test(zvk_reduce_roi_tests
   SOURCES
-    lut/GetStatsLUT_test.cpp
+    roi/GetStatsLUT_test.cpp
     roi/Histogram_test.cpp
     roi/Isotherm_test.cpp
     roi/LineProfile_test.cpp

@@ -7,7 +7,6 @@ zvk_add_test(zvk_reduce_temperature_tests
     common/KernelReference.cpp
     temperature/ConvertTemperatureExamples_test.cpp
     temperature/ConvertTemperature_test.cpp
-    temperature/TemperatureConverter_test.cpp
     temperature/TemperatureReference.cpp
     temperature/TemperatureScales_test.cpp
   LIBS

@@ -3,7 +3,6 @@ target_sources(zvk_imaging PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayerNavigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FilePlayerTimes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ImageData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IsothermUpdater.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Pipeline.cpp

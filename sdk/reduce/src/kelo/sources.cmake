@@ -1,5 +1,6 @@
 # Sources of this folder, added to the reduce library.
 target_sources(zvk_reduce PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CalPack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeloBackgroundFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeloFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeloFileBinary.cpp

@@ -1,6 +1,5 @@
 # Sources of this folder, added to the reduce library.
 target_sources(zvk_reduce PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/CalPack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NormFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NormTableIO.h
   ${CMAKE_CURRENT_LIST_DIR}/NucFile.cpp

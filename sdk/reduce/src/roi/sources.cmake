@@ -2,7 +2,7 @@
 # rasterisation, statistics, histograms, isotherm regions, the ROI list and its files, exports and
 # the flat C interfaces; also the statistics taken through a value table.
 target_sources(zvk_reduce PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/../lut/GetStatsLUT.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GetStatsLUT.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Histogram.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HistogramAvx2.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Isotherm.cpp

@@ -2,7 +2,6 @@
 # element-type list (see the zvk_add_kernel_family lines in the library's CMakeLists.txt).
 target_sources(zvk_reduce PRIVATE
   src/temperature/ConvertTemperature.cpp
-  src/temperature/TemperatureConverter.cpp
   src/temperature/TemperatureScales.cpp
 )
 

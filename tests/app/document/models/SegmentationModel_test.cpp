@@ -16,8 +16,7 @@ namespace {
 
 TEST(SegmentationModelTest, BoundsAreAlsoKeptAsFractionsOfTheImageRange)
 {
-    QObject notADocument;
-    SegmentationModel model(&notADocument);
+    SegmentationModel model(nullptr);
     QSignalSpy enabled(&model, &SegmentationModel::enabledChanged);
     QSignalSpy minimum(&model, &SegmentationModel::minValueChanged);
     QSignalSpy maximum(&model, &SegmentationModel::maxValueChanged);
@@ -118,8 +117,7 @@ TEST(SegmentationModelTest, UserChangesReachTheWorkerAndScaledBoundsMoveTheBound
 
 TEST(SegmentationModelTest, BeforeAnyImageRangeTheFractionsStayWhole)
 {
-    QObject notADocument;
-    SegmentationModel model(&notADocument);
+    SegmentationModel model(nullptr);
     model.setMinValue(5.0);
     model.setMaxValue(5.0);
     EXPECT_EQ(model.minValueScaled(), 0.0);

@@ -11,7 +11,6 @@
 
 #include "zvk/TypedData.h"
 #include "zvk/Values.h"
-#include "zvk/imaging/ImageRenderer.h"
 
 namespace zvk {
 struct SImageData;
@@ -22,6 +21,16 @@ namespace zvk::ir {
 namespace fusion {
 struct SResampleScratch;
 }  // namespace fusion
+
+/// How a visible camera image joins the infrared picture.
+enum class EKfxFusionMode : int32_t {
+  Thermal = 0,
+  Blending = 1,
+  Fusion = 2,
+  PIP = 3,
+  KFX = 4,
+  Visible = 5,
+};
 
 /// One point of an alignment, in pixels.
 struct SAlignmentPoint {
@@ -36,7 +45,7 @@ struct SAlignmentPoint {
 /// row: with four points all nine values are a perspective transform, with three the
 /// first six an affine one. The record does not check its count; the fusion takes any
 /// count other than 3 or 4 as no alignment. Its file is read and written by the
-/// application (alignment/AlignmentFile.h).
+/// application (formats/AlignmentFile.h).
 struct AlignmentData {
   int32_t pointCount = 0;
   SAlignmentPoint infraredPoints[4];

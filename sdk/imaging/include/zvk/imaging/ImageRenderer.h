@@ -12,6 +12,7 @@
 #include "zvk/TypedData.h"
 #include "zvk/Values.h"
 #include "zvk/imaging/DataRange.h"
+#include "zvk/imaging/FusionRenderer.h"
 #include "zvk/reduce/Palette.h"
 
 namespace zvk {
@@ -27,18 +28,6 @@ class CCorrectionReduceObject;
 namespace zvk::ir {
 
 class CScaleUpdater;
-class CFusionRenderer;
-struct AlignmentData;
-
-/// How a visible camera image joins the infrared picture.
-enum class EKfxFusionMode : int32_t {
-  Thermal = 0,
-  Blending = 1,
-  Fusion = 2,
-  PIP = 3,
-  KFX = 4,
-  Visible = 5,
-};
 
 /// min(high, max(low, value)).
 int clamp(int value, int low, int high);

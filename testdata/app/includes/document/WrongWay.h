@@ -1,4 +1,0 @@
-#pragma once
-
-#include "document/DocumentTypes.h"
-#include "imageview/RoiImageView.h"

@@ -1,4 +1,0 @@
-#pragma once
-
-#include "functions/engine/MeasFuncRecords.h"
-#include "document/DocumentModel.h"

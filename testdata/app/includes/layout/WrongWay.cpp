@@ -1,4 +1,0 @@
-#include "Frame.h"
-
-#include "Backend.h"
-#include "modules/ImageryViewModule.h"
