@@ -5,7 +5,6 @@
 
 #include "ComplexSettingsSaveModel.h"
 #include "InterfaceServices.h"
-#include "layout/LayoutHost.h"
 #include "layout/ModuleKind.h"
 #include "layout/ModuleNamingUtility.h"
 #include "layout/ModuleOptions.h"
@@ -20,9 +19,10 @@
 #include "settings/AppSettingsModel.h"
 #include "settings/AppUpdateModel.h"
 #include "settings/CindraSyncModel.h"
-#include "settings/HotkeyMediatorModel.h"
+#include "HotkeyMediatorModel.h"
 #include "toolkit/ObjectListModel.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceHost.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -48,7 +48,7 @@ class Tab;
 /// Every object it hands to QML stays owned by the native side. Setters store and
 /// signal only on a change unless said otherwise. Runs invoke events (types 1000..2000)
 /// posted to it. GUI thread only.
-class Backend : public QObject, public LayoutHost {
+class Backend : public QObject, public WorkspaceHost {
     Q_OBJECT
     Q_MOC_INCLUDE("layout/Frame.h")
     Q_MOC_INCLUDE("layout/Module.h")
@@ -120,19 +120,19 @@ public:
     explicit Backend(QObject* parent = nullptr);
     ~Backend() override;
 
-    OstrixModel* ostrixModel() override { return &m_ostrixModel; }
+    OstrixModel* ostrixModel() { return &m_ostrixModel; }
     AppSettingsModel* appSettingsModel() override { return &m_appSettingsModel; }
     AppUpdateModel* appUpdateModel() { return &m_appUpdateModel; }
     AppIntegrationModel* appIntegrationModel() { return &m_appIntegrationModel; }
     HotkeyMediatorModel* hotkeyMediatorModel() const { return m_hotkeyMediatorModel; }
     Workspace* workspace() override { return &m_workspace; }
-    ModuleNamingUtility* moduleNamingUtility() { return &m_moduleNamingUtility; }
+    ModuleNamingUtility* moduleNamingUtility() override { return &m_moduleNamingUtility; }
     RoiFamilySelectorsModel* roiFamilySelectorsModel() { return &m_roiFamilySelectorsModel; }
     ObjectListModel* paletteCategories() { return &m_paletteCategories; }
     QStringList paletteCategoryStrings() const { return m_paletteCategoryStrings; }
     PaletteRecentlyUsedModel* paletteRecentlyUsedModel() const { return m_paletteRecentlyUsedModel; }
     ObjectListModel* cameraOverviewListModel() { return &m_cameraOverviewListModel; }
-    ObjectListModel* openFilesOverviewListModel() { return &m_openFilesOverviewListModel; }
+    ObjectListModel* openFilesOverviewListModel() override { return &m_openFilesOverviewListModel; }
     ObjectListModel* gatherInfoListModel() { return &m_gatherInfoListModel; }
     ComplexSettingsSaveModel* complexSettingsSaveModel() const { return m_complexSettingsSaveModel; }
     FileDialogHelper* fileDialogHelper() const { return m_fileDialogHelper; }
@@ -161,7 +161,7 @@ public:
     Q_INVOKABLE static QString convertTimeToFriendlyString(const QTime& time, bool showMsecIfAvailable);
     Q_INVOKABLE static QString sumIntervalDuration(const QTime& intervalDuration, uint numIntervals);
     Q_INVOKABLE static qulonglong secsSinceStartOfDay(const QTime& time);
-    Q_INVOKABLE void addOpenFilesOverview(const QString& fileUrl, const QString& fileName, DocumentModel* document);
+    Q_INVOKABLE void addOpenFilesOverview(const QString& fileUrl, const QString& fileName, DocumentModel* document) override;
     /// Removes (and later deletes) the entry when it is in the overview.
     Q_INVOKABLE void removeOpenFilesOverview(OpenFilesOverviewModel* overview);
     Q_INVOKABLE static void copyToClipboard(const QString& value);
@@ -188,24 +188,22 @@ public:
     QString messageBoxTextToShowImmediately() const { return m_messageBoxTextToShowImmediately; }
     void setMessageBoxTextToShowImmediately(const QString& text) override;
     bool workspaceUntitled() const { return m_workspaceUntitled; }
-    void setWorkspaceUntitled(bool untitled);
+    void setWorkspaceUntitled(bool untitled) override;
     bool workspaceDirty() const { return m_workspaceDirty; }
-    void setWorkspaceDirty(bool dirty);
-    int windowWidth() const { return m_windowWidth; }
+    void setWorkspaceDirty(bool dirty) override;
+    int windowWidth() const override { return m_windowWidth; }
     /// Ignored while maximised or full screen, so the last normal size is kept.
-    void setWindowWidth(int width);
-    int windowHeight() const { return m_windowHeight; }
-    void setWindowHeight(int height);
-    bool isMaximized() const { return m_isMaximized; }
-    void setIsMaximized(bool maximized);
-    bool isFullScreen() const { return m_isFullScreen; }
-    void setIsFullScreen(bool fullScreen);
+    void setWindowWidth(int width) override;
+    int windowHeight() const override { return m_windowHeight; }
+    void setWindowHeight(int height) override;
+    bool isMaximized() const override { return m_isMaximized; }
+    void setIsMaximized(bool maximized) override;
+    bool isFullScreen() const override { return m_isFullScreen; }
+    void setIsFullScreen(bool fullScreen) override;
     bool initialWindowSizingDone() const { return m_initialWindowSizingDone; }
-    void setInitialWindowSizingDone(bool done);
+    void setInitialWindowSizingDone(bool done) override;
     bool fileDropAreaVisible() const { return m_fileDropAreaVisible; }
     void setFileDropAreaVisible(bool visible);
-    static constexpr int minimumWindowWidth() { return 1200; }
-    static constexpr int minimumWindowHeight() { return 800; }
     static constexpr bool isPrerelease() { return false; }
     static QString prerelease() { return {}; }
     static QString licenseText() { return {}; }
@@ -242,7 +240,7 @@ public:
     // Tabs.
     ObjectListModel* tabs() override { return &m_tabs; }
     int numberOfTabsOpen() const { return m_tabs.size(); }
-    Tab* tabAt(int index) const;
+    Tab* tabAt(int index) const override;
     Q_INVOKABLE int findTabIndex(Tab* tab) const;
     Q_INVOKABLE void addTab();
     Q_INVOKABLE void removeTab(int index);
@@ -288,7 +286,7 @@ public:
     Q_INVOKABLE void removeAllRecordInfoModules();
     Q_INVOKABLE void removeAllMeasurementFunctionsModules();
     Q_INVOKABLE void reuniteRecordInfoModulesWithNewlyConnectedCameras() {}
-    Q_INVOKABLE void setAllImageryViewModuleDocModelsAutoSaveWorkspaceDefaults();
+    Q_INVOKABLE void setAllImageryViewModuleDocModelsAutoSaveWorkspaceDefaults() override;
     Q_INVOKABLE int numMeasFuncModules() const;
     Q_INVOKABLE bool recInfoModuleExists(const QString& text) const;
     Q_INVOKABLE void highlightImageryViewModule(DocumentModel* document);
@@ -339,6 +337,8 @@ public:
 
     // What the layout asks of the root object.
     QObject* hostObject() override { return this; }
+    DocumentRegistry* documentRegistry() override { return &m_ostrixModel; }
+    bool asksToSaveSettingsToFiles() override;
     void notifyNumberOfTabsOpenChanged() override;
     Module* createFrameModule(int kind, const QString& name, DocumentModel* document, const QString& fileName,
         RoiModel* roi, bool useAllRois, ModuleOptions* options) override;

@@ -177,7 +177,12 @@ Module* Backend::createFrameModule(int kind, const QString& name, DocumentModel*
     RoiModel* roi, bool useAllRois, ModuleOptions* options)
 {
     return ModuleFactory::createFrameModule(kind, name, document, fileName, roi, useAllRois, options,
-        &m_appSettingsModel);
+        &m_appSettingsModel, &m_ostrixModel);
+}
+
+bool Backend::asksToSaveSettingsToFiles()
+{
+    return m_appSettingsModel.saveSettingsToFiles() == AppSettingsModel::ASK_TO_SAVE_SETTINGS_TO_FILES;
 }
 
 void Backend::moduleViewCreated(QQuickItem* view) { emit viewCreated(view); }

@@ -1,14 +1,14 @@
 #include "ComplexSettingsSaveModel.h"
 
-#include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "layout/DocumentRegistry.h"
 #include "layout/Frame.h"
-#include "layout/LayoutHost.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 #include "settings/AppSettingsModel.h"
 #include "workspace/Workspace.h"
+#include "workspace/WorkspaceHost.h"
 
 #include "zvk/Log.h"
 
@@ -49,7 +49,7 @@ void DocumentSaveModel::setSaveWhenClosed(bool save)
     emit saveWhenClosedChanged();
 }
 
-ComplexSettingsSaveModel::ComplexSettingsSaveModel(LayoutHost* backend, QObject* parent)
+ComplexSettingsSaveModel::ComplexSettingsSaveModel(WorkspaceHost* backend, QObject* parent)
     : QObject(parent), m_backend(backend), m_cameraListModel(true, nullptr), m_fileListModel(true, nullptr)
 {
     QJSEngine::setObjectOwnership(&m_cameraListModel, QJSEngine::CppOwnership);
@@ -117,7 +117,7 @@ DocumentModel* ComplexSettingsSaveModel::matchingDocument(DocumentModel* shown) 
     if (!shown || !shown->isFile() || !shown->filePlayer())
         return nullptr;
     DocumentModel* match = nullptr;
-    for (DocumentModel* document : m_backend->ostrixModel()->documents()->toList<DocumentModel>()) {
+    for (DocumentModel* document : m_backend->documentRegistry()->documents()->toList<DocumentModel>()) {
         if (document->isFile() && document->filePlayer()
             && document->filePlayer()->filename() == shown->filePlayer()->filename())
             match = document;

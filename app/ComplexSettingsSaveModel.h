@@ -9,7 +9,7 @@
 #include <QPointer>
 
 class DocumentModel;
-class LayoutHost;
+class WorkspaceHost;
 class Tab;
 
 /// One recording of the question with the user's choice for it. The document is not
@@ -46,7 +46,7 @@ class ComplexSettingsSaveModel : public QObject {
     Q_PROPERTY(ObjectListModel* cameraListModel READ cameraListModel CONSTANT)
     Q_PROPERTY(ObjectListModel* fileListModel READ fileListModel CONSTANT)
 public:
-    ComplexSettingsSaveModel(LayoutHost* backend, QObject* parent);
+    ComplexSettingsSaveModel(WorkspaceHost* backend, QObject* parent);
 
     bool singleTabCoverageOnly() const { return m_singleTabCoverageOnly; }
     void setSingleTabCoverageOnly(bool singleTab);
@@ -80,7 +80,7 @@ private:
     /// same file name.
     DocumentModel* matchingDocument(DocumentModel* shown) const;
 
-    LayoutHost* m_backend = nullptr;
+    WorkspaceHost* m_backend = nullptr;
     bool m_singleTabCoverageOnly = true;
     bool m_saveWorkspace = true;
     ObjectListModel m_cameraListModel;

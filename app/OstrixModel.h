@@ -15,6 +15,7 @@
 #include "cameralayer/RemoteStartModel.h"
 #include "functions/MeasurementFunctionsModel.h"
 #include "imageview/RecordMemoryLimitModel.h"
+#include "layout/DocumentRegistry.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "toolkit/ObjectListModel.h"
 #include "workspace/QuickCollectionModel.h"
@@ -28,8 +29,9 @@ class RoiModel;
 class TemporalPlotModel;
 class QQmlEngine;
 
-class OstrixModel : public QObject, public DocumentHost {
+class OstrixModel : public QObject, public DocumentHost, public DocumentRegistry {
     Q_OBJECT
+    Q_INTERFACES(DocumentRegistry)
     Q_MOC_INCLUDE("document/DocumentModel.h")
     Q_MOC_INCLUDE("document/models/PaletteListModel.h")
     Q_MOC_INCLUDE("functions/FunctionViewModel.h")
@@ -57,7 +59,7 @@ public:
     explicit OstrixModel(QObject* parent = nullptr);
     ~OstrixModel() override;
 
-    ObjectListModel* documents() { return &m_documents; }
+    ObjectListModel* documents() override { return &m_documents; }
     ObjectListModel* lineProfiles() { return &m_lineProfiles; }
     ObjectListModel* histograms() { return &m_histograms; }
     ObjectListModel* temporalPlots() { return &m_temporalPlots; }
@@ -70,7 +72,7 @@ public:
     /// The camera layer's serial remote trigger.
     RemoteStartModel* remoteStart() { return &m_remoteStart; }
     MeasurementFunctionsModel* measurementFunctions() const override { return m_measurementFunctions; }
-    ObjectListModel* functionViewListModel() { return &m_functionViews; }
+    ObjectListModel* functionViewListModel() override { return &m_functionViews; }
     /// Local-file URL text of the writable application local data folder, no trailing "/".
     QString configDir() const;
     bool showAllRois() const { return m_showAllRois; }
@@ -87,7 +89,7 @@ public:
     Q_INVOKABLE DocumentModel* createDocument();
     /// A new document whose playback controller opens `fname` (URL or path); returned at
     /// once, before the file is open.
-    Q_INVOKABLE DocumentModel* createDocument(const QString& fname);
+    Q_INVOKABLE DocumentModel* createDocument(const QString& fname) override;
     Q_INVOKABLE DocumentModel* createDualDocument(const QString& irFname, const QString& visibleFname);
     /// Takes a listed document out, picks the next active one, emits its `closed` and
     /// deletes it later; a document not listed is ignored.
@@ -100,9 +102,9 @@ public:
     /// A line-profile model listed in the registry; with a document and a ROI it holds
     /// their plot (see `LineProfileModel::addPlot`).
     LineProfileModel* createLineProfile(DocumentModel* document, RoiModel* roi, int thickProfileType,
-        int thickProfileStat);
+        int thickProfileStat) override;
     /// Removes the model's plots and deletes it later; false when it is not listed.
-    bool deleteLineProfile(LineProfileModel* model);
+    bool deleteLineProfile(LineProfileModel* model) override;
     /// A histogram model listed in `histograms`; with a document and a ROI it holds their
     /// histogram.
     Q_INVOKABLE HistogramModel* createHistogram(DocumentModel* document, RoiModel* roi);
@@ -110,26 +112,29 @@ public:
     Q_INVOKABLE bool deleteHistogram(HistogramModel* model);
     /// A temporal plot model listed in the registry, with the axis unit when it is 0..2,
     /// and with a document and a ROI their plot (the statistic when below 4, else the mean).
-    TemporalPlotModel* createTemporalPlot(DocumentModel* document, RoiModel* roi, int statistic, int axisUnit);
+    TemporalPlotModel* createTemporalPlot(DocumentModel* document, RoiModel* roi, int statistic, int axisUnit) override;
     /// The same with one plot per ROI of the document, the whole-image ROI only on request.
     TemporalPlotModel* createTemporalPlotsForAllRois(DocumentModel* document, bool includeImageRoi, int statistic,
-        int axisUnit);
+        int axisUnit) override;
     TemporalPlotModel* createTemporalPlotForFunction(MeasurementFunctionModel* function,
-        TemporalPlotItemModel::EALIGN alignment);
-    bool deleteTemporalPlot(TemporalPlotModel* model);
+        TemporalPlotItemModel::EALIGN alignment) override;
+    bool deleteTemporalPlot(TemporalPlotModel* model) override;
 
     /// Has no effect: there are no function conditions of live sources here.
     Q_INVOKABLE void updateFuncConditionsForAllCameras() {}
     /// A new row of the functions module over `function`, appended to
     /// `functionViewListModel`; null for a null function.
-    Q_INVOKABLE FunctionViewModel* createFunctionViewModelFromFunc(MeasurementFunctionModel* function);
+    Q_INVOKABLE FunctionViewModel* createFunctionViewModelFromFunc(MeasurementFunctionModel* function) override;
     /// Creates the function, then its row; null (and no function) when the name is taken.
     Q_INVOKABLE FunctionViewModel* createFunctionViewModel(const QString& name, const QColor& colour,
         const QString& expression, zvk::StandardUnit unit);
     /// Takes the row out (deleted later) and removes its function from the registry.
     Q_INVOKABLE void removeFunctionViewModel(FunctionViewModel* row);
     /// Removes every row (deleted later), then every function.
-    Q_INVOKABLE void removeAllFunctionViewModels();
+    Q_INVOKABLE void removeAllFunctionViewModels() override;
+
+    // What the modules and the workspace ask of it.
+    QObject* registryObject() override { return this; }
 
     // What the documents it creates ask of it.
     void documentRecordedFile(const QString& url) override;

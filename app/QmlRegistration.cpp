@@ -68,7 +68,7 @@
 #include "settings/AppSettingsModel.h"
 #include "settings/AppUpdateModel.h"
 #include "settings/CindraSyncModel.h"
-#include "settings/HotkeyMediatorModel.h"
+#include "HotkeyMediatorModel.h"
 #include "settings/PluginManager.h"
 #include "usercal/UserCalibrationTagListModel.h"
 #include "usercal/UserCalibrationWindowModel.h"

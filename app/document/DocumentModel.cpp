@@ -493,4 +493,14 @@ MeasurementFunctionsModel* DocumentModel::measurementFunctions() const
     return m_host ? m_host->measurementFunctions() : nullptr;
 }
 
+bool DocumentModel::isWorker(const QObject* object) const
+{
+    return object && static_cast<const QObject*>(m_worker) == object;
+}
+
+void DocumentModel::whenPostedRequestsDone(QObject* context, std::function<void()> done)
+{
+    m_worker->run([] {}).then(context, done).onCanceled(context, done);
+}
+
 #include "moc_DocumentModel.cpp"

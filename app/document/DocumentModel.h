@@ -375,6 +375,15 @@ public:
     /// the worker went first.
     QFuture<void> EditRecords(std::function<void(zvk::reduce::CReduceObjectArray&)> edit, bool masksChanged);
 
+    // ---- The worker's order of requests, for callers that do not know the worker ------------
+
+    /// `object` is this document's worker (the sender of a slot the worker's signals reach).
+    bool isWorker(const QObject* object) const;
+    /// Calls `done` in `context`'s thread once the worker has carried out every request
+    /// posted before this call, or once the worker went without running them; at once,
+    /// inside this call, when it has already carried them out.
+    void whenPostedRequestsDone(QObject* context, std::function<void()> done);
+
 signals:
     /// A ROI plot's record from the worker: its samples no longer fit its statistic or its
     /// file (records of measurement functions go to the registry's functions model).

@@ -5,7 +5,6 @@
 #include "Tab.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-#include "settings/AppSettingsModel.h"
 
 namespace {
 
@@ -131,8 +130,7 @@ bool Frame::moduleNeedsConfirmationToSave(int index) const
     // A recording that never opened has no view settings to save, so closing it asks nothing.
     DocumentModel* document = imageryDocumentAt(index);
     return document && document->workspaceDirty() && document->isFile() && document->filePlayer()->opened()
-        && m_backend
-        && m_backend->appSettingsModel()->saveSettingsToFiles() == AppSettingsModel::ASK_TO_SAVE_SETTINGS_TO_FILES;
+        && m_backend && m_backend->asksToSaveSettingsToFiles();
 }
 
 bool Frame::moduleIsRecording(int) const
@@ -166,8 +164,7 @@ int Frame::atLeastOneModuleIsExporting() const
 
 int Frame::atLeastOneModuleNeedsConfirmationToSave() const
 {
-    if (!m_backend
-        || m_backend->appSettingsModel()->saveSettingsToFiles() != AppSettingsModel::ASK_TO_SAVE_SETTINGS_TO_FILES)
+    if (!m_backend || !m_backend->asksToSaveSettingsToFiles())
         return -1;
     for (int i = 0; i < moduleCount(); ++i) {
         DocumentModel* document = imageryDocumentAt(i);

@@ -4,16 +4,14 @@
 
 #include <QString>
 
-class AppSettingsModel;
 class DocumentModel;
+class DocumentRegistry;
 class Module;
 class ModuleOptions;
 class ObjectListModel;
-class OstrixModel;
 class QObject;
 class QQuickItem;
 class RoiModel;
-class Workspace;
 
 /// The root object's side of the layout. The root object hands itself to each tab it
 /// creates (and the workspace and the closing dialog's model), so that the layout builds
@@ -25,9 +23,10 @@ public:
 
     /// The root object as the interface sees it: the "backend" of every module's view.
     virtual QObject* hostObject() = 0;
-    virtual OstrixModel* ostrixModel() = 0;
-    virtual AppSettingsModel* appSettingsModel() = 0;
-    virtual Workspace* workspace() = 0;
+    /// The registry of open documents the modules are made with.
+    virtual DocumentRegistry* documentRegistry() = 0;
+    /// The settings ask the user before a document's settings are stored in its file.
+    virtual bool asksToSaveSettingsToFiles() = 0;
     /// The options the next new module is built with.
     virtual ModuleOptions* newModuleOptions() = 0;
     /// The owning list of tabs.

@@ -1,8 +1,8 @@
 #include "Module.h"
 
+#include "DocumentRegistry.h"
 #include "Frame.h"
 #include "LayoutHost.h"
-#include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "document/models/RoiModel.h"
 
@@ -288,8 +288,9 @@ void Module::createView()
     initial.insert(QStringLiteral("model"), QVariant::fromValue<QObject*>(this));
     initial.insert(QStringLiteral("moduleModel"), QVariant::fromValue<QObject*>(this));
     initial.insert(QStringLiteral("backend"), QVariant::fromValue<QObject*>(backend ? backend->hostObject() : nullptr));
-    initial.insert(QStringLiteral("ostrixModel"),
-        QVariant::fromValue<QObject*>(backend ? backend->ostrixModel() : nullptr));
+    DocumentRegistry* registry = backend ? backend->documentRegistry() : nullptr;
+    initial.insert(
+        QStringLiteral("ostrixModel"), QVariant::fromValue<QObject*>(registry ? registry->registryObject() : nullptr));
     m_incubator.setInitialProperties(initial);
     QQmlContext* context = container->window() ? qmlContext(container->window()) : nullptr;
     if (!context)

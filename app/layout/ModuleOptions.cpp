@@ -1,5 +1,7 @@
 #include "ModuleOptions.h"
 
+#include "DocumentRegistry.h"
+
 namespace {
 
 template <typename T, typename Signal>
@@ -75,9 +77,19 @@ void ModuleOptions::setHasOstrixModel(bool value)
     storeAndSignal(this, m_hasOstrixModel, value, &ModuleOptions::hasOstrixModelChanged);
 }
 
-void ModuleOptions::setOstrixModel(OstrixModel* model)
+void ModuleOptions::setOstrixModel(DocumentRegistry* model)
 {
     storeAndSignal(this, m_ostrixModel, model, &ModuleOptions::ostrixModelChanged);
+}
+
+QObject* ModuleOptions::ostrixModelObject() const
+{
+    return m_ostrixModel ? m_ostrixModel->registryObject() : nullptr;
+}
+
+void ModuleOptions::setOstrixModelObject(QObject* object)
+{
+    setOstrixModel(qobject_cast<DocumentRegistry*>(object));
 }
 
 void ModuleOptions::setHasSliderDisplayUnit(bool value)

@@ -9,14 +9,13 @@
 
 #include <QObject>
 
-class OstrixModel;
+class DocumentRegistry;
 
 /// Creation options of a module. Each `has…` flag says that the value beside it was
 /// chosen by the requester. Setters store and signal only on a change; the app-settings
 /// pair is not a QML property and its setters only store.
 class ModuleOptions : public QObject {
     Q_OBJECT
-    Q_MOC_INCLUDE("OstrixModel.h")
     Q_PROPERTY(bool hasStatistic READ hasStatistic WRITE setHasStatistic NOTIFY hasStatisticChanged)
     Q_PROPERTY(TemporalPlotItemModel::ESTAT statistic READ statistic WRITE setStatistic NOTIFY statisticChanged)
     Q_PROPERTY(bool hasThickProfileType READ hasThickProfileType WRITE setHasThickProfileType NOTIFY hasThickProfileTypeChanged)
@@ -29,7 +28,7 @@ class ModuleOptions : public QObject {
     Q_PROPERTY(bool plotAllRois READ plotAllRois WRITE setPlotAllRois NOTIFY plotAllRoisChanged)
     Q_PROPERTY(bool plotAllRoisIncludesImageRoi READ plotAllRoisIncludesImageRoi WRITE setPlotAllRoisIncludesImageRoi NOTIFY plotAllRoisIncludesImageRoiChanged)
     Q_PROPERTY(bool hasOstrixModel READ hasOstrixModel WRITE setHasOstrixModel NOTIFY hasOstrixModelChanged)
-    Q_PROPERTY(OstrixModel* ostrixModel READ ostrixModel WRITE setOstrixModel NOTIFY ostrixModelChanged)
+    Q_PROPERTY(QObject* ostrixModel READ ostrixModelObject WRITE setOstrixModelObject NOTIFY ostrixModelChanged)
     Q_PROPERTY(bool hasSliderDisplayUnit READ hasSliderDisplayUnit WRITE setHasSliderDisplayUnit NOTIFY hasSliderDisplayUnitChanged)
     Q_PROPERTY(AppSettingsModel::QSettingPlaybackSliderDisplayUnit sliderDisplayUnit READ sliderDisplayUnit WRITE setSliderDisplayUnit NOTIFY sliderDisplayUnitChanged)
 
@@ -56,7 +55,9 @@ public:
     bool hasAppSettingsModel() const { return m_hasAppSettingsModel; }
     AppSettingsModel* appSettingsModel() const { return m_appSettingsModel; }
     bool hasOstrixModel() const { return m_hasOstrixModel; }
-    OstrixModel* ostrixModel() const { return m_ostrixModel; }
+    DocumentRegistry* ostrixModel() const { return m_ostrixModel; }
+    /// The registry's object; null without a registry.
+    QObject* ostrixModelObject() const;
     bool hasSliderDisplayUnit() const { return m_hasSliderDisplayUnit; }
     SliderUnit sliderDisplayUnit() const { return m_sliderDisplayUnit; }
 
@@ -74,7 +75,9 @@ public:
     void setHasAppSettingsModel(bool value) { m_hasAppSettingsModel = value; }
     void setAppSettingsModel(AppSettingsModel* model) { m_appSettingsModel = model; }
     void setHasOstrixModel(bool value);
-    void setOstrixModel(OstrixModel* model);
+    void setOstrixModel(DocumentRegistry* model);
+    /// The registry whose object `object` is; null for any other object.
+    void setOstrixModelObject(QObject* object);
     void setHasSliderDisplayUnit(bool value);
     void setSliderDisplayUnit(SliderUnit value);
 
@@ -117,7 +120,7 @@ private:
     bool m_hasAppSettingsModel = false;
     AppSettingsModel* m_appSettingsModel = nullptr;
     bool m_hasOstrixModel = false;
-    OstrixModel* m_ostrixModel = nullptr;
+    DocumentRegistry* m_ostrixModel = nullptr;
     bool m_hasSliderDisplayUnit = false;
     SliderUnit m_sliderDisplayUnit = AppSettingsModel::SLIDER_DISPLAY_FRAME;
 };

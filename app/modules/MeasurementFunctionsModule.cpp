@@ -1,11 +1,11 @@
 #include "modules/MeasurementFunctionsModule.h"
 
-#include "OstrixModel.h"
 #include "functions/FunctionHelper.h"
 #include "functions/MeasFuncVariablesTreeModel.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "functions/MeasurementFunctionsModel.h"
 #include "functions/SymbolLabels.h"
+#include "layout/DocumentRegistry.h"
 #include "layout/ModuleOptions.h"
 #include "modules/InfoModules.h"
 
@@ -33,12 +33,12 @@ MeasurementFunctionsModule::MeasurementFunctionsModule(const QString& name, Modu
     emit optionsChanged();
 }
 
-OstrixModel* MeasurementFunctionsModule::ostrixModel() const
+DocumentRegistry* MeasurementFunctionsModule::ostrixModel() const
 {
-    return m_registry;
+    return m_registry.get();
 }
 
-void MeasurementFunctionsModule::setOstrixModel(OstrixModel* registry)
+void MeasurementFunctionsModule::setOstrixModel(DocumentRegistry* registry)
 {
     if (registry)
         m_registry = registry;

@@ -5,18 +5,17 @@
 /// formulas between plain text and the editor's rich text, where every valid symbol is a
 /// chip (an image of "image://function_chip/" inside a link to the symbol). GUI thread.
 
+#include "layout/DocumentRegistry.h"
 #include "layout/Module.h"
 
 #include <QPair>
 #include <QPointF>
-#include <QPointer>
 #include <QRectF>
 #include <QStringList>
 #include <QUrl>
 
 class AppSettingsModel;
 class MeasurementFunctionsModel;
-class OstrixModel;
 
 class MeasurementFunctionsModule : public Module {
     Q_OBJECT
@@ -35,9 +34,9 @@ public:
 
     QString qmlSourceFile() const override { return QStringLiteral("qrc:/modules/MeasurementFunctionsModule.qml"); }
 
-    OstrixModel* ostrixModel() const;
+    DocumentRegistry* ostrixModel() const;
     /// Ignores null.
-    void setOstrixModel(OstrixModel* registry);
+    void setOstrixModel(DocumentRegistry* registry);
     bool functionInDialogIsNew() const { return m_functionInDialogIsNew; }
     void setFunctionInDialogIsNew(bool isNew);
     /// The registry's function model; null without a registry.
@@ -84,7 +83,7 @@ signals:
 private:
     void report(const QString& message, bool isError);
 
-    QPointer<OstrixModel> m_registry;
+    RegistryPointer m_registry;
     AppSettingsModel* m_appSettings = nullptr;
     bool m_functionInDialogIsNew = true;
     int m_baseNameColumnWidth = 220;

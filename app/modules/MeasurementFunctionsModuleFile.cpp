@@ -3,11 +3,11 @@
 
 #include "modules/MeasurementFunctionsModule.h"
 
-#include "OstrixModel.h"
 #include "functions/FunctionViewModel.h"
 #include "functions/FunctionsFile.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "functions/MeasurementFunctionsModel.h"
+#include "layout/DocumentRegistry.h"
 #include "toolkit/DialogPaths.h"
 
 #include <QCoreApplication>

@@ -21,7 +21,8 @@ void HandSettings(ModuleOptions* options, AppSettingsModel* settings)
 }  // namespace
 
 Module* ModuleFactory::createFrameModule(int kind, const QString& name, DocumentModel* document,
-    const QString& fileName, RoiModel* roi, bool useAllRois, ModuleOptions* options, AppSettingsModel* settings)
+    const QString& fileName, RoiModel* roi, bool useAllRois, ModuleOptions* options, AppSettingsModel* settings,
+    DocumentRegistry* registry)
 {
     switch (kind) {
     case ModuleKind::IMAGERY_VIEW:
@@ -30,11 +31,11 @@ Module* ModuleFactory::createFrameModule(int kind, const QString& name, Document
     case ModuleKind::METADATA:
         return new MetadataModule(name, document);
     case ModuleKind::STATS:
-        return new StatsModule(name, document, roi, useAllRois);
+        return new StatsModule(name, document, roi, useAllRois, registry);
     case ModuleKind::TEMPORAL_PLOT:
-        return new TemporalPlotModule(name, document, roi, options);
+        return new TemporalPlotModule(name, document, roi, options, registry);
     case ModuleKind::LINE_PROFILE_PLOT:
-        return new LineProfilePlotModule(name, document, roi, options);
+        return new LineProfilePlotModule(name, document, roi, options, registry);
     case ModuleKind::SOURCE_INFO:
         return new SourceInfoModule(name, document);
     case ModuleKind::RECORD_INFO:
@@ -48,7 +49,7 @@ Module* ModuleFactory::createFrameModule(int kind, const QString& name, Document
 
 Module* ModuleFactory::createWaitingModule(int kind, DocumentModel* document, const QString& name,
     const QString& nextName, RoiModel* roi, MeasurementFunctionModel* function, bool useAllRois,
-    ModuleOptions* options, AppSettingsModel* settings, OstrixModel* registry)
+    ModuleOptions* options, AppSettingsModel* settings, DocumentRegistry* registry)
 {
     switch (kind) {
     case ModuleKind::IMAGERY_VIEW:
@@ -57,15 +58,15 @@ Module* ModuleFactory::createWaitingModule(int kind, DocumentModel* document, co
     case ModuleKind::METADATA:
         return new MetadataModule(nextName, document);
     case ModuleKind::STATS:
-        return new StatsModule(nextName, document, roi, useAllRois);
+        return new StatsModule(nextName, document, roi, useAllRois, registry);
     case ModuleKind::TEMPORAL_PLOT:
         if (document)
-            return new TemporalPlotModule(nextName, document, roi, options);
+            return new TemporalPlotModule(nextName, document, roi, options, registry);
         if (function)
-            return new TemporalPlotModule(nextName, function, options);
+            return new TemporalPlotModule(nextName, function, options, registry);
         return nullptr;
     case ModuleKind::LINE_PROFILE_PLOT:
-        return new LineProfilePlotModule(nextName, document, roi, options);
+        return new LineProfilePlotModule(nextName, document, roi, options, registry);
     case ModuleKind::SOURCE_INFO:
         return new SourceInfoModule(nextName, document);
     case ModuleKind::RECORD_INFO:
@@ -81,4 +82,16 @@ Module* ModuleFactory::createWaitingModule(int kind, DocumentModel* document, co
     default:
         return nullptr;
     }
+}
+
+Module* ModuleFactory::createRestoredModule(int kind, const QString& name, DocumentModel* document, RoiModel* roi,
+    MeasurementFunctionModel* function, ModuleOptions* options, AppSettingsModel* settings, DocumentRegistry* registry)
+{
+    if (kind == ModuleKind::TEMPORAL_PLOT && !document && !function)
+        return new TemporalPlotModule(name, registry);
+    if (kind == ModuleKind::LINE_PROFILE_PLOT && !document)
+        return new LineProfilePlotModule(name, registry);
+    if (kind == ModuleKind::MEASUREMENT_FUNCTIONS || (kind == ModuleKind::TEMPORAL_PLOT && !document))
+        return createWaitingModule(kind, document, name, name, roi, function, false, options, settings, registry);
+    return createFrameModule(kind, name, document, name, roi, false, options, settings, registry);
 }

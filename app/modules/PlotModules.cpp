@@ -1,7 +1,7 @@
 #include "modules/PlotModules.h"
 
-#include "OstrixModel.h"
 #include "document/DocumentModel.h"
+#include "layout/DocumentRegistry.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotModel.h"
@@ -23,15 +23,10 @@ void keepFullName(Module* module, const QString& name)
     module->setDefaultName(name);
 }
 
-OstrixModel* registryOf(QObject* object)
-{
-    return object ? qobject_cast<OstrixModel*>(object->parent()) : nullptr;
-}
-
 }  // namespace
 
 LineProfilePlotModule::LineProfilePlotModule(const QString& name, DocumentModel* document, RoiModel* roi,
-    ModuleOptions* options)
+    ModuleOptions* options, DocumentRegistry* registry)
     : Module(ModuleKind::LINE_PROFILE_PLOT, name)
 {
     const int type = options && options->hasThickProfileType() ? int(options->thickProfileType())
@@ -46,13 +41,13 @@ LineProfilePlotModule::LineProfilePlotModule(const QString& name, DocumentModel*
     }
     setRoiAnalysisCanBeAdded(true);
     setAnalysisOnlyAcceptsDocsAndNoRois(false);
-    m_registry = registryOf(document);
+    m_registry = document ? registry : nullptr;
     if (m_registry)
         m_lineProfileModel = m_registry->createLineProfile(document, roi, type, stat);
     takeOptions(this, options);
 }
 
-LineProfilePlotModule::LineProfilePlotModule(const QString& name, OstrixModel* registry)
+LineProfilePlotModule::LineProfilePlotModule(const QString& name, DocumentRegistry* registry)
     : Module(ModuleKind::LINE_PROFILE_PLOT, name), m_registry(registry)
 {
     keepFullName(this, name);
@@ -62,9 +57,9 @@ LineProfilePlotModule::LineProfilePlotModule(const QString& name, OstrixModel* r
         m_lineProfileModel = m_registry->createLineProfile(nullptr, nullptr, 0, 0);
 }
 
-OstrixModel* LineProfilePlotModule::ostrixModel() const
+DocumentRegistry* LineProfilePlotModule::ostrixModel() const
 {
-    return m_registry.data();
+    return m_registry.get();
 }
 
 LineProfilePlotModule::~LineProfilePlotModule()
@@ -74,7 +69,7 @@ LineProfilePlotModule::~LineProfilePlotModule()
 }
 
 TemporalPlotModule::TemporalPlotModule(const QString& name, DocumentModel* document, RoiModel* roi,
-    ModuleOptions* options)
+    ModuleOptions* options, DocumentRegistry* registry)
     : Module(ModuleKind::TEMPORAL_PLOT, name)
 {
     keepFullName(this, name);
@@ -85,7 +80,7 @@ TemporalPlotModule::TemporalPlotModule(const QString& name, DocumentModel* docum
     setRoiAnalysisCanBeAdded(true);
     setFunctionAnalysisCanBeAdded(true);
     setAnalysisOnlyAcceptsDocsAndNoRois(false);
-    m_registry = registryOf(document);
+    m_registry = document ? registry : nullptr;
     if (m_registry) {
         const int axisUnit = options && options->hasSliderDisplayUnit() ? int(options->sliderDisplayUnit()) : -1;
         const int stat = options && options->hasStatistic() ? int(options->statistic())
@@ -100,7 +95,7 @@ TemporalPlotModule::TemporalPlotModule(const QString& name, DocumentModel* docum
 }
 
 TemporalPlotModule::TemporalPlotModule(const QString& name, MeasurementFunctionModel* function,
-    ModuleOptions* options)
+    ModuleOptions* options, DocumentRegistry* registry)
     : Module(ModuleKind::TEMPORAL_PLOT, name)
 {
     keepFullName(this, name);
@@ -109,8 +104,7 @@ TemporalPlotModule::TemporalPlotModule(const QString& name, MeasurementFunctionM
     setRoiAnalysisCanBeAdded(true);
     setFunctionAnalysisCanBeAdded(true);
     setAnalysisOnlyAcceptsDocsAndNoRois(false);
-    // A function belongs to the registry's measurement-functions model.
-    m_registry = function ? registryOf(function->parent()) : nullptr;
+    m_registry = function ? registry : nullptr;
     if (m_registry) {
         const auto alignment = options && options->hasTemporalAlignment()
             ? TemporalPlotItemModel::EALIGN(options->temporalAlignment())
@@ -125,7 +119,7 @@ TemporalPlotModule::TemporalPlotModule(const QString& name, MeasurementFunctionM
     takeOptions(this, options);
 }
 
-TemporalPlotModule::TemporalPlotModule(const QString& name, OstrixModel* registry)
+TemporalPlotModule::TemporalPlotModule(const QString& name, DocumentRegistry* registry)
     : Module(ModuleKind::TEMPORAL_PLOT, name), m_registry(registry)
 {
     keepFullName(this, name);
@@ -136,9 +130,9 @@ TemporalPlotModule::TemporalPlotModule(const QString& name, OstrixModel* registr
         m_temporalPlotModel = m_registry->createTemporalPlot(nullptr, nullptr, 0, -1);
 }
 
-OstrixModel* TemporalPlotModule::ostrixModel() const
+DocumentRegistry* TemporalPlotModule::ostrixModel() const
 {
-    return m_registry.data();
+    return m_registry.get();
 }
 
 TemporalPlotModule::~TemporalPlotModule()

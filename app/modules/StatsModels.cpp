@@ -1,7 +1,6 @@
 // The models behind a statistics table: ROI trackers, deltas and display entries.
 #include "modules/StatsModule.h"
 
-#include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "document/models/FovModel.h"
 #include "document/models/RoiListModel.h"

@@ -1,6 +1,5 @@
 #include "modules/StatsModule.h"
 
-#include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
@@ -9,14 +8,15 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 
-StatsModule::StatsModule(const QString& name, DocumentModel* document, RoiModel* roi, bool useAllRois)
-    : Module(ModuleKind::STATS, name), m_statsMixedDisplayListModel(true, nullptr), m_deltaDocuments(false, nullptr)
+StatsModule::StatsModule(const QString& name, DocumentModel* document, RoiModel* roi, bool useAllRois,
+    DocumentRegistry* registry)
+    : Module(ModuleKind::STATS, name), m_registry(registry), m_statsMixedDisplayListModel(true, nullptr),
+      m_deltaDocuments(false, nullptr)
 {
     QJSEngine::setObjectOwnership(&m_statsMixedDisplayListModel, QJSEngine::CppOwnership);
     setDocumentModelToBeAdded(document);
     setRoiModelToBeAdded(roi);
     if (document) {
-        m_registry = qobject_cast<OstrixModel*>(document->parent());
         if (useAllRois || roi)
             addTrackerGroup(document, useAllRois ? nullptr : roi, useAllRois);
         connect(document, &DocumentModel::closed, this, &StatsModule::documentClosed, Qt::UniqueConnection);
@@ -53,12 +53,12 @@ void StatsModule::setNameColumnWidth(int width)
     emit nameColumnWidthChanged();
 }
 
-OstrixModel* StatsModule::ostrixModel() const
+DocumentRegistry* StatsModule::ostrixModel() const
 {
-    return m_registry.data();
+    return m_registry.get();
 }
 
-void StatsModule::setOstrixModel(OstrixModel* registry)
+void StatsModule::setOstrixModel(DocumentRegistry* registry)
 {
     if (registry)
         m_registry = registry;
@@ -90,7 +90,6 @@ void StatsModule::attachDocumentAndRoiModel(DocumentModel* document, RoiModel* r
 {
     if (!document)
         return;
-    m_registry = qobject_cast<OstrixModel*>(document->parent());
     for (StatsMixedDisplayModel* group : m_statsMixedDisplayListModel.toList<StatsMixedDisplayModel>()) {
         StatsRoiTrackerModel* tracker = group->roiTrackerModel();
         if (!tracker || tracker->documentModel() != document)

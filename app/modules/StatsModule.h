@@ -3,17 +3,16 @@
 /// `StatsModule`: the table of ROI statistics, with one group per tracked document and a
 /// group of differences between pairs of ROIs.
 
+#include "layout/DocumentRegistry.h"
 #include "layout/Module.h"
 #include "toolkit/ObjectListModel.h"
 
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 
 #include <vector>
 
 class DocumentModel;
-class OstrixModel;
 class RoiModel;
 
 /// The entries of the document's ROI list; null without a document or ROI list.
@@ -186,8 +185,10 @@ class StatsModule : public Module {
     Q_PROPERTY(ObjectListModel* statsMixedDisplayListModel READ statsMixedDisplayListModel CONSTANT)
 public:
     /// With a document: one group for all its ROIs (`useAllRois`) or for `roi`; nothing
-    /// when neither is given. The registry is the document's parent.
-    StatsModule(const QString& name, DocumentModel* document, RoiModel* roi, bool useAllRois);
+    /// when neither is given. The registry, which lists the documents the deltas name, comes
+    /// from the module's creator.
+    StatsModule(const QString& name, DocumentModel* document, RoiModel* roi, bool useAllRois,
+        DocumentRegistry* registry = nullptr);
     ~StatsModule() override;
 
     QString qmlSourceFile() const override { return QStringLiteral("qrc:/modules/StatsModule.qml"); }
@@ -212,11 +213,11 @@ public:
     int nameColumnWidth() const { return m_nameColumnWidth; }
     void setNameColumnWidth(int width);
     ObjectListModel* statsMixedDisplayListModel() { return &m_statsMixedDisplayListModel; }
-    OstrixModel* ostrixModel() const;
+    DocumentRegistry* ostrixModel() const;
     /// The display-precision group of a document unit, for the view's numbers.
     Q_INVOKABLE static int precisionGroupForUnit(int unit);
     /// For a module made without a document; null changes nothing.
-    void setOstrixModel(OstrixModel* registry);
+    void setOstrixModel(DocumentRegistry* registry);
 
     /// Adds `roi` (all ROIs when null) of the document to its group, or a new group
     /// placed before the delta group.
@@ -266,7 +267,7 @@ private slots:
 
 private:
 
-    QPointer<OstrixModel> m_registry;
+    RegistryPointer m_registry;
     bool m_showMean = true;
     bool m_showSum = true;
     bool m_showIntensity = true;

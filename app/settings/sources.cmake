@@ -15,8 +15,6 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AppVersionModels.h
   ${CMAKE_CURRENT_LIST_DIR}/CindraSyncModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CindraSyncModel.h
-  ${CMAKE_CURRENT_LIST_DIR}/HotkeyMediatorModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HotkeyMediatorModel.h
   ${CMAKE_CURRENT_LIST_DIR}/HotkeyModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HotkeyModel.h
   ${CMAKE_CURRENT_LIST_DIR}/PluginManager.cpp

@@ -1,12 +1,11 @@
 #include "Workspace.h"
 
-#include "Backend.h"
 #include "WorkspacePaths.h"
 #include "alignment/SpatialCalibrationModel.h"
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "document/models/FovModel.h"
+#include "layout/DocumentRegistry.h"
 #include "layout/Frame.h"
 #include "layout/Module.h"
 #include "layout/Tab.h"
@@ -117,8 +116,8 @@ DocumentModel* Workspace::findDocumentModelByWorker(const QObject* worker) const
 {
     if (!m_backend || !worker)
         return nullptr;
-    for (DocumentModel* document : m_backend->ostrixModel()->documents()->toList<DocumentModel>()) {
-        if (static_cast<const QObject*>(document->worker()) == worker)
+    for (DocumentModel* document : m_backend->documentRegistry()->documents()->toList<DocumentModel>()) {
+        if (document->isWorker(worker))
             return document;
     }
     return nullptr;
@@ -128,7 +127,7 @@ DocumentModel* Workspace::findDocumentModelByFilename(const QString& filename) c
 {
     if (!m_backend)
         return nullptr;
-    for (DocumentModel* document : m_backend->ostrixModel()->documents()->toList<DocumentModel>()) {
+    for (DocumentModel* document : m_backend->documentRegistry()->documents()->toList<DocumentModel>()) {
         if (document->isFile() && document->filePlayer() && document->filePlayer()->filename() == filename)
             return document;
     }

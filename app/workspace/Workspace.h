@@ -3,6 +3,7 @@
 /// `Workspace`: the saving, opening and clearing of the user's arrangement of work (tabs,
 /// frames, modules, recordings, functions) as a workspace file.
 
+#include "WorkspaceHost.h"
 #include "WorkspaceProgressModel.h"
 #include "WorkspaceRecords.h"
 
@@ -14,12 +15,13 @@
 
 #include <functional>
 
-class Backend;
 class DocumentModel;
-class DocumentModelWorker;
 class ImageryViewModule;
+class MeasurementFunctionModel;
 class Module;
+class ModuleOptions;
 class QXmlStreamReader;
+class RoiModel;
 class QXmlStreamWriter;
 
 /// The workspace of the one root object. Opening runs in three phases: the file is read
@@ -42,7 +44,7 @@ public:
     explicit Workspace(QObject* parent = nullptr);
 
     /// Remembers the root object whose tabs the workspace fills, saves and empties.
-    void setupBackend(Backend* backend) { m_backend = backend; }
+    void setupBackend(WorkspaceHost* backend) { m_backend = backend; }
 
     QString url() const { return m_url; }
     /// On a change: stores and emits `urlChanged`, `filenameOnlyChanged`,
@@ -139,7 +141,17 @@ private:
     void fileSettled(DocumentModel* document, bool opened);
     // Phase 3 (WorkspaceModules.cpp).
     void openPhase3_CreateAnalysisModules();
+    /// A module of `kind` a record restores, made by the module factory.
+    Module* restoreModule(int kind, const QString& name, DocumentModel* document, RoiModel* roi,
+        MeasurementFunctionModel* function, ModuleOptions* options);
+    /// Attaches the module to the frame of `place`; false (and the module deleted) when
+    /// there is no such frame.
     bool placeModule(Module* module, const ModulePlace& place);
+    /// The same after giving the module the record's text size.
+    bool placeWithTextSize(Module* module, unsigned textSize, const ModulePlace& place);
+    /// Counts a module that follows documents, notes it when fewer than its record's
+    /// sources were attached, and makes its view.
+    void finishTracker(Module* module, const AnalysisModuleWorkspaceMetadata& record, int attached);
     void countModule();
     void noteProblem(const QString& entry);
     /// The plot's document of `source`, or null with the problem noted.
@@ -157,7 +169,7 @@ private:
     void writeErrorLog();
     void restoreSelectedModules();
 
-    Backend* m_backend = nullptr;
+    WorkspaceHost* m_backend = nullptr;
     QString m_url;
     bool m_switchInProgress = false;
     WorkspaceProgressModel m_progressModel;

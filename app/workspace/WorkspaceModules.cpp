@@ -3,22 +3,24 @@
 
 #include "Workspace.h"
 
-#include "Backend.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 #include "document/models/FrameInfoModel.h"
 #include "document/models/RoiModel.h"
 #include "functions/MeasurementFunctionModel.h"
+#include "functions/MeasurementFunctionsModel.h"
+#include "layout/DocumentRegistry.h"
 #include "layout/Frame.h"
+#include "layout/ModuleKind.h"
 #include "layout/Tab.h"
 #include "modules/InfoModules.h"
+#include "modules/ModuleFactory.h"
 #include "modules/PlotModules.h"
 #include "modules/StatsModule.h"
 #include "plots/LineProfileItemModel.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "plots/TemporalPlotModel.h"
-#include "modules/MeasurementFunctionsModule.h"
 
 #include <QColor>
 
@@ -84,6 +86,13 @@ void applyLineProfileItem(LineProfileItemModel* item, const RoiLineProfileItemSe
 
 } // namespace
 
+Module* Workspace::restoreModule(int kind, const QString& name, DocumentModel* document, RoiModel* roi,
+    MeasurementFunctionModel* function, ModuleOptions* options)
+{
+    return ModuleFactory::createRestoredModule(kind, name, document, roi, function, options,
+        m_backend->appSettingsModel(), m_backend->documentRegistry());
+}
+
 bool Workspace::placeModule(Module* module, const ModulePlace& place)
 {
     Tab* tab = m_backend->tabAt(place.tabIndex);
@@ -94,6 +103,21 @@ bool Workspace::placeModule(Module* module, const ModulePlace& place)
     }
     frame->attachModule(module, false);
     return true;
+}
+
+bool Workspace::placeWithTextSize(Module* module, unsigned textSize, const ModulePlace& place)
+{
+    module->setTextSize(textSizeOf(textSize));
+    module->updatePixelSizeFromTextSize();
+    return placeModule(module, place);
+}
+
+void Workspace::finishTracker(Module* module, const AnalysisModuleWorkspaceMetadata& record, int attached)
+{
+    countModule();
+    if (attached != record.dataSources.size())
+        noteProblem(record.moduleName);
+    module->createView();
 }
 
 void Workspace::countModule()
@@ -148,7 +172,7 @@ void Workspace::openPhase3_CreateAnalysisModules()
 
 void Workspace::createFunctions()
 {
-    OstrixModel* registry = m_backend->ostrixModel();
+    DocumentRegistry* registry = m_backend->documentRegistry();
     registry->removeAllFunctionViewModels();
     MeasurementFunctionsModel* functions = registry->measurementFunctions();
     // Every function exists with a placeholder before any expression is set, so that one
@@ -165,16 +189,11 @@ void Workspace::createFunctions()
     }
     for (const FunctionsModuleWorkspaceMetadata& record : m_open.functionsModules) {
         ModuleOptions options;
-        options.setOstrixModel(registry);
-        options.setHasOstrixModel(true);
-        options.setAppSettingsModel(m_backend->appSettingsModel());
-        options.setHasAppSettingsModel(true);
-        auto* module = new MeasurementFunctionsModule(record.moduleName, &options);
+        Module* module = restoreModule(ModuleKind::MEASUREMENT_FUNCTIONS, record.moduleName, nullptr, nullptr,
+            nullptr, &options);
         // The module's own class keeps the width (see the writer).
         module->setProperty("baseNameColumnWidth", record.baseNameColumnWidth);
-        module->setTextSize(textSizeOf(record.textSize));
-        module->updatePixelSizeFromTextSize();
-        if (!placeModule(module, record.place))
+        if (!placeWithTextSize(module, record.textSize, record.place))
             continue;
         module->createView();
         countModule();
@@ -184,10 +203,12 @@ void Workspace::createFunctions()
 void Workspace::createTemporalPlots()
 {
     ModuleOptions options;
-    MeasurementFunctionsModel* functions = m_backend->ostrixModel()->measurementFunctions();
+    MeasurementFunctionsModel* functions = m_backend->documentRegistry()->measurementFunctions();
     for (const AnalysisModuleWorkspaceMetadata& record : m_open.analysis[LIST_TEMPORAL_PLOT]) {
         TemporalPlotModule* module = nullptr;
-        auto make = [&](TemporalPlotModule* made) {
+        auto make = [&](DocumentModel* document, RoiModel* roi, MeasurementFunctionModel* function) {
+            auto* made = static_cast<TemporalPlotModule*>(
+                restoreModule(ModuleKind::TEMPORAL_PLOT, record.moduleName, document, roi, function, &options));
             module = placeModule(made, record.place) ? made : nullptr;
             return module != nullptr;
         };
@@ -200,7 +221,7 @@ void Workspace::createTemporalPlots()
                 if (!roi)
                     continue;
                 if (!module) {
-                    if (!make(new TemporalPlotModule(record.moduleName, document, roi, &options)))
+                    if (!make(document, roi, nullptr))
                         break;
                     TemporalPlotModel* plot = module->temporalPlotModel();
                     if (plot && plot->items()->size() > 0)
@@ -218,7 +239,7 @@ void Workspace::createTemporalPlots()
             const auto alignment = TemporalPlotItemModel::EALIGN(temporalAlignmentValid(item.alignment) ? item.alignment : 1);
             bool fresh = false;
             if (!module) {
-                if (!make(new TemporalPlotModule(record.moduleName, function, &options)))
+                if (!make(nullptr, nullptr, function))
                     break;
                 fresh = true;
             }
@@ -234,7 +255,7 @@ void Workspace::createTemporalPlots()
                 module->createView();
         }
         if (!module) {
-            if (!make(new TemporalPlotModule(record.moduleName, m_backend->ostrixModel())))
+            if (!make(nullptr, nullptr, nullptr))
                 continue;
             noteEmptyPlot(record);
             module->createView();
@@ -262,6 +283,11 @@ void Workspace::createLineProfiles()
     ModuleOptions options;
     for (const AnalysisModuleWorkspaceMetadata& record : m_open.analysis[LIST_LINE_PROFILE]) {
         LineProfilePlotModule* module = nullptr;
+        auto make = [&](DocumentModel* document, RoiModel* roi) {
+            module = static_cast<LineProfilePlotModule*>(
+                restoreModule(ModuleKind::LINE_PROFILE_PLOT, record.moduleName, document, roi, nullptr, &options));
+            return placeModule(module, record.place);
+        };
         bool placed = true;
         for (const DataSourceMetadata& source : record.dataSources) {
             DocumentModel* document = plotSource(record, source);
@@ -272,8 +298,7 @@ void Workspace::createLineProfiles()
                 if (!roi)
                     continue;
                 if (!module) {
-                    module = new LineProfilePlotModule(record.moduleName, document, roi, &options);
-                    if (!(placed = placeModule(module, record.place)))
+                    if (!(placed = make(document, roi)))
                         break;
                     LineProfileModel* plot = module->lineProfileModel();
                     if (plot && plot->items()->size() > 0)
@@ -289,8 +314,7 @@ void Workspace::createLineProfiles()
         if (!placed)
             continue;
         if (!module) {
-            module = new LineProfilePlotModule(record.moduleName, m_backend->ostrixModel());
-            if (!placeModule(module, record.place))
+            if (!make(nullptr, nullptr))
                 continue;
             noteEmptyPlot(record);
             module->createView();
@@ -319,13 +343,11 @@ void Workspace::createStatsModules()
         {"singlepixelarea", &StatsModule::setShowSinglePixelArea}, {"area", &StatsModule::setShowArea},
         {"length", &StatsModule::setShowLength}, {"emissivity", &StatsModule::setShowEmissivity},
         {"distance", &StatsModule::setShowDistance}};
-    ObjectListModel* documents = m_backend->ostrixModel()->documents();
+    ObjectListModel* documents = m_backend->documentRegistry()->documents();
     for (const AnalysisModuleWorkspaceMetadata& record : m_open.analysis[LIST_STATS]) {
-        auto* module = new StatsModule(record.moduleName, nullptr, nullptr, false);
-        module->setOstrixModel(m_backend->ostrixModel());
-        module->setTextSize(textSizeOf(record.textSize));
-        module->updatePixelSizeFromTextSize();
-        if (!placeModule(module, record.place))
+        auto* module = static_cast<StatsModule*>(
+            restoreModule(ModuleKind::STATS, record.moduleName, nullptr, nullptr, nullptr, nullptr));
+        if (!placeWithTextSize(module, record.textSize, record.place))
             continue;
         int attached = 0;
         for (const DataSourceMetadata& source : record.dataSources) {
@@ -363,78 +385,58 @@ void Workspace::createStatsModules()
                     (module->*column.setter)(true);
             }
         }
-        countModule();
-        if (attached != record.dataSources.size())
-            noteProblem(record.moduleName);
-        module->createView();
+        finishTracker(module, record, attached);
     }
 }
 
 void Workspace::createTrackerModules()
 {
-    for (const AnalysisModuleWorkspaceMetadata& record : m_open.analysis[LIST_METADATA]) {
-        auto* module = new MetadataModule(record.moduleName, nullptr);
-        module->setTextSize(textSizeOf(record.textSize));
-        module->updatePixelSizeFromTextSize();
-        if (!placeModule(module, record.place))
-            continue;
-        int attached = 0;
-        for (const DataSourceMetadata& source : record.dataSources) {
-            DocumentModel* document = sourceDocument(source);
-            if (!document || (document->isFile() && document->filePlayer() && !document->filePlayer()->opened()))
+    // The metadata modules come first, then the source information modules; only the
+    // metadata modules skip a recording that did not open and take its field filter.
+    for (const int kind : {ModuleKind::METADATA, ModuleKind::SOURCE_INFO}) {
+        const bool metadata = kind == ModuleKind::METADATA;
+        for (const AnalysisModuleWorkspaceMetadata& record : m_open.analysis[metadata ? LIST_METADATA : LIST_SOURCE_INFO]) {
+            auto* module = static_cast<DocumentTrackerModule*>(
+                restoreModule(kind, record.moduleName, nullptr, nullptr, nullptr, nullptr));
+            if (!placeWithTextSize(module, record.textSize, record.place))
                 continue;
-            module->attachDocument(document);
-            if (FrameInfoModelFilter* filter = document->frameInfoFilter()) {
-                filter->unselectAll();
-                for (const QString& field : source.filterFields)
-                    filter->addToFilter(field);
+            int attached = 0;
+            for (const DataSourceMetadata& source : record.dataSources) {
+                DocumentModel* document = sourceDocument(source);
+                if (!document
+                    || (metadata && document->isFile() && document->filePlayer() && !document->filePlayer()->opened()))
+                    continue;
+                module->attachDocument(document);
+                FrameInfoModelFilter* filter = metadata ? document->frameInfoFilter() : nullptr;
+                if (filter) {
+                    filter->unselectAll();
+                    for (const QString& field : source.filterFields)
+                        filter->addToFilter(field);
+                }
+                ++attached;
             }
-            ++attached;
+            finishTracker(module, record, attached);
         }
-        countModule();
-        if (attached != record.dataSources.size())
-            noteProblem(record.moduleName);
-        module->createView();
-    }
-    for (const AnalysisModuleWorkspaceMetadata& record : m_open.analysis[LIST_SOURCE_INFO]) {
-        auto* module = new SourceInfoModule(record.moduleName, nullptr);
-        module->setTextSize(textSizeOf(record.textSize));
-        module->updatePixelSizeFromTextSize();
-        if (!placeModule(module, record.place))
-            continue;
-        int attached = 0;
-        for (const DataSourceMetadata& source : record.dataSources) {
-            DocumentModel* document = sourceDocument(source);
-            if (!document)
-                continue;
-            module->attachDocument(document);
-            ++attached;
-        }
-        countModule();
-        if (attached != record.dataSources.size())
-            noteProblem(record.moduleName);
-        module->createView();
     }
 }
 
 void Workspace::createRecordInfoModules()
 {
     for (const AnalysisModuleWorkspaceMetadata& record : m_open.analysis[LIST_RECORD_INFO]) {
-        auto* module = new RecordInfoModule(nullptr, record.moduleName, nullptr);
+        auto* module = static_cast<RecordInfoModule*>(
+            restoreModule(ModuleKind::RECORD_INFO, record.moduleName, nullptr, nullptr, nullptr, nullptr));
         module->setCameraIdentityToUseForReunitingDocModel(record.cameraIdentityToReunite);
         if (!placeModule(module, record.place))
             continue;
-        countModule();
-        if (!record.dataSources.isEmpty())
-            noteProblem(record.moduleName);
-        module->createView();
+        // Its camera is not reunited here, so every source it names counts as missing.
+        finishTracker(module, record, 0);
     }
 }
 
 void Workspace::writeErrorLog()
 {
     bool somethingFailed = false;
-    const QList<DocumentModel*> documents = m_backend->ostrixModel()->documents()->toList<DocumentModel>();
+    const QList<DocumentModel*> documents = m_backend->documentRegistry()->documents()->toList<DocumentModel>();
     for (DocumentModel* document : documents) {
         if (document->isFile() && document->filePlayer() && !document->filePlayer()->opened())
             somethingFailed = true;

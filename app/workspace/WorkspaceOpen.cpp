@@ -3,13 +3,14 @@
 
 #include "Workspace.h"
 
-#include "Backend.h"
 #include "WorkspaceFileReader.h"
 #include "WorkspacePaths.h"
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
+#include "layout/DocumentRegistry.h"
 #include "layout/Frame.h"
+#include "layout/ModuleKind.h"
+#include "layout/ModuleNamingUtility.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 #include "toolkit/DialogPaths.h"
@@ -41,7 +42,8 @@ bool Workspace::open(const QString& url)
     m_progressModel.reset();
     if (m_backend)
         m_backend->openFilesOverviewListModel()->removeAll();
-    const bool exists = Backend::fileExists(url);
+    const QString local = localFileOf(url);
+    const bool exists = !local.isEmpty() && QFileInfo::exists(local);
     m_progressModel.setXmlFileExists(exists);
     if (!exists || !m_backend)
         return false;
@@ -112,8 +114,8 @@ void Workspace::createTabs()
     if (m_open.fullScreen)
         m_backend->setIsFullScreen(*m_open.fullScreen);
     if (m_open.hasDimensions) {
-        m_backend->setWindowWidth(std::clamp(m_open.width, Backend::minimumWindowWidth(), maximumWindowSide));
-        m_backend->setWindowHeight(std::clamp(m_open.height, Backend::minimumWindowHeight(), maximumWindowSide));
+        m_backend->setWindowWidth(std::clamp(m_open.width, WorkspaceHost::minimumWindowWidth(), maximumWindowSide));
+        m_backend->setWindowHeight(std::clamp(m_open.height, WorkspaceHost::minimumWindowHeight(), maximumWindowSide));
         m_backend->setInitialWindowSizingDone(true);
     }
     for (const WorkspaceTabRecord& record : m_open.tabs) {
@@ -189,7 +191,7 @@ void Workspace::createDocuments()
         const QFileInfo info(localFileOf(record.fileUrl));
         record.exists = info.exists();
         record.readable = record.exists && info.isReadable();
-        DocumentModel* document = m_backend->ostrixModel()->createDocument(record.fileUrl);
+        DocumentModel* document = m_backend->documentRegistry()->createDocument(record.fileUrl);
         m_fileDocuments.append(document);
         // The worker opens the file at once on its own thread and may answer before a
         // connection to it is made here; the player's own signals, connected when the
@@ -203,10 +205,8 @@ void Workspace::createDocuments()
             Qt::SingleShotConnection);
         connect(document->filePlayer(), &FilePlayerModel::openFailed, this,
             [this, settled] { fileSettled(settled, false); }, Qt::SingleShotConnection);
-        ModuleOptions* options = m_backend->newModuleOptions();
-        options->setHasAppSettingsModel(true);
-        options->setAppSettingsModel(settings);
-        auto* module = new ImageryViewModule(document, record.moduleName, options);
+        auto* module = static_cast<ImageryViewModule*>(restoreModule(ModuleKind::IMAGERY_VIEW, record.moduleName,
+            document, nullptr, nullptr, m_backend->newModuleOptions()));
         module->setSliderDisplayUnit(settings->sliderDisplayUnitDefault());
         connect(module, &Module::qmlLoaderDoneChanged, this, &Workspace::setQmlLoaderDoneOnFileMetaAndCheckToRunOpenPhase3);
         module->setDefaultName(record.defaultName);

@@ -2,19 +2,20 @@
 
 #include "Workspace.h"
 
-#include "Backend.h"
 #include "WorkspacePaths.h"
 #include "alignment/SpatialCalibrationModel.h"
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/FilePlayerModel.h"
 #include "document/models/FovModel.h"
 #include "document/models/FrameInfoModel.h"
 #include "document/models/RoiModel.h"
 #include "functions/FunctionViewModel.h"
 #include "functions/MeasurementFunctionModel.h"
+#include "functions/MeasurementFunctionsModel.h"
+#include "layout/DocumentRegistry.h"
 #include "layout/Frame.h"
 #include "layout/Module.h"
+#include "layout/ModuleNamingUtility.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 #include "modules/InfoModules.h"
@@ -483,8 +484,8 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
     xml.writeStartElement(QStringLiteral("workspace"));
     writer.start("tabs");
     writer.start("dimensions");
-    writer.number("width", std::max(Backend::minimumWindowWidth(), m_backend->windowWidth()));
-    writer.number("height", std::max(Backend::minimumWindowHeight(), m_backend->windowHeight()));
+    writer.number("width", std::max(WorkspaceHost::minimumWindowWidth(), m_backend->windowWidth()));
+    writer.number("height", std::max(WorkspaceHost::minimumWindowHeight(), m_backend->windowHeight()));
     writer.flag("ismaximized", m_backend->isMaximized());
     writer.flag("isfullscreen", m_backend->isFullScreen());
     writer.end();
@@ -525,7 +526,7 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
     writer.number("measfuncsuffix", names->measFuncLastUsedSuffix());
     writer.end();
     writer.start("functions");
-    if (MeasurementFunctionsModel* functions = m_backend->ostrixModel()->measurementFunctions()) {
+    if (MeasurementFunctionsModel* functions = m_backend->documentRegistry()->measurementFunctions()) {
         // The functions module's rows give the order the user arranged; a function with no
         // row (none can be made without one today) follows in the registry's order.
         QList<MeasurementFunctionModel*> ordered;
@@ -536,7 +537,7 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
                 ordered.append(function);
             }
         };
-        for (FunctionViewModel* row : m_backend->ostrixModel()->functionViewListModel()->toList<FunctionViewModel>())
+        for (FunctionViewModel* row : m_backend->documentRegistry()->functionViewListModel()->toList<FunctionViewModel>())
             take(row ? row->func() : nullptr);
         for (MeasurementFunctionModel* function : functions->functions())
             take(function);
@@ -573,9 +574,6 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
 
 void Workspace::postSettingsSave(DocumentModel* document)
 {
-    DocumentModelWorker* worker = document->worker();
-    if (!worker)
-        return;
     document->saveWorkspace();
     // A save after the last one has been carried out starts a new count.
     if (m_settingsSavesPending == 0)
@@ -597,5 +595,5 @@ void Workspace::postSettingsSave(DocumentModel* document)
             },
             Qt::QueuedConnection);
     };
-    worker->run([] {}).then(this, done).onCanceled(this, done);
+    document->whenPostedRequestsDone(this, done);
 }

@@ -6,6 +6,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Workspace.h
   ${CMAKE_CURRENT_LIST_DIR}/WorkspaceFileReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkspaceFileReader.h
+  ${CMAKE_CURRENT_LIST_DIR}/WorkspaceHost.h
   ${CMAKE_CURRENT_LIST_DIR}/WorkspaceModules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkspaceOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WorkspacePaths.cpp

@@ -43,7 +43,7 @@ protected:
 TEST_F(PlotModulesTest, LineProfileDefaultsToAVerticalMeanAndDiesWithTheModule)
 {
     {
-        LineProfilePlotModule module(QStringLiteral("a/b"), document, roi, &options);
+        LineProfilePlotModule module(QStringLiteral("a/b"), document, roi, &options, registry.get());
         EXPECT_EQ(module.name(), QStringLiteral("a/b"));
         EXPECT_EQ(module.defaultName(), QStringLiteral("a/b"));
         EXPECT_EQ(module.ostrixModel(), registry.get());
@@ -59,30 +59,30 @@ TEST_F(PlotModulesTest, LineProfileDefaultsToAVerticalMeanAndDiesWithTheModule)
 
     options.setHasThickProfileStatistic(true);
     options.setThickProfileStatistic(LineProfileItemModel::STAT_MAX);
-    LineProfilePlotModule module(QStringLiteral("Line 1"), document, roi, &options);
+    LineProfilePlotModule module(QStringLiteral("Line 1"), document, roi, &options, registry.get());
     EXPECT_EQ(qobject_cast<LineProfileItemModel*>(module.lineProfileModel()->items()->at(0))->thickProfileStat(),
         LineProfileItemModel::STAT_MAX);
 
-    LineProfilePlotModule noRoi(QStringLiteral("Line 2"), document, nullptr, &options);
+    LineProfilePlotModule noRoi(QStringLiteral("Line 2"), document, nullptr, &options, registry.get());
     EXPECT_EQ(noRoi.documentModelToBeAdded(), nullptr);
     EXPECT_EQ(noRoi.lineProfileModel()->items()->size(), 0);
-    LineProfilePlotModule orphan(QStringLiteral("Line 3"), nullptr, nullptr, nullptr);
+    LineProfilePlotModule orphan(QStringLiteral("Line 3"), nullptr, nullptr, nullptr, registry.get());
     EXPECT_EQ(orphan.lineProfileModel(), nullptr);
 }
 
 TEST_F(PlotModulesTest, TemporalPlotOfAllRoisLeavesTheImageOutUnlessAsked)
 {
-    TemporalPlotModule noRoi(QStringLiteral("Temporal 1"), document, nullptr, &options);
+    TemporalPlotModule noRoi(QStringLiteral("Temporal 1"), document, nullptr, &options, registry.get());
     EXPECT_EQ(noRoi.documentModelToBeAdded(), document);
     EXPECT_EQ(noRoi.temporalPlotModel()->items()->size(), 0);
 
     document->rois()->createRoi(RoiModel::IMAGE);
     options.setHasPlotOptions(true);
     options.setPlotAllRois(true);
-    TemporalPlotModule all(QStringLiteral("Temporal 2"), document, nullptr, &options);
+    TemporalPlotModule all(QStringLiteral("Temporal 2"), document, nullptr, &options, registry.get());
     EXPECT_EQ(all.temporalPlotModel()->items()->size(), 2);
     options.setPlotAllRoisIncludesImageRoi(true);
-    TemporalPlotModule withImage(QStringLiteral("Temporal 3"), document, nullptr, &options);
+    TemporalPlotModule withImage(QStringLiteral("Temporal 3"), document, nullptr, &options, registry.get());
     EXPECT_EQ(withImage.temporalPlotModel()->items()->size(), 3);
     EXPECT_EQ(registry->temporalPlots()->size(), 3);
 }
@@ -92,7 +92,7 @@ TEST_F(PlotModulesTest, AFunctionPlotOfOneDocumentRunsOnRelativeTime)
     auto* function = new MeasurementFunctionModel(registry->measurementFunctions());
     options.setHasTemporalAlignment(true);
     options.setTemporalAlignment(TemporalPlotItemModel::ALIGN_ABS_TIME);
-    TemporalPlotModule module(QStringLiteral("Function plot"), function, &options);
+    TemporalPlotModule module(QStringLiteral("Function plot"), function, &options, registry.get());
     ASSERT_NE(module.temporalPlotModel(), nullptr);
     EXPECT_EQ(module.temporalPlotModel()->axisUnit(), TemporalPlotItemModel::AXIS_REL_TIME);
     EXPECT_EQ(module.functionModelToBeAdded(), function);

@@ -87,7 +87,7 @@ protected:
 
     StatsModule* make(DocumentModel* document, RoiModel* roi, bool useAllRois)
     {
-        modules.push_back(std::make_unique<StatsModule>(QStringLiteral("Stats 1"), document, roi, useAllRois));
+        modules.push_back(std::make_unique<StatsModule>(QStringLiteral("Stats 1"), document, roi, useAllRois, registry.get()));
         return modules.back().get();
     }
     static RoiModel* addRoi(DocumentModel* document, double mean, uint32_t numPixels)

@@ -1,11 +1,10 @@
 # Test programs of this folder (paths relative to tests/app).
 
-# The settings, precisions, hotkeys and their dispatch, the plug-in lists, the version
+# The settings, precisions, hotkeys, the plug-in lists, the version
 # records and cloud-sync state. The tests start /usr/bin/python3, xmllint and env.
 velmora_add_app_test(velmora_app_settings_tests
   settings/AppSettingsModel_test.cpp
   settings/AppVersionModels_test.cpp
-  settings/HotkeyMediatorModel_test.cpp
   settings/Hotkeys_test.cpp
   settings/PluginManager_test.cpp
   settings/PrecisionModels_test.cpp

@@ -223,12 +223,12 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
     Tab* one = addTab("One", 2);
     addView(one->frameAt(0), a, "a.fits");
     ModuleOptions options;
-    auto* plot = new TemporalPlotModule("Plot 1", a, a->rois()->imageRoi(), &options);
+    auto* plot = new TemporalPlotModule("Plot 1", a, a->rois()->imageRoi(), &options, backend->ostrixModel());
     one->frameAt(0)->attachModule(plot, false);
     plot->temporalPlotModel()->setFollow(false);
     plot->temporalPlotModel()->setXViewMin(0.1234567891);
     plot->temporalPlotModel()->setXViewMax(1.75);
-    one->frameAt(0)->attachModule(new StatsModule("Stats 1", a, nullptr, true), false);
+    one->frameAt(0)->attachModule(new StatsModule("Stats 1", a, nullptr, true, backend->ostrixModel()), false);
     addView(one->frameAt(1), b, "b.qzr");
     one->frameAt(1)->attachModule(new MetadataModule("Metadata 1", b), false);
     addView(one->frameAt(2), c, "c.qzr");
@@ -237,7 +237,7 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
     ASSERT_TRUE(line);
     line->setName("Line");
     line->setPoints({QPointF(0, 6), QPointF(15, 6)});
-    auto* profile = new LineProfilePlotModule("Profile 1", c, line, &options);
+    auto* profile = new LineProfilePlotModule("Profile 1", c, line, &options, backend->ostrixModel());
     one->frameAt(2)->attachModule(profile, false);
     profile->lineProfileModel()->setAutoScale(false);
     profile->lineProfileModel()->setLengthUnitIndex(3);
@@ -246,7 +246,7 @@ TEST_F(WorkspaceTest, ARoundTripGivesTheSameFile)
     one->frameAt(1)->setSelectedModuleIndex(1);
 
     Tab* two = addTab("Two", 0);
-    two->frameAt(0)->attachModule(new TemporalPlotModule("Plot 2", functions->getByName("second"), &options), false);
+    two->frameAt(0)->attachModule(new TemporalPlotModule("Plot 2", functions->getByName("second"), &options, backend->ostrixModel()), false);
     auto* stats = new StatsModule("Stats 2", b, b->rois()->imageRoi(), false);
     stats->setOstrixModel(backend->ostrixModel());
     stats->addDeltaMeasurement(0, 0, 1, 0, true);

@@ -1,6 +1,5 @@
 #include "HotkeyMediatorModel.h"
 
-#include "AppSettingsModel.h"
 #include "Backend.h"
 #include "cameralayer/LiveActions.h"
 #include "document/DocumentModel.h"
@@ -10,6 +9,7 @@
 #include "layout/ModuleKind.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
+#include "settings/AppSettingsModel.h"
 
 #include <QtQml/qqml.h>
 

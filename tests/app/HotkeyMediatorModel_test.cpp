@@ -1,7 +1,7 @@
 // Key presses turned into actions: on the imagery view selected in the active frame, on
 // every open file, or asking the window to open a file; and which presses are not handled.
 
-#include "settings/HotkeyMediatorModel.h"
+#include "HotkeyMediatorModel.h"
 
 #include "layout/LayoutFixture.h"
 
