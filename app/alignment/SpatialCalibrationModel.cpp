@@ -5,12 +5,10 @@
 #include <cmath>
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 #include "document/models/FovCalculation.h"
 #include "document/models/FovModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
-#include "modules/ImageryViewModule.h"
 #include "toolkit/ObjectListModel.h"
 #include "zvk/Log.h"
 #include "zvk/reduce/FOVReduceObject.h"
@@ -36,10 +34,9 @@ bool Acceptable(double value) { return std::isfinite(value) && value >= 0.0; }
 
 } // namespace
 
-SpatialCalibrationModel::SpatialCalibrationModel(QObject* parent) : QObject(parent)
+SpatialCalibrationModel::SpatialCalibrationModel(DocumentModel* document, QObject* parent)
+    : QObject(parent), m_document(document)
 {
-    if (auto* module = qobject_cast<ImageryViewModule*>(parent))
-        m_document = module->documentModel();
     if (m_document && m_document->fovModel()) {
         connect(m_document->fovModel(), &FovModel::modelChanged, this, &SpatialCalibrationModel::fovUpdated);
         fovUpdated();
@@ -266,9 +263,8 @@ void SpatialCalibrationModel::handleRoiDeleted()
 
 bool SpatialCalibrationModel::commitToDocModel()
 {
-    DocumentModelWorker* worker = m_document ? m_document->worker() : nullptr;
     FovModel* fov = m_document ? m_document->fovModel() : nullptr;
-    if (!worker || !fov) {
+    if (!fov) {
         zvk::logger().WriteLine("The spatial calibration has no document to calibrate");
         return false;
     }
@@ -295,7 +291,7 @@ bool SpatialCalibrationModel::commitToDocModel()
         record.useAutoFov = false;
         record.ihFov = record.ivFov = 0.0;
     }
-    worker->SetFov(record);
+    m_document->setFov(record);
     m_userMadeChanges = false;
     emit userMadeChangesChanged();
     return true;

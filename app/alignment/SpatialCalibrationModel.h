@@ -10,8 +10,8 @@
 class DocumentModel;
 class RoiModel;
 
-/// GUI thread; its parent is the imagery view module whose document it serves (none for
-/// any other parent). Results are in microradians. It follows the document's `FovModel`,
+/// GUI thread; created by the imagery view module (its parent) with the document it
+/// serves, or with none. Results are in microradians. It follows the document's `FovModel`,
 /// and the selected line ROI while a measured calibration is shown.
 class SpatialCalibrationModel : public QObject {
     Q_OBJECT
@@ -76,7 +76,7 @@ public:
     };
     Q_ENUM(MeasureRoiUnitEnum)
 
-    explicit SpatialCalibrationModel(QObject* parent = nullptr);
+    explicit SpatialCalibrationModel(DocumentModel* document = nullptr, QObject* parent = nullptr);
     /// Registers the type (uncreatable) in "com.vyra" 1.0 for its enumerations.
     static void declareQML();
 

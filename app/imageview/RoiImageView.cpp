@@ -442,7 +442,7 @@ void RoiImageView::SnapshotForPaint()
     s.unit = zvk::EUnit(0);
     if (!m_rois)
         return;
-    if (auto* document = qobject_cast<DocumentModel*>(m_rois->parent()))
+    if (const DocumentModel* document = m_rois->document())
         s.unit = zvk::EUnit(document->unit());
     const RoiModel* active = m_rois->activeRoi();
     const QList<RoiModel*> models = m_rois->rois()->toList<RoiModel>();

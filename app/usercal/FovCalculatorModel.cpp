@@ -28,9 +28,9 @@ bool store(T& field, T value)
 
 }  // namespace
 
-FovCalculatorModel::FovCalculatorModel(QObject* parent)
-    : QObject(parent),
-      m_ucModel(qobject_cast<UserCalibrationModel*>(parent)),
+FovCalculatorModel::FovCalculatorModel(UserCalibrationModel* calibration)
+    : QObject(calibration),
+      m_ucModel(calibration),
       m_methodStrings{tr("Calculate from FOV"), tr("Calculate from Focal Length"), tr("Enter Manually"),
                       tr("Measure from ROI"), tr("Automatically Read from Camera")},
       m_horizontalFovUnitStrings{tr("radians"), tr("degrees")},

@@ -11,8 +11,8 @@ class FovModel;
 class RoiModel;
 class UserCalibrationModel;
 
-/// Computes IHFOV and IVFOV in microradians. The parent, when it is a user calibration,
-/// feeds the line-ROI method with its ROI list. `resultsAreSet` is true only when the
+/// Computes IHFOV and IVFOV in microradians. The user calibration that creates it (also its
+/// parent) feeds the line-ROI method with its ROI list. `resultsAreSet` is true only when the
 /// chosen method produced finite results from inputs that exist (a ROI, a known unit, a
 /// valid automatic value). Setters store a changed value (NaN counts as changed), emit
 /// and recompute. GUI-thread object.
@@ -79,9 +79,9 @@ public:
     };
     Q_ENUM(MeasureRoiUnitEnum)
 
-    explicit FovCalculatorModel(QObject* parent = nullptr);
+    explicit FovCalculatorModel(UserCalibrationModel* calibration = nullptr);
 
-    /// The parent user calibration, or null.
+    /// The user calibration it serves, or null.
     UserCalibrationModel* ucModel() const { return m_ucModel; }
 
     CalculationDestinationEnum calcDestination() const { return m_calcDestination; }
