@@ -173,13 +173,6 @@ void ZoomableImageItem::imageReplaced(bool resized)
         emit actualZoomChanged();
 }
 
-void ZoomableImageItem::orientationChanged()
-{
-    if (m_zoom == 0.0)
-        emit actualZoomChanged();
-    setPan(geometry().BoundPan(m_pan));
-}
-
 void ZoomableImageItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     ImageItem::geometryChange(newGeometry, oldGeometry);

@@ -185,7 +185,6 @@ signals:
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void imageReplaced(bool resized) override;
-    void orientationChanged() override;
     /// After a zoom change: the pointer shape may follow the mode (pan or not).
     virtual void zoomApplied() {}
     /// After the pan moved.

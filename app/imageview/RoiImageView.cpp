@@ -94,6 +94,13 @@ VELMORA_SIMPLE_SETTER(setDefaultOnImageStat, m_defaultOnImageStat, defaultOnImag
 
 #undef VELMORA_SIMPLE_SETTER
 
+void RoiImageView::orientationChanged()
+{
+    if (m_zoom == 0.0)
+        emit actualZoomChanged();
+    setPan(BoundPan(m_pan));
+}
+
 void RoiImageView::panApplied()
 {
     m_panAndZoomInitialized = true;

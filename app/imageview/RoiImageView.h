@@ -390,6 +390,8 @@ protected:
     void updatePolish() override;
     void zoomApplied() override { UpdateCursor(); }
     void panApplied() override;
+    /// A quarter turn changes the fitted scale and the pan's bounds.
+    void orientationChanged() override;
     void releaseResources() override;
     void hoverEnterEvent(QHoverEvent* event) override;
     void hoverMoveEvent(QHoverEvent* event) override;
