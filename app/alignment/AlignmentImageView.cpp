@@ -24,7 +24,7 @@ QPoint Rounded(QPointF p)
 
 }  // namespace
 
-AlignmentImageView::AlignmentImageView(QQuickItem* parent) : QQuickPaintedItem(parent)
+AlignmentImageView::AlignmentImageView(QQuickItem* parent) : ZoomableImageItem(parent)
 {
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton | Qt::MiddleButton);
@@ -32,42 +32,7 @@ AlignmentImageView::AlignmentImageView(QQuickItem* parent) : QQuickPaintedItem(p
     setActiveFocusOnTab(true);
 }
 
-SImageViewGeometry AlignmentImageView::Geometry() const
-{
-    SImageViewGeometry g;
-    g.imageSize = m_image.size();
-    g.realSize = realSize();
-    g.itemSize = QSizeF(width(), height());
-    g.zoom = m_zoom;
-    g.pan = m_pan;
-    g.preserveAspectRatio = m_preserveAspectRatio;
-    g.centerWhenStretched = m_centerWhenStretched;
-    FlipRotateToFlipSwap(m_hFlip, m_vFlip, m_angle, g.effectiveHFlip, g.effectiveVFlip, g.swapAxes);
-    return g;
-}
-
-double AlignmentImageView::actualZoom() const
-{
-    return Geometry().actualZoom();
-}
-
-// ---- Setters ------------------------------------------------------------------------------
-
-void AlignmentImageView::setImage(const QImage& image)
-{
-    const bool resized = image.size() != m_image.size();
-    m_image = image;
-    if (resized) {
-        if (!m_realSizeSet) {
-            emit realSizeChanged();
-            emit adjustedRealSizeChanged();
-        }
-        emit imageSizeChanged();
-        emit adjustedImageSizeChanged();
-        emit actualZoomChanged();
-    }
-    update();
-}
+// ---- Points -----------------------------------------------------------------------------
 
 void AlignmentImageView::setPoints(const QList<QPointF>& points)
 {
@@ -77,113 +42,6 @@ void AlignmentImageView::setPoints(const QList<QPointF>& points)
     emit pointsChanged();
     update();
 }
-
-void AlignmentImageView::setPreserveAspectRatio(bool value)
-{
-    if (value == m_preserveAspectRatio)
-        return;
-    m_preserveAspectRatio = value;
-    emit preserveAspectRatioChanged();
-    update();
-}
-
-void AlignmentImageView::setCenterWhenStretched(bool value)
-{
-    if (value == m_centerWhenStretched)
-        return;
-    m_centerWhenStretched = value;
-    emit centerWhenStretchedChanged();
-    if (m_zoom == 0.0)
-        update();
-}
-
-void AlignmentImageView::setHFlip(bool value)
-{
-    if (value == m_hFlip)
-        return;
-    m_hFlip = value;
-    emit hFlipChanged();
-    update();
-}
-
-void AlignmentImageView::setVFlip(bool value)
-{
-    if (value == m_vFlip)
-        return;
-    m_vFlip = value;
-    emit vFlipChanged();
-    update();
-}
-
-void AlignmentImageView::setAngle(int angle)
-{
-    const int normalised = NormalizeViewAngle(angle);
-    if (normalised == m_angle)
-        return;
-    const bool swapped = Geometry().swapAxes;
-    m_angle = normalised;
-    emit angleChanged();
-    if (Geometry().swapAxes != swapped) {
-        emit adjustedImageSizeChanged();
-        emit adjustedRealSizeChanged();
-    }
-    update();
-}
-
-void AlignmentImageView::setRealSize(QSize size)
-{
-    m_realSizeSet = true;
-    if (size == m_realSize)
-        return;
-    m_realSize = size;
-    emit realSizeChanged();
-    emit adjustedRealSizeChanged();
-    update();
-}
-
-void AlignmentImageView::setZoom(double zoom)
-{
-    const QSize real = realSize();
-    const QPointF centre(static_cast<float>(real.width()) * 0.5f, static_cast<float>(real.height()) * 0.5f);
-    const QPointF before = Geometry().RealToVisibleF(centre);
-    setZoomImpl(zoom);
-    if (zoom != 0.0)
-        setPan(m_pan + (Geometry().RealToVisibleF(centre) - before));
-}
-
-void AlignmentImageView::setZoomImpl(double zoom)
-{
-    const double z = zoom == 0.0 ? 0.0 : std::clamp(zoom, 0.1, 10.0);
-    if (z == m_zoom)
-        return;
-    m_zoom = z;
-    emit zoomChanged();
-    emit actualZoomChanged();
-    setPan(m_pan);
-    update();
-    UpdateCursor();
-}
-
-void AlignmentImageView::setPan(QPointF pan)
-{
-    const QPointF bounded = Geometry().BoundPan(pan);
-    if (bounded == m_pan)
-        return;
-    m_pan = bounded;
-    emit panChanged();
-    if (m_zoom != 0.0)
-        update();
-}
-
-void AlignmentImageView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    setPan(m_pan);
-    if (m_zoom == 0.0)
-        emit actualZoomChanged();
-}
-
-// ---- Points -----------------------------------------------------------------------------
 
 QColor AlignmentImageView::PointColour(int index)
 {

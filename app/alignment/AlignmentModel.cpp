@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
 
 namespace {
 
@@ -24,7 +23,8 @@ bool IsFull(const QRect& w, QSize maxSize)
 
 }  // namespace
 
-AlignmentModel::AlignmentModel(QObject* parent) : QObject(parent), m_preview(std::make_shared<CAlignmentPreview>())
+AlignmentModel::AlignmentModel(DocumentModel* document)
+    : QObject(document), m_document(document), m_preview(std::make_shared<CAlignmentPreview>())
 {
     connect(this, &AlignmentModel::alignedImageFromWorker, this, &AlignmentModel::alignedImageFromWorkerSelf);
     connect(this, &AlignmentModel::initVisiblePoints, this, &AlignmentModel::initVisiblePointsSelf);
@@ -34,41 +34,30 @@ AlignmentModel::AlignmentModel(QObject* parent) : QObject(parent), m_preview(std
     connect(this, &AlignmentModel::initIncompleteOverlap, this, &AlignmentModel::initIncompleteOverlapSelf);
     connect(this, &AlignmentModel::initManualIRWindow, this, &AlignmentModel::initManualIRWindowSelf);
     connect(this, &AlignmentModel::applyRefused, this, &AlignmentModel::applyRefusedSelf);
-    DocumentModelWorker* w = worker();
-    if (!w)
+    if (!m_document)
         return;
     // Installed on the worker thread, ahead of every request this model will post.
-    w->run([w, this] {
-        w->alignmentImageSink = zvk::delegate<void(QImage, QImage)>(
-            [this](QImage infrared, QImage visible) { updateFromWorker(std::move(infrared), std::move(visible)); });
-    });
-    connect(w, &DocumentModelWorker::initAlignment, this, &AlignmentModel::initAlignmentWorker);
+    m_document->setAlignmentImageSink(
+        [this](QImage infrared, QImage visible) { updateFromWorker(std::move(infrared), std::move(visible)); });
+    connect(m_document, &DocumentModel::alignmentRestored, this, &AlignmentModel::initAlignmentWorker);
 }
 
 AlignmentModel::~AlignmentModel()
 {
     // The hook names this model: it goes before the model does, unless the worker has
     // already stopped (the document is closing), when nothing can call it any more.
-    DocumentModelWorker* w = worker();
-    if (w && w->thread() && w->thread()->isRunning())
-        w->run([w] { w->alignmentImageSink = {}; }).waitForFinished();
-}
-
-DocumentModel* AlignmentModel::document() const
-{
-    return qobject_cast<DocumentModel*>(parent());
+    if (m_document)
+        m_document->clearAlignmentImageSink();
 }
 
 DocumentModelWorker* AlignmentModel::worker() const
 {
-    DocumentModel* d = document();
-    return d ? d->worker() : nullptr;
+    return m_document ? m_document->worker() : nullptr;
 }
 
 bool AlignmentModel::isLive() const
 {
-    DocumentModelWorker* w = worker();
-    return w && w->isLive();
+    return m_document && m_document->isLive();
 }
 
 SAlignmentSettings AlignmentModel::Snapshot() const
@@ -80,15 +69,14 @@ SAlignmentSettings AlignmentModel::Snapshot() const
 template <typename F>
 void AlignmentModel::Post(F&& request, bool thenPreview)
 {
-    DocumentModelWorker* w = worker();
-    if (!w)
+    if (!m_document)
         return;
-    w->run([w, thenPreview, preview = m_preview, settings = Snapshot(), request = std::forward<F>(request)]() mutable {
-        preview->settings = settings;
-        request(*preview);
-        if (thenPreview)
-            w->UpdateAlignmentPreview();
-    });
+    m_document->postAlignmentStep(
+        [preview = m_preview, settings = Snapshot(), request = std::forward<F>(request)]() mutable {
+            preview->settings = settings;
+            request(*preview);
+        },
+        thenPreview);
 }
 
 // ---- Pages -------------------------------------------------------------------------------
@@ -164,26 +152,25 @@ void AlignmentModel::cancel()
 
 void AlignmentModel::apply()
 {
-    DocumentModelWorker* w = worker();
-    if (!w)
+    if (!m_document)
         return;
     QPointer<AlignmentModel> self(this);
-    w->run([w, preview = m_preview, self] {
+    m_document->applyAlignmentFrom([preview = m_preview, self]() -> std::optional<zvk::ir::AlignmentData> {
         // A record of no points, or with a transform that coincident or collinear points
         // made singular, would replace a working alignment with nothing useful.
         if (!AlignmentUsable(preview->record)) {
             if (self)
                 emit self->applyRefused();
-            return;
+            return std::nullopt;
         }
-        w->setAlignment(preview->record);
+        return preview->record;
     });
 }
 
 void AlignmentModel::applyRefusedSelf()
 {
-    if (DocumentModel* d = document())
-        emit d->sendMessageToUser(false,
+    if (m_document)
+        emit m_document->sendMessageToUser(false,
             tr("The alignment was not applied: place three or four point pairs that are distinct and not in a line, "
                "and wait for the preview."));
 }
@@ -472,8 +459,8 @@ void AlignmentModel::setFusionMode(EFUSION_MODE mode)
     m_fusionMode = mode;
     emit fusionModeChanged();
     Post([](CAlignmentPreview&) {}, false);
-    if (DocumentModelWorker* w = worker())
-        w->QueueUpdateAlignmentPreview();
+    if (m_document)
+        m_document->queueAlignmentPreview();
 }
 
 void AlignmentModel::setFusionAlpha(double value)
@@ -482,8 +469,8 @@ void AlignmentModel::setFusionAlpha(double value)
         return;
     emit fusionAlphaChanged();
     Post([](CAlignmentPreview&) {}, false);
-    if (DocumentModelWorker* w = worker())
-        w->QueueUpdateAlignmentPreview();
+    if (m_document)
+        m_document->queueAlignmentPreview();
 }
 
 void AlignmentModel::setFusionBlend(double value)
@@ -492,8 +479,8 @@ void AlignmentModel::setFusionBlend(double value)
         return;
     emit fusionBlendChanged();
     Post([](CAlignmentPreview&) {}, false);
-    if (DocumentModelWorker* w = worker())
-        w->QueueUpdateAlignmentPreview();
+    if (m_document)
+        m_document->queueAlignmentPreview();
 }
 
 // ---- The preview and its results ---------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -30,8 +31,9 @@ struct SAlignmentSensor {
     bool canWindow = false;
 };
 
-/// GUI thread. Created with its document as parent; its constructor installs the preview
-/// hook on the document's worker (posted, so it is in place before any later request).
+/// GUI thread. Created with its document, which is also its parent; its constructor installs
+/// the preview hook on the document's worker (posted, so it is in place before any later
+/// request).
 /// Every request to the worker carries a snapshot of the settings that the preview reads,
 /// so nothing is shared between the threads.
 class AlignmentModel : public QObject {
@@ -106,9 +108,9 @@ public:
     };
     Q_ENUM(EFUSION_MODE)
 
-    /// `parent` must be a DocumentModel (QML's creation passes none: the model then has no
-    /// document and posts nothing).
-    explicit AlignmentModel(QObject* parent = nullptr);
+    /// `document` is the document it serves and its parent (QML's creation passes none: the
+    /// model then has no document and posts nothing).
+    explicit AlignmentModel(DocumentModel* document = nullptr);
     ~AlignmentModel() override;
 
     /// The parent document's worker; null without a document.
@@ -303,7 +305,6 @@ private slots:
 private:
     /// Logs a refused parallax proposal and shows `message`; false.
     bool RefuseParallax(const QString& message);
-    DocumentModel* document() const;
     SAlignmentSettings Snapshot() const;
     // Posts `request` to run on the worker with the preview state and the current settings,
     // then a preview step when `thenPreview`.
@@ -312,6 +313,7 @@ private:
     void setStep(ESTEP step);
     bool SetDouble(double& field, double value);
 
+    QPointer<DocumentModel> m_document;
     ESTEP m_step = STEP_IR_WINDOW;
     bool m_busy = false;
     QRect m_irWindow, m_visWindow, m_irWindowCurrent, m_visWindowCurrent;

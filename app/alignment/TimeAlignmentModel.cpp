@@ -3,12 +3,12 @@
 #include "alignment/TimeAlignmentModel.h"
 
 #include "document/DocumentModel.h"
-#include "document/DocumentModelWorker.h"
+
+TimeAlignmentModel::TimeAlignmentModel(DocumentModel* document) : QObject(document), m_document(document) {}
 
 bool TimeAlignmentModel::isLive() const
 {
-    const auto* document = qobject_cast<DocumentModel*>(parent());
-    return document && document->worker() && document->worker()->isLive();
+    return m_document && m_document->isLive();
 }
 
 void TimeAlignmentModel::setBusy(bool busy)

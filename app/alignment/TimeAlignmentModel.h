@@ -4,15 +4,19 @@
 /// screen sets yet.
 
 #include <QObject>
+#include <QPointer>
 
-/// GUI thread; its parent must be the DocumentModel it serves.
+class DocumentModel;
+
+/// GUI thread; created with the DocumentModel it serves, which is also its parent (QML's
+/// creation passes none: the source then counts as not live).
 class TimeAlignmentModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLive READ isLive CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
-    explicit TimeAlignmentModel(QObject* parent = nullptr) : QObject(parent) {}
+    explicit TimeAlignmentModel(DocumentModel* document = nullptr);
 
     bool isLive() const;
     bool busy() const { return m_busy; }
@@ -22,5 +26,6 @@ signals:
     void busyChanged();
 
 private:
+    QPointer<DocumentModel> m_document;
     bool m_busy = false;
 };

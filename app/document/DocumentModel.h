@@ -21,9 +21,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "DocumentTypes.h"
 #include "plots/engine/PlotData.h"
+#include "zvk/Delegate.h"
 
 #include <QFuture>
 
@@ -384,6 +386,24 @@ public:
     /// inside this call, when it has already carried them out.
     void whenPostedRequestsDone(QObject* context, std::function<void()> done);
 
+    // ---- The alignment wizard's and the spatial calibration's requests --------------------
+    /// Installs `sink` on the worker, ahead of every later request; the worker hands it the
+    /// infrared and the visible picture, on its own thread, at each alignment preview step.
+    void setAlignmentImageSink(zvk::delegate<void(QImage, QImage)> sink);
+    /// Removes the sink and waits until the worker has; nothing once the worker's thread
+    /// has stopped (the document is closing), when nothing calls the sink any more.
+    void clearAlignmentImageSink();
+    /// Runs `step` on the worker thread, in order with the other requests, then, with
+    /// `thenPreview`, one alignment preview step.
+    void postAlignmentStep(std::function<void()> step, bool thenPreview);
+    /// Coalesced: one alignment preview step on the worker.
+    void queueAlignmentPreview();
+    /// Runs `record` on the worker thread; the alignment it gives becomes the document's,
+    /// fused from then on and written beside the recording. Nothing for none.
+    void applyAlignmentFrom(std::function<std::optional<zvk::ir::AlignmentData>()> record);
+    /// Posts `fov` to the worker as the document's field of view.
+    void setFov(zvk::reduce::CFOVReduceObject fov);
+
 signals:
     /// A ROI plot's record from the worker: its samples no longer fit its statistic or its
     /// file (records of measurement functions go to the registry's functions model).
@@ -461,6 +481,8 @@ signals:
     void filtersActiveChanged();
     void snapshotSaved();
     void snapshotFailed();
+    /// The alignment last applied to the recording, read back at open, for the wizard.
+    void alignmentRestored(zvk::ir::AlignmentData alignment);
 
 private slots:
     void renderedImageWorker(QImage image);

@@ -85,6 +85,7 @@ DocumentModel::DocumentModel(QObject* parent, DocumentHost* host) : QObject(pare
     connect(w, &DocumentModelWorker::syncTokenOut, this, &DocumentModel::syncTokenOut);
     connect(w, &DocumentModelWorker::imageGrabbed, this, &DocumentModel::imageGrabbed);
     connect(w, &DocumentModelWorker::roiStashed, this, &DocumentModel::roiStashed);
+    connect(w, &DocumentModelWorker::initAlignment, this, &DocumentModel::alignmentRestored);
 
     m_worker->Init();
 

@@ -3,6 +3,7 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentHost.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentModelAlignment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelPlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelSlots.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentModelWiring.cpp

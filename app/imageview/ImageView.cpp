@@ -2,7 +2,6 @@
 // mapping from item pixels to the recording's pixels.
 #include "ImageView.h"
 
-#include "imageview/RoiImageView.h"
 
 #include <QHoverEvent>
 #include <QQuickWindow>
@@ -13,22 +12,11 @@
 #include <algorithm>
 #include <cmath>
 
-ImageView::ImageView(QQuickItem* parent) : QQuickItem(parent)
+ImageView::ImageView(QQuickItem* parent) : ImageItem(parent)
 {
     setAcceptHoverEvents(true);
     setFlag(ItemHasContents, true);
     setAcceptedMouseButtons(Qt::NoButton);
-}
-
-void ImageView::refold()
-{
-    FlipRotateToFlipSwap(m_hFlip, m_vFlip, m_angle, m_effectiveHFlip, m_effectiveVFlip, m_swapAxes);
-}
-
-void ImageView::scheduleUpdate()
-{
-    polish();
-    update();
 }
 
 void ImageView::setImageDocument(QObject* document)
@@ -37,76 +25,9 @@ void ImageView::setImageDocument(QObject* document)
         emit imageDocumentChanged();
 }
 
-void ImageView::setImage(const QImage& image)
+void ImageView::imageReplaced(bool)
 {
-    const bool resized = image.size() != m_image.size();
-    m_image = image;
     m_textureDirty = true;
-    if (resized) {
-        if (!m_realSizeSet) {
-            emit realSizeChanged();
-            emit adjustedRealSizeChanged();
-        }
-        emit imageSizeChanged();
-        emit adjustedImageSizeChanged();
-    }
-    scheduleUpdate();
-}
-
-void ImageView::setPreserveAspectRatio(bool value)
-{
-    if (m_preserveAspectRatio == value)
-        return;
-    m_preserveAspectRatio = value;
-    emit preserveAspectRatioChanged();
-    scheduleUpdate();
-}
-
-void ImageView::setHFlip(bool value)
-{
-    if (m_hFlip == value)
-        return;
-    m_hFlip = value;
-    refold();
-    emit hFlipChanged();
-    scheduleUpdate();
-}
-
-void ImageView::setVFlip(bool value)
-{
-    if (m_vFlip == value)
-        return;
-    m_vFlip = value;
-    refold();
-    emit vFlipChanged();
-    scheduleUpdate();
-}
-
-void ImageView::setAngle(int value)
-{
-    const int angle = NormalizeViewAngle(value);
-    if (angle == m_angle)
-        return;
-    const bool swapped = m_swapAxes;
-    m_angle = angle;
-    refold();
-    emit angleChanged();
-    if (swapped != m_swapAxes) {
-        emit adjustedImageSizeChanged();
-        emit adjustedRealSizeChanged();
-    }
-    scheduleUpdate();
-}
-
-void ImageView::setRealSize(const QSize& value)
-{
-    m_realSizeSet = true;
-    if (m_realSize == value)
-        return;
-    m_realSize = value;
-    emit realSizeChanged();
-    emit adjustedRealSizeChanged();
-    scheduleUpdate();
 }
 
 QRectF ImageView::ComputeDisplayRect(const QSizeF& item, const QSize& adjustedImage, bool preserveAspectRatio)
@@ -166,13 +87,6 @@ void ImageView::updateDisplayRect()
 void ImageView::updatePolish()
 {
     updateDisplayRect();
-}
-
-void ImageView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        scheduleUpdate();
 }
 
 QSGNode* ImageView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)

@@ -32,7 +32,7 @@ private:
 
 }  // namespace
 
-RoiImageView::RoiImageView(QQuickItem* parent) : QQuickPaintedItem(parent)
+RoiImageView::RoiImageView(QQuickItem* parent) : ZoomableImageItem(parent)
 {
     qRegisterMetaType<QPicture*>("QPicture *");
     qRegisterMetaType<RoiImageView::BadPixelInfo>();
@@ -60,53 +60,10 @@ bool RoiImageView::handOffLabelFont()
     return true;
 }
 
-void RoiImageView::repaint()
-{
-    polish();
-    update();
-}
-
-void RoiImageView::refold()
-{
-    FlipRotateToFlipSwap(m_hFlip, m_vFlip, m_angle, m_effectiveHFlip, m_effectiveVFlip, m_swapAxes);
-}
-
-SImageViewGeometry RoiImageView::geometry() const
-{
-    SImageViewGeometry g;
-    g.imageSize = m_image.size();
-    g.realSize = realSize();
-    g.itemSize = QSizeF(width(), height());
-    g.zoom = m_zoom;
-    g.pan = m_pan;
-    g.preserveAspectRatio = m_preserveAspectRatio;
-    g.centerWhenStretched = m_centerWhenStretched;
-    g.effectiveHFlip = m_effectiveHFlip;
-    g.effectiveVFlip = m_effectiveVFlip;
-    g.swapAxes = m_swapAxes;
-    return g;
-}
-
 void RoiImageView::setImageDocument(QObject* document)
 {
     if (m_imageLink.setDocument(document, this))
         emit imageDocumentChanged();
-}
-
-void RoiImageView::setImage(const QImage& image)
-{
-    const bool resized = image.size() != m_image.size();
-    m_image = image;
-    if (resized) {
-        if (!m_realSizeSet) {
-            emit realSizeChanged();
-            emit adjustedRealSizeChanged();
-        }
-        emit imageSizeChanged();
-        emit adjustedImageSizeChanged();
-        emit actualZoomChanged();
-    }
-    repaint();
 }
 
 // Most setters only compare, store, signal and then repaint (or nothing more).
@@ -120,7 +77,6 @@ void RoiImageView::setImage(const QImage& image)
         after;                                                                                                       \
     }
 
-VELMORA_SIMPLE_SETTER(setPreserveAspectRatio, m_preserveAspectRatio, preserveAspectRatioChanged, repaint())
 VELMORA_SIMPLE_SETTER(setShowRois, m_showRois, showRoisChanged, repaint())
 VELMORA_SIMPLE_SETTER(setDrawMinMaxMarkers, m_drawMinMaxMarkers, drawMinMaxMarkersChanged, repaint())
 VELMORA_SIMPLE_SETTER(setDrawRoiNames, m_drawRoiNames, drawRoiNamesChanged, repaint())
@@ -131,85 +87,22 @@ VELMORA_SIMPLE_SETTER(setStatRadiancePrecision, m_statRadiancePrecision, statRad
 VELMORA_SIMPLE_SETTER(setStatCountPrecision, m_statCountPrecision, statCountPrecisionChanged, repaint())
 VELMORA_SIMPLE_SETTER(setTextOpacity, m_textOpacity, textOpacityChanged, repaint())
 VELMORA_SIMPLE_SETTER(setTextPixelSize, m_textPixelSize, textPixelSizeChanged, repaint())
-VELMORA_SIMPLE_SETTER(setCenterWhenStretched, m_centerWhenStretched, centerWhenStretchedChanged,
-    if (m_zoom == 0.0) repaint())
 VELMORA_SIMPLE_SETTER(setMode, m_mode, modeChanged, (void)0)
 VELMORA_SIMPLE_SETTER(setAutoEditAfterAdd, m_autoEditAfterAdd, autoEditAfterAddChanged, (void)0)
 VELMORA_SIMPLE_SETTER(setDefaultNamePos, m_defaultNamePos, defaultNamePosChanged, (void)0)
 VELMORA_SIMPLE_SETTER(setDefaultOnImageStat, m_defaultOnImageStat, defaultOnImageStatChanged, (void)0)
-VELMORA_SIMPLE_SETTER(setHFlip, m_hFlip, hFlipChanged, refold(); repaint())
-VELMORA_SIMPLE_SETTER(setVFlip, m_vFlip, vFlipChanged, refold(); repaint())
 
 #undef VELMORA_SIMPLE_SETTER
 
-void RoiImageView::setRealSize(const QSize& value)
+void RoiImageView::orientationChanged()
 {
-    m_realSizeSet = true;
-    if (m_realSize == value)
-        return;
-    m_realSize = value;
-    emit realSizeChanged();
-    emit adjustedRealSizeChanged();
-    repaint();
-}
-
-void RoiImageView::setAngle(int value)
-{
-    const int angle = NormalizeViewAngle(value);
-    if (angle == m_angle)
-        return;
-    const bool swapped = m_swapAxes;
-    m_angle = angle;
-    refold();
-    emit angleChanged();
-    if (swapped != m_swapAxes) {
-        emit adjustedImageSizeChanged();
-        emit adjustedRealSizeChanged();
-    }
     if (m_zoom == 0.0)
         emit actualZoomChanged();
     setPan(BoundPan(m_pan));
-    repaint();
 }
 
-void RoiImageView::setZoomImpl(double value)
+void RoiImageView::panApplied()
 {
-    const double zoom = value != 0.0 ? std::clamp(value, 0.1, 10.0) : 0.0;
-    if (zoom == m_zoom)
-        return;
-    m_zoom = zoom;
-    emit zoomChanged();
-    emit actualZoomChanged();
-    const QPointF bounded = BoundPan(m_pan);
-    if (!FuzzyEqualCoordinate(bounded.x(), m_pan.x()) || !FuzzyEqualCoordinate(bounded.y(), m_pan.y())) {
-        m_pan = bounded;
-        emit panChanged();
-    }
-    repaint();
-    UpdateCursor();
-}
-
-void RoiImageView::setZoom(double value)
-{
-    const QSize real = realSize();
-    const QPointF middle(float(real.width() * 0.5), float(real.height() * 0.5));
-    const QPointF before = RealToVisibleF(middle);
-    setZoomImpl(value);
-    if (value != 0.0) {
-        const QPointF after = RealToVisibleF(middle);
-        setPan(m_pan - (before - after));
-    }
-}
-
-void RoiImageView::setPan(QPointF value)
-{
-    const QPointF bounded = BoundPan(value);
-    if (FuzzyEqualCoordinate(bounded.x(), m_pan.x()) && FuzzyEqualCoordinate(bounded.y(), m_pan.y()))
-        return;
-    m_pan = bounded;
-    emit panChanged();
-    if (m_zoom != 0.0)
-        repaint();
     m_panAndZoomInitialized = true;
     emit panAndZoomInitializedChanged();
 }
@@ -442,7 +335,7 @@ void RoiImageView::SnapshotForPaint()
     s.unit = zvk::EUnit(0);
     if (!m_rois)
         return;
-    if (auto* document = qobject_cast<DocumentModel*>(m_rois->parent()))
+    if (const DocumentModel* document = m_rois->document())
         s.unit = zvk::EUnit(document->unit());
     const RoiModel* active = m_rois->activeRoi();
     const QList<RoiModel*> models = m_rois->rois()->toList<RoiModel>();
@@ -470,16 +363,6 @@ void RoiImageView::SnapshotForPaint()
 void RoiImageView::updatePolish()
 {
     SnapshotForPaint();
-}
-
-void RoiImageView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
-{
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    setPan(BoundPan(m_pan));
-    if (m_zoom == 0.0)
-        emit actualZoomChanged();
-    // The copied geometry must follow the item's size before the next paint.
-    repaint();
 }
 
 void RoiImageView::releaseResources()

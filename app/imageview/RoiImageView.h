@@ -25,6 +25,7 @@
 
 #include "imageview/DocumentImageLink.h"
 #include "export/engine/DrawRoiSettings.h"
+#include "imageview/ImageItem.h"
 #include "document/models/RoiMask.h"
 #include "document/models/RoiModel.h"
 #include "zvk/reduce/Stats.h"
@@ -57,54 +58,6 @@ struct SControlPoint {
     int identifier = 0;
     QPointF position;
 };
-
-/// Everything the mappings between item pixels ("visible") and recording pixels ("real")
-/// depend on. A plain value: the item builds one from its members on the GUI thread, and
-/// the painting works on the copy it took then.
-struct SImageViewGeometry {
-    QSize imageSize;
-    /// The recording's grid in its own orientation (equal to `imageSize` unless set).
-    QSize realSize;
-    QSizeF itemSize;
-    double zoom = 0.0;
-    QPointF pan;
-    bool preserveAspectRatio = true;
-    bool centerWhenStretched = true;
-    bool effectiveHFlip = false;
-    bool effectiveVFlip = false;
-    bool swapAxes = false;
-
-    QSize adjustedImageSize() const { return swapAxes ? imageSize.transposed() : imageSize; }
-    QSize adjustedRealSize() const { return swapAxes ? realSize.transposed() : realSize; }
-
-    /// Where the fitted image lies in the item in fit mode (offset and size).
-    QRectF fitRect() const;
-    /// `zoom`, or in fit mode the mean of the two fit scales (NaN for an empty image).
-    double actualZoom() const;
-
-    QPoint RotateFlip(QPoint p) const;
-    QPointF RotateFlip(QPointF p) const;
-    QPoint RotateFlipR(QPoint q) const;
-    QPointF RotateFlipR(QPointF q) const;
-    /// Visible pixels to real pixels of the oriented frame, before the flips and turn.
-    QPointF VisibleToOrientedReal(QPointF p) const;
-    QPointF VisibleToRealF(QPointF p) const;
-    /// Whole real pixel under `p`; a position that maps to no finite number gives (-1, -1).
-    QPoint VisibleToReal(QPointF p) const;
-    QPointF RealToVisibleF(QPointF q) const;
-    QPointF RealToVisible(QPoint q) const;
-    /// Spans the visible corners of the first and the last pixel of `r`.
-    QRectF RealToVisible(const QRect& r) const;
-    QPointF BoundPan(QPointF p) const;
-};
-
-/// Folds the user's flips and quarter turn into two mirrors and an exchange of axes.
-void FlipRotateToFlipSwap(bool hFlip, bool vFlip, int angle, bool& effectiveHFlip, bool& effectiveVFlip,
-    bool& swapAxes);
-/// `angle` reduced into (-360, 360) and truncated toward zero to a multiple of 90.
-int NormalizeViewAngle(int angle);
-/// Qt's fuzzy equality of doubles, also for zero (then within 1e-12).
-bool FuzzyEqualCoordinate(double a, double b);
 
 /// The control points of a ROI of `type` with `points`, in handle order; a box type with
 /// fewer than four points has none.
@@ -198,23 +151,13 @@ struct SRoiDrawState {
 /// The painted image item of an imagery view. All properties live on the GUI thread; `paint`
 /// may run on the render thread and reads only the drawing state copied in `updatePolish`
 /// (`SnapshotForPaint`). Hit tests read ROI shapes and `RoiModel::mask()` only.
-class RoiImageView : public QQuickPaintedItem {
+class RoiImageView : public ZoomableImageItem {
     Q_OBJECT
-    Q_PROPERTY(QImage image READ image WRITE setImage)
     /// The document whose pictures the item shows, handed over in C++ (see
     /// DocumentImageLink); null keeps the last picture.
     Q_PROPERTY(QObject* imageDocument READ imageDocument WRITE setImageDocument NOTIFY imageDocumentChanged)
-    Q_PROPERTY(QPoint cursorPos READ cursorPos NOTIFY cursorPosChanged)
-    Q_PROPERTY(QPointF hoverPos READ hoverPos NOTIFY hoverPosChanged)
-    Q_PROPERTY(bool preserveAspectRatio READ preserveAspectRatio WRITE setPreserveAspectRatio
-            NOTIFY preserveAspectRatioChanged)
-    Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
-    Q_PROPERTY(double actualZoom READ actualZoom NOTIFY actualZoomChanged)
-    Q_PROPERTY(QPointF pan READ pan WRITE setPan NOTIFY panChanged)
     Q_PROPERTY(bool showRois READ showRois WRITE setShowRois NOTIFY showRoisChanged)
     Q_PROPERTY(RoiListModel* rois READ rois WRITE setRois NOTIFY roisChanged)
-    Q_PROPERTY(bool centerWhenStretched READ centerWhenStretched WRITE setCenterWhenStretched
-            NOTIFY centerWhenStretchedChanged)
     Q_PROPERTY(EMODE mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(bool autoEditAfterAdd READ autoEditAfterAdd WRITE setAutoEditAfterAdd NOTIFY autoEditAfterAddChanged)
     Q_PROPERTY(bool drawMinMaxMarkers READ drawMinMaxMarkers WRITE setDrawMinMaxMarkers
@@ -235,16 +178,9 @@ class RoiImageView : public QQuickPaintedItem {
             NOTIFY badPixelPickerEnabledChanged)
     Q_PROPERTY(QPoint badPixelCursor READ badPixelCursor NOTIFY badPixelCursorChanged)
     Q_PROPERTY(QList<RoiImageView::BadPixelInfo> badPixels READ badPixels WRITE setBadPixels NOTIFY badPixelsChanged)
-    Q_PROPERTY(bool hFlip READ hFlip WRITE setHFlip NOTIFY hFlipChanged)
-    Q_PROPERTY(bool vFlip READ vFlip WRITE setVFlip NOTIFY vFlipChanged)
-    Q_PROPERTY(int angle READ angle WRITE setAngle NOTIFY angleChanged)
     Q_PROPERTY(bool pipRoiEditorEnabled READ pipRoiEditorEnabled WRITE setPipRoiEditorEnabled
             NOTIFY pipRoiEditorEnabledChanged)
     Q_PROPERTY(QRect pipRoi READ pipRoi WRITE setPipRoi NOTIFY pipRoiChanged)
-    Q_PROPERTY(QSize realSize READ realSize WRITE setRealSize NOTIFY realSizeChanged)
-    Q_PROPERTY(QSize imageSize READ imageSize NOTIFY imageSizeChanged)
-    Q_PROPERTY(QSize adjustedRealSize READ adjustedRealSize NOTIFY adjustedRealSizeChanged)
-    Q_PROPERTY(QSize adjustedImageSize READ adjustedImageSize NOTIFY adjustedImageSizeChanged)
     Q_PROPERTY(float textOpacity READ textOpacity WRITE setTextOpacity NOTIFY textOpacityChanged)
     Q_PROPERTY(uint textPixelSize READ textPixelSize WRITE setTextPixelSize NOTIFY textPixelSizeChanged)
     Q_PROPERTY(bool panAndZoomInitialized READ panAndZoomInitialized NOTIFY panAndZoomInitializedChanged)
@@ -271,29 +207,13 @@ public:
     explicit RoiImageView(QQuickItem* parent = nullptr);
     ~RoiImageView() override;
 
-    QImage image() const { return m_image; }
-    void setImage(const QImage& image);
     QObject* imageDocument() const { return m_imageLink.document(); }
     void setImageDocument(QObject* document);
-    QPoint cursorPos() const { return m_cursorPos; }
-    QPointF hoverPos() const { return m_hoverPos; }
-    bool preserveAspectRatio() const { return m_preserveAspectRatio; }
-    void setPreserveAspectRatio(bool value);
-    double zoom() const { return m_zoom; }
-    /// Keeps the middle of the recording in place on screen; 0 returns to fit mode.
-    void setZoom(double value);
-    /// Clamps to [0.1, 10] (0 stays fit mode) and re-bounds the pan.
-    void setZoomImpl(double value);
-    double actualZoom() const { return geometry().actualZoom(); }
-    QPointF pan() const { return m_pan; }
-    void setPan(QPointF value);
     bool panAndZoomInitialized() const { return m_panAndZoomInitialized; }
     bool showRois() const { return m_showRois; }
     void setShowRois(bool value);
     RoiListModel* rois() const { return m_rois; }
     void setRois(RoiListModel* rois);
-    bool centerWhenStretched() const { return m_centerWhenStretched; }
-    void setCenterWhenStretched(bool value);
     EMODE mode() const { return m_mode; }
     void setMode(EMODE value);
     bool autoEditAfterAdd() const { return m_autoEditAfterAdd; }
@@ -319,32 +239,16 @@ public:
     QPoint badPixelCursor() const { return m_badPixelCursor; }
     QList<BadPixelInfo> badPixels() const { return m_badPixels; }
     void setBadPixels(const QList<BadPixelInfo>& value);
-    bool hFlip() const { return m_hFlip; }
-    void setHFlip(bool value);
-    bool vFlip() const { return m_vFlip; }
-    void setVFlip(bool value);
-    int angle() const { return m_angle; }
-    void setAngle(int value);
     bool pipRoiEditorEnabled() const { return m_pipRoiEditorEnabled; }
     void setPipRoiEditorEnabled(bool value);
     /// The stored rectangle normalised.
     QRect pipRoi() const { return m_pipRoi.normalized(); }
     void setPipRoi(const QRect& value);
-    QSize realSize() const { return m_realSizeSet ? m_realSize : m_image.size(); }
-    void setRealSize(const QSize& value);
-    QSize imageSize() const { return m_image.size(); }
-    QSize adjustedRealSize() const { return m_swapAxes ? realSize().transposed() : realSize(); }
-    QSize adjustedImageSize() const { return m_swapAxes ? imageSize().transposed() : imageSize(); }
     float textOpacity() const { return m_textOpacity; }
     void setTextOpacity(float value);
     uint textPixelSize() const { return m_textPixelSize; }
     void setTextPixelSize(uint value);
-    bool effectiveHFlip() const { return m_effectiveHFlip; }
-    bool effectiveVFlip() const { return m_effectiveVFlip; }
-    bool swapAxes() const { return m_swapAxes; }
 
-    /// The current geometry as a value.
-    SImageViewGeometry geometry() const;
     QPoint RotateFlip(QPoint p) const { return geometry().RotateFlip(p); }
     QPointF RotateFlip(QPointF p) const { return geometry().RotateFlip(p); }
     QPoint RotateFlipR(QPoint q) const { return geometry().RotateFlipR(q); }
@@ -460,15 +364,8 @@ public slots:
 
 signals:
     void imageDocumentChanged();
-    void cursorPosChanged();
-    void hoverPosChanged();
-    void preserveAspectRatioChanged();
-    void zoomChanged();
-    void actualZoomChanged();
-    void panChanged();
     void showRoisChanged();
     void roisChanged();
-    void centerWhenStretchedChanged();
     void modeChanged();
     void autoEditAfterAddChanged();
     void drawMinMaxMarkersChanged();
@@ -482,25 +379,19 @@ signals:
     void badPixelPickerEnabledChanged();
     void badPixelCursorChanged();
     void badPixelsChanged();
-    void hFlipChanged();
-    void vFlipChanged();
-    void angleChanged();
     void pipRoiEditorEnabledChanged();
     void pipRoiChanged();
-    void realSizeChanged();
-    void imageSizeChanged();
-    void adjustedRealSizeChanged();
-    void adjustedImageSizeChanged();
     void textOpacityChanged();
     void textPixelSizeChanged();
     void panAndZoomInitializedChanged();
-    void entered();
-    void exited();
     void badPixelToggle();
 
 protected:
     void updatePolish() override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void zoomApplied() override { UpdateCursor(); }
+    void panApplied() override;
+    /// A quarter turn changes the fitted scale and the pan's bounds.
+    void orientationChanged() override;
     void releaseResources() override;
     void hoverEnterEvent(QHoverEvent* event) override;
     void hoverMoveEvent(QHoverEvent* event) override;
@@ -518,9 +409,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    /// Schedules a copy of the drawing state and a repaint of the whole item.
-    void repaint();
-    void refold();
     QList<SRoiHitShape> hitShapes() const;
     void rebuildBadPixelOverlay();
     /// Schedules the glyph cache's destruction on the window's render thread; false without
@@ -548,13 +436,7 @@ private:
     bool pipKeyPress(QKeyEvent* event);
     bool pickerKeyPress(QKeyEvent* event);
 
-    QImage m_image;
     DocumentImageLink m_imageLink{[this](const QImage& image) { setImage(image); }};
-    QPoint m_cursorPos;
-    QPointF m_hoverPos;
-    bool m_preserveAspectRatio = true;
-    double m_zoom = 0.0;
-    QPointF m_pan;
     bool m_panAndZoomInitialized = false;
     bool m_showRois = true;
     RoiListModel* m_rois = nullptr;
@@ -562,7 +444,6 @@ private:
     QPoint m_pressPoint;
     QPoint m_lastEditPos;
     bool m_panning = false;
-    bool m_centerWhenStretched = true;
     EMODE m_mode = EDIT;
     bool m_editInProgress = false;
     int m_editControlPoint = 0;
@@ -578,14 +459,6 @@ private:
     QImage m_badPixelOverlay;
     bool m_badPixelOverlayDirty = false;
     QPoint m_badPixelCursor;
-    bool m_effectiveHFlip = false;
-    bool m_effectiveVFlip = false;
-    bool m_swapAxes = false;
-    QSize m_realSize;
-    bool m_realSizeSet = false;
-    bool m_hFlip = false;
-    bool m_vFlip = false;
-    int m_angle = 0;
     bool m_pipRoiEditorEnabled = false;
     QRect m_pipRoi;
     QRect m_pipRoiAtPress;

@@ -4,8 +4,12 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ColorPickerPopupModel.h
   ${CMAKE_CURRENT_LIST_DIR}/DocumentImageLink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentImageLink.h
+  ${CMAKE_CURRENT_LIST_DIR}/FovCalculatorBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FovCalculatorBase.h
   ${CMAKE_CURRENT_LIST_DIR}/GlobalRoiModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlobalRoiModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/ImageItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageItem.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IrigRangeValidator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IrigRangeValidator.h

@@ -44,7 +44,7 @@ ImageryViewModule::ImageryViewModule(DocumentModel* document, const QString& ide
     }
     setCanRespondToHotkeys(true);
     m_recordDestinationsModel = new RecordDestinationsModel(this);
-    m_spatialCalibrationModel = new SpatialCalibrationModel(this);
+    m_spatialCalibrationModel = new SpatialCalibrationModel(m_documentModel, this);
     m_userCorrectionWindowModel = new UserCorrectionWindowModel(this);
     m_userCalibrationWindowModel = new UserCalibrationWindowModel(this);
     m_isothermsModel = new IsothermsModel(m_documentModel, this);

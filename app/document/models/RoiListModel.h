@@ -115,6 +115,8 @@ public:
     Q_INVOKABLE void save(const QString& url);
 
     DocumentModelWorker* worker() const;
+    /// The document the list belongs to; null for a list made without one.
+    DocumentModel* document() const { return m_document; }
 
 public slots:
     /// The worker's whole list: a model per record pointer in the pushed order; a pointer
