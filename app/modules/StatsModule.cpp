@@ -130,7 +130,13 @@ void StatsModule::removeRoiFromStats(StatsRoiTrackerModel* tracker, RoiModel* ro
     if (DocumentModel* document = tracker->documentModel())
         disconnect(document, &DocumentModel::closed, this, &StatsModule::documentClosed);
     tracker->setDocumentModel(nullptr);
-    removeGroup(static_cast<StatsMixedDisplayModel*>(tracker->parent()));
+    // The group is the display entry that wraps this tracker.
+    for (StatsMixedDisplayModel* group : m_statsMixedDisplayListModel.toList<StatsMixedDisplayModel>()) {
+        if (group->roiTrackerModel() == tracker) {
+            removeGroup(group);
+            return;
+        }
+    }
 }
 
 void StatsModule::addDeltaMeasurement(int firstDocIndex, int firstRoiIndex, int secondDocIndex, int secondRoiIndex,
