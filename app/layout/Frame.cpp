@@ -5,19 +5,7 @@
 #include "Tab.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
-
-namespace {
-
-template <typename T, typename Signal>
-void storeAndSignal(Frame* self, T& field, const T& value, Signal signal)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(self->*signal)();
-}
-
-} // namespace
+#include "toolkit/StoreAndNotify.h"
 
 Frame::Frame(Tab* tab) : QObject(tab), m_backend(tab ? tab->backend() : nullptr), m_modules(true, nullptr) {}
 
@@ -194,7 +182,7 @@ void Frame::setContainer(QQuickItem* container)
 }
 
 #define ZVK_FRAME_SETTER(Type, Setter, field, signal) \
-    void Frame::Setter(Type value) { storeAndSignal(this, field, value, &Frame::signal); }
+    void Frame::Setter(Type value) { storeAndNotify(this, field, value, &Frame::signal); }
 
 ZVK_FRAME_SETTER(bool, setMayReceiveModule, m_mayReceiveModule, mayReceiveModuleChanged)
 ZVK_FRAME_SETTER(bool, setIsSendingModule, m_isSendingModule, isSendingModuleChanged)

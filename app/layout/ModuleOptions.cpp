@@ -1,85 +1,73 @@
 #include "ModuleOptions.h"
 
 #include "DocumentRegistry.h"
-
-namespace {
-
-template <typename T, typename Signal>
-void storeAndSignal(ModuleOptions* self, T& field, T value, Signal signal)
-{
-    if (field == value)
-        return;
-    field = value;
-    emit(self->*signal)();
-}
-
-} // namespace
+#include "toolkit/StoreAndNotify.h"
 
 ModuleOptions::ModuleOptions(QObject* parent) : QObject(parent) {}
 
 void ModuleOptions::setHasStatistic(bool value)
 {
-    storeAndSignal(this, m_hasStatistic, value, &ModuleOptions::hasStatisticChanged);
+    storeAndNotify(this, m_hasStatistic, value, &ModuleOptions::hasStatisticChanged);
 }
 
 void ModuleOptions::setStatistic(Statistic value)
 {
-    storeAndSignal(this, m_statistic, value, &ModuleOptions::statisticChanged);
+    storeAndNotify(this, m_statistic, value, &ModuleOptions::statisticChanged);
 }
 
 void ModuleOptions::setHasThickProfileType(bool value)
 {
-    storeAndSignal(this, m_hasThickProfileType, value, &ModuleOptions::hasThickProfileTypeChanged);
+    storeAndNotify(this, m_hasThickProfileType, value, &ModuleOptions::hasThickProfileTypeChanged);
 }
 
 void ModuleOptions::setThickProfileType(ThickProfileType value)
 {
-    storeAndSignal(this, m_thickProfileType, value, &ModuleOptions::thickProfileTypeChanged);
+    storeAndNotify(this, m_thickProfileType, value, &ModuleOptions::thickProfileTypeChanged);
 }
 
 void ModuleOptions::setHasThickProfileStatistic(bool value)
 {
-    storeAndSignal(this, m_hasThickProfileStatistic, value, &ModuleOptions::hasThickProfileStatisticChanged);
+    storeAndNotify(this, m_hasThickProfileStatistic, value, &ModuleOptions::hasThickProfileStatisticChanged);
 }
 
 void ModuleOptions::setThickProfileStatistic(ThickProfileStatistic value)
 {
-    storeAndSignal(this, m_thickProfileStatistic, value, &ModuleOptions::thickProfileStatisticChanged);
+    storeAndNotify(this, m_thickProfileStatistic, value, &ModuleOptions::thickProfileStatisticChanged);
 }
 
 void ModuleOptions::setHasTemporalAlignment(bool value)
 {
-    storeAndSignal(this, m_hasTemporalAlignment, value, &ModuleOptions::hasTemporalAlignmentChanged);
+    storeAndNotify(this, m_hasTemporalAlignment, value, &ModuleOptions::hasTemporalAlignmentChanged);
 }
 
 void ModuleOptions::setTemporalAlignment(Alignment value)
 {
-    storeAndSignal(this, m_temporalAlignment, value, &ModuleOptions::temporalAlignmentChanged);
+    storeAndNotify(this, m_temporalAlignment, value, &ModuleOptions::temporalAlignmentChanged);
 }
 
 void ModuleOptions::setHasPlotOptions(bool value)
 {
-    storeAndSignal(this, m_hasPlotOptions, value, &ModuleOptions::hasPlotOptionsChanged);
+    storeAndNotify(this, m_hasPlotOptions, value, &ModuleOptions::hasPlotOptionsChanged);
 }
 
 void ModuleOptions::setPlotAllRois(bool value)
 {
-    storeAndSignal(this, m_plotAllRois, value, &ModuleOptions::plotAllRoisChanged);
+    storeAndNotify(this, m_plotAllRois, value, &ModuleOptions::plotAllRoisChanged);
 }
 
 void ModuleOptions::setPlotAllRoisIncludesImageRoi(bool value)
 {
-    storeAndSignal(this, m_plotAllRoisIncludesImageRoi, value, &ModuleOptions::plotAllRoisIncludesImageRoiChanged);
+    storeAndNotify(this, m_plotAllRoisIncludesImageRoi, value, &ModuleOptions::plotAllRoisIncludesImageRoiChanged);
 }
 
 void ModuleOptions::setHasOstrixModel(bool value)
 {
-    storeAndSignal(this, m_hasOstrixModel, value, &ModuleOptions::hasOstrixModelChanged);
+    storeAndNotify(this, m_hasOstrixModel, value, &ModuleOptions::hasOstrixModelChanged);
 }
 
 void ModuleOptions::setOstrixModel(DocumentRegistry* model)
 {
-    storeAndSignal(this, m_ostrixModel, model, &ModuleOptions::ostrixModelChanged);
+    storeAndNotify(this, m_ostrixModel, model, &ModuleOptions::ostrixModelChanged);
 }
 
 QObject* ModuleOptions::ostrixModelObject() const
@@ -94,12 +82,12 @@ void ModuleOptions::setOstrixModelObject(QObject* object)
 
 void ModuleOptions::setHasSliderDisplayUnit(bool value)
 {
-    storeAndSignal(this, m_hasSliderDisplayUnit, value, &ModuleOptions::hasSliderDisplayUnitChanged);
+    storeAndNotify(this, m_hasSliderDisplayUnit, value, &ModuleOptions::hasSliderDisplayUnitChanged);
 }
 
 void ModuleOptions::setSliderDisplayUnit(SliderUnit value)
 {
-    storeAndSignal(this, m_sliderDisplayUnit, value, &ModuleOptions::sliderDisplayUnitChanged);
+    storeAndNotify(this, m_sliderDisplayUnit, value, &ModuleOptions::sliderDisplayUnitChanged);
 }
 
 void ModuleOptions::clear()
