@@ -191,8 +191,8 @@ bool CImageRenderer::RenderFrame(TypedImageView out) {
   SRowSource source;
   source.path = ChoosePath();
   if (source.path == EPath::Palette) {
-    source.index = scale_->indexImage();
-    if (!source.index || scale_->indexImageLength() != data_->numPixels) return false;
+    // Not yet read: a colour pass still pending runs band by band with the render below.
+    if (!scale_->hasIndexImage() || scale_->indexImageLength() != data_->numPixels) return false;
   } else {
     const TypedImage& frame = data_->original;
     if (!frame.data || frame.type != data_->dataType || frame.width != w || frame.height != h) return false;
@@ -208,20 +208,40 @@ bool CImageRenderer::RenderFrame(TypedImageView out) {
   }
   CollectIsotherms();
   CollectBadPixelMaps();
-  RenderRows(source, out);
+  // Each band of rows is rendered as soon as its indexes are written, while they are
+  // still in the cache of the core that wrote them, in the colour pass's one fork/join.
+  SFusedBands fused{this, &source, out};
+  const bool rendered = source.path == EPath::Palette && scale_->coloursPending() &&
+                        scale_->CompleteColours({&CImageRenderer::RenderPaletteBand, &fused});
+  if (!rendered) {
+    if (source.path == EPath::Palette) source.index = scale_->indexImage();
+    RenderRows(source, out);
+  }
   badPixelRecords_.clear();
   badPixelMaps_.clear();
   return true;
+}
+
+namespace {
+
+// The palette path's base colour. By value: the byte stores of the picture could otherwise
+// alias what the lambda reads its pointers through, and reload them for every pixel.
+auto PaletteBase(const uint8_t* index, const SRGB* palette) {
+  return [index, palette](size_t i, const uint8_t*, uint32_t) { return palette[index[i]]; };
+}
+
+}  // namespace
+
+void CImageRenderer::RenderPaletteBand(void* context, const uint8_t* index, uint32_t firstRow, uint32_t endRow) {
+  const auto& fused = *static_cast<const SFusedBands*>(context);
+  fused.self->RenderBand(*fused.source, fused.out, PaletteBase(index, fused.self->palette_), firstRow, endRow);
 }
 
 void CImageRenderer::RenderRows(const SRowSource& source, TypedImageView out) const {
   // One loop per path, so that the choice is made once per frame, not once per pixel.
   switch (source.path) {
     case EPath::Palette:
-      // By value: the byte stores of the picture could otherwise alias what the lambda
-      // reads its pointers through, and reload them for every pixel.
-      RenderWith(source, out, [index = source.index, palette = static_cast<const SRGB*>(palette_)](
-                                  size_t i, const uint8_t*, uint32_t) { return palette[index[i]]; });
+      RenderWith(source, out, PaletteBase(source.index, palette_));
       break;
     case EPath::Grey:
       RenderWith(source, out, [](size_t, const uint8_t* px, uint32_t c) { return SRGB{px[c], px[c], px[c]}; });
@@ -248,6 +268,20 @@ void CImageRenderer::RenderRows(const SRowSource& source, TypedImageView out) co
 template <class Base>
 void CImageRenderer::RenderWith(const SRowSource& source, TypedImageView out, Base base) const {
   const uint32_t h = data_->height;
+  // About 16k pixels a task, as the other whole-frame passes use.
+  const uint32_t grain = std::max<uint32_t>(1, 16384 / std::max<uint32_t>(data_->width, 1));
+  if (h <= grain) {
+    RenderBand(source, out, base, 0, h);
+    return;
+  }
+  ForEachRangeParallel(h, grain, [&](size_t first, size_t end) {
+    RenderBand(source, out, base, static_cast<uint32_t>(first), static_cast<uint32_t>(end));
+  });
+}
+
+template <class Base>
+void CImageRenderer::RenderBand(const SRowSource& source, TypedImageView out, Base base, uint32_t firstRow,
+                                uint32_t endRow) const {
   const auto* status = static_cast<const uint8_t*>(data_->status.data);
   const bool saturation = showSaturationColors_;
   const SRGB bad = palette_[kBadPixelColor];
@@ -310,15 +344,7 @@ void CImageRenderer::RenderWith(const SRowSource& source, TypedImageView out, Ba
       });
     }
   };
-  // About 16k pixels a task, as the other whole-frame passes use.
-  const uint32_t grain = std::max<uint32_t>(1, 16384 / std::max<uint32_t>(data_->width, 1));
-  if (h <= grain) {
-    for (uint32_t r = 0; r < h; ++r) renderRow(r);
-    return;
-  }
-  ForEachRangeParallel(h, grain, [&](size_t first, size_t end) {
-    for (auto r = static_cast<uint32_t>(first); r != end; ++r) renderRow(r);
-  });
+  for (uint32_t r = firstRow; r < endRow; ++r) renderRow(r);
 }
 
 }  // namespace zvk::ir
