@@ -165,7 +165,8 @@ void CPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32_
   binColours.resize(bins.size());
   for (size_t j = 0; j < bins.size(); ++j) binColours[j] = table[rescale(detail::BoundToType<T>(bins[j]))];
   if (scale) {
-    if (m_marks.size() != size_t(tables.top()) + 1) m_marks.assign(size_t(tables.top()) + 1, 0);
+    // One mark past the top: the colour loops read the entry above a pixel's level.
+    if (m_marks.size() != size_t(tables.top()) + 2) m_marks.assign(size_t(tables.top()) + 2, 0);
     m_pending = {&CPERenderer::ColourLevels<T>, px, out, width, height, used.first, used.last, lowerEnd, upperEnd,
                  scale};
     if (!(passes && passes->deferColours)) FinishColours(passes);

@@ -140,6 +140,7 @@ class CImageRenderer {
     TypedImageView out;
   };
   static void RenderPaletteBand(void* context, const uint8_t* index, uint32_t firstRow, uint32_t endRow);
+  void PackPalette();
 
   SImageData* data_;
   reduce::CRoiList* rois_;
@@ -151,6 +152,8 @@ class CImageRenderer {
   double fusionHcfAlpha_ = 2.0;
   bool showBadPixels_ = false;
   SRGB palette_[kPaletteSize];
+  // Entries 0..255 one to a word (red in the low byte), for the palette path's rows.
+  uint32_t packed_[256] = {};
   DataRange fusionRange_;
   std::unique_ptr<CFusionRenderer> fusion_;
   // Reused from render to render, so that they allocate only when they grow.

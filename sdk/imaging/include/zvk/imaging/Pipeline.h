@@ -43,7 +43,10 @@ namespace zvk::ir {
 /// `UpdateStats`, `UpdateScaledRanges`, `UpdateScale`, `UpdateIsotherms(ScopeAll)`, then
 /// `RenderImage` into an RGB24 view of `renderedSize()`. A change of output unit runs
 /// `PreChangeUnit`, `setUnit`, `setTemperatureType`, `Reduce`, `PostChangeUnit`, then the
-/// steps from `UpdateSegmentation` on.
+/// steps from `UpdateSegmentation` on. In PE mode `UpdateScale` leaves its colour pass
+/// pending and `RenderImage` runs it band by band with the render; every reader of the
+/// index image or the scale (`scaled`, `GetScale`, a ByColor isotherm ...) and every call
+/// that changes the frame buffers completes it first, so no step sees it undone.
 ///
 /// Failures are a false result with the previous state kept; nothing throws or logs. The
 /// buffers are sized when a recording is attached and reused for every frame, and every
