@@ -175,6 +175,12 @@ TEST(FusedColourRender, EveryReaderOfThePendingPassSeesItCompleted) {
        }},
       {"one isotherm's update", [&](SPeScene& s) { s.isotherms.Update(static_cast<unsigned>(s.rois.IndexOf(s.band))); }},
       {"the PE renderer's settings", [&](SPeScene& s) { s.scale.peRenderer().setP(s.scale.peRenderer().p()); }},
+      {"locking the scale",
+       [&](SPeScene& s) {
+         s.scale.setLockScale(true);
+         EXPECT_EQ(0, std::memcmp(s.scale.lockedRenderer().table(), reference.scale.scale(),
+                                  sizeof(double) * CScaleUpdater::kScaleSize));
+       }},
   };
   for (const SReader& r : readers) {
     SCOPED_TRACE(r.name);

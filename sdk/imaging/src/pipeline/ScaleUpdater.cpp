@@ -206,7 +206,7 @@ double CScaleUpdater::levelAndSpanMax() const {
 void CScaleUpdater::setLockScale(bool lock) {
   if (lock == lockScale_) return;
   lockScale_ = lock;
-  if (lock) locked_.setScale(scale_);
+  if (lock) locked_.setScale(scale());
 }
 
 void CScaleUpdater::setUseLog(bool useLog) {
