@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -281,6 +282,68 @@ TEST_F(PipelineTest, AFrameStepInTheOwnersOrderMeasuresScalesAndRendersTheFrame)
     ASSERT_TRUE(pipeline.NextFrame(frame, -1, frame, outOfRange, 0, kFrames - 1, kAll, &discarded));
   }
   EXPECT_EQ(frame, 2u);
+}
+
+// The scale stage's colour pass waits for its first reader: through the facade, the index
+// image and the scale read before the render, the render itself, and the next frame's
+// read each find it done, for the frame it belongs to.
+TEST_F(PipelineTest, TheScaleReadBeforeTheRenderOrAfterTheNextReadIsTheFramesOwn) {
+  AddRecording("fake/a.rec", 0.5f, 16);
+  CPipeline fused;
+  ASSERT_TRUE(pipeline.Open("fake/a.rec"));
+  ASSERT_TRUE(fused.Open("fake/a.rec"));
+  for (CPipeline* p : {&pipeline, &fused}) {
+    p->setUnit(kTempUnit);
+    p->setTemperatureType(Celsius);
+  }
+  struct SScale {
+    std::vector<uint8_t> index = std::vector<uint8_t>(kW * kH);
+    double values[257] = {};
+    uint8_t status[256] = {};
+  };
+  const auto read = [](CPipeline& p, SScale& s) {
+    const TypedImageView scaled = p.scaled();
+    ASSERT_NE(scaled.data, nullptr);
+    std::memcpy(s.index.data(), scaled.data, s.index.size());
+    p.GetScale(s.values, s.status);
+  };
+  const auto measure = [](CPipeline& p, uint32_t frame) {
+    ASSERT_TRUE(p.GetFrame(frame) && p.Reduce());
+    p.UpdateSegmentation();
+    p.UpdateStats();
+    p.UpdateScaledRanges();
+    ASSERT_TRUE(p.UpdateScale());
+    p.UpdateIsotherms(CIsothermUpdater::ScopeAll);
+  };
+  TypedImage picture;
+  picture.Allocate(RGB24, kW, kH);
+  rgb.Allocate(RGB24, kW, kH);
+  for (uint32_t frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    SScale early, late;
+    measure(pipeline, frame);
+    read(pipeline, early);  // before the render
+    measure(fused, frame);
+    ASSERT_TRUE(fused.RenderImage(picture.view()));
+    read(fused, late);
+    EXPECT_EQ(early.index, late.index);
+    EXPECT_EQ(0, std::memcmp(early.values, late.values, sizeof early.values));
+    EXPECT_EQ(0, std::memcmp(early.status, late.status, sizeof early.status));
+    ASSERT_TRUE(pipeline.RenderImage(rgb.view()));
+    EXPECT_EQ(0, std::memcmp(rgb.data, picture.data, size_t{3} * kW * kH));
+  }
+  // Scaled but never rendered, then the next frame read over the buffers: what the scale
+  // shows is still the frame it was made of.
+  SScale rendered, pending;
+  measure(pipeline, 2);
+  measure(fused, 2);
+  ASSERT_TRUE(fused.RenderImage(picture.view()));
+  read(fused, rendered);
+  ASSERT_TRUE(pipeline.GetFrame(3) && pipeline.Reduce());
+  read(pipeline, pending);
+  EXPECT_EQ(pending.index, rendered.index);
+  EXPECT_EQ(0, std::memcmp(pending.values, rendered.values, sizeof pending.values));
+  EXPECT_EQ(0, std::memcmp(pending.status, rendered.status, sizeof pending.status));
 }
 
 TEST_F(PipelineTest, AUnitChangeCarriesTheSegmentationRangeThroughBaseUnits) {

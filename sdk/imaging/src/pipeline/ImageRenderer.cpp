@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
+#include "tonemap/ColourLoops.h"
 #include "zvk/ParallelRanges.h"
 #include "zvk/imaging/FusionRenderer.h"
 #include "zvk/imaging/ImageData.h"
@@ -191,8 +193,8 @@ bool CImageRenderer::RenderFrame(TypedImageView out) {
   SRowSource source;
   source.path = ChoosePath();
   if (source.path == EPath::Palette) {
-    source.index = scale_->indexImage();
-    if (!source.index || scale_->indexImageLength() != data_->numPixels) return false;
+    // Not yet read: a colour pass still pending runs band by band with the render below.
+    if (!scale_->hasIndexImage() || scale_->indexImageLength() != data_->numPixels) return false;
   } else {
     const TypedImage& frame = data_->original;
     if (!frame.data || frame.type != data_->dataType || frame.width != w || frame.height != h) return false;
@@ -208,20 +210,49 @@ bool CImageRenderer::RenderFrame(TypedImageView out) {
   }
   CollectIsotherms();
   CollectBadPixelMaps();
-  RenderRows(source, out);
+  if (source.path == EPath::Palette) PackPalette();
+  // Each band of rows is rendered as soon as its indexes are written, while they are
+  // still in the cache of the core that wrote them, in the colour pass's one fork/join.
+  SFusedBands fused{this, &source, out};
+  const bool rendered = source.path == EPath::Palette && scale_->coloursPending() &&
+                        scale_->CompleteColours({&CImageRenderer::RenderPaletteBand, &fused});
+  if (!rendered) {
+    if (source.path == EPath::Palette) source.index = scale_->indexImage();
+    RenderRows(source, out);
+  }
   badPixelRecords_.clear();
   badPixelMaps_.clear();
   return true;
+}
+
+namespace {
+
+// The palette path's base colours: whole rows through the colour loops, from the palette's
+// entries packed one to a 32-bit word.
+struct SPaletteRows {
+  const uint8_t* index;
+  const uint32_t* packed;
+  const colourloops::SColourLoops* loops;
+};
+
+}  // namespace
+
+void CImageRenderer::PackPalette() {
+  for (uint32_t k = 0; k < 256; ++k)
+    packed_[k] = palette_[k].r | uint32_t{palette_[k].g} << 8 | uint32_t{palette_[k].b} << 16;
+}
+
+void CImageRenderer::RenderPaletteBand(void* context, const uint8_t* index, uint32_t firstRow, uint32_t endRow) {
+  const auto& fused = *static_cast<const SFusedBands*>(context);
+  const SPaletteRows base{index, fused.self->packed_, &colourloops::ColourLoops()};
+  fused.self->RenderBand(*fused.source, fused.out, base, firstRow, endRow);
 }
 
 void CImageRenderer::RenderRows(const SRowSource& source, TypedImageView out) const {
   // One loop per path, so that the choice is made once per frame, not once per pixel.
   switch (source.path) {
     case EPath::Palette:
-      // By value: the byte stores of the picture could otherwise alias what the lambda
-      // reads its pointers through, and reload them for every pixel.
-      RenderWith(source, out, [index = source.index, palette = static_cast<const SRGB*>(palette_)](
-                                  size_t i, const uint8_t*, uint32_t) { return palette[index[i]]; });
+      RenderWith(source, out, SPaletteRows{source.index, packed_, &colourloops::ColourLoops()});
       break;
     case EPath::Grey:
       RenderWith(source, out, [](size_t, const uint8_t* px, uint32_t c) { return SRGB{px[c], px[c], px[c]}; });
@@ -248,6 +279,20 @@ void CImageRenderer::RenderRows(const SRowSource& source, TypedImageView out) co
 template <class Base>
 void CImageRenderer::RenderWith(const SRowSource& source, TypedImageView out, Base base) const {
   const uint32_t h = data_->height;
+  // About 16k pixels a task, as the other whole-frame passes use.
+  const uint32_t grain = std::max<uint32_t>(1, 16384 / std::max<uint32_t>(data_->width, 1));
+  if (h <= grain) {
+    RenderBand(source, out, base, 0, h);
+    return;
+  }
+  ForEachRangeParallel(h, grain, [&](size_t first, size_t end) {
+    RenderBand(source, out, base, static_cast<uint32_t>(first), static_cast<uint32_t>(end));
+  });
+}
+
+template <class Base>
+void CImageRenderer::RenderBand(const SRowSource& source, TypedImageView out, Base base, uint32_t firstRow,
+                                uint32_t endRow) const {
   const auto* status = static_cast<const uint8_t*>(data_->status.data);
   const bool saturation = showSaturationColors_;
   const SRGB bad = palette_[kBadPixelColor];
@@ -261,21 +306,25 @@ void CImageRenderer::RenderWith(const SRowSource& source, TypedImageView out, Ba
     const size_t row = size_t{r} * w;
     uint8_t* dst = static_cast<uint8_t*>(out.data) + r * out.rowStride;
     const uint8_t* px = source.pixels ? source.pixels + r * source.pixelStride : nullptr;
-    const Base rowBase = base;  // a copy of its own, whose captures stay in registers
-    // One four-byte store a pixel (little-endian) instead of three byte stores: the
-    // fourth byte is the next pixel's first, which that pixel's store writes over; the
-    // last pixel's three bytes end the row.
-    uint32_t c = 0;
-    for (; c + 1 < w; ++c) {
-      const SRGB colour = rowBase(row + c, px, c);
-      const uint32_t word = colour.r | uint32_t{colour.g} << 8 | uint32_t{colour.b} << 16;
-      std::memcpy(dst + 3 * c, &word, sizeof word);
-    }
-    for (; c < w; ++c) {
-      const SRGB colour = rowBase(row + c, px, c);
-      dst[3 * c] = colour.r;
-      dst[3 * c + 1] = colour.g;
-      dst[3 * c + 2] = colour.b;
+    if constexpr (std::is_same_v<Base, SPaletteRows>) {
+      base.loops->paletteRow(dst, base.index + row, base.packed, w);
+    } else {
+      const Base rowBase = base;  // a copy of its own, whose captures stay in registers
+      // One four-byte store a pixel (little-endian) instead of three byte stores: the
+      // fourth byte is the next pixel's first, which that pixel's store writes over; the
+      // last pixel's three bytes end the row.
+      uint32_t c = 0;
+      for (; c + 1 < w; ++c) {
+        const SRGB colour = rowBase(row + c, px, c);
+        const uint32_t word = colour.r | uint32_t{colour.g} << 8 | uint32_t{colour.b} << 16;
+        std::memcpy(dst + 3 * c, &word, sizeof word);
+      }
+      for (; c < w; ++c) {
+        const SRGB colour = rowBase(row + c, px, c);
+        dst[3 * c] = colour.r;
+        dst[3 * c + 1] = colour.g;
+        dst[3 * c + 2] = colour.b;
+      }
     }
     for (const SIsoHlpr& iso : isotherms_) {
       const auto packed = static_cast<uint32_t>(iso.color);
@@ -310,15 +359,7 @@ void CImageRenderer::RenderWith(const SRowSource& source, TypedImageView out, Ba
       });
     }
   };
-  // About 16k pixels a task, as the other whole-frame passes use.
-  const uint32_t grain = std::max<uint32_t>(1, 16384 / std::max<uint32_t>(data_->width, 1));
-  if (h <= grain) {
-    for (uint32_t r = 0; r < h; ++r) renderRow(r);
-    return;
-  }
-  ForEachRangeParallel(h, grain, [&](size_t first, size_t end) {
-    for (auto r = static_cast<uint32_t>(first); r != end; ++r) renderRow(r);
-  });
+  for (uint32_t r = firstRow; r < endRow; ++r) renderRow(r);
 }
 
 }  // namespace zvk::ir

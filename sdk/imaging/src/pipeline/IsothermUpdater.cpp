@@ -55,7 +55,24 @@ void UpdateArea(SRoi& roi, const reduce::CFOVReduceObject* fov,
 
 CIsothermUpdater::CIsothermUpdater(SImageData* data, reduce::CRoiList* rois, CScaleUpdater* scale,
                                    CReducer* reducer)
-    : data_(data), rois_(rois), scale_(scale), reducer_(reducer) {}
+    : data_(data), rois_(rois), scale_(scale), reducer_(reducer) {
+  scale_->setColouredListener(&CIsothermUpdater::PlaceWaiting, this);
+}
+
+CIsothermUpdater::~CIsothermUpdater() {
+  if (scale_->colouredListener() == &CIsothermUpdater::PlaceWaiting) scale_->setColouredListener(nullptr, nullptr);
+}
+
+void CIsothermUpdater::PlaceWaiting(void* self) {
+  auto& u = *static_cast<CIsothermUpdater*>(self);
+  if (u.waiting_.empty()) return;
+  const double* t = u.scale_->scale();
+  for (const auto& [roi, slot] : u.waiting_) {
+    roi->minValueScaled = ValueToScale(roi->isothermMin[slot], t);
+    roi->maxValueScaled = ValueToScale(roi->isothermMax[slot], t);
+  }
+  u.waiting_.clear();
+}
 
 EIsothermUnit CIsothermUpdater::CurrentUnit() const {
   return reduce::DataUnitToIsothermUnit(data_->unit, data_->temperatureType);
@@ -69,29 +86,33 @@ void CIsothermUpdater::Update(UpdateScope scope) {
     if (!IsIsotherm(roi)) continue;
     const bool byValue = roi->trackMode == EIsothermTrackMode::ByValue;
     if ((scope == ScopeByColor && byValue) || (scope == ScopeByValue && !byValue)) continue;
-    UpdateOne(*roi, unit, byValue, false);
+    UpdateOne(roi, unit, byValue, false);
     Measure(*roi);
     UpdateArea(*roi, fov.get(), parameters.get());
   }
 }
 
 void CIsothermUpdater::Update(unsigned index) {
+  // The ROI's band may just have been edited: its placing of this frame comes first.
+  scale_->Settle();
   const reduce::TRoiPtr roi = rois_->at(index);
   if (!IsIsotherm(roi)) return;
-  UpdateOne(*roi, CurrentUnit(), roi->trackMode == EIsothermTrackMode::ByValue, true);
+  UpdateOne(roi, CurrentUnit(), roi->trackMode == EIsothermTrackMode::ByValue, true);
   Measure(*roi);
   const auto fov = data_->reduceObjects.GetFOV(false);
   const auto parameters = data_->reduceObjects.GetObjectParameters(false);
   UpdateArea(*roi, fov.get(), parameters.get());
 }
 
-void CIsothermUpdater::UpdateOne(SRoi& roi, EIsothermUnit unit, bool valuePath, bool keepFlags) {
-  const double* t = scale_->scale();
+void CIsothermUpdater::UpdateOne(const reduce::TRoiPtr& ptr, EIsothermUnit unit, bool valuePath, bool keepFlags) {
+  SRoi& roi = *ptr;
   const uint32_t u = Slot(unit);
   if (u >= reduce::kIsothermUnitCount) return;
+  const double* t = nullptr;
   if (valuePath) {
     double lower = 0.0, upper = 0.0;
     if (!CurrentBand(roi, unit, lower, upper)) {
+      t = scale_->scale();
       lower = ScaleToValue(roi.minValueScaled, t);
       upper = ScaleToValue(roi.maxValueScaled, t);
     }
@@ -104,6 +125,7 @@ void CIsothermUpdater::UpdateOne(SRoi& roi, EIsothermUnit unit, bool valuePath, 
   } else {
     if (!roi.useMin) roi.minColor = 0;
     if (!roi.useMax) roi.maxColor = 255;
+    t = scale_->scale();
     ColourMask(roi);
     // In the current unit a colour band covers the values of its palette levels, so its
     // place on the scale bar is where those levels are.
@@ -114,6 +136,11 @@ void CIsothermUpdater::UpdateOne(SRoi& roi, EIsothermUnit unit, bool valuePath, 
   }
   if (keepFlags) return;
   roi.dirty[u] = false;
+  if (!t && scale_->coloursPending()) {
+    waiting_.emplace_back(ptr, u);
+    return;
+  }
+  if (!t) t = scale_->scale();
   roi.minValueScaled = ValueToScale(roi.isothermMin[u], t);
   roi.maxValueScaled = ValueToScale(roi.isothermMax[u], t);
 }
@@ -165,6 +192,7 @@ void CIsothermUpdater::Measure(SRoi& roi) const {
 }
 
 void CIsothermUpdater::PreChangeUnit(EIsothermUnit current) {
+  scale_->Settle();
   carried_.clear();
   if (Slot(current) >= reduce::kIsothermUnitCount) return;
   for (const reduce::TRoiPtr& roi : *rois_) {
@@ -187,6 +215,7 @@ void CIsothermUpdater::PreChangeUnit(EIsothermUnit current) {
 }
 
 void CIsothermUpdater::PostChangeUnit(EIsothermUnit next) {
+  scale_->Settle();
   const uint32_t u = Slot(next);
   if (u < reduce::kIsothermUnitCount) {
     for (const reduce::TRoiPtr& roi : *rois_) {
@@ -210,6 +239,7 @@ void CIsothermUpdater::PostChangeUnit(EIsothermUnit next) {
 }
 
 void CIsothermUpdater::Reset() {
+  scale_->Settle();
   for (const reduce::TRoiPtr& roi : *rois_) {
     if (!IsIsotherm(roi)) continue;
     for (bool& dirty : roi->dirty) dirty = true;

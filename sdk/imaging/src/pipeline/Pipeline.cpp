@@ -48,12 +48,14 @@ bool CPipeline::Opened(bool succeeded) {
 }
 
 bool CPipeline::Open(IFileSystem* fs, std::string path) {
+  m_scale.Settle();
   return Opened(m_filePlayer.Open(fs, path, kOpenFlags));
 }
 
 bool CPipeline::Open(std::string path) { return Open(fileSystem(), std::move(path)); }
 
 bool CPipeline::OpenDual(IFileSystem* fs, std::string pathA, std::string pathB) {
+  m_scale.Settle();
   return Opened(m_filePlayer.OpenDual(fs, pathA, pathB, kOpenFlags));
 }
 
@@ -63,6 +65,7 @@ bool CPipeline::OpenDual(std::string pathA, std::string pathB) {
 
 void CPipeline::Close() {
   if (m_pipelineState != kStateOpen) return;
+  m_scale.Settle();
   m_filePlayer.Close();
   m_frameLoaded = false;
   m_pipelineState = kStateClosed;
@@ -79,11 +82,13 @@ bool CPipeline::Loaded(bool succeeded) {
 
 bool CPipeline::GetFrame(uint32_t n) {
   if (m_pipelineState != kStateOpen) return false;
+  m_scale.Settle();
   return Loaded(m_filePlayer.GetFrame(n));
 }
 
 bool CPipeline::GetSuperframe(uint32_t n) {
   if (m_pipelineState != kStateOpen) return false;
+  m_scale.Settle();
   return Loaded(m_filePlayer.GetSuperframe(n));
 }
 

@@ -110,6 +110,7 @@ void CPipeline::PostChangeUnit() {
 }
 
 void CPipeline::ClearSegmentation() {
+  m_scale.Settle();
   auto* status = static_cast<uint8_t*>(m_imageData.status.data);
   if (status == nullptr) return;
   const uint64_t held = m_imageData.status.width * m_imageData.status.height;

@@ -150,6 +150,7 @@ CScaleUpdater::CScaleUpdater(SImageData* imageData, reduce::CRoiList* rois, CSeg
 CScaleUpdater::~CScaleUpdater() { Fini(); }
 
 void CScaleUpdater::Init() {
+  Settle();
   const int ignore = linear_.ignoreMin();
   pe_.Init();
   pe_.setP(2);
@@ -162,6 +163,7 @@ void CScaleUpdater::Init() {
 }
 
 void CScaleUpdater::Fini() {
+  coloursPending_ = false;
   index_.reset();
   indexLength_ = 0;
   pe_.Fini();
@@ -204,7 +206,7 @@ double CScaleUpdater::levelAndSpanMax() const {
 void CScaleUpdater::setLockScale(bool lock) {
   if (lock == lockScale_) return;
   lockScale_ = lock;
-  if (lock) locked_.setScale(scale_);
+  if (lock) locked_.setScale(scale());
 }
 
 void CScaleUpdater::setUseLog(bool useLog) {
@@ -409,6 +411,7 @@ void CScaleUpdater::RenderInBands() {
   const uint32_t statusPixels = StatusPixels();
   passes_ = {};
   passes_.context = this;
+  passes_.deferColours = true;
   passBands_ = 0;
   colourBands_ = 0;
   valueAxisDone_ = false;
@@ -440,14 +443,36 @@ void CScaleUpdater::RenderInBands() {
   Render();
   pe_.setBandPasses(nullptr);
   if (!valueAxisDone_) FillValueAxis();
+  coloursPending_ = pe_.coloursPending();
+  if (!coloursPending_) FinishColourStatus();
+}
+
+void CScaleUpdater::FinishColourStatus() {
   if (passes_.coloured && passes_.colouredAll && colourBands_ > 0 && colourBands_ <= static_cast<int>(kPassBands))
     FinishStatus(colourBands_);
   else
     CollectStatus();
 }
 
+bool CScaleUpdater::CompleteColours(SRowBandWork rows) {
+  if (!coloursPending_) return false;
+  coloursPending_ = false;
+  const bool ran = pe_.FinishColours(&passes_, rows);
+  FinishColourStatus();
+  if (colouredListener_) colouredListener_(colouredContext_);
+  return ran;
+}
+
+void CScaleUpdater::Settle() const {
+  // The pass completes outputs the last update already stands for: to a reader they were
+  // there all along, so a const reader may run it.
+  if (coloursPending_) const_cast<CScaleUpdater*>(this)->CompleteColours({});
+}
+
 bool CScaleUpdater::Update() {
   if (data_ == nullptr) return false;
+  // A failed update keeps the outputs of the last one, which must then be whole.
+  Settle();
   const TypedImageView& frame = data_->finalView;
   // The renderers write width x height indexes; a final frame of another size would run
   // past the index image.

@@ -47,14 +47,21 @@ bool CPERenderer::setUseLog(bool useLog) {
 }
 
 bool CPERenderer::Init() {
+  m_pending = {};
   m_colours = 256;
   m_tables->Allocate(detail::LevelCountForBits(m_adBits));
   return true;
 }
 
 void CPERenderer::Fini() {
+  m_pending = {};
   m_tables->Release();
   m_levels = {};
+}
+
+bool CPERenderer::FinishColours(SBandPasses* passes, SRowBandWork rows) {
+  if (!m_pending.finish) return false;
+  return (this->*m_pending.finish)(passes, rows);
 }
 
 void CPERenderer::SetScale(float factor) {
@@ -65,6 +72,7 @@ void CPERenderer::SetScale(float factor) {
 void CPERenderer::BuildPaletteIndexes(uint8_t* out, STypedData data, uint32_t width, uint32_t height,
                                       const std::vector<float>& bins, std::vector<uint8_t>& binColours,
                                       bool useRange, double min, double max, double* scale) {
+  m_pending = {};
   if (!m_tables->allocated()) return;
 #define ZVK_PE_ARGS out, static_cast<const T*>(data.data), width, height, bins, binColours, useRange, min, max, scale
   auto direct = [&]<typename T>(T*) { BuildPaletteIndexesDirect<T>(ZVK_PE_ARGS); };

@@ -158,28 +158,48 @@ void CPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32_
   const auto counting = [passes](size_t band, size_t bands, size_t begin, size_t end) {
     if (passes && passes->counting) passes->counting(passes->context, band, bands, begin, end);
   };
-  const auto coloured = [passes](size_t band, size_t bands, size_t begin, size_t end) {
-    if (passes && passes->coloured) passes->coloured(passes->context, band, bands, begin, end);
-  };
   const detail::SBinRange used = detail::CountRescaledLevels(rescale, px, n, levels, tables, m_scratch, counting);
   if (passes && passes->counted) passes->counted(passes->context, n > 0);
   tables.Equalise(m_p, m_colours, used);
   const uint8_t* table = tables.table();
+  binColours.resize(bins.size());
+  for (size_t j = 0; j < bins.size(); ++j) binColours[j] = table[rescale(detail::BoundToType<T>(bins[j]))];
   if (scale) {
-    // Scale entries are compared in the pixel type and keep the converted value. The
-    // rescaling never lowers a level as the value rises, under any bounds, factor or log.
-    CScaleCollector collector(lowerEnd, upperEnd);
-    if (m_marks.size() != size_t(tables.top()) + 1) m_marks.assign(size_t(tables.top()) + 1, 0);
-    const bool colouredAll = detail::ColourPassWithTopMaxima<T>(
-        out, n, levels, table, tables.histogram(), used, m_marks.data(), [px](size_t i) { return px[i]; },
-        [](double e) { return detail::BoundToType<T>(e); }, collector, coloured);
-    if (passes) passes->colouredAll = colouredAll;
-    collector.Finish(scale, true);
+    // One mark past the top: the colour loops read the entry above a pixel's level.
+    if (m_marks.size() != size_t(tables.top()) + 2) m_marks.assign(size_t(tables.top()) + 2, 0);
+    m_pending = {&CPERenderer::ColourLevels<T>, px, out, width, height, used.first, used.last, lowerEnd, upperEnd,
+                 scale};
+    if (!(passes && passes->deferColours)) FinishColours(passes);
   } else {
     detail::ColourPass(out, n, [table, levels](size_t i) { return table[levels[i]]; });
   }
-  binColours.resize(bins.size());
-  for (size_t j = 0; j < bins.size(); ++j) binColours[j] = table[rescale(detail::BoundToType<T>(bins[j]))];
+}
+
+template <typename T>
+bool CPERenderer::ColourLevels(SBandPasses* passes, SRowBandWork rows) {
+  const SPendingColours p = m_pending;
+  m_pending = {};
+  CPlateauTable& tables = *m_tables;
+  const auto* px = static_cast<const T*>(p.px);
+  const uint64_t n = uint64_t{p.width} * p.height;
+  uint8_t* out = p.out;
+  const uint32_t width = p.width;
+  const auto coloured = [passes, rows, out, width](size_t band, size_t bands, size_t begin, size_t end) {
+    if (passes && passes->coloured) passes->coloured(passes->context, band, bands, begin, end);
+    if (rows.run)
+      rows.run(rows.context, out, static_cast<uint32_t>(begin / width), static_cast<uint32_t>(end / width));
+  };
+  // Scale entries are compared in the pixel type and keep the converted value. The
+  // rescaling never lowers a level as the value rises, under any bounds, factor or log.
+  CScaleCollector collector(p.lowerEnd, p.upperEnd);
+  const detail::SBinRange used{p.usedFirst, p.usedLast};
+  const bool colouredAll = detail::ColourPassWithTopMaxima<T>(
+      out, n, m_levels.data(), tables.table(), tables.histogram(), used, m_marks.data(),
+      [px](size_t i) { return px[i]; }, [](double e) { return detail::BoundToType<T>(e); }, collector, coloured,
+      width);
+  if (passes) passes->colouredAll = colouredAll;
+  collector.Finish(p.scale, true);
+  return colouredAll;
 }
 
 }  // namespace zvk::ir

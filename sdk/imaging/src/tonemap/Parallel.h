@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "tonemap/ColourLoops.h"
 #include "tonemap/PlateauTable.h"
 #include "zvk/ParallelRanges.h"
 
@@ -52,6 +53,21 @@ void ForEachChunk(size_t n, size_t chunks, const Body& body) {
   ForEachRangeParallel(chunks, 1, [&](size_t first, size_t end) {
     for (size_t c = first; c < end; ++c) body(c, n * c / chunks, n * (c + 1) / chunks);
   });
+}
+
+/// Chunks of a pass over n pixels in rows of `width`: ChunkCount(n), but no more than the
+/// rows, so that every chunk holds whole rows.
+inline size_t RowChunkCount(size_t n, size_t width) {
+  const size_t rows = width > 0 ? n / width : 0;
+  return std::clamp<size_t>(std::min(ChunkCount(n), rows), 1, kMaxChunks);
+}
+
+/// ForEachChunk with every boundary on a multiple of `width` (n a multiple of it).
+template <typename Body>
+void ForEachRowChunk(size_t n, size_t width, size_t chunks, const Body& body) {
+  if (width <= 1) return ForEachChunk(n, chunks, body);
+  const size_t rows = n / width;
+  ForEachChunk(rows, chunks, [&](size_t c, size_t first, size_t end) { body(c, first * width, end * width); });
 }
 
 /// Per-chunk work of a caller that a pass does nothing for: work(chunk, chunks, begin, end).
@@ -345,13 +361,17 @@ void ColourPassWithMaxima(uint8_t* out, size_t n, const ColourOf& colourOf, cons
 /// values of a level lie above those of every lower level, so a colour's largest value is
 /// among the pixels of the highest counted level of that colour. `hist` holds the counts
 /// of the levels in `used`, which every pixel's level lies in; `marks` has room for the
-/// levels up to used.last and is written over. after(chunk, chunks, begin, end) runs on
+/// levels up to used.last and one more, and is written over. after(chunk, chunks, begin, end) runs on
 /// each chunk once its colours are written, on the thread that wrote them; false when no
-/// pixel was coloured (the levels reached no bin), so `after` never ran.
+/// pixel was coloured (the levels reached no bin), so `after` never ran. With a `width`
+/// above 1 (n a multiple of it) every chunk is made of whole rows of that width, so that
+/// `after` can go on with those rows; the results are the same for any cut, since each
+/// colour keeps the first of its equal largest values in pixel order either way.
 template <typename V, typename ValueOf, typename ToValue, typename AfterChunk = SNoChunkWork>
 bool ColourPassWithTopMaxima(uint8_t* out, size_t n, const uint16_t* levels, const uint8_t* table,
                              const uint32_t* hist, SBinRange used, uint16_t* marks, const ValueOf& valueOf,
-                             const ToValue& toValue, CScaleCollector& collector, const AfterChunk& after = {}) {
+                             const ToValue& toValue, CScaleCollector& collector, const AfterChunk& after = {},
+                             size_t width = 1) {
   // No level reaches 2^16, so the marker of a colour without levels is never matched.
   uint32_t topOf[256];
   bool drawn[256] = {};
@@ -361,28 +381,32 @@ bool ColourPassWithTopMaxima(uint8_t* out, size_t n, const uint16_t* levels, con
     if (hist[l] > 0) topOf[table[l]] = l, drawn[table[l]] = true;
   // Each level's colour with a flag above it where the level is its colour's top one, so
   // that a pixel costs one lookup.
-  constexpr uint16_t kTop = 0x100;
+  constexpr uint16_t kTop = colourloops::kTopMark;
   for (uint32_t l = used.first; l <= used.last; ++l)
     marks[l] = static_cast<uint16_t>(table[l] | (topOf[table[l]] == l ? kTop : 0));
-  const size_t chunks = ChunkCount(n);
+  const size_t chunks = width > 1 ? RowChunkCount(n, width) : ChunkCount(n);
   // On the stack: this pass runs for every frame, which must not allocate.
   std::optional<CScaleCollector> parts[kMaxChunks];
   for (size_t c = 0; c < chunks; ++c) parts[c].emplace(collector);
-  ForEachChunk(n, chunks, [&](size_t c, size_t begin, size_t end) {
+  const colourloops::SColourLoops& loops = colourloops::ColourLoops();
+  ForEachRowChunk(n, width, chunks, [&](size_t c, size_t begin, size_t end) {
     const ValueOf valueAt = valueOf;
     CScaleCollector& part = *parts[c];
     V best[256];
     for (int k = 0; k < 256; ++k) best[k] = toValue(part.Value(static_cast<uint8_t>(k)));
-    auto colourAt = [&](size_t i) {
-      const uint16_t mark = marks[levels[i]];
-      const auto colour = static_cast<uint8_t>(mark);
-      if (mark & kTop) {
+    // The colours of a block first, then its pixels of top levels in pixel order, while
+    // the block is in the cache: the first of equal largest values still wins.
+    constexpr size_t kBlock = 2048;
+    uint32_t tops[kBlock + 8];
+    for (size_t b = begin; b < end; b += kBlock) {
+      const size_t count = loops.coloursAndTops(out + b, levels + b, marks, std::min(kBlock, end - b), tops);
+      for (size_t t = 0; t < count; ++t) {
+        const size_t i = b + tops[t];
+        const uint8_t colour = out[i];
         const V v = valueAt(i);
         if (v > best[colour]) best[colour] = v;
       }
-      return colour;
-    };
-    WriteColours(out, begin, end, colourAt);
+    }
     after(c, chunks, begin, end);
     // Every colour drawn anywhere: a chunk without pixels of one keeps its start, which
     // the merge takes only where no chunk has a larger value.

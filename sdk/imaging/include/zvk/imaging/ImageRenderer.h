@@ -113,7 +113,9 @@ class CImageRenderer {
   /// size or type, and for a palette rendering before the scale updater has an index
   /// image of this frame (or a channel rendering without the frame's pixels). While the
   /// recording supports fusion, the palette rendering is composed with the visible
-  /// picture by the fusion mode.
+  /// picture by the fusion mode. A colour pass the scale updater left pending runs here,
+  /// each band of rows rendered as soon as its indexes are written (see `CScaleUpdater`);
+  /// the picture and the scale stage's outputs are the same as after a separate pass.
   bool Render(TypedImageView out);
 
  private:
@@ -128,6 +130,17 @@ class CImageRenderer {
   void RenderRows(const SRowSource& source, TypedImageView out) const;
   template <class Base>
   void RenderWith(const SRowSource& source, TypedImageView out, Base base) const;
+  template <class Base>
+  void RenderBand(const SRowSource& source, TypedImageView out, Base base, uint32_t firstRow,
+                  uint32_t endRow) const;
+  // The render of one band of rows inside the scale updater's colour pass.
+  struct SFusedBands {
+    const CImageRenderer* self;
+    const SRowSource* source;
+    TypedImageView out;
+  };
+  static void RenderPaletteBand(void* context, const uint8_t* index, uint32_t firstRow, uint32_t endRow);
+  void PackPalette();
 
   SImageData* data_;
   reduce::CRoiList* rois_;
@@ -139,6 +152,8 @@ class CImageRenderer {
   double fusionHcfAlpha_ = 2.0;
   bool showBadPixels_ = false;
   SRGB palette_[kPaletteSize];
+  // Entries 0..255 one to a word (red in the low byte), for the palette path's rows.
+  uint32_t packed_[256] = {};
   DataRange fusionRange_;
   std::unique_ptr<CFusionRenderer> fusion_;
   // Reused from render to render, so that they allocate only when they grow.

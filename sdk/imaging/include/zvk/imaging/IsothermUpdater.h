@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "zvk/reduce/Roi.h"
 
@@ -37,8 +39,14 @@ using reduce::EIsothermUnit;
 /// current table. So a unit change that cannot convert a band puts it back where it sat
 /// on the colour scale once the new frame has been scaled.
 ///
+/// While the scale updater's colour pass is pending, a ByValue isotherm whose band is
+/// current gets its mask and statistics at once and its scale positions when that pass
+/// completes, which the image renderer then runs with the render; everything else here
+/// that needs the colour scale or the index image completes the pass first.
+///
 /// None of the pointers is owned. Worker thread only; no locks; a frame update allocates
-/// nothing. ROIs of other types are never touched.
+/// nothing once the number of isotherms has been reached. ROIs of other types are never
+/// touched.
 class CIsothermUpdater {
  public:
   /// One isotherm's band held in the recording's base unit during a unit change.
@@ -57,6 +65,9 @@ class CIsothermUpdater {
   };
 
   CIsothermUpdater(SImageData* data, reduce::CRoiList* rois, CScaleUpdater* scale, CReducer* reducer);
+  ~CIsothermUpdater();
+  CIsothermUpdater(const CIsothermUpdater&) = delete;
+  CIsothermUpdater& operator=(const CIsothermUpdater&) = delete;
 
   /// Rebuilds the bitmasks, bands, statistics and areas of the isotherms the scope selects,
   /// marks their bands of the current unit current and stores their positions on the
@@ -86,7 +97,8 @@ class CIsothermUpdater {
   static double ScaleToValue(double position, const double* t);
 
  private:
-  void UpdateOne(reduce::SRoi& roi, EIsothermUnit unit, bool valuePath, bool keepFlags);
+  void UpdateOne(const reduce::TRoiPtr& roi, EIsothermUnit unit, bool valuePath, bool keepFlags);
+  static void PlaceWaiting(void* self);
   bool CurrentBand(const reduce::SRoi& roi, EIsothermUnit unit, double& lower, double& upper) const;
   void ColourMask(reduce::SRoi& roi) const;
   void Measure(reduce::SRoi& roi) const;
@@ -97,6 +109,8 @@ class CIsothermUpdater {
   CScaleUpdater* scale_;
   CReducer* reducer_;
   std::unordered_map<const reduce::SRoi*, SIsothermData> carried_;
+  // Isotherms, with their unit slots, waiting for the colour scale to be placed on.
+  std::vector<std::pair<reduce::TRoiPtr, uint32_t>> waiting_;
 };
 
 }  // namespace zvk::ir

@@ -39,6 +39,18 @@ struct SBandPasses {
   void (*coloured)(void* context, size_t band, size_t bands, size_t begin, size_t end) = nullptr;
   /// Set by the renderer when `coloured` ran over every band of the frame.
   bool colouredAll = false;
+  /// Set by the caller: a frame that takes the colour pass with its scale (rescaled pixels
+  /// with a scale table asked for) leaves that pass pending, to be run by `FinishColours`;
+  /// the counts, the table and the bin colours are done, the index image and the scale
+  /// table are not. The passes and the frame's pixels must stay as they are until then.
+  bool deferColours = false;
+};
+
+/// Work a caller runs on each band of whole rows [firstRow, endRow) once its indexes are
+/// written, on the thread that wrote them; `index` is the whole index image.
+struct SRowBandWork {
+  void (*run)(void* context, const uint8_t* index, uint32_t firstRow, uint32_t endRow) = nullptr;
+  void* context = nullptr;
 };
 
 /// Turns one frame into one palette index per pixel by plateau equalisation: every
@@ -95,6 +107,15 @@ class CPERenderer {
                            const std::vector<float>& bins, std::vector<uint8_t>& binColours,
                            bool useRange, double min, double max, double* scale);
 
+  /// Whether a call left its colour pass pending (see `SBandPasses::deferColours`).
+  bool coloursPending() const { return m_pending.finish != nullptr; }
+  /// Runs the pending colour pass: the indexes, the scale table and the band passes'
+  /// `coloured` calls of `passes` (may be null), with `rows` on each band of whole rows
+  /// right after it. True when the bands ran; false when nothing was pending, or no pixel
+  /// was coloured (`rows` then never ran). Any other call of the renderer drops a pending
+  /// pass, as does `Init` and `Fini`.
+  bool FinishColours(SBandPasses* passes, SRowBandWork rows = {});
+
   /// The member for int8, uint8, int16, uint16, int32 and uint32 pixels.
   template <typename T>
   void BuildPaletteIndexesDirect(uint8_t* out, const T* data, uint32_t width, uint32_t height,
@@ -111,6 +132,20 @@ class CPERenderer {
   template <typename T>
   void DirectByValues(uint8_t* out, const T* px, uint64_t n, int64_t lo, int64_t hi, double lowerEnd,
                       double upperEnd, double* scale);
+  // The colour pass with its scale of a rescaled frame, from what m_pending holds.
+  template <typename T>
+  bool ColourLevels(SBandPasses* passes, SRowBandWork rows);
+
+  // What a rescaled frame's colour pass needs beyond the tables and levels it leaves.
+  struct SPendingColours {
+    bool (CPERenderer::*finish)(SBandPasses*, SRowBandWork) = nullptr;
+    const void* px = nullptr;
+    uint8_t* out = nullptr;
+    uint32_t width = 0, height = 0;
+    uint32_t usedFirst = 0, usedLast = 0;
+    double lowerEnd = 0.0, upperEnd = 0.0;
+    double* scale = nullptr;
+  };
 
   std::unique_ptr<detail::CPlateauTable> m_tables;
   uint32_t m_p = 2;
@@ -127,6 +162,7 @@ class CPERenderer {
   std::vector<SRendererListener> m_pListeners;
   std::vector<SRendererListener> m_logListeners;
   SBandPasses* m_passes = nullptr;
+  SPendingColours m_pending;
 };
 
 }  // namespace zvk::ir

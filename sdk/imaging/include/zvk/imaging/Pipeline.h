@@ -43,7 +43,10 @@ namespace zvk::ir {
 /// `UpdateStats`, `UpdateScaledRanges`, `UpdateScale`, `UpdateIsotherms(ScopeAll)`, then
 /// `RenderImage` into an RGB24 view of `renderedSize()`. A change of output unit runs
 /// `PreChangeUnit`, `setUnit`, `setTemperatureType`, `Reduce`, `PostChangeUnit`, then the
-/// steps from `UpdateSegmentation` on.
+/// steps from `UpdateSegmentation` on. In PE mode `UpdateScale` leaves its colour pass
+/// pending and `RenderImage` runs it band by band with the render; every reader of the
+/// index image or the scale (`scaled`, `GetScale`, a ByColor isotherm ...) and every call
+/// that changes the frame buffers completes it first, so no step sees it undone.
 ///
 /// Failures are a false result with the previous state kept; nothing throws or logs. The
 /// buffers are sized when a recording is attached and reused for every frame, and every
@@ -84,7 +87,7 @@ class CPipeline {
   /// Always false: no path of this system connects the pipeline to a live source.
   bool isConnected() const { return m_pipelineState == kStateConnected; }
   /// True once the scale stage holds its index image (after the first `UpdateScale`).
-  bool hasFrame() const { return m_scale.indexImage() != nullptr; }
+  bool hasFrame() const { return m_scale.hasIndexImage(); }
 
   /// Reads frame (superframe) `n` into the buffers and applies the object-parameter
   /// override again, since a read may replace records. False, touching nothing, while not
@@ -112,14 +115,31 @@ class CPipeline {
   /// False for `i` above 7.
   bool subframeValid(uint8_t i) const { return i < 8 && m_imageData.subframeValid[i]; }
 
-  SImageData& imageData() { return m_imageData; }
-  CFilePlayer& filePlayer() { return m_filePlayer; }
-  reduce::CRoiList& rois() { return m_rois; }
+  // The scale stage's pending colour pass reads the buffers: what may change them
+  // completes it first.
+  SImageData& imageData() {
+    m_scale.Settle();
+    return m_imageData;
+  }
+  CFilePlayer& filePlayer() {
+    m_scale.Settle();
+    return m_filePlayer;
+  }
+  reduce::CRoiList& rois() {
+    m_scale.Settle();
+    return m_rois;
+  }
   reduce::CPalette& palette() { return m_palette; }
-  CSegmentationUpdater* segmentation() { return &m_segmentation; }
+  CSegmentationUpdater* segmentation() {
+    m_scale.Settle();
+    return &m_segmentation;
+  }
   reduce::CReduceObjectArray& reduceObjects() { return m_imageData.reduceObjects; }
   CImageRenderer& imageRenderer() { return m_renderer; }
-  CReducer& reducer() { return m_reducer; }
+  CReducer& reducer() {
+    m_scale.Settle();
+    return m_reducer;
+  }
 
   /// The source information's base unit and temperature type; 0 without that record.
   EUnit baseUnit();
@@ -178,9 +198,9 @@ class CPipeline {
 
   // ---- Reducer: frame work ------------------------------------------------------------
 
-  bool Reduce() { return m_reducer.Reduce(); }
-  bool ReduceImage() { return m_reducer.ReduceImage(); }
-  void RunFilterChain() { m_reducer.RunFilterChain(); }
+  bool Reduce() { return m_scale.Settle(), m_reducer.Reduce(); }
+  bool ReduceImage() { return m_scale.Settle(), m_reducer.ReduceImage(); }
+  void RunFilterChain() { m_scale.Settle(), m_reducer.RunFilterChain(); }
   void ReduceRois() { m_reducer.ReduceRois(); }
   void ReduceRoi(uint32_t index) { m_reducer.ReduceRoi(index); }
 
@@ -205,7 +225,7 @@ class CPipeline {
 
   // ---- Segmentation, statistics, scale, isotherms -------------------------------------
 
-  void UpdateSegmentation() { m_segmentation.Update(); }
+  void UpdateSegmentation() { m_scale.Settle(), m_segmentation.Update(); }
   /// The enabled flag and the current unit's minimum and maximum.
   void GetSegmentation(bool& enabled, double& min, double& max) const;
   void UpdateStats() { m_stats.Update(); }

@@ -58,6 +58,16 @@ enum class ELevelAndSpan : int32_t {
 /// bounds, entry 0 the bottom) and, per palette index, the OR of the status bytes of its
 /// pixels. The statistics of the ROI list must be those of the same frame.
 ///
+/// In PE mode the update leaves the colour pass pending: it counts the frame, builds the
+/// table, the value axis and the bin colours, and the index image, the scale table and the
+/// status table are written by the first of: a reader of any of the three (`indexImage`,
+/// `scale`, `statusByIndex`), `peRenderer`, the next `Update`, `Init`, or
+/// `CompleteColours`, through which the image renderer colours and renders each band of
+/// rows while it is in the core's cache. Until then the final frame and the status bytes
+/// must stay as they are (the pipeline completes the pass before it changes them; a caller
+/// that writes them by other ways calls `Settle` first). The results are the same either
+/// way.
+///
 /// Worker thread only; no locks. Once the index image has the frame's size an update
 /// allocates nothing. No operation throws or logs.
 class CScaleUpdater {
@@ -115,10 +125,39 @@ class CScaleUpdater {
   bool Update();
 
   /// The index image of `numPixels` bytes; null before the first update and after `Fini`.
-  const uint8_t* indexImage() const { return index_.get(); }
+  /// These three readers complete a pending colour pass first.
+  const uint8_t* indexImage() const {
+    Settle();
+    return index_.get();
+  }
+  const double* scale() const {
+    Settle();
+    return scale_;
+  }
+  const uint8_t* statusByIndex() const {
+    Settle();
+    return statusByIndex_;
+  }
+  /// Whether an index image is held, pending or not.
+  bool hasIndexImage() const { return index_ != nullptr; }
   uint32_t indexImageLength() const { return indexLength_; }
-  const double* scale() const { return scale_; }
-  const uint8_t* statusByIndex() const { return statusByIndex_; }
+
+  /// Whether the last update's colour pass is still to run.
+  bool coloursPending() const { return coloursPending_; }
+  /// Runs a pending colour pass with `rows` on each band of whole rows once its indexes
+  /// are written (see `CPERenderer::FinishColours`); true when `rows` ran over the whole
+  /// frame. False, running nothing, when none was pending; false too when the frame had no
+  /// pixel to colour, with the pass completed and `rows` never run.
+  bool CompleteColours(SRowBandWork rows);
+  /// Completes a pending colour pass.
+  void Settle() const;
+  /// `listener(context)` at the end of each pending colour pass once it is completed, on
+  /// the caller's thread; one listener, null for none.
+  void setColouredListener(void (*listener)(void*), void* context) {
+    colouredListener_ = listener;
+    colouredContext_ = context;
+  }
+  void (*colouredListener() const)(void*) { return colouredListener_; }
   /// Centres of 1024 equal bins between the last mapped frame's extremes.
   const std::vector<float>& valueAxis() const { return valueAxis_; }
   /// The factor the last update gave the histogram renderers; empty when it reset theirs.
@@ -128,7 +167,10 @@ class CScaleUpdater {
   const DataRange& levelAndSpanRange() const { return range_; }
 
   /// The renderers, for their own settings (plateau, sharpness, ignore counts).
-  CPERenderer& peRenderer() { return pe_; }
+  CPERenderer& peRenderer() {
+    Settle();
+    return pe_;
+  }
   CAPERenderer& apeRenderer() { return ape_; }
   CASRenderer& linearRenderer() { return linear_; }
   CLDXRenderer& ldxRenderer() { return ldx_; }
@@ -145,6 +187,8 @@ class CScaleUpdater {
   // PE's render with the value axis and the status table taken inside its passes.
   void RenderInBands();
   void CollectStatus();
+  // The status table once the colour pass has run.
+  void FinishColourStatus();
   // The pieces of FillValueAxis and CollectStatus that one band of pixels runs.
   void BandExtremes(int band, uint32_t begin, uint32_t end);
   void FinishValueAxis(int bands);
@@ -181,6 +225,9 @@ class CScaleUpdater {
   int passBands_ = 0;
   int colourBands_ = 0;
   bool valueAxisDone_ = false;
+  bool coloursPending_ = false;
+  void (*colouredListener_)(void*) = nullptr;
+  void* colouredContext_ = nullptr;
   double lsMin_ = 0.0;
   double lsMax_ = 0.0;
   DataRange range_;
