@@ -35,6 +35,13 @@ class CBrackwellConverter : public CTableConverter {
     unsigned char* statusLuts[kPresets] = {};
     bool lutBuilt[kPresets] = {};
     CBkwConv models[kPresets];
+    /// What each table holds values for; it moves with its table.
+    CTableStamp stamps[kPresets];
+    /// The record fields each model was set from; empty for a preset the last set-up gave
+    /// no record, or whose model a push did not reach.
+    CTableKey calibrations[kPresets];
+    /// The object parameters the models were given.
+    CTableKey objectParameters;
   };
 
   CBrackwellConverter();
@@ -72,6 +79,8 @@ class CBrackwellConverter : public CTableConverter {
   /// Builds the preset's tables unless built; false for a preset of 4 or more or an output
   /// unit other than 4, 5.
   bool UpdateLUT(unsigned char preset);
+  /// Reads the records into the models and marks every table unbuilt; a table whose inputs
+  /// the records left as they were is taken back unrebuilt at its next use.
   bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   const CBkwConv& model(int p) const { return m_state.models[p]; }
@@ -89,6 +98,7 @@ class CBrackwellConverter : public CTableConverter {
   bool UsablePreset(unsigned char preset, uint8_t& p) const;
 
   bool m_usable[kPresets] = {};
+  CTableKey m_key;
   SObjParData m_state;
   TPushedStates<SObjParData> m_states;
   uint64_t m_tableBuilds = 0;
