@@ -39,6 +39,13 @@ class CUserConverter : public CTableConverter {
     bool ready[kPresets] = {};
     double scale = 1.0;
     double emissivity = 1.0;
+    /// What each table holds values for: the preset's inputs generation (0: nothing) and
+    /// the scale and emissivity it was built with. It moves with its table.
+    struct SBuilt {
+      uint64_t generation = 0;
+      double scale = 1.0;
+      double emissivity = 1.0;
+    } built[kPresets];
   };
 
   CUserConverter();
@@ -162,6 +169,11 @@ class CUserConverter : public CTableConverter {
   SRadianceParams m_radiance[kPresets];
   STemperatureParams m_temperature[kPresets];
   SCommonParams m_common;
+  /// The output unit of the last set-up, which the tables hold.
+  EUnit m_setUpUnit = UNIT_ERROR;
+  /// Per preset, counts the set-ups that changed what its table is built from, apart from
+  /// the scale and emissivity that the pushes change.
+  uint64_t m_generation[kPresets] = {1, 1, 1, 1, 1, 1, 1, 1};
   bool m_pagePresent[kPresets] = {};
   double m_minTemperature[kPresets] = {};
   double m_maxTemperature[kPresets] = {};
