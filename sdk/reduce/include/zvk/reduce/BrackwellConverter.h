@@ -57,8 +57,9 @@ class CBrackwellConverter : public CTableConverter {
   SGuid id() override { return ID; }
   /// False also when a preset in use has no usable model.
   bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
-  /// Saves the state and gives every usable model the new parameters; tables unbuilt.
-  /// False for a null record.
+  /// Saves the state and gives every usable model the new parameters; tables unbuilt, but
+  /// those of a state released by a pop are taken back as they are when they were built
+  /// for the same records and parameters. False for a null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
   /// Restores the state saved by the matching push, tables unrebuilt; false when none.
   bool PopObjectParameters() override;

@@ -51,7 +51,8 @@ class CCyanelConverter : public CTableConverter {
   std::string name() override { return "CyanelConverter"; }
   SGuid id() override { return ID; }
   /// Saves the tables and switches every calibrated model to the record's emissivity and
-  /// distance; false for a null record.
+  /// distance; the tables of a state released by a pop are taken back as they are when
+  /// they were built for the same records, emissivity and distance. False for a null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
   /// Restores the tables saved by the matching push, unrebuilt; false when none is saved.
   bool PopObjectParameters() override;

@@ -54,8 +54,9 @@ class CLorvaneConverter : public CTableConverter {
   std::string name() override { return "LorvaneConverter"; }
   SGuid id() override { return ID; }
   /// Saves the current tables and models, then gives every enabled preset's model the
-  /// record's object parameters, reusing the tables of a state released by a pop. False
-  /// for a null record.
+  /// record's object parameters, reusing the tables of a state released by a pop (as they
+  /// are, when they were built for the same calibrations and parameters). False for a
+  /// null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
   /// Restores the tables and models saved by the matching push, unrebuilt; false when none
   /// is saved.

@@ -60,7 +60,9 @@ class CUserConverter : public CTableConverter {
   std::string name() override { return "UserConverter"; }
   SGuid id() override { return ID; }
   bool canUseLUT() override { return !m_needIndicies; }
-  /// Saves the tables, scale and emissivity and takes the record's; false for null.
+  /// Saves the tables, scale and emissivity and takes the record's; the tables of a state
+  /// released by a pop are taken back as they are when nothing they were built from has
+  /// changed since. False for null.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
   /// Restores exactly what the matching push saved; false when nothing is saved.
   bool PopObjectParameters() override;
