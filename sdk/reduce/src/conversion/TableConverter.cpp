@@ -3,8 +3,20 @@
 #include "zvk/reduce/TableConverter.h"
 
 #include "zvk/reduce/ApplyLUT.h"
+#include "zvk/reduce/ObjectParametersReduceObject.h"
 
 namespace zvk::reduce {
+
+CTableKey& CTableKey::AddObjectParameters(const CObjectParametersReduceObject& params) {
+  return Add(params.emissivity)
+      .Add(params.distance)
+      .Add(params.reflectedTemp)
+      .Add(params.atmosphereTemp)
+      .Add(params.extOpticsTemp)
+      .Add(params.extOpticsTransmission)
+      .Add(params.estAtmosphericTransmission)
+      .Add(params.relativeHumidity);
+}
 
 bool CTableConverter::AcceptsTypes(STypedData src, STypedData dst) const {
   return !m_refuseWideTypes || (src.type <= 9 && dst.type <= 9);

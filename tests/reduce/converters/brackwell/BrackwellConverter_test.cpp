@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../TableReuse.h"
 #include "BrackwellCalibration.h"
 #include "zvk/reduce/BrackwellConverter.h"
 #include "zvk/reduce/BrackwellFactoryCalReduceObject.h"
@@ -243,6 +245,75 @@ TEST(BrackwellConverterTest, CountsAreHeldToSixteenBits) {
   ASSERT_TRUE(c->Update(rec.objs, inUse, 8, 0));
   ASSERT_TRUE(c->OutputToSignal(5000.0f, count, st, 255));
   EXPECT_EQ(count, 0);
+}
+
+// A set-up from unchanged records keeps the tables; every record field and object
+// parameter the model reads, the unit, the scale, a failed set-up and the pushed
+// parameters rebuild them, bit for bit as a converter made afresh on the same records.
+TEST(BrackwellConverterTest, TablesAreKeptExactlyWhileTheirInputsStay) {
+  struct SCase {
+    const char* name;
+    std::function<void(SRecording&)> records;
+  };
+  std::vector<SCase> cases = {
+      {"gain", [](SRecording& r) { r.cals[0]->C1 *= 1.01; }},
+      {"offset", [](SRecording& r) { r.cals[0]->C0 += 0.5; }},
+      {"offset -0", [](SRecording& r) { r.cals[0]->C0 = r.cals[0]->C0 == 0.0 ? -0.0 : r.cals[0]->C0 * 0.5; }},
+      {"background", [](SRecording& r) { r.cals[0]->BGValue += 10.0; }},
+      {"R", [](SRecording& r) { r.cals[0]->R *= 1.01; }},
+      {"upper temperature", [](SRecording& r) { r.cals[0]->MaxTemp -= 20.0f; }},
+      {"order", [](SRecording& r) { r.cals[0]->PolyOrder = 1; }},
+  };
+  for (const auto& [name, change] : ObjectParameterChanges())
+    cases.push_back({name, [change = change](SRecording& r) { change(*r.params); }});
+  bool presets[2] = {true, true};
+  const auto update = [&](SRecording& rec, CBrackwellConverter& c) { return c.Update(rec.objs, presets, 2, 0); };
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    SRecording rec({0, 1}, {0, 1});
+    auto c = Converter(rec, TEMPERATURE_FACTORY);
+    CheckTableReuse<CBrackwellConverter>(
+        *c, [&] { return update(rec, *c); }, [&] { return Converter(rec, TEMPERATURE_FACTORY); },
+        [&] {
+          k.records(rec);
+          return update(rec, *c);
+        });
+  }
+  for (const auto& [unit, scale] : {std::pair{RADIANCE_FACTORY, Celsius}, std::pair{TEMPERATURE_FACTORY, Kelvin}}) {
+    SCOPED_TRACE(static_cast<int>(unit) * 10 + static_cast<int>(scale));
+    SRecording rec({0, 1}, {0, 1});
+    auto c = Converter(rec, TEMPERATURE_FACTORY);
+    CheckTableReuse<CBrackwellConverter>(
+        *c, [&] { return update(rec, *c); }, [&, unit = unit, scale = scale] { return Converter(rec, unit, scale); },
+        [&, unit = unit, scale = scale] { return c->Init(COUNTS, Celsius, rec.objs, unit, scale, 0); });
+  }
+  {
+    SCOPED_TRACE("record gone and back");
+    SRecording rec({0, 1}, {0, 1});
+    auto c = Converter(rec, TEMPERATURE_FACTORY);
+    CheckTableReuse<CBrackwellConverter>(
+        *c, [&] { return update(rec, *c); }, [&] { return Converter(rec, TEMPERATURE_FACTORY); },
+        [&] {
+          rec.objs.RemoveObjectOfType(reduce::CBrackwellFactoryCalReduceObject::typeID, 0);
+          bool one[2] = {false, true};
+          const bool without = c->Update(rec.objs, one, 2, 0);
+          rec.objs.Add(rec.cals[0]);
+          return without && update(rec, *c);
+        });
+  }
+  {
+    SCOPED_TRACE("push and pop");
+    SRecording rec({0, 1}, {0, 1}), asRoi({0, 1}, {0, 1}), asOther({0, 1}, {0, 1});
+    auto c = Converter(rec, TEMPERATURE_FACTORY);
+    reduce::CObjectParametersReduceObject roi = *rec.params, other = *rec.params;
+    roi.emissivity = 0.6f;
+    other.reflectedTemp = 330.0f;
+    *asRoi.params = roi;
+    *asOther.params = other;
+    CheckPushReuse<CBrackwellConverter>(
+        *c, [&] { return update(rec, *c); }, roi, [&] { return Converter(asRoi, TEMPERATURE_FACTORY); }, other,
+        [&] { return Converter(asOther, TEMPERATURE_FACTORY); });
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../TableReuse.h"
 #include "CyanelCalibration.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/CyanelConverter.h"
@@ -298,6 +300,75 @@ TEST(CyanelConverterTest, ThePresetGuessTakesTheStrictlyNearestMidpoint) {
   EXPECT_EQ(r->GuessPresetFromOutput(static_cast<float>(0.6 * r0 + 0.4 * r1)), 0);
   auto counts = Converter(rec, COUNTS);
   EXPECT_EQ(counts->GuessPresetFromOutput(1.0e9f), 0);
+}
+
+// A set-up from unchanged records keeps the tables; every record field and object
+// parameter the model reads, the unit, the scale, a failed set-up and the pushed
+// parameters rebuild them, bit for bit as a converter made afresh on the same records.
+TEST(CyanelConverterTest, TablesAreKeptExactlyWhileTheirInputsStay) {
+  struct SCase {
+    const char* name;
+    std::function<void(SRecording&)> records;
+  };
+  std::vector<SCase> cases = {
+      {"offset", [](SRecording& r) { r.cals[0]->RBFOffset = 30.0f; }},
+      {"gain", [](SRecording& r) { r.cals[0]->RBFGain *= 1.01f; }},
+      {"R", [](SRecording& r) { r.cals[0]->R *= 1.01f; }},
+      {"sensor temperature", [](SRecording& r) { r.cals[0]->TSTemp0 += 1.0f; }},
+      {"upper bound", [](SRecording& r) { r.cals[0]->TMax -= 20.0f; }},
+  };
+  for (const auto& [name, change] : ObjectParameterChanges())
+    cases.push_back({name, [change = change](SRecording& r) { change(*r.params); }});
+  bool presets[2] = {true, true};
+  const auto update = [&](SRecording& rec, CCyanelConverter& c) { return c.Update(rec.objs, presets, 2, 0); };
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    SRecording rec(2);
+    auto c = Converter(rec, TEMPERATURE_FACTORY);
+    CheckTableReuse<CCyanelConverter>(
+        *c, [&] { return update(rec, *c); }, [&] { return Converter(rec, TEMPERATURE_FACTORY); },
+        [&] {
+          k.records(rec);
+          return update(rec, *c);
+        });
+  }
+  for (const auto& [unit, scale] : {std::pair{RADIANCE_FACTORY, Celsius}, std::pair{TEMPERATURE_FACTORY, Kelvin},
+                                    std::pair{OBJECT_SIGNAL, Celsius}}) {
+    SCOPED_TRACE(static_cast<int>(unit) * 10 + static_cast<int>(scale));
+    SRecording rec(2);
+    auto c = Converter(rec, TEMPERATURE_FACTORY);
+    CheckTableReuse<CCyanelConverter>(
+        *c, [&] { return update(rec, *c); }, [&, unit = unit, scale = scale] { return Converter(rec, unit, scale); },
+        [&, unit = unit, scale = scale] { return c->Init(COUNTS, Celsius, rec.objs, unit, scale, 0); });
+  }
+  {
+    SCOPED_TRACE("failed set-up");
+    SRecording rec(2);
+    auto c = Converter(rec, TEMPERATURE_FACTORY);
+    CheckTableReuse<CCyanelConverter>(
+        *c, [&] { return update(rec, *c); }, [&] { return Converter(rec, TEMPERATURE_FACTORY); },
+        [&] {
+          rec.cals[1]->valid = false;
+          const bool failed = !update(rec, *c);
+          rec.cals[1]->valid = true;
+          return failed && update(rec, *c);
+        });
+  }
+  {
+    SCOPED_TRACE("push and pop");
+    SRecording rec(2), asRoi(2), asOther(2);
+    auto c = Converter(rec, TEMPERATURE_FACTORY);
+    reduce::CObjectParametersReduceObject roi = *rec.params, other = *rec.params;
+    roi.emissivity = 0.6f;
+    roi.distance = 3.0f;
+    other.emissivity = 0.6f;
+    other.distance = -0.0f;
+    *asRoi.params = roi;
+    *asOther.params = other;
+    CheckPushReuse<CCyanelConverter>(
+        *c, [&] { return update(rec, *c); }, roi, [&] { return Converter(asRoi, TEMPERATURE_FACTORY); }, other,
+        [&] { return Converter(asOther, TEMPERATURE_FACTORY); });
+  }
 }
 
 }  // namespace

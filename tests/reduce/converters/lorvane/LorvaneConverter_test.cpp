@@ -3,6 +3,7 @@
 // ombrant_ref.py holds whole frames to the python table.
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../TableReuse.h"
 #include "LorvaneCalibration.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/LorvaneConverter.h"
@@ -335,6 +337,75 @@ TEST(LorvaneConverterTest, ThePresetGuessTakesTheNearestCalibratedMidpoint) {
   EXPECT_EQ(c->GuessPresetFromOutput(40.0f), 0);
   auto kelvin = Converter(rec, Kelvin);
   EXPECT_EQ(kelvin->GuessPresetFromOutput(523.15f), 1);
+}
+
+// A set-up from unchanged records keeps the tables; every input the model reads, the output
+// scale, the preset's availability and the pushed parameters rebuild them, bit for bit as a
+// converter made afresh on the same records.
+TEST(LorvaneConverterTest, TablesAreKeptExactlyWhileTheirInputsStay) {
+  struct SCase {
+    const char* name;
+    std::function<void(SRecording&)> records;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<SCase> cases = {
+      {"offset", [](SRecording& r) { r.cals[0]->C = -300.0f; }},
+      {"upper bound", [](SRecording& r) { r.cals[0]->TMax = 353.15f; }},
+      {"integration time", [](SRecording& r) { r.cals[0]->IntTime *= 1.5f; }},
+      {"overflow level", [](SRecording& r) { r.cals[0]->Overflow = 40000; }},
+      {"emissivity", [](SRecording& r) { r.params->emissivity = 0.5f; }},
+      {"emissivity NaN", [nan](SRecording& r) { r.params->emissivity = nan; }},
+      {"reflected temperature", [](SRecording& r) { r.params->reflectedTemp = 310.0f; }},
+      {"transmission", [](SRecording& r) { r.params->estAtmosphericTransmission = 0.8f; }},
+      {"atmosphere temperature", [](SRecording& r) { r.params->atmosphereTemp = 250.0f; }},
+  };
+  bool presets[2] = {true, true};
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    SRecording rec({0, 1});
+    auto c = Converter(rec);
+    CheckTableReuse<CLorvaneConverter>(
+        *c, [&] { return c->Update(rec.objs, presets, 2, 0); }, [&] { return Converter(rec); },
+        [&] {
+          k.records(rec);
+          return c->Update(rec.objs, presets, 2, 0);
+        });
+  }
+  {
+    SCOPED_TRACE("temperature scale");
+    SRecording rec({0, 1});
+    auto c = Converter(rec);
+    CheckTableReuse<CLorvaneConverter>(
+        *c, [&] { return c->Update(rec.objs, presets, 2, 0); }, [&] { return Converter(rec, Kelvin); },
+        [&] { return c->Init(COUNTS, Celsius, rec.objs, TEMPERATURE_FACTORY, Kelvin, 0); });
+  }
+  {
+    SCOPED_TRACE("availability");
+    SRecording rec({0, 1});
+    auto c = Converter(rec);
+    CheckTableReuse<CLorvaneConverter>(
+        *c, [&] { return c->Update(rec.objs, presets, 2, 0); }, [&] { return Converter(rec); },
+        [&] {
+          rec.objs.GetSourceInfo(false)->presets[0].available = false;
+          const bool off = c->Update(rec.objs, presets, 2, 0);
+          rec.objs.GetSourceInfo(false)->presets[0].available = true;
+          return off && c->Update(rec.objs, presets, 2, 0);
+        });
+  }
+  {
+    SCOPED_TRACE("push and pop");
+    SRecording rec({0, 1});
+    auto c = Converter(rec);
+    reduce::CObjectParametersReduceObject roi = *rec.params, other = *rec.params;
+    roi.emissivity = 0.6f;
+    other.emissivity = -0.0f;  // taken as 1, but rebuilt all the same
+    SRecording asRoi({0, 1}), asOther({0, 1});
+    *asRoi.params = roi;
+    *asOther.params = other;
+    CheckPushReuse<CLorvaneConverter>(
+        *c, [&] { return c->Update(rec.objs, presets, 2, 0); }, roi, [&] { return Converter(asRoi); }, other,
+        [&] { return Converter(asOther); });
+  }
 }
 
 }  // namespace

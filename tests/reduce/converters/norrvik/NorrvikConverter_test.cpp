@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../TableReuse.h"
 #include "NorrvikCalibration.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/NorrvikConverter.h"
@@ -292,6 +294,59 @@ TEST(NorrvikConverterTest, ObjectParameterStack) {
   const CMeasConv want(&a, &o, &cal);
   EXPECT_EQ(dst[0], static_cast<float>(want.imgToTemp(30000, nullptr)));
   ASSERT_TRUE(c->PopObjectParameters());
+}
+
+// A set-up from unchanged records keeps the table; every record field and object parameter
+// the model reads, the unit, the scale and the pushed parameters rebuild it, bit for bit as
+// a converter made afresh on the same records.
+TEST(NorrvikConverterTest, TheTableIsKeptExactlyWhileItsInputsStay) {
+  struct SCase {
+    const char* name;
+    std::function<void(SRecording&)> records;
+  };
+  std::vector<SCase> cases = {
+      {"gain", [](SRecording& r) { r.cal->gain *= 1.01f; }},
+      {"offset", [](SRecording& r) { r.cal->offset += 10; }},
+      {"R", [](SRecording& r) { r.cal->R *= 1.01f; }},
+      {"upper limit", [](SRecording& r) { r.cal->softUpperLimit -= 5.0f; }},
+  };
+  for (const auto& [name, change] : ObjectParameterChanges())
+    cases.push_back({name, [change = change](SRecording& r) { change(*r.params); }});
+  bool presets[1] = {true};
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    SRecording rec;
+    auto c = Converter(rec);
+    CheckTableReuse<CNorrvikConverter>(
+        *c, [&] { return c->Update(rec.objs, presets, 1, 0); }, [&] { return Converter(rec); },
+        [&] {
+          k.records(rec);
+          return c->Update(rec.objs, presets, 1, 0);
+        });
+  }
+  for (const auto& [unit, scale] : {std::pair{RADIANCE_FACTORY, Kelvin}, std::pair{TEMPERATURE_FACTORY, Celsius},
+                                    std::pair{OBJECT_SIGNAL, Kelvin}}) {
+    SCOPED_TRACE(static_cast<int>(unit) * 10 + static_cast<int>(scale));
+    SRecording rec;
+    auto c = Converter(rec);
+    CheckTableReuse<CNorrvikConverter>(
+        *c, [&] { return c->Update(rec.objs, presets, 1, 0); },
+        [&, unit = unit, scale = scale] { return Converter(rec, unit, scale); },
+        [&, unit = unit, scale = scale] { return c->Init(COUNTS, Kelvin, rec.objs, unit, scale, 0); });
+  }
+  {
+    SCOPED_TRACE("push and pop");
+    SRecording rec, asRoi, asOther;
+    auto c = Converter(rec);
+    reduce::CObjectParametersReduceObject roi = *rec.params, other = *rec.params;
+    roi.emissivity = 0.6f;
+    other.distance = 30.0f;
+    *asRoi.params = roi;
+    *asOther.params = other;
+    CheckPushReuse<CNorrvikConverter>(
+        *c, [&] { return c->Update(rec.objs, presets, 1, 0); }, roi, [&] { return Converter(asRoi); }, other,
+        [&] { return Converter(asOther); });
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // preset guess, the per-pixel paths against the tables, and bad values.
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../TableReuse.h"
 #include "UserCalRecording.h"
 #include "zvk/reduce/ConverterFactory.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
@@ -579,6 +581,84 @@ TEST(UserConverterTest, FloatFormsTakeAnyDoubleWithoutUndefinedBehaviour) {
         }
       }
     }
+  }
+}
+
+// A set-up from unchanged records keeps the tables; the coefficients, the background, the
+// object parameters the tables hold, the unit, the scale, a failed set-up and the pushed
+// parameters rebuild them, bit for bit as a converter made afresh on the same records.
+TEST(UserConverterTest, TablesAreKeptExactlyWhileTheirInputsStay) {
+  struct SCase {
+    const char* name;
+    EUnit unit;
+    std::function<void(SRecording&)> records;
+    float emissivity = 1.0f;  ///< the recording's before the change
+  };
+  const double line[2] = {0.5, 0.002};
+  const std::vector<SCase> cases = {
+      {"coefficients", RADIANCE_USER, [&](SRecording& r) { r.record->cal.SetOverrideCoefficients(0, 1, line, true); }},
+      {"background", RADIANCE_USER,
+       [](SRecording& r) {
+         r.record->cal.SetBackgroundType(0, CKeloFile::BackgroundValue);
+         r.record->cal.SetBackgroundValue(0, 25.0);
+       }},
+      {"transmission", RADIANCE_USER, [](SRecording& r) { r.params->estAtmosphericTransmission = 0.6f; }},
+      {"emissivity", TEMPERATURE_USER, [](SRecording& r) { r.params->emissivity = 0.5f; }},
+      {"emissivity +0 to -0", TEMPERATURE_USER, [](SRecording& r) { r.params->emissivity = -0.0f; }, 0.0f},
+  };
+  bool all[8] = {true, true, true, true, true, true, true, true};
+  for (const SCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    SRecording rec(2, 2);
+    rec.params->emissivity = k.emissivity;
+    auto c = Converter(rec, k.unit);
+    CheckTableReuse<CUserConverter>(
+        *c, [&] { return c->Update(rec.objs, all, 8, 0); }, [&] { return Converter(rec, k.unit); },
+        [&] {
+          k.records(rec);
+          return c->Update(rec.objs, all, 8, 0);
+        });
+  }
+  for (const auto& [unit, scale] : {std::pair{RADIANCE_USER, Celsius}, std::pair{TEMPERATURE_USER, Kelvin}}) {
+    SCOPED_TRACE(static_cast<int>(unit) * 10 + static_cast<int>(scale));
+    SRecording rec(2, 2);
+    auto c = Converter(rec, TEMPERATURE_USER);
+    CheckTableReuse<CUserConverter>(
+        *c, [&] { return c->Update(rec.objs, all, 8, 0); },
+        [&, unit = unit, scale = scale] { return Converter(rec, unit, scale); },
+        [&, unit = unit, scale = scale] {
+          return c->Init(COUNTS, Celsius, rec.objs, unit, scale, 0) && c->Update(rec.objs, all, 8, 0);
+        });
+  }
+  {
+    // A set-up without the record fails and leaves the tables, which still hold the
+    // records' values once it comes back.
+    SCOPED_TRACE("failed set-up");
+    SRecording rec(2, 2);
+    auto c = Converter(rec, TEMPERATURE_USER);
+    CheckTableReuse<CUserConverter>(
+        *c, [&] { return c->Update(rec.objs, all, 8, 0); }, [&] { return Converter(rec, TEMPERATURE_USER); },
+        [&] {
+          rec.objs.RemoveAllObjectsOfType(reduce::CKeloReduceObject::typeID);
+          const bool failed = !c->Update(rec.objs, all, 8, 0);
+          rec.objs.Add(rec.record);
+          return failed && c->Update(rec.objs, all, 8, 0);
+        },
+        false);
+  }
+  {
+    SCOPED_TRACE("push and pop");
+    SRecording rec(2, 2), asRoi(2, 2), asOther(2, 2);
+    auto c = Converter(rec, TEMPERATURE_USER);
+    reduce::CObjectParametersReduceObject roi = *rec.params, other = *rec.params;
+    roi.emissivity = 0.6f;
+    roi.estAtmosphericTransmission = 0.5f;
+    other.emissivity = 0.7f;
+    *asRoi.params = roi;
+    *asOther.params = other;
+    CheckPushReuse<CUserConverter>(
+        *c, [&] { return c->Update(rec.objs, all, 8, 0); }, roi, [&] { return Converter(asRoi, TEMPERATURE_USER); },
+        other, [&] { return Converter(asOther, TEMPERATURE_USER); });
   }
 }
 

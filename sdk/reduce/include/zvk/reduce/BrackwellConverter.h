@@ -35,6 +35,13 @@ class CBrackwellConverter : public CTableConverter {
     unsigned char* statusLuts[kPresets] = {};
     bool lutBuilt[kPresets] = {};
     CBkwConv models[kPresets];
+    /// What each table holds values for; it moves with its table.
+    CTableStamp stamps[kPresets];
+    /// The record fields each model was set from; empty for a preset the last set-up gave
+    /// no record, or whose model a push did not reach.
+    CTableKey calibrations[kPresets];
+    /// The object parameters the models were given.
+    CTableKey objectParameters;
   };
 
   CBrackwellConverter();
@@ -50,8 +57,9 @@ class CBrackwellConverter : public CTableConverter {
   SGuid id() override { return ID; }
   /// False also when a preset in use has no usable model.
   bool Update(CReduceObjectArray& objs, bool* presets, unsigned char count, unsigned int reserved) override;
-  /// Saves the state and gives every usable model the new parameters; tables unbuilt.
-  /// False for a null record.
+  /// Saves the state and gives every usable model the new parameters; tables unbuilt, but
+  /// those of a state released by a pop are taken back as they are when they were built
+  /// for the same records and parameters. False for a null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
   /// Restores the state saved by the matching push, tables unrebuilt; false when none.
   bool PopObjectParameters() override;
@@ -72,6 +80,8 @@ class CBrackwellConverter : public CTableConverter {
   /// Builds the preset's tables unless built; false for a preset of 4 or more or an output
   /// unit other than 4, 5.
   bool UpdateLUT(unsigned char preset);
+  /// Reads the records into the models and marks every table unbuilt; a table whose inputs
+  /// the records left as they were is taken back unrebuilt at its next use.
   bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   const CBkwConv& model(int p) const { return m_state.models[p]; }
@@ -89,6 +99,7 @@ class CBrackwellConverter : public CTableConverter {
   bool UsablePreset(unsigned char preset, uint8_t& p) const;
 
   bool m_usable[kPresets] = {};
+  CTableKey m_key;
   SObjParData m_state;
   TPushedStates<SObjParData> m_states;
   uint64_t m_tableBuilds = 0;

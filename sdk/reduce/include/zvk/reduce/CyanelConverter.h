@@ -35,6 +35,8 @@ class CCyanelConverter : public CTableConverter {
     bool valid[kPresets] = {};
     float emissivity = 1.0f;
     float distance = 2.0f;
+    /// What each table holds values for; it moves with its table.
+    CTableStamp stamps[kPresets];
   };
 
   CCyanelConverter();
@@ -49,7 +51,8 @@ class CCyanelConverter : public CTableConverter {
   std::string name() override { return "CyanelConverter"; }
   SGuid id() override { return ID; }
   /// Saves the tables and switches every calibrated model to the record's emissivity and
-  /// distance; false for a null record.
+  /// distance; the tables of a state released by a pop are taken back as they are when
+  /// they were built for the same records, emissivity and distance. False for a null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
   /// Restores the tables saved by the matching push, unrebuilt; false when none is saved.
   bool PopObjectParameters() override;
@@ -66,7 +69,8 @@ class CCyanelConverter : public CTableConverter {
   /// Builds preset `preset`'s tables when they are not valid; false for a preset of 4 or
   /// more or an output unit other than 3, 4, 5.
   bool UpdateLUT(unsigned char preset);
-  /// Reads the records into the models and invalidates every table.
+  /// Reads the records into the models and invalidates every table; a table whose inputs
+  /// the records left as they were is taken back unrebuilt at its next use.
   bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   /// The model of preset `p` (0..3).
@@ -87,6 +91,10 @@ class CCyanelConverter : public CTableConverter {
   // Inline, so the four models and their tables come in one allocation with the converter.
   CCyaMeasConv m_models[kPresets];
   bool m_calibrated[kPresets] = {};
+  /// What the last set-up gave each calibrated model: the record's fields and the object
+  /// parameters, of which a push changes the emissivity and distance only.
+  CTableKey m_inputs[kPresets];
+  CTableKey m_key;
   SObjParData m_state;
   TPushedStates<SObjParData> m_states;
   uint64_t m_tableBuilds = 0;

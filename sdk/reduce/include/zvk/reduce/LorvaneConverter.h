@@ -32,6 +32,13 @@ class CLorvaneConverter : public CTableConverter {
     std::unique_ptr<uint8_t[]> statusTables[kPresets];
     bool tableValid[kPresets] = {};
     COmbrantConv models[kPresets];
+    /// What each table holds values for; it moves with its table.
+    CTableStamp stamps[kPresets];
+    /// The calibration fields each model was set from; empty for a preset the last set-up
+    /// did not enable.
+    CTableKey calibrations[kPresets];
+    /// The object parameters the models were given.
+    CTableKey objectParameters;
   };
 
   CLorvaneConverter();
@@ -47,8 +54,9 @@ class CLorvaneConverter : public CTableConverter {
   std::string name() override { return "LorvaneConverter"; }
   SGuid id() override { return ID; }
   /// Saves the current tables and models, then gives every enabled preset's model the
-  /// record's object parameters, reusing the tables of a state released by a pop. False
-  /// for a null record.
+  /// record's object parameters, reusing the tables of a state released by a pop (as they
+  /// are, when they were built for the same calibrations and parameters). False for a
+  /// null record.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
   /// Restores the tables and models saved by the matching push, unrebuilt; false when none
   /// is saved.
@@ -66,7 +74,8 @@ class CLorvaneConverter : public CTableConverter {
   /// Builds preset `preset`'s tables when they are not valid; false for a preset of 8 or
   /// more, an output unit other than Temperature (Factory) or an unusable model.
   bool UpdateLUT(unsigned char preset);
-  /// Reads the records into the models and invalidates every table.
+  /// Reads the records into the models and invalidates every table; a table whose inputs
+  /// the records left as they were is taken back unrebuilt at its next use.
   bool InitUpdateCommon(CReduceObjectArray& objs) override;
 
   const COmbrantConv& model(int p) const { return m_current.models[p]; }
@@ -89,6 +98,7 @@ class CLorvaneConverter : public CTableConverter {
   bool m_presetEnabled[kPresets] = {};
   SObjParData m_current;
   TPushedStates<SObjParData> m_states;
+  CTableKey m_key;
   uint64_t m_tableAllocations = 0;
   uint64_t m_tableBuilds = 0;
 };

@@ -39,6 +39,13 @@ class CUserConverter : public CTableConverter {
     bool ready[kPresets] = {};
     double scale = 1.0;
     double emissivity = 1.0;
+    /// What each table holds values for: the preset's inputs generation (0: nothing) and
+    /// the scale and emissivity it was built with. It moves with its table.
+    struct SBuilt {
+      uint64_t generation = 0;
+      double scale = 1.0;
+      double emissivity = 1.0;
+    } built[kPresets];
   };
 
   CUserConverter();
@@ -53,7 +60,9 @@ class CUserConverter : public CTableConverter {
   std::string name() override { return "UserConverter"; }
   SGuid id() override { return ID; }
   bool canUseLUT() override { return !m_needIndicies; }
-  /// Saves the tables, scale and emissivity and takes the record's; false for null.
+  /// Saves the tables, scale and emissivity and takes the record's; the tables of a state
+  /// released by a pop are taken back as they are when nothing they were built from has
+  /// changed since. False for null.
   bool PushObjectParameters(CObjectParametersReduceObject* params) override;
   /// Restores exactly what the matching push saved; false when nothing is saved.
   bool PopObjectParameters() override;
@@ -162,6 +171,11 @@ class CUserConverter : public CTableConverter {
   SRadianceParams m_radiance[kPresets];
   STemperatureParams m_temperature[kPresets];
   SCommonParams m_common;
+  /// The output unit of the last set-up, which the tables hold.
+  EUnit m_setUpUnit = UNIT_ERROR;
+  /// Per preset, counts the set-ups that changed what its table is built from, apart from
+  /// the scale and emissivity that the pushes change.
+  uint64_t m_generation[kPresets] = {1, 1, 1, 1, 1, 1, 1, 1};
   bool m_pagePresent[kPresets] = {};
   double m_minTemperature[kPresets] = {};
   double m_maxTemperature[kPresets] = {};

@@ -23,6 +23,32 @@ constexpr unsigned int kRangeFromTable = 8192;
 
 bool IsOutputUnit(EUnit unit) { return unit == RADIANCE_FACTORY || unit == TEMPERATURE_FACTORY; }
 
+// Every field of the record that `CBkwConv::Init` and the forward chain read.
+void KeyCalibration(CTableKey& key, const CRecord& cal) {
+  key.Clear()
+      .Add(cal.PolyOrder)
+      .Add(cal.C0)
+      .Add(cal.C1)
+      .Add(cal.C2)
+      .Add(cal.C3)
+      .Add(cal.C4)
+      .Add(cal.C5)
+      .Add(cal.C6)
+      .Add(cal.BGValue)
+      .Add(cal.R)
+      .Add(cal.B)
+      .Add(cal.F)
+      .Add(cal.AtmX)
+      .Add(cal.AtmA1)
+      .Add(cal.AtmA2)
+      .Add(cal.AtmB1)
+      .Add(cal.AtmB2)
+      .Add(cal.MinTemp)
+      .Add(cal.MaxTemp)
+      .Add(cal.MinCounts)
+      .Add(cal.MaxCounts);
+}
+
 double ToCelsius(double value, ETempType scale) {
   switch (scale) {
     case Kelvin: return value - 273.15;
@@ -68,18 +94,29 @@ bool CBrackwellConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   CObjectParametersReduceObject params;
   const auto recorded = objs.GetObjectParameters(false);
   if (recorded) params = *recorded;
+  // A read may replace the records at every frame. Every table is marked unbuilt all the
+  // same, and `UpdateLUT` takes one back only when its stamp names exactly the inputs read
+  // here, which are all that its values are a function of.
+  m_state.objectParameters.Clear().AddObjectParameters(params);
   for (int p = 0; p < kPresets; ++p) {
     const auto cal = objs.GetObjectByType<CRecord>(p, false);
     // A record whose valid flag is clear initialises its model but offers nothing, as it
     // offers no units.
     m_usable[p] = presetAvailable[p] && cal && cal->valid;
-    if (!cal) continue;
+    const bool wasSetUp = !m_state.calibrations[p].empty();
+    m_state.calibrations[p].Clear();
+    if (!cal) {
+      if (wasSetUp) ForgetEveryTable();
+      continue;
+    }
     m_state.models[p].Init(*cal, params);
+    KeyCalibration(m_state.calibrations[p], *cal);
     if (recorded) recorded->atmosphericTransmission = static_cast<float>(m_state.models[p].getUsedAtmTao());
   }
   for (bool& built : m_state.lutBuilt) built = false;
   return true;
 }
+
 
 bool CBrackwellConverter::UpdateLUT(unsigned char preset) {
   if (preset >= kPresets) return false;
@@ -93,11 +130,15 @@ bool CBrackwellConverter::UpdateLUT(unsigned char preset) {
     m_state.statusBuffers[preset] = std::make_unique<unsigned char[]>(kTable);
     m_state.statusLuts[preset] = m_state.statusBuffers[preset].get();
   }
+  const CTableKey& key = TableKeyOf(m_key, m_state.calibrations[preset], m_state.objectParameters);
+  CTableStamp& stamp = m_state.stamps[preset];
+  if (stamp.HoldsOrForget(key)) return m_state.lutBuilt[preset] = true;
   const CBkwConv& m = m_state.models[preset];
   if (unit == TEMPERATURE_FACTORY)
     m.SignalToTemperature(0, kLastIndex, m_state.luts[preset], m_state.statusLuts[preset], tempType);
   else
     m.SignalToRadiance(0, kLastIndex, m_state.luts[preset], m_state.statusLuts[preset]);
+  stamp.Built(key);
   m_state.lutBuilt[preset] = true;
   ++m_tableBuilds;
   return true;
@@ -108,21 +149,26 @@ bool CBrackwellConverter::UpdateLUT(unsigned char preset) {
 bool CBrackwellConverter::PushObjectParameters(CObjectParametersReduceObject* params) {
   if (params == nullptr) return false;
   SObjParData next;
-  // A spare state lends only its buffers: its models hold whatever calibration was current
-  // when it was given up, the current state's hold this one.
+  // A spare state lends only its buffers and what they hold: its models hold whatever
+  // calibration was current when it was given up, the current state's hold this one, and
+  // a table is taken back only when its stamp names the new inputs.
   if (SObjParData* spare = m_states.Spare()) {
     for (int p = 0; p < kPresets; ++p) {
       next.lutBuffers[p] = std::move(spare->lutBuffers[p]);
       next.statusBuffers[p] = std::move(spare->statusBuffers[p]);
+      next.stamps[p] = std::move(spare->stamps[p]);
     }
     m_states.DropSpare();
   }
+  next.objectParameters.Clear().AddObjectParameters(*params);
   for (int p = 0; p < kPresets; ++p) {
     next.luts[p] = next.lutBuffers[p].get();
     next.statusLuts[p] = next.statusBuffers[p].get();
     next.lutBuilt[p] = false;
     next.models[p] = m_state.models[p];
-    if (m_usable[p]) next.models[p].ReInit(*params);
+    if (!m_usable[p]) continue;
+    next.models[p].ReInit(*params);
+    next.calibrations[p] = m_state.calibrations[p];
   }
   m_states.Save(m_state);
   m_state = std::move(next);

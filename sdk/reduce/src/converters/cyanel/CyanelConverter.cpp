@@ -47,9 +47,14 @@ bool CCyanelConverter::SupportedUnits(std::vector<EUnit>& units, EUnit baseUnit,
 
 bool CCyanelConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   // Nothing built for the previous records may survive a set-up, not even when it fails.
+  // A read may replace the records at every frame, so a table is still taken back
+  // unrebuilt by `UpdateLUT` when its stamp names exactly the inputs this set-up gave its
+  // model, which are all that its values are a function of; a failed set-up keys nothing.
   for (int p = 0; p < kPresets; ++p) {
     m_state.valid[p] = false;
     m_calibrated[p] = false;
+    if (!m_inputs[p].empty() && !presetAvailable[p]) ForgetEveryTable();
+    m_inputs[p].Clear();
   }
   CObjectParametersReduceObject params;
   const auto recorded = objs.GetObjectParameters(false);
@@ -69,7 +74,11 @@ bool CCyanelConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   for (int p = 0; p < kPresets; ++p) {
     if (!presetAvailable[p]) continue;
     const auto cal = objs.GetObjectByType<CCyanelFactoryCalReduceObject>(p, false);
-    if (!cal || !cal->valid) return false;
+    if (!cal || !cal->valid) {
+      for (CTableKey& inputs : m_inputs) inputs.Clear();
+      ForgetEveryTable();
+      return false;
+    }
 
     _adjust_par_t adjust{};
     adjust.adjustMode = 2;
@@ -130,6 +139,44 @@ bool CCyanelConverter::InitUpdateCommon(CReduceObjectArray& objs) {
     info.TSTemp2 = cal->TSTemp2;
     m_models[p].UpdateFromTempSens(&info);
     m_calibrated[p] = true;
+    m_inputs[p]
+        .AddObjectParameters(params)
+        .Add(cal->RBFGain)
+        .Add(cal->RBFOffset)
+        .Add(cal->TCPModel)
+        .Add(cal->TCPGain)
+        .Add(cal->TCPR)
+        .Add(cal->TCPB)
+        .Add(cal->TCPF)
+        .Add(cal->TCP0)
+        .Add(cal->TCP1)
+        .Add(cal->TCP2)
+        .Add(cal->TCP3)
+        .Add(cal->TCP4)
+        .Add(cal->TCP5)
+        .Add(cal->TCP6)
+        .Add(cal->lastDrift)
+        .Add(cal->R)
+        .Add(cal->B)
+        .Add(cal->F)
+        .Add(cal->AtmA1)
+        .Add(cal->AtmA2)
+        .Add(cal->AtmB1)
+        .Add(cal->AtmB2)
+        .Add(cal->AtmX)
+        .Add(cal->TMax)
+        .Add(cal->TMaxWarn)
+        .Add(cal->TMaxClip)
+        .Add(cal->TMin)
+        .Add(cal->TMinWarn)
+        .Add(cal->TMinClip)
+        .Add(cal->GLens)
+        .Add(cal->GeThick)
+        .Add(cal->GeAbs)
+        .Add(cal->GeK)
+        .Add(cal->TSTemp0)
+        .Add(cal->TSTemp1)
+        .Add(cal->TSTemp2);
     if (recorded) recorded->atmosphericTransmission = static_cast<float>(m_models[p].getUsedAtmTao());
   }
   return true;
@@ -144,6 +191,9 @@ bool CCyanelConverter::UpdateLUT(unsigned char preset) {
   }
   m_state.values[preset] = m_state.ownedValues[preset].get();
   m_state.status[preset] = m_state.ownedStatus[preset].get();
+  const CTableKey& key = TableKeyOf(m_key, m_inputs[preset], m_state.emissivity, m_state.distance);
+  CTableStamp& stamp = m_state.stamps[preset];
+  if (stamp.HoldsOrForget(key)) return m_state.valid[preset] = true;
   const CCyaMeasConv& m = m_models[preset];
   float* values = m_state.values[preset];
   unsigned char* status = m_state.status[preset];
@@ -153,6 +203,7 @@ bool CCyanelConverter::UpdateLUT(unsigned char preset) {
     m.imgToRad(0, kLastIndex, values, status);
   else
     m.imgToObjectSignal(0, kLastIndex, values, status);
+  stamp.Built(key);
   m_state.valid[preset] = true;
   ++m_tableBuilds;
   return true;
@@ -178,6 +229,7 @@ bool CCyanelConverter::PushObjectParameters(CObjectParametersReduceObject* param
     for (int p = 0; p < kPresets; ++p) {
       m_state.ownedValues[p] = std::move(spare->ownedValues[p]);
       m_state.ownedStatus[p] = std::move(spare->ownedStatus[p]);
+      m_state.stamps[p] = std::move(spare->stamps[p]);
     }
     m_states.DropSpare();
   }

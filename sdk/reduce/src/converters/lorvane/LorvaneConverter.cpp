@@ -17,6 +17,25 @@ namespace {
 
 constexpr unsigned short kLastLevel = 65535;
 
+// Every field `COmbrantConv::SetOmbrant` reads.
+void KeyCalibration(CTableKey& key, const CLorvaneFactoryCalReduceObject& cal) {
+  key.Clear()
+      .Add(cal.TypeID)
+      .Add(cal.A)
+      .Add(cal.B)
+      .Add(cal.C)
+      .Add(cal.D)
+      .Add(cal.E)
+      .Add(cal.F)
+      .Add(cal.StreamP2)
+      .Add(cal.Underflow)
+      .Add(cal.Overflow)
+      .Add(cal.TMin)
+      .Add(cal.TMax)
+      .Add(cal.CameraTemp)
+      .Add(cal.IntTime);
+}
+
 }  // namespace
 
 CLorvaneConverter::CLorvaneConverter() : CTableConverter(kLastLevel, kPresets, false) {}
@@ -41,18 +60,28 @@ bool CLorvaneConverter::InitUpdateCommon(CReduceObjectArray& objs) {
     params.estAtmosphericTransmission = recorded->estAtmosphericTransmission;
     params.atmosphereTemp = recorded->atmosphereTemp;
   }
+  // A read may replace the records at every frame. The tables are invalidated all the same,
+  // and `UpdateLUT` takes one back unrebuilt only when its stamp names exactly the inputs
+  // read here, which are all that its values are a function of.
+  m_current.objectParameters.Clear().AddObjectParameters(params);
   for (int p = 0; p < kPresets; ++p) {
     m_presetEnabled[p] = false;
     m_current.tableValid[p] = false;
-    if (!presetAvailable[p]) continue;
-    const auto cal = objs.GetObjectByType<CLorvaneFactoryCalReduceObject>(p, false);
-    if (!cal || !cal->valid) continue;
+    const bool wasSetUp = !m_current.calibrations[p].empty();
+    m_current.calibrations[p].Clear();
+    const auto cal = presetAvailable[p] ? objs.GetObjectByType<CLorvaneFactoryCalReduceObject>(p, false) : nullptr;
+    if (!cal || !cal->valid) {
+      if (wasSetUp) ForgetEveryTable();
+      continue;
+    }
     m_current.models[p].SetOmbrant(*cal);
     m_current.models[p].SetObjectParameters(params);
+    KeyCalibration(m_current.calibrations[p], *cal);
     m_presetEnabled[p] = true;
   }
   return true;
 }
+
 
 bool CLorvaneConverter::UpdateLUT(unsigned char preset) {
   if (preset >= kPresets) return false;
@@ -63,9 +92,13 @@ bool CLorvaneConverter::UpdateLUT(unsigned char preset) {
     ++m_tableAllocations;
   }
   if (unit != TEMPERATURE_FACTORY) return false;
+  const CTableKey& key = TableKeyOf(m_key, m_current.calibrations[preset], m_current.objectParameters);
+  CTableStamp& stamp = m_current.stamps[preset];
+  if (stamp.HoldsOrForget(key)) return m_current.tableValid[preset] = true;
   if (!m_current.models[preset].DLToTemp(0, kLastLevel, m_current.valueTables[preset].get(),
                                          m_current.statusTables[preset].get(), tempType))
     return false;
+  stamp.Built(key);
   m_current.tableValid[preset] = true;
   ++m_tableBuilds;
   return true;
@@ -76,19 +109,25 @@ bool CLorvaneConverter::UpdateLUT(unsigned char preset) {
 bool CLorvaneConverter::PushObjectParameters(CObjectParametersReduceObject* params) {
   if (params == nullptr) return false;
   const SObjParData& pushed = m_states.Save(m_current);
-  // Only the tables of a released state are worth having: its models may hold a
-  // calibration from before the last Update, so the models come from the state just saved.
+  // Only the tables of a released state are worth having, with their stamps: its models
+  // may hold a calibration from before the last Update, so the models come from the state
+  // just saved, and a table is taken back only when its stamp names the new inputs.
   if (SObjParData* released = m_states.Spare()) {
     for (int p = 0; p < kPresets; ++p) {
       m_current.valueTables[p] = std::move(released->valueTables[p]);
       m_current.statusTables[p] = std::move(released->statusTables[p]);
+      m_current.stamps[p] = std::move(released->stamps[p]);
     }
     m_states.DropSpare();
   }
+  m_current.objectParameters.Clear().AddObjectParameters(*params);
   for (int p = 0; p < kPresets; ++p) {
     m_current.models[p] = pushed.models[p];
     m_current.tableValid[p] = false;
-    if (m_presetEnabled[p]) m_current.models[p].SetObjectParameters(*params);
+    if (m_presetEnabled[p]) {
+      m_current.models[p].SetObjectParameters(*params);
+      m_current.calibrations[p] = pushed.calibrations[p];
+    }
   }
   return true;
 }

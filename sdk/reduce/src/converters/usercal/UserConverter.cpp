@@ -120,7 +120,8 @@ bool CUserConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   // What the tables were built from, to keep them across a set-up that changes nothing.
   const SCommonParams before = m_common;
   const bool lookupBefore = m_useLookup, polyBefore = m_useTempPoly;
-  const EUnit unitBefore = unit;
+  // `Init` has set the new unit before it comes here: the tables' unit is the last set-up's.
+  const EUnit unitBefore = m_setUpUnit;
 
   m_needIndicies = false;
   m_useLookup = true;
@@ -190,10 +191,13 @@ bool CUserConverter::InitUpdateCommon(CReduceObjectArray& objs) {
     // The table is stale when what it is built from changed, not when a fit was first made
     // (a preset without a page never has a temperature fit, and its table would be rebuilt
     // at every set-up).
-    tableInputsChanged[p] = orderBefore != m_order[p] || coeffsBefore != m_coeffs[p] ||
-                            tempOrderBefore != m_tempOrder[p] || tempCoeffsBefore != m_tempCoeffs[p] ||
-                            lookupBeforeR != m_lookupRadiance[p] || lookupBeforeT != m_lookupTemperature[p] ||
-                            backgroundBefore != m_backgroundValue[p] ||
+    // Bit for bit, so that a NaN coefficient does not rebuild at every frame and a -0 that
+    // turns +0 (which may flip the sign of a value or of an infinity) does.
+    tableInputsChanged[p] = orderBefore != m_order[p] || !SameBits(coeffsBefore, m_coeffs[p]) ||
+                            tempOrderBefore != m_tempOrder[p] || !SameBits(tempCoeffsBefore, m_tempCoeffs[p]) ||
+                            !SameBits(lookupBeforeR, m_lookupRadiance[p]) ||
+                            !SameBits(lookupBeforeT, m_lookupTemperature[p]) ||
+                            !SameBits(backgroundBefore, m_backgroundValue[p]) ||
                             backgroundSizeBefore != m_background[p].size() || crcBefore != m_backgroundCrc[p];
   }
 
@@ -210,15 +214,20 @@ bool CUserConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   // model), so a radiance table survives a change of those.
   const bool temperature = unit == TEMPERATURE_USER;
   const bool modelChanged = lookupBefore != m_useLookup || polyBefore != m_useTempPoly;
-  const bool bandChanged = before.bandUpper != m_common.bandUpper || before.bandLower != m_common.bandLower;
+  const bool bandChanged =
+      !SameBits(before.bandUpper, m_common.bandUpper) || !SameBits(before.bandLower, m_common.bandLower);
   const bool everythingChanged =
-      unitBefore != unit || before.scale != m_common.scale ||
-      (temperature && (modelChanged || before.emissivity != m_common.emissivity ||
+      unitBefore != unit || !SameBits(before.scale, m_common.scale) ||
+      (temperature && (modelChanged || !SameBits(before.emissivity, m_common.emissivity) ||
                        before.tempType != m_common.tempType || (Model() == EModel::Band && bandChanged)));
+  m_setUpUnit = unit;
   // A change for all presets also reaches those not in the recording now, whose tables
   // would otherwise come back stale when they return.
-  for (int p = 0; p < kPresets; ++p)
-    if (everythingChanged || (presetAvailable[p] && tableInputsChanged[p])) m_state.ready[p] = false;
+  for (int p = 0; p < kPresets; ++p) {
+    if (!everythingChanged && !(presetAvailable[p] && tableInputsChanged[p])) continue;
+    m_state.ready[p] = false;
+    ++m_generation[p];
+  }
   return true;
 }
 
@@ -248,6 +257,8 @@ bool CUserConverter::PushObjectParameters(CObjectParametersReduceObject* params)
   TakeObjectParameters(*params);
   m_common.scale = m_scale;
   m_common.emissivity = m_emissivity;
+  // The spare's tables come back only through `UpdateLUT`, when what they were built with
+  // is what this push now holds.
   for (bool& ready : m_state.ready) ready = false;
   return true;
 }
@@ -270,6 +281,15 @@ bool CUserConverter::UpdateLUT(unsigned char preset) {
   // coefficients of no page: building its table would read coefficients that are not there.
   if (!m_presetValid[p]) return false;
   if (m_state.ready[p]) return true;
+  SObjParData::SBuilt& built = m_state.built[p];
+  if (m_state.ownedValues[p] && built.generation == m_generation[p] && SameBits(built.scale, m_scale) &&
+      SameBits(built.emissivity, m_emissivity)) {
+    m_state.values[p] = m_state.ownedValues[p].get();
+    m_state.status[p] = m_state.ownedStatus[p].get();
+    m_state.ready[p] = true;
+    return true;
+  }
+  built.generation = 0;
   if (!m_state.ownedValues[p]) {
     // Zero-filled, so that an order without a rule shows the single-value result 0.
     m_state.ownedValues[p] = std::make_unique<float[]>(kTable);
@@ -283,6 +303,7 @@ bool CUserConverter::UpdateLUT(unsigned char preset) {
   zvk::reduce::CountsToRadiance(0, kLastIndex, values, m_state.status[p], false, 0.0, 0.0, 0.0, 0.0,
                                 DataOrNull(m_coeffs[p]), m_order[p], m_backgroundValue[p], m_scale);
   if (unit == TEMPERATURE_USER) TemperatureInPlace(p, STypedData{values, Flt32}, kTable);
+  built = {m_generation[p], m_scale, m_emissivity};
   m_state.ready[p] = true;
   ++m_tableBuilds;
   return true;
