@@ -14,7 +14,11 @@
 // - late_share: of the frames due in that time (rate x seconds x documents), the share
 //   whose picture did not arrive within one period of the tick that asked for it, whether
 //   it came later or never (a tick that found the previous one still queued is merged
-//   with it by the worker, and its frame never comes).
+//   with it by the worker, and its frame never comes);
+// - cpu_ms_per_picture: the CPU time of all the process's threads over the measured time
+//   for each picture that arrived. The same cases run on the scheduler's default threads
+//   (threads:0) and on one (threads:1), so that what the idle threads of the scheduler cost
+//   between frames shows beside the work itself, at the rate a user plays at.
 //
 // Recordings, written into a temporary folder on first use and shown in degrees Celsius
 // through PE and the "Ironbow" palette:
@@ -41,7 +45,9 @@
 #include <string>
 #include <vector>
 
+#include "BenchCpu.h"
 #include "BenchGui.h"
+#include "BenchThreads.h"
 #include "SFMOVSample.h"
 #include "document/DocumentModel.h"
 #include "document/DocumentModelWorker.h"
@@ -224,9 +230,11 @@ size_t OnTime(const std::vector<Clock::time_point>& ticks, const std::vector<Clo
     return onTime;
 }
 
-// range(0), range(1): frame size; range(2): documents playing; range(3): rate in Hz.
+// range(0), range(1): frame size; range(2): documents playing; range(3): rate in Hz;
+// range(4): threads of the scheduler, 0 for its default.
 void BM_DocumentsPlaying(benchmark::State& state)
 {
+    CBenchThreads threads(state.range(4));
     const auto w = static_cast<uint32_t>(state.range(0));
     const int count = static_cast<int>(state.range(2));
     const double rate = static_cast<double>(state.range(3));
@@ -252,8 +260,11 @@ void BM_DocumentsPlaying(benchmark::State& state)
     const double seconds = PlaySeconds();
     const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     std::vector<Clock::time_point> ticks;
+    double cpu = 0;
     for (auto _ : state) {
+        const double before = bench::ProcessCpuSeconds();
         Play(documents, rate, seconds, ticks);
+        cpu += bench::ProcessCpuSeconds() - before;
         state.SetIterationTime(seconds);
     }
     double pictures = 0, slowest = 1e300, late = 0;
@@ -272,16 +283,19 @@ void BM_DocumentsPlaying(benchmark::State& state)
     state.counters["pictures_per_s_min"] = slowest;
     state.counters["late_share"] = late / (static_cast<double>(ticks.size()) * count);
     state.counters["celsius"] = celsius;
+    state.counters["cpu_ms_per_picture"] = pictures > 0 ? 1e3 * cpu / (pictures * seconds * double(state.iterations())) : 0.0;
 }
 
 void Cases(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"w", "h", "documents", "hz"});
-    for (const int64_t documents : {1, 4}) {
-        b->Args({640, 512, documents, 100});
-        b->Args({1280, 1024, documents, 60});
+    b->ArgNames({"w", "h", "documents", "hz", "threads"});
+    for (const int64_t threads : {0, 1}) {
+        for (const int64_t documents : {1, 4}) {
+            b->Args({640, 512, documents, 100, threads});
+            b->Args({1280, 1024, documents, 60, threads});
+        }
     }
-    b->Args({1280, 1024, 8, 60});
+    b->Args({1280, 1024, 8, 60, 0});
     b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
