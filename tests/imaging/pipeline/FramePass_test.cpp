@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -76,6 +77,7 @@ struct SCase {
   bool segmentation;   // the segmentation on
   bool ownEmissivity;  // one ROI measured with its own emissivity
   bool served;         // whether the pass serves records
+  EDataType type = Flt32;  // the recording's pixels
 };
 
 // 300 x 517 cuts into bands of 218 rows, the last one short; 1000 x 200 into bands of 65
@@ -89,6 +91,10 @@ const SCase kCases[] = {
     {"filter_active", 300, 517, true, Kelvin, true, false, false, false},
     {"segmentation_on", 300, 517, true, Kelvin, false, true, false, false},
     {"one_band", 64, 64, true, Kelvin, false, false, false, false},
+    {"corrected_base_unit", 300, 517, true, Celsius, false, false, false, true},
+    {"uint16_corrected_base_unit", 300, 517, true, Celsius, false, false, false, true, UInt16},
+    {"uint16_corrected_and_converted", 300, 517, true, Kelvin, false, false, false, true, UInt16},
+    {"int16_converted_only", 300, 517, false, Kelvin, false, false, false, true, Int16},
 };
 
 std::string Name(const ::testing::TestParamInfo<SCase>& info) { return info.param.name; }
@@ -104,13 +110,20 @@ struct SDocument {
     test::CFakeImagerStream& s = recording->at(0);
     s.w = c.w;
     s.h = c.h;
-    s.type = Flt32;
-    s.pixelType = pixelFlt32;
+    s.type = c.type;
+    s.pixelType = c.type == Flt32 ? pixelFlt32 : (c.type == UInt16 ? pixelUInt16 : pixelInt16);
     s.base = TEMPERATURE_FACTORY;
     s.baseTemp = Celsius;
     s.presets.assign(kFrames, 0);
     const uint32_t w = c.w, h = c.h;
-    s.pixel = [w, h](uint32_t f, uint32_t x, uint32_t y) { return Scene(f, x, y, w, h); };
+    if (c.type == Flt32)
+      s.pixel = [w, h](uint32_t f, uint32_t x, uint32_t y) { return Scene(f, x, y, w, h); };
+    else
+      // Whole degrees, NaNs and the far values kept inside the integers' range.
+      s.pixel = [w, h](uint32_t f, uint32_t x, uint32_t y) {
+        const double v = Scene(f, x, y, w, h);
+        return std::isnan(v) ? 0.0 : std::min(v, 30000.0);
+      };
     if (c.correction)
       recording->addRecords = [w, h](reduce::CReduceObjectArray& records) { AddCorrection(records, w, h); };
     test::FakeCatalogue()[key] = recording;

@@ -67,7 +67,7 @@ TEST_P(StatsBandsTest, BandsInAnyOrderGiveTheWholeFrameRecordsAndMasks) {
   const uint8_t* st = c.status ? status.data() : nullptr;
 
   CBandedStats banded;
-  ASSERT_TRUE(banded.Begin(c.w, c.h, 1 + masks.size()));
+  ASSERT_TRUE(banded.Begin(c.w, c.h, Flt32, 1 + masks.size()));
   banded.SetRegion(0, {});
   for (size_t k = 0; k < masks.size(); ++k)
     banded.SetRegion(1 + k, {masks[k].bytes.data(), stride, masks[k].left, masks[k].top, masks[k].right,
@@ -109,11 +109,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatsBandsTest, ::testing::ValuesIn(kBandCases),
 
 TEST(StatsBands, RefusesFramesGetStatsRefuses) {
   CBandedStats banded;
-  EXPECT_FALSE(banded.Begin(0, 10, 1));
-  EXPECT_FALSE(banded.Begin(10, 0, 1));
-  EXPECT_FALSE(banded.Begin(65536, 65536, 1));
+  EXPECT_FALSE(banded.Begin(0, 10, Flt32, 1));
+  EXPECT_FALSE(banded.Begin(10, 0, Flt32, 1));
+  EXPECT_FALSE(banded.Begin(65536, 65536, Flt32, 1));
+  EXPECT_FALSE(banded.Begin(10, 10, Flt64, 1));
   // Out-of-range regions and bands are ignored, and a record is left as it was.
-  ASSERT_TRUE(banded.Begin(4, 4, 1));
+  ASSERT_TRUE(banded.Begin(4, 4, Flt32, 1));
   const float image[16] = {};
   banded.MeasureBand(1, 0, image, nullptr);
   banded.MeasureBand(0, 5, image, nullptr);

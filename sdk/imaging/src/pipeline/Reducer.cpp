@@ -176,7 +176,7 @@ bool CReducer::ReducePlain() {
       // with their own object parameters and the emissivity search read it later; where
       // nothing was corrected they read the frame itself.
       STypedData holder;
-      banded = ReduceBanded(true, bandedResult);
+      banded = ReduceBanded(CFramePass::kCorrectConvert, bandedResult);
       if (banded) {
         converted = bandedResult.converted;
         holder = bandedResult.holder;
@@ -187,14 +187,18 @@ bool CReducer::ReducePlain() {
       if (holder.data == d.original.data) d.correctedView = d.original.view();
     } else {
       d.convertedView = d.correctedView;
-      ClearStatus(d);
-      m_context.ApplyNUC(Typed(d.original), Typed(d.corrected), d.numPixels);
+      reduce::CConvertContext::SBandedResult ignored;
+      banded = ReduceBanded(CFramePass::kCorrect, ignored);
+      if (!banded) {
+        ClearStatus(d);
+        m_context.ApplyNUC(Typed(d.original), Typed(d.corrected), d.numPixels);
+      }
     }
   } else {
     d.correctedView = d.original.view();
     if (m_context.needToConvert()) {
       d.convertedView = d.converted.view();
-      banded = ReduceBanded(false, bandedResult);
+      banded = ReduceBanded(CFramePass::kConvert, bandedResult);
       if (banded)
         converted = bandedResult.ok;
       else
@@ -212,10 +216,11 @@ bool CReducer::ReducePlain() {
   return true;
 }
 
-bool CReducer::ReduceBanded(bool correct, reduce::CConvertContext::SBandedResult& result) {
+bool CReducer::ReduceBanded(CFramePass::EMode mode, reduce::CConvertContext::SBandedResult& result) {
   SImageData& d = *m_imageData;
-  if (!m_framePass.Applies(d, *m_rois, filtersActive())) return false;
-  return m_framePass.Run(m_context, d, *m_rois, correct, result);
+  if (!m_framePass.Applies(d, filtersActive(), mode == CFramePass::kCorrect ? d.corrected : d.converted))
+    return false;
+  return m_framePass.Run(m_context, d, *m_rois, mode, result);
 }
 
 void CReducer::RunFilterChain() {

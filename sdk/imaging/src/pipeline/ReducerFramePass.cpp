@@ -21,26 +21,26 @@ using reduce::SRoi;
 CFramePass::CFramePass() = default;
 CFramePass::~CFramePass() = default;
 
-bool CFramePass::Applies(const SImageData& d, const reduce::CRoiList& rois, bool filtersActive) const {
-  (void)rois;
+bool CFramePass::Applies(const SImageData& d, bool filtersActive, const TypedImage& target) const {
   if (!m_enabled || filtersActive || d.isSuperframe || d.isAbated) return false;
   // The segmentation marks the status bytes the statistics read after the pass.
   if (m_segmentation != nullptr && m_segmentation->enabled()) return false;
-  if (d.converted.type != Flt32 || d.converted.data == nullptr || d.status.data == nullptr) return false;
+  if (!reduce::CBandedStats::Measures(target.type) || target.data == nullptr || d.status.data == nullptr) return false;
   if (d.width == 0 || d.height == 0 || d.numPixels != uint32_t{d.width} * d.height) return false;
-  if (d.converted.width * d.converted.height < d.numPixels || d.status.width * d.status.height < d.numPixels)
-    return false;
+  if (target.width * target.height < d.numPixels || d.status.width * d.status.height < d.numPixels) return false;
   size_t rowsPerBand = 0, bands = 0;
   reduce::CBandedStats::Layout(d.width, d.height, rowsPerBand, bands);
   // A frame of one band is measured on the calling thread by the stages anyway.
   return bands >= 2;
 }
 
-bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const reduce::CRoiList& rois, bool correct,
+bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const reduce::CRoiList& rois, EMode mode,
                      reduce::CConvertContext::SBandedResult& result) {
   m_stamped = false;
   m_width = d.width, m_height = d.height;
-  m_image = static_cast<const float*>(d.converted.data);
+  const TypedImage& target = mode == kCorrect ? d.corrected : d.converted;
+  m_image = target.data;
+  m_type = target.type;
   m_status = static_cast<const uint8_t*>(d.status.data);
   const EIsothermUnit unit = reduce::DataUnitToIsothermUnit(d.unit, d.temperatureType);
   m_masked.clear();
@@ -63,7 +63,7 @@ bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const redu
                         static_cast<uint32_t>(r.bottom)});
   }
   const size_t regions = 1 + m_masked.size() + m_isotherms.size();
-  if (!m_stats.Begin(d.width, d.height, regions)) return false;
+  if (!m_stats.Begin(d.width, d.height, m_type, regions)) return false;
   m_stats.SetRegion(0, {});
   for (size_t i = 0; i < m_masked.size(); ++i) {
     const SMasked& m = m_masked[i];
@@ -86,10 +86,11 @@ bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const redu
   size_t bands = 0;
   reduce::CBandedStats::Layout(d.width, d.height, m_rowsPerBand, bands);
   const STypedData src{d.original.data, d.original.type};
-  const STypedData corrected{d.corrected.data, d.corrected.type};
-  const STypedData dst{d.converted.data, d.converted.type};
+  // Corrected only, the correction writes straight into the target.
+  const STypedData corrected{mode == kCorrect ? nullptr : d.corrected.data, d.corrected.type};
+  const STypedData dst{target.data, target.type};
   return context.CorrectAndConvertBands(src, corrected, dst, static_cast<uint8_t*>(d.status.data), d.numPixels,
-                                        correct, m_rowsPerBand * d.width, bands, &BandHook, this, result);
+                                        mode != kConvert, m_rowsPerBand * d.width, bands, &BandHook, this, result);
 }
 
 void CFramePass::BandHook(const void* context, size_t band, size_t, size_t) {
@@ -100,8 +101,9 @@ void CFramePass::Band(size_t band) const {
   const size_t y0 = band * m_rowsPerBand, y1 = std::min<size_t>(m_height, y0 + m_rowsPerBand);
   const size_t regions = 1 + m_masked.size();
   for (size_t r = 0; r < regions; ++r) m_stats.MeasureBand(r, band, m_image, m_status);
-  const TypedImageView image{Flt32, const_cast<float*>(m_image), m_width, m_height, 1, size_t{m_width} * 4,
-                             uint64_t{m_width} * m_height * 4};
+  const size_t width = DataTypeWidth(m_type);
+  const TypedImageView image{m_type, const_cast<void*>(m_image), m_width, m_height, 1, size_t{m_width} * width,
+                             uint64_t{m_width} * m_height * width};
   for (size_t i = 0; i < m_isotherms.size(); ++i) {
     const SIsotherm& iso = m_isotherms[i];
     const TypedImageView mask{UInt8, m_masks[i].get(), m_width, m_height, 1, iso.stride,
@@ -113,7 +115,7 @@ void CFramePass::Band(size_t band) const {
 
 void CFramePass::Stamp(const SImageData& d) {
   // Only a frame that ended as the pass left it: no filter output in between.
-  if (d.finalView.data != d.converted.data || d.finalView.type != Flt32) return;
+  if (d.finalView.data != m_image || d.finalView.type != m_type) return;
   m_stamped = true;
   m_stampData = d.finalView.data;
   m_stampStatus = d.status.data;
@@ -122,8 +124,8 @@ void CFramePass::Stamp(const SImageData& d) {
 
 bool CFramePass::Current(const SImageData& d) const {
   return m_stamped && d.pixelRevision == m_stampRevision && d.finalView.data == m_stampData &&
-         d.finalView.type == Flt32 && d.finalView.width == m_width && d.finalView.height == m_height &&
-         d.finalView.rowStride == size_t{m_width} * 4 && d.status.data == m_stampStatus && d.width == m_width &&
+         d.finalView.type == m_type && d.finalView.width == m_width && d.finalView.height == m_height &&
+         d.finalView.rowStride == size_t{m_width} * DataTypeWidth(m_type) && d.status.data == m_stampStatus && d.width == m_width &&
          d.height == m_height;
 }
 

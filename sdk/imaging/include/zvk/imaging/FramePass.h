@@ -34,8 +34,9 @@ class CSegmentationUpdater;
 /// would give; otherwise it measures as before. Worker thread only; after the first frames
 /// of a given ROI list a frame allocates nothing.
 ///
-/// The pass serves only plain float frames that the conversion context converts in one
-/// element-wise pass, with no active filter, the segmentation off, status bytes present
+/// The pass serves only plain frames that the conversion context corrects and converts, or
+/// only converts, in one element-wise pass into a float frame, or only corrects into a
+/// frame of 16-bit integers or floats, with no active filter, the segmentation off, status bytes present
 /// and at least two bands; ROIs with their own emissivity or distance, colour isotherms and
 /// isotherms whose limits follow the image or the colour scale are left to their stages.
 class CFramePass {
@@ -56,12 +57,17 @@ class CFramePass {
 
   /// Whether the pass may serve this frame at all (the reducer asks before each plain
   /// frame): the conditions above that do not depend on the conversion.
-  bool Applies(const SImageData& d, const reduce::CRoiList& rois, bool filtersActive) const;
-  /// Corrects (with `correct`) and converts `d.original` into `d.converted` through
-  /// `context`, as `CorrectAndConvertBands`, gathering the results on the way. False, with
+  /// `target` is the buffer the frame is reduced into (`converted`, or `corrected` when
+  /// nothing is converted).
+  bool Applies(const SImageData& d, bool filtersActive, const TypedImage& target) const;
+  /// How the frame is reduced: corrected and converted, converted only, corrected only.
+  enum EMode { kCorrectConvert, kConvert, kCorrect };
+  /// Reduces `d.original` as `mode` says through `context` (into `d.converted`, or into
+  /// `d.corrected` for kCorrect), as `CorrectAndConvertBands`, gathering the results on
+  /// the way. False, with
   /// nothing done, when the context cannot make the banded pass; the caller then makes the
   /// plain calls. The results are not served until `Stamp`.
-  bool Run(reduce::CConvertContext& context, SImageData& d, const reduce::CRoiList& rois, bool correct,
+  bool Run(reduce::CConvertContext& context, SImageData& d, const reduce::CRoiList& rois, EMode mode,
            reduce::CConvertContext::SBandedResult& result);
   /// Marks the results of the last `Run` as those of the frame now final, once the reducer
   /// has finished it (a frame it failed is never stamped).
@@ -109,7 +115,8 @@ class CFramePass {
   std::vector<std::unique_ptr<uint8_t[]>> m_masks;
   std::vector<size_t> m_maskBytes;
   // The frame being measured.
-  const float* m_image = nullptr;
+  const void* m_image = nullptr;
+  EDataType m_type = Flt32;
   const uint8_t* m_status = nullptr;
   uint32_t m_width = 0, m_height = 0;
   size_t m_rowsPerBand = 1;

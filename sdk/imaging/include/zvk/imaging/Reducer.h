@@ -187,9 +187,9 @@ class CReducer {
   bool Buffered(bool needsSubframes) const;
   int IndexOf(const std::shared_ptr<IImageFilter>& filter) const;
 
-  // Whether the frame pass corrected (with `correct`) and converted the frame, with what
-  // the plain calls would have reported in `result`.
-  bool ReduceBanded(bool correct, reduce::CConvertContext::SBandedResult& result);
+  // Whether the frame pass reduced the frame as `mode` says, with what the plain calls
+  // would have reported in `result`.
+  bool ReduceBanded(CFramePass::EMode mode, reduce::CConvertContext::SBandedResult& result);
 
   reduce::CConvertContext m_context;
   CFramePass m_framePass;

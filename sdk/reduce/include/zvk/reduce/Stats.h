@@ -118,7 +118,7 @@ struct SStatsRegion {
 void GetStats(std::span<const SStatsRegion> regions, const TypedImageView& image,
               const TypedImageView& statusView);
 
-/// The image statistics of several regions of a float frame, gathered band by band inside
+/// The image statistics of several regions of a frame, gathered band by band inside
 /// a caller's own pass over the frame's rows (one that writes each band just before it is
 /// measured, while it is still in the core's cache). The bands are those `GetStats` cuts a
 /// frame into and are combined in the same order, so `Finish` gives exactly the record
@@ -148,17 +148,20 @@ class CBandedStats {
   /// rows [k x rowsPerBand, min(height, (k + 1) x rowsPerBand)).
   static void Layout(uint32_t width, uint32_t height, size_t& rowsPerBand, size_t& bands);
 
-  /// Starts a frame of this size with `regions` regions, every partial empty. False for a
-  /// frame `GetStats` does not measure (empty, or more than 2^31 pixels).
-  bool Begin(uint32_t width, uint32_t height, size_t regions);
+  /// Whether frames of this element type are served: float, int16 and uint16.
+  static bool Measures(EDataType type);
+  /// Starts a frame of this size and element type with `regions` regions, every partial
+  /// empty. False for a frame `GetStats` does not measure (empty, or more than 2^31
+  /// pixels) and a type `Measures` refuses.
+  bool Begin(uint32_t width, uint32_t height, EDataType type, size_t regions);
   /// Region `r`; its rectangle is clipped to the frame.
   void SetRegion(size_t r, const SRegion& region);
   /// Region `r`'s share of band `band` of `image` (packed rows of the frame's width),
   /// judged by `status` (one byte per pixel; null: none).
-  void MeasureBand(size_t r, size_t band, const float* image, const uint8_t* status);
+  void MeasureBand(size_t r, size_t band, const void* image, const uint8_t* status);
   /// Region `r`'s record from its bands, as `GetStats` writes it (the centre value read from
   /// `image` and `status`, which must still hold the pixels measured).
-  void Finish(size_t r, CStats& stats, const float* image, const uint8_t* status) const;
+  void Finish(size_t r, CStats& stats, const void* image, const uint8_t* status) const;
 
  private:
   struct SImpl;
