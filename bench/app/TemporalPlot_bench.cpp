@@ -17,6 +17,7 @@
 
 #include <opencv2/core.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -89,11 +90,16 @@ public:
         QCoreApplication::removePostedEvents(&worker, DocumentModelWorker::OrderedRequest);
     }
 
+    // The reducer's frame pass off: its reduction also measures the ROIs, which is the
+    // build's work and not the yardstick's.
     void ReadAndConvert(uint32_t f)
     {
         ir::CPipeline& pipeline = *worker.pipeline();
+        ir::CFramePass& pass = pipeline.reducer().framePass();
+        pass.setEnabled(false);
         pipeline.GetFrame(f);
         pipeline.ReduceImage();
+        pass.setEnabled(true);
     }
 
     DocumentModelWorker worker;
@@ -139,6 +145,9 @@ void BM_TemporalPlotStep(benchmark::State& state)
                         benchmark::DoNotOptimize(hi);
                     }
                 }}});
+    // Records the steps took from the reducer's frame pass, per step: 0 where it stood aside.
+    state.counters["served/step"] = double(fixture.worker.pipeline()->reducer().framePass().served()) /
+        double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetLabel(small ? "10 ROIs of 100 x 100, default threads" : "10 ROIs, 37 % of the frame, default threads");
 }
 

@@ -24,6 +24,9 @@
 // floats, status bytes, index image, picture) a 1280 x 1024 step walks about 25 MB.
 // A third case times each stage of the step apart (microseconds per frame as counters: in
 // milliseconds the stages of a few microseconds printed as "1.35m", easily read as 1.35 ms).
+// The Staged cases run the same step with the reducer's frame pass off, so that each stage
+// measures on its own as before the pass gathered the statistics and the isotherm in the
+// correction's bands.
 // There is no OpenCV counterpart of the whole step.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -82,11 +85,15 @@ bool OpenDocument(CPipeline& pipeline, uint32_t w, uint32_t h) {
   return true;
 }
 
+// kStaged: the reducer's frame pass off, each stage measuring on its own (the step as it
+// was before the pass measured in the correction's bands), for comparison in the same run.
+template <bool kStaged>
 void BM_PipelineStep(benchmark::State& state) {
   const auto w = static_cast<uint32_t>(state.range(0));
   const auto h = static_cast<uint32_t>(state.range(1));
   CBenchThreads threads(state.range(2));
   CPipeline pipeline;
+  pipeline.reducer().framePass().setEnabled(!kStaged);
   TypedImage rgb;
   if (!OpenDocument(pipeline, w, h)) {
     state.SkipWithError("the recording does not open");
@@ -117,12 +124,14 @@ void BM_PipelineStep(benchmark::State& state) {
 
 // The same step with each stage timed on its own, its share shown as a counter of
 // microseconds per frame, so that a slow step shows where its time goes.
+template <bool kStaged>
 void BM_PipelineStages(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const auto w = static_cast<uint32_t>(state.range(0));
   const auto h = static_cast<uint32_t>(state.range(1));
   CBenchThreads threads(state.range(2));
   CPipeline pipeline;
+  pipeline.reducer().framePass().setEnabled(!kStaged);
   TypedImage rgb;
   uint32_t current = 0;
   if (!OpenDocument(pipeline, w, h) ||
@@ -213,8 +222,10 @@ void MemcpySizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_Memcpy)->Apply(MemcpySizes);
-BENCHMARK(BM_PipelineStep)->Apply(Sizes);
-BENCHMARK(BM_PipelineStages)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_PipelineStep, false)->Name("BM_PipelineStep")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_PipelineStep, true)->Name("BM_PipelineStepStaged")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_PipelineStages, false)->Name("BM_PipelineStages")->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_PipelineStages, true)->Name("BM_PipelineStagesStaged")->Apply(Sizes);
 
 std::vector<zvk::bench::SRatioTable> Tables() {
   zvk::bench::SRatioTable table{"The frame step: time and ratios to memcpy of the frame and of the step's walk, "

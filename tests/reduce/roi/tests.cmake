@@ -12,6 +12,7 @@ zvk_add_test(zvk_reduce_roi_tests
     roi/RoiList_test.cpp
     roi/RoiRaster_test.cpp
     roi/Roi_test.cpp
+    roi/StatsBands_test.cpp
     roi/Stats_test.cpp
   LIBS
     zvk::reduce

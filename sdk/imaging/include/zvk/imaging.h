@@ -9,6 +9,7 @@
 #include "zvk/imaging/DisplaySubScalers.h"
 #include "zvk/imaging/FilePlayer.h"
 #include "zvk/imaging/FileSubtractionFilter.h"
+#include "zvk/imaging/FramePass.h"
 #include "zvk/imaging/FilterKernels.h"
 #include "zvk/imaging/FusionRenderer.h"
 #include "zvk/imaging/HistoryFilters.h"

@@ -86,8 +86,7 @@ void CIsothermUpdater::Update(UpdateScope scope) {
     if (!IsIsotherm(roi)) continue;
     const bool byValue = roi->trackMode == EIsothermTrackMode::ByValue;
     if ((scope == ScopeByColor && byValue) || (scope == ScopeByValue && !byValue)) continue;
-    UpdateOne(roi, unit, byValue, false);
-    Measure(*roi);
+    if (!UpdateOne(roi, unit, byValue, false)) Measure(*roi);
     UpdateArea(*roi, fov.get(), parameters.get());
   }
 }
@@ -97,18 +96,18 @@ void CIsothermUpdater::Update(unsigned index) {
   scale_->Settle();
   const reduce::TRoiPtr roi = rois_->at(index);
   if (!IsIsotherm(roi)) return;
-  UpdateOne(roi, CurrentUnit(), roi->trackMode == EIsothermTrackMode::ByValue, true);
-  Measure(*roi);
+  if (!UpdateOne(roi, CurrentUnit(), roi->trackMode == EIsothermTrackMode::ByValue, true)) Measure(*roi);
   const auto fov = data_->reduceObjects.GetFOV(false);
   const auto parameters = data_->reduceObjects.GetObjectParameters(false);
   UpdateArea(*roi, fov.get(), parameters.get());
 }
 
-void CIsothermUpdater::UpdateOne(const reduce::TRoiPtr& ptr, EIsothermUnit unit, bool valuePath, bool keepFlags) {
+bool CIsothermUpdater::UpdateOne(const reduce::TRoiPtr& ptr, EIsothermUnit unit, bool valuePath, bool keepFlags) {
   SRoi& roi = *ptr;
   const uint32_t u = Slot(unit);
-  if (u >= reduce::kIsothermUnitCount) return;
+  if (u >= reduce::kIsothermUnitCount) return false;
   const double* t = nullptr;
+  bool served = false;
   if (valuePath) {
     double lower = 0.0, upper = 0.0;
     if (!CurrentBand(roi, unit, lower, upper)) {
@@ -121,7 +120,8 @@ void CIsothermUpdater::UpdateOne(const reduce::TRoiPtr& ptr, EIsothermUnit unit,
     if (image && !roi.useMax) upper = image->stats.rawMaxValue;
     roi.isothermMin[u] = lower;
     roi.isothermMax[u] = upper;
-    reduce::UpdateIsothermBitmask(data_->finalView, MaskOf(roi), lower, upper, roi.invert);
+    served = reducer_ != nullptr && reducer_->framePass().ServeIsotherm(*data_, roi, lower, upper);
+    if (!served) reduce::UpdateIsothermBitmask(data_->finalView, MaskOf(roi), lower, upper, roi.invert);
   } else {
     if (!roi.useMin) roi.minColor = 0;
     if (!roi.useMax) roi.maxColor = 255;
@@ -134,18 +134,24 @@ void CIsothermUpdater::UpdateOne(const reduce::TRoiPtr& ptr, EIsothermUnit unit,
       roi.isothermMax[u] = t[roi.maxColor + 1];
     }
   }
-  if (keepFlags) return;
+  if (keepFlags) return served;
   roi.dirty[u] = false;
   if (!t && scale_->coloursPending()) {
     waiting_.emplace_back(ptr, u);
-    return;
+    return served;
   }
   if (!t) t = scale_->scale();
   roi.minValueScaled = ValueToScale(roi.isothermMin[u], t);
   roi.maxValueScaled = ValueToScale(roi.isothermMax[u], t);
+  return served;
 }
 
-bool CIsothermUpdater::CurrentBand(const SRoi& roi, EIsothermUnit unit, double& lower, double& upper) const {
+bool CIsothermUpdater::FixedValueBand(const SRoi& roi, EIsothermUnit unit, double& lower, double& upper) {
+  if (!roi.useMin || !roi.useMax || Slot(unit) >= reduce::kIsothermUnitCount) return false;
+  return CurrentBand(roi, unit, lower, upper);
+}
+
+bool CIsothermUpdater::CurrentBand(const SRoi& roi, EIsothermUnit unit, double& lower, double& upper) {
   const uint32_t u = Slot(unit);
   if (!roi.dirty[u]) {
     lower = roi.isothermMin[u];

@@ -17,10 +17,12 @@ CPipeline::CPipeline()
     : m_filePlayer(&m_imageData),
       m_reducer(&m_imageData, &m_rois),
       m_segmentation(&m_imageData),
-      m_stats(&m_imageData, &m_rois),
+      m_stats(&m_imageData, &m_rois, &m_reducer),
       m_scale(&m_imageData, &m_rois, &m_segmentation),
       m_isotherms(&m_imageData, &m_rois, &m_scale, &m_reducer),
-      m_renderer(&m_imageData, &m_rois, &m_scale) {}
+      m_renderer(&m_imageData, &m_rois, &m_scale) {
+  m_reducer.framePass().setSegmentation(&m_segmentation);
+}
 
 CPipeline::~CPipeline() = default;
 

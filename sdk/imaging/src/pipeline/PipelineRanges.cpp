@@ -113,6 +113,7 @@ void CPipeline::ClearSegmentation() {
   m_scale.Settle();
   auto* status = static_cast<uint8_t*>(m_imageData.status.data);
   if (status == nullptr) return;
+  ++m_imageData.pixelRevision;
   const uint64_t held = m_imageData.status.width * m_imageData.status.height;
   const uint64_t count = held < m_imageData.numPixels ? held : m_imageData.numPixels;
   constexpr auto kKept = static_cast<uint8_t>(~(kSegmentationAbove | kSegmentationBelow));

@@ -119,6 +119,10 @@ bool CReducer::Buffered(bool needsSubframes) const {
 
 bool CReducer::ReduceImage() {
   SImageData& d = *m_imageData;
+  // Whatever happens below, the final frame and its status bytes are no longer the ones
+  // measured before.
+  ++d.pixelRevision;
+  m_framePass.Invalidate();
   if (d.unit != m_unit || d.temperatureType != m_tempType) {
     if (!d.reduceObjects.GetSourceInfo(false)) return false;
     // A refused unit leaves the context on its previous converter; recording the new unit
@@ -161,6 +165,8 @@ bool CReducer::ReducePlain() {
   if (d.preset < 8) flags[d.preset] = true;
   if (!m_context.Update(flags, 8, 0)) return FailFrame();
   bool converted = true;
+  bool banded = false;
+  reduce::CConvertContext::SBandedResult bandedResult;
   if (m_context.needToApplyNUC()) {
     d.correctedView = d.corrected.view();
     if (m_context.needToConvert()) {
@@ -170,20 +176,34 @@ bool CReducer::ReducePlain() {
       // with their own object parameters and the emissivity search read it later; where
       // nothing was corrected they read the frame itself.
       STypedData holder;
-      m_context.CorrectAndConvert(Typed(d.original), Typed(d.corrected), Typed(d.converted),
-                                  static_cast<uint8_t*>(d.status.data), d.numPixels, &converted, &holder);
+      banded = ReduceBanded(CFramePass::kCorrectConvert, bandedResult);
+      if (banded) {
+        converted = bandedResult.converted;
+        holder = bandedResult.holder;
+      } else {
+        m_context.CorrectAndConvert(Typed(d.original), Typed(d.corrected), Typed(d.converted),
+                                    static_cast<uint8_t*>(d.status.data), d.numPixels, &converted, &holder);
+      }
       if (holder.data == d.original.data) d.correctedView = d.original.view();
     } else {
       d.convertedView = d.correctedView;
-      ClearStatus(d);
-      m_context.ApplyNUC(Typed(d.original), Typed(d.corrected), d.numPixels);
+      reduce::CConvertContext::SBandedResult ignored;
+      banded = ReduceBanded(CFramePass::kCorrect, ignored);
+      if (!banded) {
+        ClearStatus(d);
+        m_context.ApplyNUC(Typed(d.original), Typed(d.corrected), d.numPixels);
+      }
     }
   } else {
     d.correctedView = d.original.view();
     if (m_context.needToConvert()) {
       d.convertedView = d.converted.view();
-      converted = m_context.Convert(Typed(d.original), Typed(d.converted), static_cast<uint8_t*>(d.status.data),
-                                    d.numPixels);
+      banded = ReduceBanded(CFramePass::kConvert, bandedResult);
+      if (banded)
+        converted = bandedResult.ok;
+      else
+        converted = m_context.Convert(Typed(d.original), Typed(d.converted), static_cast<uint8_t*>(d.status.data),
+                                      d.numPixels);
     } else {
       d.convertedView = d.original.view();
       ClearStatus(d);
@@ -192,11 +212,20 @@ bool CReducer::ReducePlain() {
   // A refused conversion leaves the previous frame's values in `converted`.
   if (!converted) return FailFrame();
   RunFilterChain();
+  if (banded) m_framePass.Stamp(d);
   return true;
+}
+
+bool CReducer::ReduceBanded(CFramePass::EMode mode, reduce::CConvertContext::SBandedResult& result) {
+  SImageData& d = *m_imageData;
+  if (!m_framePass.Applies(d, filtersActive(), mode == CFramePass::kCorrect ? d.corrected : d.converted))
+    return false;
+  return m_framePass.Run(m_context, d, *m_rois, mode, result);
 }
 
 void CReducer::RunFilterChain() {
   SImageData& d = *m_imageData;
+  ++d.pixelRevision;
   bool ran = false;
   if (m_filtersEnabled) {
     TypedImageView view = d.convertedView;

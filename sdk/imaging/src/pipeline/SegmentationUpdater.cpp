@@ -109,8 +109,10 @@ void CSegmentationUpdater::Update() {
   double lo = 0.0, hi = 0.0;
   range_.GetRange(unit, lo, hi);
   const TypedImage& status = data_->status;
-  if (enabled_ && status.width != 0 && status.height != 0 && status.depth != 0)
+  if (enabled_ && status.width != 0 && status.height != 0 && status.depth != 0) {
+    ++data_->pixelRevision;
     GetSegmentation(status.view(), data_->finalView, lo, hi);
+  }
   unit_ = unit;
 }
 

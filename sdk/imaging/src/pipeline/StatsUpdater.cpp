@@ -11,6 +11,7 @@
 #include "zvk/Log.h"
 #include "zvk/StagedFile.h"
 #include "zvk/imaging/ImageData.h"
+#include "zvk/imaging/Reducer.h"
 #include "zvk/reduce/FOVReduceObject.h"
 #include "zvk/reduce/ObjectParametersReduceObject.h"
 #include "zvk/reduce/RoiGeometry.h"
@@ -62,7 +63,8 @@ std::string FormatDouble(EUnit unit, double value) {
   return Format("{:0.1f}", value);
 }
 
-CStatsUpdater::CStatsUpdater(SImageData* data, reduce::CRoiList* rois) : data_(data), rois_(rois) {}
+CStatsUpdater::CStatsUpdater(SImageData* data, reduce::CRoiList* rois, CReducer* reducer)
+    : data_(data), rois_(rois), reducer_(reducer) {}
 
 bool CStatsUpdater::HasFrame() const {
   const TypedImageView& frame = data_->finalView;
@@ -95,13 +97,20 @@ void CStatsUpdater::Update(std::span<const uint32_t> indices) {
   for (const uint32_t index : indices) {
     const reduce::TRoiPtr roi = rois_->at(index);
     if (!roi || roi->type == ERoiType::Isotherm) continue;
-    if (roi->useOwnValues || !roi->bitmask) {
+    const bool served = reducer_ != nullptr && reducer_->framePass().ServeStats(*data_, *roi);
+    if (!served && (roi->useOwnValues || !roi->bitmask)) {
       Measure(*roi, fov.get(), parameters.get());
       continue;
     }
+    if (served && !roi->bitmask) {
+      MeasureGeometry(*roi, fov.get(), parameters.get());
+      continue;
+    }
+    // A served region stays in the list without its record, so that the lists and the
+    // kernel's buffers keep the size a frame that measures it needs.
     const SRect r = roi->MaskScanRect();
-    regions_.push_back({&roi->stats, MaskOf(*roi), static_cast<uint32_t>(r.left), static_cast<uint32_t>(r.top),
-                        static_cast<uint32_t>(r.right), static_cast<uint32_t>(r.bottom)});
+    regions_.push_back({served ? nullptr : &roi->stats, MaskOf(*roi), static_cast<uint32_t>(r.left),
+                        static_cast<uint32_t>(r.top), static_cast<uint32_t>(r.right), static_cast<uint32_t>(r.bottom)});
     regionRois_.push_back(roi.get());
   }
   reduce::GetStats(regions_, data_->finalView, data_->status.view());
@@ -112,7 +121,9 @@ void CStatsUpdater::Measure(SRoi& roi, const CFOVReduceObject* fov,
                             const CObjectParametersReduceObject* parameters) const {
   if (roi.type == ERoiType::Isotherm) return;
   const TypedImageView status = data_->status.view();
-  if (roi.useOwnValues) {
+  if (reducer_ != nullptr && reducer_->framePass().ServeStats(*data_, roi)) {
+    // The record the plain measurement below gives, gathered in the reducer's pass.
+  } else if (roi.useOwnValues) {
     const TypedDataSpan values{Flt32, roi.values.data(), roi.values.size()};
     reduce::GetStats(roi.stats, values, roi.status, roi.indices, status, data_->width, data_->height);
     roi.stats.centerValue = roi.centerValue;

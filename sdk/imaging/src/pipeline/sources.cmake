@@ -10,6 +10,7 @@ target_sources(zvk_imaging PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Reducer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReducerEmissivity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReducerFilters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReducerFramePass.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScaleUpdater.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SegmentationUpdater.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatsUpdater.cpp

@@ -44,42 +44,158 @@ uint8_t* At(void* data, size_t index, size_t width) { return static_cast<uint8_t
 
 }  // namespace
 
+namespace {
+
+// The arrays of one correct-and-convert pass and how each range of it is made.
+struct SPass {
+  const float* gains;
+  const short* offsets;
+  const unsigned int* map;
+  bool correct;
+  bool clamp;
+  double clampMin, clampMax;
+  STypedData src, corrected, dst;
+  uint8_t* status;
+  uint32_t n;
+  IConverter* converter;
+  size_t srcWidth, correctedWidth, dstWidth;
+  // Without a converter the conversion of equal types is a plain copy, so a corrected frame
+  // that is not kept can be corrected straight into the destination.
+  bool intoDst;
+};
+
+// Pixels [begin, end) of the pass on the calling thread; the count of map entries that
+// named no pixel. `refused` is set when the converter refused a block.
+unsigned int RunRange(const SPass& p, size_t begin, size_t end, bool& refused) {
+  if (!p.correct) {
+    const STypedData from{At(p.src.data, begin, p.srcWidth), p.src.type};
+    const STypedData to{At(p.dst.data, begin, p.dstWidth), p.dst.type};
+    uint8_t* st = p.status != nullptr ? p.status + begin : nullptr;
+    if (p.converter != nullptr) {
+      if (!p.converter->BaseToOutput(from, to, st, static_cast<unsigned int>(end - begin))) refused = true;
+    } else {
+      ConvertArray(to, from, static_cast<uint32_t>(end - begin));
+      if (st != nullptr) std::memset(st, 0, end - begin);
+    }
+    return 0;
+  }
+  alignas(64) unsigned char scratch[kBlockPixels * kWidestElement];
+  unsigned int count = 0;
+  for (size_t first = begin; first < end; first += kBlockPixels) {
+    const size_t last = std::min(end, first + kBlockPixels);
+    const size_t pixels = last - first;
+    void* keep = p.intoDst ? At(p.dst.data, first, p.dstWidth)
+                           : (p.corrected.data != nullptr ? At(p.corrected.data, first, p.correctedWidth) : scratch);
+    count += nuc::ApplyNUCPixels({keep, p.corrected.type}, p.src, first, last, p.n, p.gains, p.offsets, p.map, p.clamp,
+                                 p.clampMin, p.clampMax);
+    if (p.converter != nullptr) {
+      if (!p.converter->BaseToOutput({keep, p.corrected.type}, {At(p.dst.data, first, p.dstWidth), p.dst.type},
+                                     p.status != nullptr ? p.status + first : nullptr,
+                                     static_cast<unsigned int>(pixels)))
+        refused = true;
+      continue;
+    }
+    if (!p.intoDst)
+      ConvertArray({At(p.dst.data, first, p.dstWidth), p.dst.type}, {keep, p.corrected.type},
+                   static_cast<uint32_t>(pixels));
+    if (p.status != nullptr) std::memset(p.status + first, 0, pixels);
+  }
+  return count;
+}
+
+SPass PassOf(const float* gains, const short* offsets, const unsigned int* map, const CCorrectionCfgReduceObject* cfg,
+             STypedData src, STypedData corrected, STypedData dst, uint8_t* status, uint32_t n,
+             IConverter* converter) {
+  SPass p{};
+  p.gains = gains, p.offsets = offsets, p.map = map;
+  p.correct = cfg != nullptr;
+  if (cfg != nullptr) p.clamp = cfg->clamp, p.clampMin = cfg->clampMin, p.clampMax = cfg->clampMax;
+  p.src = src, p.corrected = corrected, p.dst = dst, p.status = status, p.n = n, p.converter = converter;
+  p.srcWidth = DataTypeWidth(src.type);
+  p.correctedWidth = DataTypeWidth(corrected.type);
+  p.dstWidth = DataTypeWidth(dst.type);
+  p.intoDst = p.correct && converter == nullptr && corrected.data == nullptr && corrected.type == dst.type;
+  return p;
+}
+
+}  // namespace
+
 unsigned int CConvertContext::CorrectAndConvertRanges(const STables& t, STypedData src, STypedData corrected,
                                                       STypedData dst, uint8_t* status, uint32_t n,
                                                       bool& converted) const {
-  const CCorrectionCfgReduceObject& cfg = *m_correctionCfg;
-  const size_t correctedWidth = DataTypeWidth(corrected.type);
-  const size_t dstWidth = DataTypeWidth(dst.type);
-  IConverter* converter = m_converter.get();
-  // Without a converter the conversion of equal types is a plain copy, so a corrected frame
-  // that is not kept can be corrected straight into the destination.
-  const bool intoDst = converter == nullptr && corrected.data == nullptr && corrected.type == dst.type;
+  const SPass pass = PassOf(t.gains, t.offsets, t.map, m_correctionCfg.get(), src, corrected, dst, status, n,
+                            m_converter.get());
   std::atomic<unsigned int> outside{0};
   std::atomic<bool> refused{false};
   ForEachRange(n, [&](size_t begin, size_t end) {
-    alignas(64) unsigned char scratch[kBlockPixels * kWidestElement];
-    unsigned int count = 0;
-    for (size_t first = begin; first < end; first += kBlockPixels) {
-      const size_t last = std::min(end, first + kBlockPixels);
-      const size_t pixels = last - first;
-      void* keep = intoDst ? At(dst.data, first, dstWidth)
-                           : (corrected.data != nullptr ? At(corrected.data, first, correctedWidth) : scratch);
-      count += nuc::ApplyNUCPixels({keep, corrected.type}, src, first, last, n, t.gains, t.offsets, t.map, cfg.clamp,
-                                   cfg.clampMin, cfg.clampMax);
-      if (converter != nullptr) {
-        if (!converter->BaseToOutput({keep, corrected.type}, {At(dst.data, first, dstWidth), dst.type},
-                                     status != nullptr ? status + first : nullptr, static_cast<unsigned int>(pixels)))
-          refused.store(true, std::memory_order_relaxed);
-        continue;
-      }
-      if (!intoDst)
-        ConvertArray({At(dst.data, first, dstWidth), dst.type}, {keep, corrected.type}, static_cast<uint32_t>(pixels));
-      if (status != nullptr) std::memset(status + first, 0, pixels);
-    }
+    bool refusedHere = false;
+    const unsigned int count = RunRange(pass, begin, end, refusedHere);
+    if (refusedHere) refused.store(true, std::memory_order_relaxed);
     if (count != 0) outside.fetch_add(count, std::memory_order_relaxed);
   });
   converted = !refused.load(std::memory_order_relaxed);
   return outside.load(std::memory_order_relaxed);
+}
+
+bool CConvertContext::CorrectAndConvertBands(STypedData src, STypedData corrected, STypedData dst, uint8_t* status,
+                                             uint32_t n, bool correct, size_t bandPixels, size_t bands,
+                                             TBandHook hook, const void* context, SBandedResult& result) {
+  if (hook == nullptr || bandPixels == 0 || bands == 0 || (bands - 1) * bandPixels >= n || bands * bandPixels < n)
+    return false;
+  if (src.data == nullptr || dst.data == nullptr || CountProcessesNothing(n)) return false;
+  if (m_converter && !m_converter->convertsElementwise()) return false;
+  if (!m_converter && !correct) return false;
+  const size_t srcBytes = size_t{n} * DataTypeWidth(src.type);
+  const size_t correctedBytes = size_t{n} * DataTypeWidth(corrected.type);
+  const size_t dstBytes = size_t{n} * DataTypeWidth(dst.type);
+  const SSpan spans[] = {{src.data, srcBytes},
+                         {correct ? corrected.data : nullptr, correctedBytes},
+                         {dst.data, dstBytes},
+                         {status, n}};
+  if (AnyOverlap(spans, std::size(spans))) return false;
+  STables t;
+  bool fits = true;
+  if (correct) {
+    // Decided before the tables are looked up, which logs a misfit: a refusal here must
+    // leave the log to the plain calls.
+    if (!m_correctionCfg || !nuc::Serves(corrected.type, src.type)) return false;
+    fits = TablesOf(m_activePreset, n, t);
+  }
+  // With nothing to correct the conversion reads the source, as CorrectAndConvert does.
+  const bool correcting = correct && t.apply;
+  const SPass pass = PassOf(t.gains, t.offsets, t.map, correcting ? m_correctionCfg.get() : nullptr, src,
+                            correcting ? corrected : STypedData{}, dst, status, n, m_converter.get());
+  std::atomic<unsigned int> outside{0};
+  std::atomic<bool> refused{false};
+  auto runBand = [&](size_t k) {
+    const size_t begin = k * bandPixels, end = std::min<size_t>(n, begin + bandPixels);
+    bool refusedHere = false;
+    const unsigned int count = RunRange(pass, begin, end, refusedHere);
+    if (refusedHere) refused.store(true, std::memory_order_relaxed);
+    if (count != 0) outside.fetch_add(count, std::memory_order_relaxed);
+    hook(context, k, begin, end);
+  };
+  if (bands == 1) {
+    runBand(0);
+  } else {
+    ForEachRangeParallel(bands, 1, [&](size_t first, size_t last) {
+      for (size_t k = first; k != last; ++k) runBand(k);
+    });
+  }
+  result.converted = !refused.load(std::memory_order_relaxed);
+  if (!correcting) {
+    result.holder = src;
+    result.ok = fits && result.converted;
+    return true;
+  }
+  result.holder = corrected;
+  const unsigned int missed = outside.load(std::memory_order_relaxed);
+  if (missed != 0)
+    logger().WriteLine(Format("CConvertContext::ApplyNUC: {} bad-pixel map entries name no pixel; those pixels "
+                              "were corrected in place",
+                              missed));
+  result.ok = missed == 0 && result.converted;
+  return true;
 }
 
 bool CConvertContext::CorrectAndConvert(STypedData src, STypedData corrected, STypedData dst, uint8_t* status,

@@ -41,47 +41,59 @@ float FloatAtMost(double bound) {
   return f;
 }
 
+// Rows [first, end) of the mask; each byte depends on its own pixel alone.
 template <typename T>
-void WriteMask(const TypedImageView& image, uint8_t* mask, size_t maskStride, double min, double max,
-               bool invert) {
+void WriteMaskRows(const TypedImageView& image, uint8_t* mask, size_t maskStride, double min, double max,
+                   bool invert, size_t first, size_t end) {
   const size_t rowElements = image.rowStride ? image.rowStride / sizeof(T) : image.width;
   const size_t width = image.width;
   const uint8_t flip = invert ? 1 : 0;
   // Float frames compare in float, four times the pixels per instruction, against limits
   // that select exactly the floats the double limits select.
   [[maybe_unused]] const float low = FloatAtLeast(min), high = FloatAtMost(max);
-  // Each byte depends on its own pixel alone, so rows split freely across the threads.
-  const size_t grain = std::max<size_t>(1, 16384 / std::max<size_t>(1, width));
-  ForEachRangeParallel(image.height, grain, [&](size_t first, size_t end) {
-    for (size_t y = first; y != end; ++y) {
-      const T* row = static_cast<const T*>(image.data) + y * rowElements;
-      uint8_t* out = mask + y * maskStride;
-      if constexpr (std::is_same_v<T, float>) {
-        size_t x = 0;
+  for (size_t y = first; y != end; ++y) {
+    const T* row = static_cast<const T*>(image.data) + y * rowElements;
+    uint8_t* out = mask + y * maskStride;
+    if constexpr (std::is_same_v<T, float>) {
+      size_t x = 0;
 #if defined(__SSE2__)
-        const __m128 lo4 = _mm_set1_ps(low), hi4 = _mm_set1_ps(high);
-        const __m128i one = _mm_set1_epi8(1), flip16 = _mm_set1_epi8(static_cast<char>(flip));
-        auto inside = [&](size_t at) {
-          const __m128 v = _mm_loadu_ps(row + at);
-          return _mm_castps_si128(_mm_and_ps(_mm_cmpge_ps(v, lo4), _mm_cmple_ps(v, hi4)));
-        };
-        for (; x + 16 <= width; x += 16) {
-          const __m128i a = _mm_packs_epi32(inside(x), inside(x + 4));
-          const __m128i b = _mm_packs_epi32(inside(x + 8), inside(x + 12));
-          const __m128i bytes = _mm_xor_si128(_mm_and_si128(_mm_packs_epi16(a, b), one), flip16);
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), bytes);
-        }
+      const __m128 lo4 = _mm_set1_ps(low), hi4 = _mm_set1_ps(high);
+      const __m128i one = _mm_set1_epi8(1), flip16 = _mm_set1_epi8(static_cast<char>(flip));
+      auto inside = [&](size_t at) {
+        const __m128 v = _mm_loadu_ps(row + at);
+        return _mm_castps_si128(_mm_and_ps(_mm_cmpge_ps(v, lo4), _mm_cmple_ps(v, hi4)));
+      };
+      for (; x + 16 <= width; x += 16) {
+        const __m128i a = _mm_packs_epi32(inside(x), inside(x + 4));
+        const __m128i b = _mm_packs_epi32(inside(x + 8), inside(x + 12));
+        const __m128i bytes = _mm_xor_si128(_mm_and_si128(_mm_packs_epi16(a, b), one), flip16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), bytes);
+      }
 #endif
-        for (; x < width; ++x)
-          out[x] = static_cast<uint8_t>(static_cast<uint8_t>((row[x] >= low) & (row[x] <= high)) ^ flip);
-      } else {
-        for (size_t x = 0; x < width; ++x) {
-          const double v = static_cast<double>(row[x]);
-          out[x] = static_cast<uint8_t>(static_cast<uint8_t>((min <= v) & (v <= max)) ^ flip);
-        }
+      for (; x < width; ++x)
+        out[x] = static_cast<uint8_t>(static_cast<uint8_t>((row[x] >= low) & (row[x] <= high)) ^ flip);
+    } else {
+      for (size_t x = 0; x < width; ++x) {
+        const double v = static_cast<double>(row[x]);
+        out[x] = static_cast<uint8_t>(static_cast<uint8_t>((min <= v) & (v <= max)) ^ flip);
       }
     }
+  }
+}
+
+template <typename T>
+void WriteMask(const TypedImageView& image, uint8_t* mask, size_t maskStride, double min, double max,
+               bool invert) {
+  // Each byte depends on its own pixel alone, so rows split freely across the threads.
+  const size_t grain = std::max<size_t>(1, 16384 / std::max<size_t>(1, image.width));
+  ForEachRangeParallel(image.height, grain, [&](size_t first, size_t end) {
+    WriteMaskRows<T>(image, mask, maskStride, min, max, invert, first, end);
   });
+}
+
+bool MaskHolds(const TypedImageView& image, const TypedImageView& mask) {
+  return image.data && mask.data && mask.width >= image.width && mask.height >= image.height &&
+         mask.rowStride >= image.width;
 }
 
 bool Offers(const std::vector<EUnit>& units, EUnit u) {
@@ -177,9 +189,8 @@ bool GuessUnitFromIsothermUnit(EIsothermUnit iso, EUnit& unit, ETempType& tempTy
 
 void UpdateIsothermBitmask(const TypedImageView& image, const TypedImageView& mask, double min,
                            double max, bool invert) {
-  if (!image.data || !mask.data) return;
   // The mask is written over the whole frame, so it must be at least that large.
-  if (mask.width < image.width || mask.height < image.height || mask.rowStride < image.width) return;
+  if (!MaskHolds(image, mask)) return;
   auto* out = static_cast<uint8_t*>(mask.data);
   switch (image.type) {
 #define ZVK_ISOTHERM_CASE(code, name, T)                                       \
@@ -188,6 +199,22 @@ void UpdateIsothermBitmask(const TypedImageView& image, const TypedImageView& ma
     break;
     ZVK_SCALAR_ELEMENT_TYPES(ZVK_ISOTHERM_CASE)
 #undef ZVK_ISOTHERM_CASE
+    default:
+      break;
+  }
+}
+
+void UpdateIsothermBitmaskRows(const TypedImageView& image, const TypedImageView& mask, double min, double max,
+                               bool invert, size_t rowBegin, size_t rowEnd) {
+  if (!MaskHolds(image, mask) || rowBegin >= rowEnd || rowEnd > image.height) return;
+  auto* out = static_cast<uint8_t*>(mask.data);
+  switch (image.type) {
+#define ZVK_ISOTHERM_ROWS_CASE(code, name, T)                                                     \
+  case EDataType(code):                                                                            \
+    if constexpr (code != 7) WriteMaskRows<T>(image, out, mask.rowStride, min, max, invert, rowBegin, rowEnd); \
+    break;
+    ZVK_SCALAR_ELEMENT_TYPES(ZVK_ISOTHERM_ROWS_CASE)
+#undef ZVK_ISOTHERM_ROWS_CASE
     default:
       break;
   }

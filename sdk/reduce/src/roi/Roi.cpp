@@ -1,5 +1,6 @@
 #include "zvk/reduce/Roi.h"
 
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 
@@ -161,7 +162,13 @@ SRoi& SRoi::operator=(const SRoi& other) {
   return *this;
 }
 
+void SRoi::MaskChanged() {
+  static std::atomic<uint64_t> last{0};
+  maskRevision = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void SRoi::CreateBitmask(uint32_t width, uint32_t height) {
+  MaskChanged();
   if (type == ERoiType::Image) {
     DestroyBitmask();
     return;
@@ -177,6 +184,7 @@ void SRoi::CreateBitmask(uint32_t width, uint32_t height) {
 }
 
 void SRoi::DestroyBitmask() {
+  MaskChanged();
   bitmask.reset();
   bitmaskWidth = bitmaskHeight = bitmaskStride = 0;
 }

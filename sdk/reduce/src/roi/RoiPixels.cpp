@@ -119,6 +119,7 @@ void RenderPolyline(const std::vector<SPointF>& p, uint8_t* mask, uint32_t strid
 
 void SRoi::UpdateBitmask() {
   if (!bitmask || type == ERoiType::Isotherm) return;
+  MaskChanged();
   std::memset(bitmask.get(), 0, static_cast<size_t>(bitmaskStride) * bitmaskHeight);
   if (scaledPoints.empty()) {
     maskBounds = {0, 0, 0, 0};

@@ -153,6 +153,10 @@ void GetStats(std::span<const SStatsRegion> regions, const TypedImageView& image
   std::vector<stats::SRegionJob>& jobs = kept->jobs;
   std::vector<stats::SBand>& parts = kept->parts;
   jobs.clear();
+  // Sized for every region offered, measured or not, so that a caller whose regions are
+  // skipped on some frames (null records) allocates nothing when they are measured again.
+  jobs.reserve(regions.size());
+  parts.reserve(regions.size() * stats::kMaxBands);
   for (const SStatsRegion& r : regions) {
     if (!r.stats || !r.mask.data || r.mask.width != image.width || r.mask.height != image.height) continue;
     stats::SRegionJob& job = jobs.emplace_back();

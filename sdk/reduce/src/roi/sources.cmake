@@ -19,6 +19,7 @@ target_sources(zvk_reduce PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RoiShapes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Stats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatsAvx2.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatsBands.cpp
 )
 # Reached only on processors with AVX2 (see StatsAvx2() in Stats.h).
 set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/HistogramAvx2.cpp ${CMAKE_CURRENT_LIST_DIR}/StatsAvx2.cpp

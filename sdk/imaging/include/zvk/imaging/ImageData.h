@@ -48,6 +48,11 @@ struct SImageData {
   bool isAbated = false;
   bool isSuperframe = false;
   uint64_t frameNumber = 0;
+  /// Raised by every stage that rewrites the final frame's values or the status bytes (the
+  /// reducer, the filter chain, the segmentation marks and their clearing), so that what the
+  /// reducer's frame pass measured is used only while those pixels are still the ones it
+  /// measured. Code that writes them through these buffers itself raises it too.
+  uint64_t pixelRevision = 0;
   TypedImage visible;  // the visible-light frame of a two-stream or dual recording
   uint64_t visibleFrameNumber = 0;
 

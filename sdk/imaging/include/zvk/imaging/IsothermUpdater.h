@@ -71,7 +71,9 @@ class CIsothermUpdater {
 
   /// Rebuilds the bitmasks, bands, statistics and areas of the isotherms the scope selects,
   /// marks their bands of the current unit current and stores their positions on the
-  /// colour scale. Run after the scale update of the same frame.
+  /// colour scale. Run after the scale update of the same frame. A ByValue isotherm whose
+  /// bitmask and statistics the reducer's frame pass already gathered for this band and
+  /// these pixels takes them from it (its bitmask buffer is exchanged for the pass's).
   void Update(UpdateScope scope);
   /// The same for the isotherm at `index` after it was edited, leaving its dirty flags and
   /// scale positions as they are; any other ROI, or an index past the list, does nothing.
@@ -96,10 +98,16 @@ class CIsothermUpdater {
   /// The inverse of `ValueToScale`.
   static double ScaleToValue(double position, const double* t);
 
+  /// The band [lower, upper] `Update` gives a ByValue isotherm in `unit` without reading
+  /// the frame or the colour scale: true only when both ends are used and the band of the
+  /// unit is current or converts from a current temperature band.
+  static bool FixedValueBand(const reduce::SRoi& roi, EIsothermUnit unit, double& lower, double& upper);
+
  private:
-  void UpdateOne(const reduce::TRoiPtr& roi, EIsothermUnit unit, bool valuePath, bool keepFlags);
+  // True when the reducer's frame pass gave the ROI its bitmask and statistics.
+  bool UpdateOne(const reduce::TRoiPtr& roi, EIsothermUnit unit, bool valuePath, bool keepFlags);
   static void PlaceWaiting(void* self);
-  bool CurrentBand(const reduce::SRoi& roi, EIsothermUnit unit, double& lower, double& upper) const;
+  static bool CurrentBand(const reduce::SRoi& roi, EIsothermUnit unit, double& lower, double& upper);
   void ColourMask(reduce::SRoi& roi) const;
   void Measure(reduce::SRoi& roi) const;
   EIsothermUnit CurrentUnit() const;

@@ -41,7 +41,10 @@ namespace zvk::ir {
 /// One frame step runs, in this order: navigation (`FirstFrame` ...), `GetFrame` or
 /// `GetSuperframe`, `Reduce` (the step ends when it fails), `UpdateSegmentation`,
 /// `UpdateStats`, `UpdateScaledRanges`, `UpdateScale`, `UpdateIsotherms(ScopeAll)`, then
-/// `RenderImage` into an RGB24 view of `renderedSize()`. A change of output unit runs
+/// `RenderImage` into an RGB24 view of `renderedSize()`. `Reduce` of a plain frame may
+/// already measure, in its one pass over the frame's bands, what `UpdateStats` and
+/// `UpdateIsotherms` would (see `CFramePass`); they take those results only while the
+/// pixels, masks and limits are still those measured, so the records stay the same. A change of output unit runs
 /// `PreChangeUnit`, `setUnit`, `setTemperatureType`, `Reduce`, `PostChangeUnit`, then the
 /// steps from `UpdateSegmentation` on. In PE mode `UpdateScale` leaves its colour pass
 /// pending and `RenderImage` runs it band by band with the render; every reader of the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zvk/TypedData.h"
+#include "zvk/imaging/FramePass.h"
 #include "zvk/imaging/ImageFilter.h"
 #include "zvk/reduce/ConvertContext.h"
 #include "zvk/reduce/TempType.h"
@@ -53,6 +54,9 @@ class CReducer {
   /// The context that converts every frame of the document (its converter follows the
   /// unit last applied by `ReduceImage`).
   reduce::CConvertContext& convertContext() { return m_context; }
+  /// The results `ReduceImage` gathered in its frame pass, for the statistics and isotherm
+  /// stages of the same step.
+  CFramePass& framePass() { return m_framePass; }
 
   // ---- Plain settings: nothing is converted before the next ReduceImage -------------
 
@@ -82,6 +86,14 @@ class CReducer {
   /// `ReduceImage`, then `ReduceRois` when it succeeded; the result of `ReduceImage`.
   bool Reduce();
   /// Corrects, merges and converts the current frame, then runs the filter chain.
+  ///
+  /// A plain frame that the frame pass serves (see `CFramePass`) is corrected and converted
+  /// band by band, and each band, while in the core's cache, is also measured: the
+  /// statistics of the whole image and of the masked ROIs and the bitmask rows and
+  /// statistics of the by-value isotherms with fixed limits. Those results are only kept:
+  /// no ROI changes here, and `CStatsUpdater::Update` and `CIsothermUpdater::Update` take
+  /// them while the pixels, masks and limits are still those measured, giving the records
+  /// they would have measured themselves.
   ///
   /// False, with every buffer and view as before, when a pending unit change cannot be
   /// applied (no source information, or the converter refuses the unit; the unit recorded
@@ -175,7 +187,12 @@ class CReducer {
   bool Buffered(bool needsSubframes) const;
   int IndexOf(const std::shared_ptr<IImageFilter>& filter) const;
 
+  // Whether the frame pass reduced the frame as `mode` says, with what the plain calls
+  // would have reported in `result`.
+  bool ReduceBanded(CFramePass::EMode mode, reduce::CConvertContext::SBandedResult& result);
+
   reduce::CConvertContext m_context;
+  CFramePass m_framePass;
   SImageData* m_imageData = nullptr;
   reduce::CRoiList* m_rois = nullptr;
   EUnit m_unit = UNIT_ERROR;

@@ -23,6 +23,8 @@ class CObjectParametersReduceObject;
 
 namespace zvk::ir {
 
+class CReducer;
+
 /// A value as the statistics table shows it in `unit`: "{:0.4e}" for the radiances,
 /// "{:0.2f}" for the temperatures and object signal, "{:0.1f}" for every other unit.
 std::string FormatDouble(EUnit unit, double value);
@@ -32,10 +34,15 @@ std::string FormatDouble(EUnit unit, double value);
 /// recording carries a valid field of view and object parameters, its pixel area, area,
 /// length and intensity. Isotherm ROIs are the isotherm updater's and are left alone.
 ///
-/// Neither pointer is owned. Worker thread only; allocates nothing per frame.
+/// A ROI whose statistics the reducer's frame pass already gathered for the pixels,
+/// status bytes and mask it now has (see `CFramePass`) takes the record from there: the
+/// same record, without a pass of its own over the frame.
+///
+/// No pointer is owned. Worker thread only; allocates nothing per frame.
 class CStatsUpdater {
  public:
-  CStatsUpdater(SImageData* data, reduce::CRoiList* rois);
+  /// `reducer`, when given, is the one whose frame pass the records may come from.
+  CStatsUpdater(SImageData* data, reduce::CRoiList* rois, CReducer* reducer = nullptr);
 
   /// Measures every ROI in list order, the whole image first. Nothing happens while the
   /// final frame has a zero extent.
@@ -63,6 +70,7 @@ class CStatsUpdater {
 
   SImageData* data_;
   reduce::CRoiList* rois_;
+  CReducer* reducer_;
   // The regions of the last Update(indices), kept so that later frames reuse them.
   std::vector<reduce::SStatsRegion> regions_;
   std::vector<reduce::SRoi*> regionRois_;

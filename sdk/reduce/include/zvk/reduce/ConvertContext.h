@@ -87,6 +87,26 @@ class CConvertContext {
   bool CorrectAndConvert(STypedData src, STypedData corrected, STypedData dst, uint8_t* status,
                          uint32_t n, bool* converted = nullptr, STypedData* holder = nullptr);
 
+  /// Where `CorrectAndConvertBands` cut the frame: band k is pixels [k x bandPixels,
+  /// min(n, (k + 1) x bandPixels)).
+  using TBandHook = void (*)(const void* context, size_t band, size_t begin, size_t end);
+  /// What `CorrectAndConvertBands` did, as `CorrectAndConvert` (or `Convert`) reports it.
+  struct SBandedResult {
+    bool ok = false;         ///< the call's result
+    bool converted = false;  ///< the conversion's own result
+    STypedData holder;       ///< the frame that holds the corrected values
+  };
+  /// `CorrectAndConvert(src, corrected, dst, status, n, ...)` with `correct`, else
+  /// `Convert(src, dst, status, n)`, made in `bands` bands of pixels: each band is corrected
+  /// and converted, then `hook(context, band, begin, end)` runs on the same thread while the
+  /// band's values are in its cache; bands run side by side on the scheduler's threads.
+  /// Only where those calls would make one pass over arrays apart with no converter or an
+  /// element-wise one: otherwise false, with nothing done, logged or called, and the caller
+  /// makes the plain calls. The values, statuses, log lines and `result` are theirs.
+  bool CorrectAndConvertBands(STypedData src, STypedData corrected, STypedData dst, uint8_t* status, uint32_t n,
+                              bool correct, size_t bandPixels, size_t bands, TBandHook hook, const void* context,
+                              SBandedResult& result);
+
   bool needToConvert() const { return static_cast<bool>(m_converter); }
   bool Convert(STypedData src, STypedData dst, uint8_t* status, uint32_t n);
   bool Convert(STypedData src, const uint8_t* presetMap, STypedData dst, uint8_t* status, uint32_t n);

@@ -5,6 +5,7 @@
 /// data units to isotherm units, write an isotherm bitmask from a frame, and create and
 /// edit isotherm ROIs. None reports an error; an unsupported frame type writes nothing.
 
+#include <cstddef>
 #include <vector>
 
 #include "zvk/TypedData.h"
@@ -28,6 +29,11 @@ bool GuessUnitFromIsothermUnit(EIsothermUnit iso, EUnit& unit, ETempType& tempTy
 /// without data or smaller than the image is left untouched.
 void UpdateIsothermBitmask(const TypedImageView& image, const TypedImageView& mask, double min,
                            double max, bool invert);
+/// The same for rows [rowBegin, rowEnd) of the image alone, on the calling thread: the
+/// bytes those rows get from the whole-frame call, for a caller's own pass over a frame's
+/// row bands. Nothing for rows past the image or a mask the whole call leaves untouched.
+void UpdateIsothermBitmaskRows(const TypedImageView& image, const TypedImageView& mask, double min, double max,
+                               bool invert, size_t rowBegin, size_t rowEnd);
 /// The same into the ROI's own bitmask with its stored band of the unit (as it stands).
 void UpdateIsothermBitmask(const TypedImageView& image, const TRoiPtr& roi, EUnit unit,
                            ETempType tempType);

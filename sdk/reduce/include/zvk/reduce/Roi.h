@@ -147,6 +147,11 @@ struct SRoi {
   uint32_t bitmaskWidth = 0;
   uint32_t bitmaskHeight = 0;
   uint32_t bitmaskStride = 0;
+  /// A number no other mask had, taken anew whenever `CreateBitmask`, `DestroyBitmask` or
+  /// `UpdateBitmask` rewrites the bitmask, so that results gathered from a mask can tell it
+  /// is still the one they were gathered from. Code that writes the bytes itself calls
+  /// `MaskChanged`.
+  uint64_t maskRevision = 0;
   EIsothermTrackMode trackMode = EIsothermTrackMode::ByValue;
   uint8_t minColor = 0;
   uint8_t maxColor = 255;
@@ -183,6 +188,8 @@ struct SRoi {
   /// uncleared; keeps it when the size is unchanged. The whole-image ROI gets none.
   void CreateBitmask(uint32_t width, uint32_t height);
   void DestroyBitmask();
+  /// Takes a new `maskRevision`.
+  void MaskChanged();
   /// Marks the bands of every unit but `unit` stale (all eight for a unit above 7).
   void MarkAllAsDityExcept(EIsothermUnit unit);
   /// 0 above, 1 below, 2 interval, 3 inverted interval.

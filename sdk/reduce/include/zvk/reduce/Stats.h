@@ -9,7 +9,9 @@
 /// values; the raw extremes and the bounding box cover every value offered. Among equal
 /// extremes the first one offered (row order, list order) wins.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "zvk/TypedData.h"
@@ -115,6 +117,56 @@ struct SStatsRegion {
 /// frame is clipped to it. Allocates nothing once a thread has measured as many regions.
 void GetStats(std::span<const SStatsRegion> regions, const TypedImageView& image,
               const TypedImageView& statusView);
+
+/// The image statistics of several regions of a frame, gathered band by band inside
+/// a caller's own pass over the frame's rows (one that writes each band just before it is
+/// measured, while it is still in the core's cache). The bands are those `GetStats` cuts a
+/// frame into and are combined in the same order, so `Finish` gives exactly the record
+/// `GetStats` gives for the same pixels, mask and status bytes.
+///
+/// `Begin` sizes the partial results for a frame and a number of regions (the storage is
+/// kept, so later frames of no more regions allocate nothing); `SetRegion` names each
+/// region; `MeasureBand` may then run for different bands at the same time on different
+/// threads, each band once per region; `Finish` combines them. A region with a null mask is
+/// the whole frame without a mask.
+class CBandedStats {
+ public:
+  /// A region of `SStatsRegion`'s form: a mask of the frame's size (null: none) with rows
+  /// at `stride` bytes, and the rectangle outside which none of its bytes is set.
+  struct SRegion {
+    const uint8_t* mask = nullptr;
+    size_t stride = 0;
+    uint32_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+
+  CBandedStats();
+  ~CBandedStats();
+  CBandedStats(const CBandedStats&) = delete;
+  CBandedStats& operator=(const CBandedStats&) = delete;
+
+  /// The rows of each band and the number of bands of a frame of this size: band k holds
+  /// rows [k x rowsPerBand, min(height, (k + 1) x rowsPerBand)).
+  static void Layout(uint32_t width, uint32_t height, size_t& rowsPerBand, size_t& bands);
+
+  /// Whether frames of this element type are served: float, int16 and uint16.
+  static bool Measures(EDataType type);
+  /// Starts a frame of this size and element type with `regions` regions, every partial
+  /// empty. False for a frame `GetStats` does not measure (empty, or more than 2^31
+  /// pixels) and a type `Measures` refuses.
+  bool Begin(uint32_t width, uint32_t height, EDataType type, size_t regions);
+  /// Region `r`; its rectangle is clipped to the frame.
+  void SetRegion(size_t r, const SRegion& region);
+  /// Region `r`'s share of band `band` of `image` (packed rows of the frame's width),
+  /// judged by `status` (one byte per pixel; null: none).
+  void MeasureBand(size_t r, size_t band, const void* image, const uint8_t* status);
+  /// Region `r`'s record from its bands, as `GetStats` writes it (the centre value read from
+  /// `image` and `status`, which must still hold the pixels measured).
+  void Finish(size_t r, CStats& stats, const void* image, const uint8_t* status) const;
+
+ private:
+  struct SImpl;
+  std::unique_ptr<SImpl> m_impl;
+};
 
 /// The switch of the ROI kernels' AVX2 loops (the image statistics of float and of 8- and
 /// 16-bit integer frames, and the histograms' classes); they give the same records and

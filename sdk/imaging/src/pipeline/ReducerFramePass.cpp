@@ -1,0 +1,174 @@
+// The reducer's banded pass over a plain frame: correction, conversion, the ROIs'
+// statistics partials and the by-value isotherms' bitmask rows, band by band.
+
+#include "zvk/imaging/FramePass.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "zvk/imaging/ImageData.h"
+#include "zvk/imaging/IsothermUpdater.h"
+#include "zvk/imaging/SegmentationUpdater.h"
+#include "zvk/reduce/Isotherm.h"
+#include "zvk/reduce/Roi.h"
+#include "zvk/reduce/RoiList.h"
+
+namespace zvk::ir {
+
+using reduce::ERoiType;
+using reduce::SRoi;
+
+CFramePass::CFramePass() = default;
+CFramePass::~CFramePass() = default;
+
+bool CFramePass::Applies(const SImageData& d, bool filtersActive, const TypedImage& target) const {
+  if (!m_enabled || filtersActive || d.isSuperframe || d.isAbated) return false;
+  // The segmentation marks the status bytes the statistics read after the pass.
+  if (m_segmentation != nullptr && m_segmentation->enabled()) return false;
+  if (!reduce::CBandedStats::Measures(target.type) || target.data == nullptr || d.status.data == nullptr) return false;
+  if (d.width == 0 || d.height == 0 || d.numPixels != uint32_t{d.width} * d.height) return false;
+  if (target.width * target.height < d.numPixels || d.status.width * d.status.height < d.numPixels) return false;
+  size_t rowsPerBand = 0, bands = 0;
+  reduce::CBandedStats::Layout(d.width, d.height, rowsPerBand, bands);
+  // A frame of one band is measured on the calling thread by the stages anyway.
+  return bands >= 2;
+}
+
+bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const reduce::CRoiList& rois, EMode mode,
+                     reduce::CConvertContext::SBandedResult& result) {
+  m_stamped = false;
+  m_width = d.width, m_height = d.height;
+  const TypedImage& target = mode == kCorrect ? d.corrected : d.converted;
+  m_image = target.data;
+  m_type = target.type;
+  m_status = static_cast<const uint8_t*>(d.status.data);
+  const EIsothermUnit unit = reduce::DataUnitToIsothermUnit(d.unit, d.temperatureType);
+  m_masked.clear();
+  m_isotherms.clear();
+  for (const reduce::TRoiPtr& roi : rois) {
+    if (!roi || !roi->bitmask || roi->bitmaskWidth != d.width || roi->bitmaskHeight != d.height) continue;
+    if (roi->type == ERoiType::Isotherm) {
+      double lower = 0.0, upper = 0.0;
+      if (roi->trackMode != reduce::EIsothermTrackMode::ByValue || roi->bitmaskStride < d.width ||
+          !CIsothermUpdater::FixedValueBand(*roi, unit, lower, upper))
+        continue;
+      m_isotherms.push_back({roi.get(), lower, upper, roi->invert, roi->bitmaskStride, false});
+      continue;
+    }
+    // Such a ROI is measured from its own conversion once the reducer has made it.
+    if (roi->useEmissivity || roi->useDistance) continue;
+    const SRect r = roi->MaskScanRect();
+    m_masked.push_back({roi.get(), roi->maskRevision, roi->bitmask.get(), roi->bitmaskStride,
+                        static_cast<uint32_t>(r.left), static_cast<uint32_t>(r.top), static_cast<uint32_t>(r.right),
+                        static_cast<uint32_t>(r.bottom)});
+  }
+  const size_t regions = 1 + m_masked.size() + m_isotherms.size();
+  if (!m_stats.Begin(d.width, d.height, m_type, regions)) return false;
+  m_stats.SetRegion(0, {});
+  for (size_t i = 0; i < m_masked.size(); ++i) {
+    const SMasked& m = m_masked[i];
+    m_stats.SetRegion(1 + i, {m.mask, m.stride, m.left, m.top, m.right, m.bottom});
+  }
+  if (m_masks.size() < m_isotherms.size()) {
+    m_masks.resize(m_isotherms.size());
+    m_maskBytes.resize(m_isotherms.size(), 0);
+  }
+  for (size_t i = 0; i < m_isotherms.size(); ++i) {
+    const size_t bytes = size_t{m_isotherms[i].stride} * d.height;
+    if (m_maskBytes[i] != bytes) {
+      // Zeroed: the bytes past each row's width are never written by the pass.
+      m_masks[i].reset(new uint8_t[bytes]());
+      m_maskBytes[i] = bytes;
+    }
+    m_stats.SetRegion(1 + m_masked.size() + i,
+                      {m_masks[i].get(), m_isotherms[i].stride, 0, 0, uint32_t{d.width}, uint32_t{d.height}});
+  }
+  size_t bands = 0;
+  reduce::CBandedStats::Layout(d.width, d.height, m_rowsPerBand, bands);
+  const STypedData src{d.original.data, d.original.type};
+  // Corrected only, the correction writes straight into the target.
+  const STypedData corrected{mode == kCorrect ? nullptr : d.corrected.data, d.corrected.type};
+  const STypedData dst{target.data, target.type};
+  return context.CorrectAndConvertBands(src, corrected, dst, static_cast<uint8_t*>(d.status.data), d.numPixels,
+                                        mode != kConvert, m_rowsPerBand * d.width, bands, &BandHook, this, result);
+}
+
+void CFramePass::BandHook(const void* context, size_t band, size_t, size_t) {
+  static_cast<const CFramePass*>(context)->Band(band);
+}
+
+void CFramePass::Band(size_t band) const {
+  const size_t y0 = band * m_rowsPerBand, y1 = std::min<size_t>(m_height, y0 + m_rowsPerBand);
+  const size_t regions = 1 + m_masked.size();
+  for (size_t r = 0; r < regions; ++r) m_stats.MeasureBand(r, band, m_image, m_status);
+  const size_t width = DataTypeWidth(m_type);
+  const TypedImageView image{m_type, const_cast<void*>(m_image), m_width, m_height, 1, size_t{m_width} * width,
+                             uint64_t{m_width} * m_height * width};
+  for (size_t i = 0; i < m_isotherms.size(); ++i) {
+    const SIsotherm& iso = m_isotherms[i];
+    const TypedImageView mask{UInt8, m_masks[i].get(), m_width, m_height, 1, iso.stride,
+                              uint64_t{iso.stride} * m_height};
+    reduce::UpdateIsothermBitmaskRows(image, mask, iso.lower, iso.upper, iso.invert, y0, y1);
+    m_stats.MeasureBand(regions + i, band, m_image, m_status);
+  }
+}
+
+void CFramePass::Stamp(const SImageData& d) {
+  // Only a frame that ended as the pass left it: no filter output in between.
+  if (d.finalView.data != m_image || d.finalView.type != m_type) return;
+  m_stamped = true;
+  m_stampData = d.finalView.data;
+  m_stampStatus = d.status.data;
+  m_stampRevision = d.pixelRevision;
+}
+
+bool CFramePass::Current(const SImageData& d) const {
+  return m_stamped && d.pixelRevision == m_stampRevision && d.finalView.data == m_stampData &&
+         d.finalView.type == m_type && d.finalView.width == m_width && d.finalView.height == m_height &&
+         d.finalView.rowStride == size_t{m_width} * DataTypeWidth(m_type) && d.status.data == m_stampStatus && d.width == m_width &&
+         d.height == m_height;
+}
+
+bool CFramePass::ServeStats(const SImageData& d, SRoi& roi) const {
+  if (!Current(d) || roi.type == ERoiType::Isotherm || roi.useOwnValues) return false;
+  if (!roi.bitmask) {
+    m_stats.Finish(0, roi.stats, m_image, m_status);
+    ++m_served;
+    return true;
+  }
+  if (roi.bitmaskWidth != m_width || roi.bitmaskHeight != m_height) return false;
+  const SRect r = roi.MaskScanRect();
+  for (size_t i = 0; i < m_masked.size(); ++i) {
+    const SMasked& m = m_masked[i];
+    if (m.roi != &roi) continue;
+    if (m.maskRevision != roi.maskRevision || m.mask != roi.bitmask.get() || m.stride != roi.bitmaskStride ||
+        m.left != static_cast<uint32_t>(r.left) || m.top != static_cast<uint32_t>(r.top) ||
+        m.right != static_cast<uint32_t>(r.right) || m.bottom != static_cast<uint32_t>(r.bottom))
+      return false;
+    m_stats.Finish(1 + i, roi.stats, m_image, m_status);
+    ++m_served;
+    return true;
+  }
+  return false;
+}
+
+bool CFramePass::ServeIsotherm(const SImageData& d, SRoi& roi, double lower, double upper) {
+  if (!Current(d) || roi.type != ERoiType::Isotherm || !roi.bitmask) return false;
+  for (size_t i = 0; i < m_isotherms.size(); ++i) {
+    SIsotherm& iso = m_isotherms[i];
+    if (iso.roi != &roi) continue;
+    // The limits compare as numbers: a NaN limit is never served.
+    if (iso.served || !(iso.lower == lower) || !(iso.upper == upper) || iso.invert != roi.invert ||
+        roi.bitmaskWidth != m_width || roi.bitmaskHeight != m_height || roi.bitmaskStride != iso.stride)
+      return false;
+    iso.served = true;
+    std::swap(roi.bitmask, m_masks[i]);
+    roi.MaskChanged();
+    m_stats.Finish(1 + m_masked.size() + i, roi.stats, m_image, m_status);
+    ++m_served;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zvk::ir
