@@ -29,7 +29,6 @@
 // correction's bands.
 // There is no OpenCV counterpart of the whole step.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +41,7 @@
 
 #include "../BenchRatios.h"
 #include "../BenchYardsticks.h"
+#include "BenchCpu.h"
 #include "BenchRecording.h"
 #include "BenchThreads.h"
 #include "zvk/imaging/Pipeline.h"
@@ -54,14 +54,6 @@ namespace {
 using namespace zvk;
 using zvk::ir::CFilePlayer;
 using zvk::ir::CPipeline;
-
-// User and system CPU seconds of all the process's threads so far.
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // The recording the registry opens by `key`, with its correction and the document's
 // settings: Kelvin, three rectangles, one isotherm band, PE and a colour palette.
@@ -106,7 +98,7 @@ void BM_PipelineStep(benchmark::State& state) {
     state.SkipWithError("the frame step fails");
     return;
   }
-  const double cpuBefore = ProcessCpuSeconds();
+  const double cpuBefore = zvk::bench::ProcessCpuSeconds();
   for (auto _ : state) {
     if (!bench::StepPipeline(pipeline, current, rgb)) {
       state.SkipWithError("the frame step fails");
@@ -118,7 +110,7 @@ void BM_PipelineStep(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   // Every thread's CPU time, the workers' waits at joins included: what eight threads cost
   // beside one for the same frames.
-  state.counters["cpu_ms/frame"] = 1e3 * (ProcessCpuSeconds() - cpuBefore) / frames;
+  state.counters["cpu_ms/frame"] = 1e3 * (zvk::bench::ProcessCpuSeconds() - cpuBefore) / frames;
   test::FakeCatalogue().clear();
 }
 

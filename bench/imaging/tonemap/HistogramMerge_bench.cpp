@@ -10,7 +10,6 @@
 // slot's row into the sums (cv::reduce takes no 32-bit integer sums; cv::add clears
 // nothing, and goes over the sums once per slot).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include "../BenchRatios.h"
 #include "../BenchYardsticks.h"
+#include "BenchCpu.h"
 #include "BenchThreads.h"
 #include "tonemap/Parallel.h"
 #include "zvk/ParallelRanges.h"
@@ -28,13 +28,6 @@ namespace {
 
 using zvk::ir::detail::MergeSlotHistograms;
 using zvk::ir::detail::SBinRange;
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Slots' tables of `bins` counts each, all bins reached, as the count leaves them.
 struct SSlots {
@@ -60,13 +53,13 @@ void BM_Merge(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     s.Count();
-    const double before = ProcessCpuSeconds();
+    const double before = zvk::bench::ProcessCpuSeconds();
     state.ResumeTiming();
     MergeSlotHistograms(s.hist.data(), SBinRange{0, uint32_t(s.bins - 1)}, s.used.data(), s.slots,
                         [&](size_t slot) { return s.local(slot); }, parallelFrom);
     benchmark::DoNotOptimize(s.hist.data());
     state.PauseTiming();
-    cpu += ProcessCpuSeconds() - before;
+    cpu += zvk::bench::ProcessCpuSeconds() - before;
     state.ResumeTiming();
   }
   state.counters["slots"] = double(s.slots);
