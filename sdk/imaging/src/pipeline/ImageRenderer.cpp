@@ -278,16 +278,14 @@ void CImageRenderer::RenderRows(const SRowSource& source, TypedImageView out) co
 
 template <class Base>
 void CImageRenderer::RenderWith(const SRowSource& source, TypedImageView out, Base base) const {
-  const uint32_t h = data_->height;
   // About 16k pixels a task, as the other whole-frame passes use.
   const uint32_t grain = std::max<uint32_t>(1, 16384 / std::max<uint32_t>(data_->width, 1));
-  if (h <= grain) {
-    RenderBand(source, out, base, 0, h);
-    return;
-  }
-  ForEachRangeParallel(h, grain, [&](size_t first, size_t end) {
-    RenderBand(source, out, base, static_cast<uint32_t>(first), static_cast<uint32_t>(end));
-  });
+  zvk::ForEachRange(
+      data_->height,
+      [&](size_t first, size_t end) {
+        RenderBand(source, out, base, static_cast<uint32_t>(first), static_cast<uint32_t>(end));
+      },
+      grain);
 }
 
 template <class Base>

@@ -57,17 +57,15 @@ bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const redu
     }
     // Such a ROI is measured from its own conversion once the reducer has made it.
     if (roi->useEmissivity || roi->useDistance) continue;
-    const SRect r = roi->MaskScanRect();
-    m_masked.push_back({roi.get(), roi->maskRevision, roi->bitmask.get(), roi->bitmaskStride,
-                        static_cast<uint32_t>(r.left), static_cast<uint32_t>(r.top), static_cast<uint32_t>(r.right),
-                        static_cast<uint32_t>(r.bottom)});
+    m_masked.push_back({roi.get(), roi->maskRevision, roi->bitmask.get(), roi->bitmaskStride, roi->MaskScanRect()});
   }
   const size_t regions = 1 + m_masked.size() + m_isotherms.size();
   if (!m_stats.Begin(d.width, d.height, m_type, regions)) return false;
   m_stats.SetRegion(0, {});
   for (size_t i = 0; i < m_masked.size(); ++i) {
     const SMasked& m = m_masked[i];
-    m_stats.SetRegion(1 + i, {m.mask, m.stride, m.left, m.top, m.right, m.bottom});
+    m_stats.SetRegion(1 + i, {m.mask, m.stride, static_cast<uint32_t>(m.scan.left), static_cast<uint32_t>(m.scan.top),
+                              static_cast<uint32_t>(m.scan.right), static_cast<uint32_t>(m.scan.bottom)});
   }
   if (m_masks.size() < m_isotherms.size()) {
     m_masks.resize(m_isotherms.size());
@@ -117,16 +115,15 @@ void CFramePass::Stamp(const SImageData& d) {
   // Only a frame that ended as the pass left it: no filter output in between.
   if (d.finalView.data != m_image || d.finalView.type != m_type) return;
   m_stamped = true;
-  m_stampData = d.finalView.data;
   m_stampStatus = d.status.data;
   m_stampRevision = d.pixelRevision;
 }
 
 bool CFramePass::Current(const SImageData& d) const {
-  return m_stamped && d.pixelRevision == m_stampRevision && d.finalView.data == m_stampData &&
-         d.finalView.type == m_type && d.finalView.width == m_width && d.finalView.height == m_height &&
-         d.finalView.rowStride == size_t{m_width} * DataTypeWidth(m_type) && d.status.data == m_stampStatus && d.width == m_width &&
-         d.height == m_height;
+  const TypedImageView& f = d.finalView;
+  return m_stamped && d.pixelRevision == m_stampRevision && d.status.data == m_stampStatus && d.width == m_width &&
+         d.height == m_height && f.data == m_image && f.type == m_type && f.width == m_width &&
+         f.height == m_height && f.rowStride == size_t{m_width} * DataTypeWidth(m_type);
 }
 
 bool CFramePass::ServeStats(const SImageData& d, SRoi& roi) const {
@@ -137,13 +134,11 @@ bool CFramePass::ServeStats(const SImageData& d, SRoi& roi) const {
     return true;
   }
   if (roi.bitmaskWidth != m_width || roi.bitmaskHeight != m_height) return false;
-  const SRect r = roi.MaskScanRect();
   for (size_t i = 0; i < m_masked.size(); ++i) {
     const SMasked& m = m_masked[i];
     if (m.roi != &roi) continue;
     if (m.maskRevision != roi.maskRevision || m.mask != roi.bitmask.get() || m.stride != roi.bitmaskStride ||
-        m.left != static_cast<uint32_t>(r.left) || m.top != static_cast<uint32_t>(r.top) ||
-        m.right != static_cast<uint32_t>(r.right) || m.bottom != static_cast<uint32_t>(r.bottom))
+        !(m.scan == roi.MaskScanRect()))
       return false;
     m_stats.Finish(1 + i, roi.stats, m_image, m_status);
     ++m_served;

@@ -361,9 +361,9 @@ void ColourPassWithMaxima(uint8_t* out, size_t n, const ColourOf& colourOf, cons
 /// values of a level lie above those of every lower level, so a colour's largest value is
 /// among the pixels of the highest counted level of that colour. `hist` holds the counts
 /// of the levels in `used`, which every pixel's level lies in; `marks` has room for the
-/// levels up to used.last and one more, and is written over. after(chunk, chunks, begin, end) runs on
-/// each chunk once its colours are written, on the thread that wrote them; false when no
-/// pixel was coloured (the levels reached no bin), so `after` never ran. With a `width`
+/// levels up to used.last and one more, and is written over. after(chunk, chunks, begin,
+/// end) runs on each chunk once its colours are written, on the thread that wrote them;
+/// false when no pixel was coloured (the levels reached no bin), so `after` never ran. With a `width`
 /// above 1 (n a multiple of it) every chunk is made of whole rows of that width, so that
 /// `after` can go on with those rows; the results are the same for any cut, since each
 /// colour keeps the first of its equal largest values in pixel order either way.

@@ -49,6 +49,13 @@ bool CConvertContext::SetUnit(EUnit unit, ETempType tempType) {
   return true;
 }
 
+void CConvertContext::LogMapEntriesOutside(unsigned int count) {
+  if (count != 0)
+    logger().WriteLine(Format("CConvertContext::ApplyNUC: {} bad-pixel map entries name no pixel; those pixels "
+                              "were corrected in place",
+                              count));
+}
+
 bool CConvertContext::Update(bool* presets, uint8_t count, uint32_t passThrough) {
   if (m_reduceObjs == nullptr || count > 8 || (count > 0 && presets == nullptr)) return false;
   if (!m_reduceObjs->GetSourceInfo(false)) return false;
@@ -111,10 +118,7 @@ bool CConvertContext::ApplyNUC(STypedData src, STypedData dst, uint32_t n, SType
   }
   const unsigned int outside = reduce::ApplyNUC(dst, src, n, t.gains, t.offsets, t.map, m_correctionCfg->clamp,
                                                 m_correctionCfg->clampMin, m_correctionCfg->clampMax);
-  if (outside != 0)
-    logger().WriteLine(Format("CConvertContext::ApplyNUC: {} bad-pixel map entries name no pixel; those pixels "
-                              "were corrected in place",
-                              outside));
+  LogMapEntriesOutside(outside);
   result = dst;
   return outside == 0;
 }

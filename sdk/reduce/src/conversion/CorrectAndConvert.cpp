@@ -42,10 +42,6 @@ bool AnyOverlap(const SSpan* spans, size_t count) {
 
 uint8_t* At(void* data, size_t index, size_t width) { return static_cast<uint8_t*>(data) + index * width; }
 
-}  // namespace
-
-namespace {
-
 // The arrays of one correct-and-convert pass and how each range of it is made.
 struct SPass {
   const float* gains;
@@ -190,10 +186,7 @@ bool CConvertContext::CorrectAndConvertBands(STypedData src, STypedData correcte
   }
   result.holder = corrected;
   const unsigned int missed = outside.load(std::memory_order_relaxed);
-  if (missed != 0)
-    logger().WriteLine(Format("CConvertContext::ApplyNUC: {} bad-pixel map entries name no pixel; those pixels "
-                              "were corrected in place",
-                              missed));
+  LogMapEntriesOutside(missed);
   result.ok = missed == 0 && result.converted;
   return true;
 }
@@ -226,10 +219,7 @@ bool CConvertContext::CorrectAndConvert(STypedData src, STypedData corrected, ST
   if (onePass) {
     holder = corrected;
     const unsigned int outside = CorrectAndConvertRanges(t, src, corrected, dst, status, n, convertedOk);
-    if (outside != 0)
-      logger().WriteLine(Format("CConvertContext::ApplyNUC: {} bad-pixel map entries name no pixel; those pixels "
-                                "were corrected in place",
-                                outside));
+    LogMapEntriesOutside(outside);
     return outside == 0 && convertedOk;
   }
   std::unique_ptr<unsigned char[]> own;

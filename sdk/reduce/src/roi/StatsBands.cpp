@@ -62,13 +62,8 @@ void MeasureTyped(const T* image, size_t width, size_t y0, size_t y1, const CBan
       stats::StatsBand<T, false, false>(image, width, y0, y1, nullptr, 0, nullptr, part);
     return;
   }
-  // As RegionStats: only the rows and columns the region's rectangle spans.
-  const size_t top = std::max<size_t>(y0, g.top), bottom = std::min<size_t>(y1, g.bottom);
-  if (top >= bottom) return;
-  if (status)
-    stats::StatsBand<T, true, true>(image, width, top, bottom, g.mask, g.stride, status, part, g.left, g.right);
-  else
-    stats::StatsBand<T, true, false>(image, width, top, bottom, g.mask, g.stride, nullptr, part, g.left, g.right);
+  // As RegionStats.
+  stats::MaskedRegionBand(image, width, y0, y1, g.mask, g.stride, g.left, g.top, g.right, g.bottom, status, part);
 }
 
 }  // namespace

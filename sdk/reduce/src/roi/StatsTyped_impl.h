@@ -162,6 +162,19 @@ void ImageStats(CStats& s, const T* image, size_t width, size_t height, const ui
   FinishImageStats(s, b, image, width, height, mask != nullptr, status);
 }
 
+// A masked region's share of rows [y0, y1): only the rows and columns of its rectangle
+// [left, right) x [top, bottom) that the band covers.
+template <typename T>
+void MaskedRegionBand(const T* image, size_t width, size_t y0, size_t y1, const uint8_t* mask, size_t stride,
+                      size_t left, size_t top, size_t right, size_t bottom, const uint8_t* status, SBand& part) {
+  const size_t from = std::max(y0, top), to = std::min(y1, bottom);
+  if (from >= to) return;
+  if (status)
+    StatsBand<T, true, true>(image, width, from, to, mask, stride, status, part, left, right);
+  else
+    StatsBand<T, true, false>(image, width, from, to, mask, stride, nullptr, part, left, right);
+}
+
 // Several masked regions of one frame: each band task measures, for every region that
 // covers some of its rows, those rows only, so rows shared by regions are read from memory
 // once. The bands are those of a single region's pass and are combined in the same order,
@@ -175,13 +188,8 @@ void RegionStats(const SRegionJob* jobs, size_t count, const T* image, size_t wi
     const size_t y0 = k * rowsPerBand, y1 = std::min(height, y0 + rowsPerBand);
     for (size_t j = 0; j < count; ++j) {
       const SRegionJob& r = jobs[j];
-      const size_t top = std::max(y0, r.top), bottom = std::min(y1, r.bottom);
-      if (top >= bottom) continue;
-      SBand& part = parts[j * bands + k];
-      if (status)
-        StatsBand<T, true, true>(image, width, top, bottom, r.mask, r.stride, status, part, r.left, r.right);
-      else
-        StatsBand<T, true, false>(image, width, top, bottom, r.mask, r.stride, nullptr, part, r.left, r.right);
+      MaskedRegionBand(image, width, y0, y1, r.mask, r.stride, r.left, r.top, r.right, r.bottom, status,
+                       parts[j * bands + k]);
     }
   };
   ForEachRangeParallel(bands, 1, [&](size_t rBegin, size_t rEnd) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zvk/TypedData.h"
+#include "zvk/Values.h"
 #include "zvk/reduce/ConvertContext.h"
 #include "zvk/reduce/Stats.h"
 
@@ -91,7 +92,7 @@ class CFramePass {
     uint64_t maskRevision = 0;
     const uint8_t* mask = nullptr;
     uint32_t stride = 0;
-    uint32_t left = 0, top = 0, right = 0, bottom = 0;
+    SRect scan;
   };
   struct SIsotherm {
     const reduce::SRoi* roi = nullptr;
@@ -120,9 +121,9 @@ class CFramePass {
   const uint8_t* m_status = nullptr;
   uint32_t m_width = 0, m_height = 0;
   size_t m_rowsPerBand = 1;
-  // The stamp: the final frame's buffers and the pixel revision the results belong to.
+  // The stamp: the final frame's buffers (the frame's is `m_image`) and the pixel revision
+  // the results belong to.
   bool m_stamped = false;
-  const void* m_stampData = nullptr;
   const void* m_stampStatus = nullptr;
   uint64_t m_stampRevision = 0;
 };

@@ -44,9 +44,9 @@ namespace zvk::ir {
 /// `RenderImage` into an RGB24 view of `renderedSize()`. `Reduce` of a plain frame may
 /// already measure, in its one pass over the frame's bands, what `UpdateStats` and
 /// `UpdateIsotherms` would (see `CFramePass`); they take those results only while the
-/// pixels, masks and limits are still those measured, so the records stay the same. A change of output unit runs
-/// `PreChangeUnit`, `setUnit`, `setTemperatureType`, `Reduce`, `PostChangeUnit`, then the
-/// steps from `UpdateSegmentation` on. In PE mode `UpdateScale` leaves its colour pass
+/// pixels, masks and limits are still those measured, so the records stay the same. A
+/// change of output unit runs `PreChangeUnit`, `setUnit`, `setTemperatureType`, `Reduce`,
+/// `PostChangeUnit`, then the steps from `UpdateSegmentation` on. In PE mode `UpdateScale` leaves its colour pass
 /// pending and `RenderImage` runs it band by band with the render; every reader of the
 /// index image or the scale (`scaled`, `GetScale`, a ByColor isotherm ...) and every call
 /// that changes the frame buffers completes it first, so no step sees it undone.

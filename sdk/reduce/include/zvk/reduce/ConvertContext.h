@@ -161,6 +161,8 @@ class CConvertContext {
   // `converted` is false when the converter refused a range.
   unsigned int CorrectAndConvertRanges(const STables& tables, STypedData src, STypedData corrected,
                                        STypedData dst, uint8_t* status, uint32_t n, bool& converted) const;
+  // Logs `count` bad-pixel map entries that named no pixel; nothing for none.
+  static void LogMapEntriesOutside(unsigned int count);
 
   std::shared_ptr<IConverter> m_converter;
   std::shared_ptr<CAbateCfgReduceObject> m_abateCfg;

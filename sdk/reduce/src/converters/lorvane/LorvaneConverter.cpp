@@ -82,7 +82,6 @@ bool CLorvaneConverter::InitUpdateCommon(CReduceObjectArray& objs) {
   return true;
 }
 
-
 bool CLorvaneConverter::UpdateLUT(unsigned char preset) {
   if (preset >= kPresets) return false;
   if (m_current.tableValid[preset]) return true;
