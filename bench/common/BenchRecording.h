@@ -95,7 +95,6 @@ class CMemoryStream : public test::CFakeImagerStream {
       });
       return true;
     }
-    unsigned rows() const override { return static_cast<unsigned>(m_dst.height); }
 
    private:
     TypedImageView m_dst;

@@ -247,7 +247,6 @@ class CFakeImagerStream : public file::IImagerFileStream {
       ++m_stream->readAlls;
       return ReadRows(0, static_cast<unsigned>(m_dst.height));
     }
-    unsigned rows() const override { return static_cast<unsigned>(m_dst.height); }
 
    private:
     CFakeImagerStream* m_stream = nullptr;

@@ -11,8 +11,7 @@
 
 namespace zvk::test {
 
-inline bool ReadRowsBackwards(file::IPendingFrameRead& pending, unsigned rowsPerBand) {
-  const unsigned rows = pending.rows();
+inline bool ReadRowsBackwards(file::IPendingFrameRead& pending, unsigned rows, unsigned rowsPerBand) {
   const size_t bands = (rows + rowsPerBand - 1) / rowsPerBand;
   std::atomic<bool> ok{true};
   ForEachRangeIsolated(bands, 1, [&](size_t first, size_t last) {

@@ -243,7 +243,7 @@ TEST_F(PTWFiles, RowsLeftPendingAreMaskedAsTheWholeFrameAndFailOnlyOnAFileCutSho
       IPendingFrameRead* pending = nullptr;
       ASSERT_TRUE(ptw.GetFrameDeferred(ViewOf(got, w, h), f, preset, records, pending));
       ASSERT_EQ(pending != nullptr, fs == fileSystem()) << "rows are left only where several threads can read";
-      if (pending) ASSERT_TRUE(zvk::test::ReadRowsBackwards(*pending, 61));
+      if (pending) ASSERT_TRUE(zvk::test::ReadRowsBackwards(*pending, h, 61));
       EXPECT_EQ(got, SceneFrame(w, h, f)) << "frame " << f;
     }
   }

@@ -125,7 +125,7 @@ TEST(SFMOVFrames, RowsLeftPendingReadAsTheWholeFrameAndFailOnlyOnAFileCutShortSi
         ASSERT_TRUE(movie.GetFrameDeferred(rowsView, 1, preset, records, pending));
         // Only a stream that reads from several threads at once leaves rows.
         ASSERT_EQ(pending != nullptr, fs == fileSystem());
-        if (pending) ASSERT_TRUE(zvk::test::ReadRowsBackwards(*pending, 97));
+        if (pending) ASSERT_TRUE(zvk::test::ReadRowsBackwards(*pending, side, 97));
         EXPECT_EQ(rows, whole);
       }
     }

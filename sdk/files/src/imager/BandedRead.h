@@ -94,7 +94,6 @@ class CBandedPendingRead final : public IPendingFrameRead {
   bool ReadAll() override {
     return ReadInBands(*m_file, m_data, m_rowBytes * m_rows, m_offset, m_unit, m_pass, m_bandBytes);
   }
-  unsigned rows() const override { return m_rows; }
 
  private:
   IFile* m_file;

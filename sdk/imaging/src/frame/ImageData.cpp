@@ -40,8 +40,13 @@ bool SImageData::SettleRead() {
 
 bool SImageData::AllocBuffers(uint16_t w, uint16_t h, EDataType type, uint32_t frameKind) {
   if (static_cast<uint32_t>(type) > 13) return false;
-  // A buffer reallocated below would leave a pending read writing into freed memory.
-  SettleRead();
+  // Rows still pending would be written into a buffer replaced below, from a recording
+  // that may be gone: the player reads them before it lets a recording go, so any left
+  // here are dropped, and the frame is not whole.
+  if (pendingRead != nullptr) {
+    pendingRead = nullptr;
+    readFailed = true;
+  }
   bool ok = Fit(original, type, w, h);
   ok = Fit(corrected, type, w, h) && ok;
   // The conversion's output is float whatever the stream's type.

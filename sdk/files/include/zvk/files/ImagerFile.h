@@ -82,8 +82,6 @@ class IPendingFrameRead {
   virtual bool ReadRows(unsigned firstRow, unsigned endRow) = 0;
   /// Every row, in bands on the task scheduler's threads, as `GetFrame` reads them.
   virtual bool ReadAll() = 0;
-  /// The frame's height.
-  virtual unsigned rows() const = 0;
 };
 
 /// One stream of frames inside a recording. Not thread-safe: one thread at a time uses a
