@@ -634,9 +634,10 @@ private:
     bool MovePrevious(uint32_t from, uint32_t& frame, bool& outOfRange, bool* discarded);
     bool MoveNearest(uint32_t target, uint32_t& frame, bool* discarded);
     bool ReadFrame(uint32_t frame);
-    /// Reads frame `frame` as the frame step does and reports whether it could; on failure
-    /// the frame becomes the unreadable current frame (logged once per frame).
-    bool ReadCurrentFrame(uint32_t frame);
+    /// Reads and reduces frame `frame` as the frame step does and reports whether it could
+    /// be read, `reduced` whether it was reduced too; on failure the frame becomes the
+    /// unreadable current frame (logged once per frame).
+    bool ReadCurrentFrame(uint32_t frame, bool& reduced);
     /// Whether the reader delivers the recording's first or its last frame.
     bool FirstOrLastFrameReadable();
     /// Line profiles and histograms lose their values while the current frame is unreadable.

@@ -68,12 +68,15 @@ bool DocumentModelWorker::ExportFrameRange(const ExportSettings& settings, uint3
 
 bool DocumentModelWorker::GetFrameForExport(const ExportSettings& settings, uint32_t frame, int8_t preset)
 {
-    // An unreadable frame would otherwise be written with the previous frame's pixels.
-    if (!(preset == -2 ? m_pipeline.GetSuperframe(frame) : m_pipeline.GetFrame(frame))) {
+    // An unreadable frame would otherwise be written with the previous frame's pixels. Its
+    // rows may fail to arrive only while it is reduced, which is the same failure.
+    const bool read = preset == -2 ? m_pipeline.GetSuperframe(frame) : m_pipeline.GetFrame(frame);
+    const bool reduced = read && m_pipeline.ReduceImage();
+    if (!read || (!reduced && m_pipeline.frameReadFailed())) {
         zvk::logger().WriteLine(zvk::Format("Export: frame {} of {} cannot be read", uint64_t{frame} + 1, m_openedPath));
         return false;
     }
-    if (!m_pipeline.ReduceImage())
+    if (!reduced)
         return false;
     const bool allStats = settings.drawRoiSettings.drawOnImageStat;
     switch (m_pipeline.levelAndSpan()) {

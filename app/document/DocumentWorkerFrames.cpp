@@ -61,9 +61,14 @@ bool DocumentModelWorker::ReadFrame(uint32_t frame)
     return m_activePreset == -2 ? m_pipeline.GetSuperframe(frame) : m_pipeline.GetFrame(frame);
 }
 
-bool DocumentModelWorker::ReadCurrentFrame(uint32_t frame)
+bool DocumentModelWorker::ReadCurrentFrame(uint32_t frame, bool& reduced)
 {
-    const bool read = ReadFrame(frame);
+    bool read = ReadFrame(frame);
+    // A frame's rows may arrive only while it is reduced: rows that fail to arrive there
+    // leave it as unreadable as a failed read.
+    reduced = read && m_pipeline.Reduce();
+    if (read && !reduced && m_pipeline.frameReadFailed())
+        read = false;
     m_frameNumber = frame;
     emit frameNumberChanged(frame);
     if (read) {
@@ -283,6 +288,7 @@ void DocumentModelWorker::InitialiseRanges(bool& announceLevelAndSpan)
 
 void DocumentModelWorker::doTick(bool advance)
 {
+    bool readHere = false, reduced = false;
     if (m_pipeline.isOpen()) {
         if (advance && m_playSpeed != 0) {
             uint32_t n = m_frameNumber;
@@ -308,18 +314,21 @@ void DocumentModelWorker::doTick(bool advance)
                     return;
                 }
             }
-            if (!ReadCurrentFrame(n)) {
+            if (!ReadCurrentFrame(n, reduced)) {
                 // Playback steps on over a frame it cannot show.
                 emit tickChanged(m_tickCount);
                 ++m_tickCount;
                 return;
             }
-        } else if (!advance && !ReadCurrentFrame(m_frameNumber)) {
-            return;
+            readHere = true;
+        } else if (!advance) {
+            if (!ReadCurrentFrame(m_frameNumber, reduced))
+                return;
+            readHere = true;
         }
     }
 
-    if (m_frameUnreadable || !m_pipeline.Reduce())
+    if (m_frameUnreadable || !(readHere ? reduced : m_pipeline.Reduce()))
         return;
 
     bool announceLevelAndSpan = false;

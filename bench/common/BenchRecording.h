@@ -54,27 +54,54 @@ class CMemoryStream : public test::CFakeImagerStream {
   }
 
   bool GetFrame(TypedImageView dst, unsigned frame, uint8_t& preset, reduce::CReduceObjectArray& records) override {
+    file::IPendingFrameRead* pending = nullptr;
+    return GetFrameDeferred(dst, frame, preset, records, pending) && pending->ReadAll();
+  }
+
+  // The rows are copied when asked for, as a movie reader reads them from its file.
+  bool GetFrameDeferred(TypedImageView dst, unsigned frame, uint8_t& preset, reduce::CReduceObjectArray& records,
+                        file::IPendingFrameRead*& pending) override {
+    pending = nullptr;
     if (frame >= numFrames() || dst.data == nullptr || dst.type != UInt16 || dst.width != w || dst.height != h ||
         dst.rowStride < uint64_t{w} * 2)
       return false;
-    const uint16_t* src = m_frames[frame % kDistinctFrames].data();
-    // In bands of rows on the scheduler's threads, as the movie readers read a frame from
-    // their file in bands of about 512 KiB.
-    const size_t rowBytes = size_t{w} * 2;
-    const size_t rows = std::max<size_t>(1, kReadBandBytes / rowBytes);
-    ForEachRangeIsolated(h, rows, [&](size_t first, size_t end) {
-      for (size_t y = first; y < end; ++y)
-        std::memcpy(static_cast<uint8_t*>(dst.data) + y * dst.rowStride, src + y * w, rowBytes);
-    });
     preset = 0;
     if (auto info = records.GetFrameInfoForStream(recordStream, 0, true)) {
       info->time = timeAt(frame);
       info->frame = frame;
     }
+    m_rows = CRows(dst, m_frames[frame % kDistinctFrames].data());
+    pending = &m_rows;
     return true;
   }
 
  private:
+  class CRows final : public file::IPendingFrameRead {
+   public:
+    CRows() = default;
+    CRows(TypedImageView dst, const uint16_t* src) : m_dst(dst), m_src(src) {}
+    bool ReadRows(unsigned firstRow, unsigned endRow) override {
+      const size_t rowBytes = size_t{m_dst.width} * 2;
+      for (size_t y = firstRow; y < std::min<size_t>(endRow, m_dst.height); ++y)
+        std::memcpy(static_cast<uint8_t*>(m_dst.data) + y * m_dst.rowStride, m_src + y * m_dst.width, rowBytes);
+      return true;
+    }
+    // In bands of rows on the scheduler's threads, as the movie readers read a frame from
+    // their file in bands of about 512 KiB.
+    bool ReadAll() override {
+      const size_t rows = std::max<size_t>(1, kReadBandBytes / (size_t{m_dst.width} * 2));
+      ForEachRangeIsolated(m_dst.height, rows, [&](size_t first, size_t end) {
+        ReadRows(static_cast<unsigned>(first), static_cast<unsigned>(end));
+      });
+      return true;
+    }
+
+   private:
+    TypedImageView m_dst;
+    const uint16_t* m_src = nullptr;
+  };
+  CRows m_rows;
+
   std::vector<std::vector<uint16_t>> m_frames;
 };
 

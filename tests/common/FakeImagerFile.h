@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -54,6 +55,7 @@ struct SFakeStreamFaults {
   unsigned frameAt = kNoFrame;    // GetFrame and GetAbatedFrame of this frame only
   std::function<bool(unsigned)> framesIf;  // and of every frame it accepts
   bool superframes = false;       // GetSuperframe
+  std::function<bool(unsigned)> rowsIf;  // the pending rows of every frame it accepts
 };
 
 /// One stream of a fake recording.
@@ -96,6 +98,11 @@ class CFakeImagerStream : public file::IImagerFileStream {
     return static_cast<double>(f);
   };
   SFakeStreamFaults faults;
+  /// `GetFrameDeferred` leaves a plain frame's rows pending, as the movie readers do.
+  bool deferRows = false;
+  /// Rows the pending reads have written, and pending reads completed by `ReadAll`.
+  std::atomic<uint64_t> rowsRead{0};
+  std::atomic<unsigned> readAlls{0};
 
   /// The stream number its records carry: the recording's stream offset plus its index.
   uint16_t recordStream = 0;
@@ -161,6 +168,18 @@ class CFakeImagerStream : public file::IImagerFileStream {
     AddFrameInfo(frame, records);
     return true;
   }
+  bool GetFrameDeferred(TypedImageView dst, unsigned frame, uint8_t& preset, reduce::CReduceObjectArray& records,
+                        file::IPendingFrameRead*& pending) override {
+    pending = nullptr;
+    if (!deferRows) return IImagerFileStream::GetFrameDeferred(dst, frame, preset, records, pending);
+    if (!Readable(frame) || !Fits(dst, type)) return false;
+    reads.push_back(frame);
+    preset = PresetByte(frame);
+    AddFrameInfo(frame, records);
+    m_rows = CRows(*this, dst, frame, faults.rowsIf && faults.rowsIf(frame));
+    pending = &m_rows;
+    return true;
+  }
   bool GetAbatedFrame(TypedImageView dst, unsigned frame, TypedImageView map,
                       reduce::CReduceObjectArray& records) override {
     if (!Readable(frame) || abatedPresets.empty() || !Fits(map, UInt8) || !Fill(dst, frame)) return false;
@@ -211,6 +230,32 @@ class CFakeImagerStream : public file::IImagerFileStream {
   }
 
  private:
+  // Rows written from `pixel` when asked for; with `fail`, they never arrive.
+  class CRows final : public file::IPendingFrameRead {
+   public:
+    CRows() = default;
+    CRows(CFakeImagerStream& stream, TypedImageView dst, unsigned frame, bool fail)
+        : m_stream(&stream), m_dst(dst), m_frame(frame), m_fail(fail) {}
+    bool ReadRows(unsigned firstRow, unsigned endRow) override {
+      endRow = static_cast<unsigned>(std::min<uint64_t>(endRow, m_dst.height));
+      if (m_fail || firstRow >= endRow) return !m_fail;
+      m_stream->FillRows(m_dst, m_frame, firstRow, endRow);
+      m_stream->rowsRead += endRow - firstRow;
+      return true;
+    }
+    bool ReadAll() override {
+      ++m_stream->readAlls;
+      return ReadRows(0, static_cast<unsigned>(m_dst.height));
+    }
+
+   private:
+    CFakeImagerStream* m_stream = nullptr;
+    TypedImageView m_dst;
+    unsigned m_frame = 0;
+    bool m_fail = false;
+  };
+  CRows m_rows;
+
   uint8_t PresetByte(unsigned frame) const {
     const int p = frame < presets.size() ? presets[frame] : -1;
     return static_cast<uint8_t>(p);
@@ -241,8 +286,12 @@ class CFakeImagerStream : public file::IImagerFileStream {
   }
   bool Fill(TypedImageView dst, unsigned frame) {
     if (!Fits(dst, type)) return false;
+    FillRows(dst, frame, 0, h);
+    return true;
+  }
+  void FillRows(TypedImageView dst, unsigned frame, uint32_t firstRow, uint32_t endRow) const {
     const uint32_t bytes = DataTypeWidth(type);
-    for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t y = firstRow; y < endRow; ++y) {
       auto* row = static_cast<uint8_t*>(dst.data) + y * dst.rowStride;
       for (uint32_t x = 0; x < w; ++x) {
         const double v = pixel(frame, x, y);
@@ -269,7 +318,6 @@ class CFakeImagerStream : public file::IImagerFileStream {
         }
       }
     }
-    return true;
   }
 };
 

@@ -136,7 +136,10 @@ bool MeasureFrame(zvk::ir::CPipeline& pipeline, const QList<TemporalPlotDataPtr>
         if (active < rois.size() && std::find(indices.cbegin(), indices.cend(), active) == indices.cend())
             indices.push_back(active);
     }
-    pipeline.ReduceImage();
+    // The frame's rows may arrive only while it is reduced; rows that do not arrive make it
+    // as unreadable as a failed read.
+    if (!pipeline.ReduceImage() && pipeline.frameReadFailed())
+        return false;
     for (const uint32_t index : indices)
         pipeline.ReduceRoi(index);
     pipeline.UpdateSegmentation();

@@ -60,59 +60,74 @@ struct SFrameSignals {
     QSignalSpy images, unreadable, stats, scale, cursor, range, frames;
 };
 
+// The gap is either frames whose read fails, or frames whose read succeeds but whose rows,
+// left to the reduction, never arrive (a file cut short after the frame was begun): the
+// user sees the same in both.
 TEST_F(WorkerTest, PlayingOverUnreadableFramesShowsOnlyTheFramesReadAndReportsTheOthers)
 {
-    auto recording = AddFakeRecording("gap.rec", 20);
-    recording->at(0).faults.framesIf = [](unsigned f) { return f >= 5 && f <= 9; };
-    Open("gap.rec");
-    worker.SetBounds(0, 19, false);
-    Drain(&worker);
-
-    zvk::logger().setPrintConsole(true);
-    testing::internal::CaptureStdout();
-    SFrameSignals seen(worker);
-    QSignalSpy ticks(&worker, &DocumentModelWorker::tickChanged);
-    QSignalSpy stopped(&worker, &DocumentModelWorker::stopped);
-    int pictures = 0;
-    std::vector<uint32_t> shown;
-    worker.JumpToFirst();
-    Drain(&worker);
-    worker.Play(1);
-    for (uint32_t step = 0; step < 20; ++step) {
-        if (step > 0) {
-            worker.QueueTick();
-            Drain(&worker);
-        }
-        const uint32_t frame = step;
-        SCOPED_TRACE(frame);
-        ASSERT_EQ(seen.frames.count(), 1);
-        shown.push_back(seen.frames.at(0).at(0).value<uint32_t>());
-        const bool gap = frame >= 5 && frame <= 9;
-        EXPECT_EQ(seen.reported(true), gap ? std::vector<uint32_t>{frame} : std::vector<uint32_t>{});
-        if (gap) {
-            EXPECT_TRUE(seen.nothingOfTheFrame()) << "an unreadable frame is neither measured nor drawn";
+    for (const bool rowsLater : {false, true}) {
+        SCOPED_TRACE(rowsLater ? "rows that do not arrive" : "reads that fail");
+        const std::string name = rowsLater ? "rowgap.rec" : "gap.rec";
+        auto recording = AddFakeRecording(name, 20);
+        const auto gap = [](unsigned f) { return f >= 5 && f <= 9; };
+        if (rowsLater) {
+            recording->at(0).deferRows = true;
+            recording->at(0).faults.rowsIf = gap;
         } else {
-            EXPECT_EQ(seen.images.count(), 1);
-            EXPECT_FALSE(seen.stats.isEmpty());
-            EXPECT_EQ(seen.reported(false), frame == 10 ? std::vector<uint32_t>{10} : std::vector<uint32_t>{})
-                << "the first frame read after the gap ends it";
+            recording->at(0).faults.framesIf = gap;
         }
-        pictures += static_cast<int>(seen.images.count());
-        seen.clear();
-    }
-    const std::string log = testing::internal::GetCapturedStdout();
-    zvk::logger().setPrintConsole(false);
-    EXPECT_EQ(pictures, 15);
-    EXPECT_EQ(shown, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}))
-        << "the frame number shown is the one read or the one that failed";
-    EXPECT_EQ(ticks.count(), 19) << "playback steps on over the frames it cannot show";
-    EXPECT_EQ(stopped.count(), 0);
-    for (uint32_t f = 5; f <= 9; ++f) {
-        // Numbered from 1, as the playback bar shows frames.
-        const std::string line = "Frame " + std::to_string(f + 1) + " of gap.rec cannot be read";
-        const size_t first = log.find(line);
-        EXPECT_NE(first, std::string::npos) << log;
-        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once: " << log;
+        Open(name);
+        worker.SetBounds(0, 19, false);
+        Drain(&worker);
+
+        zvk::logger().setPrintConsole(true);
+        testing::internal::CaptureStdout();
+        SFrameSignals seen(worker);
+        QSignalSpy ticks(&worker, &DocumentModelWorker::tickChanged);
+        QSignalSpy stopped(&worker, &DocumentModelWorker::stopped);
+        int pictures = 0;
+        std::vector<uint32_t> shown;
+        worker.JumpToFirst();
+        Drain(&worker);
+        worker.Play(1);
+        for (uint32_t step = 0; step < 20; ++step) {
+            if (step > 0) {
+                worker.QueueTick();
+                Drain(&worker);
+            }
+            const uint32_t frame = step;
+            SCOPED_TRACE(frame);
+            ASSERT_EQ(seen.frames.count(), 1);
+            shown.push_back(seen.frames.at(0).at(0).value<uint32_t>());
+            const bool gap = frame >= 5 && frame <= 9;
+            EXPECT_EQ(seen.reported(true), gap ? std::vector<uint32_t>{frame} : std::vector<uint32_t>{});
+            if (gap) {
+                EXPECT_TRUE(seen.nothingOfTheFrame()) << "an unreadable frame is neither measured nor drawn";
+            } else {
+                EXPECT_EQ(seen.images.count(), 1);
+                EXPECT_FALSE(seen.stats.isEmpty());
+                EXPECT_EQ(seen.reported(false), frame == 10 ? std::vector<uint32_t>{10} : std::vector<uint32_t>{})
+                    << "the first frame read after the gap ends it";
+            }
+            pictures += static_cast<int>(seen.images.count());
+            seen.clear();
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        zvk::logger().setPrintConsole(false);
+        EXPECT_EQ(pictures, 15);
+        EXPECT_EQ(shown, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}))
+            << "the frame number shown is the one read or the one that failed";
+        EXPECT_EQ(ticks.count(), 19) << "playback steps on over the frames it cannot show";
+        EXPECT_EQ(stopped.count(), 0);
+        for (uint32_t f = 5; f <= 9; ++f) {
+            // Numbered from 1, as the playback bar shows frames.
+            const std::string line = "Frame " + std::to_string(f + 1) + " of " + name + " cannot be read";
+            const size_t first = log.find(line);
+            EXPECT_NE(first, std::string::npos) << log;
+            EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once: " << log;
+        }
+        worker.Play(0);
+        Drain(&worker);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "document/WorkerFixture.h"
 
 #include "../../core/FsTestSupport.h"
+#include "zvk/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +181,26 @@ TEST_F(ExportDriverTest, RunsThatWriteNothingFailWithTheirMessage)
     for (int i = 2; i < 5; ++i)
         EXPECT_EQ(done[i][1].toString(), "Export aborted, unrecognized format.");
     EXPECT_TRUE(progress.isEmpty());
+}
+
+// A frame whose rows, left to the reduction, never arrive ends the run as a frame that
+// cannot be read does, with the frames before it written and its log line.
+TEST_F(ExportDriverTest, AFrameWhoseRowsDoNotArriveFailsTheRunAsAnUnreadableOne)
+{
+    OpenFrames(4);
+    recording->at(0).deferRows = true;
+    recording->at(0).faults.rowsIf = [](unsigned f) { return f == 2; };
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    zvk::logger().setPrintConsole(true);
+    testing::internal::CaptureStdout();
+    worker.Export(settings(M::MODE_MULTIPLE_IMAGES, M::FORMAT_TIFF_DATA));
+    zvk::test::Drain(&worker);
+    const std::string log = testing::internal::GetCapturedStdout();
+    zvk::logger().setPrintConsole(false);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0][1].toString(), "Export failed.\r\n" + dir.filePath("run_*.tif"));
+    EXPECT_EQ(files(), (QStringList{"run_0.tif", "run_1.tif"}));
+    EXPECT_NE(log.find("Export: frame 3 of "), std::string::npos) << log;
 }
 
 // An encoder process connected to the worker's two slots: a program that cannot start and

@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
+#include "PendingRows.h"
 #include "SerialFileSystem.h"
 #include "zvk/File.h"
 #include "zvk/MemFile.h"
@@ -98,6 +100,18 @@ class PTWFiles : public ::testing::Test {
       ASSERT_TRUE(ptw.PutFrame(ViewOf(pixels, w, h), p, records));
     }
     EXPECT_TRUE(ptw.Finish());
+  }
+  // Three frames of the scene with both flag bits above the counts set in turn.
+  void WriteFlaggedMovie(const std::string& path, uint32_t w, uint32_t h, reduce::CReduceObjectArray& records) {
+    Describe(records, w, h, {0});
+    CPTWImagerFile writer;
+    ASSERT_TRUE(writer.Create(fileSystem(), path, records, 0));
+    for (uint32_t f = 0; f < 3; ++f) {
+      std::vector<uint16_t> flagged = SceneFrame(w, h, f);
+      for (size_t i = 0; i < flagged.size(); ++i) flagged[i] |= static_cast<uint16_t>(((i + f) % 4) << 14);
+      ASSERT_TRUE(writer.PutFrame(ViewOf(flagged, w, h), 0, records));
+    }
+    ASSERT_TRUE(writer.Finish());
   }
   std::string m_dir;
 };
@@ -201,17 +215,7 @@ TEST_F(PTWFiles, FramesOfSeveralBandsAreMaskedAlikeThroughEveryKindOfStream) {
   // from a local file, and in one read from a stream that cannot do that.
   constexpr uint32_t w = 1000, h = 700;
   reduce::CReduceObjectArray records;
-  Describe(records, w, h, {0});
-  {
-    CPTWImagerFile writer;
-    ASSERT_TRUE(writer.Create(fileSystem(), Path("bands.ptw"), records, 0));
-    for (uint32_t f = 0; f < 3; ++f) {
-      std::vector<uint16_t> flagged = SceneFrame(w, h, f);
-      for (size_t i = 0; i < flagged.size(); ++i) flagged[i] |= static_cast<uint16_t>(((i + f) % 4) << 14);
-      ASSERT_TRUE(writer.PutFrame(ViewOf(flagged, w, h), 0, records));
-    }
-    ASSERT_TRUE(writer.Finish());
-  }
+  WriteFlaggedMovie(Path("bands.ptw"), w, h, records);
   zvk::test::CSerialFileSystem serial;
   for (IFileSystem* fs : {static_cast<IFileSystem*>(fileSystem()), static_cast<IFileSystem*>(&serial)}) {
     CPTWImagerFile ptw;
@@ -223,6 +227,39 @@ TEST_F(PTWFiles, FramesOfSeveralBandsAreMaskedAlikeThroughEveryKindOfStream) {
       EXPECT_EQ(got, SceneFrame(w, h, f)) << "frame " << f;
     }
   }
+}
+
+TEST_F(PTWFiles, RowsLeftPendingAreMaskedAsTheWholeFrameAndFailOnlyOnAFileCutShortSince) {
+  constexpr uint32_t w = 1000, h = 700;
+  reduce::CReduceObjectArray records;
+  WriteFlaggedMovie(Path("rows.ptw"), w, h, records);
+  zvk::test::CSerialFileSystem serial;
+  for (IFileSystem* fs : {static_cast<IFileSystem*>(fileSystem()), static_cast<IFileSystem*>(&serial)}) {
+    CPTWImagerFile ptw;
+    ASSERT_TRUE(ptw.Open(fs, Path("rows.ptw"), 0));
+    for (uint32_t f : {2u, 0u, 1u}) {
+      std::vector<uint16_t> got(size_t{w} * h, 0xFFFF);
+      uint8_t preset = 0;
+      IPendingFrameRead* pending = nullptr;
+      ASSERT_TRUE(ptw.GetFrameDeferred(ViewOf(got, w, h), f, preset, records, pending));
+      ASSERT_EQ(pending != nullptr, fs == fileSystem()) << "rows are left only where several threads can read";
+      if (pending) ASSERT_TRUE(zvk::test::ReadRowsBackwards(*pending, h, 61));
+      EXPECT_EQ(got, SceneFrame(w, h, f)) << "frame " << f;
+    }
+  }
+  CPTWImagerFile ptw;
+  ASSERT_TRUE(ptw.Open(fileSystem(), Path("rows.ptw"), 0));
+  std::vector<uint16_t> got(size_t{w} * h);
+  uint8_t preset = 0;
+  IPendingFrameRead* pending = nullptr;
+  ASSERT_TRUE(ptw.GetFrameDeferred(ViewOf(got, w, h), 2, preset, records, pending));
+  ASSERT_NE(pending, nullptr);
+  const auto size = std::filesystem::file_size(Path("rows.ptw"));
+  std::filesystem::resize_file(Path("rows.ptw"), size - uint64_t{w} * h);
+  EXPECT_FALSE(pending->ReadAll()) << "rows cut off since the frame was begun fail";
+  pending = nullptr;
+  EXPECT_FALSE(ptw.GetFrameDeferred(ViewOf(got, w, h), 2, preset, records, pending));
+  EXPECT_EQ(pending, nullptr);
 }
 
 TEST_F(PTWFiles, FixturesOfOtherWritersReadAsTheirFormsSay) {

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <tuple>
 #include <vector>
 
+#include "PendingRows.h"
 #include "SFMOVTestSupport.h"
 #include "SerialFileSystem.h"
 #include "zvk/reduce/FOVReduceObject.h"
@@ -67,15 +70,24 @@ TEST(SFMOVFrames, BigEndianFramesOfSeveralReadPiecesReverseEveryElement) {
   }
 }
 
+// Frames larger than a band, whose last band is short, by element type, side and width.
+const std::tuple<const char*, unsigned, unsigned> kBandedFrames[] = {
+    {"UInt16", 700u, 2u}, {"RGB24", 500u, 3u}, {"Flt64", 300u, 8u}};
+
+std::string BandedBytes(unsigned side, unsigned width) {
+  std::string stored(size_t{side} * side * width, '\0');
+  for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<char>(i * 13 + i / 5);
+  return stored;
+}
+
 TEST(SFMOVFrames, FramesOfSeveralBandsReadAlikeThroughEveryKindOfStream) {
   // Frames larger than a band, whose last band is short: read in bands on several threads
   // from a local file, and in one read from a stream that cannot do that.
   CScratchDir dir;
   zvk::test::CSerialFileSystem serial;
-  for (const auto& [type, side, width] : {std::tuple{"UInt16", 700u, 2u}, {"RGB24", 500u, 3u}, {"Flt64", 300u, 8u}}) {
+  for (const auto& [type, side, width] : kBandedFrames) {
     SCOPED_TRACE(type);
-    std::string stored(size_t{side} * side * width, '\0');
-    for (size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<char>(i * 13 + i / 5);
+    const std::string stored = BandedBytes(side, width);
     std::string expected = stored;
     for (auto at = expected.begin(); at != expected.end(); at += width) std::reverse(at, at + width);
     WriteFile(dir / "be.sfmov", SafHeader(MovieKeys(side, side, type, {{"BytOrd", "HL"}})) + stored + stored);
@@ -87,6 +99,54 @@ TEST(SFMOVFrames, FramesOfSeveralBandsReadAlikeThroughEveryKindOfStream) {
       EXPECT_EQ(ReadAllFrames(be), expected + expected);
       EXPECT_EQ(ReadAllFrames(le), stored + stored);
     }
+  }
+}
+
+TEST(SFMOVFrames, RowsLeftPendingReadAsTheWholeFrameAndFailOnlyOnAFileCutShortSince) {
+  CScratchDir dir;
+  zvk::test::CSerialFileSystem serial;
+  for (const auto& [type, side, width] : kBandedFrames) {
+    SCOPED_TRACE(type);
+    const std::string stored = BandedBytes(side, width);
+    const std::string header = SafHeader(MovieKeys(side, side, type, {{"BytOrd", "HL"}}));
+    WriteFile(dir / "be.sfmov", header + stored + stored);
+    WriteFile(dir / "le.sfmov", SafHeader(MovieKeys(side, side, type)) + stored + stored);
+    for (const char* name : {"be.sfmov", "le.sfmov"}) {
+      for (IFileSystem* fs : {static_cast<IFileSystem*>(fileSystem()), static_cast<IFileSystem*>(&serial)}) {
+        CSFMOVImagerFile movie;
+        ASSERT_TRUE(movie.Open(fs, dir / name, 0));
+        std::string whole(stored.size(), '\0'), rows(stored.size(), '\x55');
+        const TypedImageView wholeView{movie.dataType(), whole.data(), side, side, 1, uint64_t{side} * width, 0};
+        const TypedImageView rowsView{movie.dataType(), rows.data(), side, side, 1, uint64_t{side} * width, 0};
+        CReduceObjectArray records;
+        uint8_t preset = 0;
+        ASSERT_TRUE(movie.GetFrame(wholeView, 1, preset, records));
+        IPendingFrameRead* pending = nullptr;
+        ASSERT_TRUE(movie.GetFrameDeferred(rowsView, 1, preset, records, pending));
+        // Only a stream that reads from several threads at once leaves rows.
+        ASSERT_EQ(pending != nullptr, fs == fileSystem());
+        if (pending) ASSERT_TRUE(zvk::test::ReadRowsBackwards(*pending, side, 97));
+        EXPECT_EQ(rows, whole);
+      }
+    }
+    // Cut short after the frame was begun, its rows fail; cut before, the frame fails.
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "be.sfmov", 0));
+    std::string rows(stored.size(), '\0');
+    const TypedImageView view{movie.dataType(), rows.data(), side, side, 1, uint64_t{side} * width, 0};
+    CReduceObjectArray records;
+    uint8_t preset = 0;
+    IPendingFrameRead* pending = nullptr;
+    ASSERT_TRUE(movie.GetFrameDeferred(view, 1, preset, records, pending));
+    ASSERT_NE(pending, nullptr);
+    std::filesystem::resize_file(dir / "be.sfmov", header.size() + stored.size() + stored.size() / 2);
+    EXPECT_FALSE(pending->ReadAll());
+    EXPECT_TRUE(pending->ReadRows(0, side / 4)) << "the rows still in the file arrive";
+    EXPECT_FALSE(pending->ReadRows(side - 1, side));
+    pending = nullptr;
+    EXPECT_FALSE(movie.GetFrameDeferred(view, 1, preset, records, pending));
+    EXPECT_EQ(pending, nullptr);
+    EXPECT_TRUE(movie.GetFrameDeferred(view, 0, preset, records, pending));
   }
 }
 

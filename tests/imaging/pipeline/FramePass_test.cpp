@@ -105,9 +105,14 @@ std::string Name(const ::testing::TestParamInfo<SCase>& info) { return info.para
 struct SDocument {
   CPipeline pipeline;
 
-  bool Open(const SCase& c, const std::string& key) {
+  test::CFakeImagerStream* stream = nullptr;
+
+  // `deferRows`: the stream leaves each frame's rows to be read later, as the movie readers do.
+  bool Open(const SCase& c, const std::string& key, bool deferRows = false) {
     auto recording = std::make_shared<test::CFakeImagerFile>();
     test::CFakeImagerStream& s = recording->at(0);
+    s.deferRows = deferRows;
+    stream = &s;
     s.w = c.w;
     s.h = c.h;
     s.type = c.type;
@@ -293,6 +298,107 @@ TEST(FramePassStaleTest, AChangeAfterTheReductionIsNeverAnsweredFromThePass) {
     ExpectSameResults(fused.pipeline, staged.pipeline, std::string(change.name) + " after it");
     test::FakeCatalogue().clear();
     if (HasFatalFailure()) return;
+  }
+}
+
+// The frame's rows read by the pass band by band give what a whole read before it gives;
+// where the pass does not run, the rows are read whole first, once a frame.
+class FramePassReadTest : public FramePassTest {};
+
+TEST_P(FramePassReadTest, RowsReadBandByBandGiveTheResultsOfAWholeRead) {
+  const SCase& c = GetParam();
+  SDocument deferred, whole;
+  ASSERT_TRUE(deferred.Open(c, "fake/deferred.rec", true));
+  ASSERT_TRUE(whole.Open(c, "fake/whole.rec"));
+  whole.pipeline.reducer().framePass().setEnabled(false);
+  for (uint32_t f = 0; f < kFrames; ++f) {
+    ASSERT_TRUE(deferred.Step(f)) << f;
+    ASSERT_TRUE(whole.Step(f)) << f;
+    ExpectSameResults(deferred.pipeline, whole.pipeline, std::string(c.name) + " frame " + std::to_string(f));
+    const TypedImageView a = deferred.pipeline.original(), b = whole.pipeline.original();
+    EXPECT_EQ(std::memcmp(a.data, b.data, size_t{c.w} * c.h * DataTypeWidth(c.type)), 0) << c.name << " frame " << f;
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(deferred.stream->rowsRead, uint64_t{c.h} * kFrames) << "every row read once";
+  EXPECT_EQ(deferred.stream->readAlls, c.served ? 0u : kFrames) << "rows read in the pass, else whole first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FramePassReadTest, ::testing::ValuesIn(kCases), Name);
+
+// Everything that reads the frame's pixels before the reduction finds the whole new frame
+// there, never the rows of the frame before.
+TEST(FramePassReadersTest, EveryReaderBeforeTheReductionFindsTheWholeFrame) {
+  const SCase c = kCases[0];
+  struct SReader {
+    const char* name;
+    std::function<void(CPipeline&)> read;
+  };
+  const SReader readers[] = {
+      {"original", [](CPipeline& p) { (void)p.original(); }},
+      {"image_data", [](CPipeline& p) { (void)p.imageData(); }},
+      {"file_player", [](CPipeline& p) { (void)p.filePlayer(); }},
+      {"reducer", [](CPipeline& p) { (void)p.reducer(); }},
+      {"segmentation", [](CPipeline& p) { (void)p.segmentation(); }},
+      {"image_renderer", [](CPipeline& p) { (void)p.imageRenderer(); }},
+      {"update_segmentation", [](CPipeline& p) { p.UpdateSegmentation(); }},
+      {"update_stats", [](CPipeline& p) { p.UpdateStats(); }},
+      {"update_scale", [](CPipeline& p) { p.UpdateScale(); }},
+      {"update_isotherms", [](CPipeline& p) { p.UpdateIsotherms(CPipeline::UpdateScope::ScopeAll); }},
+      {"render", [](CPipeline& p) {
+         TypedImage rgb;
+         rgb.Allocate(RGB24, p.renderedSize().width, p.renderedSize().height);
+         p.RenderImage(rgb.view());
+       }},
+      {"filter_chain", [](CPipeline& p) { p.RunFilterChain(); }},
+      {"reduce_rois", [](CPipeline& p) { p.ReduceRois(); }},
+      {"emissivity", [](CPipeline& p) {
+         float e = 0.0f, t = 0.0f;
+         p.CalcEmissivity(1, 300.0f, e, t);
+       }},
+      {"staged_reduction", [](CPipeline& p) {
+         p.reducer().framePass().setEnabled(false);
+         p.Reduce();
+       }},
+      {"superframe_read", [](CPipeline& p) { p.GetSuperframe(2); }},
+      {"close", [](CPipeline& p) { p.Close(); }},
+  };
+  for (const SReader& reader : readers) {
+    SDocument deferred, whole;
+    ASSERT_TRUE(deferred.Open(c, "fake/deferred.rec", true));
+    ASSERT_TRUE(whole.Open(c, "fake/whole.rec"));
+    ASSERT_TRUE(deferred.Step(0) && whole.Step(0) && whole.pipeline.GetFrame(1));
+    // Taken before the read: the accessors themselves read pending rows.
+    const uint8_t* pixels = static_cast<const uint8_t*>(deferred.pipeline.imageData().original.data);
+    const uint8_t* expected = static_cast<const uint8_t*>(whole.pipeline.original().data);
+    ASSERT_TRUE(deferred.pipeline.GetFrame(1));
+    ASSERT_NE(std::memcmp(pixels, expected, size_t{c.w} * c.h * 4), 0) << "the rows are still to come";
+    reader.read(deferred.pipeline);
+    EXPECT_EQ(std::memcmp(pixels, expected, size_t{c.w} * c.h * 4), 0) << reader.name;
+    EXPECT_EQ(deferred.stream->readAlls, 1u) << reader.name;
+    test::FakeCatalogue().clear();
+  }
+}
+
+// Rows that never arrive fail the reduction, however the frame is reduced, until the next
+// read; the frame is never measured or drawn as if it were whole.
+TEST(FramePassReadersTest, RowsThatDoNotArriveFailTheFrameUntilTheNextRead) {
+  for (const SCase& c : {kCases[0], kCases[5], kCases[4]}) {
+    SCOPED_TRACE(c.name);
+    SDocument d;
+    ASSERT_TRUE(d.Open(c, "fake/cut.rec", true));
+    d.stream->faults.rowsIf = [](unsigned f) { return f == 1; };
+    ASSERT_TRUE(d.Step(0));
+    const uint64_t served = d.served();
+    ASSERT_TRUE(d.pipeline.GetFrame(1)) << "the frame lies within the file when it is begun";
+    EXPECT_FALSE(d.pipeline.frameReadFailed());
+    EXPECT_FALSE(d.pipeline.Reduce());
+    EXPECT_TRUE(d.pipeline.frameReadFailed());
+    EXPECT_FALSE(d.pipeline.Reduce()) << "the frame stays failed";
+    d.pipeline.UpdateStats();
+    EXPECT_EQ(d.served(), served) << "nothing measured in the failed pass is served";
+    ASSERT_TRUE(d.Step(2)) << "the next read starts afresh";
+    EXPECT_FALSE(d.pipeline.frameReadFailed());
+    test::FakeCatalogue().clear();
   }
 }
 

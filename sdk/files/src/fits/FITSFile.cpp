@@ -408,6 +408,38 @@ bool CFITSFile::GetFrame(TypedImageView view, unsigned frame) {
 
 namespace {
 
+// Each band swapped by the thread that read it.
+struct SSwapBand {
+  SDecode decode;
+  void operator()(uint8_t* data, uint32_t length) const {
+    SwapBytesInPlace(data, length / decode.width, decode.width, decode.flip);
+  }
+};
+
+}  // namespace
+
+bool CFITSFile::GetFrameDeferred(TypedImageView view, unsigned frame, IPendingFrameRead*& pending) {
+  pending = nullptr;
+  if (m_mode != 1 || frame >= m_numFrames || view.data == nullptr) return false;
+  const uint64_t rowBytes = uint64_t{m_width} * DataTypeWidth(m_pixelType);
+  const SDecode decode = DecodeOf(m_pixelType);
+  // Only frames taken straight into the view and swapped element by element leave rows.
+  if (m_scaled || decode.width == 0 || view.type != m_pixelType || view.width != m_width ||
+      view.height != m_height || view.depth != 1 || view.rowStride != rowBytes || !m_stream->canReadAtConcurrently())
+    return GetFrame(view, frame);
+  const int64_t offset = m_dataStart + static_cast<int64_t>(frame * FrameBytes());
+  if (!WithinFile(*m_stream, offset, rowBytes * m_height)) {
+    Fail(Format("frame {} could not be read whole", frame));
+    return false;
+  }
+  pending = KeepPendingRead(m_pendingRows, CBandedPendingRead<SSwapBand>(*m_stream, static_cast<uint8_t*>(view.data),
+                                                                        rowBytes, m_height, offset, decode.width,
+                                                                        SSwapBand{decode}, kBandBytes));
+  return true;
+}
+
+namespace {
+
 std::string HeaderBlock(uint32_t width, uint32_t height, EDataType type) {
   const char* bitpix = type == UInt16 ? "16" : type == UInt8 ? "8" : "-32";
   std::string h;

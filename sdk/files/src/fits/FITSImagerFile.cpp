@@ -139,4 +139,11 @@ bool CFITSImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& pres
   return m_fits.GetFrame(dst, frame);
 }
 
+bool CFITSImagerFile::GetFrameDeferred(TypedImageView dst, unsigned frame, uint8_t& preset,
+                                       CReduceObjectArray& records, IPendingFrameRead*& pending) {
+  pending = nullptr;
+  if (!GetReduceObjectsForFrame(frame, preset, records)) return false;
+  return m_fits.GetFrameDeferred(dst, frame, pending);
+}
+
 }  // namespace zvk::file

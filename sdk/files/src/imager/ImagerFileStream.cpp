@@ -52,6 +52,12 @@ bool IImagerFileStream::GetAbatedPresets(Span<bool> flags) {
 
 bool IImagerFileStream::GetReduceObjectsForFrame(unsigned, uint8_t&, CReduceObjectArray&) { return false; }
 bool IImagerFileStream::GetFrame(TypedImageView, unsigned, uint8_t&, CReduceObjectArray&) { return false; }
+
+bool IImagerFileStream::GetFrameDeferred(TypedImageView dst, unsigned frame, uint8_t& preset,
+                                         CReduceObjectArray& records, IPendingFrameRead*& pending) {
+  pending = nullptr;
+  return GetFrame(dst, frame, preset, records);
+}
 bool IImagerFileStream::GetAbatedFrame(TypedImageView, unsigned, TypedImageView, CReduceObjectArray&) {
   return false;
 }

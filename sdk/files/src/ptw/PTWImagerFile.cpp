@@ -548,46 +548,82 @@ bool CPTWImagerFile::GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, C
   return true;
 }
 
-bool CPTWImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records) {
+bool CPTWImagerFile::BeginFrame(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records,
+                                SMember*& member, int64_t& pixelsAt) {
   if (dst.type != UInt16 || dst.data == nullptr || dst.width != m_width || dst.height != m_height ||
       dst.rowStride != uint64_t{m_width} * 2 || (dst.planeStride != 0 && dst.planeStride != dst.rowStride * m_height))
     return false;
-  uint32_t member = 0, index = 0;
+  uint32_t index = 0, at = 0;
   uint8_t p = 0;
-  if (!Locate(frame, member, index, p) || p > 7) return false;
+  if (!Locate(frame, at, index, p) || p > 7) return false;
   preset = p;
-  if (!ReadHeader(index, member)) return false;
-  SMember& m = m_members[member];
+  if (!ReadHeader(index, at)) return false;
+  SMember& m = m_members[at];
   const uint8_t* h = m.frameHeader.data();
   const CDateTime time = (h[FH::kIrigFlags] & 1) ? IrigTime(h) : HeaderTime(m, h);
   if (!FillFrameRecords(records, m, h, p, time, true)) return false;
   FillFactoryCal(records, m, h, p, true, false);
   const uint8_t* mh = m.header.data();
-  const auto pixelsAt = static_cast<int64_t>(At<uint32_t>(mh, MH::kMainHeaderSizeAt) +
-                                             uint64_t{index} * At<uint32_t>(mh, MH::kFrameSizeWords) * 2 +
-                                             At<uint32_t>(mh, MH::kFrameHeaderSizeAt));
+  pixelsAt = static_cast<int64_t>(At<uint32_t>(mh, MH::kMainHeaderSizeAt) +
+                                  uint64_t{index} * At<uint32_t>(mh, MH::kFrameSizeWords) * 2 +
+                                  At<uint32_t>(mh, MH::kFrameHeaderSizeAt));
+  member = &m;
+  return true;
+}
+
+namespace {
+
+// A single file's pixels carry two flag bits above their counts.
+struct SCountBits {
+  bool mask = false;
+  void operator()(uint8_t* band, uint32_t length) const {
+    if (mask) KeepCountBits(reinterpret_cast<uint16_t*>(band), length / 2);
+  }
+};
+
+}  // namespace
+
+bool CPTWImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records) {
+  SMember* m = nullptr;
+  int64_t pixelsAt = 0;
+  return BeginFrame(dst, frame, preset, records, m, pixelsAt) && ReadPixels(*m, pixelsAt, dst);
+}
+
+bool CPTWImagerFile::ReadPixels(SMember& member, int64_t pixelsAt, TypedImageView dst) {
+  SMember* m = &member;
   const uint32_t bytes = m_width * m_height * 2;
   auto* pixels = static_cast<uint8_t*>(dst.data);
-  // A single file's pixels carry two flag bits above their counts. Where the stream reads
-  // in place from several threads, each band is masked right after its read while it is in
-  // that core's cache (1280 x 1024 from the page cache: see bench/files); otherwise one
-  // read, then one pass. Measured slower for the one read (four cores, against a plain read
-  // of the same bytes: 0.73 to 0.78 for this pass, 0.95 without it): the pass over the task
-  // scheduler's threads in ranges of 16k pixels (0.44) or in four ranges (0.55 to 0.58),
-  // masking on those threads while this one reads the next piece (0.57 to 0.60), and
-  // masking each piece of 128 KiB to 2 MiB right after its read (0.64 to 0.74). A pass that
-  // only tests the flag bits costs as much as one that clears them: the time is in reading
-  // back what the read wrote.
-  if (m.file->canReadAtConcurrently()) {
-    const bool mask = m_singleFile;
-    return ReadInBands(*m.file, pixels, bytes, pixelsAt, 2, [mask](uint8_t* band, uint32_t length) {
-      if (mask) KeepCountBits(reinterpret_cast<uint16_t*>(band), length / 2);
-    });
-  }
-  m.file->SetPosition(pixelsAt);
-  m.cachedFrame = -1;  // the file position moved past the header
-  if (!m.file->ReadBytes(pixels, bytes)) return false;
+  // Where the stream reads in place from several threads, each band is masked right after
+  // its read while it is in that core's cache (1280 x 1024 from the page cache: see
+  // bench/files); otherwise one read, then one pass. Measured slower for the one read (four
+  // cores, against a plain read of the same bytes: 0.73 to 0.78 for this pass, 0.95 without
+  // it): the pass over the task scheduler's threads in ranges of 16k pixels (0.44) or in four
+  // ranges (0.55 to 0.58), masking on those threads while this one reads the next piece
+  // (0.57 to 0.60), and masking each piece of 128 KiB to 2 MiB right after its read (0.64 to
+  // 0.74). A pass that only tests the flag bits costs as much as one that clears them: the
+  // time is in reading back what the read wrote.
+  if (m->file->canReadAtConcurrently())
+    return ReadInBands(*m->file, pixels, bytes, pixelsAt, 2, SCountBits{m_singleFile});
+  m->file->SetPosition(pixelsAt);
+  m->cachedFrame = -1;  // the file position moved past the header
+  if (!m->file->ReadBytes(pixels, bytes)) return false;
   if (m_singleFile) KeepCountBits(reinterpret_cast<uint16_t*>(pixels), size_t{m_width} * m_height);
+  return true;
+}
+
+bool CPTWImagerFile::GetFrameDeferred(TypedImageView dst, unsigned frame, uint8_t& preset,
+                                      CReduceObjectArray& records, IPendingFrameRead*& pending) {
+  pending = nullptr;
+  SMember* m = nullptr;
+  int64_t pixelsAt = 0;
+  if (!BeginFrame(dst, frame, preset, records, m, pixelsAt)) return false;
+  if (!m->file->canReadAtConcurrently()) return ReadPixels(*m, pixelsAt, dst);
+  const uint64_t rowBytes = uint64_t{m_width} * 2;
+  // A frame cut off by the end of the file fails here, as the whole read would.
+  if (!WithinFile(*m->file, pixelsAt, rowBytes * m_height)) return false;
+  pending = KeepPendingRead(m_pendingRows, CBandedPendingRead<SCountBits>(*m->file, static_cast<uint8_t*>(dst.data),
+                                                                         rowBytes, m_height, pixelsAt, 2,
+                                                                         SCountBits{m_singleFile}));
   return true;
 }
 

@@ -183,13 +183,26 @@ int CSFMOVImagerFile::GetPreset(unsigned frame) {
 
 // ---- frames -----------------------------------------------------------------------------
 
+namespace {
+
+// Big-endian elements are reversed in place; the others pass as read.
+struct SReverse {
+  bool reverse = false;
+  uint32_t elementBytes = 1;
+  void operator()(uint8_t* band, uint32_t length) const {
+    if (reverse) ReverseElements(band, length / elementBytes, elementBytes);
+  }
+};
+
+}  // namespace
+
 bool CSFMOVImagerFile::ReadPresetFrame(int p, uint32_t k, TypedImageView view) {
   const uint32_t elementBytes = ElementSize();
   const uint64_t frameBytes = uint64_t{m_width} * m_height * elementBytes;
   const int64_t offset = static_cast<int64_t>(m_dataStart[p] + uint64_t{k} * frameBytes);
   IFile* file = m_presetFile[p].get();
   auto* data = static_cast<uint8_t*>(view.data);
-  const bool reverse = m_bigEndian[p] && elementBytes >= 2;
+  const SReverse pass{m_bigEndian[p] && elementBytes >= 2, elementBytes};
   // Where the stream reads in place from several threads, big-endian frames are read in
   // bands, each reversed right after its read while it is in that core's cache (1280 x 1024
   // from the page cache: see bench/files). Otherwise one read, then one pass on this thread.
@@ -198,25 +211,50 @@ bool CSFMOVImagerFile::ReadPresetFrame(int p, uint32_t k, TypedImageView view) {
   // 0.73), reversing each piece of 128 KiB to 2 MiB right after its read (0.70 to 0.74:
   // each read is a system call) and reading pieces into a small buffer reversed into the
   // frame (0.60 to 0.71). Every way, the reversal reads back what the read wrote.
-  if (file->canReadAtConcurrently())
-    return ReadInBands(*file, data, frameBytes, offset, elementBytes, [&](uint8_t* band, uint32_t length) {
-      if (reverse) ReverseElements(band, length / elementBytes, elementBytes);
-    });
+  if (file->canReadAtConcurrently()) return ReadInBands(*file, data, frameBytes, offset, elementBytes, pass);
   if (file->Seek(offset, 1) != offset) return false;
   if (!file->ReadBytes(data, static_cast<uint32_t>(frameBytes))) return false;
-  if (reverse) ReverseElements(data, frameBytes / elementBytes, elementBytes);
+  pass(data, static_cast<uint32_t>(frameBytes));
   return true;
 }
 
-bool CSFMOVImagerFile::GetFrame(TypedImageView view, unsigned frame, uint8_t& preset, CReduceObjectArray& records) {
+bool CSFMOVImagerFile::LocateFrame(TypedImageView view, unsigned frame, uint8_t& preset, SF_INFO& item) {
   if (!IsPackedView(view, dataType(), width(), height(), ElementSize())) return false;
   if (!UpdateSFMap(frame) || frame >= m_sfInfo.count()) return false;
-  const SF_INFO item = *m_sfInfo.GetItem(frame);
+  item = *m_sfInfo.GetItem(frame);
   preset = item.preset;
+  return item.preset < kPresets && m_presetFile[item.preset] && item.presetFrame < m_frameCount[item.preset];
+}
+
+bool CSFMOVImagerFile::GetFrame(TypedImageView view, unsigned frame, uint8_t& preset, CReduceObjectArray& records) {
+  SF_INFO item{};
+  if (!LocateFrame(view, frame, preset, item)) return false;
+  if (!ReadPresetFrame(item.preset, item.presetFrame, view)) return false;
+  FillFrameRecords(item.preset, item.presetFrame, records, false);
+  return true;
+}
+
+bool CSFMOVImagerFile::GetFrameDeferred(TypedImageView view, unsigned frame, uint8_t& preset,
+                                        CReduceObjectArray& records, IPendingFrameRead*& pending) {
+  pending = nullptr;
+  SF_INFO item{};
+  if (!LocateFrame(view, frame, preset, item)) return false;
   const int p = item.preset;
-  if (p >= kPresets || !m_presetFile[p] || item.presetFrame >= m_frameCount[p]) return false;
-  if (!ReadPresetFrame(p, item.presetFrame, view)) return false;
+  IFile* file = m_presetFile[p].get();
+  if (!file->canReadAtConcurrently()) {
+    if (!ReadPresetFrame(p, item.presetFrame, view)) return false;
+    FillFrameRecords(p, item.presetFrame, records, false);
+    return true;
+  }
+  const uint32_t elementBytes = ElementSize();
+  const uint64_t rowBytes = uint64_t{m_width} * elementBytes;
+  const int64_t offset = static_cast<int64_t>(m_dataStart[p] + uint64_t{item.presetFrame} * rowBytes * m_height);
+  // A frame cut off by the end of the file fails here, as the whole read would.
+  if (!WithinFile(*file, offset, rowBytes * m_height)) return false;
   FillFrameRecords(p, item.presetFrame, records, false);
+  pending = KeepPendingRead(
+      m_pendingRows, CBandedPendingRead<SReverse>(*file, static_cast<uint8_t*>(view.data), rowBytes, m_height, offset,
+                                                  elementBytes, SReverse{m_bigEndian[p] && elementBytes >= 2, elementBytes}));
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "zvk/files/ImagerFile.h"
+
 namespace zvk {
 namespace {
 
@@ -24,10 +26,27 @@ void Empty(TypedImage& image) {
 
 }  // namespace
 
+SImageData::SImageData() = default;
+
 SImageData::~SImageData() { FreeBuffers(); }
+
+bool SImageData::SettleRead() {
+  if (pendingRead != nullptr) {
+    file::IPendingFrameRead* pending = std::exchange(pendingRead, nullptr);
+    if (!pending->ReadAll()) readFailed = true;
+  }
+  return !readFailed;
+}
 
 bool SImageData::AllocBuffers(uint16_t w, uint16_t h, EDataType type, uint32_t frameKind) {
   if (static_cast<uint32_t>(type) > 13) return false;
+  // Rows still pending would be written into a buffer replaced below, from a recording
+  // that may be gone: the player reads them before it lets a recording go, so any left
+  // here are dropped, and the frame is not whole.
+  if (pendingRead != nullptr) {
+    pendingRead = nullptr;
+    readFailed = true;
+  }
   bool ok = Fit(original, type, w, h);
   ok = Fit(corrected, type, w, h) && ok;
   // The conversion's output is float whatever the stream's type.
@@ -56,6 +75,7 @@ bool SImageData::AllocBuffers(uint16_t w, uint16_t h, EDataType type, uint32_t f
 }
 
 void SImageData::FreeBuffers() {
+  pendingRead = nullptr;
   Empty(original);
   Empty(corrected);
   Empty(converted);

@@ -9,6 +9,7 @@
 #include "zvk/PixelType.h"
 #include "zvk/files/ImagerFile.h"
 #include "zvk/files/ImagerFileFactory.h"
+#include "zvk/imaging/ImageData.h"
 #include "zvk/reduce/CorrectionCfgReduceObject.h"
 #include "zvk/reduce/FusionReduceObject.h"
 #include "zvk/reduce/SourceInfoReduceObject.h"
@@ -169,6 +170,8 @@ void CFilePlayer::MarkFusionSupported() {
 }
 
 void CFilePlayer::Close() {
+  // The rows still to read come from the recording about to go.
+  m_imageData->SettleRead();
   m_file.reset();
   m_visibleFile.reset();
 }
@@ -249,6 +252,9 @@ bool CFilePlayer::GetFrame(uint32_t n) {
   if (s == nullptr) return false;
   SImageData& d = *m_imageData;
   if (!ViewFits(d.original.view(), s, s->dataType())) return false;
+  // The rows still to come of the frame before land in the buffer this read fills.
+  d.SettleRead();
+  d.readFailed = false;
   if (s->IsAbated()) {
     if (!ViewFits(d.presetMap.view(), s, UInt8) ||
         !s->GetAbatedFrame(d.original.view(), n, d.presetMap.view(), d.reduceObjects))
@@ -260,7 +266,9 @@ bool CFilePlayer::GetFrame(uint32_t n) {
     if (!s->GetAbatedPresets(std::span<bool>(d.subframeValid, 8))) return false;
   } else {
     uint8_t preset = 0;
-    if (!s->GetFrame(d.original.view(), n, preset, d.reduceObjects)) return false;
+    // The rows may be left for the reducer to read band by band, each right before it is
+    // corrected; the records, the visible frame and the override are read now.
+    if (!s->GetFrameDeferred(d.original.view(), n, preset, d.reduceObjects, d.pendingRead)) return false;
     d.preset = preset;
     // A preset outside 0..7 marks no subframe at all.
     for (uint32_t p = 0; p < 8; ++p) d.subframeValid[p] = p == preset;
@@ -298,6 +306,8 @@ bool CFilePlayer::GetSuperframe(uint32_t n) {
   IImagerFileStream* s = stream();
   if (s == nullptr) return false;
   SImageData& d = *m_imageData;
+  d.SettleRead();
+  d.readFailed = false;
   TypedImageView views[8];
   for (uint32_t p = 0; p < 8; ++p) {
     views[p] = d.subframes[p].view();

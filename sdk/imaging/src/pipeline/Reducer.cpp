@@ -123,6 +123,8 @@ bool CReducer::ReduceImage() {
   // measured before.
   ++d.pixelRevision;
   m_framePass.Invalidate();
+  // A frame whose rows did not all arrive must not be taken for a frame.
+  if (d.readFailed) return FailFrame();
   if (d.unit != m_unit || d.temperatureType != m_tempType) {
     if (!d.reduceObjects.GetSourceInfo(false)) return false;
     // A refused unit leaves the context on its previous converter; recording the new unit
@@ -130,6 +132,9 @@ bool CReducer::ReduceImage() {
     if (!m_context.SetUnit(m_unit, m_tempType)) return false;
     d.unit = m_unit;
     d.temperatureType = m_tempType;
+  }
+  if (d.isSuperframe || d.isAbated) {
+    if (!d.SettleRead()) return FailFrame();
   }
   if (d.isSuperframe) return ReducePresetMapped(true);
   if (d.isAbated) return ReducePresetMapped(false);
@@ -164,6 +169,8 @@ bool CReducer::ReducePlain() {
   bool flags[8] = {};
   if (d.preset < 8) flags[d.preset] = true;
   if (!m_context.Update(flags, 8, 0)) return FailFrame();
+  // The frame pass reads the frame's pending rows band by band; every other path below
+  // reads the whole frame first (`ReduceBanded` does, where the pass does not run).
   bool converted = true;
   bool banded = false;
   reduce::CConvertContext::SBandedResult bandedResult;
@@ -206,9 +213,12 @@ bool CReducer::ReducePlain() {
                                       d.numPixels);
     } else {
       d.convertedView = d.original.view();
+      d.SettleRead();
       ClearStatus(d);
     }
   }
+  // Rows that did not arrive leave the frame part old, part new.
+  if (d.readFailed) return FailFrame();
   // A refused conversion leaves the previous frame's values in `converted`.
   if (!converted) return FailFrame();
   RunFilterChain();
@@ -218,9 +228,11 @@ bool CReducer::ReducePlain() {
 
 bool CReducer::ReduceBanded(CFramePass::EMode mode, reduce::CConvertContext::SBandedResult& result) {
   SImageData& d = *m_imageData;
-  if (!m_framePass.Applies(d, filtersActive(), mode == CFramePass::kCorrect ? d.corrected : d.converted))
-    return false;
-  return m_framePass.Run(m_context, d, *m_rois, mode, result);
+  if (m_framePass.Applies(d, filtersActive(), mode == CFramePass::kCorrect ? d.corrected : d.converted) &&
+      m_framePass.Run(m_context, d, *m_rois, mode, result))
+    return true;
+  d.SettleRead();
+  return false;
 }
 
 void CReducer::RunFilterChain() {

@@ -80,6 +80,8 @@ bool CReducer::CalcEmissivity(unsigned roiIndex, float targetTemperature, float&
   // Means in another unit than the target's would be compared as if they were in it.
   if (!context.SetUnit(m_unit, m_tempType)) return false;
 
+  // The search corrects the frame as read, all of it.
+  if (!d.SettleRead()) return false;
   TypedImageView source = d.original.view();
   const bool presetMapped = d.isSuperframe || d.isAbated;
   bool flags[8] = {};

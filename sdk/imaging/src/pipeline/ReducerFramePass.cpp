@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "zvk/files/ImagerFile.h"
 #include "zvk/imaging/ImageData.h"
 #include "zvk/imaging/IsothermUpdater.h"
 #include "zvk/imaging/SegmentationUpdater.h"
@@ -87,8 +88,27 @@ bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const redu
   // Corrected only, the correction writes straight into the target.
   const STypedData corrected{mode == kCorrect ? nullptr : d.corrected.data, d.corrected.type};
   const STypedData dst{target.data, target.type};
-  return context.CorrectAndConvertBands(src, corrected, dst, static_cast<uint8_t*>(d.status.data), d.numPixels,
-                                        mode != kConvert, m_rowsPerBand * d.width, bands, &BandHook, this, result);
+  m_pending = d.pendingRead;
+  m_readFailed.store(false, std::memory_order_relaxed);
+  const bool ran =
+      context.CorrectAndConvertBands(src, corrected, dst, static_cast<uint8_t*>(d.status.data), d.numPixels,
+                                     mode != kConvert, m_rowsPerBand * d.width, bands, &BandHook, this, result,
+                                     m_pending != nullptr ? &ReadHook : nullptr);
+  m_pending = nullptr;
+  // The bands cover every row, so the pass has read them all; a refused pass read none.
+  if (ran && d.pendingRead != nullptr) {
+    d.pendingRead = nullptr;
+    if (m_readFailed.load(std::memory_order_relaxed)) d.readFailed = true;
+  }
+  return ran;
+}
+
+void CFramePass::ReadHook(const void* context, size_t, size_t begin, size_t end) {
+  const auto* pass = static_cast<const CFramePass*>(context);
+  // Bands hold whole rows.
+  const auto first = static_cast<unsigned>(begin / pass->m_width);
+  const auto last = static_cast<unsigned>((end + pass->m_width - 1) / pass->m_width);
+  if (!pass->m_pending->ReadRows(first, last)) pass->m_readFailed.store(true, std::memory_order_relaxed);
 }
 
 void CFramePass::BandHook(const void* context, size_t band, size_t, size_t) {

@@ -135,7 +135,8 @@ unsigned int CConvertContext::CorrectAndConvertRanges(const STables& t, STypedDa
 
 bool CConvertContext::CorrectAndConvertBands(STypedData src, STypedData corrected, STypedData dst, uint8_t* status,
                                              uint32_t n, bool correct, size_t bandPixels, size_t bands,
-                                             TBandHook hook, const void* context, SBandedResult& result) {
+                                             TBandHook hook, const void* context, SBandedResult& result,
+                                             TBandHook before) {
   if (hook == nullptr || bandPixels == 0 || bands == 0 || (bands - 1) * bandPixels >= n || bands * bandPixels < n)
     return false;
   if (src.data == nullptr || dst.data == nullptr || CountProcessesNothing(n)) return false;
@@ -165,6 +166,7 @@ bool CConvertContext::CorrectAndConvertBands(STypedData src, STypedData correcte
   std::atomic<bool> refused{false};
   auto runBand = [&](size_t k) {
     const size_t begin = k * bandPixels, end = std::min<size_t>(n, begin + bandPixels);
+    if (before != nullptr) before(context, k, begin, end);
     bool refusedHere = false;
     const unsigned int count = RunRange(pass, begin, end, refusedHere);
     if (refusedHere) refused.store(true, std::memory_order_relaxed);

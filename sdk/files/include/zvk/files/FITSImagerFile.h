@@ -42,6 +42,9 @@ class CFITSFile {
   bool Create(IFileSystem* fs, const std::string& path, uint32_t width, uint32_t height, EDataType pixelType);
   /// Reads `frame` into `view`: the file's type (float when scaled), width, height, depth 1.
   bool GetFrame(TypedImageView view, unsigned frame);
+  /// `GetFrame`, leaving the rows in `pending` where the view takes the file's rows as they
+  /// are and only their bytes are swapped, and the stream reads from several threads at once.
+  bool GetFrameDeferred(TypedImageView view, unsigned frame, IPendingFrameRead*& pending);
   /// Appends one frame of the created type and size.
   bool PutFrame(TypedImageView view);
   /// Finishes a created file (frame count, padding to whole blocks) and closes.
@@ -73,6 +76,8 @@ class CFITSFile {
   // The element type BITPIX names, before any offset convention.
   EDataType m_rawType = InvalidDataType;
   std::unique_ptr<IFile> m_stream;
+  // The pending rows `GetFrameDeferred` hands out, kept across frames.
+  std::unique_ptr<IPendingFrameRead> m_pendingRows;
   bool m_throughFileSystem = false;
   IFileSystem* m_fs = nullptr;
   int64_t m_dataStart = 0;
@@ -125,6 +130,8 @@ class CFITSImagerFile : public IImagerFile, public IImagerFileStream {
   unsigned numFrames() override { return m_numFrames; }
   bool GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
   bool GetFrame(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
+  bool GetFrameDeferred(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records,
+                        IPendingFrameRead*& pending) override;
   bool PutFrame(TypedImageView src, uint8_t preset, CReduceObjectArray& records) override;
   using IImagerFileStream::PutFrame;
 

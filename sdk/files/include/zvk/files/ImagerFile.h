@@ -66,6 +66,24 @@ enum EImagerFileFlags : unsigned {
   kFileOwnExtraction = 0x100,
 };
 
+/// The pixel rows of one frame still to be read: `GetFrameDeferred` hands it out once the
+/// frame's header and records are read and its bytes are known to lie within the file, so
+/// that a row can only fail to arrive on an I/O error or a file cut short since. Owned by
+/// the stream, it holds the stream's file and the view it was given, and serves until the
+/// stream's next `GetFrameDeferred` or the recording's `Close`; it must be completed or
+/// dropped before either, and before the view's buffer is reused.
+class IPendingFrameRead {
+ public:
+  virtual ~IPendingFrameRead() = default;
+  /// Rows [firstRow, endRow) (clipped to the frame) into the view, each run of rows passed
+  /// through the format's per-pixel pass (a mask, a byte swap) right after its read. Several
+  /// threads may call it at once for rows apart. False when the file gave fewer bytes than
+  /// asked; the rows that arrived stay.
+  virtual bool ReadRows(unsigned firstRow, unsigned endRow) = 0;
+  /// Every row, in bands on the task scheduler's threads, as `GetFrame` reads them.
+  virtual bool ReadAll() = 0;
+};
+
 /// One stream of frames inside a recording. Not thread-safe: one thread at a time uses a
 /// recording and its streams. A stream pointer is valid while its recording is open.
 ///
@@ -111,6 +129,13 @@ class IImagerFileStream {
   /// frame's records into `records` and gives its preset. A frame at or beyond
   /// `numFrames()` fails.
   virtual bool GetFrame(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records);
+  /// `GetFrame`, except that the pixel rows may be left in `pending` for the caller to read
+  /// with `ReadRows` later, from several threads, each row right before it is used. The
+  /// default, and a stream whenever it cannot leave the rows (its file cannot be read from
+  /// several threads at once, or its rows need a pass across them), reads the whole frame as
+  /// `GetFrame` does and sets `pending` to null.
+  virtual bool GetFrameDeferred(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records,
+                                IPendingFrameRead*& pending);
   /// A merged frame: pixels into `dst`, one uint8 preset number per pixel into `presetMap`.
   virtual bool GetAbatedFrame(TypedImageView dst, unsigned frame, TypedImageView presetMap,
                               CReduceObjectArray& records);

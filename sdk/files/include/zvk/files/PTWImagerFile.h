@@ -81,6 +81,9 @@ class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
   bool GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
   /// A view of UInt16, the recording's size, rows of 2 x width bytes.
   bool GetFrame(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
+  /// Leaves the rows pending where the frame's file reads from several threads at once.
+  bool GetFrameDeferred(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records,
+                        IPendingFrameRead*& pending) override;
   bool PutFrame(TypedImageView src, uint8_t preset, CReduceObjectArray& records) override;
 
   /// Completes a file being written: frame count and main header. False when a frame or
@@ -116,6 +119,12 @@ class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
   CDateTime HeaderTime(const SMember& member, const uint8_t* h) const;
   CDateTime IrigTime(const uint8_t* h) const;
   /// False (logged) when the frame header's integration time has no microsecond form.
+  // Everything of `GetFrame` but the pixels: the view's check, the frame's header and
+  // records; gives the member file that holds the pixels and where they start.
+  bool BeginFrame(TypedImageView dst, unsigned frame, uint8_t& preset, CReduceObjectArray& records, SMember*& member,
+                  int64_t& pixelsAt);
+  // The pixels of the frame `BeginFrame` found, read whole into `dst`.
+  bool ReadPixels(SMember& member, int64_t pixelsAt, TypedImageView dst);
   bool FillFrameRecords(CReduceObjectArray& records, const SMember& member, const uint8_t* h, uint8_t preset,
                         const CDateTime& time, bool forFrame);
   void FillFactoryCal(CReduceObjectArray& records, const SMember& member, const uint8_t* h, uint8_t preset,
@@ -124,6 +133,8 @@ class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
   bool MoveTo(const std::string& from, const std::string& to);
 
   std::array<SMember, 4> m_members;
+  // The pending rows `GetFrameDeferred` hands out, kept across frames.
+  std::unique_ptr<IPendingFrameRead> m_pendingRows;
   std::string m_openedPath;
   std::string m_incPath;
   IFileSystem* m_fs = nullptr;

@@ -145,6 +145,9 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   /// Reads `frame` into a packed view of the movie's type and size. False for a view that
   /// does not match, a frame the map cannot place, a preset without a file or a short read.
   bool GetFrame(TypedImageView view, unsigned frame, uint8_t& preset, CReduceObjectArray& records) override;
+  /// Leaves the rows pending where the frame's file reads from several threads at once.
+  bool GetFrameDeferred(TypedImageView view, unsigned frame, uint8_t& preset, CReduceObjectArray& records,
+                        IPendingFrameRead*& pending) override;
   /// `GetFrame` plus the frame's per-pixel preset map (uint8, packed) from the mask.
   bool GetAbatedFrame(TypedImageView image, unsigned frame, TypedImageView presetMap,
                       CReduceObjectArray& records) override;
@@ -202,6 +205,8 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   CTagArray m_tags;
   CPODFile m_pod[kPresets];
   std::unique_ptr<IFile> m_presetFile[kPresets];
+  // The pending rows `GetFrameDeferred` hands out, kept across frames.
+  std::unique_ptr<IPendingFrameRead> m_pendingRows;
   IFileSystem* m_fileSystem = nullptr;
   uint32_t m_width = 0;
   uint32_t m_height = 0;
@@ -266,6 +271,8 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   void SettleUnits();
   bool ColumnOrderedStep(bool byTime);
   bool ReadPresetFrame(int p, uint32_t k, TypedImageView view);
+  // The checks of `GetFrame` before the pixels: the view, the map's entry, the preset's file.
+  bool LocateFrame(TypedImageView view, unsigned frame, uint8_t& preset, SF_INFO& item);
   void FillFrameRecords(int p, uint32_t row, CReduceObjectArray& records, bool withTexts);
   void FillCalibrationCells(int p, uint32_t row, CReduceObjectArray& records);
   bool PODAddress(unsigned column, unsigned row, int preset, int& q, unsigned& tableColumn, unsigned& tableRow);

@@ -77,7 +77,8 @@ class CFilePlayer {
   /// whose records or presets cannot be read, one without source information or frames,
   /// a frame size the buffers cannot hold, or buffers that cannot be allocated.
   bool Attach(std::shared_ptr<file::IImagerFile> recording);
-  /// Releases both recordings; buffers and cached values are kept.
+  /// Reads the frame's pending rows, then releases both recordings; buffers and cached
+  /// values are kept.
   void Close();
 
   bool isOpen() const { return static_cast<bool>(m_file); }
@@ -132,7 +133,9 @@ class CFilePlayer {
   // ---- Reading --------------------------------------------------------------------------
 
   /// Reads frame `n` (an abated frame with its preset map) into the buffers, and with a
-  /// visible stream the visible frame paired with it. False when nothing is attached or a
+  /// visible stream the visible frame paired with it. A plain frame's rows may be left in
+  /// `SImageData::pendingRead` (see `IImagerFileStream::GetFrameDeferred`); the rows still
+  /// pending from the frame before are read first. False when nothing is attached or a
   /// read fails; the buffers then hold what the stream wrote, and the last-read frame
   /// numbers stay.
   bool GetFrame(uint32_t n);

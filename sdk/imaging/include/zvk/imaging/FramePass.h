@@ -5,6 +5,7 @@
 /// statistics of the ROIs and the bitmask rows and statistics of the by-value isotherms,
 /// for the statistics and isotherm stages of the same frame step to finish.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +18,10 @@
 namespace zvk {
 struct SImageData;
 }  // namespace zvk
+
+namespace zvk::file {
+class IPendingFrameRead;
+}  // namespace zvk::file
 
 namespace zvk::reduce {
 class CRoiList;
@@ -67,7 +72,10 @@ class CFramePass {
   /// `d.corrected` for kCorrect), as `CorrectAndConvertBands`, gathering the results on
   /// the way. False, with
   /// nothing done, when the context cannot make the banded pass; the caller then makes the
-  /// plain calls. The results are not served until `Stamp`.
+  /// plain calls. The results are not served until `Stamp`. The frame's pending rows
+  /// (`SImageData::pendingRead`) are read band by band, each right before the band is
+  /// corrected, and let go once the pass ran; rows that did not arrive set `readFailed`.
+  /// Failing, it reads none.
   bool Run(reduce::CConvertContext& context, SImageData& d, const reduce::CRoiList& rois, EMode mode,
            reduce::CConvertContext::SBandedResult& result);
   /// Marks the results of the last `Run` as those of the frame now final, once the reducer
@@ -102,6 +110,7 @@ class CFramePass {
     bool served = false;
   };
   static void BandHook(const void* context, size_t band, size_t begin, size_t end);
+  static void ReadHook(const void* context, size_t band, size_t begin, size_t end);
   void Band(size_t band) const;
   bool Current(const SImageData& d) const;
 
@@ -121,6 +130,9 @@ class CFramePass {
   const uint8_t* m_status = nullptr;
   uint32_t m_width = 0, m_height = 0;
   size_t m_rowsPerBand = 1;
+  // The frame's rows still to read, and whether any failed to arrive.
+  file::IPendingFrameRead* m_pending = nullptr;
+  mutable std::atomic<bool> m_readFailed{false};
   // The stamp: the final frame's buffers (the frame's is `m_image`) and the pixel revision
   // the results belong to.
   bool m_stamped = false;

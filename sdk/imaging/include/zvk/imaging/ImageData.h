@@ -9,6 +9,10 @@
 #include "zvk/reduce/TempType.h"
 #include "zvk/reduce/Units.h"
 
+namespace zvk::file {
+class IPendingFrameRead;
+}  // namespace zvk::file
+
 namespace zvk {
 
 /// What a recording's frames are made of, as the buffers must hold them.
@@ -55,8 +59,17 @@ struct SImageData {
   uint64_t pixelRevision = 0;
   TypedImage visible;  // the visible-light frame of a two-stream or dual recording
   uint64_t visibleFrameNumber = 0;
+  /// The rows of a plain frame not yet read into `original`. The file player leaves them
+  /// here where the stream offers it; the reducer's frame pass reads each band right before
+  /// it corrects it, and everything else that reads `original` (or a view of it) before the
+  /// reducer has run calls `SettleRead` first.
+  /// Owned by the stream, which the player keeps open while it is set.
+  file::IPendingFrameRead* pendingRead = nullptr;
+  /// The frame in `original` is not whole: rows of its pending read did not arrive. It stays
+  /// so until the next read, and the reducer fails such a frame.
+  bool readFailed = false;
 
-  SImageData() = default;
+  SImageData();
   SImageData(const SImageData&) = delete;
   SImageData& operator=(const SImageData&) = delete;
   ~SImageData();
@@ -68,8 +81,12 @@ struct SImageData {
   /// stay those of the buffers that were kept.
   bool AllocBuffers(uint16_t width, uint16_t height, EDataType type, uint32_t frameKind);
 
-  /// Releases every owned pixel buffer except `visible`, empties the corrected and converted
-  /// views, keeps the element types and sets the size to 0.
+  /// Reads the pending rows, in bands on the scheduler's threads, and lets the pending read
+  /// go. False when rows did not arrive, now or at an earlier read of the same frame.
+  bool SettleRead();
+
+  /// Releases every owned pixel buffer except `visible` (dropping a pending read into them),
+  /// empties the corrected and converted views, keeps the element types and sets the size to 0.
   void FreeBuffers();
 };
 

@@ -95,13 +95,23 @@ class CPipeline {
   /// Reads frame (superframe) `n` into the buffers and applies the object-parameter
   /// override again, since a read may replace records. False, touching nothing, while not
   /// open; false after a failed read, with the buffers as the stream left them.
+  /// A plain frame's rows may still be on their way after `GetFrame`: `Reduce` reads them
+  /// band by band, and every accessor below that can reach the frame's pixels reads them
+  /// first. Rows that fail to arrive then fail `Reduce` (`ReduceImage`) as the read would
+  /// have, with `frameReadFailed()` saying why.
   bool GetFrame(uint32_t n);
   bool GetSuperframe(uint32_t n);
+  /// The frame in the buffers is not whole: rows of its read failed after `GetFrame`
+  /// succeeded (an I/O error, a file cut short since). Cleared by the next read.
+  bool frameReadFailed() const { return m_imageData.readFailed; }
 
   // ---- Frame facts and views: cheap copies, none allocates ----------------------------
 
   TypedImageView final() const { return m_imageData.finalView; }
-  TypedImageView original() const { return m_imageData.original.view(); }
+  TypedImageView original() {
+    SettleRead();
+    return m_imageData.original.view();
+  }
   /// The subframe of preset `i`; an empty view for `i` above 7.
   TypedImageView subframe(uint8_t i) const;
   TypedImageView visible() const { return m_imageData.visible.view(); }
@@ -119,12 +129,14 @@ class CPipeline {
   bool subframeValid(uint8_t i) const { return i < 8 && m_imageData.subframeValid[i]; }
 
   // The scale stage's pending colour pass reads the buffers: what may change them
-  // completes it first.
+  // completes it first, and the frame's pending rows are read before anything can see them.
   SImageData& imageData() {
+    SettleRead();
     m_scale.Settle();
     return m_imageData;
   }
   CFilePlayer& filePlayer() {
+    SettleRead();
     m_scale.Settle();
     return m_filePlayer;
   }
@@ -134,12 +146,17 @@ class CPipeline {
   }
   reduce::CPalette& palette() { return m_palette; }
   CSegmentationUpdater* segmentation() {
+    SettleRead();
     m_scale.Settle();
     return &m_segmentation;
   }
   reduce::CReduceObjectArray& reduceObjects() { return m_imageData.reduceObjects; }
-  CImageRenderer& imageRenderer() { return m_renderer; }
+  CImageRenderer& imageRenderer() {
+    SettleRead();
+    return m_renderer;
+  }
   CReducer& reducer() {
+    SettleRead();
     m_scale.Settle();
     return m_reducer;
   }
@@ -196,6 +213,7 @@ class CPipeline {
   }
   uint8_t GuessPresetFromOutput(float value) { return m_reducer.GuessPresetFromOutput(value); }
   bool CalcEmissivity(uint32_t roiIndex, float targetTemperature, float& emissivity, float& meanTemperature) {
+    SettleRead();
     return m_reducer.CalcEmissivity(roiIndex, targetTemperature, emissivity, meanTemperature);
   }
 
@@ -203,9 +221,9 @@ class CPipeline {
 
   bool Reduce() { return m_scale.Settle(), m_reducer.Reduce(); }
   bool ReduceImage() { return m_scale.Settle(), m_reducer.ReduceImage(); }
-  void RunFilterChain() { m_scale.Settle(), m_reducer.RunFilterChain(); }
-  void ReduceRois() { m_reducer.ReduceRois(); }
-  void ReduceRoi(uint32_t index) { m_reducer.ReduceRoi(index); }
+  void RunFilterChain() { SettleRead(), m_scale.Settle(), m_reducer.RunFilterChain(); }
+  void ReduceRois() { SettleRead(), m_reducer.ReduceRois(); }
+  void ReduceRoi(uint32_t index) { SettleRead(), m_reducer.ReduceRoi(index); }
 
   // ---- Reducer: filter chain ------------------------------------------------------------
 
@@ -228,13 +246,13 @@ class CPipeline {
 
   // ---- Segmentation, statistics, scale, isotherms -------------------------------------
 
-  void UpdateSegmentation() { m_scale.Settle(), m_segmentation.Update(); }
+  void UpdateSegmentation() { SettleRead(), m_scale.Settle(), m_segmentation.Update(); }
   /// The enabled flag and the current unit's minimum and maximum.
   void GetSegmentation(bool& enabled, double& min, double& max) const;
-  void UpdateStats() { m_stats.Update(); }
-  void UpdateStats(uint32_t roi) { m_stats.Update(roi); }
-  void UpdateStats(std::span<const uint32_t> rois) { m_stats.Update(rois); }
-  bool UpdateScale() { return m_scale.Update(); }
+  void UpdateStats() { SettleRead(), m_stats.Update(); }
+  void UpdateStats(uint32_t roi) { SettleRead(), m_stats.Update(roi); }
+  void UpdateStats(std::span<const uint32_t> rois) { SettleRead(), m_stats.Update(rois); }
+  bool UpdateScale() { return SettleRead(), m_scale.Update(); }
   void SetLockScale(bool lock) { m_scale.setLockScale(lock); }
   bool lockScale() const { return m_scale.lockScale(); }
   /// 257 values for the locked and the custom scale.
@@ -242,14 +260,14 @@ class CPipeline {
   ELevelAndSpan levelAndSpan() const { return m_scale.levelAndSpan(); }
   /// The level and span the last `UpdateScale` mapped.
   void GetLevelAndSpan(double& min, double& max) const { m_scale.GetLevelAndSpan(min, max); }
-  void UpdateIsotherms(UpdateScope scope) { m_isotherms.Update(scope); }
-  void UpdateIsotherm(uint32_t roi) { m_isotherms.Update(static_cast<unsigned>(roi)); }
+  void UpdateIsotherms(UpdateScope scope) { SettleRead(), m_isotherms.Update(scope); }
+  void UpdateIsotherm(uint32_t roi) { SettleRead(), m_isotherms.Update(static_cast<unsigned>(roi)); }
 
   // ---- Rendering and fusion settings ----------------------------------------------------
 
   /// Renders into an RGB24 view of `renderedSize()`; false, `target` untouched, when the
   /// view or the frame does not allow it.
-  bool RenderImage(TypedImageView target) { return m_renderer.Render(target); }
+  bool RenderImage(TypedImageView target) { return SettleRead(), m_renderer.Render(target); }
   SSize renderedSize() const { return m_renderer.renderedSize(); }
   bool showSaturationColors() const { return m_renderer.showSaturationColors(); }
   void setShowSaturationColors(bool show) { m_renderer.setShowSaturationColors(show); }
@@ -319,6 +337,8 @@ class CPipeline {
   static constexpr int32_t kStateConnected = 2;
 
   EIsothermUnit CurrentUnit() const;
+  // Reads the frame's pending rows, if any (one pass over the scheduler's threads).
+  void SettleRead() { m_imageData.SettleRead(); }
   bool Opened(bool succeeded);
   bool Loaded(bool succeeded);
   // Recomputes a range's fractions from the image range, when the unit has a value.

@@ -93,12 +93,15 @@ class CReducer {
   /// statistics of the by-value isotherms with fixed limits. Those results are only kept:
   /// no ROI changes here, and `CStatsUpdater::Update` and `CIsothermUpdater::Update` take
   /// them while the pixels, masks and limits are still those measured, giving the records
-  /// they would have measured themselves.
+  /// they would have measured themselves. The frame's pending rows (`SImageData::pendingRead`)
+  /// are read there band by band, each right before its band is corrected; every other
+  /// path reads them whole first.
   ///
   /// False, with every buffer and view as before, when a pending unit change cannot be
   /// applied (no source information, or the converter refuses the unit; the unit recorded
   /// as applied stays the one the context really has). False when the frame's presets
-  /// cannot be brought up to date, a superframe cannot be merged or the conversion fails:
+  /// cannot be brought up to date, a superframe cannot be merged, rows of the frame did not
+  /// arrive (`SImageData::readFailed`) or the conversion fails:
   /// `correctedView` and `convertedView` then show `original`, and the chain does not run,
   /// so `filteredView` and `finalView` still describe the previous frame.
   bool ReduceImage();

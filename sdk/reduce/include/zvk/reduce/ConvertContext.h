@@ -100,12 +100,14 @@ class CConvertContext {
   /// `Convert(src, dst, status, n)`, made in `bands` bands of pixels: each band is corrected
   /// and converted, then `hook(context, band, begin, end)` runs on the same thread while the
   /// band's values are in its cache; bands run side by side on the scheduler's threads.
+  /// `before`, when given, runs on that thread right before the band is corrected (to bring
+  /// the band's source values in).
   /// Only where those calls would make one pass over arrays apart with no converter or an
   /// element-wise one: otherwise false, with nothing done, logged or called, and the caller
   /// makes the plain calls. The values, statuses, log lines and `result` are theirs.
   bool CorrectAndConvertBands(STypedData src, STypedData corrected, STypedData dst, uint8_t* status, uint32_t n,
                               bool correct, size_t bandPixels, size_t bands, TBandHook hook, const void* context,
-                              SBandedResult& result);
+                              SBandedResult& result, TBandHook before = nullptr);
 
   bool needToConvert() const { return static_cast<bool>(m_converter); }
   bool Convert(STypedData src, STypedData dst, uint8_t* status, uint32_t n);
