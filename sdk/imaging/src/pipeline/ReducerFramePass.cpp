@@ -34,6 +34,15 @@ bool CFramePass::Applies(const SImageData& d, bool filtersActive, const TypedIma
   return bands >= 2;
 }
 
+void CFramePass::Restrict(std::span<const uint32_t> rois) {
+  m_restricted = true;
+  m_wanted.assign(m_wanted.size(), 0);
+  for (const uint32_t index : rois) {
+    if (index >= m_wanted.size()) m_wanted.resize(size_t{index} + 1, 0);
+    m_wanted[index] = 1;
+  }
+}
+
 bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const reduce::CRoiList& rois, EMode mode,
                      reduce::CConvertContext::SBandedResult& result) {
   m_stamped = false;
@@ -45,7 +54,13 @@ bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const redu
   const EIsothermUnit unit = reduce::DataUnitToIsothermUnit(d.unit, d.temperatureType);
   m_masked.clear();
   m_isotherms.clear();
-  for (const reduce::TRoiPtr& roi : rois) {
+  m_whole = !m_restricted;
+  for (size_t index = 0; index < rois.size(); ++index) {
+    const reduce::TRoiPtr& roi = rois[index];
+    if (m_restricted) {
+      if (!roi || index >= m_wanted.size() || !m_wanted[index]) continue;
+      if (!roi->bitmask && roi->type != ERoiType::Isotherm) m_whole = true;
+    }
     if (!roi || !roi->bitmask || roi->bitmaskWidth != d.width || roi->bitmaskHeight != d.height) continue;
     if (roi->type == ERoiType::Isotherm) {
       double lower = 0.0, upper = 0.0;
@@ -98,7 +113,7 @@ void CFramePass::BandHook(const void* context, size_t band, size_t, size_t) {
 void CFramePass::Band(size_t band) const {
   const size_t y0 = band * m_rowsPerBand, y1 = std::min<size_t>(m_height, y0 + m_rowsPerBand);
   const size_t regions = 1 + m_masked.size();
-  for (size_t r = 0; r < regions; ++r) m_stats.MeasureBand(r, band, m_image, m_status);
+  for (size_t r = m_whole ? 0 : 1; r < regions; ++r) m_stats.MeasureBand(r, band, m_image, m_status);
   const size_t width = DataTypeWidth(m_type);
   const TypedImageView image{m_type, const_cast<void*>(m_image), m_width, m_height, 1, size_t{m_width} * width,
                              uint64_t{m_width} * m_height * width};
@@ -129,6 +144,7 @@ bool CFramePass::Current(const SImageData& d) const {
 bool CFramePass::ServeStats(const SImageData& d, SRoi& roi) const {
   if (!Current(d) || roi.type == ERoiType::Isotherm || roi.useOwnValues) return false;
   if (!roi.bitmask) {
+    if (!m_whole) return false;
     m_stats.Finish(0, roi.stats, m_image, m_status);
     ++m_served;
     return true;

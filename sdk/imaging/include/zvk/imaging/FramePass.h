@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "zvk/TypedData.h"
@@ -55,6 +56,12 @@ class CFramePass {
   bool enabled() const { return m_enabled; }
   /// How many records and isotherms the stages have taken from the pass so far.
   uint64_t served() const { return m_served; }
+
+  /// Until `Unrestrict`, each `Run` gathers only what the ROIs at these indices of the list
+  /// take, and the whole image's statistics only where one of them has no mask; a stage
+  /// asking for any other ROI is not served.
+  void Restrict(std::span<const uint32_t> rois);
+  void Unrestrict() { m_restricted = false; }
 
   /// Whether the pass may serve this frame at all (the reducer asks before each plain
   /// frame): the conditions above that do not depend on the conversion.
@@ -108,6 +115,11 @@ class CFramePass {
   const CSegmentationUpdater* m_segmentation = nullptr;
   bool m_enabled = true;
   mutable uint64_t m_served = 0;
+  // The ROIs a restricted Run gathers, by list index, and whether the whole image is
+  // among what the last Run gathered.
+  bool m_restricted = false;
+  std::vector<uint8_t> m_wanted;
+  bool m_whole = true;
   // Region 0 is the whole frame; then the masked ROIs; then the isotherms.
   mutable reduce::CBandedStats m_stats;
   std::vector<SMasked> m_masked;

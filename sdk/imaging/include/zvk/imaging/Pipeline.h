@@ -203,6 +203,7 @@ class CPipeline {
 
   bool Reduce() { return m_scale.Settle(), m_reducer.Reduce(); }
   bool ReduceImage() { return m_scale.Settle(), m_reducer.ReduceImage(); }
+  bool ReduceImage(std::span<const uint32_t> rois) { return m_scale.Settle(), m_reducer.ReduceImage(rois); }
   void RunFilterChain() { m_scale.Settle(), m_reducer.RunFilterChain(); }
   void ReduceRois() { m_reducer.ReduceRois(); }
   void ReduceRoi(uint32_t index) { m_reducer.ReduceRoi(index); }
