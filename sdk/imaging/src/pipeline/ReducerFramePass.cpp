@@ -77,11 +77,18 @@ bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const redu
   const size_t regions = 1 + m_masked.size() + m_isotherms.size();
   if (!m_stats.Begin(d.width, d.height, m_type, regions)) return false;
   m_stats.SetRegion(0, {});
+  for (SKeptRows& kept : m_keptRows) kept.used = false;
   for (size_t i = 0; i < m_masked.size(); ++i) {
     const SMasked& m = m_masked[i];
-    m_stats.SetRegion(1 + i, {m.mask, m.stride, static_cast<uint32_t>(m.scan.left), static_cast<uint32_t>(m.scan.top),
-                              static_cast<uint32_t>(m.scan.right), static_cast<uint32_t>(m.scan.bottom)});
+    reduce::CBandedStats::SRegion region{m.mask, m.stride, static_cast<uint32_t>(m.scan.left),
+                                         static_cast<uint32_t>(m.scan.top), static_cast<uint32_t>(m.scan.right),
+                                         static_cast<uint32_t>(m.scan.bottom)};
+    region.rows = KeptRows(m, region);
+    m_stats.SetRegion(1 + i, region);
   }
+  // The rows of ROIs gone from the list, or not measured this time, are read again when
+  // they are next measured.
+  std::erase_if(m_keptRows, [](const SKeptRows& kept) { return !kept.used; });
   if (m_masks.size() < m_isotherms.size()) {
     m_masks.resize(m_isotherms.size());
     m_maskBytes.resize(m_isotherms.size(), 0);
@@ -104,6 +111,21 @@ bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const redu
   const STypedData dst{target.data, target.type};
   return context.CorrectAndConvertBands(src, corrected, dst, static_cast<uint8_t*>(d.status.data), d.numPixels,
                                         mode != kConvert, m_rowsPerBand * d.width, bands, &BandHook, this, result);
+}
+
+const reduce::CBandedStats::SMaskRow* CFramePass::KeptRows(const SMasked& m,
+                                                          const reduce::CBandedStats::SRegion& region) {
+  auto found = std::find_if(m_keptRows.begin(), m_keptRows.end(), [&](const SKeptRows& k) { return k.roi == m.roi; });
+  SKeptRows& kept = found != m_keptRows.end() ? *found : m_keptRows.emplace_back();
+  // A ROI's mask bytes change only with its revision (SRoi::MaskChanged).
+  if (kept.roi != m.roi || kept.maskRevision != m.maskRevision || kept.mask != m.mask || kept.stride != m.stride ||
+      kept.width != m_width || kept.height != m_height || !(kept.scan == m.scan)) {
+    reduce::CBandedStats::MaskRows(region, m_width, m_height, kept.rows);
+    kept.roi = m.roi, kept.maskRevision = m.maskRevision, kept.mask = m.mask, kept.stride = m.stride;
+    kept.width = m_width, kept.height = m_height, kept.scan = m.scan;
+  }
+  kept.used = true;
+  return kept.rows.data();
 }
 
 void CFramePass::BandHook(const void* context, size_t band, size_t, size_t) {

@@ -101,6 +101,17 @@ class CFramePass {
     uint32_t stride = 0;
     SRect scan;
   };
+  // A masked ROI's mask rows (see CBandedStats::SMaskRow) and the mask they were read
+  // from, kept while the ROI's mask stays the same.
+  struct SKeptRows {
+    const reduce::SRoi* roi = nullptr;
+    uint64_t maskRevision = 0;
+    const uint8_t* mask = nullptr;
+    uint32_t stride = 0, width = 0, height = 0;
+    SRect scan;
+    bool used = false;
+    std::vector<reduce::CBandedStats::SMaskRow> rows;
+  };
   struct SIsotherm {
     const reduce::SRoi* roi = nullptr;
     double lower = 0.0, upper = 0.0;
@@ -108,6 +119,7 @@ class CFramePass {
     uint32_t stride = 0;
     bool served = false;
   };
+  const reduce::CBandedStats::SMaskRow* KeptRows(const SMasked& masked, const reduce::CBandedStats::SRegion& region);
   static void BandHook(const void* context, size_t band, size_t begin, size_t end);
   void Band(size_t band) const;
   bool Current(const SImageData& d) const;
@@ -124,6 +136,7 @@ class CFramePass {
   mutable reduce::CBandedStats m_stats;
   std::vector<SMasked> m_masked;
   std::vector<SIsotherm> m_isotherms;
+  std::vector<SKeptRows> m_keptRows;
   // Isotherm i's bitmask of the frame, rows at its ROI's stride; kept across frames.
   std::vector<std::unique_ptr<uint8_t[]>> m_masks;
   std::vector<size_t> m_maskBytes;
