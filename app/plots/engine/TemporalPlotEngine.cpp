@@ -136,18 +136,19 @@ bool MeasureFrame(zvk::ir::CPipeline& pipeline, const QList<TemporalPlotDataPtr>
         if (active < rois.size() && std::find(indices.cbegin(), indices.cend(), active) == indices.cend())
             indices.push_back(active);
     }
+    // Each ROI once, all in one pass over the frame's rows: where regions overlap, their
+    // rows are read from memory once. The reduction's own pass measures these and nothing
+    // else, as no other record of this frame is read.
+    std::vector<uint32_t> measured = indices;
+    std::sort(measured.begin(), measured.end());
+    measured.erase(std::unique(measured.begin(), measured.end()), measured.end());
     // The frame's rows may arrive only while it is reduced; rows that do not arrive make it
     // as unreadable as a failed read.
-    if (!pipeline.ReduceImage() && pipeline.frameReadFailed())
+    if (!pipeline.ReduceImage(measured) && pipeline.frameReadFailed())
         return false;
     for (const uint32_t index : indices)
         pipeline.ReduceRoi(index);
     pipeline.UpdateSegmentation();
-    // Each ROI once, all in one pass over the frame's rows: where regions overlap, their
-    // rows are read from memory once.
-    std::vector<uint32_t> measured = indices;
-    std::sort(measured.begin(), measured.end());
-    measured.erase(std::unique(measured.begin(), measured.end()), measured.end());
     pipeline.UpdateStats(measured);
     if (scaleNeeded)
         pipeline.UpdateScale();

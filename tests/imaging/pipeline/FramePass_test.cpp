@@ -161,9 +161,13 @@ struct SDocument {
     return true;
   }
 
-  // One frame step in the document's order; `between` runs after the reduction.
-  bool Step(uint32_t frame, const std::function<void(CPipeline&)>& between = {}) {
-    if (!pipeline.GetFrame(frame) || !pipeline.Reduce()) return false;
+  // One frame step in the document's order; `between` runs after the reduction, which
+  // gathers only what the ROIs `asked` take when that is given.
+  bool Step(uint32_t frame, const std::function<void(CPipeline&)>& between = {},
+            const std::vector<uint32_t>* asked = nullptr) {
+    if (!pipeline.GetFrame(frame)) return false;
+    if (asked == nullptr ? !pipeline.Reduce() : !pipeline.ReduceImage(*asked)) return false;
+    if (asked != nullptr) pipeline.ReduceRois();
     if (between) between(pipeline);
     pipeline.UpdateSegmentation();
     pipeline.UpdateStats();
@@ -238,6 +242,47 @@ TEST_P(FramePassTest, GivesTheStagesOwnRecordsAndServesOnlyWhereItApplies) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FramePassTest, ::testing::ValuesIn(kCases), Name);
+
+// A reduction told which ROIs its step measures gathers those alone; the stages still
+// measure every ROI, the others on their own, and every record is the staged one.
+TEST(FramePassAskedTest, ServesTheAskedRoisAndLeavesTheRestToTheStages) {
+  struct SAsked {
+    const char* name;
+    std::vector<uint32_t> rois;
+    uint64_t servedPerFrame;
+  };
+  // ROIs: 0 the whole image, 1-3 rectangles, 4 an ellipse, 5 the band isotherm, 6 the
+  // isotherm that follows the image, 7 the colour isotherm.
+  const SAsked askeds[] = {
+      {"two_masked_and_the_band_isotherm", {1, 4, 5}, 3},
+      {"the_whole_image_alone", {0}, 1},
+      {"none", {}, 0},
+      {"isotherms_the_pass_leaves", {6, 7}, 0},
+      {"every_roi", {0, 1, 2, 3, 4, 5, 6, 7}, 6},
+      {"past_the_list", {3, 40}, 1},
+  };
+  for (const SCase& c : {kCases[0], kCases[9]}) {
+    for (const SAsked& asked : askeds) {
+      const std::string where = std::string(c.name) + " " + asked.name;
+      SDocument fused, staged;
+      ASSERT_TRUE(fused.Open(c, "fake/fused.rec"));
+      ASSERT_TRUE(staged.Open(c, "fake/staged.rec"));
+      staged.pipeline.reducer().framePass().setEnabled(false);
+      for (uint32_t f = 0; f < kFrames; ++f) {
+        ASSERT_TRUE(fused.Step(f, {}, &asked.rois)) << where << " frame " << f;
+        ASSERT_TRUE(staged.Step(f)) << where << " frame " << f;
+        ExpectSameResults(fused.pipeline, staged.pipeline, where + " frame " + std::to_string(f));
+        if (HasFatalFailure()) return;
+      }
+      EXPECT_EQ(fused.served(), asked.servedPerFrame * kFrames) << where;
+      // The next plain reduction gathers for every ROI again.
+      const uint64_t before = fused.served();
+      ASSERT_TRUE(fused.Step(0));
+      EXPECT_EQ(fused.served() - before, 6u) << where;
+      test::FakeCatalogue().clear();
+    }
+  }
+}
 
 // A change between the reduction and the stages: the stages must measure what is there now.
 struct SChange {

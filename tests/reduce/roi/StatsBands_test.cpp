@@ -66,12 +66,20 @@ TEST_P(StatsBandsTest, BandsInAnyOrderGiveTheWholeFrameRecordsAndMasks) {
       c.status ? TypedImageView{UInt8, status.data(), c.w, c.h, 1, c.w, n} : TypedImageView{};
   const uint8_t* st = c.status ? status.data() : nullptr;
 
+  // Each mask twice: read in every band, and through the rows kept from it.
   CBandedStats banded;
-  ASSERT_TRUE(banded.Begin(c.w, c.h, Flt32, 1 + masks.size()));
+  ASSERT_TRUE(banded.Begin(c.w, c.h, Flt32, 1 + 2 * masks.size()));
   banded.SetRegion(0, {});
-  for (size_t k = 0; k < masks.size(); ++k)
-    banded.SetRegion(1 + k, {masks[k].bytes.data(), stride, masks[k].left, masks[k].top, masks[k].right,
-                             masks[k].bottom});
+  std::vector<std::vector<CBandedStats::SMaskRow>> kept(masks.size());
+  for (size_t k = 0; k < masks.size(); ++k) {
+    CBandedStats::SRegion region{masks[k].bytes.data(), stride, masks[k].left, masks[k].top, masks[k].right,
+                                 masks[k].bottom};
+    banded.SetRegion(1 + k, region);
+    CBandedStats::MaskRows(region, c.w, c.h, kept[k]);
+    ASSERT_EQ(kept[k].size(), c.h);
+    region.rows = kept[k].data();
+    banded.SetRegion(1 + masks.size() + k, region);
+  }
   size_t rowsPerBand = 0, bands = 0;
   CBandedStats::Layout(c.w, c.h, rowsPerBand, bands);
   ASSERT_GE(bands * rowsPerBand, c.h);
@@ -81,7 +89,7 @@ TEST_P(StatsBandsTest, BandsInAnyOrderGiveTheWholeFrameRecordsAndMasks) {
   const TypedImageView isoBandsView{UInt8, isoBands.data(), c.w, c.h, 1, stride, uint64_t{stride} * c.h};
   const TypedImageView isoWholeView{UInt8, isoWhole.data(), c.w, c.h, 1, stride, uint64_t{stride} * c.h};
   for (size_t b = bands; b-- > 0;) {
-    for (size_t r = 0; r <= masks.size(); ++r) banded.MeasureBand(r, b, image.data(), st);
+    for (size_t r = 0; r <= 2 * masks.size(); ++r) banded.MeasureBand(r, b, image.data(), st);
     UpdateIsothermBitmaskRows(view, isoBandsView, 20.0, 60.0, false, b * rowsPerBand,
                               std::min<size_t>(c.h, (b + 1) * rowsPerBand));
   }
@@ -101,6 +109,9 @@ TEST_P(StatsBandsTest, BandsInAnyOrderGiveTheWholeFrameRecordsAndMasks) {
     banded.Finish(1 + k, part, image.data(), st);
     zvk::test::ExpectSameStats(part, one, std::string(c.name) + " mask " + std::to_string(k));
     zvk::test::ExpectSameStats(part, region, std::string(c.name) + " region " + std::to_string(k));
+    CStats fromKept;
+    banded.Finish(1 + masks.size() + k, fromKept, image.data(), st);
+    zvk::test::ExpectSameStats(fromKept, one, std::string(c.name) + " kept rows of mask " + std::to_string(k));
   }
 }
 

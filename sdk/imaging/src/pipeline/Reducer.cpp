@@ -141,6 +141,13 @@ bool CReducer::ReduceImage() {
   return ReducePlain();
 }
 
+bool CReducer::ReduceImage(std::span<const uint32_t> rois) {
+  m_framePass.Restrict(rois);
+  const bool reduced = ReduceImage();
+  m_framePass.Unrestrict();
+  return reduced;
+}
+
 bool CReducer::ReducePresetMapped(bool merge) {
   SImageData& d = *m_imageData;
   bool flags[8];

@@ -35,6 +35,15 @@ bool CFramePass::Applies(const SImageData& d, bool filtersActive, const TypedIma
   return bands >= 2;
 }
 
+void CFramePass::Restrict(std::span<const uint32_t> rois) {
+  m_restricted = true;
+  m_wanted.assign(m_wanted.size(), 0);
+  for (const uint32_t index : rois) {
+    if (index >= m_wanted.size()) m_wanted.resize(size_t{index} + 1, 0);
+    m_wanted[index] = 1;
+  }
+}
+
 bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const reduce::CRoiList& rois, EMode mode,
                      reduce::CConvertContext::SBandedResult& result) {
   m_stamped = false;
@@ -46,7 +55,13 @@ bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const redu
   const EIsothermUnit unit = reduce::DataUnitToIsothermUnit(d.unit, d.temperatureType);
   m_masked.clear();
   m_isotherms.clear();
-  for (const reduce::TRoiPtr& roi : rois) {
+  m_whole = !m_restricted;
+  for (size_t index = 0; index < rois.size(); ++index) {
+    const reduce::TRoiPtr& roi = rois[index];
+    if (m_restricted) {
+      if (!roi || index >= m_wanted.size() || !m_wanted[index]) continue;
+      if (!roi->bitmask && roi->type != ERoiType::Isotherm) m_whole = true;
+    }
     if (!roi || !roi->bitmask || roi->bitmaskWidth != d.width || roi->bitmaskHeight != d.height) continue;
     if (roi->type == ERoiType::Isotherm) {
       double lower = 0.0, upper = 0.0;
@@ -63,11 +78,18 @@ bool CFramePass::Run(reduce::CConvertContext& context, SImageData& d, const redu
   const size_t regions = 1 + m_masked.size() + m_isotherms.size();
   if (!m_stats.Begin(d.width, d.height, m_type, regions)) return false;
   m_stats.SetRegion(0, {});
+  for (SKeptRows& kept : m_keptRows) kept.used = false;
   for (size_t i = 0; i < m_masked.size(); ++i) {
     const SMasked& m = m_masked[i];
-    m_stats.SetRegion(1 + i, {m.mask, m.stride, static_cast<uint32_t>(m.scan.left), static_cast<uint32_t>(m.scan.top),
-                              static_cast<uint32_t>(m.scan.right), static_cast<uint32_t>(m.scan.bottom)});
+    reduce::CBandedStats::SRegion region{m.mask, m.stride, static_cast<uint32_t>(m.scan.left),
+                                         static_cast<uint32_t>(m.scan.top), static_cast<uint32_t>(m.scan.right),
+                                         static_cast<uint32_t>(m.scan.bottom)};
+    region.rows = KeptRows(m, region);
+    m_stats.SetRegion(1 + i, region);
   }
+  // The rows of ROIs gone from the list, or not measured this time, are read again when
+  // they are next measured.
+  std::erase_if(m_keptRows, [](const SKeptRows& kept) { return !kept.used; });
   if (m_masks.size() < m_isotherms.size()) {
     m_masks.resize(m_isotherms.size());
     m_maskBytes.resize(m_isotherms.size(), 0);
@@ -111,6 +133,21 @@ void CFramePass::ReadHook(const void* context, size_t, size_t begin, size_t end)
   if (!pass->m_pending->ReadRows(first, last)) pass->m_readFailed.store(true, std::memory_order_relaxed);
 }
 
+const reduce::CBandedStats::SMaskRow* CFramePass::KeptRows(const SMasked& m,
+                                                          const reduce::CBandedStats::SRegion& region) {
+  auto found = std::find_if(m_keptRows.begin(), m_keptRows.end(), [&](const SKeptRows& k) { return k.roi == m.roi; });
+  SKeptRows& kept = found != m_keptRows.end() ? *found : m_keptRows.emplace_back();
+  // A ROI's mask bytes change only with its revision (SRoi::MaskChanged).
+  if (kept.roi != m.roi || kept.maskRevision != m.maskRevision || kept.mask != m.mask || kept.stride != m.stride ||
+      kept.width != m_width || kept.height != m_height || !(kept.scan == m.scan)) {
+    reduce::CBandedStats::MaskRows(region, m_width, m_height, kept.rows);
+    kept.roi = m.roi, kept.maskRevision = m.maskRevision, kept.mask = m.mask, kept.stride = m.stride;
+    kept.width = m_width, kept.height = m_height, kept.scan = m.scan;
+  }
+  kept.used = true;
+  return kept.rows.data();
+}
+
 void CFramePass::BandHook(const void* context, size_t band, size_t, size_t) {
   static_cast<const CFramePass*>(context)->Band(band);
 }
@@ -118,7 +155,7 @@ void CFramePass::BandHook(const void* context, size_t band, size_t, size_t) {
 void CFramePass::Band(size_t band) const {
   const size_t y0 = band * m_rowsPerBand, y1 = std::min<size_t>(m_height, y0 + m_rowsPerBand);
   const size_t regions = 1 + m_masked.size();
-  for (size_t r = 0; r < regions; ++r) m_stats.MeasureBand(r, band, m_image, m_status);
+  for (size_t r = m_whole ? 0 : 1; r < regions; ++r) m_stats.MeasureBand(r, band, m_image, m_status);
   const size_t width = DataTypeWidth(m_type);
   const TypedImageView image{m_type, const_cast<void*>(m_image), m_width, m_height, 1, size_t{m_width} * width,
                              uint64_t{m_width} * m_height * width};
@@ -149,6 +186,7 @@ bool CFramePass::Current(const SImageData& d) const {
 bool CFramePass::ServeStats(const SImageData& d, SRoi& roi) const {
   if (!Current(d) || roi.type == ERoiType::Isotherm || roi.useOwnValues) return false;
   if (!roi.bitmask) {
+    if (!m_whole) return false;
     m_stats.Finish(0, roi.stats, m_image, m_status);
     ++m_served;
     return true;

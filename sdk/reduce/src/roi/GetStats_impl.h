@@ -403,10 +403,21 @@ constexpr bool kExactLanes = std::is_integral_v<T> && sizeof(T) <= 2;
 
 // Rows [rowBegin, rowEnd) of an image of `width` packed elements. With kMask the mask is
 // searched only within columns [colBegin, colEnd), outside which the caller knows it clear.
+// The row's span of the mask, as MaskSpan and AllSet find it within [colBegin, colEnd).
+inline CBandedStats::SMaskRow MaskRowOf(const uint8_t* maskRow, size_t colBegin, size_t colEnd) {
+  CBandedStats::SMaskRow r;
+  size_t begin = 0, end = 0;
+  if (colBegin >= colEnd || !MaskSpan(maskRow + colBegin, colEnd - colBegin, begin, end)) return r;
+  r.begin = static_cast<uint32_t>(begin + colBegin);
+  r.end = static_cast<uint32_t>(end + colBegin);
+  r.full = AllSet(maskRow + r.begin, r.end - r.begin);
+  return r;
+}
+
 template <typename T, bool kMask, bool kStatus>
 void StatsBand(const T* image, size_t width, size_t rowBegin, size_t rowEnd,
                const uint8_t* mask, size_t maskStride, const uint8_t* status, SBand& b,
-               size_t colBegin = 0, size_t colEnd = SIZE_MAX) {
+               size_t colBegin = 0, size_t colEnd = SIZE_MAX, const CBandedStats::SMaskRow* rows = nullptr) {
   colEnd = std::min(colEnd, width);
   for (size_t y = rowBegin; y < rowEnd; ++y) {
     const T* row = image + y * width;
@@ -415,17 +426,24 @@ void StatsBand(const T* image, size_t width, size_t rowBegin, size_t rowEnd,
     int64_t rowFirst = -1, rowLast = -1;
     const int64_t base = static_cast<int64_t>(y * width);
     size_t begin = 0, end = width;
+    bool full = false;
     // A region covers a small part of most frames: rows without a selected pixel add
     // nothing, and the rest are measured only between their first and last one.
     if constexpr (kMask) {
-      if (colBegin >= colEnd || !MaskSpan(maskRow + colBegin, colEnd - colBegin, begin, end)) continue;
-      begin += colBegin, end += colBegin;
+      if (rows != nullptr) {
+        const CBandedStats::SMaskRow& r = rows[y];
+        if (r.begin >= r.end) continue;
+        begin = r.begin, end = r.end, full = r.full;
+      } else {
+        if (colBegin >= colEnd || !MaskSpan(maskRow + colBegin, colEnd - colBegin, begin, end)) continue;
+        begin += colBegin, end += colBegin;
+      }
     }
     // A span the mask selects whole (every row of a rectangle) is measured as a row without
     // a mask, which reads no mask byte again: for small integers, whose sums are exact and
     // whose lanes are not tied to columns, that gives the same record.
     if constexpr (kMask && kExactLanes<T>) {
-      if (AllSet(maskRow + begin, end - begin)) {
+      if (rows != nullptr ? full : AllSet(maskRow + begin, end - begin)) {
         StatsRowFast<T, false, kStatus>(row, nullptr, statusRow, width, begin, end, base, b, rowFirst, rowLast);
         b.left = std::min<int32_t>(b.left, static_cast<int32_t>(begin));
         b.right = std::max<int32_t>(b.right, static_cast<int32_t>(end - 1));

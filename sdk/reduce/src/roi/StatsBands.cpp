@@ -25,6 +25,15 @@ void CBandedStats::Layout(uint32_t width, uint32_t height, size_t& rowsPerBand, 
   bands = l.bands;
 }
 
+void CBandedStats::MaskRows(const SRegion& region, uint32_t width, uint32_t height, std::vector<SMaskRow>& rows) {
+  rows.assign(height, SMaskRow{});
+  if (region.mask == nullptr) return;
+  // Clipped as SetRegion and StatsBand clip the rectangle.
+  const size_t left = std::min(region.left, width), right = std::min(region.right, width);
+  const size_t top = std::min(region.top, height), bottom = std::min(region.bottom, height);
+  for (size_t y = top; y < bottom; ++y) rows[y] = stats::MaskRowOf(region.mask + y * region.stride, left, right);
+}
+
 bool CBandedStats::Measures(EDataType type) { return type == Flt32 || type == UInt16 || type == Int16; }
 
 bool CBandedStats::Begin(uint32_t width, uint32_t height, EDataType type, size_t regions) {
@@ -63,7 +72,8 @@ void MeasureTyped(const T* image, size_t width, size_t y0, size_t y1, const CBan
     return;
   }
   // As RegionStats.
-  stats::MaskedRegionBand(image, width, y0, y1, g.mask, g.stride, g.left, g.top, g.right, g.bottom, status, part);
+  stats::MaskedRegionBand(image, width, y0, y1, g.mask, g.stride, g.left, g.top, g.right, g.bottom, status, part,
+                          g.rows);
 }
 
 }  // namespace

@@ -166,13 +166,14 @@ void ImageStats(CStats& s, const T* image, size_t width, size_t height, const ui
 // [left, right) x [top, bottom) that the band covers.
 template <typename T>
 void MaskedRegionBand(const T* image, size_t width, size_t y0, size_t y1, const uint8_t* mask, size_t stride,
-                      size_t left, size_t top, size_t right, size_t bottom, const uint8_t* status, SBand& part) {
+                      size_t left, size_t top, size_t right, size_t bottom, const uint8_t* status, SBand& part,
+                      const CBandedStats::SMaskRow* rows = nullptr) {
   const size_t from = std::max(y0, top), to = std::min(y1, bottom);
   if (from >= to) return;
   if (status)
-    StatsBand<T, true, true>(image, width, from, to, mask, stride, status, part, left, right);
+    StatsBand<T, true, true>(image, width, from, to, mask, stride, status, part, left, right, rows);
   else
-    StatsBand<T, true, false>(image, width, from, to, mask, stride, nullptr, part, left, right);
+    StatsBand<T, true, false>(image, width, from, to, mask, stride, nullptr, part, left, right, rows);
 }
 
 // Several masked regions of one frame: each band task measures, for every region that

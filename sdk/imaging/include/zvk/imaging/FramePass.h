@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "zvk/TypedData.h"
@@ -61,6 +62,12 @@ class CFramePass {
   /// How many records and isotherms the stages have taken from the pass so far.
   uint64_t served() const { return m_served; }
 
+  /// Until `Unrestrict`, each `Run` gathers only what the ROIs at these indices of the list
+  /// take, and the whole image's statistics only where one of them has no mask; a stage
+  /// asking for any other ROI is not served.
+  void Restrict(std::span<const uint32_t> rois);
+  void Unrestrict() { m_restricted = false; }
+
   /// Whether the pass may serve this frame at all (the reducer asks before each plain
   /// frame): the conditions above that do not depend on the conversion.
   /// `target` is the buffer the frame is reduced into (`converted`, or `corrected` when
@@ -102,6 +109,17 @@ class CFramePass {
     uint32_t stride = 0;
     SRect scan;
   };
+  // A masked ROI's mask rows (see CBandedStats::SMaskRow) and the mask they were read
+  // from, kept while the ROI's mask stays the same.
+  struct SKeptRows {
+    const reduce::SRoi* roi = nullptr;
+    uint64_t maskRevision = 0;
+    const uint8_t* mask = nullptr;
+    uint32_t stride = 0, width = 0, height = 0;
+    SRect scan;
+    bool used = false;
+    std::vector<reduce::CBandedStats::SMaskRow> rows;
+  };
   struct SIsotherm {
     const reduce::SRoi* roi = nullptr;
     double lower = 0.0, upper = 0.0;
@@ -109,6 +127,7 @@ class CFramePass {
     uint32_t stride = 0;
     bool served = false;
   };
+  const reduce::CBandedStats::SMaskRow* KeptRows(const SMasked& masked, const reduce::CBandedStats::SRegion& region);
   static void BandHook(const void* context, size_t band, size_t begin, size_t end);
   static void ReadHook(const void* context, size_t band, size_t begin, size_t end);
   void Band(size_t band) const;
@@ -117,10 +136,16 @@ class CFramePass {
   const CSegmentationUpdater* m_segmentation = nullptr;
   bool m_enabled = true;
   mutable uint64_t m_served = 0;
+  // The ROIs a restricted Run gathers, by list index, and whether the whole image is
+  // among what the last Run gathered.
+  bool m_restricted = false;
+  std::vector<uint8_t> m_wanted;
+  bool m_whole = true;
   // Region 0 is the whole frame; then the masked ROIs; then the isotherms.
   mutable reduce::CBandedStats m_stats;
   std::vector<SMasked> m_masked;
   std::vector<SIsotherm> m_isotherms;
+  std::vector<SKeptRows> m_keptRows;
   // Isotherm i's bitmask of the frame, rows at its ROI's stride; kept across frames.
   std::vector<std::unique_ptr<uint8_t[]>> m_masks;
   std::vector<size_t> m_maskBytes;

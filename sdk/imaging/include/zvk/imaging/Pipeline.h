@@ -221,6 +221,7 @@ class CPipeline {
 
   bool Reduce() { return m_scale.Settle(), m_reducer.Reduce(); }
   bool ReduceImage() { return m_scale.Settle(), m_reducer.ReduceImage(); }
+  bool ReduceImage(std::span<const uint32_t> rois) { return m_scale.Settle(), m_reducer.ReduceImage(rois); }
   void RunFilterChain() { SettleRead(), m_scale.Settle(), m_reducer.RunFilterChain(); }
   void ReduceRois() { SettleRead(), m_reducer.ReduceRois(); }
   void ReduceRoi(uint32_t index) { SettleRead(), m_reducer.ReduceRoi(index); }

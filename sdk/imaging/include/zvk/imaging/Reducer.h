@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,12 @@ class CReducer {
   /// `correctedView` and `convertedView` then show `original`, and the chain does not run,
   /// so `filteredView` and `finalView` still describe the previous frame.
   bool ReduceImage();
+  /// `ReduceImage` for a step that then measures only the ROIs of the list at `rois`
+  /// (`UpdateStats(rois)`, `UpdateIsotherm` of each): the frame pass gathers only what
+  /// those ROIs take, and the whole image only where one of them has no mask, so a step of
+  /// a few ROIs pays for no other. Any other ROI a stage measures afterwards is measured
+  /// by the stage itself, as an ROI the pass does not serve.
+  bool ReduceImage(std::span<const uint32_t> rois);
   /// Runs the active filters over `convertedView` in chain order and points `filteredView`
   /// and `finalView` at the result (`convertedView` when no filter ran).
   void RunFilterChain();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "zvk/TypedData.h"
 #include "zvk/Values.h"
@@ -131,13 +132,27 @@ void GetStats(std::span<const SStatsRegion> regions, const TypedImageView& image
 /// the whole frame without a mask.
 class CBandedStats {
  public:
+  /// A mask row within its region's rectangle: the columns [begin, end) from its first to
+  /// its last selected byte (begin == end: none) and whether every byte between them is
+  /// selected. Kept for a mask that stays the same frame after frame, they spare each
+  /// band the reading of its mask rows.
+  struct SMaskRow {
+    uint32_t begin = 0, end = 0;
+    bool full = false;
+  };
   /// A region of `SStatsRegion`'s form: a mask of the frame's size (null: none) with rows
-  /// at `stride` bytes, and the rectangle outside which none of its bytes is set.
+  /// at `stride` bytes, and the rectangle outside which none of its bytes is set; `rows`,
+  /// when given, holds one `SMaskRow` per frame row as `MaskRows` gives them for this mask
+  /// and rectangle, and the mask is then read only where a row is not `full`.
   struct SRegion {
     const uint8_t* mask = nullptr;
     size_t stride = 0;
     uint32_t left = 0, top = 0, right = 0, bottom = 0;
+    const SMaskRow* rows = nullptr;
   };
+  /// `rows` as `SRegion::rows` for `region` (its `rows` ignored) over a frame of
+  /// `height` rows of `width` pixels: `height` entries, those outside its rectangle empty.
+  static void MaskRows(const SRegion& region, uint32_t width, uint32_t height, std::vector<SMaskRow>& rows);
 
   CBandedStats();
   ~CBandedStats();
