@@ -590,7 +590,6 @@ bool CPTWImagerFile::GetFrame(TypedImageView dst, unsigned frame, uint8_t& prese
 }
 
 bool CPTWImagerFile::ReadPixels(SMember& member, int64_t pixelsAt, TypedImageView dst) {
-  SMember* m = &member;
   const uint32_t bytes = m_width * m_height * 2;
   auto* pixels = static_cast<uint8_t*>(dst.data);
   // Where the stream reads in place from several threads, each band is masked right after
@@ -602,11 +601,11 @@ bool CPTWImagerFile::ReadPixels(SMember& member, int64_t pixelsAt, TypedImageVie
   // (0.57 to 0.60), and masking each piece of 128 KiB to 2 MiB right after its read (0.64 to
   // 0.74). A pass that only tests the flag bits costs as much as one that clears them: the
   // time is in reading back what the read wrote.
-  if (m->file->canReadAtConcurrently())
-    return ReadInBands(*m->file, pixels, bytes, pixelsAt, 2, SCountBits{m_singleFile});
-  m->file->SetPosition(pixelsAt);
-  m->cachedFrame = -1;  // the file position moved past the header
-  if (!m->file->ReadBytes(pixels, bytes)) return false;
+  if (member.file->canReadAtConcurrently())
+    return ReadInBands(*member.file, pixels, bytes, pixelsAt, 2, SCountBits{m_singleFile});
+  member.file->SetPosition(pixelsAt);
+  member.cachedFrame = -1;  // the file position moved past the header
+  if (!member.file->ReadBytes(pixels, bytes)) return false;
   if (m_singleFile) KeepCountBits(reinterpret_cast<uint16_t*>(pixels), size_t{m_width} * m_height);
   return true;
 }

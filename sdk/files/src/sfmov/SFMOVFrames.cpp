@@ -241,20 +241,20 @@ bool CSFMOVImagerFile::GetFrameDeferred(TypedImageView view, unsigned frame, uin
   if (!LocateFrame(view, frame, preset, item)) return false;
   const int p = item.preset;
   IFile* file = m_presetFile[p].get();
-  if (!file->canReadAtConcurrently()) {
-    if (!ReadPresetFrame(p, item.presetFrame, view)) return false;
-    FillFrameRecords(p, item.presetFrame, records, false);
-    return true;
+  if (file->canReadAtConcurrently()) {
+    const uint32_t elementBytes = ElementSize();
+    const uint64_t rowBytes = uint64_t{m_width} * elementBytes;
+    const int64_t offset = static_cast<int64_t>(m_dataStart[p] + uint64_t{item.presetFrame} * rowBytes * m_height);
+    // A frame cut off by the end of the file fails here, as the whole read would.
+    if (!WithinFile(*file, offset, rowBytes * m_height)) return false;
+    pending = KeepPendingRead(m_pendingRows,
+                              CBandedPendingRead<SReverse>(*file, static_cast<uint8_t*>(view.data), rowBytes, m_height,
+                                                           offset, elementBytes,
+                                                           SReverse{m_bigEndian[p] && elementBytes >= 2, elementBytes}));
+  } else if (!ReadPresetFrame(p, item.presetFrame, view)) {
+    return false;
   }
-  const uint32_t elementBytes = ElementSize();
-  const uint64_t rowBytes = uint64_t{m_width} * elementBytes;
-  const int64_t offset = static_cast<int64_t>(m_dataStart[p] + uint64_t{item.presetFrame} * rowBytes * m_height);
-  // A frame cut off by the end of the file fails here, as the whole read would.
-  if (!WithinFile(*file, offset, rowBytes * m_height)) return false;
   FillFrameRecords(p, item.presetFrame, records, false);
-  pending = KeepPendingRead(
-      m_pendingRows, CBandedPendingRead<SReverse>(*file, static_cast<uint8_t*>(view.data), rowBytes, m_height, offset,
-                                                  elementBytes, SReverse{m_bigEndian[p] && elementBytes >= 2, elementBytes}));
   return true;
 }
 
