@@ -116,11 +116,11 @@ void DocumentModelWorker::ReportDiscard(bool discarded)
 
 void DocumentModelWorker::StopPlaying()
 {
-    ResetTimedSteps();
-    if (m_playSpeed == 0)
-        return;
+    const bool playing = m_playSpeed != 0;
     m_playSpeed = 0;
-    emit stopped();
+    ResetTimedSteps();
+    if (playing)
+        emit stopped();
 }
 
 zvk::reduce::EIsothermUnit DocumentModelWorker::CurrentIsothermUnit() const
@@ -307,6 +307,8 @@ struct DocumentModelWorker::SStepArena {
     // replaces it, never while a step runs in it.
     std::optional<tbb::task_arena> arena;
     size_t arenaThreads = 0;
+    // Whether this worker counts among the timed players.
+    bool counted = false;
     // The posted ticks at the start of the period's measure (-1 before the first), and
     // the period found.
     uint64_t ticksFrom = 0;
@@ -314,9 +316,10 @@ struct DocumentModelWorker::SStepArena {
     double period = 0.0;
 };
 
-void DocumentModelWorker::SStepArenaDelete::operator()(SStepArena* arena) const { delete arena; }
-
 namespace {
+
+// Workers whose documents play at a timed rate, all of which share the scheduler's threads.
+std::atomic<size_t> s_timedPlayers{0};
 
 // What the scheduler lets this thread's loops use: its arena's slots under any limit a
 // global control sets.
@@ -329,11 +332,22 @@ size_t SchedulerThreads()
 
 }  // namespace
 
+void DocumentModelWorker::SStepArenaDelete::operator()(SStepArena* arena) const
+{
+    if (arena->counted)
+        s_timedPlayers.fetch_sub(1);
+    delete arena;
+}
+
 void DocumentModelWorker::ResetTimedSteps()
 {
     if (!m_stepArena)
         m_stepArena.reset(new SStepArena);
     SStepArena& s = *m_stepArena;
+    if (s.counted && (m_playSpeed == 0 || !m_pipeline.isOpen())) {
+        s_timedPlayers.fetch_sub(1);
+        s.counted = false;
+    }
     // A limit set since the last playback (the scheduler's threads) takes effect here.
     const size_t threads = SchedulerThreads();
     if (s.rule.maxThreads() != threads)
@@ -357,8 +371,14 @@ void DocumentModelWorker::TimedTick()
         ResetTimedSteps();
     SStepArena& s = *m_stepArena;
     if (!m_pipeline.isOpen() || m_playSpeed == 0) {
+        if (s.counted)
+            ResetTimedSteps();
         doTick(true);
         return;
+    }
+    if (!s.counted) {
+        s_timedPlayers.fetch_add(1);
+        s.counted = true;
     }
     // The period from the ticks posted over the last window: the GUI thread's timer
     // fires at whole milliseconds and the worker merges ticks it falls behind on, so
@@ -385,8 +405,10 @@ void DocumentModelWorker::TimedTick()
         s.arena->execute([this] { doTick(true); });
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (s.period > 0.0 && m_playSpeed != 0)
-        s.rule.Stepped(took.count(), s.period, m_pipeline.numPixels());
+    if (m_playSpeed == 0)
+        ResetTimedSteps();
+    else if (s.period > 0.0)
+        s.rule.Stepped(took.count(), s.period, m_pipeline.numPixels(), s_timedPlayers.load());
     m_timedStepThreads.store(s.rule.threads());
 }
 

@@ -25,18 +25,21 @@ void CStepThreads::Reset()
     std::fill(m_barredUntil.begin(), m_barredUntil.end(), 0);
     m_period = 0.0;
     m_pixels = 0;
+    m_playing = 0;
 }
 
-void CStepThreads::Stepped(double seconds, double period, uint64_t pixels)
+void CStepThreads::Stepped(double seconds, double period, uint64_t pixels, size_t playing)
 {
     if (!(period > 0.0) || !std::isfinite(period) || !std::isfinite(seconds)) {
         Reset();
         return;
     }
-    if (pixels != m_pixels || std::abs(period - m_period) > kPeriodChange * m_period) {
+    playing = std::max<size_t>(playing, 1);
+    if (pixels != m_pixels || playing != m_playing || std::abs(period - m_period) > kPeriodChange * m_period) {
         Reset();
         m_period = period;
         m_pixels = pixels;
+        m_playing = playing;
     }
     m_window.push_back(seconds);
     if (m_window.size() < kWindow)
@@ -53,9 +56,12 @@ void CStepThreads::Stepped(double seconds, double period, uint64_t pixels)
         }
         return;
     }
-    if (m_rung == 0 || m_barredUntil[m_rung - 1] > m_windows)
-        return;
-    const double predicted = step * static_cast<double>(m_ladder[m_rung]) / static_cast<double>(m_ladder[m_rung - 1]);
-    if (predicted <= kBudget * period)
+    // The documents playing share the machine's threads, so no step has more than its
+    // share at work, whatever its arena allows.
+    const size_t share = std::max<size_t>(maxThreads() / playing, 1);
+    const auto working = [share](size_t threads) { return static_cast<double>(std::min(threads, share)); };
+    const double work = step * working(m_ladder[m_rung]);
+    while (m_rung > 0 && m_barredUntil[m_rung - 1] <= m_windows
+           && work / working(m_ladder[m_rung - 1]) <= kBudget * period)
         --m_rung;
 }

@@ -14,13 +14,17 @@
 //
 // So the fewer threads, the less CPU, as long as the step stays inside its period. The
 // rule, tried once a window of steps has run: the window's slow steps (its 90th
-// percentile) set the step time T of the current threads n. Threads step down one rung
-// of the ladder to m when T * n / m, the time the step would take if it scaled with its
-// threads (it scales worse, so this overestimates), stays inside kBudget of the period;
-// they step up one rung when T passes kClimb of the period, and the rung left stays
-// barred for kHoldWindows windows before it is tried again, so that a machine grown
-// busier (more documents playing) is followed and a quieter one retried. A new period
-// or frame size starts again from all threads.
+// percentile) set the step time T of the current threads n. The documents playing at a
+// timed rate share the machine, so a step has at most its share s = all / playing of
+// threads at work, w(k) = min(k, s) of an arena of k. The threads step down to the
+// fewest rungs m of the ladder whose predicted step T * w(n) / w(m), as if the step
+// scaled with its working threads (it scales worse, so this overestimates), stays inside
+// kBudget of the period: one document at 60 Hz comes to two threads, whose 4.9 ms
+// predict 9.8 ms on one, and three documents or more to one each. They step up one
+// rung when T passes kClimb of the period, and the rung left stays barred for
+// kHoldWindows windows before it is tried again, so that a machine grown busier is
+// followed and a quieter one retried. A new period, frame size or number of documents
+// playing starts again from all threads.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,7 +36,7 @@ public:
     // Share of the period a predicted step may take for the threads to step down; the
     // rest is left for the worker's other events, the picture's way to the view and the
     // other documents' steps.
-    static constexpr double kBudget = 0.5;
+    static constexpr double kBudget = 0.65;
     // Share of the period a measured step may take before the threads step back up.
     static constexpr double kClimb = 0.8;
     // Windows for which a rung left for being too slow is not tried again.
@@ -48,8 +52,9 @@ public:
     size_t maxThreads() const { return m_ladder.back(); }
 
     // A timed step took `seconds` on threads(), its ticks coming every `period` seconds,
-    // over frames of `pixels` pixels.
-    void Stepped(double seconds, double period, uint64_t pixels);
+    // over frames of `pixels` pixels, while `playing` documents (this one among them)
+    // played at a timed rate.
+    void Stepped(double seconds, double period, uint64_t pixels, size_t playing = 1);
 
     // Playback stopped, or ran untimed: all threads, and nothing measured.
     void Reset();
@@ -63,4 +68,5 @@ private:
     uint64_t m_windows = 0;
     double m_period = 0.0;
     uint64_t m_pixels = 0;
+    size_t m_playing = 0;
 };

@@ -137,7 +137,8 @@ TEST_F(WorkerTest, TimedPlaybackNarrowsItsThreadsAndStillShowsEveryFrameInTurn)
     timer.stop();
     Drain(&worker);
     const std::vector<uint32_t> shown = Frames(frames);
-    ASSERT_GT(shown.size(), 2 * CStepThreads::kWindow);
+    // A window of ticks finds their period, a window of steps then decides.
+    ASSERT_GE(shown.size(), 2 * CStepThreads::kWindow);
     EXPECT_EQ(shown.size(), static_cast<size_t>(ticks.count()));
     for (size_t i = 1; i < shown.size(); ++i)
         ASSERT_EQ(shown[i], (shown[i - 1] + 1) % 30) << "frame " << i << " after the one before";
