@@ -17,14 +17,19 @@
 // percentile) set the step time T of the current threads n. The documents playing at a
 // timed rate share the machine, so a step has at most its share s = all / playing of
 // threads at work, w(k) = min(k, s) of an arena of k. The threads step down to the
-// fewest rungs m of the ladder whose predicted step T * w(n) / w(m), as if the step
+// lowest rung m of the ladder whose predicted step T * w(n) / w(m), as if the step
 // scaled with its working threads (it scales worse, so this overestimates), stays inside
-// kBudget of the period: one document at 60 Hz comes to two threads, whose 4.9 ms
-// predict 9.8 ms on one, and three documents or more to one each. They step up one
-// rung when T passes kClimb of the period, and the rung left stays barred for
-// kHoldWindows windows before it is tried again, so that a machine grown busier is
-// followed and a quieter one retried. A new period, frame size or number of documents
-// playing starts again from all threads.
+// kBudget of the period. With the figures above, one document at 60 Hz comes to two
+// threads in its first window (8 x 2.7 ms predict 10.8 ms on two, the budget being
+// 10.8 ms) and to one in its second (2 x 4.9 = 9.8 ms); on a busier machine it may stay
+// at two. They step up one rung when T passes kClimb of the period, and the rung left
+// stays barred for kHoldWindows windows before it is tried again, so that a machine
+// grown busier is followed and a quieter one retried. A new period, frame size or
+// number of documents playing starts again from all threads.
+//
+// In the documents' benchmark (10 s at 60 Hz, load 5-6) this took one document from
+// 18.5-18.8 to 8.7-13.7 ms of CPU per picture against 10.4-11.3 on one thread, and four
+// from 11.9-12.8 to 7.2-11.7, every document at 60 pictures/s, none late.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
