@@ -696,6 +696,8 @@ void DocumentModelWorker::CloseImpl()
     if (m_autoSaveWorkspace.load() || m_saveRequested.load())
         SaveWorkspaceImpl();
     m_pipeline.Close();
+    // A closed document no longer shares the scheduler's threads with those playing.
+    ResetTimedSteps();
     m_container.Close();
     m_numFrames.store(0);
     CacheExtractExtension();
