@@ -6,6 +6,7 @@
 #include "ImageQueue.h"
 
 #include <algorithm>
+#include <chrono>
 
 // TBB names a member "emit", which Qt defines as a macro.
 #pragma push_macro("emit")
@@ -82,12 +83,19 @@ void DocumentModelWorker::Close()
 
 void DocumentModelWorker::Play(int32_t speed)
 {
-    post([this, speed] { m_playSpeed = speed; });
+    post([this, speed] {
+        m_playSpeed = speed;
+        ResetTimedSteps();
+    });
 }
 
 void DocumentModelWorker::QueueTick()
 {
-    postCoalesced(TickRequest, [this] { doTick(true); });
+    m_lastTickPostNs.store(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    m_ticksPosted.fetch_add(1);
+    postCoalesced(TickRequest, [this] { TimedTick(); });
 }
 
 void DocumentModelWorker::Step(int32_t direction)

@@ -371,6 +371,12 @@ public:
     // ---- Worker-thread operations (used by the request bodies and by tests) --------------
 
     void doTick(bool advance);
+    /// A tick of timed playback: the step on as few of the scheduler's threads as keep it
+    /// well inside the period the ticks come at (see StepThreads.h).
+    void TimedTick();
+    /// Threads the next timed step may use; all the scheduler offers when not playing.
+    /// Any thread may ask.
+    size_t timedStepThreads() const;
     void UpdateCursor();
     void ScaleUpdated();
     void PushScaleUpdate();
@@ -583,6 +589,7 @@ private:
     void OpenImpl(const QString& irPath, const QString& visiblePath);
     void StepImpl(int32_t direction);
     void StopPlaying();
+    void ResetTimedSteps();
     void JumpToImpl(uint32_t frame);
     void JumpToEndImpl(bool last);
     void SetBoundsImpl(uint32_t start, uint32_t end, bool loop, bool byTime);
@@ -725,6 +732,18 @@ private:
     QList<TemporalPlotDataPtr> m_temporalPlots;
     bool m_lastOpenSucceeded = true;
     uint64_t m_tickCount = 0;
+    // Timed playback's ticks as the GUI thread posts them: how many so far, and the steady
+    // clock's nanoseconds at the last, from which the worker finds their period.
+    std::atomic<uint64_t> m_ticksPosted{0};
+    std::atomic<int64_t> m_lastTickPostNs{0};
+    // The arena of fewer threads and its rule (worker thread).
+    struct SStepArena;
+    struct SStepArenaDelete {
+        void operator()(SStepArena* arena) const;
+    };
+    std::unique_ptr<SStepArena, SStepArenaDelete> m_stepArena;
+    // Its threads for the next timed step, 0 before the first playback.
+    std::atomic<size_t> m_timedStepThreads{0};
     bool m_wantVisible = false;
     ImageQueue* m_visiblePool = nullptr;
     QImage m_visibleImage;

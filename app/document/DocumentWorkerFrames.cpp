@@ -4,6 +4,7 @@
 
 #include "FusionCalibration.h"
 #include "ImageQueue.h"
+#include "StepThreads.h"
 
 #include "zvk/CoreC.h"
 #include "zvk/Extremes.h"
@@ -16,9 +17,19 @@
 #include "zvk/reduce/SourceInfoReduceObject.h"
 #include "zvk/reduce/WorkspaceReduceObject.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
+
+// TBB names a member "emit", which Qt defines as a macro.
+#pragma push_macro("emit")
+#undef emit
+#include <tbb/global_control.h>
+#include <tbb/task_arena.h>
+#pragma pop_macro("emit")
 
 using zvk::ir::CPipeline;
 
@@ -105,10 +116,11 @@ void DocumentModelWorker::ReportDiscard(bool discarded)
 
 void DocumentModelWorker::StopPlaying()
 {
-    if (m_playSpeed == 0)
-        return;
+    const bool playing = m_playSpeed != 0;
     m_playSpeed = 0;
-    emit stopped();
+    ResetTimedSteps();
+    if (playing)
+        emit stopped();
 }
 
 zvk::reduce::EIsothermUnit DocumentModelWorker::CurrentIsothermUnit() const
@@ -284,6 +296,120 @@ void DocumentModelWorker::InitialiseRanges(bool& announceLevelAndSpan)
     }
     if (!fusionRange.IsSet(unit))
         initialise(fusionRange);
+}
+
+// ---- Timed playback's threads ---------------------------------------------------------------
+
+struct DocumentModelWorker::SStepArena {
+    CStepThreads rule{1};
+    // The arena of `arenaThreads`, made when a step first needs fewer threads than all;
+    // the steps on all threads run where the worker's other events do. Only a timed tick
+    // replaces it, never while a step runs in it.
+    std::optional<tbb::task_arena> arena;
+    size_t arenaThreads = 0;
+    // Whether this worker counts among the timed players.
+    bool counted = false;
+    // The posted ticks at the start of the period's measure (-1 before the first), and
+    // the period found.
+    uint64_t ticksFrom = 0;
+    int64_t postedFromNs = -1;
+    double period = 0.0;
+};
+
+namespace {
+
+// Workers whose documents play at a timed rate, all of which share the scheduler's threads.
+std::atomic<size_t> s_timedPlayers{0};
+
+// What the scheduler lets this thread's loops use: its arena's slots under any limit a
+// global control sets.
+size_t SchedulerThreads()
+{
+    const size_t arenaSlots = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
+    const size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+    return std::max<size_t>(std::min(arenaSlots, allowed), 1);
+}
+
+}  // namespace
+
+void DocumentModelWorker::SStepArenaDelete::operator()(SStepArena* arena) const
+{
+    if (arena->counted)
+        s_timedPlayers.fetch_sub(1);
+    delete arena;
+}
+
+void DocumentModelWorker::ResetTimedSteps()
+{
+    if (!m_stepArena)
+        m_stepArena.reset(new SStepArena);
+    SStepArena& s = *m_stepArena;
+    if (s.counted && (m_playSpeed == 0 || !m_pipeline.isOpen())) {
+        s_timedPlayers.fetch_sub(1);
+        s.counted = false;
+    }
+    // A limit set since the last playback (the scheduler's threads) takes effect here.
+    const size_t threads = SchedulerThreads();
+    if (s.rule.maxThreads() != threads)
+        s.rule = CStepThreads(threads);
+    s.rule.Reset();
+    m_timedStepThreads.store(s.rule.threads());
+    // The period is measured from the first tick that playback posts.
+    s.postedFromNs = -1;
+    s.period = 0.0;
+}
+
+size_t DocumentModelWorker::timedStepThreads() const
+{
+    const size_t threads = m_timedStepThreads.load();
+    return threads > 0 ? threads : SchedulerThreads();
+}
+
+void DocumentModelWorker::TimedTick()
+{
+    if (!m_stepArena)
+        ResetTimedSteps();
+    SStepArena& s = *m_stepArena;
+    if (!m_pipeline.isOpen() || m_playSpeed == 0) {
+        if (s.counted)
+            ResetTimedSteps();
+        doTick(true);
+        return;
+    }
+    if (!s.counted) {
+        s_timedPlayers.fetch_add(1);
+        s.counted = true;
+    }
+    // The period from the ticks posted over the last window: the GUI thread's timer
+    // fires at whole milliseconds and the worker merges ticks it falls behind on, so
+    // neither one interval nor the steps' own pace gives it.
+    const uint64_t posted = m_ticksPosted.load();
+    const int64_t postedNs = m_lastTickPostNs.load();
+    if (s.postedFromNs < 0) {
+        s.ticksFrom = posted;
+        s.postedFromNs = postedNs;
+    } else if (posted >= s.ticksFrom + CStepThreads::kWindow && postedNs > s.postedFromNs) {
+        s.period = 1e-9 * static_cast<double>(postedNs - s.postedFromNs) / static_cast<double>(posted - s.ticksFrom);
+        s.ticksFrom = posted;
+        s.postedFromNs = postedNs;
+    }
+    const size_t threads = s.rule.threads();
+    const auto start = std::chrono::steady_clock::now();
+    if (threads >= s.rule.maxThreads()) {
+        doTick(true);
+    } else {
+        if (!s.arena || s.arenaThreads != threads) {
+            s.arena.emplace(static_cast<int>(threads));
+            s.arenaThreads = threads;
+        }
+        s.arena->execute([this] { doTick(true); });
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (m_playSpeed == 0)
+        ResetTimedSteps();
+    else if (s.period > 0.0)
+        s.rule.Stepped(took.count(), s.period, m_pipeline.numPixels(), s_timedPlayers.load());
+    m_timedStepThreads.store(s.rule.threads());
 }
 
 void DocumentModelWorker::doTick(bool advance)
@@ -570,6 +696,8 @@ void DocumentModelWorker::CloseImpl()
     if (m_autoSaveWorkspace.load() || m_saveRequested.load())
         SaveWorkspaceImpl();
     m_pipeline.Close();
+    // A closed document no longer shares the scheduler's threads with those playing.
+    ResetTimedSteps();
     m_container.Close();
     m_numFrames.store(0);
     CacheExtractExtension();

@@ -35,4 +35,6 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FusionCalibration.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageQueue.h
+  ${CMAKE_CURRENT_LIST_DIR}/StepThreads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StepThreads.h
 )

@@ -15,6 +15,9 @@
 //   whose picture did not arrive within one period of the tick that asked for it, whether
 //   it came later or never (a tick that found the previous one still queued is merged
 //   with it by the worker, and its frame never comes);
+// - step_threads: the threads a document's frame steps had come to use by the end, the
+//   mean over the documents (a playing document takes as few as keep its step well
+//   inside the period);
 // - cpu_ms_per_picture: the CPU time of all the process's threads over the measured time
 //   for each picture that arrived. The same cases run on the scheduler's default threads
 //   (threads:0) and on one (threads:1), so that what the idle threads of the scheduler cost
@@ -170,6 +173,8 @@ public:
     std::vector<Clock::time_point> arrivals;
     bool celsius = false;
     bool ok = false;
+    // The threads its worker's steps had come to by the end.
+    size_t stepThreads = 0;
 };
 
 // Ticks `documents` at `rate` for `seconds`; the pictures of each arrive in its list.
@@ -209,8 +214,10 @@ void Play(std::vector<std::unique_ptr<CPlayingDocument>>& documents, double rate
     const Clock::time_point end = start + period * static_cast<int64_t>(total) + period;
     WaitUntil([&] { return Clock::now() >= end; });
     timer.stop();
-    for (auto& d : documents)
+    for (auto& d : documents) {
+        d->stepThreads = d->document.worker()->timedStepThreads();
         d->document.worker()->Play(0);
+    }
 }
 
 // How many of `ticks` got a picture within one period: each picture answers the latest tick
@@ -267,7 +274,7 @@ void BM_DocumentsPlaying(benchmark::State& state)
         cpu += bench::ProcessCpuSeconds() - before;
         state.SetIterationTime(seconds);
     }
-    double pictures = 0, slowest = 1e300, late = 0;
+    double pictures = 0, slowest = 1e300, late = 0, stepThreads = 0;
     int celsius = 0;
     for (size_t k = 0; k < documents.size(); ++k) {
         const auto& d = documents[k];
@@ -278,11 +285,13 @@ void BM_DocumentsPlaying(benchmark::State& state)
         slowest = std::min(slowest, perSecond);
         late += static_cast<double>(ticks.size() - OnTime(ticks, d->arrivals, period));
         celsius += d->celsius ? 1 : 0;
+        stepThreads += static_cast<double>(d->stepThreads);
     }
     state.counters["pictures_per_s"] = pictures / count;
     state.counters["pictures_per_s_min"] = slowest;
     state.counters["late_share"] = late / (static_cast<double>(ticks.size()) * count);
     state.counters["celsius"] = celsius;
+    state.counters["step_threads"] = stepThreads / count;
     state.counters["cpu_ms_per_picture"] = pictures > 0 ? 1e3 * cpu / (pictures * seconds * double(state.iterations())) : 0.0;
 }
 

@@ -4,7 +4,9 @@
 #include "WorkerFixture.h"
 
 #include <QImage>
+#include <QTimer>
 
+#include "document/StepThreads.h"
 #include "zvk/CoreC.h"
 
 #include <string>
@@ -112,6 +114,39 @@ TEST_F(WorkerTest, PlaybackMovesBySpeedWithinTheBoundsAndWrapsOnlyWhenLooping)
         worker.Play(0);
         Drain(&worker);
     }
+}
+
+TEST_F(WorkerTest, TimedPlaybackNarrowsItsThreadsAndStillShowsEveryFrameInTurn)
+{
+    AddFakeRecording("timed.rec", 30);
+    Open("timed.rec");
+    const size_t all = worker.timedStepThreads();
+    if (all == 1)
+        GTEST_SKIP() << "the scheduler offers one thread: there is nothing to narrow";
+    worker.Play(1);
+    Drain(&worker);
+    QSignalSpy frames(&worker, &DocumentModelWorker::frameNumberChanged);
+    QSignalSpy ticks(&worker, &DocumentModelWorker::tickChanged);
+    // Ticks at 50 Hz as the player's timer posts them; a frame this small steps far inside
+    // the period, so the worker comes down to one thread.
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &worker, [&] { worker.QueueTick(); });
+    timer.start(20);
+    EXPECT_TRUE(WaitUntil([&] { return worker.timedStepThreads() == 1; }, 60000));
+    timer.stop();
+    Drain(&worker);
+    const std::vector<uint32_t> shown = Frames(frames);
+    // A window of ticks finds their period, a window of steps then decides.
+    ASSERT_GE(shown.size(), 2 * CStepThreads::kWindow);
+    EXPECT_EQ(shown.size(), static_cast<size_t>(ticks.count()));
+    for (size_t i = 1; i < shown.size(); ++i)
+        ASSERT_EQ(shown[i], (shown[i - 1] + 1) % 30) << "frame " << i << " after the one before";
+
+    // Stopped, the worker's next steps have all threads again.
+    worker.Play(0);
+    Drain(&worker);
+    EXPECT_EQ(worker.timedStepThreads(), all);
 }
 
 TEST_F(WorkerTest, StepsNeverWrapAndStopPlayback)

@@ -12,6 +12,7 @@ velmora_add_app_test(velmora_app_document_tests
   document/DocumentWorker_test.cpp
   document/DocumentWorkerScaleRois_test.cpp
   document/ImageQueue_test.cpp
+  document/StepThreads_test.cpp
   document/WorkerFixture.h
   LABELS document
 )
