@@ -56,6 +56,8 @@ void CStepThreads::Stepped(double seconds, double period, uint64_t pixels, size_
         }
         return;
     }
+    if (playing >= maxThreads())
+        return;
     // The documents playing share the machine's threads, so no step has more than its
     // share at work, whatever its arena allows.
     const size_t share = std::max<size_t>(maxThreads() / playing, 1);

@@ -25,7 +25,11 @@
 // at two. They step up one rung when T passes kClimb of the period, and the rung left
 // stays barred for kHoldWindows windows before it is tried again, so that a machine
 // grown busier is followed and a quieter one retried. A new period, frame size or
-// number of documents playing starts again from all threads.
+// number of documents playing starts again from all threads. With at least as many
+// documents playing as threads, each step already has one thread at work, and an arena
+// of one would only take away the idle threads that let a document fallen behind catch
+// up: eight documents on eight threads saved about 4 % of their CPU that way but came
+// up to 0.54 % late where all threads had none, so they keep all threads.
 //
 // In the documents' benchmark (10 s at 60 Hz, load 5-6) this took one document from
 // 18.5-18.8 to 8.7-13.7 ms of CPU per picture against 10.4-11.3 on one thread, and four

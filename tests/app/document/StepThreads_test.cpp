@@ -72,9 +72,11 @@ TEST(StepThreadsTest, StepsDownToTheFewestThreadsWhosePredictedStepFitsTheBudget
         // Alone, the same 6 ms predict 8 ms on six threads, then walk down a rung at a
         // time as the measured step fails to grow, to where one thread would take 12 ms.
         {"the same step alone", 8, 1, [](size_t n) { return n >= 2 ? 6.0 : 12.0; }, {6, 4, 3, 2, 2}},
-        // More documents than threads: each has one at work, so one thread predicts the
-        // step as it is.
-        {"sixteen documents", 8, 16, [](size_t) { return 10.0; }, {1, 1}},
+        // As many documents as threads or more: each has one at work already, and the
+        // shared threads are what lets one fallen behind catch up.
+        {"eight documents", 8, 8, [](size_t) { return 10.0; }, {8, 8}},
+        {"sixteen documents", 8, 16, [](size_t) { return 10.0; }, {8, 8}},
+        {"seven documents", 8, 7, [](size_t) { return 2.0; }, {1, 1}},
         {"a step past the budget on all threads", 8, 1, [](size_t) { return 12.0; }, {8, 8}},
     };
     for (const SCase& c : cases) {
