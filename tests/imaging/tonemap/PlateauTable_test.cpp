@@ -59,7 +59,7 @@ TEST(PlateauTable, EqualiseMatchesItsPlainReadingOverOddRangesPlateausAndColours
     SCOPED_TRACE(c.name);
     for (const uint32_t plateau : {0u, 1u, 2u, 37u, UINT32_MAX})
       for (const uint32_t colours : {1u, 3u, 255u, 256u}) {
-        SCOPED_TRACE(testing::Message() << "plateau " << plateau << ", colours " << colours);
+        SCOPED_TRACE(::testing::Message() << "plateau " << plateau << ", colours " << colours);
         CPlateauTable table;
         table.Allocate(c.levels);
         std::vector<uint32_t> hist(c.levels, 0);
@@ -104,7 +104,7 @@ TEST(PlateauTable, EqualiseAfterEqualiseRewritesWhatTheLastOneLeftElsewhere) {
                            {{500, 600}, 256, 0}, {{500, 600}, 256, 3}, {{20, 1000}, 100, 3},
                            {{400, 401}, 100, 3}, {{1023, 1023}, 256, 3}, {{0, 0}, 256, 3}};
   for (const SFrame& f : frames) {
-    SCOPED_TRACE(testing::Message() << "levels " << f.used.first << ".." << f.used.last << ", colours "
+    SCOPED_TRACE(::testing::Message() << "levels " << f.used.first << ".." << f.used.last << ", colours "
                                     << f.colours << ", plateau " << f.plateau);
     table.ClearHistogram();
     std::vector<uint32_t> hist(1024, 0);
@@ -182,7 +182,9 @@ TEST(PlateauTable, CollectorMergeKeepsTheLargerEntryAsTheComparisonDoes) {
   mine.Merge(other);
   for (int k = 0; k < 256; ++k) {
     const SPair& p = pairs[k % std::size(pairs)];
-    const double expected = k % 3 != 0 ? p.merged : p.mine;
+    // An entry the other collector never drew keeps its start: the lower end, or the
+    // upper one for the last colour's entry, which this one's entry is compared with too.
+    const double expected = k % 3 != 0 ? p.merged : k == 255 ? 10.0 : p.mine;
     const double got = mine.Value(static_cast<uint8_t>(k));
     if (std::isnan(expected)) {
       EXPECT_TRUE(std::isnan(got)) << "colour " << k;
