@@ -216,6 +216,24 @@ TEST(PERenderer, BinColoursFollowTheTable) {
   EXPECT_EQ(pe.binColours, (std::vector<uint8_t>{0, 64, 128, 192}));
 }
 
+TEST(PERenderer, FloatBinsTakeTheColoursOfPixelsOfTheirValues) {
+  // As many bins as the scale's value axis and more, with the values the range clips, the
+  // infinities and NaN: each bin's colour is the one a pixel of its value is drawn in.
+  std::vector<float> values;
+  for (int i = 0; i < 1500; ++i) values.push_back(15.0f + 0.0137f * static_cast<float>(i * 7 % 1500));
+  for (const float v : {-INFINITY, INFINITY, NAN, 20.0f, 30.0f, -1e30f, 1e30f}) values.push_back(v);
+  SPE pe;
+  pe.r.setP(5);
+  pe.bins = values;
+  for (const bool useLog : {false, true}) {
+    SCOPED_TRACE(useLog ? "logarithmic" : "linear");
+    pe.r.setUseLog(useLog);
+    const std::vector<uint8_t> out = pe.Run(values, Flt32, true, 20, 30);
+    ASSERT_EQ(pe.binColours.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(pe.binColours[i], out[i]) << "value " << values[i];
+  }
+}
+
 TEST(PERenderer, ListenersSeeOnlyChanges) {
   int pCalls = 0, logCalls = 0, released = 0;
   {

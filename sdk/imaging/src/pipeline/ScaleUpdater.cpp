@@ -383,14 +383,22 @@ void CScaleUpdater::OrStatus(int band, uint32_t begin, uint32_t end) {
 }
 
 void CScaleUpdater::FinishStatus(int bands) {
-  for (uint32_t k = 0; k < kLevels; ++k) {
-    uint8_t bits = 0;
-    for (int band = 0; band < bands; ++band) {
-      const uint8_t(&p)[4][kLevels] = statusParts_[band];
-      bits |= static_cast<uint8_t>(p[0][k] | p[1][k] | p[2][k] | p[3][k]);
+  // The partial tables as rows of bytes, ORed a vector register at a time: index by index
+  // across the bands, this ran on the caller's thread while the workers waited.
+  uint8_t bits[kLevels] = {};
+  for (int band = 0; band < bands; ++band)
+    for (const uint8_t(&part)[kLevels] : statusParts_[band]) {
+      uint32_t k = 0;
+#if defined(__SSE2__)
+      for (; k + 16 <= kLevels; k += 16) {
+        auto* to = reinterpret_cast<__m128i*>(bits + k);
+        const __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(part + k));
+        _mm_storeu_si128(to, _mm_or_si128(_mm_loadu_si128(to), from));
+      }
+#endif
+      for (; k < kLevels; ++k) bits[k] |= part[k];
     }
-    statusByIndex_[k] = bits;
-  }
+  std::memcpy(statusByIndex_, bits, sizeof bits);
 }
 
 void CScaleUpdater::CollectStatus() {

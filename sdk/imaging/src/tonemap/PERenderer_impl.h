@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include "tonemap/Parallel.h"
 #include "tonemap/PlateauTable.h"
@@ -163,7 +165,19 @@ void CPERenderer::BuildPaletteIndexesRescaled(uint8_t* out, const T* px, uint32_
   tables.Equalise(m_p, m_colours, used);
   const uint8_t* table = tables.table();
   binColours.resize(bins.size());
-  for (size_t j = 0; j < bins.size(); ++j) binColours[j] = table[rescale(detail::BoundToType<T>(bins[j]))];
+  size_t j = 0;
+  if constexpr (std::is_same_v<T, float>) {
+    // A float bin is its own bound, so the bins' levels are the pixels' levels of the same
+    // values, here in blocks through the rescaler's vector loop: the bins are rescaled on
+    // the caller's thread while the workers wait for the colour pass.
+    uint16_t binLevels[256];
+    for (; j < bins.size(); j += std::size(binLevels)) {
+      const size_t count = std::min(std::size(binLevels), bins.size() - j);
+      rescale.Levels(bins.data() + j, count, binLevels);
+      for (size_t k = 0; k < count; ++k) binColours[j + k] = table[binLevels[k]];
+    }
+  }
+  for (; j < bins.size(); ++j) binColours[j] = table[rescale(detail::BoundToType<T>(bins[j]))];
   if (scale) {
     // One mark past the top: the colour loops read the entry above a pixel's level.
     if (m_marks.size() != size_t(tables.top()) + 2) m_marks.assign(size_t(tables.top()) + 2, 0);

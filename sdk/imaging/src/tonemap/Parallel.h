@@ -372,26 +372,54 @@ bool ColourPassWithTopMaxima(uint8_t* out, size_t n, const uint16_t* levels, con
                              const uint32_t* hist, SBinRange used, uint16_t* marks, const ValueOf& valueOf,
                              const ToValue& toValue, CScaleCollector& collector, const AfterChunk& after = {},
                              size_t width = 1) {
-  // No level reaches 2^16, so the marker of a colour without levels is never matched.
-  uint32_t topOf[256];
-  bool drawn[256] = {};
-  std::fill(topOf, topOf + 256, UINT32_MAX);
   if (used.empty()) return false;
-  for (uint32_t l = used.first; l <= used.last; ++l)
-    if (hist[l] > 0) topOf[table[l]] = l, drawn[table[l]] = true;
+  // The top counted level of each colour, -1 for a colour without one. This runs on the
+  // caller's thread while the workers wait, once per frame over thousands of levels: a
+  // table gives one colour to runs of neighbouring levels, so the top of a run is kept in
+  // a register and stored once the run ends (the larger of the stored one and it, since a
+  // colour may come back in a later run).
+  int32_t topOf[256];
+  std::fill(topOf, topOf + 256, -1);
+  {
+    uint8_t run = table[used.first];
+    int32_t runTop = -1;
+    for (uint32_t l = used.first; l <= used.last; ++l) {
+      const uint8_t colour = table[l];
+      if (colour != run) {
+        topOf[run] = std::max(topOf[run], runTop);
+        run = colour;
+        runTop = -1;
+      }
+      runTop = hist[l] > 0 ? static_cast<int32_t>(l) : runTop;
+    }
+    topOf[run] = std::max(topOf[run], runTop);
+  }
+  bool drawn[256];
+  for (int k = 0; k < 256; ++k) drawn[k] = topOf[k] >= 0;
   // Each level's colour with a flag above it where the level is its colour's top one, so
-  // that a pixel costs one lookup.
+  // that a pixel costs one lookup: the colours widened, then the flags of the tops.
   constexpr uint16_t kTop = colourloops::kTopMark;
-  for (uint32_t l = used.first; l <= used.last; ++l)
-    marks[l] = static_cast<uint16_t>(table[l] | (topOf[table[l]] == l ? kTop : 0));
+  {
+    uint32_t l = used.first;
+#if defined(__SSE2__)
+    for (; l + 16 <= used.last + 1; l += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + l));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(marks + l), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(marks + l + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    }
+#endif
+    for (; l <= used.last; ++l) marks[l] = table[l];
+  }
+  for (int k = 0; k < 256; ++k)
+    if (topOf[k] >= 0) marks[topOf[k]] = static_cast<uint16_t>(k | kTop);
   const size_t chunks = width > 1 ? RowChunkCount(n, width) : ChunkCount(n);
-  // On the stack: this pass runs for every frame, which must not allocate.
+  // On the stack: this pass runs for every frame, which must not allocate. Each chunk
+  // copies the collector into its part on its own thread.
   std::optional<CScaleCollector> parts[kMaxChunks];
-  for (size_t c = 0; c < chunks; ++c) parts[c].emplace(collector);
   const colourloops::SColourLoops& loops = colourloops::ColourLoops();
   ForEachRowChunk(n, width, chunks, [&](size_t c, size_t begin, size_t end) {
     const ValueOf valueAt = valueOf;
-    CScaleCollector& part = *parts[c];
+    CScaleCollector& part = parts[c].emplace(collector);
     V best[256];
     for (int k = 0; k < 256; ++k) best[k] = toValue(part.Value(static_cast<uint8_t>(k)));
     // The colours of a block first, then its pixels of top levels in pixel order, while

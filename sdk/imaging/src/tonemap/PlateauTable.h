@@ -76,6 +76,11 @@ class CPlateauTable {
   std::vector<uint32_t> m_histogram;
   SBinRange m_dirty;
   uint32_t m_levels = 0;
+  // What the table holds outside the levels the last equalisation wrote one by one:
+  // colour 0 below m_zeroTo, m_fill from m_fillFrom on.
+  uint32_t m_zeroTo = 0;
+  uint32_t m_fillFrom = 0;
+  uint8_t m_fill = 0;
 };
 
 /// `v` truncated toward zero into [lo, hi]; NaN gives 0 clamped into the range.
@@ -274,7 +279,21 @@ class CScaleCollector {
   /// Takes the larger entry of each colour and the drawn flags of another collector that
   /// started from the same ends.
   void Merge(const CScaleCollector& other) {
-    for (int k = 0; k < 256; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    // A pass merges up to 32 collectors on the caller's thread, while the workers wait:
+    // two entries at a time, where maxpd(a, b) is a > b ? a : b, NaN and zeros of either
+    // sign included, as the comparison below.
+    for (; k + 16 <= 256; k += 16) {
+      auto* drawn = reinterpret_cast<__m128i*>(m_drawn + k);
+      _mm_storeu_si128(drawn, _mm_or_si128(_mm_loadu_si128(drawn),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(other.m_drawn + k))));
+      for (int j = k; j < k + 16; j += 2)
+        _mm_storeu_pd(m_entries + j + 1,
+                      _mm_max_pd(_mm_loadu_pd(other.m_entries + j + 1), _mm_loadu_pd(m_entries + j + 1)));
+    }
+#endif
+    for (; k < 256; ++k) {
       m_drawn[k] = m_drawn[k] || other.m_drawn[k];
       if (other.m_entries[k + 1] > m_entries[k + 1]) m_entries[k + 1] = other.m_entries[k + 1];
     }
