@@ -11,6 +11,7 @@
 #include "zvk/File.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
+#include "zvk/ParallelRanges.h"
 #include "zvk/Path.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/Isotherm.h"
@@ -325,9 +326,8 @@ std::atomic<size_t> s_timedPlayers{0};
 // global control sets.
 size_t SchedulerThreads()
 {
-    const size_t arenaSlots = static_cast<size_t>(std::max(tbb::this_task_arena::max_concurrency(), 1));
     const size_t allowed = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
-    return std::max<size_t>(std::min(arenaSlots, allowed), 1);
+    return std::max<size_t>(std::min(zvk::ThreadSlots(), allowed), 1);
 }
 
 }  // namespace
@@ -405,9 +405,8 @@ void DocumentModelWorker::TimedTick()
         s.arena->execute([this] { doTick(true); });
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (m_playSpeed == 0)
-        ResetTimedSteps();
-    else if (s.period > 0.0)
+    // A step that ended playback has set all threads again (StopPlaying).
+    if (m_playSpeed != 0 && s.period > 0.0)
         s.rule.Stepped(took.count(), s.period, m_pipeline.numPixels(), s_timedPlayers.load());
     m_timedStepThreads.store(s.rule.threads());
 }
@@ -435,8 +434,7 @@ void DocumentModelWorker::doTick(bool advance)
                     ReportDiscard(discarded);
                 }
                 if (!wrapped) {
-                    m_playSpeed = 0;
-                    emit stopped();
+                    StopPlaying();
                     return;
                 }
             }
