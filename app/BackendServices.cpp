@@ -3,6 +3,7 @@
 #include "Backend.h"
 #include "InterfaceServices.h"
 #include "SystemInformation.h"
+#include "document/DocumentModel.h"
 #include "modules/InfoModules.h"
 #include "toolkit/DialogPaths.h"
 
@@ -117,7 +118,13 @@ qulonglong Backend::secsSinceStartOfDay(const QTime& time)
 
 void Backend::addOpenFilesOverview(const QString& fileUrl, const QString& fileName, DocumentModel* document)
 {
-    m_openFilesOverviewListModel.append(new OpenFilesOverviewModel(fileUrl, fileName, document));
+    auto* entry = new OpenFilesOverviewModel(fileUrl, fileName, document);
+    m_openFilesOverviewListModel.append(entry);
+    // A recording closes from many places (its frame, its tab, Escape while it waits to be
+    // placed, a workspace switch), all through the registry: its entry follows the close
+    // rather than each caller remembering it. The entry as context ends the link with it.
+    if (document)
+        connect(document, &DocumentModel::closed, entry, [this, entry] { removeOpenFilesOverview(entry); });
 }
 
 void Backend::removeOpenFilesOverview(OpenFilesOverviewModel* overview)

@@ -338,17 +338,53 @@ ApplicationWindow {
             fileDialogs.folderOpen.currentFolder = lastDirectoryOpened
         fileDialogs.show(fileDialogs.folderOpen)
     }
+    function openFilesOverviewEntry(url) {
+        var entries = backend.openFilesOverviewListModel
+        for (var i = 0; i < entries.size; ++i) {
+            if (entries.at(i).fileUrl === url)
+                return entries.at(i)
+        }
+        return null
+    }
     function openFile(url) {
+        url = url.toString()
+        if (openFilesOverviewEntry(url) !== null) {
+            showMessage(qsTr("This file is already open."))
+            return
+        }
         var document = backend.ostrixModel.createDocument(url)
         if (!document)
             return
         document.autoSaveWorkspace = true
-        var fileName = url.toString().split("/").pop()
+        var fileName = backend.fileNameFromFullPath(url)
+        backend.addOpenFilesOverview(url, fileName, document)
         if (backend.numberOfTabsOpen === 0)
             backend.addFirstTabWithFirstFile(document, fileName)
         else
             backend.beginNewModuleInsertOnAllTabs(ModuleKind.IMAGERY_VIEW, document, fileName, null, null)
-        backend.ostrixModel.quickCollection.addRecentItem(url.toString())
+        backend.ostrixModel.quickCollection.addRecentItem(url)
+        header.showThatANewFileIsOpen()
+    }
+    function showOpenFiles() {
+        header.showOpenFiles()
+    }
+    // A recording's close: its entry of the open-files overview leaves with the registry's
+    // delete.
+    function closeDocument(document) {
+        document.filePlayer.close()
+        backend.clearRoisForCamera(document, false)
+        backend.removeImageryViewModule(document)
+        backend.ostrixModel.deleteDocument(document)
+    }
+    function closeOpenFile(entry) {
+        if (entry.document)
+            closeDocument(entry.document)
+        backend.removeOpenFilesOverview(entry)
+    }
+    function closeAllOpenFilesOfTheOverview() {
+        var entries = backend.openFilesOverviewListModel
+        for (var i = entries.size - 1; i >= 0; --i)
+            closeOpenFile(entries.at(i))
     }
     function removeImageryModuleAndDeleteDocument(document) {
         backend.removeImageryViewModule(document)
@@ -358,9 +394,7 @@ ApplicationWindow {
         backend.stopMovieExports()
         var documents = backend.ostrixModel.documents
         while (documents.size > 0) {
-            var document = documents.at(0)
-            backend.removeImageryViewModule(document)
-            backend.ostrixModel.deleteDocument(document)
+            closeDocument(documents.at(0))
         }
         backend.closeAllOpenFiles()
     }
@@ -496,8 +530,10 @@ ApplicationWindow {
                 app.backend.cancelModuleMoveOnAllTabs()
             } else if (app.backend.newModuleFramingInProgress) {
                 var waiting = app.backend.newModuleWaitingToBeFramedByUser
-                if (waiting && waiting.kind === ModuleKind.IMAGERY_VIEW && waiting.documentModel)
+                if (waiting && waiting.kind === ModuleKind.IMAGERY_VIEW && waiting.documentModel) {
+                    waiting.documentModel.filePlayer.close()
                     app.backend.ostrixModel.deleteDocument(waiting.documentModel)
+                }
                 app.backend.cancelNewModuleInsertOnAllTabs()
             } else {
                 app.filteredEscapeWasPressedSignal()

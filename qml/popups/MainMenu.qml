@@ -94,10 +94,11 @@ Popup {
                     onClicked: menu.run(function() { menu.window.openFolderDialog() })
                 }
                 Entry {
+                    objectName: "showOpenFilesEntry"
                     text: qsTr("Show Open Files")
                     glyph: Icons.filesO
-                    // The open-files overview comes with the interface services of the root object.
-                    enabled: false
+                    enabled: menu.backend !== null && menu.backend.openFilesOverviewListModel.size > 0
+                    onClicked: menu.run(function() { menu.window.showOpenFiles() })
                 }
                 Heading { text: qsTr("Cameras") }
                 Entry {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import "../controls"
+import "../popups"
 import "../controls/Icons.js" as Icons
 
 // The header: main menu, file tools, manual and settings, and below them the tab bar.
@@ -15,7 +16,27 @@ Column {
     // The ROI tools act on open files only.
     readonly property bool atLeastOneFileIsOpen: backend !== null && backend.ostrixModel.documents.size > 0
     readonly property alias roiSelectionToolbar: selectionToolbar
+    readonly property int openFilesCount: backend !== null ? backend.openFilesOverviewListModel.size : 0
     signal mainMenuRequested(var button)
+
+    // The open-files overview under its tool-bar button; it opens only with an entry to list.
+    function showOpenFiles() {
+        if (openFilesCount === 0)
+            return
+        var at = openFilesButton.mapToItem(Overlay.overlay, 0, openFilesButton.height + 4)
+        openFilesPopup.x = Math.max(0, Math.min(at.x, Overlay.overlay.width - openFilesPopup.width))
+        openFilesPopup.y = at.y
+        openFilesPopup.open()
+    }
+    function showThatANewFileIsOpen() {
+        newFileFlash.restart()
+    }
+
+    OpenFilesPopup {
+        id: openFilesPopup
+        parent: Overlay.overlay
+        window: header.window
+    }
 
     ToolBar {
         width: parent.width
@@ -46,10 +67,41 @@ Column {
                 onClicked: header.window.openFolderDialog()
             }
             IconButton {
+                id: openFilesButton
+                objectName: "openFilesButton"
                 glyph: Icons.filesO
                 toolTipText: qsTr("Open Files")
-                // The open-files overview comes with the interface services of the root object.
-                enabled: false
+                implicitWidth: 48
+                enabled: header.openFilesCount > 0
+                onClicked: header.showOpenFiles()
+                contentItem: Row {
+                    spacing: 4
+                    leftPadding: 4
+                    GlyphLabel {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: Icons.filesO
+                        color: openFilesButton.glyphColor
+                    }
+                    Label {
+                        objectName: "openFilesCount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: header.openFilesCount
+                        font.pixelSize: 12
+                        color: openFilesButton.glyphColor
+                    }
+                }
+                background: Rectangle {
+                    id: openFilesBackground
+                    color: "transparent"
+                    radius: 2
+                    // A short flash says that a new file is open.
+                    SequentialAnimation on color {
+                        id: newFileFlash
+                        running: false
+                        ColorAnimation { to: header.window ? header.window.vyraAccentBlue : "#18aae2"; duration: 150 }
+                        ColorAnimation { to: "transparent"; duration: 600 }
+                    }
+                }
             }
             ToolSeparator {}
             RoiModeToolbar {
@@ -199,6 +251,7 @@ Column {
             }
             IconButton {
                 id: addTabButton
+                objectName: "addTabButton"
                 visible: header.backend !== null && header.backend.numberOfTabsOpen > 0
                 enabled: !header.busy
                 glyph: Icons.plus

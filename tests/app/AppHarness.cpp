@@ -29,6 +29,12 @@
 //                                         FITS file written with astropy into the dialog: it
 //                                         opens in a new imagery view whose spot meter shows
 //                                         astropy's value of the pixel under the pointer
+//   velmora_app_harness openfiles <folder> <recording>
+//                                         opens the sample again through File > Open (refused
+//                                         as already open) and a copy in a second tab, then
+//                                         goes through the open-files popup: both pictures,
+//                                         "Show Me", Escape of a waiting opening, "Close" and
+//                                         "Close All Files" (open_files_*.png)
 //   velmora_app_harness calibrated <folder> <recording>
 //                                         starts on a copy of the calibrated sample, paused at
 //                                         frame 0, and reads the spot meter over its 60 °C object
@@ -531,7 +537,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|calibrated|export|movie|popups <output folder> <recording>"
+        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|openfiles|calibrated|export|movie|popups <output folder> <recording>"
                         " | tables|lineprofile|temporal|functions <output folder> <recording> <script>"
                         " | truncated <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
@@ -558,7 +564,7 @@ int main(int argc, char** argv)
         arguments.push_back(recordingArgument.data());
     }
     const bool onSample =
-        mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
+        mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs";
     const QString tablesScript =
@@ -642,6 +648,8 @@ int main(int argc, char** argv)
                 driveTables(window, backend, sample, tablesScript, folder);
             else if (mode == "open")
                 driveOpenDialog(window, backend, homePath, folder);
+            else if (mode == "openfiles")
+                driveOpenFiles(window, backend, sample, homePath, folder);
             else if (mode == "calibrated")
                 driveCalibrated(window, backend, folder);
             else if (mode == "alignment")

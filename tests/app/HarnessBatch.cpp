@@ -15,7 +15,6 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTest>
 #include <QUrl>
 #include <cstring>
 #include <vector>
@@ -50,15 +49,7 @@ bool addThroughFileChooser(QQuickWindow* window, QQuickItem* content, const QStr
         return false;
     if (!waitUntil([&] { return shownObject(window, "QQuickFileDialogImpl", true) != nullptr; }, 10000))
         return false;
-    // Keys reach shortcuts only in the active window, which no window manager sets here.
-    window->requestActivate();
-    waitUntil([&] { return window->isActive(); }, 5000);
-    QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
-    settle(200);
-    for (const QChar c : path)
-        QTest::keyClick(window, c.toLatin1());
-    QTest::keyClick(window, Qt::Key_Return);
-    return waitUntil([&] { return shownObject(window, "QQuickFileDialogImpl", true) == nullptr; }, 5000);
+    return typeIntoQuickFileDialog(window, path);
 }
 
 // Every frame of both recordings as the registry reads them: equal in count, size, type and

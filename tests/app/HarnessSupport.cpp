@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <cstdio>
 
@@ -215,6 +216,20 @@ QObject* shownQuickDialog(QQuickWindow* window)
             return child;
     }
     return nullptr;
+}
+
+bool typeIntoQuickFileDialog(QQuickWindow* window, const QString& path)
+{
+    // Keys reach shortcuts only in the active window, which no window manager sets here.
+    window->requestActivate();
+    waitUntil([&] { return window->isActive(); }, 5000);
+    QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+    settle(200);
+    // QTest types into widgets only; the path is plain ASCII.
+    for (const QChar c : path)
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+    return waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
 }
 
 void checkWithPython(const QString& script, const QStringList& arguments)

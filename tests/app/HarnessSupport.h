@@ -65,6 +65,9 @@ QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Mo
 /// in place of a native dialog; null while none is shown. Qt parents it to the window and
 /// tells QML nothing of it.
 QObject* shownQuickDialog(QQuickWindow* window);
+/// Types `path` into the location field (Ctrl+L) of the shown Qt Quick file dialog and
+/// presses Return: true once the dialog has gone.
+bool typeIntoQuickFileDialog(QQuickWindow* window, const QString& path);
 /// Runs the check script with /usr/bin/python3: it must print "ok" and exit with 0.
 void checkWithPython(const QString& script, const QStringList& arguments);
 
@@ -72,6 +75,9 @@ void checkWithPython(const QString& script, const QStringList& arguments);
 void driveTables(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
+/// Opens the sample twice and a copy of it, and goes through the open-files popup.
+void driveOpenFiles(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home,
+    const QString& folder);
 void driveCalibrated(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveExport(QQuickWindow* window, Backend* backend, const QString& folder);

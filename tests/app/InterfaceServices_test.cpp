@@ -1,5 +1,8 @@
 #include "Backend.h"
 #include "InterfaceServices.h"
+#include "OstrixModel.h"
+#include "document/DocumentModel.h"
+#include "toolkit/ObjectListModel.h"
 
 #include "zvk/DateTime.h"
 #include "zvk/File.h"
@@ -187,6 +190,34 @@ TEST(InterfaceServices, OpenFilesOverviewRemovesOnlyItsOwnEntries)
     EXPECT_EQ(backend.openFilesOverviewListModel()->size(), 0);
     EXPECT_EQ(backend.fileDialogHelper()->jpgFilter(), QStringLiteral("JPEG files (*.jpg *.jpeg)"));
     EXPECT_EQ(backend.fileDialogHelper()->allFilter(), QStringLiteral("All files (*)"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// However a recording closes, the registry's delete is the one step every path shares:
+// its entry must go with it, and only its own.
+TEST(InterfaceServices, OpenFilesOverviewEntryLeavesWithItsDocument)
+{
+    QSettings().clear();
+    Backend backend;
+    OstrixModel* registry = backend.ostrixModel();
+    DocumentModel* first = registry->createDocument();
+    DocumentModel* second = registry->createDocument();
+    backend.addOpenFilesOverview(QStringLiteral("file:///a.fts"), QStringLiteral("a.fts"), first);
+    backend.addOpenFilesOverview(QStringLiteral("file:///b.fts"), QStringLiteral("b.fts"), second);
+    ObjectListModel* overview = backend.openFilesOverviewListModel();
+    ASSERT_EQ(overview->size(), 2);
+
+    registry->deleteDocument(first);
+    ASSERT_EQ(overview->size(), 1);
+    auto* kept = static_cast<OpenFilesOverviewModel*>(overview->at(0));
+    EXPECT_EQ(kept->document(), second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The popup's own removal after the delete finds the entry gone and changes nothing.
+    registry->deleteDocument(second);
+    EXPECT_EQ(overview->size(), 0);
+    backend.removeOpenFilesOverview(kept);
+    EXPECT_EQ(overview->size(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
