@@ -36,6 +36,7 @@ Popup {
     }
     Connections {
         target: popup.window
+        ignoreUnknownSignals: true
         function onFilteredEscapeWasPressedSignal() { popup.close() }
     }
 

@@ -1,7 +1,8 @@
 // Mode "openfiles": the sample opened a second time through File > Open is refused, a copy
 // opened in a second tab, and the open-files popup of the file tool bar and of the main menu
 // gone through: the pictures of both recordings, "Show Me", "Close" and "Close All Files";
-// and a recording given up with Escape while it waits to be placed leaves the list too.
+// and a recording given up with Escape while it waits to be placed, or closed by its frame,
+// leaves the list too.
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -219,6 +220,27 @@ void driveOpenFiles(QQuickWindow* window, Backend* backend, const QString& sampl
     check(waitUntil([&] { return documents->size() == 2 && overview->size() == 2; }, 5000)
             && !backend->newModuleFramingInProgress(),
         "Escape closes it and its entry goes");
+
+    // The same recording placed beside the copy, then closed with its frame's own button.
+    check(openThroughMenu(window, third), "the third path is typed into the open dialog again");
+    check(waitUntil([&] { return (place = visibleItem(root, "Place In This Frame")) != nullptr; }, 10000),
+        "the third recording waits to be placed");
+    clickItem(window, place);
+    ImageryViewModule* thirdView = nullptr;
+    check(waitUntil([&] {
+        thirdView = imageryViewIn(backend->tabAt(1)->frameAt(0));
+        return thirdView && thirdView->documentModel() != second && loadedView(thirdView)
+            && thirdView->documentModel()->filePlayer()->opened();
+    }, 20000) && overview->size() == 3, "it opens in the copy's frame, listed");
+    check(clickItem(window, findNamed(root, QStringLiteral("closeModuleButton"))), "its frame's Close is clicked");
+    // The frame may first ask whether to store the recording's settings.
+    QQuickItem* dontSave = nullptr;
+    waitUntil([&] { return documents->size() == 2 || (dontSave = visibleItem(root, "dontSaveButton")); }, 5000);
+    if (dontSave)
+        check(clickItem(window, dontSave), "\"Don't Save\" answers the frame's question");
+    check(waitUntil([&] { return documents->size() == 2 && overview->size() == 2; }, 10000),
+        "the frame's Close takes its entry too");
+    settle(300);
 
     // "Close" of the sample, then "Close All Files".
     list = shownOpenFiles(window, QStringLiteral("openFilesButton"), false, 2);
