@@ -338,10 +338,13 @@ ApplicationWindow {
             fileDialogs.folderOpen.currentFolder = lastDirectoryOpened
         fileDialogs.show(fileDialogs.folderOpen)
     }
+    // Entries compare by local path, so that a URL and a path, or two spellings of one URL,
+    // name the same file.
     function openFilesOverviewEntry(url) {
+        var path = backend.localPathAndFileFromQmlPath(url)
         var entries = backend.openFilesOverviewListModel
         for (var i = 0; i < entries.size; ++i) {
-            if (entries.at(i).fileUrl === url)
+            if (backend.localPathAndFileFromQmlPath(entries.at(i).fileUrl) === path)
                 return entries.at(i)
         }
         return null
