@@ -27,6 +27,8 @@ Rectangle {
         objectName: "sliderDisplayUnitButton"
         anchors { left: parent.left; leftMargin: 2; verticalCenter: parent.verticalCenter }
         width: 28
+        // A switch while a value is edited would hide the open editor.
+        enabled: !bar.editing
         glyph: bar.showsFrames ? "#" : "\uf017"
         checked: unitMenu.visible
         toolTipText: qsTr("Playback Bar Unit: %1").arg(bar.unitNames[bar.displayUnit] || "")

@@ -189,6 +189,8 @@ void refuses(const SBar& b, const char* labelName, const QString& text, const QS
         b.window->grabWindow().save(screenshot);
     QQuickItem* apply = field ? findNamed(field->parentItem(), "applyTime") : nullptr;
     check(apply && !apply->isEnabled(), "Apply is disabled for " + text);
+    QQuickItem* unitButton = findNamed(b.bar, "sliderDisplayUnitButton");
+    check(unitButton && !unitButton->isEnabled(), "the unit cannot change while a value is edited");
     check(b.player->frameNumber() == frame && b.player->boundStart() == start && b.player->boundEnd() == end,
         "nothing moved for " + text);
     QTest::keyClick(b.window, Qt::Key_Escape);
