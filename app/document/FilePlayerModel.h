@@ -30,6 +30,11 @@ class FilePlayerModel : public QObject {
     Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
     Q_PROPERTY(bool showMicrosecondsInTimes READ showMicrosecondsInTimes WRITE setShowMicrosecondsInTimes NOTIFY
             showMicrosecondsInTimesChanged)
+    Q_PROPERTY(zvk::CDateTime frameTime READ frameTime WRITE setFrameTime NOTIFY frameTimeChanged)
+    Q_PROPERTY(zvk::CDateTime boundStartTime READ boundStartTime WRITE setBoundStartTime NOTIFY boundStartTimeChanged)
+    Q_PROPERTY(zvk::CDateTime boundEndTime READ boundEndTime WRITE setBoundEndTime NOTIFY boundEndTimeChanged)
+    Q_PROPERTY(zvk::CDateTime fileFirstTime READ fileFirstTime NOTIFY fileTimeInfoChanged)
+    Q_PROPERTY(zvk::CDateTime fileLastTime READ fileLastTime NOTIFY fileTimeInfoChanged)
     Q_PROPERTY(QString frameAbsTimeEditString READ frameAbsTimeEditString WRITE setFrameAbsTimeEditString NOTIFY
             frameTimeChanged)
     Q_PROPERTY(QString boundStartAbsTimeEditString READ boundStartAbsTimeEditString WRITE

@@ -112,7 +112,7 @@ Item {
         border.width: 1
         border.color: hover.hovered || control.forceBorderHighlight ? control.accentBlue : "transparent"
         Text {
-            objectName: "frameNumberLabel"
+            objectName: "frameNumberText"
             anchors.centerIn: parent
             text: String(control.shownValue() + 1)
             font.pixelSize: control.isFrame ? 17 : 16
@@ -120,7 +120,12 @@ Item {
             color: control.isFrame ? control.accentBlue : control.barForeground
         }
         HoverHandler { id: hover }
-        TapHandler { onTapped: control.startEdit() }
+        // A mouse area rather than a tap handler: the frame's own press handling below takes
+        // a press that a handler holds only passively, and the tap never comes.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: control.startEdit()
+        }
         ToolTip.visible: hover.hovered
         ToolTip.text: control.valueKind === CountsClickToEditLabel.ValueKind.BoundStart
                       ? qsTr("First Frame of the Selected Range")
@@ -133,18 +138,13 @@ Item {
         visible: false
         height: parent.height
         spacing: 2
-        IconButton {
+        RangeEndButtons {
             visible: control.valueKind === CountsClickToEditLabel.ValueKind.BoundStart
-            glyph: "{"
-            toolTipText: qsTr("Set Start to Current Frame (%1)").arg(control.frameNumber + 1)
-            onClicked: control.acceptValue(control.frameNumber + 1)
-        }
-        IconButton {
-            visible: control.valueKind === CountsClickToEditLabel.ValueKind.BoundStart
-            enabled: control.boundStart !== 0
-            glyph: "\uf0e2"
-            toolTipText: qsTr("Reset Playback Start Range to 1")
-            onClicked: control.acceptValue(1)
+            height: parent.height
+            forStart: true
+            frameNumber: control.frameNumber
+            resetEnabled: control.boundStart !== 0
+            onFrameChosen: function(oneBased) { control.acceptValue(oneBased) }
         }
         TextField {
             id: field
@@ -172,18 +172,14 @@ Item {
             toolTipText: qsTr("Cancel")
             onClicked: control.cancel()
         }
-        IconButton {
+        RangeEndButtons {
             visible: control.valueKind === CountsClickToEditLabel.ValueKind.BoundEnd
-            glyph: "}"
-            toolTipText: qsTr("Set End to Current Frame (%1)").arg(control.frameNumber + 1)
-            onClicked: control.acceptValue(control.frameNumber + 1)
-        }
-        IconButton {
-            visible: control.valueKind === CountsClickToEditLabel.ValueKind.BoundEnd
-            enabled: control.boundEnd !== control.numFrames - 1
-            glyph: "\uf0e2"
-            toolTipText: qsTr("Reset Playback End Range to %1").arg(control.numFrames)
-            onClicked: control.acceptValue(control.numFrames)
+            height: parent.height
+            forStart: false
+            frameNumber: control.frameNumber
+            numFrames: control.numFrames
+            resetEnabled: control.boundEnd !== control.numFrames - 1
+            onFrameChosen: function(oneBased) { control.acceptValue(oneBased) }
         }
     }
 }

@@ -822,6 +822,8 @@ Rectangle {
         visible: root.scrubBarVisible
         enabled: root.allButtonsEnabled
         player: root.player
+        module: root.model
+        unitNames: root.backend && root.backend.appSettingsModel ? root.backend.appSettingsModel.sliderDisplayUnitStringList : []
     }
     ImageryViewToolBar {
         id: toolBar

@@ -566,7 +566,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs";
+        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
                 && argc > 4
@@ -577,8 +577,8 @@ int main(int argc, char** argv)
     // The program keeps a recording's settings in the recording when its format can hold
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
-    if ((mode == "calibrated" || mode == "alignment") && QFileInfo::exists(sample)) {
-        const QString copy = home.filePath(mode == "calibrated" ? "calibrated-sample.ats" : "visible-sample.ats");
+    if ((mode == "calibrated" || mode == "alignment" || mode == "playtime") && QFileInfo::exists(sample)) {
+        const QString copy = home.filePath(mode == "alignment" ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
     if (mode == "workspace") {
@@ -600,8 +600,10 @@ int main(int argc, char** argv)
         }
         sample = cut;
     }
+    if (mode == "playtime-year")
+        sample = prepareYearEndRecording(home.path());
     QByteArray sampleArgument = sample.toLocal8Bit();
-    if (onSample || mode == "truncated" || mode == "workspace") {
+    if (onSample || mode == "truncated" || mode == "workspace" || mode == "playtime-year") {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
             fprintf(stderr, "the sample recording is missing: %s\n", qPrintable(sample));
             return 2;
@@ -680,6 +682,8 @@ int main(int argc, char** argv)
                 driveFunctions(window, backend, sample, tablesScript, folder);
             else if (mode == "dialogs")
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
+            else if (mode == "playtime" || mode == "playtime-year")
+                drivePlayTime(window, backend, sample, mode == "playtime-year", folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else
@@ -692,6 +696,7 @@ int main(int argc, char** argv)
         const int again = QProcess::execute(QString::fromLocal8Bit(argv[0]), {"workspace-reopen", folder, homePath});
         check(again == 0, QString("the program started again on the workspace passes its checks (%1)").arg(again));
     }
-    checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "workspace" || reopen);
+    checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "workspace" || reopen ||
+        mode == "playtime-year");
     return harness::failedChecks();
 }

@@ -110,6 +110,14 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
 void driveSettings(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& home,
     const QString& folder);
 
+/// Writes a short recording whose frame times cross a year end into `home` and makes
+/// absolute time the playback bar's default unit: the recording's path, empty on failure.
+QString prepareYearEndRecording(const QString& home);
+/// The playback bar in relative and absolute time on `recording` (the year-end one when
+/// `yearEnd`).
+void drivePlayTime(QQuickWindow* window, Backend* backend, const QString& recording, bool yearEnd,
+    const QString& folder);
+
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.
 void driveWorkspaceSave(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);

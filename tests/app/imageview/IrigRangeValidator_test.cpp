@@ -35,6 +35,21 @@ struct Case {
     QValidator::State state;
 };
 
+// The case's text through a validator set to the case's layout; the text must come back
+// as it went in.
+QValidator::State ValidateCase(V& v, const Case& c)
+{
+    v.setInputHasYear(c.year);
+    v.setInputHasMicrosecondPrecision(c.micro);
+    v.setInputHasRelativeTime(c.relative);
+    QString text = QString::fromLatin1(c.text);
+    int position = 3;
+    const QValidator::State state = v.validate(text, position);
+    EXPECT_EQ(text, QString::fromLatin1(c.text));
+    EXPECT_EQ(position, 3);
+    return state;
+}
+
 TEST(IrigRangeValidatorTest, LayoutsAndRanges)
 {
     constexpr auto A = QValidator::Acceptable;
@@ -79,14 +94,7 @@ TEST(IrigRangeValidatorTest, LayoutsAndRanges)
     for (const Case& c : cases) {
         V v;
         SetBounds(v);
-        v.setInputHasYear(c.year);
-        v.setInputHasMicrosecondPrecision(c.micro);
-        v.setInputHasRelativeTime(c.relative);
-        QString text = QString::fromLatin1(c.text);
-        int position = 3;
-        EXPECT_EQ(v.validate(text, position), c.state) << c.text << (c.relative ? " relative" : " absolute");
-        EXPECT_EQ(text, QString::fromLatin1(c.text));
-        EXPECT_EQ(position, 3);
+        EXPECT_EQ(ValidateCase(v, c), c.state) << c.text << (c.relative ? " relative" : " absolute");
     }
 }
 
@@ -101,6 +109,39 @@ TEST(IrigRangeValidatorTest, ARelativeTimePastTheLastFrameIsRefusedEvenInsideThe
     int position = 0;
     EXPECT_EQ(v.validate(inside, position), QValidator::Acceptable);
     EXPECT_EQ(v.validate(past, position), QValidator::Intermediate);
+}
+
+// A range across a year end, as the playback bar of such a recording gives it: only the
+// forms with a year, and relative times, can name a time inside it.
+TEST(IrigRangeValidatorTest, ARangeAcrossAYearEndNeedsTheYearOrARelativeTime)
+{
+    constexpr auto A = QValidator::Acceptable;
+    constexpr auto I = QValidator::Intermediate;
+    const Case cases[] = {
+        {true, true, false, "2024:366:23:59:59.900000", A},
+        {true, true, false, "2025:001:00:00:00.100000", A},
+        {true, true, false, "2025:001:00:00:00.350000", A},
+        {true, true, false, "2025:001:00:00:00.350001", I},
+        {true, true, false, "2024:366:23:59:59.799999", I},
+        // The same day and time in another year.
+        {true, true, false, "2026:001:00:00:00.100000", I},
+        {true, true, false, "2023:366:23:59:59.900000", I},
+        // Without the year the range's ends are compared as day 366 and day 1.
+        {false, true, false, "001:00:00:00.100000", I},
+        {false, true, false, "366:23:59:59.900000", I},
+        // Relative times count across the year end.
+        {false, true, true, "000:00:00:00.300000", A},
+        {false, true, true, "000:00:00:00.550000", A},
+        {false, true, true, "000:00:00:00.550001", I},
+    };
+    for (const Case& c : cases) {
+        V v;
+        v.setEarliest(Irig("2024:366:23:59:59.800000"));
+        v.setLatest(Irig("2025:001:00:00:00.350000"));
+        v.setFileFirstTime(Irig("2024:366:23:59:59.800000"));
+        v.setFileLastTime(Irig("2025:001:00:00:00.350000"));
+        EXPECT_EQ(ValidateCase(v, c), c.state) << c.text << (c.relative ? " relative" : " absolute");
+    }
 }
 
 TEST(IrigRangeValidatorTest, SettersSignalOnlyChangesAndThenAskForRevalidation)
