@@ -185,6 +185,7 @@ Column {
                                 }
                             }
                             IconButton {
+                                objectName: "closeTabButton"
                                 visible: !tabStrip.placing
                                 glyph: Icons.times
                                 glyphPixelSize: 13
@@ -199,6 +200,7 @@ Column {
             }
             IconButton {
                 id: addTabButton
+                objectName: "addTabButton"
                 visible: header.backend !== null && header.backend.numberOfTabsOpen > 0
                 enabled: !header.busy
                 glyph: Icons.plus

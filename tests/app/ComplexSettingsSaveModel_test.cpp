@@ -157,10 +157,13 @@ TEST_F(SaveOnCloseTest, CommitHandsTheChoicesToTheDocumentsAndReportsAFailedWork
     EXPECT_TRUE(backend->workspaceDirty());
     EXPECT_TRUE(backend->workspaceUntitled());
 
-    // A single tab's question commits without touching the workspace.
+    // A single tab's question commits without touching the workspace, "Save All" included.
     model()->populateListsWithSingleTab(backend->tabAt(1));
     EXPECT_TRUE(model()->commitSaveSettings());
     EXPECT_TRUE(b->autoSaveWorkspace());
+    model()->setAllSaveWhenClosedTo(true);
+    EXPECT_FALSE(model()->saveWorkspace());
+    EXPECT_TRUE(model()->commitSaveSettings());
 
     // A document that closed in between is skipped.
     model()->populateListsWithSingleTab(backend->tabAt(0));
