@@ -77,23 +77,38 @@ Dialog {
             text: dialog.workspaceName
             onToggled: dialog.model.saveWorkspace = checked
         }
-        SectionHeading {
-            visible: cameras.count > 0
-            text: qsTr("Cameras")
-        }
-        Repeater {
-            id: cameras
-            model: dialog.model ? dialog.model.cameraListModel : null
-            delegate: entrySwitch
-        }
-        SectionHeading {
-            visible: files.count > 0
-            text: qsTr("Files")
-        }
-        Repeater {
-            id: files
-            model: dialog.model ? dialog.model.fileListModel : null
-            delegate: entrySwitch
+        // A long list scrolls within the window.
+        Flickable {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(entries.implicitHeight,
+                                             dialog.parent ? Math.max(120, dialog.parent.height - 320) : 400)
+            contentHeight: entries.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            ColumnLayout {
+                id: entries
+                width: parent.width
+                spacing: 6
+                SectionHeading {
+                    visible: cameras.count > 0
+                    text: qsTr("Cameras")
+                }
+                Repeater {
+                    id: cameras
+                    model: dialog.model ? dialog.model.cameraListModel : null
+                    delegate: entrySwitch
+                }
+                SectionHeading {
+                    visible: files.count > 0
+                    text: qsTr("Files")
+                }
+                Repeater {
+                    id: files
+                    model: dialog.model ? dialog.model.fileListModel : null
+                    delegate: entrySwitch
+                }
+            }
         }
     }
 
