@@ -283,6 +283,74 @@ QStringList openDocuments(Backend* backend)
     return names;
 }
 
+// Tab 1 shows a.ats, with a drawn ROI, and c.ats; `b` is in tab 2. "Don't Close Tab" keeps
+// everything; "Save Selected" with c.ats switched off writes a.ats alone, and both close.
+void closeTabOfTwoRecordings(QQuickWindow* window, Backend* backend, const QString& dir,
+    QPointer<DocumentModel>& a, QPointer<DocumentModel>& c, DocumentModel* b, const QString& folder)
+{
+    backend->setSelectedTabIndex(0);
+    settle(500);
+    const QString roiOfA = drawRectangle(window, backend, a);
+    // A recording without stored settings counts as changed once open: c.ats is listed too.
+    check(closeFirstTab(window), "the first tab's close button is clicked");
+    if (checkQuestion(window, "closing the tab", {"a.ats on", "c.ats on"}, QString(), "Don't Close Tab")) {
+        window->grabWindow().save(folder + "/saveclose_tab_question.png");
+        check(answer(window, "dontCloseButton"), "\"Don't Close Tab\" answers it");
+    }
+    settle(300);
+    check(backend->numberOfTabsOpen() == 2 && a && c && imageryViewOf(backend, a), "the tab stays with its recordings");
+
+    check(closeFirstTab(window), "the first tab's close button is clicked again");
+    if (checkQuestion(window, "closing the tab again", {"a.ats on", "c.ats on"}, QString(), "Don't Close Tab")) {
+        check(clickItem(window, entrySwitch(window, "c.ats"))
+                && listedRecordings(window) == QStringList({"a.ats on", "c.ats off"}),
+            "c.ats is switched off");
+        check(answer(window, "saveSelectedButton"), "\"Save Selected\" answers it");
+    }
+    check(waitUntil([&] { return !a && !c; }, 10000), "both recordings of the closed tab are closed");
+    check(backend->numberOfTabsOpen() == 1 && openDocuments(backend) == QStringList{"b.ats"},
+        "the registry keeps only b.ats: " + openDocuments(backend).join(", "));
+    check(roiSelectorHoldsOnly(backend, {b}), "the header's ROI selector lists none of their ROIs");
+    checkStoredRoi(QCoreApplication::applicationFilePath(), dir + "/a.ats", roiOfA);
+    check(unchanged(dir + "/c.ats"), "c.ats, switched off, is byte for byte what it was");
+}
+
+// "Save None" on closing the last tab leaves its recording as it was.
+void closeTabSavingNone(QQuickWindow* window, Backend* backend, const QString& dir, DocumentModel* document)
+{
+    QPointer<DocumentModel> b = document;
+    drawRectangle(window, backend, b);
+    check(closeFirstTab(window), "the last tab's close button is clicked");
+    if (checkQuestion(window, "closing the last tab", {"b.ats on"}, QString(), "Don't Close Tab"))
+        check(answer(window, "saveNoneButton"), "\"Save None\" answers it");
+    check(waitUntil([&] { return !b; }, 10000) && backend->numberOfTabsOpen() == 0
+            && backend->ostrixModel()->documents()->size() == 0 && backend->globalRoiListModel()->size() == 0,
+        "the tab and its recording are closed, with no ROI left in the selector");
+    check(unchanged(dir + "/b.ats"), "b.ats is byte for byte what it was");
+}
+
+// New Workspace while recordings' settings are never saved: the recording's switch starts
+// off; the changed default workspace is saved on its own switch.
+void newWorkspaceWithSettingsNeverSaved(QQuickWindow* window, Backend* backend, const QString& dir,
+    const QString& folder)
+{
+    backend->appSettingsModel()->setSaveSettingsToFiles(AppSettingsModel::NEVER_SAVE_SETTINGS_TO_FILES);
+    QPointer<DocumentModel> d = openRecording(window, backend, dir + "/d.ats", QString());
+    if (d)
+        drawRectangle(window, backend, d);
+    const QString defaultWorkspace = QUrl(backend->workspace()->url()).toLocalFile();
+    check(!backend->workspaceUntitled() && backend->workspaceDirty(), "the default workspace is open and changed");
+    check(openMainMenuEntry(window, "newWorkspaceEntry"), "Main Menu > New Workspace is clicked");
+    if (checkQuestion(window, "New Workspace", {"d.ats off"}, "default.qzrwsp", "Don't Close Workspace")) {
+        window->grabWindow().save(folder + "/saveclose_new_workspace_question.png");
+        check(answer(window, "saveSelectedButton"), "\"Save Selected\" answers it");
+    }
+    check(waitUntil([&] { return !d; }, 10000) && backend->numberOfTabsOpen() == 0 && backend->workspaceUntitled(),
+        "an untitled workspace takes its place");
+    check(unchanged(dir + "/d.ats"), "d.ats, switched off, is not written");
+    check(xpath(defaultWorkspace, "count(//tabs/tab)") == "1", "the default workspace is saved with its tab");
+}
+
 } // namespace
 
 namespace harness {
@@ -310,12 +378,11 @@ void driveSaveClose(QQuickWindow* window, Backend* backend, const QString& makeS
     const QString& folder)
 {
     check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
-    const QString dir = recordingsFolder(home);
     if (!writeRecordings(makeSample, home, {"a.ats", "b.ats", "c.ats", "d.ats"})) {
         QCoreApplication::exit(1);
         return;
     }
-    const QString program = QCoreApplication::applicationFilePath();
+    const QString dir = recordingsFolder(home);
     // Tab 1 shows a.ats and c.ats side by side, tab 2 shows b.ats.
     QPointer<DocumentModel> a = openRecording(window, backend, dir + "/a.ats", QString());
     QPointer<DocumentModel> c = openRecording(window, backend, dir + "/c.ats", "Split And Place On Right");
@@ -326,64 +393,10 @@ void driveSaveClose(QQuickWindow* window, Backend* backend, const QString& makeS
         QCoreApplication::exit(1);
         return;
     }
-    backend->setSelectedTabIndex(0);
-    settle(500);
-    const QString roiOfA = drawRectangle(window, backend, a);
-
-    // "Don't Close Tab" keeps the tab and its recordings. A recording without stored
-    // settings counts as changed once open, so c.ats is asked about too.
-    check(closeFirstTab(window), "the first tab's close button is clicked");
-    if (checkQuestion(window, "closing the tab", {"a.ats on", "c.ats on"}, QString(), "Don't Close Tab")) {
-        window->grabWindow().save(folder + "/saveclose_tab_question.png");
-        check(answer(window, "dontCloseButton"), "\"Don't Close Tab\" answers it");
-    }
-    settle(300);
-    check(backend->numberOfTabsOpen() == 2 && a && c && imageryViewOf(backend, a),
-        "the tab stays with its recordings");
-
-    // "Save Selected" with a.ats on and c.ats off: the tab goes, both of its recordings
-    // close, and only a.ats is written, with its ROI.
-    check(closeFirstTab(window), "the first tab's close button is clicked again");
-    if (checkQuestion(window, "closing the tab again", {"a.ats on", "c.ats on"}, QString(), "Don't Close Tab")) {
-        check(clickItem(window, entrySwitch(window, "c.ats"))
-                && listedRecordings(window) == QStringList({"a.ats on", "c.ats off"}),
-            "c.ats is switched off");
-        check(answer(window, "saveSelectedButton"), "\"Save Selected\" answers it");
-    }
-    check(waitUntil([&] { return !a && !c; }, 10000), "both recordings of the closed tab are closed");
-    check(backend->numberOfTabsOpen() == 1 && openDocuments(backend) == QStringList{"b.ats"},
-        "the registry keeps only b.ats: " + openDocuments(backend).join(", "));
-    check(roiSelectorHoldsOnly(backend, {b}), "the header's ROI selector lists none of their ROIs");
-    checkStoredRoi(program, dir + "/a.ats", roiOfA);
-    check(unchanged(dir + "/c.ats"), "c.ats, switched off, is byte for byte what it was");
-
-    // "Save None": the recording is left as it was.
-    drawRectangle(window, backend, b);
-    check(closeFirstTab(window), "the last tab's close button is clicked");
-    if (checkQuestion(window, "closing the last tab", {"b.ats on"}, QString(), "Don't Close Tab"))
-        check(answer(window, "saveNoneButton"), "\"Save None\" answers it");
-    check(waitUntil([&] { return !b; }, 10000) && backend->numberOfTabsOpen() == 0
-            && backend->ostrixModel()->documents()->size() == 0 && backend->globalRoiListModel()->size() == 0,
-        "the tab and its recording are closed, with no ROI left in the selector");
-    check(unchanged(dir + "/b.ats"), "b.ats is byte for byte what it was");
-
-    // New Workspace with recordings' settings never saved: the switch starts off; the
-    // changed default workspace is saved on its switch.
-    backend->appSettingsModel()->setSaveSettingsToFiles(AppSettingsModel::NEVER_SAVE_SETTINGS_TO_FILES);
-    QPointer<DocumentModel> d = openRecording(window, backend, dir + "/d.ats", QString());
-    if (d)
-        drawRectangle(window, backend, d);
-    const QString defaultWorkspace = QUrl(backend->workspace()->url()).toLocalFile();
-    check(!backend->workspaceUntitled() && backend->workspaceDirty(), "the default workspace is open and changed");
-    check(openMainMenuEntry(window, "newWorkspaceEntry"), "Main Menu > New Workspace is clicked");
-    if (checkQuestion(window, "New Workspace", {"d.ats off"}, "default.qzrwsp", "Don't Close Workspace")) {
-        window->grabWindow().save(folder + "/saveclose_new_workspace_question.png");
-        check(answer(window, "saveSelectedButton"), "\"Save Selected\" answers it");
-    }
-    check(waitUntil([&] { return !d; }, 10000) && backend->numberOfTabsOpen() == 0 && backend->workspaceUntitled(),
-        "an untitled workspace takes its place");
-    check(unchanged(dir + "/d.ats"), "d.ats, switched off, is not written");
-    check(xpath(defaultWorkspace, "count(//tabs/tab)") == "1", "the default workspace is saved with its tab");
+    closeTabOfTwoRecordings(window, backend, dir, a, c, b, folder);
+    if (b)
+        closeTabSavingNone(window, backend, dir, b);
+    newWorkspaceWithSettingsNeverSaved(window, backend, dir, folder);
     QCoreApplication::quit();
 }
 
