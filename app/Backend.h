@@ -290,6 +290,9 @@ public:
     Q_INVOKABLE int numMeasFuncModules() const;
     Q_INVOKABLE bool recInfoModuleExists(const QString& text) const;
     Q_INVOKABLE void highlightImageryViewModule(DocumentModel* document);
+    /// The imagery views of the tab whose recordings close with it: one per recording, none
+    /// for a recording that a view of another tab also shows; empty for an index outside the list.
+    Q_INVOKABLE QList<QObject*> imageryViewsClosingWithTab(int index) const;
 
     // Active frame.
     Q_INVOKABLE void setActiveFrame(int tabIndex, int frameIndex);

@@ -107,7 +107,9 @@ void ComplexSettingsSaveModel::populateListsWithAllTabs(ObjectListModel* tabs)
 
 void ComplexSettingsSaveModel::setAllSaveWhenClosedTo(bool value)
 {
-    m_saveWorkspace = value;
+    // "Save All" on closing one tab keeps the workspace out too: the tab is still in it.
+    if (!m_singleTabCoverageOnly)
+        m_saveWorkspace = value;
     for (DocumentSaveModel* entry : m_fileListModel.toList<DocumentSaveModel>())
         entry->setSaveWhenClosed(value);
 }

@@ -61,6 +61,7 @@ public:
     Q_INVOKABLE void populateListsWithSingleTab(Tab* tab);
     /// The recordings of every tab; the workspace switch follows the closing setting.
     Q_INVOKABLE void populateListsWithAllTabs(ObjectListModel* tabs);
+    /// Every listed choice, and the workspace switch of an all-tabs question, to `value`.
     Q_INVOKABLE void setAllSaveWhenClosedTo(bool value);
     /// Saves the workspace when asked and hands each choice to its open document. False
     /// (logged) when the workspace was to be saved and could not be; the choices are

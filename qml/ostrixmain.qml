@@ -263,22 +263,47 @@ ApplicationWindow {
         backend.workspaceDirty = false
         backend.workspace.url = ""
     }
-    // Asks whether to save a changed workspace first, then runs `proceed`; "Don't Close"
-    // gives up. The per-recording choices join this question with the save-on-close model.
-    function saveChangesThen(proceed) {
-        if (!backend.thereAreChangesInTheWorkspaceFilesOrCameras()) {
-            proceed()
-            return
-        }
-        threeButtonDialog.ask(qsTr("Warning"), qsTr("This workspace has unsaved changes."), false,
+    // The "Save Settings?" question over every tab, or over `tab` alone when given; the
+    // workspace's own switch shows only for a titled, changed workspace when every tab is
+    // covered. `onDone` runs once the answer is carried out, `onRefuse` on the don't-close
+    // button.
+    function askSaveSettings(tab, dontCloseText, onDone, onRefuse) {
+        var model = backend.complexSettingsSaveModel
+        if (tab)
+            model.populateListsWithSingleTab(tab)
+        else
+            model.populateListsWithAllTabs(backend.tabs)
+        saveSettingsDialog.ask(dontCloseText, !tab && !backend.workspaceUntitled && backend.workspaceDirty,
+                               backend.workspace.filenameOnly,
+                               function() { model.clean(); if (onDone) onDone() },
+                               function() { model.clean(); if (onRefuse) onRefuse() })
+    }
+    // "Save" takes the workspace through "Save Workspace As" and then runs `then`, "Don't
+    // Save" drops its changes and runs `then`, "Don't Close" does nothing.
+    function askToSaveUntitledWorkspace(then) {
+        threeButtonDialog.ask(qsTr("Warning"), qsTr("This untitled workspace has not been saved."), false,
                               function(save) {
-                                  if (!save)
-                                      proceed()
-                                  else if (backend.workspaceUntitled)
-                                      saveWorkspaceAs(proceed)
-                                  else if (saveWorkspaceTo(backend.workspace.url))
-                                      proceed()
+                                  if (save) {
+                                      saveWorkspaceAs(then)
+                                  } else {
+                                      backend.workspaceDirty = false
+                                      then()
+                                  }
                               }, null)
+    }
+    // Before another workspace takes this one's place: an untitled, changed workspace is
+    // offered its own save first, as closing the window does; then the changed workspace
+    // and recordings are asked about. Without a question each recording saves as the
+    // application settings say. `proceed` runs unless the user keeps the workspace.
+    function saveChangesThen(proceed) {
+        if (backend.workspaceUntitled && backend.workspaceDirty) {
+            askToSaveUntitledWorkspace(function() { saveChangesThen(proceed) })
+        } else if (backend.thereAreChangesInTheWorkspaceFilesOrCameras()) {
+            askSaveSettings(null, qsTr("Don't Close Workspace"), proceed, null)
+        } else {
+            backend.setAllImageryViewModuleDocModelsAutoSaveWorkspaceDefaults()
+            proceed()
+        }
     }
     function newWorkspace() {
         saveChangesThen(wipeWorkspace)
@@ -433,18 +458,45 @@ ApplicationWindow {
         var tab = backend.tabs.at(index)
         if (!tab)
             return
-        var removeIt = function() { backend.removeTab(index) }
+        var closeIt = function() {
+            if (tab.atLeastOneModuleNeedsConfirmationToSave())
+                askSaveSettings(tab, qsTr("Don't Close Tab"), function() { removeTabWithRecordings(tab, false) }, null)
+            else
+                removeTabWithRecordings(tab, true)
+        }
         if (tab.atLeastOneFrameHasFileOperationInProgress()) {
             askConfirmation(qsTr("Warning"), qsTr("This tab contains at least one module performing a file operation."),
                             qsTr("Stop Operations & Close"), qsTr("Don't Close"),
-                            function() { backend.stopMovieExports(); removeIt() },
+                            function() { backend.stopMovieExports(); closeIt() },
                             function() {
                                 tab.frames.at(tab.frameIndexToHighlight).selectedModuleIndex = tab.moduleIndexToHighlight
                                 tab.selectModuleAndHighlightFrame()
                             })
             return
         }
-        removeIt()
+        closeIt()
+    }
+    // The recordings that only this tab's imagery views show close with it, each as its
+    // view's own close does; `asSettingsSay`: nobody was asked, so a changed recording
+    // saves as the application settings say, as a frame's close without a question does.
+    function removeTabWithRecordings(tab, asSettingsSay) {
+        var views = backend.imageryViewsClosingWithTab(backend.findTabIndex(tab))
+        for (var i = 0; i < views.length; ++i) {
+            var document = views[i].documentModel
+            if (asSettingsSay && document.isFile && document.workspaceDirty)
+                document.autoSaveWorkspace = backend.appSettingsModel.saveSettingsToFiles
+                                             === AppSettingsModel.ALWAYS_SAVE_SETTINGS_TO_FILES
+            closeImageryView(views[i])
+        }
+        backend.removeTab(backend.findTabIndex(tab))
+    }
+    function closeImageryView(module) {
+        var view = module.qmlLoaderDone ? module.view : null
+        if (view && typeof view.cleanUpBeforeClose === "function" && view.cleanUpBeforeClose())
+            return
+        // A view never shown holds nothing of its recording: the recording closes alone.
+        backend.clearRoisForCamera(module.documentModel, false)
+        removeImageryModuleAndDeleteDocument(module.documentModel)
     }
 
     onClosing: function(close) {
@@ -466,21 +518,15 @@ ApplicationWindow {
                                     tab.selectModuleAndHighlightFrame()
                             })
         } else if (backend.workspaceUntitled && backend.workspaceDirty) {
-            threeButtonDialog.ask(qsTr("Warning"), qsTr("This untitled workspace has not been saved."), false,
-                                  function(save) {
-                                      if (save) {
-                                          saveWorkspaceAs(function() { app.close() })
-                                      } else {
-                                          backend.workspaceDirty = false
-                                          app.close()
-                                      }
-                                  }, null)
+            askToSaveUntitledWorkspace(function() { app.close() })
         } else if (backend.atLeastOneTabHasAModuleThatNeedsConfirmationToSave()
                    || backend.workspaceNeedsConfirmationToSave()) {
-            saveChangesThen(cleanUpApp)
+            askSaveSettings(null, qsTr("Don't Close"), cleanUpApp, null)
         } else {
             if (backend.workspaceShouldSaveWhenClosing())
                 saveWorkspaceTo(backend.workspace.url)
+            // Nobody was asked: each changed recording saves as the application settings say.
+            backend.setAllImageryViewModuleDocModelsAutoSaveWorkspaceDefaults()
             cleanUpApp()
         }
     }
@@ -685,6 +731,7 @@ ApplicationWindow {
 
     function anyDialogOpen() {
         return genericMessageDialog.opened || confirmationDialog.opened || threeButtonDialog.opened || renameDialog.opened
+               || saveSettingsDialog.opened
                || layoutDialog.opened || mainMenu.opened || editRoiPropertiesDialog.opened
     }
     function handleDrop(url) {
@@ -785,6 +832,10 @@ ApplicationWindow {
     }
     ThreeButtonDialog {
         id: threeButtonDialog
+    }
+    ConfirmationComplexSettingsSaveDialog {
+        id: saveSettingsDialog
+        model: app.backend.complexSettingsSaveModel
     }
     TextEntryDialog {
         id: renameDialog

@@ -147,6 +147,7 @@ Popup {
                 spacing: 2
                 Heading { text: qsTr("Workspaces") }
                 Entry {
+                    objectName: "newWorkspaceEntry"
                     text: qsTr("New Workspace")
                     glyph: Icons.plus
                     onClicked: menu.run(function() { menu.window.newWorkspace() })
@@ -186,7 +187,8 @@ Popup {
                     objectName: "exitEntry"
                     text: qsTr("Exit")
                     glyph: Icons.signOut
-                    onClicked: menu.run(function() { menu.window.cleanUpApp() })
+                    // Leaves as closing the window does, with its questions.
+                    onClicked: menu.run(function() { menu.window.close() })
                 }
             }
         }

@@ -237,6 +237,7 @@ Column {
                                 }
                             }
                             IconButton {
+                                objectName: "closeTabButton"
                                 visible: !tabStrip.placing
                                 glyph: Icons.times
                                 glyphPixelSize: 13

@@ -113,6 +113,13 @@
 //                                         profile and temporal graphs after playing match a
 //                                         fresh paint of their curves
 //                                         (popups_*.png)
+//   velmora_app_harness saveclose|saveclose-exit <folder> <make-sample>
+//                                         closes tabs, the workspace (saveclose) and the
+//                                         program (saveclose-exit) over ATS recordings with
+//                                         drawn ROIs through "Save Settings?", its answers
+//                                         read back from the files (saveclose_*.png)
+//   velmora_app_harness workspace-record <recording>
+//                                         prints the recording's stored settings
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -545,6 +552,8 @@ int main(int argc, char** argv)
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
+    if (mode == "workspace-record")
+        return printWorkspaceRecord(folder);
     QDir().mkpath(folder);
     QTemporaryDir home;
     // The second run of the workspace mode starts in the first run's home, where that run
@@ -668,6 +677,10 @@ int main(int argc, char** argv)
                 driveTruncated(window, backend, sample, folder);
             else if (mode == "batch")
                 driveBatch(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
+            else if (mode == "saveclose")
+                driveSaveClose(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
+            else if (mode == "saveclose-exit")
+                driveSaveCloseExit(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "lineprofile")
                 driveLineProfile(window, backend, sample, tablesScript, folder);
             else if (mode == "popups")
@@ -696,6 +709,8 @@ int main(int argc, char** argv)
         const int again = QProcess::execute(QString::fromLocal8Bit(argv[0]), {"workspace-reopen", folder, homePath});
         check(again == 0, QString("the program started again on the workspace passes its checks (%1)").arg(again));
     }
+    if (mode == "saveclose-exit")
+        checkAfterSaveCloseExit(QString::fromLocal8Bit(argv[0]), homePath);
     checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "workspace" || reopen ||
         mode == "playtime-year");
     return harness::failedChecks();

@@ -286,6 +286,35 @@ TEST_F(BackendModulesTest, ADocumentsImageryViewIsBroughtForwardAndRemoved)
     EXPECT_EQ(cameras.count(), 2);
 }
 
+TEST_F(BackendModulesTest, ATabClosesTheRecordingsNoOtherTabShows)
+{
+    DocumentModel first;
+    DocumentModel second;
+    DocumentModel shared;
+    backend->addTab();
+    Tab* other = backend->tabAt(1);
+    tab->frameAt(0)->addModule(ModuleKind::IMAGERY_VIEW, QString(), &first, "first.seq");
+    tab->frameAt(0)->addModule(ModuleKind::STATS, "Statistics 1", nullptr, QString());
+    tab->frameAt(1)->addModule(ModuleKind::IMAGERY_VIEW, QString(), &second, "second.seq");
+    tab->frameAt(1)->addModule(ModuleKind::IMAGERY_VIEW, QString(), &second, "second.seq");
+    tab->frameAt(2)->addModule(ModuleKind::IMAGERY_VIEW, QString(), &shared, "shared.seq");
+    other->frameAt(0)->addModule(ModuleKind::IMAGERY_VIEW, QString(), &shared, "shared.seq");
+
+    const auto closing = [&](int index) {
+        QStringList names;
+        for (QObject* view : backend->imageryViewsClosingWithTab(index))
+            names << static_cast<Module*>(view)->name();
+        return names.join(' ');
+    };
+    // One view per recording; the recording another tab shows stays for that tab.
+    EXPECT_EQ(closing(0).toStdString(), "first.seq second.seq");
+    EXPECT_EQ(closing(1).toStdString(), "");
+    EXPECT_EQ(closing(2).toStdString(), "");
+    EXPECT_EQ(closing(-1).toStdString(), "");
+    backend->removeTab(0);
+    EXPECT_EQ(closing(0).toStdString(), "shared.seq");
+}
+
 TEST_F(BackendModulesTest, RecordInfoAndFunctionModulesAreFoundAndRemoved)
 {
     tab->frameAt(0)->addModule(ModuleKind::RECORD_INFO, "cam7 - Record Info 1", nullptr, QString());

@@ -9,6 +9,7 @@
 #include "layout/Frame.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
+#include "settings/AppSettingsModel.h"
 
 #include "zvk/File.h"
 #include "zvk/TypedData.h"
@@ -157,10 +158,19 @@ TEST_F(SaveOnCloseTest, CommitHandsTheChoicesToTheDocumentsAndReportsAFailedWork
     EXPECT_TRUE(backend->workspaceDirty());
     EXPECT_TRUE(backend->workspaceUntitled());
 
-    // A single tab's question commits without touching the workspace.
+    // With the workspace never saved on closing, its switch starts off and no save is tried.
+    backend->appSettingsModel()->setSaveWorkspaceWhenClosing(AppSettingsModel::NEVER_SAVE_WORKSPACE);
+    model()->populateListsWithAllTabs(backend->tabs());
+    EXPECT_FALSE(model()->saveWorkspace());
+    EXPECT_TRUE(model()->commitSaveSettings());
+
+    // A single tab's question commits without touching the workspace, "Save All" included.
     model()->populateListsWithSingleTab(backend->tabAt(1));
     EXPECT_TRUE(model()->commitSaveSettings());
     EXPECT_TRUE(b->autoSaveWorkspace());
+    model()->setAllSaveWhenClosedTo(true);
+    EXPECT_FALSE(model()->saveWorkspace());
+    EXPECT_TRUE(model()->commitSaveSettings());
 
     // A document that closed in between is skipped.
     model()->populateListsWithSingleTab(backend->tabAt(0));

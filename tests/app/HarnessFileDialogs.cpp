@@ -317,7 +317,7 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
             {"xml", files + "/dialogs.qzrwsp", "string(//tab/title)", "Dialogs"}, written("dialogs.qzrwsp")},
         {"Open Workspace",
             {click("mainMenuButton"), click("openWorkspaceEntry"), {Step::Answer, "Don't Save"},
-                {Step::Open, "dialogs.qzrwsp", files}},
+                {Step::Answer, "saveNoneButton"}, {Step::Open, "dialogs.qzrwsp", files}},
             {},
             [&] {
                 return waitUntil([&] {

@@ -115,6 +115,9 @@ void closeRecordingThenExit(QQuickWindow* window, Backend* backend, DocumentMode
     QQuickItem* exit = nullptr;
     waitUntil([&] { return (exit = visibleItem(window->contentItem(), "exitEntry")) != nullptr; }, 5000);
     check(clickItem(window, exit), "Exit is pressed");
+    // Exit asks what closing the window asks: the untitled workspace is not to be saved.
+    answerIfAsked(window, QStringLiteral("dontSaveButton"), 2000);
+    answerIfAsked(window, QStringLiteral("saveNoneButton"), 1000);
 }
 
 QString runPython(const QStringList& arguments)

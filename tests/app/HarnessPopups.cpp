@@ -80,6 +80,8 @@ void checkOpenWorkspaceCancelled(QQuickWindow* window, Backend* backend, const Q
     check(clickItem(window, entry), "\"Open Workspace...\" is clicked");
     if (QQuickItem* dontSave = visibleItem(window->contentItem(), "Don't Save"))
         clickItem(window, dontSave);
+    // The recording's settings count as changed: they are not to be saved.
+    answerIfAsked(window, QStringLiteral("saveNoneButton"), 1500);
     check(waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000), "the workspace dialog is shown");
     QObject* dialog = shownQuickDialog(window);
     window->grabWindow().save(folder + "/popups_open_workspace.png");

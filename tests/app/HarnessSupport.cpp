@@ -177,6 +177,16 @@ bool clickItem(QQuickWindow* window, QQuickItem* item)
     return true;
 }
 
+bool answerIfAsked(QQuickWindow* window, const QString& name, int timeoutMs)
+{
+    QQuickItem* button = nullptr;
+    if (!waitUntil([&] { return (button = visibleItem(windowRoot(window), name)) != nullptr; }, timeoutMs))
+        return false;
+    // Dialogs fade in.
+    settle(250);
+    return clickItem(window, button);
+}
+
 // A press at `from`, a drag in steps and a release at `to`, in window coordinates.
 void dragMouse(QQuickWindow* window, QPointF from, QPointF to)
 {

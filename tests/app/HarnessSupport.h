@@ -53,6 +53,9 @@ QQuickItem* visibleItem(QQuickItem* root, const QString& name);
 /// A press and release in the middle of the item, as a user's click; false when the item
 /// is missing, hidden or disabled.
 bool clickItem(QQuickWindow* window, QQuickItem* item);
+/// Clicks the item named (or reading) `name` when it shows within `timeoutMs`: the answer
+/// to a question the program may ask. False when none showed.
+bool answerIfAsked(QQuickWindow* window, const QString& name, int timeoutMs);
 /// A press at `from`, a drag in steps and a release at `to`, in window coordinates.
 void dragMouse(QQuickWindow* window, QPointF from, QPointF to);
 /// The item's rectangle in window coordinates; empty for a null item.
@@ -122,5 +125,17 @@ void drivePlayTime(QQuickWindow* window, Backend* backend, const QString& record
 /// and that a workspace naming a missing file shows the progress dialog with its log.
 void driveWorkspaceSave(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
 void driveWorkspaceReopen(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
+
+/// Closes tabs and the workspace over ATS recordings `makeSample` writes in `home`, through
+/// the "Save Settings?" question; "saveclose-exit" leaves through Main Menu > Exit, and
+/// `checkAfterSaveCloseExit` reads back what that left once the program has ended.
+void driveSaveClose(QQuickWindow* window, Backend* backend, const QString& makeSample, const QString& home,
+    const QString& folder);
+void driveSaveCloseExit(QQuickWindow* window, Backend* backend, const QString& makeSample, const QString& home,
+    const QString& folder);
+void checkAfterSaveCloseExit(const QString& program, const QString& home);
+/// Mode "workspace-record": prints the recording's stored settings (XML) as the imager-file
+/// registry reads them; 0 when it holds some.
+int printWorkspaceRecord(const QString& recording);
 
 } // namespace harness

@@ -1,0 +1,467 @@
+// Modes "saveclose" and "saveclose-exit": the "Save Settings?" question asked before a tab,
+// the workspace or the program closes, on ATS recordings make-sample writes, each with a
+// rectangle drawn on it with the mouse. What the answers did is read back apart from the
+// program: the recording's stored settings by the harness started again as a reader, the
+// untouched recordings by cmp against copies, the workspace files by xmllint.
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "OstrixModel.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "imageview/GlobalRoiModel.h"
+#include "imageview/RoiImageView.h"
+#include "layout/Frame.h"
+#include "layout/Tab.h"
+#include "modules/ImageryViewModule.h"
+#include "settings/AppSettingsModel.h"
+
+#include "zvk/File.h"
+#include "zvk/files/ImagerFile.h"
+#include "zvk/files/ImagerFileFactory.h"
+#include "zvk/reduce/ReduceObject.h"
+#include "zvk/reduce/WorkspaceReduceObject.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+
+using namespace harness;
+
+namespace {
+
+constexpr int kFrames = 3;
+
+QString recordingsFolder(const QString& home)
+{
+    return home + "/recordings";
+}
+
+QString copyOf(const QString& path)
+{
+    return path + ".before";
+}
+
+// Writes each recording with make-sample and keeps a copy of it for cmp.
+bool writeRecordings(const QString& makeSample, const QString& home, const QStringList& names)
+{
+    QDir().mkpath(recordingsFolder(home));
+    bool written = true;
+    for (const QString& name : names) {
+        const QString path = recordingsFolder(home) + u'/' + name;
+        written = written && QProcess::execute(makeSample, {path, "--format", "ATS", "--frames", QString::number(kFrames)}) == 0
+            && QFile::copy(path, copyOf(path));
+    }
+    check(written, "make-sample writes " + names.join(", "));
+    return written;
+}
+
+bool unchanged(const QString& path)
+{
+    return QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), path, copyOf(path)}) == 0;
+}
+
+// What xmllint's XPath expression gives over the file.
+QString xpath(const QString& file, const QString& expression)
+{
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
+    xmllint.waitForFinished(30000);
+    return QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed();
+}
+
+// The recording's stored settings as the harness, started again as a reader, finds them;
+// written to `xmlFile` for xmllint. False when the reader finds none.
+bool storedSettings(const QString& program, const QString& recording, const QString& xmlFile)
+{
+    QProcess reader;
+    reader.start(program, {QStringLiteral("workspace-record"), recording});
+    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return false;
+    QFile out(xmlFile);
+    return out.open(QIODevice::WriteOnly) && out.write(reader.readAllStandardOutput()) > 0;
+}
+
+// The recording's stored settings hold one ROI named `roiName`.
+void checkStoredRoi(const QString& program, const QString& recording, const QString& roiName)
+{
+    const QString xml = recording + ".settings.xml";
+    const bool read = storedSettings(program, recording, xml);
+    const QString count = read ? xpath(xml, QString("count(//roi[@name='%1'])").arg(roiName)) : QString();
+    check(read && count == "1",
+        QString("%1 keeps the drawn ROI \"%2\" in its stored settings (%3)")
+            .arg(QFileInfo(recording).fileName(), roiName, read ? count + " found" : "none stored"));
+}
+
+ImageryViewModule* imageryViewOf(Backend* backend, DocumentModel* document)
+{
+    for (int t = 0; t < backend->numberOfTabsOpen(); ++t) {
+        for (Frame* frame : backend->tabAt(t)->frames()->toList<Frame>()) {
+            for (Module* module : frame->modules()->toList<Module>()) {
+                if (module->kind() == ModuleKind::IMAGERY_VIEW
+                    && static_cast<ImageryViewModule*>(module)->documentModel() == document)
+                    return static_cast<ImageryViewModule*>(module);
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Opens the recording as File > Open does; with tabs open it is placed with the frame
+// overlay's button `placement` on the selected tab. The document once its view is loaded,
+// with its controls enabled and playback stopped, or null.
+DocumentModel* openRecording(QQuickWindow* window, Backend* backend, const QString& path, const QString& placement)
+{
+    const QString name = QFileInfo(path).fileName();
+    const bool placed = backend->numberOfTabsOpen() > 0;
+    QMetaObject::invokeMethod(window, "openFile", Q_ARG(QVariant, QUrl::fromLocalFile(path).toString()));
+    DocumentModel* document = backend->ostrixModel()->activeDocument();
+    if (placed) {
+        QQuickItem* button = nullptr;
+        waitUntil([&] { return (button = findByProperty(window->contentItem(), "toolTipText", placement))
+                                   || (button = findByProperty(window->contentItem(), "text", placement)); },
+            5000);
+        settle(300);
+        check(clickItem(window, button), name + " is placed with \"" + placement + "\"");
+        waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    }
+    QQuickItem* view = nullptr;
+    check(document && waitUntil([&] {
+        view = loadedView(imageryViewOf(backend, document));
+        return document->filePlayer()->opened() && view && view->property("allButtonsEnabled").toBool();
+    }, 20000), name + " opens in its imagery view");
+    if (!view)
+        return nullptr;
+    clickItem(window, findByProperty(view, "toolTipText", "Stop"));
+    waitUntil([&] { return document->filePlayer()->playSpeed() == 0; }, 5000);
+
+    return document;
+}
+
+// A rectangle drawn with the mouse over the recording's picture in the ROI tool bar's
+// rectangle mode: its name, or empty when no ROI came of it.
+QString drawRectangle(QQuickWindow* window, Backend* backend, DocumentModel* document)
+{
+    const QString name = document->name();
+    QQuickItem* view = loadedView(imageryViewOf(backend, document));
+    auto* painted = view ? qobject_cast<RoiImageView*>(view->property("view").value<QQuickItem*>()) : nullptr;
+    if (!painted) {
+        check(false, name + " shows its picture");
+        return {};
+    }
+    if (backend->roiMode() != RoiImageView::ADD_RECT)
+        clickItem(window, findNamed(window->contentItem(), "polygonFamilyButton"));
+    check(backend->roiMode() == RoiImageView::ADD_RECT, "the rectangle mode is on for " + name);
+    RoiListModel* rois = document->rois();
+    const int before = rois->count();
+    const SImageViewGeometry& geometry = painted->drawState().geometry;
+    dragMouse(window, painted->mapToScene(geometry.RealToVisible(QPoint(200, 150))),
+        painted->mapToScene(geometry.RealToVisible(QPoint(300, 230))));
+    check(waitUntil([&] { return rois->count() == before + 1; }, 5000), "the drag adds a ROI to " + name);
+    check(waitUntil([&] { return document->workspaceDirty(); }, 10000), name + "'s settings are changed");
+    return rois->count() > before ? static_cast<RoiModel*>(rois->rois()->at(before))->name() : QString();
+}
+
+QObject* saveDialog(QQuickWindow* window)
+{
+    return window->findChild<QObject*>(QStringLiteral("confirmationComplexSettingsSaveDialog"));
+}
+
+bool saveDialogShown(QQuickWindow* window)
+{
+    QObject* dialog = saveDialog(window);
+    return dialog && dialog->property("opened").toBool();
+}
+
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->objectName() == name)
+        found.append(item);
+    for (QQuickItem* child : item->childItems())
+        collect(child, name, found);
+}
+
+// The recordings the shown question lists, each with its switch: "a.ats on".
+QStringList listedRecordings(QQuickWindow* window)
+{
+    QList<QQuickItem*> switches;
+    collect(windowRoot(window), QStringLiteral("saveEntrySwitch"), switches);
+    QStringList listed;
+    for (QQuickItem* entry : switches)
+        listed << entry->property("text").toString() + (entry->property("checked").toBool() ? " on" : " off");
+    return listed;
+}
+
+QQuickItem* entrySwitch(QQuickWindow* window, const QString& recording)
+{
+    QList<QQuickItem*> switches;
+    collect(windowRoot(window), QStringLiteral("saveEntrySwitch"), switches);
+    for (QQuickItem* entry : switches) {
+        if (entry->property("text").toString() == recording)
+            return entry;
+    }
+    return nullptr;
+}
+
+// Waits for the question and checks what it shows: the recordings with their switches, the
+// workspace switch (shown and on, or hidden: empty `workspace`) and the don't-close text.
+bool checkQuestion(QQuickWindow* window, const QString& when, const QStringList& recordings, const QString& workspace,
+    const QString& dontClose)
+{
+    if (!waitUntil([&] { return saveDialogShown(window); }, 10000)) {
+        check(false, when + ": \"Save Settings?\" is asked");
+        return false;
+    }
+    settle(400);
+    QQuickItem* root = windowRoot(window);
+    check(saveDialog(window)->property("title").toString() == "Save Settings?"
+            && visibleItem(root, QStringLiteral("Some items have been modified. Save them?")),
+        when + ": \"Save Settings?\" asks \"Some items have been modified. Save them?\"");
+    const QStringList listed = listedRecordings(window);
+    check(listed == recordings, when + ": it lists " + recordings.join(", ") + " (" + listed.join(", ") + ")");
+    QQuickItem* workspaceSwitch = findNamed(root, QStringLiteral("saveWorkspaceSwitch"));
+    if (workspace.isEmpty())
+        check(!workspaceSwitch, when + ": it shows no workspace switch");
+    else
+        check(workspaceSwitch && workspaceSwitch->property("checked").toBool()
+                && workspaceSwitch->property("text").toString() == workspace,
+            when + ": its workspace switch for " + workspace + " is on");
+    QQuickItem* refuse = findNamed(root, QStringLiteral("dontCloseButton"));
+    check(refuse && refuse->property("text").toString() == dontClose,
+        when + ": its don't-close button reads \"" + dontClose + "\"");
+    return true;
+}
+
+bool answer(QQuickWindow* window, const QString& button)
+{
+    const bool clicked = clickItem(window, findNamed(windowRoot(window), button));
+    return clicked && waitUntil([&] { return !saveDialogShown(window); }, 5000);
+}
+
+bool closeFirstTab(QQuickWindow* window)
+{
+    return clickItem(window, findNamed(window->contentItem(), QStringLiteral("closeTabButton")));
+}
+
+bool openMainMenuEntry(QQuickWindow* window, const QString& entry)
+{
+    if (!clickItem(window, findNamed(window->contentItem(), QStringLiteral("mainMenuButton"))))
+        return false;
+    QQuickItem* item = nullptr;
+    waitUntil([&] { return (item = visibleItem(window->contentItem(), entry)) != nullptr; }, 5000);
+    settle(300);
+    return clickItem(window, item);
+}
+
+// The header's ROI selector lists only ROIs of the documents given.
+bool roiSelectorHoldsOnly(Backend* backend, const QList<DocumentModel*>& documents)
+{
+    for (GlobalRoiModel* entry : backend->globalRoiListModel()->toList<GlobalRoiModel>()) {
+        if (!documents.contains(entry->documentModel()))
+            return false;
+    }
+    return true;
+}
+
+QStringList openDocuments(Backend* backend)
+{
+    QStringList names;
+    for (DocumentModel* document : backend->ostrixModel()->documents()->toList<DocumentModel>())
+        names << document->name();
+    return names;
+}
+
+// Tab 1 shows a.ats, with a drawn ROI, and c.ats; `b` is in tab 2. "Don't Close Tab" keeps
+// everything; "Save Selected" with c.ats switched off writes a.ats alone, and both close.
+void closeTabOfTwoRecordings(QQuickWindow* window, Backend* backend, const QString& dir,
+    QPointer<DocumentModel>& a, QPointer<DocumentModel>& c, DocumentModel* b, const QString& folder)
+{
+    backend->setSelectedTabIndex(0);
+    settle(500);
+    const QString roiOfA = drawRectangle(window, backend, a);
+    // A recording without stored settings counts as changed once open: c.ats is listed too.
+    check(closeFirstTab(window), "the first tab's close button is clicked");
+    if (checkQuestion(window, "closing the tab", {"a.ats on", "c.ats on"}, QString(), "Don't Close Tab")) {
+        window->grabWindow().save(folder + "/saveclose_tab_question.png");
+        check(answer(window, "dontCloseButton"), "\"Don't Close Tab\" answers it");
+    }
+    settle(300);
+    check(backend->numberOfTabsOpen() == 2 && a && c && imageryViewOf(backend, a), "the tab stays with its recordings");
+
+    check(closeFirstTab(window), "the first tab's close button is clicked again");
+    if (checkQuestion(window, "closing the tab again", {"a.ats on", "c.ats on"}, QString(), "Don't Close Tab")) {
+        check(clickItem(window, entrySwitch(window, "c.ats"))
+                && listedRecordings(window) == QStringList({"a.ats on", "c.ats off"}),
+            "c.ats is switched off");
+        check(answer(window, "saveSelectedButton"), "\"Save Selected\" answers it");
+    }
+    check(waitUntil([&] { return !a && !c; }, 10000), "both recordings of the closed tab are closed");
+    check(backend->numberOfTabsOpen() == 1 && openDocuments(backend) == QStringList{"b.ats"},
+        "the registry keeps only b.ats: " + openDocuments(backend).join(", "));
+    check(roiSelectorHoldsOnly(backend, {b}), "the header's ROI selector lists none of their ROIs");
+    checkStoredRoi(QCoreApplication::applicationFilePath(), dir + "/a.ats", roiOfA);
+    check(unchanged(dir + "/c.ats"), "c.ats, switched off, is byte for byte what it was");
+}
+
+// "Save None" on closing the last tab leaves its recording as it was.
+void closeTabSavingNone(QQuickWindow* window, Backend* backend, const QString& dir, DocumentModel* document)
+{
+    QPointer<DocumentModel> b = document;
+    drawRectangle(window, backend, b);
+    check(closeFirstTab(window), "the last tab's close button is clicked");
+    if (checkQuestion(window, "closing the last tab", {"b.ats on"}, QString(), "Don't Close Tab"))
+        check(answer(window, "saveNoneButton"), "\"Save None\" answers it");
+    check(waitUntil([&] { return !b; }, 10000) && backend->numberOfTabsOpen() == 0
+            && backend->ostrixModel()->documents()->size() == 0 && backend->globalRoiListModel()->size() == 0,
+        "the tab and its recording are closed, with no ROI left in the selector");
+    check(unchanged(dir + "/b.ats"), "b.ats is byte for byte what it was");
+}
+
+// New Workspace while recordings' settings are never saved: the recording's switch starts
+// off; the changed default workspace is saved on its own switch.
+void newWorkspaceWithSettingsNeverSaved(QQuickWindow* window, Backend* backend, const QString& dir,
+    const QString& folder)
+{
+    backend->appSettingsModel()->setSaveSettingsToFiles(AppSettingsModel::NEVER_SAVE_SETTINGS_TO_FILES);
+    QPointer<DocumentModel> d = openRecording(window, backend, dir + "/d.ats", QString());
+    if (d)
+        drawRectangle(window, backend, d);
+    const QString defaultWorkspace = QUrl(backend->workspace()->url()).toLocalFile();
+    check(!backend->workspaceUntitled() && backend->workspaceDirty(), "the default workspace is open and changed");
+    check(openMainMenuEntry(window, "newWorkspaceEntry"), "Main Menu > New Workspace is clicked");
+    if (checkQuestion(window, "New Workspace", {"d.ats off"}, "default.qzrwsp", "Don't Close Workspace")) {
+        window->grabWindow().save(folder + "/saveclose_new_workspace_question.png");
+        check(answer(window, "saveSelectedButton"), "\"Save Selected\" answers it");
+    }
+    check(waitUntil([&] { return !d; }, 10000) && backend->numberOfTabsOpen() == 0 && backend->workspaceUntitled(),
+        "an untitled workspace takes its place");
+    check(unchanged(dir + "/d.ats"), "d.ats, switched off, is not written");
+    check(xpath(defaultWorkspace, "count(//tabs/tab)") == "1", "the default workspace is saved with its tab");
+}
+
+} // namespace
+
+namespace harness {
+
+int printWorkspaceRecord(const QString& recording)
+{
+    const auto file = zvk::file::imagerFileFactory()->OpenImagerFile(zvk::fileSystem(), recording.toStdString(), 0);
+    if (!file) {
+        std::fprintf(stderr, "the registry does not open %s\n", qPrintable(recording));
+        return 2;
+    }
+    zvk::reduce::CReduceObjectArray records;
+    const auto record = file->GetReduceObjects(records)
+        ? records.GetObjectByType<zvk::reduce::CWorkspaceReduceObject>(0xFF, false)
+        : nullptr;
+    if (!record || record->xml.empty()) {
+        std::fprintf(stderr, "%s holds no stored settings\n", qPrintable(recording));
+        return 3;
+    }
+    std::fwrite(record->xml.data(), 1, record->xml.size(), stdout);
+    return 0;
+}
+
+void driveSaveClose(QQuickWindow* window, Backend* backend, const QString& makeSample, const QString& home,
+    const QString& folder)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    if (!writeRecordings(makeSample, home, {"a.ats", "b.ats", "c.ats", "d.ats"})) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    const QString dir = recordingsFolder(home);
+    // Tab 1 shows a.ats and c.ats side by side, tab 2 shows b.ats.
+    QPointer<DocumentModel> a = openRecording(window, backend, dir + "/a.ats", QString());
+    QPointer<DocumentModel> c = openRecording(window, backend, dir + "/c.ats", "Split And Place On Right");
+    check(clickItem(window, findNamed(window->contentItem(), "addTabButton")) && backend->numberOfTabsOpen() == 2,
+        "\"Add Tab\" adds the second tab");
+    QPointer<DocumentModel> b = openRecording(window, backend, dir + "/b.ats", "Place In This Frame");
+    if (!a || !b || !c) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    closeTabOfTwoRecordings(window, backend, dir, a, c, b, folder);
+    if (b)
+        closeTabSavingNone(window, backend, dir, b);
+    newWorkspaceWithSettingsNeverSaved(window, backend, dir, folder);
+    QCoreApplication::quit();
+}
+
+void driveSaveCloseExit(QQuickWindow* window, Backend* backend, const QString& makeSample, const QString& home,
+    const QString&)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    const QString dir = recordingsFolder(home);
+    if (!writeRecordings(makeSample, home, {"a.ats", "b.ats"})) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    QPointer<DocumentModel> a = openRecording(window, backend, dir + "/a.ats", QString());
+    check(clickItem(window, findNamed(window->contentItem(), "addTabButton")), "\"Add Tab\" adds the second tab");
+    QPointer<DocumentModel> b = openRecording(window, backend, dir + "/b.ats", "Place In This Frame");
+    if (!a || !b) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    const QString workspace = QUrl::fromLocalFile(home + "/two recordings.qzrwsp").toString();
+    check(backend->workspace()->save(workspace, false) && !backend->workspaceDirty(), "the workspace is saved");
+    backend->setSelectedTabIndex(0);
+    settle(500);
+    const QString roiOfA = drawRectangle(window, backend, a);
+    backend->setSelectedTabIndex(1);
+    settle(500);
+    drawRectangle(window, backend, b);
+    check(clickItem(window, findNamed(window->contentItem(), "addTabButton")) && backend->workspaceDirty(),
+        "a third tab changes the workspace");
+
+    // "Don't Close": the program stays.
+    check(openMainMenuEntry(window, "exitEntry"), "Main Menu > Exit is clicked");
+    if (checkQuestion(window, "Exit", {"a.ats on", "b.ats on"}, "two recordings.qzrwsp", "Don't Close"))
+        check(answer(window, "dontCloseButton"), "\"Don't Close\" answers it");
+    settle(500);
+    check(window->isVisible() && backend->numberOfTabsOpen() == 3 && a && b,
+        "the program stays with its tabs and recordings");
+    check(backend->complexSettingsSaveModel()->fileListModel()->size() == 0, "the question's lists are emptied");
+
+    // "Save Selected" with b.ats switched off; what was written is checked once the program
+    // has ended.
+    QTimer::singleShot(60000, [] {
+        check(false, "Exit with an answer ends the program");
+        QCoreApplication::exit(1);
+    });
+    check(openMainMenuEntry(window, "exitEntry"), "Main Menu > Exit is clicked again");
+    if (!checkQuestion(window, "Exit again", {"a.ats on", "b.ats on"}, "two recordings.qzrwsp", "Don't Close"))
+        return;
+    check(clickItem(window, entrySwitch(window, "b.ats")) && listedRecordings(window) == QStringList({"a.ats on", "b.ats off"}),
+        "b.ats is switched off");
+    QFile roiName(home + "/roi of a.txt");
+    if (roiName.open(QIODevice::WriteOnly))
+        roiName.write(roiOfA.toUtf8());
+    roiName.close();
+    check(clickItem(window, findNamed(windowRoot(window), "saveSelectedButton")), "\"Save Selected\" answers it");
+}
+
+void checkAfterSaveCloseExit(const QString& program, const QString& home)
+{
+    const QString dir = recordingsFolder(home);
+    QFile roiName(home + "/roi of a.txt");
+    const QString roiOfA = roiName.open(QIODevice::ReadOnly) ? QString::fromUtf8(roiName.readAll()) : QString();
+    checkStoredRoi(program, dir + "/a.ats", roiOfA);
+    check(unchanged(dir + "/b.ats"), "b.ats, switched off, is byte for byte what it was");
+    check(xpath(home + "/two recordings.qzrwsp", "count(//tabs/tab)") == "3", "the workspace is saved with its three tabs");
+}
+
+} // namespace harness
