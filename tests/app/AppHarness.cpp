@@ -77,6 +77,9 @@
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
 //                                         Updates against the loopback HTTPS server the script
 //                                         starts: its versions are listed (settings_update.png)
+//   velmora_app_harness manufacturing <folder> <script>
+//                                         sets the last seen latest version on the settings
+//                                         dialog's Manufacturing page; <script> reads it back
 //   velmora_app_harness movie <folder> <recording>
 //                                         exports the sample as an MP4 movie from its export
 //                                         dialog and has ffprobe count its H.264 frames, then
@@ -674,6 +677,8 @@ int main(int argc, char** argv)
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
+            else if (mode == "manufacturing")
+                driveManufacturing(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else
                 driveLayouts(window, backend, folder);
         });
