@@ -80,6 +80,9 @@
 //   velmora_app_harness manufacturing <folder> <script>
 //                                         sets the last seen latest version on the settings
 //                                         dialog's Manufacturing page; <script> reads it back
+//   velmora_app_harness recordsettings <folder> <recording> <script>
+//                                         the live sample's Record Settings dialog: the folders
+//                                         of its destinations, one copied for <script> to paste
 //   velmora_app_harness movie <folder> <recording>
 //                                         exports the sample as an MP4 movie from its export
 //                                         dialog and has ffprobe count its H.264 frames, then
@@ -563,7 +566,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs";
+        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "recordsettings";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
                 && argc > 4
@@ -679,6 +682,8 @@ int main(int argc, char** argv)
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "manufacturing")
                 driveManufacturing(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
+            else if (mode == "recordsettings")
+                driveRecordSettings(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
             else
                 driveLayouts(window, backend, folder);
         });

@@ -104,6 +104,7 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
 void driveSettings(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& home,
     const QString& folder);
 void driveManufacturing(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
+void driveRecordSettings(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
 
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.
