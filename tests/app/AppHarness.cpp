@@ -77,9 +77,10 @@
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
 //                                         Updates against the loopback HTTPS server the script
 //                                         starts: its versions are listed (settings_update.png)
-//   velmora_app_harness manufacturing <folder> <script>
-//                                         sets the last seen latest version on the settings
-//                                         dialog's Manufacturing page; <script> reads it back
+//   velmora_app_harness settingspages <folder> <script>
+//                                         the ROI label preview of the settings dialog over its
+//                                         picture, then the last seen latest version set on its
+//                                         Manufacturing page; <script> reads both back
 //   velmora_app_harness recordsettings <folder> <recording> <script>
 //                                         the live sample's Record Settings dialog: the folders
 //                                         of its destinations, one copied for <script> to paste
@@ -680,8 +681,8 @@ int main(int argc, char** argv)
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
-            else if (mode == "manufacturing")
-                driveManufacturing(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
+            else if (mode == "settingspages")
+                driveSettingsPages(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else if (mode == "recordsettings")
                 driveRecordSettings(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
             else

@@ -103,7 +103,7 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
 /// two dialogs against it.
 void driveSettings(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& home,
     const QString& folder);
-void driveManufacturing(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
+void driveSettingsPages(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
 void driveRecordSettings(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
 
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back

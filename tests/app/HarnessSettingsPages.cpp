@@ -1,6 +1,7 @@
-// Mode "manufacturing": the settings dialog's Manufacturing page, reached with Ctrl+Shift+M,
-// where the update check's last seen latest version is typed in and set; Python then reads
-// the six numbers from the settings file.
+// Mode "settingspages": the settings dialog's ROIs page, whose label preview shows its scene
+// (a grab of it read by PIL), then the Manufacturing page, reached with Ctrl+Shift+M, where the
+// update check's last seen latest version is typed in and set; Python then reads the six
+// numbers from the settings file.
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -45,7 +46,7 @@ QString textOf(QQuickItem* item)
 
 namespace harness {
 
-void driveManufacturing(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder)
+void driveSettingsPages(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder)
 {
     check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
     check(clickItem(window, shownNamed(window, QStringLiteral("settingsMenuButton"))), "the header has the settings button");
@@ -54,6 +55,19 @@ void driveManufacturing(QQuickWindow* window, Backend* backend, const QString& s
     QObject* dialog = window->findChild<QObject*>(QStringLiteral("appSettingsDialog"));
     check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 10000),
         "the Application Settings dialog opens");
+    // The label preview over its picture, grabbed as it is shown.
+    check(clickItem(window, shownNamed(window, QStringLiteral("ROIs"))), "the dialog lists the ROIs page");
+    QQuickItem* picture = shownNamed(window, QStringLiteral("roiLabelExampleBackground"));
+    check(picture && waitUntil([&] { return picture->property("status").toInt() == 1; }, 10000),
+        "the label preview's picture loads");
+    if (picture) {
+        settle(300);
+        const QRectF area = sceneRect(picture->parentItem());
+        const QString grab = folder + QStringLiteral("/settings_label_preview.png");
+        window->grabWindow().copy(area.toRect()).save(grab);
+        checkWithPython(script, {QStringLiteral("label-preview"), grab});
+    }
+
     // A shortcut answers only in the window that has the focus.
     window->requestActivate();
     check(waitUntil([&] { return QGuiApplication::focusWindow() == window; }, 10000), "the main window has the focus");
@@ -98,7 +112,7 @@ void driveManufacturing(QQuickWindow* window, Backend* backend, const QString& s
     // Set at once, as the banner's "Ignore This Version" is: Cancel keeps it.
     check(clickItem(window, shownNamed(window, QStringLiteral("Cancel"))), "Cancel closes the dialog");
     check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 10000), "the dialog is gone");
-    checkWithPython(script, {QSettings().fileName(), QStringLiteral("2023"), QStringLiteral("3"), QStringLiteral("2023"),
+    checkWithPython(script, {QStringLiteral("last-seen"), QSettings().fileName(), QStringLiteral("2023"), QStringLiteral("3"), QStringLiteral("2023"),
                                 QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("9")});
     QCoreApplication::quit();
 }
