@@ -84,6 +84,10 @@
 //   velmora_app_harness recordsettings <folder> <recording> <script>
 //                                         the live sample's Record Settings dialog: the folders
 //                                         of its destinations, one copied for <script> to paste
+//   velmora_app_harness roikeys <folder> <recording> <script>
+//                                         two rectangles drawn, one moved by the arrow keys, the
+//                                         other selected by Tab and deleted; <script> reads the
+//                                         saved ROIs
 //   velmora_app_harness movie <folder> <recording>
 //                                         exports the sample as an MP4 movie from its export
 //                                         dialog and has ffprobe count its H.264 frames, then
@@ -567,7 +571,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "recordsettings";
+        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "recordsettings" || mode == "roikeys";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
                 && argc > 4
@@ -685,6 +689,8 @@ int main(int argc, char** argv)
                 driveSettingsPages(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else if (mode == "recordsettings")
                 driveRecordSettings(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
+            else if (mode == "roikeys")
+                driveRoiKeys(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
             else
                 driveLayouts(window, backend, folder);
         });

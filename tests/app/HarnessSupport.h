@@ -105,6 +105,7 @@ void driveSettings(QQuickWindow* window, Backend* backend, const QString& server
     const QString& folder);
 void driveSettingsPages(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
 void driveRecordSettings(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
+void driveRoiKeys(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
 
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.
