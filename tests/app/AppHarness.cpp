@@ -88,6 +88,9 @@
 //                                         two rectangles drawn, one moved by the arrow keys, the
 //                                         other selected by Tab and deleted; <script> reads the
 //                                         saved ROIs
+//   velmora_app_harness download <folder> <server script>
+//                                         downloads a newer version's installer from the Software
+//                                         Update dialog over the loopback HTTPS server
 //   velmora_app_harness movie <folder> <recording>
 //                                         exports the sample as an MP4 movie from its export
 //                                         dialog and has ffprobe count its H.264 frames, then
@@ -691,6 +694,8 @@ int main(int argc, char** argv)
                 driveRecordSettings(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
             else if (mode == "roikeys")
                 driveRoiKeys(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
+            else if (mode == "download")
+                driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else
                 driveLayouts(window, backend, folder);
         });

@@ -11,6 +11,7 @@ class Backend;
 class DocumentModel;
 class ImageryViewModule;
 class Module;
+class QProcess;
 class QQuickItem;
 class QQuickWindow;
 class RoiImageView;
@@ -67,6 +68,9 @@ QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Mo
 QObject* shownQuickDialog(QQuickWindow* window);
 /// Runs the check script with /usr/bin/python3: it must print "ok" and exit with 0.
 void checkWithPython(const QString& script, const QStringList& arguments);
+/// Starts the loopback HTTPS server (settings/https_server.py) serving `folder`/www; its port,
+/// or 0 when it does not come up within a minute.
+int startHttpsServer(QProcess& python, const QString& script, const QString& folder);
 
 /// The modes that drive the program through its dialogs and popups.
 void driveTables(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
@@ -106,6 +110,7 @@ void driveSettings(QQuickWindow* window, Backend* backend, const QString& server
 void driveSettingsPages(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
 void driveRecordSettings(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
 void driveRoiKeys(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
+void driveDownload(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& folder);
 
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.
