@@ -22,16 +22,14 @@ Item {
     implicitWidth: designedWidth
     implicitHeight: designedHeight
 
-    // A thermal-looking stand-in for a frame, so that the label's opacity shows.
-    Rectangle {
+    // A thermal picture, so that the label's opacity shows as it would over a frame.
+    Image {
+        objectName: "roiLabelExampleBackground"
         anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: "#1b0c41" }
-            GradientStop { position: 0.45; color: "#a52c60" }
-            GradientStop { position: 0.75; color: "#f4821a" }
-            GradientStop { position: 1.0; color: "#fcffa4" }
-        }
+        // Loaded only while shown and kept out of Qt's image cache: a texture left behind by
+        // a closed dialog outlives the window under the software renderer.
+        cache: false
+        source: preview.visible ? "qrc:/images/RoiLabelExampleBackground.png" : ""
     }
 
     Rectangle {

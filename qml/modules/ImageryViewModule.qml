@@ -286,25 +286,26 @@ Rectangle {
             return quickCollection.cindraSyncDirectory
         return appSettings ? appSettings.videoRecordingDir : ""
     }
+    // The folder of a snapshot destination (`RecordDestinationsModel.SDEST_*`) beside the
+    // video destination `videoIndex`, as a file URL.
+    function snapshotFolder(index, videoIndex) {
+        switch (index) {
+        case RecordDestinationsModel.SDEST_CUSTOM_DIR:
+            return appSettings ? appSettings.snapshotRecordingDir : videoFolder(videoIndex)
+        case RecordDestinationsModel.SDEST_QUICK_COLLECTION:
+            return videoFolder(RecordDestinationsModel.VDEST_QUICK_COLLECTION)
+        case RecordDestinationsModel.SDEST_CINDRA_DIR:
+            return videoFolder(RecordDestinationsModel.VDEST_CINDRA_DIR)
+        }
+        return videoFolder(videoIndex)
+    }
     // Sets the recording and snapshot folders from the destinations chosen.
     function applyRecordDestinations() {
         if (!record || !recordDestinations)
             return
-        var video = videoFolder(recordDestinations.videoDestinationIndex)
-        var snapshot = video
-        switch (recordDestinations.snapshotDestinationIndex) {
-        case RecordDestinationsModel.SDEST_CUSTOM_DIR:
-            snapshot = appSettings ? appSettings.snapshotRecordingDir : video
-            break
-        case RecordDestinationsModel.SDEST_QUICK_COLLECTION:
-            snapshot = videoFolder(RecordDestinationsModel.VDEST_QUICK_COLLECTION)
-            break
-        case RecordDestinationsModel.SDEST_CINDRA_DIR:
-            snapshot = videoFolder(RecordDestinationsModel.VDEST_CINDRA_DIR)
-            break
-        }
-        record.directoryUrl = video
-        document.snapshotDirectoryUrl = snapshot
+        record.directoryUrl = videoFolder(recordDestinations.videoDestinationIndex)
+        document.snapshotDirectoryUrl = snapshotFolder(recordDestinations.snapshotDestinationIndex,
+                                                       recordDestinations.videoDestinationIndex)
     }
     function connectionChanged() {
         if (!realtime)
@@ -1187,6 +1188,9 @@ Rectangle {
                 destinations: root.recordDestinations
                 record: root.record
                 appSettings: root.appSettings
+                backend: root.backend
+                folders: root
+                memory: root.ostrixModel ? root.ostrixModel.recordMemoryLimit : null
             }
         }
     }

@@ -3,19 +3,29 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // The recording settings of a live camera: where its movies and snapshots go (the imagery
-// view's destinations), what starts a recording and whether a post-trigger follows a stop.
-// The fields show the stored values when the dialog opens; OK stores them, Cancel drops them.
+// view's destinations, each with the folder it leads to), what starts a recording, whether a
+// post-trigger follows a stop, and the recording memory left. The fields show the stored values
+// when the dialog opens; OK stores them, Cancel drops them.
 Dialog {
     id: dialog
     property var destinations: null
     property var record: null
     property var appSettings: null
+    property var backend: null
+    // The imagery view module, which turns destinations into folders.
+    property var folders: null
+    property var memory: null
     readonly property bool serialTrigger: appSettings !== null && appSettings.serialTriggerEnabled === true
+    readonly property string videoFolderUrl: folders ? folders.videoFolder(videoDestination.currentIndex) : ""
+    readonly property string snapshotFolderUrl: folders
+        ? folders.snapshotFolder(snapshotDestination.currentIndex, videoDestination.currentIndex) : ""
+
+    function gib(value) { return Number(value).toFixed(1) }
 
     title: qsTr("Record Settings")
     modal: true
     standardButtons: Dialog.Ok | Dialog.Cancel
-    width: 420
+    width: 560
 
     onAboutToShow: {
         videoDestination.currentIndex = destinations ? destinations.videoDestinationIndex : 0
@@ -34,6 +44,47 @@ Dialog {
         }
     }
 
+    // A destination's folder as the user reads it, with the folder popup of the recording
+    // dialogs: its text to the clipboard, or the folder opened in the desktop's file manager.
+    component FolderRow: RowLayout {
+        id: row
+        property string folderUrl: ""
+        property string name: ""
+        property var backend: null
+        readonly property string path: backend ? backend.localPathAndFileFromQmlPath(folderUrl) : folderUrl
+        Layout.fillWidth: true
+        Label {
+            objectName: row.name + "Text"
+            Layout.fillWidth: true
+            text: row.path
+            elide: Text.ElideMiddle
+            opacity: 0.8
+        }
+        ToolButton {
+            objectName: row.name + "Button"
+            text: "\u2026"
+            enabled: row.path.length > 0
+            ToolTip.visible: hovered
+            ToolTip.text: qsTr("Folder")
+            onClicked: folderMenu.open()
+            Menu {
+                id: folderMenu
+                objectName: row.name + "Menu"
+                MenuItem {
+                    objectName: row.name + "Copy"
+                    text: qsTr("Copy To Clipboard")
+                    onTriggered: if (row.backend) row.backend.copyToClipboard(row.path)
+                }
+                MenuItem {
+                    objectName: row.name + "Open"
+                    text: qsTr("Open Folder")
+                    onTriggered: Qt.openUrlExternally(row.folderUrl.startsWith("file:") ? row.folderUrl
+                                                                                        : "file://" + row.path)
+                }
+            }
+        }
+    }
+
     GridLayout {
         width: parent.width
         columns: 2
@@ -45,6 +96,8 @@ Dialog {
             Layout.fillWidth: true
             model: dialog.destinations ? dialog.destinations.videoDestinationStringList : []
         }
+        Item { width: 1; height: 1 }
+        FolderRow { name: "videoFolder"; folderUrl: dialog.videoFolderUrl; backend: dialog.backend }
         Label { text: qsTr("Snapshot Destination") }
         ComboBox {
             id: snapshotDestination
@@ -52,6 +105,8 @@ Dialog {
             Layout.fillWidth: true
             model: dialog.destinations ? dialog.destinations.snapshotDestinationStringList : []
         }
+        Item { width: 1; height: 1 }
+        FolderRow { name: "snapshotFolder"; folderUrl: dialog.snapshotFolderUrl; backend: dialog.backend }
         Label { text: qsTr("Start Condition") }
         ComboBox {
             id: startCondition
@@ -68,6 +123,31 @@ Dialog {
             id: postTrigger
             objectName: "postTriggerBox"
             text: qsTr("Post-Trigger")
+        }
+        Label { text: qsTr("Record Memory") }
+        ColumnLayout {
+            Layout.fillWidth: true
+            ProgressBar {
+                objectName: "usableMemoryBar"
+                Layout.fillWidth: true
+                // The layer may report no total at all; the share of nothing is nothing.
+                value: dialog.memory ? dialog.memory.fractionOfTotal(dialog.memory.usableGiB, dialog.memory.totalGiB) : 0
+            }
+            Label {
+                objectName: "usableMemoryText"
+                text: qsTr("Usable %1 GB of %2 GB (%3 GB reserved)")
+                    .arg(dialog.gib(dialog.memory ? dialog.memory.usableGiB : 0))
+                    .arg(dialog.gib(dialog.memory ? dialog.memory.totalGiB : 0))
+                    .arg(dialog.gib(dialog.memory ? dialog.memory.reservedGiB : 0))
+            }
+            Label {
+                objectName: "recordMemoryWarning"
+                visible: dialog.memory !== null && !dialog.memory.allCamerasCanRecord
+                color: "orange"
+                text: dialog.memory && !dialog.memory.someCamerasCanRecord
+                      ? qsTr("There is not enough memory for any camera to record.")
+                      : qsTr("There is not enough memory for every camera to record.")
+            }
         }
     }
 }

@@ -230,6 +230,16 @@ int main(int argc, char** argv)
     roi(wrong, QRectF(vw / 2.0 + 38, vh / 2.0 - 40, 56, 44));
     ok &= save(wrong, root, QStringLiteral("usercal/images/CalPointsTab_BB_ROI_Wrong.png"));
 
+    // The ROI label preview of the settings dialog: a warm object on a cooler scene, under
+    // the place where the preview draws its sample ROI.
+    constexpr int lw = 272, lh = 194;
+    QImage labelScene = scene(lw, lh, [](double x, double y) {
+        const double ground = 0.22 + 0.08 * y / lh;
+        const double r = std::hypot((x - (lw / 2.0 - 4)) / 62.0, (y - (lh / 2.0 + 20)) / 34.0);
+        return ground + (0.8 - ground) * (1 - smoothstep(0.55, 1.15, r));
+    });
+    ok &= save(labelScene, root, QStringLiteral("images/RoiLabelExampleBackground.png"));
+
     // The correction toggles.
     const QString icons = QStringLiteral("icons/userCorrAndBadPixelIcons/");
     ok &= save(badPixelIcon(true), root, icons + QStringLiteral("User_BP_on.png"));

@@ -24,6 +24,12 @@ Popup {
     ColumnLayout {
         anchors.fill: parent
         Label {
+            objectName: "downloadProgressTitle"
+            text: qsTr("Download Progress")
+            font.bold: true
+        }
+        Label {
+            objectName: "downloadPercentText"
             visible: !popup.failed
             text: popup.updates && popup.updates.downloadSizeKnown ? popup.updates.downloadPercentage + "%" : ""
         }
@@ -36,7 +42,7 @@ Popup {
             indeterminate: popup.updates !== null && !popup.updates.downloadSizeKnown
             value: popup.updates ? popup.updates.downloadPercentage : 0
         }
-        Label { visible: !popup.failed && popup.done; text: "\u2714"; font.pixelSize: 28 }
+        Label { objectName: "downloadDoneMark"; visible: !popup.failed && popup.done; text: "\u2714"; font.pixelSize: 28 }
         Label {
             visible: popup.failed
             Layout.fillWidth: true
@@ -64,6 +70,7 @@ Popup {
                 }
             }
             Button {
+                objectName: "downloadCloseButton"
                 visible: popup.failed || popup.done
                 text: qsTr("Close")
                 onClicked: popup.updates.userDoneWithDownloadOfSelectedVersion()

@@ -49,9 +49,57 @@ ScrollView {
             onToggled: page.settings.enableWtrxEmulator = checked
         }
         Label {
+            objectName: "lastSeenVersionLabel"
             text: qsTr("Last seen latest version: %1 %2")
                 .arg(page.updates ? page.updates.lastSeenLatestVersionNumberModel.versionText : "")
                 .arg(page.updates ? page.updates.lastSeenLatestVersionNumberModel.buildText : "")
+        }
+        // Setting the last seen version back makes the new-version banner show again, which is
+        // how the banner is tried out.
+        RowLayout {
+            id: lastSeenRow
+            readonly property var seen: page.updates ? page.updates.lastSeenLatestVersionNumberModel : null
+            readonly property bool acceptable: majorField.acceptableInput && minorField.acceptableInput
+                                               && patchField.acceptableInput && buildField.acceptableInput
+            function refill() {
+                majorField.text = seen ? seen.majorNum : 0
+                minorField.text = seen ? seen.minorNum : 0
+                patchField.text = seen ? seen.patchNum : 0
+                buildField.text = seen ? seen.buildNum : 0
+            }
+            onSeenChanged: refill()
+            Component.onCompleted: refill()
+            Connections {
+                target: lastSeenRow.seen
+                function onVersionTextChanged() { lastSeenRow.refill() }
+                function onBuildNumChanged() { lastSeenRow.refill() }
+            }
+            component VersionPartField: TextField {
+                implicitWidth: 70
+                selectByMouse: true
+                validator: IntValidator { bottom: 0; top: 2147483647 }
+            }
+            Label { text: qsTr("Major:") }
+            VersionPartField { id: majorField; objectName: "lastSeenMajorField" }
+            Label { text: qsTr("Minor:") }
+            VersionPartField { id: minorField; objectName: "lastSeenMinorField" }
+            Label { text: qsTr("Patch:") }
+            VersionPartField { id: patchField; objectName: "lastSeenPatchField" }
+            Label { text: qsTr("Build:") }
+            VersionPartField { id: buildField; objectName: "lastSeenBuildField" }
+            Button {
+                objectName: "setLastSeenVersionButton"
+                text: qsTr("Set Last Seen Version")
+                enabled: page.updates !== null && lastSeenRow.acceptable
+                onClicked: {
+                    const major = parseInt(majorField.text)
+                    const minor = parseInt(minorField.text)
+                    // The released numbering repeats the year as the major and the month as
+                    // the minor number.
+                    page.updates.setLastSeenLatestVersion(major, minor, major, minor,
+                                                          parseInt(patchField.text), parseInt(buildField.text))
+                }
+            }
         }
         Button {
             objectName: "exportSafTagsButton"

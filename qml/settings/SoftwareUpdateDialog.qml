@@ -224,6 +224,7 @@ Dialog {
 
     DownloadProgressPopup {
         id: progress
+        objectName: "downloadProgressPopup"
         parent: Overlay.overlay
         anchors.centerIn: parent
         updates: dialog.updates

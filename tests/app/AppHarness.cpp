@@ -83,6 +83,20 @@
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
 //                                         Updates against the loopback HTTPS server the script
 //                                         starts: its versions are listed (settings_update.png)
+//   velmora_app_harness settingspages <folder> <script>
+//                                         the ROI label preview of the settings dialog over its
+//                                         picture, then the last seen latest version set on its
+//                                         Manufacturing page; <script> reads both back
+//   velmora_app_harness recordsettings <folder> <recording> <script>
+//                                         the live sample's Record Settings dialog: the folders
+//                                         of its destinations, one copied for <script> to paste
+//   velmora_app_harness roikeys <folder> <recording> <script>
+//                                         two rectangles drawn, one moved by the arrow keys, the
+//                                         other selected by Tab and deleted; <script> reads the
+//                                         saved ROIs
+//   velmora_app_harness download <folder> <server script>
+//                                         downloads a newer version's installer from the Software
+//                                         Update dialog over the loopback HTTPS server
 //   velmora_app_harness movie <folder> <recording>
 //                                         exports the sample as an MP4 movie from its export
 //                                         dialog and has ffprobe count its H.264 frames, then
@@ -575,7 +589,8 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime";
+        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
+        mode == "roikeys";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
                 && argc > 4
@@ -699,6 +714,14 @@ int main(int argc, char** argv)
                 drivePlayTime(window, backend, sample, mode == "playtime-year", folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
+            else if (mode == "settingspages")
+                driveSettingsPages(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
+            else if (mode == "recordsettings")
+                driveRecordSettings(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
+            else if (mode == "roikeys")
+                driveRoiKeys(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
+            else if (mode == "download")
+                driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else
                 driveLayouts(window, backend, folder);
         });

@@ -31,22 +31,6 @@ QQuickItem* rootItem(QQuickWindow* window)
     return item;
 }
 
-// Starts the server in `folder`; its port, or 0 when it does not come up within a minute.
-int startServer(QProcess& python, const QString& script, const QString& folder)
-{
-    python.start(QStringLiteral("/usr/bin/python3"), {script, folder});
-    while (true) {
-        if (!python.canReadLine()) {
-            if (!python.waitForReadyRead(60000))
-                return 0;
-            continue;
-        }
-        const QByteArray line = python.readLine().trimmed();
-        if (line.startsWith("PORT "))
-            return line.mid(5).toInt();
-    }
-}
-
 bool clickNamed(QQuickWindow* window, const QString& name)
 {
     QQuickItem* item = nullptr;
@@ -65,7 +49,7 @@ void driveSettings(QQuickWindow* window, Backend* backend, const QString& server
     const QString serverFolder = home + QStringLiteral("/https");
     QDir().mkpath(serverFolder + QStringLiteral("/www/qzr"));
     auto python = std::make_unique<QProcess>();
-    const int port = startServer(*python, serverScript, serverFolder);
+    const int port = startHttpsServer(*python, serverScript, serverFolder);
     check(port > 0, "the loopback HTTPS server listens");
     if (port == 0) {
         QCoreApplication::quit();

@@ -251,4 +251,19 @@ void checkWithPython(const QString& script, const QStringList& arguments)
     check(ran && python.exitCode() == 0 && answer == "ok", "Python finds the exports right: " + answer);
 }
 
+int startHttpsServer(QProcess& python, const QString& script, const QString& folder)
+{
+    python.start(QStringLiteral("/usr/bin/python3"), {script, folder});
+    while (true) {
+        if (!python.canReadLine()) {
+            if (!python.waitForReadyRead(60000))
+                return 0;
+            continue;
+        }
+        const QByteArray line = python.readLine().trimmed();
+        if (line.startsWith("PORT "))
+            return line.mid(5).toInt();
+    }
+}
+
 } // namespace harness

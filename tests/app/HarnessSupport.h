@@ -11,6 +11,7 @@ class Backend;
 class DocumentModel;
 class ImageryViewModule;
 class Module;
+class QProcess;
 class QQuickItem;
 class QQuickWindow;
 class RoiImageView;
@@ -73,6 +74,9 @@ QObject* shownQuickDialog(QQuickWindow* window);
 bool typeIntoQuickFileDialog(QQuickWindow* window, const QString& path);
 /// Runs the check script with /usr/bin/python3: it must print "ok" and exit with 0.
 void checkWithPython(const QString& script, const QStringList& arguments);
+/// Starts the loopback HTTPS server (settings/https_server.py) serving `folder`/www; its port,
+/// or 0 when it does not come up within a minute.
+int startHttpsServer(QProcess& python, const QString& script, const QString& folder);
 
 /// The modes that drive the program through its dialogs and popups.
 void driveTables(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
@@ -112,6 +116,10 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
 /// two dialogs against it.
 void driveSettings(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& home,
     const QString& folder);
+void driveSettingsPages(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
+void driveRecordSettings(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
+void driveRoiKeys(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
+void driveDownload(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& folder);
 
 /// Writes a short recording whose frame times cross a year end into `home` and makes
 /// absolute time the playback bar's default unit: the recording's path, empty on failure.
