@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
+import com.vyra.zvkui 1.0
 import "../dialogs"
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
@@ -13,6 +14,14 @@ ScrollView {
     readonly property var settings: dialog ? dialog.settings : null
     readonly property var updates: dialog && dialog.backend ? dialog.backend.appUpdateModel : null
     clip: true
+
+    // A chosen file that exists is replaced (the dialog asked); the user reads what became of it.
+    function saveLog(url) {
+        var path = DialogPaths.localPath(url.toString())
+        logSaveOutcome.failed = !settings.saveLog(url.toString())
+        logSaveOutcome.text = logSaveOutcome.failed ? qsTr("The log could not be saved as %1.").arg(path)
+                                                    : qsTr("The log was saved as %1.").arg(path)
+    }
 
     ColumnLayout {
         spacing: 6
@@ -26,6 +35,14 @@ ScrollView {
             Button { text: qsTr("Open Log"); onClicked: page.settings.showLog() }
             Button { text: qsTr("Open Log Folder"); onClicked: page.settings.showLogFolder() }
             Button { objectName: "saveLogButton"; text: qsTr("Save Log As"); onClicked: QuickDialogs.show(saveLogDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+        }
+        Label {
+            id: logSaveOutcome
+            objectName: "logSaveOutcome"
+            property bool failed: false
+            visible: text.length > 0
+            textFormat: Text.PlainText
+            color: failed ? "#ff6666" : "#e2e2e2"
         }
         RowLayout {
             visible: page.settings !== null && page.settings.isWindows
@@ -78,7 +95,7 @@ ScrollView {
         title: qsTr("Save Log As")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("Log Files") + " (*.log)"]
-        onAccepted: page.settings.saveLog(selectedFile.toString())
+        onAccepted: page.saveLog(selectedFile)
     }
     Dialogs.FileDialog {
         id: tagsDialog

@@ -560,7 +560,8 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs";
+        mode == "functions" || mode == "popups" || mode == "dialogs"
+        || mode == "menus";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
                 && argc > 4
@@ -672,6 +673,8 @@ int main(int argc, char** argv)
                 driveFunctions(window, backend, sample, tablesScript, folder);
             else if (mode == "dialogs")
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
+            else if (mode == "menus")
+                driveMenus(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else

@@ -103,6 +103,10 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
 /// two dialogs against it.
 void driveSettings(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& home,
     const QString& folder);
+/// Gather Information saved and read back by `script`, Application Settings saved with one
+/// click, Escape on the plot menus and the main menu, Return in Add Filter.
+void driveMenus(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
+    const QString& folder);
 
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.
