@@ -34,7 +34,17 @@ ScrollView {
             Button { text: qsTr("Clear Log"); onClicked: page.settings.clearLog() }
             Button { text: qsTr("Open Log"); onClicked: page.settings.showLog() }
             Button { text: qsTr("Open Log Folder"); onClicked: page.settings.showLogFolder() }
-            Button { objectName: "saveLogButton"; text: qsTr("Save Log As"); onClicked: QuickDialogs.show(saveLogDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+            Button {
+                objectName: "saveLogButton"
+                text: qsTr("Save Log As")
+                onClicked: {
+                    // Where the program's file dialogs start: the folder used last.
+                    var window = typeof app !== "undefined" ? app : null
+                    if (window && window.lastDirectoryOpened.toString().length > 0)
+                        saveLogDialog.currentFolder = window.lastDirectoryOpened
+                    QuickDialogs.show(saveLogDialog, "FileDialog", window)
+                }
+            }
         }
         Label {
             id: logSaveOutcome

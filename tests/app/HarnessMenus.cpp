@@ -1,7 +1,7 @@
 // Mode "menus": the settings menu's Gather Information dialog saved through its file dialog
 // and read back by check_gather_info.py; a precision typed into Application Settings and
 // saved with one click while its field still has the focus, read back by a fresh settings
-// model from the store; then, on the sample, Escape through three open levels of the plot
+// model from the store; the log saved over an existing file, read by cmp; then, on the sample, Escape through three open levels of the plot
 // menus and on the main menu, and Return in the Add Filter dialog.
 #include "HarnessSupport.h"
 
@@ -13,10 +13,13 @@
 #include "settings/AppSettingsModel.h"
 #include "settings/AppSettingsPrecisionModel.h"
 #include "toolkit/ObjectListModel.h"
+#include "zvk/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -47,7 +50,7 @@ void typeAscii(QQuickWindow* window, const QString& text)
         QTest::keyClick(window, c.toLatin1());
 }
 
-// The shown Qt Quick save dialog, which must show `folder`: `name` typed into its name
+// The shown Qt Quick save dialog, which must start in `folder`: `name` typed into its name
 // field, then a click on Save. The dialog's title and filters are handed back.
 bool saveInShownDialog(QQuickWindow* window, const QString& folder, const QString& name, QString& title,
     QStringList& filters)
@@ -144,6 +147,42 @@ void checkSettingsSaveTakesOneClick(QQuickWindow* window, Backend* backend)
             .arg(stored.temperaturePrecisionModel()->precisionBase()));
 }
 
+// "Save Log As" onto a file that exists: the file becomes the log (the dialog let it be
+// chosen), and the page says so.
+void checkSaveLogOverExistingFile(QQuickWindow* window, const QString& home)
+{
+    const QString target = home + QStringLiteral("/reports/old.log");
+    QFile old(target);
+    old.open(QIODevice::WriteOnly);
+    old.write("what was there before\n");
+    old.close();
+    check(clickNamed(window, QStringLiteral("settingsMenuButton")), "the settings menu opens for the log");
+    check(clickNamed(window, QStringLiteral("applicationSettingsEntry")), "Application Settings is chosen");
+    QObject* dialog = window->findChild<QObject*>(QStringLiteral("appSettingsDialog"));
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the dialog opens");
+    settle(300);
+    QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+Shift+M")));
+    settle(300);
+    check(clickNamed(window, QStringLiteral("Manufacturing")), "Ctrl+Shift+M offers the Manufacturing page");
+    window->setProperty("lastDirectoryOpened", QUrl::fromLocalFile(home + QStringLiteral("/reports")));
+    check(clickNamed(window, QStringLiteral("saveLogButton")), "Save Log As is clicked");
+    QString title;
+    QStringList filters;
+    check(saveInShownDialog(window, home + QStringLiteral("/reports"), QStringLiteral("old.log"), title, filters),
+        "the existing file is chosen");
+    QQuickItem* outcome = waitForNamed(window, QStringLiteral("logSaveOutcome"));
+    const QString said = outcome ? outcome->property("text").toString() : QString();
+    check(said == QStringLiteral("The log was saved as %1.").arg(target), "the page tells what became of it: " + said);
+    // The saved file is the log as it was at the save; the log has grown since.
+    const QString size = QString::number(QFileInfo(target).size());
+    const int same = QProcess::execute(QStringLiteral("cmp"),
+        {QStringLiteral("-n"), size, target, QString::fromStdString(zvk::logger().filename())});
+    check(QFileInfo(target).size() > 40 && same == 0, "cmp finds the log in the chosen file (" + size + " bytes)");
+    QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+Shift+M")));
+    check(clickNamed(window, QStringLiteral("Cancel")), "the dialog is cancelled");
+    check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "and closes");
+}
+
 // Three levels of the plot menus open; each Escape closes the innermost, and a click where
 // "Sum" stood starts nothing.
 void checkPlotMenusEscape(QQuickWindow* window, Backend* backend, DocumentModel* document, QQuickItem* moduleView)
@@ -216,8 +255,12 @@ void driveMenus(QQuickWindow* window, Backend* backend, const QString& script, c
     if (!pausedAtFirstFrame(window, backend, document, moduleView))
         return;
     const QString cleanHome = QDir::cleanPath(home);
+    // The window a user works in has the keyboard: window shortcuts need it.
+    window->requestActivate();
+    check(QTest::qWaitForWindowActive(window), "the main window is active");
     checkGatherInformation(window, backend, script, cleanHome, folder);
     checkSettingsSaveTakesOneClick(window, backend);
+    checkSaveLogOverExistingFile(window, cleanHome);
     checkPlotMenusEscape(window, backend, document, moduleView);
     checkMainMenuEscape(window);
     checkAddFilterReturn(window, document, moduleView);
