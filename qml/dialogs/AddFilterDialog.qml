@@ -20,6 +20,7 @@ Dialog {
     focus: true
     width: 420
     closePolicy: Popup.CloseOnEscape
+    EscapeClosesPopup { popup: dialog }
 
     onAboutToShow: {
         filterChoice.currentIndex = -1

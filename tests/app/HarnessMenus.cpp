@@ -241,8 +241,17 @@ void checkAddFilterReturn(QQuickWindow* window, DocumentModel* document, QQuickI
     check(waitUntil([&] { return visibleItem(windowRoot(window), QStringLiteral("filterChoice")) == nullptr; }, 3000),
         "and closes the dialog");
     chain->removeAllFilters();
-    QTest::keyClick(window, Qt::Key_Escape);
+    check(clickNamed(window, QStringLiteral("addButton")), "Add opens the dialog again");
+    check(waitForNamed(window, QStringLiteral("filterChoice")) != nullptr, "the dialog is shown");
     settle(400);
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitUntil([&] { return visibleItem(windowRoot(window), QStringLiteral("filterChoice")) == nullptr; }, 3000),
+        "Escape cancels it");
+    check(chain->filters()->size() == 0, "adding nothing");
+    check(visibleItem(windowRoot(window), QStringLiteral("addButton")) != nullptr, "the filters popup stays");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitUntil([&] { return visibleItem(windowRoot(window), QStringLiteral("addButton")) == nullptr; }, 3000),
+        "the next Escape closes the filters popup");
 }
 
 } // namespace
