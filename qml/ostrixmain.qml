@@ -590,6 +590,24 @@ ApplicationWindow {
         }
     }
 
+    // The open popups that Escape closes (EscapeClosesPopup), the most recently shown last:
+    // each filtered Escape closes the last one, the innermost level of a cascade of menus.
+    property var escapeClosablePopups: []
+    function escapeClosablePopupShown(popup) {
+        escapeClosablePopupHidden(popup)
+        escapeClosablePopups.push(popup)
+    }
+    function escapeClosablePopupHidden(popup) {
+        var at = escapeClosablePopups.indexOf(popup)
+        if (at >= 0)
+            escapeClosablePopups.splice(at, 1)
+    }
+    onFilteredEscapeWasPressedSignal: {
+        var popup = escapeClosablePopups.pop()
+        if (popup)
+            popup.close()
+    }
+
     // The settings menu under its button, and what it opens.
     function openSettingsMenu(button) {
         var at = button.mapToItem(app.contentItem, 0, button.height)
@@ -799,6 +817,15 @@ ApplicationWindow {
         backend: app.backend
         onApplicationSettingsRequested: app.openApplicationSettings()
         onCheckForUpdatesRequested: app.openSoftwareUpdate()
+        onGatherInformationRequested: gatherInformationDialog.open()
+    }
+    GatherInformationDialog {
+        id: gatherInformationDialog
+        objectName: "gatherInformationDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        backend: app.backend
+        window: app
     }
     AppSettingsDialog {
         id: appSettingsDialog

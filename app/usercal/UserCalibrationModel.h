@@ -230,7 +230,8 @@ public:
     double tophatIncrement() const { return m_cal.tophatIncrement; }
     void setTophatIncrement(double value);
     QString modtranUrl() const;
-    /// Loads the atmosphere file (an empty url unloads it).
+    /// Loads the atmosphere file (an empty url unloads it); `loadModtranFailed` follows any
+    /// status but Okay, the unloading's NotFound included.
     void setModtranUrl(const QString& url);
     /// True while no atmosphere file is named.
     bool modtranUseTotalTrans() const;

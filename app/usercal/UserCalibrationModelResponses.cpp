@@ -258,8 +258,8 @@ void UserCalibrationModel::setModtranUrl(const QString& url)
     emit modtranStatusChanged();
     emit modtranUseTotalTransChanged();
     emit modtranUsePathThermalChanged();
-    // Unloading leaves no file and no failure to tell of.
-    if (status != Okay && !url.isEmpty())
+    // Unloading (an empty url) leaves status NotFound, which is reported as a failed load too.
+    if (status != Okay)
         emit loadModtranFailed();
     setHasCal(true);
 }

@@ -62,9 +62,9 @@ void UserCalibrationResponseModel::setEnabled(bool enabled)
     cal.SetAdditionalResponseEnabled(static_cast<size_t>(index), enabled);
     emit enabledChanged();
     emit statusChanged();
+    // Only the graphs follow at once; the rows' radiances and the pages wait for the next
+    // change that runs UpdateResponse().
     emit m_owner->updateGraph(UserCalibrationModel::kAdditionalResponseGraphs, -1);
-    // The final response changed: the rows' radiances and the pages follow at once.
-    m_owner->UpdateResponse();
     m_owner->setDirty(true);
 }
 

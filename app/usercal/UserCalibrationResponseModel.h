@@ -48,7 +48,8 @@ public:
     QString url() const;
     bool enabled() const { return m_record->enabled; }
     /// Switches the response in or out of the final response; nothing once the calibration
-    /// no longer holds it.
+    /// no longer holds it. Refreshes the graphs only: the rows' radiances follow at the next
+    /// `UpdateResponse()`.
     void setEnabled(bool enabled);
     ESTATUS status() const { return static_cast<ESTATUS>(m_record->status); }
     QString statString() const;

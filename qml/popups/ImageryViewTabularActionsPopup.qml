@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "../controls"
 import com.vyra 1.0
 
 // "Add Table-Based Analysis": the table modules an imagery view offers for its document.
@@ -20,6 +21,7 @@ Popup {
     width: 280
     padding: 5
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    EscapeClosesPopup { popup: popup }
     background: Rectangle {
         color: "black"
         border.width: 1

@@ -21,6 +21,7 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    EscapeClosesPopup { popup: menu }
 
     function run(action) {
         close()

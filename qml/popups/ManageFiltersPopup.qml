@@ -53,6 +53,7 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    EscapeClosesPopup { popup: popup }
 
     onClosed: setReordering(false)
     onFilterCountChanged: {

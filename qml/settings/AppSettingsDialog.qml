@@ -76,6 +76,9 @@ Dialog {
     }
 
     function save() {
+        // A field under edit gives up the focus first: what it commits when it loses the
+        // focus is then in the working copies and the models before they are written.
+        saveButton.forceActiveFocus()
         var opensDefault = settings.loadWhichWorkspaceWhenOpeningApp !== AppSettingsModel.LOAD_DEFAULT_WORKSPACE
                 && loadWhichWorkspace === AppSettingsModel.LOAD_DEFAULT_WORKSPACE
         if (resetModuleNumbering)
@@ -375,6 +378,7 @@ Dialog {
             onClicked: dialog.cancel()
         }
         Button {
+            id: saveButton
             objectName: "settingsSave"
             text: qsTr("Save")
             highlighted: true

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
+import com.vyra.zvkui 1.0
 import "../dialogs"
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
@@ -14,6 +15,14 @@ ScrollView {
     readonly property var updates: dialog && dialog.backend ? dialog.backend.appUpdateModel : null
     clip: true
 
+    // A chosen file that exists is replaced (the dialog asked); the user reads what became of it.
+    function saveLog(url) {
+        var path = DialogPaths.localPath(url.toString())
+        logSaveOutcome.failed = !settings.saveLog(url.toString())
+        logSaveOutcome.text = logSaveOutcome.failed ? qsTr("The log could not be saved as %1.").arg(path)
+                                                    : qsTr("The log was saved as %1.").arg(path)
+    }
+
     ColumnLayout {
         spacing: 6
         CheckBox {
@@ -25,7 +34,25 @@ ScrollView {
             Button { text: qsTr("Clear Log"); onClicked: page.settings.clearLog() }
             Button { text: qsTr("Open Log"); onClicked: page.settings.showLog() }
             Button { text: qsTr("Open Log Folder"); onClicked: page.settings.showLogFolder() }
-            Button { objectName: "saveLogButton"; text: qsTr("Save Log As"); onClicked: QuickDialogs.show(saveLogDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+            Button {
+                objectName: "saveLogButton"
+                text: qsTr("Save Log As")
+                onClicked: {
+                    // Where the program's file dialogs start: the folder used last.
+                    var window = typeof app !== "undefined" ? app : null
+                    if (window && window.lastDirectoryOpened.toString().length > 0)
+                        saveLogDialog.currentFolder = window.lastDirectoryOpened
+                    QuickDialogs.show(saveLogDialog, "FileDialog", window)
+                }
+            }
+        }
+        Label {
+            id: logSaveOutcome
+            objectName: "logSaveOutcome"
+            property bool failed: false
+            visible: text.length > 0
+            textFormat: Text.PlainText
+            color: failed ? "#ff6666" : "#e2e2e2"
         }
         RowLayout {
             visible: page.settings !== null && page.settings.isWindows
@@ -126,7 +153,7 @@ ScrollView {
         title: qsTr("Save Log As")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("Log Files") + " (*.log)"]
-        onAccepted: page.settings.saveLog(selectedFile.toString())
+        onAccepted: page.saveLog(selectedFile)
     }
     Dialogs.FileDialog {
         id: tagsDialog

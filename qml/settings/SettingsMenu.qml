@@ -9,6 +9,7 @@ Popup {
     property var backend: null
     signal applicationSettingsRequested()
     signal checkForUpdatesRequested()
+    signal gatherInformationRequested()
     padding: 6
 
     ColumnLayout {
@@ -20,9 +21,10 @@ Popup {
             onClicked: { menu.close(); menu.applicationSettingsRequested() }
         }
         ItemDelegate {
+            objectName: "gatherInformationEntry"
             Layout.fillWidth: true
             text: qsTr("Gather Information")
-            onClicked: { menu.close(); menu.window.notAvailableYet(qsTr("Gather Information")) }
+            onClicked: { menu.close(); menu.gatherInformationRequested() }
         }
         ItemDelegate {
             objectName: "checkForUpdatesEntry"

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "../dialogs"
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // "Additional Spectral Responses": filters, mirrors or a custom atmosphere multiplied into
 // the response, one row each, drawn while enabled.
@@ -11,7 +12,9 @@ Item {
     id: step
     property var calibration: null
     property var graph: null
+    // The refusal of the last file added, "" after a success; the "Error" dialog shows it.
     property string message: ""
+    readonly property alias errorDialog: errorDialog
     readonly property bool anyLoaded: {
         if (!calibration)
             return false
@@ -40,10 +43,9 @@ Item {
             view.items.at(n).color = palette.getByWrappingIndex(n)
     }
     function addFile(url) {
-        if (!calibration.addAdditionalResponse(url, true))
-            message = qsTr("File not opened. It was empty or malformed.")
-        else
-            message = ""
+        message = calibration.addAdditionalResponse(url, true) ? "" : qsTr("File not opened. It was empty or malformed.")
+        if (message.length > 0)
+            errorDialog.show(message)
         rebuildGraph()
     }
 
@@ -54,7 +56,7 @@ Item {
         anchors.fill: parent
         Label { text: qsTr("Spectral Response Files"); font.bold: true }
         RowLayout {
-            Button { text: qsTr("Add File"); onClicked: QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+            Button { objectName: "addResponseFileButton"; text: qsTr("Add File"); onClicked: CalibrationDialogs.show(fileDialog, typeof app !== "undefined" ? app : null) }
             Button {
                 text: qsTr("Remove All Files")
                 onClicked: {
@@ -62,7 +64,6 @@ Item {
                     step.rebuildGraph()
                 }
             }
-            Label { objectName: "messageLabel"; text: step.message; color: "#ff6a00" }
         }
         Repeater {
             model: step.calibration ? step.calibration.additionalResponses : null
@@ -106,6 +107,13 @@ Item {
                 message: qsTr("No file(s) loaded")
             }
         }
+    }
+
+    MessageDialog {
+        id: errorDialog
+        objectName: "additionalResponseError"
+        parent: Overlay.overlay
+        title: qsTr("Error")
     }
 
     Dialogs.FileDialog {

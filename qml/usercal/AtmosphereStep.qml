@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // "Atmospheric Compensation": the MODTRAN file and which of its curves take part.
 Item {
@@ -51,7 +51,7 @@ Item {
         RowLayout {
             Label { text: qsTr("File:") }
             Label { text: step.fileNamed ? step.calibration.modtranUrl.split("/").pop() : "" }
-            Button { text: qsTr("Load File"); onClicked: QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+            Button { text: qsTr("Load File"); onClicked: CalibrationDialogs.show(fileDialog, typeof app !== "undefined" ? app : null) }
             Button {
                 text: qsTr("Unload File")
                 enabled: step.status !== 1

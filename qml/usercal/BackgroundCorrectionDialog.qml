@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // "Calculate Background Correction": edits a page's correction model and applies it, which
 // sets the page's background value and its coefficient C0.
@@ -125,7 +125,7 @@ Dialog {
             Button {
                 visible: dialog.reference === 1
                 text: "..."
-                onClicked: QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null)
+                onClicked: CalibrationDialogs.show(fileDialog, typeof app !== "undefined" ? app : null)
             }
             Label { text: qsTr("Average Counts:"); visible: dialog.usesCounts }
             CalibrationNumberField {
@@ -205,6 +205,7 @@ Dialog {
         id: fileDialog
         title: qsTr("Open Background Correction File")
         fileMode: Dialogs.FileDialog.OpenFile
+        nameFilters: CalibrationDialogs.recordingFilters()
         onAccepted: {
             if (!dialog.correction)
                 return

@@ -5,14 +5,13 @@ import QtQuick.Layouts
 import com.vyra.zvkir 1.0
 import "../controls"
 import "../controls/Icons.js" as Icons
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // "Apply Calibration To Imagery Files": the queue of files that receive the calibration,
 // their statuses and the run's progress. While a run goes on only Stop is offered.
 Dialog {
     id: dialog
     property var batch: null
-    property url lastFolder
     readonly property bool applying: batch ? batch.applying : false
     readonly property int queueSize: batch ? batch.entries.size : 0
     readonly property color accentRed: "#ff0000"
@@ -22,13 +21,7 @@ Dialog {
         var s = String(file)
         return s.indexOf("file://") === 0 ? decodeURIComponent(s.substring(7)) : s
     }
-    function parentFolder(url) {
-        var s = url.toString()
-        return s.substring(0, s.lastIndexOf("/"))
-    }
     function queueFiles(urls) {
-        if (urls.length > 0)
-            lastFolder = parentFolder(urls[0])
         var list = []
         for (var i = 0; i < urls.length; ++i)
             list.push(urls[i].toString())
@@ -51,7 +44,7 @@ Dialog {
                 objectName: "addFilesButton"
                 glyph: Icons.plus
                 enabled: !dialog.applying
-                onClicked: QuickDialogs.show(filesDialog, "FileDialog", typeof app !== "undefined" ? app : null)
+                onClicked: CalibrationDialogs.show(filesDialog, typeof app !== "undefined" ? app : null)
             }
             IconButton {
                 objectName: "emptyQueueButton"
@@ -152,8 +145,7 @@ Dialog {
         id: filesDialog
         title: qsTr("Select Files To Receive Calibration")
         fileMode: Dialogs.FileDialog.OpenFiles
-        nameFilters: [qsTr("Imagery Files") + " (*.sfmov *.sfimg *.ats *.seq)", qsTr("All Files") + " (*)"]
-        currentFolder: dialog.lastFolder
+        nameFilters: [CalibrationDialogs.imageryFiles(), CalibrationDialogs.allFiles()]
         onAccepted: dialog.queueFiles(selectedFiles)
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // The export choices of a calibration graph: its data as CSV, or the graph area as a PNG
 // image. `grabTarget` is the item whose picture is saved.
@@ -25,26 +25,27 @@ Menu {
     }
 
     MenuItem {
+        objectName: "exportCsvEntry"
         text: qsTr("Export measurements to CSV")
-        onTriggered: QuickDialogs.show(csvDialog, "FileDialog", typeof app !== "undefined" ? app : null)
+        onTriggered: CalibrationDialogs.show(csvDialog, typeof app !== "undefined" ? app : null)
     }
     MenuItem {
         text: qsTr("Export image to PNG")
-        onTriggered: QuickDialogs.show(pngDialog, "FileDialog", typeof app !== "undefined" ? app : null)
+        onTriggered: CalibrationDialogs.show(pngDialog, typeof app !== "undefined" ? app : null)
     }
 
     Dialogs.FileDialog {
         id: csvDialog
         title: qsTr("Export to CSV File")
         fileMode: Dialogs.FileDialog.SaveFile
-        nameFilters: [qsTr("CSV files") + " (*.csv)"]
+        nameFilters: [CalibrationDialogs.csvFiles()]
         onAccepted: popup.exportCsv(selectedFile)
     }
     Dialogs.FileDialog {
         id: pngDialog
         title: qsTr("Export to PNG File")
         fileMode: Dialogs.FileDialog.SaveFile
-        nameFilters: [qsTr("PNG files") + " (*.png)"]
+        nameFilters: [CalibrationDialogs.pngFiles()]
         onAccepted: popup.exportPng(selectedFile)
     }
 }

@@ -171,8 +171,11 @@ Dialog {
                         visible: line.item.enabled && dialog.ucModel !== null && dialog.ucModel.dataIsBeingGrabbedForARow
                         text: "\uf0e7"
                         font.family: "FontAwesome"
+                        objectName: "realtimeBolt"
                         color: "yellow"
                         ToolTip.text: qsTr("Counts are updated in real-time from the ROI")
+                        ToolTip.visible: boltHover.hovered
+                        HoverHandler { id: boltHover }
                     }
                 }
             }
@@ -244,6 +247,7 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
         Button {
+            objectName: "cancelPointButton"
             text: qsTr("Cancel")
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }

@@ -83,6 +83,7 @@ Item {
                 Component.onCompleted: if (count > 0) currentIndex = 0
             }
             IconButton {
+                objectName: "addGraphButton"
                 glyph: Icons.plus
                 toolTipText: qsTr("Add Graph")
                 onClicked: {
@@ -111,6 +112,7 @@ Item {
             }
             IconButton {
                 id: exportGraphButton
+                objectName: "exportGraphButton"
                 glyph: "\uf1c3"
                 toolTipText: qsTr("Export Graph")
                 enabled: page.selectedGraph !== null
@@ -281,6 +283,9 @@ Item {
 
     CalibrationGraphDialog {
         id: graphDialog
+        objectName: "graphDialog"
+        width: Math.max(800, page.userCalConfigItem ? page.userCalConfigItem.dialogWidth : implicitWidth)
+        height: Math.max(400, page.userCalConfigItem ? page.userCalConfigItem.dialogHeight : implicitHeight)
         // The graph's row when editing, -1 when adding.
         property int editedIndex: -1
         onAccepted: {

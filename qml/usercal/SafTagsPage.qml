@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // "SAF Tags": the switchable tags of the calibration and its tag tables, with import and
 // export of SAF header files.
@@ -12,9 +12,8 @@ Item {
     property var ucModel: null
     readonly property var lookup: ucModel ? ucModel.safTagsLookupListModel : null
     readonly property color accentRed: "#ff0000"
-    // The last choice of the import popup and the folder of the last file dialog.
+    // The last choice of the import popup.
     property bool clearTagsBeforeImport: true
-    property url lastFolder
     readonly property alias tagDialog: tagDialog
     readonly property alias fovDialog: fovDialog
 
@@ -63,10 +62,6 @@ Item {
         calculator.copyOriginalValues()
         fovDialog.open()
     }
-    function parentFolder(url) {
-        var s = url.toString()
-        return s.substring(0, s.lastIndexOf("/"))
-    }
 
     Timer { id: messageTimer; onTriggered: messageLabel.text = "" }
 
@@ -87,18 +82,18 @@ Item {
                             id: importMenu
                             MenuItem {
                                 text: qsTr("Clear Tags Before Importing")
-                                onTriggered: { page.clearTagsBeforeImport = true; QuickDialogs.show(importDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+                                onTriggered: { page.clearTagsBeforeImport = true; CalibrationDialogs.show(importDialog, typeof app !== "undefined" ? app : null) }
                             }
                             MenuItem {
                                 text: qsTr("Append and Overwrite Matching Tags")
-                                onTriggered: { page.clearTagsBeforeImport = false; QuickDialogs.show(importDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+                                onTriggered: { page.clearTagsBeforeImport = false; CalibrationDialogs.show(importDialog, typeof app !== "undefined" ? app : null) }
                             }
                         }
                     }
                     Button {
                         objectName: "exportButton"
                         text: qsTr("Export")
-                        onClicked: QuickDialogs.show(exportDialog, "FileDialog", typeof app !== "undefined" ? app : null)
+                        onClicked: CalibrationDialogs.show(exportDialog, typeof app !== "undefined" ? app : null)
                     }
                     Button {
                         objectName: "removeAllButton"
@@ -267,23 +262,15 @@ Item {
         id: importDialog
         title: qsTr("Import SAF File")
         fileMode: Dialogs.FileDialog.OpenFile
-        nameFilters: [qsTr("Include Files") + " (*.inc)", qsTr("All Files") + " (*)"]
-        currentFolder: page.lastFolder
-        onAccepted: {
-            page.lastFolder = page.parentFolder(selectedFile)
-            page.importFile(selectedFile)
-        }
+        nameFilters: [CalibrationDialogs.includeFiles(), CalibrationDialogs.allFiles()]
+        onAccepted: page.importFile(selectedFile)
     }
     Dialogs.FileDialog {
         id: exportDialog
         title: qsTr("Export SAF File")
         fileMode: Dialogs.FileDialog.SaveFile
-        nameFilters: [qsTr("Include Files") + " (*.inc)", qsTr("All Files") + " (*)"]
-        currentFolder: page.lastFolder
-        onAccepted: {
-            page.lastFolder = page.parentFolder(selectedFile)
-            page.exportFile(selectedFile)
-        }
+        nameFilters: [CalibrationDialogs.includeFiles(), CalibrationDialogs.allFiles()]
+        onAccepted: page.exportFile(selectedFile)
     }
     Dialog {
         id: confirmDialog

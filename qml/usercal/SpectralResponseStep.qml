@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // "Camera Spectral Response": the tophat band or a response file, with the response drawn.
 Item {
@@ -85,7 +85,7 @@ Item {
         }
         RowLayout {
             visible: step.usesFile
-            Button { text: qsTr("Load File"); onClicked: QuickDialogs.show(fileDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+            Button { text: qsTr("Load File"); onClicked: CalibrationDialogs.show(fileDialog, typeof app !== "undefined" ? app : null) }
             Button {
                 objectName: "unloadButton"
                 text: qsTr("Unload File")

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // The user calibration under edit: the page tabs at the left, the chosen page, and its
 // tutorial at the right. Holds the calibration model and the helpers its pages share.
@@ -14,7 +14,6 @@ Item {
     property int designedWidth: 1100
     property int designedHeight: 700
     property bool showTutorialPane: true
-    property url lastFolder
     readonly property var model: calModel
     property int selectedIndex: 0
     readonly property alias editNumPresetsDialog: numPresetsDialog
@@ -34,6 +33,10 @@ Item {
     readonly property color accentBlue: "#18aae2"
     readonly property color accentRed: "#ff0000"
     readonly property color accentGreen: "#00ff00"
+    // The size of the dialogs the pages open: the window less 40 pixels each way, at most
+    // 1400 by 900 (they centre themselves over the window).
+    readonly property int dialogWidth: Math.min(designedWidth - 40, 1400)
+    readonly property int dialogHeight: Math.min(designedHeight - 40, 900)
 
     UserCalibrationModel { id: calModel }
 
@@ -97,10 +100,6 @@ Item {
     function documentModelUnit() { return documentModel ? documentModel.unit : -1 }
     function setDocumentModelUnitToCounts() { if (documentModel) documentModel.unit = 0 }
     function realtimeExists() { return documentModel !== null && documentModel.isLive && documentModel.realtime !== null }
-    function parentFolder(url) {
-        var s = url.toString()
-        return s.substring(0, s.lastIndexOf("/"))
-    }
     function presetsText() {
         var n = calModel.numPages
         return n === 0 ? qsTr("No Calibration") : n === 1 ? qsTr("1 Preset") : qsTr("%1 Presets").arg(n)
@@ -263,12 +262,12 @@ Item {
                             }
                             Button {
                                 text: qsTr("Load")
-                                onClicked: { nucLoadDialog.slot = nucLine.item; QuickDialogs.show(nucLoadDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+                                onClicked: { nucLoadDialog.slot = nucLine.item; CalibrationDialogs.show(nucLoadDialog, typeof app !== "undefined" ? app : null) }
                             }
                             Button {
                                 text: qsTr("Export")
                                 enabled: nucLine.item.loaded
-                                onClicked: { nucExportDialog.slot = nucLine.item; QuickDialogs.show(nucExportDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+                                onClicked: { nucExportDialog.slot = nucLine.item; CalibrationDialogs.show(nucExportDialog, typeof app !== "undefined" ? app : null) }
                             }
                             Button {
                                 text: qsTr("Unload")
@@ -381,10 +380,8 @@ Item {
         property var slot: null
         title: qsTr("Load NUC File")
         fileMode: Dialogs.FileDialog.OpenFile
-        nameFilters: [qsTr("NUC Files") + " (*.xnuc *.sco *.scg *.sbp)", qsTr("All Files") + " (*)"]
-        currentFolder: configItem.lastFolder
+        nameFilters: [CalibrationDialogs.nucFiles(), CalibrationDialogs.allFiles()]
         onAccepted: {
-            configItem.lastFolder = configItem.parentFolder(selectedFile)
             configItem.reportResult(slot.load(selectedFile.toString()), qsTr("Load successful"), qsTr("Load failed"))
         }
     }
@@ -393,8 +390,7 @@ Item {
         property var slot: null
         title: qsTr("Export NUC File")
         fileMode: Dialogs.FileDialog.SaveFile
-        nameFilters: [qsTr("NUC Files") + " (*.xnuc *.sco *.scg *.sbp)", qsTr("All Files") + " (*)"]
-        currentFolder: configItem.lastFolder
+        nameFilters: [CalibrationDialogs.nucFiles(), CalibrationDialogs.allFiles()]
         onAccepted: configItem.reportResult(slot.saveAs(selectedFile.toString()), qsTr("Export successful"), qsTr("Export failed"))
     }
 
@@ -491,6 +487,5 @@ Item {
         id: batchDialog
         objectName: "batchApplyDialog"
         batch: calModel.batchApply
-        lastFolder: configItem.lastFolder
     }
 }

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // The "Coefficients" step of the calibration window: for the chosen preset, the counts to
 // radiance fit with its override and background correction, the lookup table, the check
@@ -238,7 +238,7 @@ Item {
                         Button {
                             text: qsTr("Load")
                             visible: root.page ? root.page.backgroundType === 3 : false
-                            onClicked: QuickDialogs.show(backgroundFileDialog, "FileDialog", typeof app !== "undefined" ? app : null)
+                            onClicked: CalibrationDialogs.show(backgroundFileDialog, typeof app !== "undefined" ? app : null)
                         }
                         Button {
                             text: qsTr("Unload")
@@ -392,6 +392,7 @@ Item {
         id: backgroundFileDialog
         title: qsTr("Open Background Correction File")
         fileMode: Dialogs.FileDialog.OpenFile
+        nameFilters: CalibrationDialogs.recordingFilters()
         onAccepted: root.loadBackground(selectedFile.toString())
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
-import "../dialogs/QuickDialogs.js" as QuickDialogs
+import "CalibrationDialogs.js" as CalibrationDialogs
 
 // The user calibration window of an imagery view: file menus, clear, the tutorial switch,
 // the configuration item, and Apply, Save and Cancel. Shown while the view's
@@ -15,7 +15,6 @@ ApplicationWindow {
     property var backend: null
     readonly property var windowModel: imageryViewModuleModel ? imageryViewModuleModel.userCalibrationWindowModel : null
     property bool userCancelOrSave: false
-    property url lastFolder
     readonly property var userCalConfigItem: configLoader.status === Loader.Ready ? configLoader.item : null
     readonly property var model: userCalConfigItem ? userCalConfigItem.model : null
     readonly property alias closeQuestion: saveChangesDialog
@@ -76,10 +75,6 @@ ApplicationWindow {
         userCancelOrSave = true
         close()
     }
-    function parentFolder(url) {
-        var s = url.toString()
-        return s.substring(0, s.lastIndexOf("/"))
-    }
     function requestApply() {
         if (model.atLeastOneRowExistsAndAllHavePoints())
             applyNow()
@@ -118,8 +113,8 @@ ApplicationWindow {
                 onClicked: importMenu.open()
                 Menu {
                     id: importMenu
-                    MenuItem { text: qsTr("Import Calibration"); onTriggered: QuickDialogs.show(loadCalDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
-                    MenuItem { text: qsTr("Import Calibration Pack"); onTriggered: QuickDialogs.show(loadPackDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+                    MenuItem { text: qsTr("Import Calibration"); onTriggered: CalibrationDialogs.show(loadCalDialog, typeof app !== "undefined" ? app : null) }
+                    MenuItem { text: qsTr("Import Calibration Pack"); onTriggered: CalibrationDialogs.show(loadPackDialog, typeof app !== "undefined" ? app : null) }
                 }
             }
             ToolButton {
@@ -131,8 +126,8 @@ ApplicationWindow {
                 onClicked: exportMenu.open()
                 Menu {
                     id: exportMenu
-                    MenuItem { text: qsTr("Export As Calibration File"); onTriggered: QuickDialogs.show(saveCalDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
-                    MenuItem { text: qsTr("Export As Template File (No Calibration Points)"); onTriggered: QuickDialogs.show(templateDialog, "FileDialog", typeof app !== "undefined" ? app : null) }
+                    MenuItem { text: qsTr("Export As Calibration File"); onTriggered: CalibrationDialogs.show(saveCalDialog, typeof app !== "undefined" ? app : null) }
+                    MenuItem { text: qsTr("Export As Template File (No Calibration Points)"); onTriggered: CalibrationDialogs.show(templateDialog, typeof app !== "undefined" ? app : null) }
                 }
             }
             ToolButton {
@@ -267,38 +262,28 @@ ApplicationWindow {
         id: loadCalDialog
         title: qsTr("Load Calibration File")
         fileMode: Dialogs.FileDialog.OpenFile
-        nameFilters: [qsTr("Calibration Files") + " (*.cal)", qsTr("All Files") + " (*)"]
-        currentFolder: window.lastFolder
-        onAccepted: {
-            window.lastFolder = window.parentFolder(selectedFile)
-            window.load(selectedFile)
-        }
+        nameFilters: [CalibrationDialogs.calibrationFiles(), CalibrationDialogs.allFiles()]
+        onAccepted: window.load(selectedFile)
     }
     Dialogs.FileDialog {
         id: loadPackDialog
         title: qsTr("Load Calibration Pack File")
         fileMode: Dialogs.FileDialog.OpenFile
-        nameFilters: [qsTr("Calibration Pack Files") + " (*.xcalpk)", qsTr("All Files") + " (*)"]
-        currentFolder: window.lastFolder
-        onAccepted: {
-            window.lastFolder = window.parentFolder(selectedFile)
-            window.load(selectedFile)
-        }
+        nameFilters: [qsTr("Calibration Pack Files") + " (*.xcalpk)", CalibrationDialogs.allFiles()]
+        onAccepted: window.load(selectedFile)
     }
     Dialogs.FileDialog {
         id: saveCalDialog
         title: qsTr("Save As Calibration File")
         fileMode: Dialogs.FileDialog.SaveFile
-        nameFilters: [qsTr("Calibration Files") + " (*.cal)", qsTr("All Files") + " (*)"]
-        currentFolder: window.lastFolder
+        nameFilters: [CalibrationDialogs.calibrationFiles(), CalibrationDialogs.allFiles()]
         onAccepted: window.save(selectedFile)
     }
     Dialogs.FileDialog {
         id: templateDialog
         title: qsTr("Export As Calibration Template File")
         fileMode: Dialogs.FileDialog.SaveFile
-        nameFilters: [qsTr("Calibration Files") + " (*.cal)", qsTr("All Files") + " (*)"]
-        currentFolder: window.lastFolder
+        nameFilters: [CalibrationDialogs.calibrationFiles(), CalibrationDialogs.allFiles()]
         onAccepted: window.userCalConfigItem.exportTemplate(selectedFile)
     }
 }

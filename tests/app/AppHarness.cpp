@@ -590,7 +590,7 @@ int main(int argc, char** argv)
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
-        mode == "roikeys";
+        mode == "roikeys" || mode == "menus";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
                 && argc > 4
@@ -712,6 +712,8 @@ int main(int argc, char** argv)
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "playtime" || mode == "playtime-year")
                 drivePlayTime(window, backend, sample, mode == "playtime-year", folder);
+            else if (mode == "menus")
+                driveMenus(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "settingspages")

@@ -129,6 +129,11 @@ QString prepareYearEndRecording(const QString& home);
 void drivePlayTime(QQuickWindow* window, Backend* backend, const QString& recording, bool yearEnd,
     const QString& folder);
 
+/// Gather Information saved and read back by `script`, Application Settings saved with one
+/// click, Escape on the plot menus and the main menu, Return in Add Filter.
+void driveMenus(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
+    const QString& folder);
+
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.
 void driveWorkspaceSave(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);

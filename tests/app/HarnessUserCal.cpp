@@ -2,7 +2,10 @@
 // presets, each with its own correction record), its user calibration window opened from the
 // imagery view's correction and calibration popup and shown on "Calibration Points" with two
 // rows and a graph; then the bad-pixel picker's edit bar over the two presets, with a pixel
-// bad in both (blue) and one bad in one (orange).
+// bad in both (blue) and one bad in one (orange). On the way: the graph dialog's size and
+// the CSV export's filter, the real-time bolt's tooltip in the point dialog, and an empty
+// response file refused with the "Error" dialog, its file dialog starting in the
+// application's last folder.
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -21,8 +24,13 @@
 #include "zvk/reduce/SourceInfoReduceObject.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 
 #include <mutex>
 
@@ -80,6 +88,109 @@ void addRow(UserCalibrationModel* model, double temperature, double counts)
     delete row;
 }
 
+// The visible item named or labelled `name` in the calibration window, waited for.
+QQuickItem* shownIn(QQuickWindow* window, const QString& name)
+{
+    QQuickItem* item = nullptr;
+    waitUntil([&] { return (item = visibleItem(rootItem(window), name)) != nullptr; }, 5000);
+    // Popups and dialogs fade in.
+    settle(300);
+    return item;
+}
+
+// "Add Graph": the window less 40 pixels each way (at most 1400 by 900), centred; then
+// "Export Graph" offers the CSV filter the window's dialogs share.
+void checkGraphDialogs(QQuickWindow* calWindow)
+{
+    check(clickItem(calWindow, shownIn(calWindow, QStringLiteral("addGraphButton"))), "Add Graph is clicked");
+    QObject* graphDialog = calWindow->findChild<QObject*>(QStringLiteral("graphDialog"));
+    check(graphDialog && waitUntil([&] { return graphDialog->property("opened").toBool(); }, 5000),
+        "the graph dialog opens");
+    if (graphDialog) {
+        const int width = graphDialog->property("width").toInt();
+        const int height = graphDialog->property("height").toInt();
+        check(width == qMin(calWindow->width() - 40, 1400) && height == qMin(calWindow->height() - 40, 900),
+            QString("it is the window less 40 pixels: %1 x %2 in %3 x %4")
+                .arg(width).arg(height).arg(calWindow->width()).arg(calWindow->height()));
+        const QPointF centre(graphDialog->property("x").toReal() + width / 2.0,
+            graphDialog->property("y").toReal() + height / 2.0);
+        check(qAbs(centre.x() - calWindow->width() / 2.0) <= 1 && qAbs(centre.y() - calWindow->height() / 2.0) <= 1,
+            "and centred");
+        QMetaObject::invokeMethod(graphDialog, "reject");
+        waitUntil([&] { return !graphDialog->property("visible").toBool(); }, 3000);
+    }
+    check(clickItem(calWindow, shownIn(calWindow, QStringLiteral("exportGraphButton"))), "Export Graph is clicked");
+    check(clickItem(calWindow, shownIn(calWindow, QStringLiteral("exportCsvEntry"))), "it offers the CSV export");
+    QObject* dialog = nullptr;
+    check(waitUntil([&] { return (dialog = shownQuickDialog(calWindow)) != nullptr; }, 10000), "its file dialog shows");
+    if (!dialog)
+        return;
+    const QStringList filters = dialog->property("nameFilters").toStringList();
+    check(filters == QStringList{QStringLiteral("CSV Files (*.csv)")}, "with the CSV filter: " + filters.join(" | "));
+    QMetaObject::invokeMethod(dialog, "reject");
+    waitUntil([&] { return shownQuickDialog(calWindow) == nullptr; }, 5000);
+}
+
+// "Add Point" on the live camera: the grab runs, and the bolt beside the counts tells why
+// on hover.
+void checkRealtimeBolt(QQuickWindow* calWindow, const QString& folder)
+{
+    check(clickItem(calWindow, shownIn(calWindow, QStringLiteral("addPointButton"))), "Add Point is clicked");
+    QQuickItem* bolt = shownIn(calWindow, QStringLiteral("realtimeBolt"));
+    check(bolt != nullptr, "the point dialog shows the real-time bolt of the grabbing camera");
+    const QString tip = QStringLiteral("Counts are updated in real-time from the ROI");
+    check(visibleItem(rootItem(calWindow), tip) == nullptr, "its tooltip waits for the pointer");
+    if (bolt)
+        QTest::mouseMove(calWindow, sceneRect(bolt).center().toPoint());
+    check(waitUntil([&] { return visibleItem(rootItem(calWindow), tip) != nullptr; }, 5000),
+        "hovering the bolt shows \"" + tip + "\"");
+    calWindow->grabWindow().save(folder + QStringLiteral("/usercal_bolt.png"));
+    check(clickItem(calWindow, visibleItem(rootItem(calWindow), QStringLiteral("cancelPointButton"))),
+        "the point dialog is cancelled");
+    check(waitUntil([&] { return visibleItem(rootItem(calWindow), QStringLiteral("realtimeBolt")) == nullptr; }, 5000),
+        "and closes");
+}
+
+// "Additional Spectral Responses": an empty file chosen in "Open Response File", which
+// starts in the application's last folder, is refused in a message dialog titled "Error".
+void checkResponseError(QQuickWindow* window, QQuickWindow* calWindow, QObject* configItem, UserCalibrationModel* model,
+    const QString& folder)
+{
+    QTemporaryDir responses;
+    const QString start = QDir::cleanPath(responses.path());
+    const QString empty = start + QStringLiteral("/empty.txt");
+    QFile(empty).open(QIODevice::WriteOnly);
+    // As an earlier dialog of the main window leaves it.
+    window->setProperty("lastDirectoryOpened", QUrl::fromLocalFile(start));
+    configItem->setProperty("selectedIndex", 3);
+    check(clickItem(calWindow, shownIn(calWindow, QStringLiteral("addResponseFileButton"))), "Add File is clicked");
+    QObject* dialog = nullptr;
+    check(waitUntil([&] { return (dialog = shownQuickDialog(calWindow)) != nullptr; }, 10000), "its file dialog shows");
+    if (!dialog)
+        return;
+    check(dialog->property("currentFolder").toUrl() == QUrl::fromLocalFile(start),
+        "in the application's last folder: " + dialog->property("currentFolder").toUrl().toString());
+    QQuickItem* entry = nullptr;
+    waitUntil([&] {
+        entry = findItem(calWindow->contentItem(), [&](QQuickItem* item) {
+            return item->inherits("QQuickFileDialogDelegate") && item->property("file").toUrl() == QUrl::fromLocalFile(empty);
+        });
+        return entry != nullptr;
+    }, 5000);
+    settle(200);
+    check(clickItem(calWindow, entry), "it lists the empty file, which is clicked");
+    auto* footer = dialog->property("footer").value<QQuickItem*>();
+    check(clickItem(calWindow, visibleItem(footer, QStringLiteral("Open"))), "Open is clicked");
+    QQuickItem* message = shownIn(calWindow, QStringLiteral("File not opened. It was empty or malformed."));
+    QObject* error = calWindow->findChild<QObject*>(QStringLiteral("additionalResponseError"));
+    check(message && error && error->property("opened").toBool() && error->property("title").toString() == QStringLiteral("Error"),
+        "the refusal opens the \"Error\" dialog");
+    check(model->additionalResponses()->size() == 0, "nothing is added");
+    calWindow->grabWindow().save(folder + QStringLiteral("/usercal_error.png"));
+    QMetaObject::invokeMethod(error, "accept");
+    waitUntil([&] { return !error->property("visible").toBool(); }, 3000);
+}
+
 void checkCalibrationWindow(QQuickWindow* window, ImageryViewModule* module, QQuickItem* moduleView,
     const QString& folder)
 {
@@ -131,6 +242,9 @@ void checkCalibrationWindow(QQuickWindow* window, ImageryViewModule* module, QQu
     check(graph && graph->isVisible(), "the page shows a graph");
     settle(500);
     calWindow->grabWindow().save(folder + "/usercal_points.png");
+    checkGraphDialogs(calWindow);
+    checkRealtimeBolt(calWindow, folder);
+    checkResponseError(window, calWindow, configItem, model, folder);
     // Cancel clears the calibration and closes.
     check(clickItem(calWindow, findNamed(rootItem(calWindow), QStringLiteral("cancelButton"))),
         "Cancel is clicked");

@@ -128,7 +128,7 @@ TEST_F(UserCalibrationResponsesTest, TophatSettersRefuseEmptyBandsAndFileRespons
     EXPECT_DOUBLE_EQ(m_model.tophatIncrement(), 0.001);
 }
 
-TEST_F(UserCalibrationResponsesTest, AtmosphereSwitchesOnlyWithAFileAndUnloadingIsNoFailure)
+TEST_F(UserCalibrationResponsesTest, AtmosphereSwitchesOnlyWithAFileAndUnloadingReportsNotFound)
 {
     EXPECT_TRUE(m_model.modtranUseTotalTrans());
     EXPECT_TRUE(m_model.modtranUsePathThermal());
@@ -156,11 +156,13 @@ TEST_F(UserCalibrationResponsesTest, AtmosphereSwitchesOnlyWithAFileAndUnloading
     EXPECT_EQ(urlSpy.count(), 0);
     m_model.setModtranUrl(QString());
     EXPECT_EQ(urlSpy.count(), 1);
-    EXPECT_EQ(failedSpy.count(), 1);
+    EXPECT_EQ(m_model.modtranStatus(), Model::NotFound);
+    EXPECT_EQ(failedSpy.count(), 2) << "unloading leaves NotFound, told as a failed load";
     EXPECT_TRUE(m_model.modtranUrl().isEmpty());
+    EXPECT_EQ(m_model.modtranStatusString(), QStringLiteral("No file specified"));
 }
 
-TEST_F(UserCalibrationResponsesTest, AdditionalResponsesChangeTheRowsRadiances)
+TEST_F(UserCalibrationResponsesTest, AdditionalResponsesChangeTheRowsRadiancesAtTheNextUpdate)
 {
     std::unique_ptr<UserCalibrationRowModel> copy(m_model.createRow());
     copy->setTemperature(60.0);
@@ -179,13 +181,19 @@ TEST_F(UserCalibrationResponsesTest, AdditionalResponsesChangeTheRowsRadiances)
     EXPECT_EQ(filter->statString(), QStringLiteral("File OK"));
     EXPECT_NEAR(row->radiance(), 0.9 * before, 1e-6 * before);
 
-    // Switching it off brings the rows back at once.
+    // Switching it off refreshes the graphs (flag 8 only, no page refresh of 0x7F0) and
+    // marks the edit; the rows keep their radiances until the next UpdateResponse().
+    graphSpy.clear();
+    m_model.setDirty(false);
     filter->setEnabled(false);
+    EXPECT_FALSE(filter->enabled());
+    ASSERT_EQ(graphSpy.count(), 1);
+    EXPECT_EQ(graphSpy.at(0).at(0).toUInt(), 8u);
+    EXPECT_EQ(graphSpy.at(0).at(1).toInt(), -1);
+    EXPECT_TRUE(m_model.dirty());
+    EXPECT_NEAR(row->radiance(), 0.9 * before, 1e-6 * before);
+    m_model.UpdateResponse();
     EXPECT_NEAR(row->radiance(), before, 1e-9 * before);
-    bool sawFlag8 = false;
-    for (const auto& call : graphSpy)
-        sawFlag8 |= call.at(0).toUInt() == 8u;
-    EXPECT_TRUE(sawFlag8);
 
     m_model.setDirty(false);
     m_model.removeAllAdditionalResponses();
