@@ -107,6 +107,12 @@
 //                                         profile and temporal graphs after playing match a
 //                                         fresh paint of their curves
 //                                         (popups_*.png)
+//   velmora_app_harness wsorder <folder> <recording>
+//                                         ROIs drawn into the sample show in the header; a
+//                                         frame of two modules saved and opened three times
+//                                         in its saved order, the ROI selector holding the
+//                                         current ROIs only; the recording closed under the
+//                                         statistics module; no QML warning on the way
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -560,7 +566,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs";
+        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "wsorder";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
                 && argc > 4
@@ -575,7 +581,7 @@ int main(int argc, char** argv)
         const QString copy = home.filePath(mode == "calibrated" ? "calibrated-sample.ats" : "visible-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
-    if (mode == "workspace") {
+    if (mode == "workspace" || mode == "wsorder") {
         // The recording's ROIs and palette are kept in a package, whose settings stream
         // takes them whatever the recording's format.
         const QString package = home.filePath("sample.qzr");
@@ -615,7 +621,7 @@ int main(int argc, char** argv)
             old.write("stale marker\r\n");
         arguments.push_back(resetOption.data());
     }
-    if (mode == "popups")
+    if (mode == "popups" || mode == "functions" || mode == "alignment" || mode == "wsorder")
         collectQmlWarnings();
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
@@ -670,6 +676,8 @@ int main(int argc, char** argv)
                 driveWorkspaceReopen(window, backend, homePath, folder);
             else if (mode == "functions")
                 driveFunctions(window, backend, sample, tablesScript, folder);
+            else if (mode == "wsorder")
+                driveWorkspaceOrder(window, backend, homePath, folder);
             else if (mode == "dialogs")
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")
