@@ -621,7 +621,9 @@ int main(int argc, char** argv)
             old.write("stale marker\r\n");
         arguments.push_back(resetOption.data());
     }
-    if (mode == "popups" || mode == "functions" || mode == "alignment" || mode == "wsorder")
+    // These modes fail on any QML warning up to the program's end; popups checks its start.
+    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder";
+    if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
@@ -687,6 +689,8 @@ int main(int argc, char** argv)
         });
     });
     check(code == 0, "the event loop ended normally");
+    if (failOnQmlWarnings)
+        checkNoQmlWarnings("up to the program's end");
     if (mode == "workspace") {
         // The program starts again on the workspace it saved.
         const int again = QProcess::execute(QString::fromLocal8Bit(argv[0]), {"workspace-reopen", folder, homePath});
