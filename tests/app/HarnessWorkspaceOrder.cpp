@@ -207,27 +207,9 @@ void closeRecording(QQuickWindow* window, Backend* backend, DocumentModel* docum
     check(waitUntil([&] { return !recording; }, 10000), "the recording is closed");
 }
 
-} // namespace
-
-void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder)
+// Statistics of the line beside the image, then the functions module placed in its frame.
+void buildSavedFrame(QQuickWindow* window, Backend* backend, DocumentModel* document, RoiModel* line)
 {
-    DocumentModel* document = nullptr;
-    QQuickItem* moduleView = nullptr;
-    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
-    if (!painted)
-        return;
-    // Keys reach the file dialog's location field only in the active window.
-    window->requestActivate();
-    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
-    // Each new ROI sorts before the one drawn before it.
-    RoiModel* rect = drawRoi(window, backend, painted, document, "polygonFamilyButton", RoiImageView::ADD_RECT,
-        QPoint(200, 150), QPoint(300, 230));
-    checkHeaderShows(window, backend, rect);
-    RoiModel* line = drawRoi(window, backend, painted, document, "lineFamilyButton", RoiImageView::ADD_LINE,
-        QPoint(100, 300), QPoint(400, 320));
-    checkHeaderShows(window, backend, line);
-
-    // Statistics of the line beside the image, the functions module placed in its frame.
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::STATS, document, QString(), line, nullptr, false);
     check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a statistics module is offered");
     Module* stats = backend->newModuleWaitingToBeFramedByUser();
@@ -247,8 +229,11 @@ void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& 
     check(clickItem(window, place), "the functions module is placed in the statistics module's frame");
     check(waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000), "the placement ends");
     checkFrameAsSaved(backend, "before saving");
+}
 
-    // The function dialog opened and cancelled; its variables tree lists the ROIs.
+// The selected functions module's dialog opened with its variables tree, and cancelled.
+void openAndCancelFunctionDialog(QQuickWindow* window, Backend* backend)
+{
     Frame* frame = statisticsFrame(backend);
     Module* functions = frame ? frame->selectedModule() : nullptr;
     QQuickItem* functionsView = nullptr;
@@ -260,38 +245,21 @@ void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& 
     QQuickItem* footer = dialog ? dialog->property("footer").value<QQuickItem*>() : nullptr;
     check(clickItem(window, findNamed(footer, "cancelFunctionButton")), "Cancel is pressed");
     check(dialog && waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
-    // Drawn after the dialog has closed, the ellipse changes the variables its tree lists.
-    RoiModel* ellipse = drawRoi(window, backend, painted, document, "roundFamilyButton", RoiImageView::ADD_ELLIPSE,
-        QPoint(350, 100), QPoint(450, 180));
-    checkHeaderShows(window, backend, ellipse);
-    const int roiCount = document->rois()->count();
+}
 
-    const QString files = home + QStringLiteral("/order files");
-    QDir().mkpath(files);
-    check(workspaceThroughMenu(window, QStringLiteral("saveWorkspaceAsEntry"), true, QStringLiteral("order.qzrwsp"), files),
-        "\"Save Workspace As...\" saves order.qzrwsp");
-    const QString saved = files + QStringLiteral("/order.qzrwsp");
-    check(waitUntil([&] { return QFileInfo(saved).size() > 0; }, 10000), "the workspace file is written");
-    const QString savedFrames = framesByXmllint(saved);
-    check(savedFrames.contains(QStringLiteral(
-              "selectedmoduleindex=\"1\" <name>Statistics 1</name> <name>Measurement Functions 1</name>")),
-        "xmllint reads the frame as saved: " + savedFrames);
+// Saved through "Save Workspace As..." into `files` as `name`: what xmllint reads of its frames.
+QString saveThroughMenu(QQuickWindow* window, const QString& files, const QString& name)
+{
+    check(workspaceThroughMenu(window, QStringLiteral("saveWorkspaceAsEntry"), true, name, files),
+        "\"Save Workspace As...\" saves " + name);
+    const QString saved = files + u'/' + name;
+    check(waitUntil([&] { return QFileInfo(saved).size() > 0; }, 10000), "the workspace file is written: " + name);
+    return framesByXmllint(saved);
+}
 
-    for (int load = 1; load <= 3; ++load) {
-        document = openSaved(window, backend, files, roiCount);
-        checkFrameAsSaved(backend, QString("load %1").arg(load));
-        checkSelectorHoldsCurrentRois(window, backend, document, load);
-        checkNoQmlWarnings(QString("through workspace load %1").arg(load));
-    }
-    window->grabWindow().save(folder + "/wsorder_reopened.png");
-    check(workspaceThroughMenu(window, QStringLiteral("saveWorkspaceAsEntry"), true, QStringLiteral("again.qzrwsp"), files),
-        "the reopened workspace is saved as again.qzrwsp");
-    const QString again = files + QStringLiteral("/again.qzrwsp");
-    check(waitUntil([&] { return QFileInfo(again).size() > 0; }, 10000), "the second file is written");
-    check(!savedFrames.isEmpty() && framesByXmllint(again) == savedFrames,
-        "xmllint reads the same frames in both files: " + framesByXmllint(again));
-
-    // The statistics module shown, as the user picks it in its frame's module list.
+// The statistics module picked in its frame's module list, its recording closed under it.
+void closeUnderStatistics(QQuickWindow* window, Backend* backend, DocumentModel* document)
+{
     Frame* shown = statisticsFrame(backend);
     check(clickNamed(window, kSavedOrder.first()) && shown && shown->selectedModuleIndex() == 0,
         "the statistics module is picked in its frame");
@@ -304,6 +272,52 @@ void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& 
             && visibleItem(orphan->view(), "This Statistics Module is not tracking any items") != nullptr,
         "the statistics module tracks nothing once its recording is closed");
     settle(500);
+}
+
+} // namespace
+
+void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
+    if (!painted)
+        return;
+    // Keys reach the file dialog's location field only in the active window.
+    window->requestActivate();
+    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    // Each new ROI sorts before the one drawn before it.
+    RoiModel* rect = drawRoi(window, backend, painted, document, "polygonFamilyButton", RoiImageView::ADD_RECT,
+        QPoint(200, 150), QPoint(300, 230));
+    checkHeaderShows(window, backend, rect);
+    RoiModel* line = drawRoi(window, backend, painted, document, "lineFamilyButton", RoiImageView::ADD_LINE,
+        QPoint(100, 300), QPoint(400, 320));
+    checkHeaderShows(window, backend, line);
+    buildSavedFrame(window, backend, document, line);
+    openAndCancelFunctionDialog(window, backend);
+    // Drawn after the dialog has closed, the ellipse changes the variables its tree lists.
+    RoiModel* ellipse = drawRoi(window, backend, painted, document, "roundFamilyButton", RoiImageView::ADD_ELLIPSE,
+        QPoint(350, 100), QPoint(450, 180));
+    checkHeaderShows(window, backend, ellipse);
+    const int roiCount = document->rois()->count();
+
+    const QString files = home + QStringLiteral("/order files");
+    QDir().mkpath(files);
+    const QString savedFrames = saveThroughMenu(window, files, QStringLiteral("order.qzrwsp"));
+    check(savedFrames.contains(QStringLiteral(
+              "selectedmoduleindex=\"1\" <name>Statistics 1</name> <name>Measurement Functions 1</name>")),
+        "xmllint reads the frame as saved: " + savedFrames);
+    for (int load = 1; load <= 3; ++load) {
+        document = openSaved(window, backend, files, roiCount);
+        checkFrameAsSaved(backend, QString("load %1").arg(load));
+        checkSelectorHoldsCurrentRois(window, backend, document, load);
+        checkNoQmlWarnings(QString("through workspace load %1").arg(load));
+    }
+    window->grabWindow().save(folder + "/wsorder_reopened.png");
+    const QString againFrames = saveThroughMenu(window, files, QStringLiteral("again.qzrwsp"));
+    check(!savedFrames.isEmpty() && againFrames == savedFrames, "xmllint reads the same frames in both files: " + againFrames);
+
+    closeUnderStatistics(window, backend, document);
     checkNoQmlWarnings("once the recording under the statistics module is closed");
     QCoreApplication::quit();
 }
