@@ -28,8 +28,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-#include <cstdio>
-
 namespace harness {
 
 namespace {
@@ -126,15 +124,8 @@ bool clickNamed(QQuickWindow* window, const QString& name)
 bool workspaceThroughMenu(QQuickWindow* window, const QString& entry, bool save, const QString& name,
     const QString& folder)
 {
-    const auto menuShows = [&] {
-        return waitUntil([&] { return visibleItem(window->contentItem(), entry) != nullptr; }, 3000);
-    };
-    bool opened = clickNamed(window, QStringLiteral("mainMenuButton")) && menuShows();
-    if (!opened) {
-        // The first click after a workspace has opened does not reach the menu button.
-        std::printf("note: the main menu needed a second click\n");
-        opened = clickNamed(window, QStringLiteral("mainMenuButton")) && menuShows();
-    }
+    const bool opened = clickNamed(window, QStringLiteral("mainMenuButton"))
+        && waitUntil([&] { return visibleItem(window->contentItem(), entry) != nullptr; }, 3000);
     check(opened, "the main menu opens");
     const bool picked = opened && clickNamed(window, entry);
     check(picked, entry + " is clicked");
@@ -172,7 +163,8 @@ void checkSelectorHoldsCurrentRois(QQuickWindow* window, Backend* backend, Docum
 }
 
 // Opens the saved workspace through the menu and waits for its new recording, its ROIs and
-// modules, and for the progress dialog to go.
+// modules, and for the progress dialog to have faded out (its modal overlay takes clicks
+// until then).
 DocumentModel* openSaved(QQuickWindow* window, Backend* backend, const QString& files, int roiCount)
 {
     ImageryViewModule* before = firstImageryView(backend);
@@ -187,7 +179,7 @@ DocumentModel* openSaved(QQuickWindow* window, Backend* backend, const QString& 
         return !previous && document && loadedView(view)
             && backend->workspace()->progressModel()->doneCreatingAnalysisModules()
             && document->rois()->count() == roiCount && backend->globalRoiListModel()->size() >= roiCount
-            && !(progressDialog && progressDialog->property("opened").toBool());
+            && !(progressDialog && progressDialog->property("visible").toBool());
     }, 30000);
     check(done, "the workspace opens with a new document of its recording, and its ROIs");
     settle(500);
