@@ -53,6 +53,9 @@ Backend::Backend(QObject* parent)
     connect(funcs, &ObjectListModel::sizeChanged, &m_ostrixModel, &OstrixModel::updateFuncConditionsForAllCameras);
     connect(funcs, &QAbstractItemModel::rowsMoved, &m_ostrixModel, &OstrixModel::updateFuncConditionsForAllCameras);
     connect(&m_ostrixModel, &OstrixModel::showAllRoisChanged, this, &Backend::showAllRoisChanged);
+    connect(m_ostrixModel.documents(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex&, int first, int last) { noteDocumentsLeaving(first, last); });
+    connect(m_ostrixModel.documents(), &QAbstractItemModel::rowsRemoved, this, &Backend::clearRoisOfDocumentsLeft);
 
     m_ostrixModel.setDrawRoiNames(m_appSettingsModel.drawRoiNames());
     m_ostrixModel.setDrawMinMaxMarkers(m_appSettingsModel.drawRoiMaxMin());

@@ -27,6 +27,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QQuickItem>
 #include <QString>
 #include <QStringList>
@@ -327,6 +328,8 @@ public:
     /// becomes the active ROI.
     Q_INVOKABLE void clearRoisForCamera(DocumentModel* document, bool keepImageRoi);
     Q_INVOKABLE void cleanGlobalRoiListModel();
+    /// The entry at the selected index; null when the index is outside the list.
+    GlobalRoiModel* selectedGlobalRoiEntry() const;
     /// The imagery view whose document lists `roi`; null when none.
     Q_INVOKABLE Module* findModelOfImageryViewFromRoi(RoiModel* roi) const;
     Q_INVOKABLE QString findDefaultNameOfImageryViewFromRoi(RoiModel* roi) const;
@@ -402,6 +405,10 @@ private:
     void followWaitingModuleSources(Module* module, DocumentModel* document, RoiModel* roi);
     Module* createWaitingModule(int kind, DocumentModel* document, const QString& name, RoiModel* roi,
         MeasurementFunctionModel* function, bool useAllRois);
+    /// The registry's documents from `first` to `last` are about to leave it.
+    void noteDocumentsLeaving(int first, int last);
+    /// Removes the global ROI entries of the documents that left.
+    void clearRoisOfDocumentsLeft();
 
     OstrixModel m_ostrixModel;
     AppSettingsModel m_appSettingsModel;
@@ -434,6 +441,7 @@ private:
     RoiImageView::EMODE m_roiMode = RoiImageView::EDIT;
     ObjectListModel m_globalRoiListModel;
     int m_selectedGlobalRoiModelIndex = -1;
+    QList<QPointer<DocumentModel>> m_documentsLeaving;
     ObjectListModel m_cameraOverviewListModel;
     ObjectListModel m_openFilesOverviewListModel;
     ObjectListModel m_gatherInfoListModel;

@@ -10,6 +10,8 @@
 #include "layout/Module.h"
 #include "modules/ImageryViewModule.h"
 
+#include <utility>
+
 namespace {
 
 GlobalRoiModel* entryAt(const ObjectListModel& list, int index)
@@ -52,13 +54,24 @@ void Backend::setSelectedGlobalRoiModelIndexByLocalRoiModel(RoiModel* roi)
     }
 }
 
+GlobalRoiModel* Backend::selectedGlobalRoiEntry() const
+{
+    const int index = m_selectedGlobalRoiModelIndex;
+    return index >= 0 && index < m_globalRoiListModel.size() ? entryAt(m_globalRoiListModel, index) : nullptr;
+}
+
 void Backend::updateGlobalRoiModel(RoiListModel* rois, DocumentModel* document, bool selectActive)
 {
     if (!rois)
         return;
+    // Entries joining or leaving before the selected one must not hand its index to another
+    // ROI: the tool bar would show and edit that one.
+    GlobalRoiModel* selected = selectedGlobalRoiEntry();
     for (int i = 0; i < m_globalRoiListModel.size();) {
         GlobalRoiModel* entry = entryAt(m_globalRoiListModel, i);
         if (entry->documentModel() == document && !listHolds(rois, entry->roiModel())) {
+            if (entry == selected)
+                selected = nullptr;
             entry->cleanForRemoval();
             m_globalRoiListModel.removeAt(i);
         } else {
@@ -82,8 +95,31 @@ void Backend::updateGlobalRoiModel(RoiListModel* rois, DocumentModel* document, 
         }
         m_globalRoiListModel.insertAt(place, entry);
     }
-    if ((m_selectedGlobalRoiModelIndex < 0 && m_globalRoiListModel.size() > 0) || selectActive)
+    if (selected)
+        setSelectedGlobalRoiModelIndex(m_globalRoiListModel.indexOf(selected));
+    const bool noneSelected = !selected || m_selectedGlobalRoiModelIndex < 0;
+    if ((noneSelected && m_globalRoiListModel.size() > 0) || selectActive)
         setSelectedGlobalRoiModelIndexByLocalRoiModel(rois->activeRoi());
+}
+
+void Backend::noteDocumentsLeaving(int first, int last)
+{
+    ObjectListModel* documents = m_ostrixModel.documents();
+    for (int i = first; i <= last; ++i) {
+        if (auto* document = qobject_cast<DocumentModel*>(documents->at(i)))
+            m_documentsLeaving.append(document);
+    }
+}
+
+void Backend::clearRoisOfDocumentsLeft()
+{
+    // Whichever way a document goes (a workspace switch closes them without their views'
+    // clean-up), its ROIs must not stay behind as entries without a ROI.
+    const QList<QPointer<DocumentModel>> left = std::exchange(m_documentsLeaving, {});
+    for (DocumentModel* document : left) {
+        if (document)
+            clearRoisForCamera(document, false);
+    }
 }
 
 void Backend::clearRoisForCamera(DocumentModel* document, bool keepImageRoi)

@@ -16,7 +16,8 @@
 /// always within the limits whatever QML or the mouse ask for. GUI thread only.
 class WindowEditor : public QQuickPaintedItem {
     Q_OBJECT
-    Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
+    // A binding that has no picture to give (its source has gone) resets it to none.
+    Q_PROPERTY(QImage image READ image WRITE setImage RESET resetImage NOTIFY imageChanged)
     Q_PROPERTY(QRect window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(QRect currentWindow READ currentWindow WRITE setCurrentWindow NOTIFY currentWindowChanged)
     Q_PROPERTY(QSize minimumSize READ minimumSize WRITE setMinimumSize NOTIFY limitsChanged)
@@ -28,6 +29,7 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
+    void resetImage() { setImage(QImage()); }
     QRect window() const { return m_window; }
     /// Stores `constrained(window)`; emits `windowChanged` when that differs from the held one.
     void setWindow(const QRect& window);

@@ -67,7 +67,8 @@ bool FuzzyEqualCoordinate(double a, double b);
 /// and how hovering sets `cursorPos` and `hoverPos` is each item's own.
 class ImageItem : public QQuickPaintedItem {
     Q_OBJECT
-    Q_PROPERTY(QImage image READ image WRITE setImage)
+    // A binding that has no picture to give (its source has gone) resets it to none.
+    Q_PROPERTY(QImage image READ image WRITE setImage RESET resetImage)
     Q_PROPERTY(QPoint cursorPos READ cursorPos NOTIFY cursorPosChanged)
     Q_PROPERTY(QPointF hoverPos READ hoverPos NOTIFY hoverPosChanged)
     Q_PROPERTY(bool preserveAspectRatio READ preserveAspectRatio WRITE setPreserveAspectRatio
@@ -86,6 +87,8 @@ public:
     QImage image() const { return m_image; }
     /// Also for the same image object: the item repaints.
     void setImage(const QImage& image);
+    /// No picture: the item paints its background only.
+    void resetImage() { setImage(QImage()); }
     QPoint cursorPos() const { return m_cursorPos; }
     QPointF hoverPos() const { return m_hoverPos; }
     bool preserveAspectRatio() const { return m_preserveAspectRatio; }

@@ -7,6 +7,8 @@
 #include "document/FilePlayerModel.h"
 #include "toolkit/StoreAndNotify.h"
 
+#include <algorithm>
+
 Frame::Frame(Tab* tab) : QObject(tab), m_backend(tab ? tab->backend() : nullptr), m_modules(true, nullptr) {}
 
 Frame::~Frame() = default;
@@ -45,6 +47,17 @@ void Frame::attachModule(Module* module, bool select)
     m_modules.append(module);
     if (select)
         setSelectedModuleIndex(moduleCount() - 1);
+}
+
+void Frame::insertModule(Module* module, int index)
+{
+    if (!module)
+        return;
+    const int at = std::clamp(index, 0, moduleCount());
+    module->setFrame(this);
+    m_modules.insertAt(at, module);
+    if (m_selectedModuleIndex >= at)
+        setSelectedModuleIndex(m_selectedModuleIndex + 1);
 }
 
 void Frame::detachModule(Module* module)

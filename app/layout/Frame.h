@@ -85,6 +85,9 @@ public:
     /// Makes this frame the module's parent and appends it; with `select` the new last
     /// module becomes selected.
     void attachModule(Module* module, bool select);
+    /// Makes this frame the module's parent and inserts it at `index` (clamped to the
+    /// list); the selected module stays the one it was.
+    void insertModule(Module* module, int index);
     /// Takes the module out without deleting it (parent cleared) and selects the new last
     /// module, forced.
     void detachModule(Module* module);

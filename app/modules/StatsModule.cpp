@@ -28,8 +28,14 @@ StatsModule::StatsModule(const QString& name, DocumentModel* document, RoiModel*
 StatsModule::~StatsModule()
 {
     m_deltaDocuments.detachAll();
-    for (StatsMixedDisplayModel* group : m_statsMixedDisplayListModel.toList<StatsMixedDisplayModel>())
+    // The view may outlive the module by a moment: its rows go before the groups forget
+    // their documents.
+    const QList<StatsMixedDisplayModel*> groups = m_statsMixedDisplayListModel.toList<StatsMixedDisplayModel>();
+    m_statsMixedDisplayListModel.detachAll();
+    for (StatsMixedDisplayModel* group : groups) {
         group->cleanUp();
+        group->deleteLater();
+    }
 }
 
 int StatsModule::precisionGroupForUnit(int unit)
@@ -259,8 +265,11 @@ void StatsModule::documentClosed(DocumentModel* document)
         if (!tracker || tracker->documentModel() != document)
             continue;
         disconnect(document, &DocumentModel::closed, this, &StatsModule::documentClosed);
+        // Out of the list before its tracker lets go of the document: the view's rows of a
+        // shown group read the document as long as they exist.
+        m_statsMixedDisplayListModel.detach(group);
         group->cleanUp();
-        removeGroup(group);
+        group->deleteLater();
     }
     removeDocsTrackedNoLongerInDeltas();
 }

@@ -16,6 +16,7 @@
 #include <functional>
 
 class DocumentModel;
+class Frame;
 class ImageryViewModule;
 class MeasurementFunctionModel;
 class Module;
@@ -147,6 +148,9 @@ private:
     /// Attaches the module to the frame of `place`; false (and the module deleted) when
     /// there is no such frame.
     bool placeModule(Module* module, const ModulePlace& place);
+    /// Puts a restored module into `frame` before the first module that the file lists
+    /// after it, since the kinds are restored one after another and not in file order.
+    void attachAtSavedPosition(Frame* frame, Module* module, int position);
     /// The same after giving the module the record's text size.
     bool placeWithTextSize(Module* module, unsigned textSize, const ModulePlace& place);
     /// Counts a module that follows documents, notes it when fewer than its record's
@@ -177,6 +181,8 @@ private:
     // The document each file record opens, so records settle by document (two records may
     // name the same file).
     QList<QPointer<DocumentModel>> m_fileDocuments;
+    // The position in its frame each module restored by this open had in the file.
+    QList<QPair<QPointer<Module>, int>> m_savedPositions;
     QStringList m_moduleProblems;
     bool m_abortRequested = false;
     int m_settingsSavesPosted = 0;

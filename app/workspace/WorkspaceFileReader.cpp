@@ -215,7 +215,7 @@ void Reader::readFrame(WorkspaceFrameRecord& frame)
 
 void Reader::readModule(WorkspaceFrameRecord& frame, int position)
 {
-    const ModulePlace place{m_firstTabIndex + int(m_content.tabs.size()) - 1, frame.index};
+    const ModulePlace place{m_firstTabIndex + int(m_content.tabs.size()) - 1, frame.index, position};
     QString name;
     QString defaultName;
     int kind = -1;

@@ -101,8 +101,28 @@ bool Workspace::placeModule(Module* module, const ModulePlace& place)
         delete module;
         return false;
     }
-    frame->attachModule(module, false);
+    attachAtSavedPosition(frame, module, place.position);
     return true;
+}
+
+void Workspace::attachAtSavedPosition(Frame* frame, Module* module, int position)
+{
+    auto savedPosition = [this](const Module* placed) {
+        for (const auto& [known, saved] : std::as_const(m_savedPositions)) {
+            if (known == placed)
+                return saved;
+        }
+        return -1;
+    };
+    int index = frame->moduleCount();
+    for (int i = 0; i < frame->moduleCount(); ++i) {
+        if (savedPosition(frame->moduleAt(i)) > position) {
+            index = i;
+            break;
+        }
+    }
+    m_savedPositions.append({QPointer<Module>(module), position});
+    frame->insertModule(module, index);
 }
 
 bool Workspace::placeWithTextSize(Module* module, unsigned textSize, const ModulePlace& place)

@@ -38,6 +38,7 @@ bool Workspace::open(const QString& url)
     setUrl(url);
     m_open = WorkspaceFileContent();
     m_fileDocuments.clear();
+    m_savedPositions.clear();
     m_moduleProblems.clear();
     m_progressModel.reset();
     if (m_backend)
@@ -216,7 +217,8 @@ void Workspace::createDocuments()
                 : AppSettingsModel::SLIDER_DISPLAY_FRAME);
         if (document->filePlayer())
             document->filePlayer()->setShowMicrosecondsInTimes(record.fractionalSecondsPrecision == 6);
-        m_backend->tabAt(record.place.tabIndex)->frameAt(record.place.frameIndex)->attachModule(module, false);
+        attachAtSavedPosition(m_backend->tabAt(record.place.tabIndex)->frameAt(record.place.frameIndex), module,
+            record.place.position);
         m_backend->addOpenFilesOverview(record.fileUrl, QUrl(record.fileUrl).fileName(QUrl::FullyDecoded), document);
         setupSpatialCalOnIvm(module, record.spatialCalibration);
         module->createView();

@@ -79,10 +79,12 @@ struct DeltaMetadata {
     bool prefixSourceName = false;
 };
 
-/// Where a module sits: the tab's position in the root object's list and the frame index.
+/// Where a module sits: the tab's position in the root object's list, the frame index, and
+/// the module's position among the frame's modules as the file lists them (-1 unknown).
 struct ModulePlace {
     int tabIndex = 0;
     int frameIndex = 0;
+    int position = -1;
 };
 
 /// One analysis module of kinds 2 to 7; each kind uses its own fields.

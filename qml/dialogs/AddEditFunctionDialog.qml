@@ -287,8 +287,12 @@ Dialog {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.max(40, treeView.width - nodeItem.item.depth * 24 - 50)
                                 elide: Text.ElideMiddle
-                                text: dialog.moduleModel ? dialog.moduleModel.translateFromMultipleContexts(nodeItem.item.name)
-                                                         : nodeItem.item.name
+                                // Set once: a node's name never changes, and a binding to the
+                                // module would read again, while the module's view is torn
+                                // down, nodes that the tree has already let go.
+                                Component.onCompleted: text = dialog.moduleModel
+                                    ? dialog.moduleModel.translateFromMultipleContexts(nodeItem.item.name)
+                                    : nodeItem.item.name
                             }
                             Label {
                                 visible: !nodeItem.item.expandable

@@ -24,7 +24,10 @@ Rectangle {
     readonly property color accentOrange: "#ff6a00"
     readonly property color destructiveBackground: "#ff6666"
     readonly property alias roiComboBoxCurrentIndex: roiCombo.currentIndex
-    readonly property var currentEntry: backend && backend.selectedGlobalRoiModelIndex >= 0
+    // Bumped whenever entries join or leave the list, so that the shown entry is always the
+    // one at the selected index, which the properties and delete buttons act on.
+    property int listRevision: 0
+    readonly property var currentEntry: backend && listRevision >= 0 && backend.selectedGlobalRoiModelIndex >= 0
         ? backend.globalRoiListModel.at(backend.selectedGlobalRoiModelIndex) : null
     readonly property var currentRoi: currentEntry ? currentEntry.roiModel : null
     readonly property alias shapesPopup: ellipsisPopup
@@ -289,6 +292,13 @@ Rectangle {
         }
     }
 
+    Connections {
+        target: toolbar.backend ? toolbar.backend.globalRoiListModel : null
+        function onRowsInserted() { ++toolbar.listRevision }
+        function onRowsRemoved() { ++toolbar.listRevision }
+        function onRowsMoved() { ++toolbar.listRevision }
+        function onModelReset() { ++toolbar.listRevision }
+    }
     Connections {
         target: toolbar.backend
         function onSelectedGlobalRoiModelIndexChanged() {

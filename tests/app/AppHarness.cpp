@@ -134,6 +134,12 @@
 //                                         read back from the files (saveclose_*.png)
 //   velmora_app_harness workspace-record <recording>
 //                                         prints the recording's stored settings
+//   velmora_app_harness wsorder <folder> <recording>
+//                                         ROIs drawn into the sample show in the header; a
+//                                         frame of two modules saved and opened three times
+//                                         in its saved order, the ROI selector holding the
+//                                         current ROIs only; the recording closed under the
+//                                         statistics module; no QML warning on the way
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -590,7 +596,7 @@ int main(int argc, char** argv)
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
-        mode == "roikeys" || mode == "menus";
+        mode == "roikeys" || mode == "menus" || mode == "wsorder";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
                 && argc > 4
@@ -605,7 +611,7 @@ int main(int argc, char** argv)
         const QString copy = home.filePath(mode == "alignment" ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
-    if (mode == "workspace") {
+    if (mode == "workspace" || mode == "wsorder") {
         // The recording's ROIs and palette are kept in a package, whose settings stream
         // takes them whatever the recording's format.
         const QString package = home.filePath("sample.qzr");
@@ -647,7 +653,9 @@ int main(int argc, char** argv)
             old.write("stale marker\r\n");
         arguments.push_back(resetOption.data());
     }
-    if (mode == "popups")
+    // These modes fail on any QML warning up to the program's end; popups checks its start.
+    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder";
+    if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
@@ -708,6 +716,8 @@ int main(int argc, char** argv)
                 driveWorkspaceReopen(window, backend, homePath, folder);
             else if (mode == "functions")
                 driveFunctions(window, backend, sample, tablesScript, folder);
+            else if (mode == "wsorder")
+                driveWorkspaceOrder(window, backend, homePath, folder);
             else if (mode == "dialogs")
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "playtime" || mode == "playtime-year")
@@ -729,6 +739,8 @@ int main(int argc, char** argv)
         });
     });
     check(code == 0, "the event loop ended normally");
+    if (failOnQmlWarnings)
+        checkNoQmlWarnings("up to the program's end");
     if (mode == "workspace") {
         // The program starts again on the workspace it saved.
         const int again = QProcess::execute(QString::fromLocal8Bit(argv[0]), {"workspace-reopen", folder, homePath});

@@ -105,6 +105,32 @@ TEST_F(BackendRoisTest, ClearingADocumentKeepsItsImageEntryOnlyWhenAsked)
     EXPECT_EQ(backend.selectedGlobalRoiModelIndex(), -1);
 }
 
+TEST_F(BackendRoisTest, TheSelectionKeepsItsEntryAndAClosedDocumentLeavesNoEntries)
+{
+    RoiModel* spot = Named(a, "spot");
+    backend.updateGlobalRoiModel(a->rois(), a, false);
+    backend.updateGlobalRoiModel(b->rois(), b, false);
+    backend.setSelectedGlobalRoiModelIndexByLocalRoiModel(spot);
+    ASSERT_EQ(backend.selectedGlobalRoiModelIndex(), 1);
+
+    // A ROI sorting before the selected one shifts it; the selection moves with it.
+    Named(a, "area");
+    backend.updateGlobalRoiModel(a->rois(), a, false);
+    EXPECT_EQ(Entries(), (QStringList{"alpha.rec/Image", "alpha.rec/area", "alpha.rec/spot", "bravo.rec/Image"}));
+    ASSERT_TRUE(backend.selectedGlobalRoiEntry());
+    EXPECT_EQ(backend.selectedGlobalRoiEntry()->roiModel(), spot);
+
+    // Closing a document by the registry alone (no view cleans up) takes its entries away.
+    backend.ostrixModel()->deleteDocument(a);
+    EXPECT_EQ(Entries(), (QStringList{"bravo.rec/Image"}));
+    ASSERT_TRUE(backend.selectedGlobalRoiEntry());
+    EXPECT_EQ(backend.selectedGlobalRoiEntry()->roiModel(), b->rois()->imageRoi());
+    backend.ostrixModel()->deleteDocument(b);
+    EXPECT_TRUE(Entries().isEmpty());
+    EXPECT_EQ(backend.selectedGlobalRoiModelIndex(), -1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(BackendRoisTest, CleaningIsothermsRemovesThemAndSwitchesSegmentationOff)
 {
     a->rois()->createIsothermRoi(QString(), RoiModel::ISO_ABOVE, 100.0, 200.0, true, 1, QColor());

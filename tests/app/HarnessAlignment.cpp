@@ -227,6 +227,23 @@ void checkAlignmentRestored(QQuickWindow* window, Backend* backend, DocumentMode
         "applied again, they give the same file, matrix included: " + reapplied.join(' '));
 }
 
+// The recording of the first imagery view closed with its frame's close button, its
+// alignment window made and still there.
+void closeFromItsFrame(QQuickWindow* window, Backend* backend)
+{
+    ImageryViewModule* module = firstImageryView(backend);
+    QQuickItem* view = loadedView(module);
+    QQuickItem* loader = view ? findNamed(view, QStringLiteral("alignmentWindowLoader")) : nullptr;
+    check(loader && loader->property("item").value<QObject*>() != nullptr, "the recording has its alignment window");
+    QQuickItem* close = closeButtonOf(window, module);
+    check(clickItem(window, close), "the recording's frame is closed with its close button");
+    QQuickItem* dontSave = nullptr;
+    if (waitUntil([&] { return (dontSave = visibleItem(window->contentItem(), "dontSaveButton")) != nullptr; }, 2000))
+        clickItem(window, dontSave);
+    check(waitUntil([&] { return backend->ostrixModel()->documents()->size() == 0; }, 10000), "the recording is closed");
+    settle(500);
+}
+
 } // namespace
 
 namespace harness {
@@ -282,6 +299,8 @@ void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folde
         "closing the window stops wanting both images");
     checkSpatialCalibration(window, backend, document, moduleView, folder);
     checkAlignmentRestored(window, backend, document, moduleView, folder);
+    closeFromItsFrame(window, backend);
+    checkNoQmlWarnings("once the recordings with an alignment window are closed");
     QCoreApplication::quit();
 }
 

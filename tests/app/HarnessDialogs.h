@@ -30,4 +30,9 @@ bool messageShownAndGone(Module* module, const QString& start);
 /// Types `hex` (#rrggbb) into the shown Qt Quick colour dialog's field and presses its OK.
 bool acceptColorDialog(QQuickWindow* window, const QString& hex);
 
+/// In the shown Qt Quick file dialog: `folder` typed into its location field, then with
+/// `save` the new file name `name` typed, else its entry `name` clicked, and the dialog
+/// accepted with a click. False (the failure checked) when any of that does not happen.
+bool throughQuickFileDialog(QQuickWindow* window, bool save, const QString& name, const QString& folder);
+
 } // namespace harness

@@ -204,6 +204,11 @@ Step click(const QString& name) { return {Step::Click, name}; }
 
 } // namespace
 
+bool throughQuickFileDialog(QQuickWindow* window, bool save, const QString& name, const QString& folder)
+{
+    return throughDialog(window, Step{save ? Step::Save : Step::Open, name, folder});
+}
+
 void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& home, const QString& folder)
 {

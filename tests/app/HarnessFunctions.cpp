@@ -66,21 +66,6 @@ QQuickItem* placeOffered(QQuickWindow* window, Backend* backend, const QString& 
     return view;
 }
 
-// The Close button of the frame whose selected module is `module`.
-QQuickItem* closeButtonOf(QQuickWindow* window, Module* module)
-{
-    return findItem(window->contentItem(), [module](QQuickItem* item) {
-        if (item->objectName() != QLatin1String("closeModuleButton") || !item->isEnabled())
-            return false;
-        for (QQuickItem* frame = item->parentItem(); frame; frame = frame->parentItem()) {
-            const QVariant selected = frame->property("selectedModule");
-            if (selected.isValid())
-                return module && selected.value<QObject*>() == module;
-        }
-        return false;
-    });
-}
-
 // Closes the recording under the plot of `hot` as a user does, then leaves the program
 // through the main menu's Exit.
 void closeRecordingThenExit(QQuickWindow* window, Backend* backend, DocumentModel* document, QQuickItem* functionsView,
@@ -105,6 +90,7 @@ void closeRecordingThenExit(QQuickWindow* window, Backend* backend, DocumentMode
         "the curve stays, and the plot asks for a rebuild");
     settle(300);
     window->grabWindow().save(folder + "/functions_closed.png");
+    checkNoQmlWarnings("once the recording under the functions is closed");
 
     // The program ends by itself; a question it asked instead would leave it running.
     QTimer::singleShot(60000, [] {
@@ -180,6 +166,7 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
     check(clickItem(window, findNamed(footer, "confirmFunctionButton")), "Add is pressed");
     check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
+    checkNoQmlWarnings("while the function dialog is used");
 
     auto* row = qobject_cast<FunctionViewModel*>(backend->ostrixModel()->functionViewListModel()->at(0));
     MeasurementFunctionModel* hot = row ? row->func() : nullptr;

@@ -364,6 +364,17 @@ void collectQmlWarnings()
     nextHandler = qInstallMessageHandler(collectQmlWarning);
 }
 
+QStringList collectedQmlWarnings()
+{
+    return qmlWarnings();
+}
+
+void checkNoQmlWarnings(const QString& when)
+{
+    const QStringList said = qmlWarnings();
+    check(said.isEmpty(), "QML says nothing " + when + (said.isEmpty() ? QString() : ":\n  " + said.join("\n  ")));
+}
+
 void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder)
 {
     DocumentModel* document = nullptr;

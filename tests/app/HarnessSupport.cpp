@@ -217,6 +217,20 @@ QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Mo
     return view;
 }
 
+QQuickItem* closeButtonOf(QQuickWindow* window, Module* module)
+{
+    return findItem(window->contentItem(), [module](QQuickItem* item) {
+        if (item->objectName() != QLatin1String("closeModuleButton") || !item->isEnabled())
+            return false;
+        for (QQuickItem* frame = item->parentItem(); frame; frame = frame->parentItem()) {
+            const QVariant selected = frame->property("selectedModule");
+            if (selected.isValid())
+                return module && selected.value<QObject*>() == module;
+        }
+        return false;
+    });
+}
+
 QObject* shownQuickDialog(QQuickWindow* window)
 {
     for (QObject* child : window->findChildren<QObject*>()) {

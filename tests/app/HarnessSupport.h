@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -65,6 +66,8 @@ QRectF sceneRect(QQuickItem* item);
 /// Places the module the tabs offer with the "Split And Place On Right" button of the frame
 /// overlay: the module's loaded view, or null when it does not show.
 QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Module* module);
+/// The Close button of the frame whose selected module is `module`; null when none.
+QQuickItem* closeButtonOf(QQuickWindow* window, Module* module);
 /// The Qt Quick Dialogs implementation (file, folder or colour dialog) Qt shows in the window
 /// in place of a native dialog; null while none is shown. Qt parents it to the window and
 /// tells QML nothing of it.
@@ -105,6 +108,10 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
     const QString& folder);
 /// Installed before the program starts: every warning QML reports is kept for drivePopups.
 void collectQmlWarnings();
+/// What QML has warned of since the collector was installed.
+QStringList collectedQmlWarnings();
+/// Checks that QML has warned of nothing so far (`when` says up to where).
+void checkNoQmlWarnings(const QString& when);
 void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
@@ -138,6 +145,9 @@ void driveMenus(QQuickWindow* window, Backend* backend, const QString& script, c
 /// and that a workspace naming a missing file shows the progress dialog with its log.
 void driveWorkspaceSave(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
 void driveWorkspaceReopen(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
+/// Draws ROIs into the sample, saves a frame of two modules, opens the workspace three
+/// times through the main menu and closes the recording under a statistics module.
+void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
 
 /// Closes tabs and the workspace over ATS recordings `makeSample` writes in `home`, through
 /// the "Save Settings?" question; "saveclose-exit" leaves through Main Menu > Exit, and

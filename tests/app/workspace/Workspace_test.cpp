@@ -355,6 +355,49 @@ TEST_F(WorkspaceTest, TwoRecordingsAndAMissingOneSettleWithTheErrorLog)
     EXPECT_EQ(backend->tabAt(0)->frameAt(1)->moduleCount(), 2) << "the plot is made empty, the layout survives";
 }
 
+TEST_F(WorkspaceTest, AFrameComesBackInItsSavedOrderWithItsSelectedModule)
+{
+    // The kinds are made one after another (functions, plots, statistics, metadata), yet
+    // each module takes its place in the file's order.
+    auto module = [](const QString& name, int kind) {
+        return QString("<module><name>%1</name><defaultName>%1</defaultName><kind>%2</kind><kinddetails/></module>")
+            .arg(name)
+            .arg(kind);
+    };
+    const QString text = "<workspace><tabs><tab><title>T</title><layouttype>6</layouttype><frames>"
+                         "<frame index=\"0\" selectedmoduleindex=\"1\"><modules>"
+        + module("Statistics 1", 3) + module("Measurement Functions 1", 8) + module("Metadata 1", 2)
+        + module("Temporal Plot 1", 4) + "</modules></frame><frame index=\"1\" selectedmoduleindex=\"0\"><modules>"
+        + module("Source Info 1", 6) + module("Line Profile Plot 1", 5) + "</modules></frame></frames></tab></tabs></workspace>";
+    const QString file = path("ws/order.qzrwsp");
+    WriteAll(file, text.toUtf8());
+    ASSERT_TRUE(openAndFinish(Url(file)));
+    auto names = [&](int frame) {
+        QStringList listed;
+        Frame* at = backend->tabAt(0)->frameAt(frame);
+        for (int i = 0; i < at->moduleCount(); ++i)
+            listed << at->moduleAt(i)->name();
+        return listed;
+    };
+    EXPECT_EQ(names(0), (QStringList{"Statistics 1", "Measurement Functions 1", "Metadata 1", "Temporal Plot 1"}));
+    EXPECT_EQ(backend->tabAt(0)->frameAt(0)->selectedModuleIndex(), 1);
+    EXPECT_EQ(backend->tabAt(0)->frameAt(0)->selectedModule()->name(), "Measurement Functions 1");
+    EXPECT_EQ(names(1), (QStringList{"Source Info 1", "Line Profile Plot 1"}));
+    EXPECT_EQ(backend->tabAt(0)->frameAt(1)->selectedModuleIndex(), 0);
+
+    // Saved again, the file lists them the same way.
+    const QString again = path("ws/again.qzrwsp");
+    ASSERT_TRUE(workspace().save(Url(again)));
+    const QString check = QStringLiteral(
+        "import sys, xml.etree.ElementTree as E\n"
+        "def frames(f):\n"
+        "    return [(fr.get('selectedmoduleindex'), [m.findtext('name') for m in fr.iter('module')])\n"
+        "            for fr in E.parse(f).getroot().iter('frame') if fr.find('modules') is not None and len(fr.find('modules'))]\n"
+        "sys.exit(0 if frames(sys.argv[1]) == [('1', ['Statistics 1', 'Measurement Functions 1', 'Metadata 1',\n"
+        "    'Temporal Plot 1']), ('0', ['Source Info 1', 'Line Profile Plot 1'])] else 1)\n");
+    EXPECT_EQ(QProcess::execute("/usr/bin/python3", {"-c", check, again}), 0);
+}
+
 TEST_F(WorkspaceTest, AbortStopsPhaseThreeAndDuplicatesOrBadFramesNeitherHangNorCrash)
 {
     ASSERT_TRUE(WriteRecording(path("ws/a.fits")));
