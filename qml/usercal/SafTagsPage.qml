@@ -281,8 +281,9 @@ Item {
         nameFilters: [qsTr("Include Files") + " (*.inc)", qsTr("All Files") + " (*)"]
         currentFolder: page.lastFolder
         onAccepted: {
-            page.lastFolder = page.parentFolder(selectedFile)
-            page.exportFile(selectedFile)
+            var file = QuickDialogs.savedFile(exportDialog)
+            page.lastFolder = page.parentFolder(file)
+            page.exportFile(file)
         }
     }
     Dialog {

@@ -395,7 +395,7 @@ Item {
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("NUC Files") + " (*.xnuc *.sco *.scg *.sbp)", qsTr("All Files") + " (*)"]
         currentFolder: configItem.lastFolder
-        onAccepted: configItem.reportResult(slot.saveAs(selectedFile.toString()), qsTr("Export successful"), qsTr("Export failed"))
+        onAccepted: configItem.reportResult(slot.saveAs(QuickDialogs.savedFile(nucExportDialog).toString()), qsTr("Export successful"), qsTr("Export failed"))
     }
 
     // "Edit Number of Presets": 1, 4 or 8 pages.

@@ -291,7 +291,7 @@ ApplicationWindow {
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("Calibration Files") + " (*.cal)", qsTr("All Files") + " (*)"]
         currentFolder: window.lastFolder
-        onAccepted: window.save(selectedFile)
+        onAccepted: window.save(QuickDialogs.savedFile(saveCalDialog))
     }
     Dialogs.FileDialog {
         id: templateDialog
@@ -299,6 +299,6 @@ ApplicationWindow {
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("Calibration Files") + " (*.cal)", qsTr("All Files") + " (*)"]
         currentFolder: window.lastFolder
-        onAccepted: window.userCalConfigItem.exportTemplate(selectedFile)
+        onAccepted: window.userCalConfigItem.exportTemplate(QuickDialogs.savedFile(templateDialog))
     }
 }

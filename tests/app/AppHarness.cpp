@@ -72,6 +72,12 @@
 //                                         folder, Extract, File Subtraction, the hotkeys cheat
 //                                         sheet, Save Log As, the SAF tags, Save and Open
 //                                         Workspace); <script> reads what they wrote
+//   velmora_app_harness savenames <folder> <recording> <script>
+//                                         the same sample and ROI: every save dialog given a
+//                                         bare name in a folder with a '#', later Save
+//                                         Workspace As typed over the shown name and taken
+//                                         with Enter, the open dialogs listing what was saved,
+//                                         and the dialogs' texts readable; <script> reads the files
 //   velmora_app_harness settings <folder> <server script>
 //                                         opens Application Settings from the settings menu on
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
@@ -560,9 +566,10 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs";
+        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "savenames";
     const QString tablesScript =
-        (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
+        (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
+            || mode == "savenames")
                 && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
@@ -672,6 +679,8 @@ int main(int argc, char** argv)
                 driveFunctions(window, backend, sample, tablesScript, folder);
             else if (mode == "dialogs")
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
+            else if (mode == "savenames")
+                driveSaveNames(window, backend, tablesScript, homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else
