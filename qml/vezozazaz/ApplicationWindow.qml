@@ -10,13 +10,10 @@ T.ApplicationWindow {
     // light ground or the style's light text on it, under and beside the style's dark
     // controls. Tool tips keep Basic's colours.
     palette.window: Theme.surface
-    palette.windowText: Theme.text
     palette.base: Theme.window
     palette.alternateBase: Theme.surface
-    palette.text: Theme.text
     palette.placeholderText: Theme.textDim
     palette.button: Theme.controlColor
-    palette.buttonText: Theme.text
     palette.brightText: Theme.text
     palette.light: Theme.raised
     palette.midlight: Theme.hovered
@@ -27,6 +24,14 @@ T.ApplicationWindow {
     // Basic draws a highlighted row on `light` and its text in `highlightedText`.
     palette.highlightedText: Theme.text
     palette.link: Theme.accent
+    // The text roles by group, so that a disabled control's text is dimmed whatever order
+    // the roles are set in.
+    palette.active.windowText: Theme.text
+    palette.active.text: Theme.text
+    palette.active.buttonText: Theme.text
+    palette.inactive.windowText: Theme.text
+    palette.inactive.text: Theme.text
+    palette.inactive.buttonText: Theme.text
     palette.disabled.windowText: Theme.textDisabled
     palette.disabled.text: Theme.textDisabled
     palette.disabled.buttonText: Theme.textDisabled
