@@ -2,11 +2,30 @@
 
 #include "toolkit/DialogPaths.h"
 
+#include <QColor>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+
+namespace {
+
+// Qt's own implementations of file dialogs (and of folder dialogs with `folders`) in the
+// window `dialog` shows in.
+QList<QObject*> implementations(QObject* dialog, bool folders)
+{
+    auto* window = dialog ? dialog->property("parentWindow").value<QWindow*>() : nullptr;
+    QList<QObject*> found;
+    for (QObject* child : window ? window->findChildren<QObject*>() : QList<QObject*>()) {
+        if (child->inherits("QQuickFileDialogImpl") || (folders && child->inherits("QQuickFolderDialogImpl")))
+            found.append(child);
+    }
+    return found;
+}
+
+} // namespace
 
 DialogButtonBoxHelper::DialogButtonBoxHelper(QObject* parent) : QObject(parent) {}
 
@@ -73,16 +92,42 @@ bool DialogWindows::attach(QObject* dialog) const
 
 void DialogWindows::takeTypedNames(QObject* dialog) const
 {
-    auto* window = dialog ? dialog->property("parentWindow").value<QWindow*>() : nullptr;
-    if (!window)
-        return;
-    for (QObject* child : window->findChildren<QObject*>()) {
-        if (!child->inherits("QQuickFileDialogImpl"))
-            continue;
+    for (QObject* child : implementations(dialog, false)) {
         auto* footer = child->property("footer").value<QQuickItem*>();
         QObject* field = footer ? footer->findChild<QObject*>(QStringLiteral("fileNameTextField")) : nullptr;
-        if (field && !field->findChild<TypedFileName*>(QString(), Qt::FindDirectChildrenOnly))
-            new TypedFileName(field, child);
+        if (!field)
+            continue;
+        auto* typed = field->findChild<TypedFileName*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!typed)
+            typed = new TypedFileName(field, child);
+        typed->setAcceptLabel(dialog->property("acceptLabel").toString());
+        QMetaObject::invokeMethod(field, "forceActiveFocus");
+        QMetaObject::invokeMethod(field, "selectAll");
+    }
+}
+
+void DialogWindows::listFoldersAsNamed(QObject* dialog) const
+{
+    for (QObject* child : implementations(dialog, true)) {
+        auto* list = child->property("contentItem").value<QQuickItem*>();
+        QObject* model = list ? list->property("model").value<QObject*>() : nullptr;
+        if (model && model->inherits("QQuickFolderListModel")
+            && !model->findChild<EscapedFolderList*>(QString(), Qt::FindDirectChildrenOnly))
+            new EscapedFolderList(model, child);
+    }
+}
+
+void DialogWindows::clearBreadcrumbGround(QObject* dialog) const
+{
+    for (QObject* child : implementations(dialog, true)) {
+        auto* header = child->property("header").value<QQuickItem*>();
+        for (QQuickItem* item : header ? header->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
+            auto* ground = item->inherits("QQuickFolderBreadcrumbBar")
+                ? item->property("background").value<QQuickItem*>()
+                : nullptr;
+            if (ground)
+                ground->setProperty("color", QColor(Qt::transparent));
+        }
     }
 }
 
@@ -90,6 +135,31 @@ TypedFileName::TypedFileName(QObject* field, QObject* implementation)
     : QObject(field), m_field(field), m_implementation(implementation)
 {
     connect(field, SIGNAL(textEdited()), this, SLOT(edited()));
+    connect(field, SIGNAL(accepted()), this, SLOT(entered()));
+}
+
+void TypedFileName::entered()
+{
+    edited();
+    // As a click would, once the key press is done: the dialog's own click handling opens
+    // a typed folder instead of accepting it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_implementation || m_implementation->property("selectedFile").toUrl().isEmpty())
+            return;
+        auto* footer = m_implementation->property("footer").value<QQuickItem*>();
+        QObject* box = nullptr;
+        QObject* accept = nullptr;
+        const QString& label = m_acceptLabel;
+        for (QObject* child : footer ? footer->findChildren<QObject*>() : QList<QObject*>()) {
+            if (child->inherits("QQuickDialogButtonBox"))
+                box = child;
+            else if (child->inherits("QQuickAbstractButton") && child->property("text").toString() == label)
+                accept = child;
+        }
+        if (!box || !accept || !accept->property("enabled").toBool())
+            return;
+        QMetaObject::invokeMethod(box, "clicked", QGenericArgument("QQuickAbstractButton*", &accept));
+    });
 }
 
 void TypedFileName::edited()
@@ -100,6 +170,37 @@ void TypedFileName::edited()
     const QString folder = m_implementation->property("currentFolder").toUrl().toString();
     // An empty or unusable name selects nothing, and the accept button stays disabled.
     m_implementation->setProperty("selectedFile", dialogpaths::fileUrl(name, folder));
+}
+
+EscapedFolderList::EscapedFolderList(QObject* model, QObject* implementation)
+    : QObject(model), m_model(model), m_implementation(implementation)
+{
+    connect(implementation, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(folderChanged()));
+    folderChanged();
+}
+
+QUrl EscapedFolderList::listedFolderUrl(const QUrl& folder)
+{
+    if (!folder.isLocalFile())
+        return folder;
+    const QString path = folder.toLocalFile();
+    if (!path.contains(QLatin1Char('#')) && !path.contains(QLatin1Char('?')) && !path.contains(QLatin1Char('%')))
+        return folder;
+    QString escaped = path;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char('#'), QLatin1String("%23"))
+        .replace(QLatin1Char('?'), QLatin1String("%3F"));
+    return QUrl::fromLocalFile(escaped);
+}
+
+void EscapedFolderList::folderChanged()
+{
+    if (!m_implementation)
+        return;
+    // Runs after the list's own binding to the folder, which it overrides until the next change.
+    const QUrl folder = listedFolderUrl(m_implementation->property("currentFolder").toUrl());
+    if (m_model->property("folder").toUrl() != folder)
+        m_model->setProperty("folder", folder);
 }
 
 DialogWindowResizer::DialogWindowResizer(QObject* parent)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QUrl>
 #include <QtQml/qqml.h>
 
 #include <optional>
@@ -64,7 +65,21 @@ public:
     /// the user presses Enter in the name field, and its accept button stays disabled until
     /// then; from here every edit of the name selects that file in the dialog's folder at
     /// once (as a file URL, so that a '#' in it stays), and a click accepts it.
+    /// It also gives the name field the keyboard with its whole text selected, so that a
+    /// name typed over a name left from an earlier save replaces it, and makes Enter in it
+    /// do what a click on the accept button does.
     Q_INVOKABLE void takeTypedNames(QObject* dialog) const;
+    /// Once a file or folder dialog is shown: Qt 6.4's folder list reads the local path of
+    /// its folder URL back as a URL, so that a '#', '?' or '%' in a folder's name cuts or
+    /// changes the path and the folder lists as empty. From here the shown dialog's list is
+    /// given, at every change of the dialog's folder, that path with those characters
+    /// escaped once more, which it reads back as the folder's own path.
+    Q_INVOKABLE void listFoldersAsNamed(QObject* dialog) const;
+    /// Once a file or folder dialog is shown: Qt 6.4's own dialog draws its breadcrumb of
+    /// folders on a fixed white ground, under crumbs in the text colour of the style's buttons,
+    /// which is light; from here that ground is left clear, so that the crumbs stand on the
+    /// dialog's header, drawn in the palette as they are.
+    Q_INVOKABLE void clearBreadcrumbGround(QObject* dialog) const;
 };
 
 /// Made by `DialogWindows::takeTypedNames` as a child of the name field of one shown Qt
@@ -74,11 +89,35 @@ class TypedFileName : public QObject {
 public:
     TypedFileName(QObject* field, QObject* implementation);
 
+    /// The text of the dialog's accept button, which Enter presses.
+    void setAcceptLabel(const QString& label) { m_acceptLabel = label; }
+
 private slots:
     void edited();
+    void entered();
 
 private:
     QObject* m_field;
+    QPointer<QObject> m_implementation;
+    QString m_acceptLabel;
+};
+
+/// Made by `DialogWindows::listFoldersAsNamed` as a child of one Qt Quick dialog's folder
+/// list model (`model`); hands it the dialog's folder at every change.
+class EscapedFolderList : public QObject {
+    Q_OBJECT
+public:
+    EscapedFolderList(QObject* model, QObject* implementation);
+
+    /// The URL whose local path, read back as a URL by Qt 6.4's folder list, gives `folder`'s
+    /// own local path: `folder` itself unless its path holds '#', '?' or '%'.
+    static QUrl listedFolderUrl(const QUrl& folder);
+
+private slots:
+    void folderChanged();
+
+private:
+    QObject* m_model;
     QPointer<QObject> m_implementation;
 };
 

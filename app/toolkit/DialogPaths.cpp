@@ -1,5 +1,7 @@
 #include "toolkit/DialogPaths.h"
 
+#include "toolkit/WidgetFileDialog.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -80,6 +82,24 @@ QUrl folderUrl(const QString& answer, const QString& folder)
     return QUrl::fromLocalFile(parent);
 }
 
+QUrl existingFolderUrl(const QString& answer)
+{
+    QString path = localPath(answer);
+    if (path.isEmpty())
+        return QUrl();
+    // An absolute, cleaned path reaches "/" in a bounded number of steps.
+    while (!QFileInfo(path).isDir() && path != QLatin1String("/"))
+        path = QFileInfo(path).path();
+    return QUrl::fromLocalFile(path);
+}
+
+QUrl savedFileUrl(const QString& answer, const QString& folder, const QString& nameFilter,
+    const QString& defaultSuffix)
+{
+    const QUrl url = fileUrl(answer, folder);
+    return url.isEmpty() ? url : completeSaveFileUrl(url, nameFilter, defaultSuffix);
+}
+
 } // namespace dialogpaths
 
 DialogPaths::DialogPaths(QObject* parent) : QObject(parent) {}
@@ -102,6 +122,27 @@ QUrl DialogPaths::fileUrl(const QString& answer, const QString& folder) const
 QUrl DialogPaths::folderUrl(const QString& answer, const QString& folder) const
 {
     return dialogpaths::folderUrl(answer, folder);
+}
+
+QUrl DialogPaths::existingFolderUrl(const QString& answer) const
+{
+    return dialogpaths::existingFolderUrl(answer);
+}
+
+QUrl DialogPaths::savedFile(QObject* dialog) const
+{
+    if (!dialog)
+        return QUrl();
+    const QUrl chosen = dialog->property("selectedFile").toUrl();
+    // QtQuick.Dialogs' FileDialog.SaveFile.
+    constexpr int kSaveFile = 2;
+    if (dialog->property("fileMode").toInt() != kSaveFile || chosen.isEmpty())
+        return chosen;
+    const QObject* filter = dialog->property("selectedNameFilter").value<QObject*>();
+    const int index = filter ? filter->property("index").toInt() : -1;
+    const QString nameFilter = dialog->property("nameFilters").toStringList().value(index);
+    return dialogpaths::savedFileUrl(chosen.toString(), dialog->property("currentFolder").toUrl().toString(),
+        nameFilter, dialog->property("defaultSuffix").toString());
 }
 
 #include "moc_DialogPaths.cpp"

@@ -34,6 +34,18 @@ QUrl fileUrl(const QString& answer, const QString& folder = QString());
 /// start folder); an empty URL when it names no local file.
 QUrl folderUrl(const QString& answer, const QString& folder = QString());
 
+/// The `file:` URL of the folder `answer` names when it exists, otherwise of the nearest
+/// folder above it that exists (a stored folder since removed, or a standard folder the
+/// home does not hold yet); an empty URL when it names no local path.
+QUrl existingFolderUrl(const QString& answer);
+
+/// The file a save dialog's `answer` names, as `fileUrl` gives it, completed with the
+/// extension of `nameFilter` (the filter the dialog shows) or with `defaultSuffix` unless
+/// it ends with one already, as the widget dialogs complete theirs (`completeSaveFileUrl`).
+/// An empty URL when it names no local file.
+QUrl savedFileUrl(const QString& answer, const QString& folder, const QString& nameFilter,
+    const QString& defaultSuffix = QString());
+
 } // namespace dialogpaths
 
 /// The functions above for QML: the singleton `DialogPaths` of "com.vyra.zvkui". QML hands
@@ -49,4 +61,10 @@ public:
     Q_INVOKABLE QString localPath(const QString& answer, const QString& folder = QString()) const;
     Q_INVOKABLE QUrl fileUrl(const QString& answer, const QString& folder = QString()) const;
     Q_INVOKABLE QUrl folderUrl(const QString& answer, const QString& folder = QString()) const;
+    Q_INVOKABLE QUrl existingFolderUrl(const QString& answer) const;
+    /// What the Qt Quick file dialog `dialog` chose: for a save dialog (`fileMode` SaveFile)
+    /// its `selectedFile` in its `currentFolder`, completed by `savedFileUrl` with the
+    /// extension of its selected name filter or its `defaultSuffix`, so that a name typed
+    /// without its extension gets it; for any other dialog `selectedFile` unchanged.
+    Q_INVOKABLE QUrl savedFile(QObject* dialog) const;
 };

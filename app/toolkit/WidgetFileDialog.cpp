@@ -318,6 +318,10 @@ QUrl completeSaveFileUrl(const QUrl& fileUrl, const QString& nameFilter, QString
             if (part.size() < 3 || !part.startsWith(QLatin1String("*.")))
                 continue;
             const QString extension = part.mid(1);
+            // "*.*" or "*.t?f" name no one extension: appending it would write "name.*".
+            if (extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?'))
+                || extension.contains(QLatin1Char('[')))
+                continue;
             if (!suffixFromFilter) {
                 suffix = extension;
                 suffixFromFilter = true;

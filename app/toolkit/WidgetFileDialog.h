@@ -112,4 +112,5 @@ private:
 /// The name a save dialog returns: `fileUrl` completed with the extension of the first
 /// "*.ext" pattern in the parenthesised group of `nameFilter` (or with `defaultSuffix`)
 /// unless its local path already ends with one of the group's extensions (case-sensitive).
+/// Patterns whose extension holds a wildcard ("*.*") name no extension and are passed over.
 QUrl completeSaveFileUrl(const QUrl& fileUrl, const QString& nameFilter, QString defaultSuffix);

@@ -67,12 +67,26 @@ function open(dialog, kind) {
     dialog.open()
     if (saving && dialog.visible)
         Toolkit.DialogWindows.takeTypedNames(dialog)
+    if (kind !== "ColorDialog" && dialog.visible) {
+        Toolkit.DialogWindows.listFoldersAsNamed(dialog)
+        Toolkit.DialogWindows.clearBreadcrumbGround(dialog)
+    }
     // Qt shows nothing, and says nothing, when it found no window to show the dialog in.
     if (!dialog.visible) {
         console.warn("The " + kind + " \"" + dialog.title + "\" was not shown: it has no window")
         return notShownText(dialog.title, "")
     }
     return ""
+}
+
+// The file a save `dialog` chose, as a URL: a name typed without the extension of the
+// dialog's selected filter gets it. Any other dialog's `selectedFile` as it is.
+// The dialog keeps it, so that its next opening shows the name as it was saved.
+function savedFile(dialog) {
+    var file = Toolkit.DialogPaths.savedFile(dialog)
+    if (file.toString().length > 0 && file.toString() !== dialog.selectedFile.toString())
+        dialog.selectedFile = file
+    return file
 }
 
 // Opens `dialog` as `open` does; when it cannot be shown, `messenger` (an object with

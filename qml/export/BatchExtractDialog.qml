@@ -1,14 +1,16 @@
+import QtCore
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkcamui 1.0
+import com.vyra.zvkui 1.0
 import "../dialogs"
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // Extracts recorder files in a batch through the camera layer's batch model: a list of
 // inputs with their output names and ranges, run and cancelled as a whole, and a summary
-// of the results at the end. Files are added through a file chooser.
+// of the results at the end. Files are added through a file chooser, several at a time.
 Popup {
     id: dialog
     objectName: "batchExtractDialog"
@@ -33,7 +35,14 @@ Popup {
 
     onAboutToShow: {
         if (settings && settings.wtrxOutputDirectory.length > 0)
-            batchModel.outputDir = settings.wtrxOutputDirectory
+            batchModel.outputDir = startFolder(settings.wtrxOutputDirectory)
+    }
+
+    // The stored folder; the documents folder, the setting's default, which a fresh home does
+    // not hold yet, gives way to the nearest folder above it that exists.
+    function startFolder(stored) {
+        var documents = DialogPaths.localPath(StandardPaths.writableLocation(StandardPaths.DocumentsLocation).toString())
+        return DialogPaths.localPath(stored) === documents ? DialogPaths.existingFolderUrl(stored) : stored
     }
     onClosed: disconnectCompletion()
 
@@ -61,7 +70,17 @@ Popup {
         try { batchModel.extractingChanged.disconnect(onCompletion) } catch (e) { }
     }
 
+    // The folder typed into the Output Directory field, when it names one; otherwise the
+    // field shows the batch's folder again.
+    function takeTypedFolder() {
+        var typed = DialogPaths.fileUrl(outputDirField.text.trim())
+        if (typed.toString().length > 0)
+            batchModel.outputDir = typed
+        outputDirField.text = Qt.binding(function() { return dialog.localPath(batchModel.outputDir) })
+    }
+
     function startBatch() {
+        takeTypedFolder()
         if (batchModel.checkAndSetDuplicateOutputs()) {
             message.title = qsTr("Batch Extract")
             message.show(qsTr("All output filenames must be unique."))
@@ -77,14 +96,23 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 6
 
+        Label {
+            objectName: "batchTitle"
+            text: qsTr("Batch Extract")
+            font.bold: true
+            Layout.alignment: Qt.AlignHCenter
+        }
+
         RowLayout {
             Layout.fillWidth: true
             enabled: !dialog.extracting
             Label { text: qsTr("Output Directory:") }
             TextField {
+                id: outputDirField
+                objectName: "outputDirField"
                 Layout.fillWidth: true
-                readOnly: true
                 text: dialog.localPath(batchModel.outputDir)
+                onEditingFinished: dialog.takeTypedFolder()
             }
             Button {
                 objectName: "outputFolderButton"
@@ -95,7 +123,7 @@ Popup {
                 objectName: "addFilesButton"
                 text: qsTr("Add File(s)")
                 // The chooser keeps the folder it showed last.
-                onClicked: QuickDialogs.show(addFilesDialog, "FileDialog", dialog.messenger)
+                onClicked: addFilesDialog.open()
             }
             Button {
                 objectName: "removeAllButton"
@@ -106,11 +134,15 @@ Popup {
             }
         }
 
+        // In the list's place, so that the footer stays at the bottom.
         Label {
             objectName: "emptyBatch"
             visible: batchModel.entries.size === 0
             text: qsTr("No output files.")
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            Layout.fillWidth: true
+            Layout.fillHeight: true
         }
 
         RowLayout {
@@ -285,6 +317,24 @@ Popup {
                 onClicked: { dialog.connectCompletion(); batchModel.cancel() }
             }
         }
+
+        // The stand-in of the camera layer's recorder file browser: any recording the program
+        // opens can be added, several in one pick (Ctrl- or Shift-click), which Qt 6.4's own
+        // Qt Quick dialog does not offer. A child of the content, whose window it is shown over.
+        WidgetFileDialog {
+            id: addFilesDialog
+            objectName: "addFilesDialog"
+            title: qsTr("Add File(s)")
+            selectExisting: true
+            selectMultiple: true
+            nameFilters: [qsTr("Supported Files") + " (*.wtrx *.ssd *.sfmov *.seq *.ptw *.ats *.fts *.fits *.img)",
+                          qsTr("All Files") + " (*)"]
+            onAccepted: {
+                var files = fileUrls
+                for (var i = 0; i < files.length; ++i)
+                    batchModel.add(files[i])
+            }
+        }
     }
 
     Dialogs.FolderDialog {
@@ -292,21 +342,6 @@ Popup {
         title: qsTr("Output Directory")
         currentFolder: batchModel.outputDir
         onAccepted: batchModel.outputDir = selectedFolder
-    }
-
-    // The stand-in of the camera layer's recorder file browser: any recording the program
-    // opens can be added.
-    Dialogs.FileDialog {
-        id: addFilesDialog
-        objectName: "addFilesDialog"
-        title: qsTr("Add File(s)")
-        fileMode: Dialogs.FileDialog.OpenFiles
-        nameFilters: [qsTr("Supported Files") + " (*.wtrx *.ssd *.sfmov *.seq *.ptw *.ats *.fts *.fits *.img)",
-                      qsTr("All Files") + " (*)"]
-        onAccepted: {
-            for (var i = 0; i < selectedFiles.length; ++i)
-                batchModel.add(selectedFiles[i])
-        }
     }
 
     MessageDialog {

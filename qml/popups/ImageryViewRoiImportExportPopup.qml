@@ -121,6 +121,6 @@ Popup {
         title: qsTr("Export ROIs")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: popup.nameFilters
-        onAccepted: popup.exportTo(selectedFile)
+        onAccepted: popup.exportTo(QuickDialogs.savedFile(exportDialog))
     }
 }

@@ -73,6 +73,6 @@ Popup {
         title: qsTr("Export ROI Numeric Data")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("CSV Files") + " (*.csv)"]
-        onAccepted: popup.exportTo(selectedFile)
+        onAccepted: popup.exportTo(QuickDialogs.savedFile(csvDialog))
     }
 }

@@ -144,6 +144,6 @@ Dialog {
         title: qsTr("Select Info File")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("Text Files") + " (*.txt)", qsTr("All Files") + " (*)"]
-        onAccepted: dialog.saveTo(selectedFile)
+        onAccepted: dialog.saveTo(QuickDialogs.savedFile(saveDialog))
     }
 }

@@ -105,6 +105,6 @@ ScrollView {
         title: qsTr("Generate Printable Cheatsheet")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("HTML Files") + " (*.html)"]
-        onAccepted: page.settings.generateHotkeysCheatsheet(selectedFile.toString())
+        onAccepted: page.settings.generateHotkeysCheatsheet(QuickDialogs.savedFile(cheatsheetDialog).toString())
     }
 }

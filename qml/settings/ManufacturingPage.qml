@@ -153,14 +153,14 @@ ScrollView {
         title: qsTr("Save Log As")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("Log Files") + " (*.log)"]
-        onAccepted: page.saveLog(selectedFile)
+        onAccepted: page.saveLog(QuickDialogs.savedFile(saveLogDialog))
     }
     Dialogs.FileDialog {
         id: tagsDialog
         title: qsTr("Export SAF Tag Definitions to XML")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("XML Files") + " (*.xml)"]
-        onAccepted: page.settings.generateSafTagsXMLFile(page.dialog.backend.localPathAndFileFromQmlPath(selectedFile.toString()))
+        onAccepted: page.settings.generateSafTagsXMLFile(page.dialog.backend.localPathAndFileFromQmlPath(QuickDialogs.savedFile(tagsDialog).toString()))
     }
     ConfirmationDialog {
         id: resetConfirmation

@@ -208,7 +208,7 @@ Dialog {
         nameFilters: [qsTr("All Files") + " (*)"]
         currentFolder: StandardPaths.writableLocation(StandardPaths.DownloadLocation)
         onAccepted: {
-            dialog.updates.targetLocalFile = selectedFile.toString()
+            dialog.updates.targetLocalFile = QuickDialogs.savedFile(saveDialog).toString()
             progress.open()
             dialog.updates.beginDownloadOfSelectedVersion(dialog.downloadPlayer, dialog.downloadPlayerInstaller)
         }

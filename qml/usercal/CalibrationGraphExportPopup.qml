@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
+import com.vyra.zvkui 1.0
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 import "CalibrationDialogs.js" as CalibrationDialogs
 
 // The export choices of a calibration graph: its data as CSV, or the graph area as a PNG
@@ -20,7 +22,7 @@ Menu {
             exported(false)
             return
         }
-        var local = url.toString().replace(/^file:\/\//, "")
+        var local = DialogPaths.localPath(url.toString())
         grabTarget.grabToImage(function(result) { popup.exported(result.saveToFile(local)) })
     }
 
@@ -39,13 +41,13 @@ Menu {
         title: qsTr("Export to CSV File")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [CalibrationDialogs.csvFiles()]
-        onAccepted: popup.exportCsv(selectedFile)
+        onAccepted: popup.exportCsv(QuickDialogs.savedFile(csvDialog))
     }
     Dialogs.FileDialog {
         id: pngDialog
         title: qsTr("Export to PNG File")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [CalibrationDialogs.pngFiles()]
-        onAccepted: popup.exportPng(selectedFile)
+        onAccepted: popup.exportPng(QuickDialogs.savedFile(pngDialog))
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 import "CalibrationDialogs.js" as CalibrationDialogs
 
 // "SAF Tags": the switchable tags of the calibration and its tag tables, with import and
@@ -270,7 +271,7 @@ Item {
         title: qsTr("Export SAF File")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [CalibrationDialogs.includeFiles(), CalibrationDialogs.allFiles()]
-        onAccepted: page.exportFile(selectedFile)
+        onAccepted: page.exportFile(QuickDialogs.savedFile(exportDialog))
     }
     Dialog {
         id: confirmDialog

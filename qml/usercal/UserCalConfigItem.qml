@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra.zvkir 1.0
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 import "CalibrationDialogs.js" as CalibrationDialogs
 
 // The user calibration under edit: the page tabs at the left, the chosen page, and its
@@ -391,7 +392,7 @@ Item {
         title: qsTr("Export NUC File")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [CalibrationDialogs.nucFiles(), CalibrationDialogs.allFiles()]
-        onAccepted: configItem.reportResult(slot.saveAs(selectedFile.toString()), qsTr("Export successful"), qsTr("Export failed"))
+        onAccepted: configItem.reportResult(slot.saveAs(QuickDialogs.savedFile(nucExportDialog).toString()), qsTr("Export successful"), qsTr("Export failed"))
     }
 
     // "Edit Number of Presets": 1, 4 or 8 pages.

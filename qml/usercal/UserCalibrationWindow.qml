@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
+import "../dialogs/QuickDialogs.js" as QuickDialogs
 import "CalibrationDialogs.js" as CalibrationDialogs
 
 // The user calibration window of an imagery view: file menus, clear, the tutorial switch,
@@ -277,13 +278,13 @@ ApplicationWindow {
         title: qsTr("Save As Calibration File")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [CalibrationDialogs.calibrationFiles(), CalibrationDialogs.allFiles()]
-        onAccepted: window.save(selectedFile)
+        onAccepted: window.save(QuickDialogs.savedFile(saveCalDialog))
     }
     Dialogs.FileDialog {
         id: templateDialog
         title: qsTr("Export As Calibration Template File")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [CalibrationDialogs.calibrationFiles(), CalibrationDialogs.allFiles()]
-        onAccepted: window.userCalConfigItem.exportTemplate(selectedFile)
+        onAccepted: window.userCalConfigItem.exportTemplate(QuickDialogs.savedFile(templateDialog))
     }
 }

@@ -395,9 +395,11 @@ Popup {
         property var run: null
         currentFolder: popup.lastFolder
         onAccepted: {
-            popup.lastFolder = popup.parentFolder(selectedFile)
+            // An open dialog's choice as it is, a save dialog's with its extension.
+            var file = QuickDialogs.savedFile(fileDialog)
+            popup.lastFolder = popup.parentFolder(file)
             if (run)
-                run(selectedFile.toString())
+                run(file.toString())
         }
     }
 }

@@ -712,7 +712,7 @@ ApplicationWindow {
         nameFilters: [qsTr("Report files") + " (*.html)"]
         currentFolder: window.lastFolder
         onAccepted: {
-            var s = selectedFile.toString()
+            var s = QuickDialogs.savedFile(reportDialog).toString()
             window.lastFolder = s.substring(0, s.lastIndexOf("/"))
             window.windowModel.saveBadPixelReport(s, window.uc, window.realtime ? window.realtime.cameraInfo.identity : "")
         }

@@ -55,7 +55,7 @@ Item {
             window.lastDirectoryOpened = currentFolder
             // A failed save (the user is told) keeps the workspace as it was, and what was to
             // follow waits.
-            var saved = window.saveWorkspaceTo(selectedFile.toString())
+            var saved = window.saveWorkspaceTo(QuickDialogs.savedFile(workspaceSaveDialog).toString())
             if (saved && then)
                 then()
             then = null

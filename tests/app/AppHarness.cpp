@@ -78,6 +78,12 @@
 //                                         folder, Extract, File Subtraction, the hotkeys cheat
 //                                         sheet, Save Log As, the SAF tags, Save and Open
 //                                         Workspace); <script> reads what they wrote
+//   velmora_app_harness savenames <folder> <recording> <script>
+//                                         the same sample and ROI: every save dialog given a
+//                                         bare name in a folder with a '#', later Save
+//                                         Workspace As typed over the shown name and taken
+//                                         with Enter, the open dialogs listing what was saved,
+//                                         and the dialogs' texts readable; <script> reads the files
 //   velmora_app_harness settings <folder> <server script>
 //                                         opens Application Settings from the settings menu on
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
@@ -596,9 +602,10 @@ int main(int argc, char** argv)
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
-        mode == "roikeys" || mode == "menus" || mode == "wsorder";
+        mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames";
     const QString tablesScript =
-        (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
+        (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
+            || mode == "savenames")
                 && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
@@ -724,6 +731,8 @@ int main(int argc, char** argv)
                 drivePlayTime(window, backend, sample, mode == "playtime-year", folder);
             else if (mode == "menus")
                 driveMenus(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), homePath, folder);
+            else if (mode == "savenames")
+                driveSaveNames(window, backend, tablesScript, homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "settingspages")

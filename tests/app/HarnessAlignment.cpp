@@ -5,6 +5,7 @@
 // of moved points applied (the parallax proposal saying why a recording cannot give one),
 // the recording closed and opened again, and the window showing the same points, from which
 // the same matrix is applied again.
+#include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -272,6 +273,9 @@ void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folde
         QCoreApplication::exit(1);
         return;
     }
+    checkReadable(alignment, "the alignment window",
+        {"Use 3 points (recommended)", "Use 4 points (may result in image distortion)"},
+        folder + "/alignment_method.png");
     clickItem(alignment, findNamed(alignment->contentItem(), QStringLiteral("fourPoints")));
     check(model->numPoints() == 4, "four point pairs are chosen");
     clickItem(alignment, findNamed(alignment->contentItem(), QStringLiteral("nextButton")));

@@ -1,7 +1,10 @@
 // Mode "batch": two recordings make-sample writes, extracted in a batch from the footer's
-// recorder collection: "Extract WTRX/SSD File(s)", each recording chosen with "Add File(s)"
-// by typing its path into the file chooser, "Start", and the results. The two new files
-// are opened with the imager-file registry and compared frame by frame with their sources.
+// recorder collection: "Extract WTRX/SSD File(s)", the output folder typed into its field
+// over the missing documents folder it falls back from, both recordings picked at once with
+// Ctrl+click in the chooser "Add File(s)" shows, "Start", and the results. The two new
+// files are compared with their sources byte for byte (cmp) and frame by frame as the
+// imager-file registry reads them.
+#include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -10,11 +13,20 @@
 #include "zvk/files/ImagerFile.h"
 #include "zvk/files/ImagerFileFactory.h"
 #include "zvk/reduce/ReduceObject.h"
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
 #include <QUrl>
 #include <cstring>
 #include <vector>
@@ -42,14 +54,80 @@ QQuickItem* popupContent(QObject* popup)
     return popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
 }
 
-// Chooses `path` in the file chooser that "Add File(s)" opens, typed into its location field.
-bool addThroughFileChooser(QQuickWindow* window, QQuickItem* content, const QString& path)
+// The shown chooser's list, and the index in it of the entry named `name` (invalid until the
+// folder's entries are read).
+QAbstractItemView* shownList(QFileDialog* dialog)
+{
+    for (auto* view : dialog->findChildren<QAbstractItemView*>()) {
+        if ((view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
+            && view->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+QModelIndex entryOf(QAbstractItemView* view, const QString& name)
+{
+    QAbstractItemModel* model = view ? view->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (index.data().toString() == name)
+            return index;
+    }
+    return QModelIndex();
+}
+
+// In the chooser "Add File(s)" shows, the folder typed into its name field, then its entries
+// `names` picked in one go, the first with a click and the others with Ctrl+click, and Open.
+bool addThroughFileChooser(QQuickWindow* window, QQuickItem* content, const QDir& folder, const QStringList& names)
 {
     if (!clickItem(window, findNamed(content, QStringLiteral("addFilesButton"))))
         return false;
-    if (!waitUntil([&] { return shownObject(window, "QQuickFileDialogImpl", true) != nullptr; }, 10000))
+    QFileDialog* dialog = shownFileDialog(10000);
+    check(dialog != nullptr, "the chooser is shown");
+    auto* field = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+    auto* box = dialog ? dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
+    QAbstractButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+    if (!field || !open)
         return false;
-    return typeIntoQuickFileDialog(window, path);
+    field->setFocus();
+    QTest::keyClicks(field, folder.path());
+    QTest::keyClick(field, Qt::Key_Return);
+    check(waitUntil([&] { return QDir(dialog->directory()) == folder; }, 5000),
+        "the chooser shows the typed folder: " + dialog->directory().path());
+    QAbstractItemView* view = shownList(dialog);
+    check(view && waitUntil([&] {
+        for (const QString& name : names) {
+            if (!entryOf(view, name).isValid())
+                return false;
+        }
+        return true;
+    }, 10000), "the chooser lists " + names.join(", "));
+    if (!view)
+        return false;
+    for (int i = 0; i < names.size(); ++i) {
+        view->scrollTo(entryOf(view, names[i]));
+        const QPoint at = view->visualRect(entryOf(view, names[i])).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier, at);
+    }
+    check(view->selectionModel()->selectedRows().size() == names.size(),
+        QString("Ctrl+click selects all %1 (%2 selected; the name field reads %3)")
+            .arg(names.size()).arg(view->selectionModel()->selectedRows().size()).arg(field->text()));
+    check(open->isEnabled(), "Open takes the picked files");
+    QTest::mouseClick(open, Qt::LeftButton);
+    return waitUntil([&] { return !dialog->isVisible(); }, 5000);
+}
+
+// Types `folder` over the batch's Output Directory field and presses Enter.
+void typeOutputFolder(QQuickWindow* window, QQuickItem* content, const QString& folder)
+{
+    QQuickItem* field = findNamed(content, QStringLiteral("outputDirField"));
+    check(clickItem(window, field), "the Output Directory field is clicked");
+    QMetaObject::invokeMethod(field, "selectAll");
+    for (const QChar c : folder)
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+    settle(200);
 }
 
 // Every frame of both recordings as the registry reads them: equal in count, size, type and
@@ -106,8 +184,15 @@ void driveBatch(QQuickWindow* window, Backend* backend, const QString& makeSampl
             makeSample, {in.filePath(name), "--format", "ATS", "--frames", QString::number(kFrames)});
         check(code == 0, "make-sample writes " + in.filePath(name));
     }
-    // Where the batch writes: the stored output folder the dialog takes on showing.
-    backend->appSettingsModel()->setWtrxOutputDirectory(QUrl::fromLocalFile(out.path()).toString());
+    // The stored output folder the dialog takes on showing: the documents folder, as at first,
+    // which a fresh home does not hold.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    check(!QFileInfo::exists(documents) && QFileInfo(documents).path() == QDir::cleanPath(home),
+        "the fresh home holds no documents folder: " + documents);
+    backend->appSettingsModel()->setWtrxOutputDirectory(documents);
+    // Keys reach the dialog's fields only in the active window, which no window manager sets here.
+    window->requestActivate();
+    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
 
     check(clickItem(window, visibleItem(window->contentItem(), QStringLiteral("collection_wtrxSsd"))),
         "the footer's recorder collection is chosen");
@@ -124,9 +209,27 @@ void driveBatch(QQuickWindow* window, Backend* backend, const QString& makeSampl
         return;
     }
     check(findNamed(content, QStringLiteral("emptyBatch"))->isVisible(), "an empty batch says so");
-    for (const QString& name : names)
-        check(addThroughFileChooser(window, content, in.filePath(name)),
-            "\"Add File(s)\" shows the file chooser, and " + name + " is typed into it");
+    QQuickItem* title = findNamed(content, QStringLiteral("batchTitle"));
+    check(title && title->isVisible() && title->property("text").toString() == QLatin1String("Batch Extract"),
+        "the dialog shows its title");
+    // What says the batch is empty takes the list's place: no band is left between it and the
+    // footer's buttons.
+    QQuickItem* empty = findNamed(content, QStringLiteral("emptyBatch"));
+    const QRectF emptyArea = sceneRect(empty);
+    const QRectF start = sceneRect(findNamed(content, QStringLiteral("startButton")));
+    check(start.top() - emptyArea.bottom() < 20 && emptyArea.height() > start.height() * 4,
+        QString("the empty batch's text fills the list's place (%1 to %2, the footer at %3)")
+            .arg(emptyArea.top()).arg(emptyArea.bottom()).arg(start.top()));
+    window->grabWindow().save(folder + "/batch_extract_empty.png");
+    QQuickItem* outputField = findNamed(content, QStringLiteral("outputDirField"));
+    check(outputField && outputField->property("text").toString() == QDir::cleanPath(home),
+        "the missing documents folder falls back to the home folder: "
+            + (outputField ? outputField->property("text").toString() : QString()));
+    typeOutputFolder(window, content, out.path());
+    check(outputField && outputField->property("text").toString() == out.path(), "the typed output folder stays");
+
+    check(addThroughFileChooser(window, content, in, names),
+        "\"Add File(s)\" shows the chooser, and both recordings are picked in it at once");
     QObject* batch = dialog->property("batch").value<QObject*>();
     QObject* entries = batch ? batch->property("entries").value<QObject*>() : nullptr;
     check(entries && entries->property("size").toInt() == 2, "the batch lists the two recordings");
@@ -151,7 +254,11 @@ void driveBatch(QQuickWindow* window, Backend* backend, const QString& makeSampl
 
     const QStringList made = out.entryList(QDir::Files, QDir::Name);
     check(made == QStringList({"flight1.ats", "flight2.ats"}), "two new files are written: " + made.join(", "));
+    check(backend->appSettingsModel()->wtrxOutputDirectory() == QUrl::fromLocalFile(out.path()).toString(),
+        "the typed folder is stored as the next batch's: " + backend->appSettingsModel()->wtrxOutputDirectory());
     for (const QString& name : names) {
+        check(QProcess::execute(QStringLiteral("cmp"), {in.filePath(name), out.filePath(name)}) == 0,
+            name + ": cmp finds the new file equal to its source");
         QString why;
         const bool same = sameFrames(in.filePath(name), out.filePath(name), why);
         check(same, name + ": every frame the registry reads from the new file equals its source's (" + why + ")");

@@ -1,6 +1,7 @@
 // Mode "calibrated": the calibrated sample recording paused at its first frame, the spot
 // meter read over the warm object and over the background in every temperature unit the
 // recording offers and on every temperature scale.
+#include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -122,6 +123,7 @@ void driveCalibrated(QQuickWindow* window, Backend* backend, const QString& fold
     }
     check(readings == 16, QString("both calibrations were read on four scales (%1 readings)").arg(readings));
     window->grabWindow().save(folder + "/calibrated_spot_meter.png");
+    checkPopupListsReadable(window, folder);
     QCoreApplication::quit();
 }
 

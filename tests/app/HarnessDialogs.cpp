@@ -8,10 +8,17 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace harness {
 
@@ -124,6 +131,112 @@ bool acceptColorDialog(QQuickWindow* window, const QString& hex)
     const bool closed = waitUntil([&] { return !parameters->isVisible(); }, 5000);
     check(closed, "the colour dialog closes");
     return closed;
+}
+
+namespace {
+
+double luminance(QRgb pixel)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+}
+
+} // namespace
+
+double textContrast(const QImage& image, QQuickItem* item)
+{
+    const QColor text = item ? item->property("color").value<QColor>() : QColor();
+    if (!text.isValid() || image.isNull())
+        return 0.0;
+    const qreal ratio = image.devicePixelRatio();
+    const QRectF scene = sceneRect(item);
+    const QRect area = QRect(QPoint(int(scene.left() * ratio), int(scene.top() * ratio)),
+                               QPoint(int(scene.right() * ratio) - 1, int(scene.bottom() * ratio) - 1))
+                           .intersected(image.rect());
+    // The ground is the colour most of the text's area shows: the glyphs cover the lesser part.
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xff000000u];
+    }
+    if (counts.isEmpty())
+        return 0.0;
+    QRgb ground = counts.constBegin().key();
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > counts.value(ground))
+            ground = it.key();
+    }
+    const double a = luminance(text.rgb());
+    const double b = luminance(ground);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+namespace {
+
+// The text items of the window's scene that show `text` (a control's label, not the control
+// with its indicator), visible and opaque ones only.
+QList<QQuickItem*> showing(QQuickWindow* window, const QString& text)
+{
+    QList<QQuickItem*> items;
+    findItem(window->contentItem(), [&](QQuickItem* item) {
+        if ((item->inherits("QQuickText") || item->inherits("QQuickTextInput")) && item->isVisible()
+            && item->opacity() > 0.99 && item->property("text").toString() == text)
+            items.append(item);
+        return false;
+    });
+    return items;
+}
+
+// The visible item named `name`, waited for while a popup fades in.
+QQuickItem* shownNamed(QQuickWindow* window, const QString& name)
+{
+    QQuickItem* item = nullptr;
+    waitUntil([&] { return (item = visibleItem(window->contentItem(), name)) != nullptr && item->isEnabled(); }, 5000);
+    settle(300);
+    return item;
+}
+
+// A press on the tab bar's empty end, outside every popup: it closes the topmost one.
+void clickOutside(QQuickWindow* window)
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() * 2 / 3, 70));
+    settle(400);
+}
+
+} // namespace
+
+void checkReadable(QQuickWindow* window, const QString& where, const QStringList& texts, const QString& shot)
+{
+    settle(400);
+    const QImage image = window->grabWindow();
+    image.save(shot);
+    for (const QString& text : texts) {
+        const QList<QQuickItem*> items = showing(window, text);
+        check(!items.isEmpty(), where + ": \"" + text + "\" is shown");
+        for (QQuickItem* item : items) {
+            const double contrast = textContrast(image, item);
+            std::printf("%s: \"%s\" at contrast %.2f\n", qPrintable(where), qPrintable(text), contrast);
+            check(contrast >= 3.0, QString("%1: \"%2\" stands out from its ground (contrast %3)")
+                                       .arg(where, text).arg(contrast, 0, 'f', 2));
+        }
+    }
+}
+
+void checkPopupListsReadable(QQuickWindow* window, const QString& folder)
+{
+    check(clickItem(window, shownNamed(window, QStringLiteral("unitsButton"))), "the units popup is opened");
+    check(clickItem(window, shownNamed(window, QStringLiteral("temperatureScaleBox"))),
+        "the temperature scales are listed");
+    checkReadable(window, "the temperature scales", {"\u00b0F", "K", "\u00b0R"}, folder + "/readable_scales.png");
+    clickOutside(window);
+    clickOutside(window);
+    check(clickItem(window, shownNamed(window, QStringLiteral("isothermsButton"))), "the isotherms popup is opened");
+    waitUntil([&] { return !showing(window, QStringLiteral("No Isotherms Available")).isEmpty(); }, 5000);
+    checkReadable(window, "the isotherms popup", {"No Isotherms Available"}, folder + "/readable_isotherms.png");
+    clickOutside(window);
 }
 
 } // namespace harness

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Module;
+class QImage;
 class QFileDialog;
 class QQuickItem;
 class QQuickWindow;
@@ -34,5 +36,20 @@ bool acceptColorDialog(QQuickWindow* window, const QString& hex);
 /// `save` the new file name `name` typed, else its entry `name` clicked, and the dialog
 /// accepted with a click. False (the failure checked) when any of that does not happen.
 bool throughQuickFileDialog(QQuickWindow* window, bool save, const QString& name, const QString& folder);
+/// The contrast (WCAG's ratio of relative luminances, 1 to 21) between the colour of the text
+/// item `item` and its ground, the colour most of its area shows in `image`, a grab of the
+/// window it is shown in: text that can be read stands out by 3 or more, light grey on white
+/// by about 1.3.
+double textContrast(const QImage& image, QQuickItem* item);
+
+/// Checks that each of `texts` is shown in the window (visible, opaque) and that every item
+/// showing it stands out from its ground by `textContrast` 3 or more, in one grab of the
+/// window, which is saved to `shot`. `where` names the place in the checks' messages.
+void checkReadable(QQuickWindow* window, const QString& where, const QStringList& texts, const QString& shot);
+
+/// On a temperature recording's first imagery view: the scales the units popup lists (°F, K
+/// and °R) and, with no isotherm, the isotherms popup's "No Isotherms Available", each
+/// checked with `checkReadable`; both popups closed again by clicks outside them.
+void checkPopupListsReadable(QQuickWindow* window, const QString& folder);
 
 } // namespace harness

@@ -53,6 +53,11 @@ struct Step {
     QString where;
     // The dialog must open in `where`, the folder the previous dialog left.
     bool remembered = false;
+    // Save: the name field must come up holding this name, all of it selected, and the new
+    // name is typed over it as it stands (without a click or Ctrl+A first).
+    QString prefilled = QString();
+    // Save: Enter in the name field takes the name instead of a click on Save.
+    bool enter = false;
 };
 
 // One dialog: the steps to it and through it, what the file the program wrote must be for
@@ -118,7 +123,14 @@ bool goToFolder(QQuickWindow* window, QObject* dialog, const QString& folder)
     if (shows())
         return true;
     QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
-    settle(200);
+    // Typed only once the location field has the keyboard: keys sent before go to the list.
+    auto* header = dialog->property("header").value<QQuickItem*>();
+    const bool typing = waitUntil([&] {
+        return findItem(header, [](QQuickItem* item) {
+            return item->inherits("QQuickTextField") && item->isVisible() && item->hasActiveFocus();
+        }) != nullptr;
+    }, 5000);
+    check(typing, "Ctrl+L gives the location field the keyboard");
     typeText(window, folder);
     QTest::keyClick(window, Qt::Key_Return);
     const bool there = waitUntil(shows, 5000);
@@ -150,10 +162,26 @@ bool throughDialog(QQuickWindow* window, const Step& step)
         check(accept != nullptr, "the save dialog's button reads Save");
         auto* footer = dialog->property("footer").value<QQuickItem*>();
         QQuickItem* field = footer ? footer->findChild<QQuickItem*>(QStringLiteral("fileNameTextField")) : nullptr;
-        check(clickItem(window, field), "the name field is clicked");
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        if (step.prefilled.isEmpty()) {
+            check(clickItem(window, field), "the name field is clicked");
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        } else if (field) {
+            waitUntil([&] { return field->hasActiveFocus(); }, 2000);
+            check(field->property("text").toString() == step.prefilled
+                      && field->property("selectedText").toString() == step.prefilled && field->hasActiveFocus(),
+                "the name field holds " + step.prefilled + ", all of it selected, and has the keyboard ("
+                    + field->property("text").toString() + ", selected "
+                    + field->property("selectedText").toString() + ")");
+        }
         typeText(window, step.text);
         check(!QFileInfo::exists(folder + u'/' + step.text), "the typed name is a new file: " + step.text);
+        if (step.enter) {
+            settle(200);
+            QTest::keyClick(window, Qt::Key_Return);
+            const bool closed = waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+            check(closed, "Enter in the name field takes the name and closes the dialog");
+            return closed;
+        }
     } else {
         // The list fills from a thread of Qt's folder model.
         QQuickItem* entry = nullptr;
@@ -202,6 +230,87 @@ bool runSteps(QQuickWindow* window, const DialogCase& row)
 
 Step click(const QString& name) { return {Step::Click, name}; }
 
+// The sample paused at its first frame in the active window; false when it is not shown.
+bool activeOnFirstFrame(QQuickWindow* window, Backend* backend, DocumentModel*& document)
+{
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return false;
+    // Keys reach shortcuts only in the active window, which no window manager sets here.
+    window->requestActivate();
+    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    return true;
+}
+
+// Whether the workspace opened again shows its one tab titled `title` with its recording.
+std::function<bool()> reopened(Backend* backend, const QString& title)
+{
+    return [backend, title] {
+        return waitUntil([&] {
+            return backend->numberOfTabsOpen() == 1 && backend->tabAt(0)->title() == title
+                && loadedView(firstImageryView(backend)) != nullptr;
+        }, 20000);
+    };
+}
+
+// A rectangle ROI named `name` over the sample's warm object, made the header's ROI; null (the
+// failure checked) when none is made.
+RoiModel* selectedRectangle(Backend* backend, DocumentModel* document, const QString& name)
+{
+    RoiModel* roi = document->rois()->createRoi(RoiModel::RECT);
+    check(roi != nullptr, "a rectangle ROI is added");
+    if (!roi)
+        return nullptr;
+    roi->setName(name);
+    roi->setPoints({QPointF(500, 230), QPointF(560, 230), QPointF(560, 280), QPointF(500, 280)});
+    settle(300);
+    backend->setSelectedGlobalRoiModelIndexByLocalRoiModel(roi);
+    return roi;
+}
+
+// Runs the table's rows one by one, each file its row names read back by the check script,
+// a grab of the window after each saved as `shot` followed by the row's name. `beforeEach`
+// runs before each row.
+void runRows(QQuickWindow* window, const std::vector<DialogCase>& rows, const QString& script, const QString& folder,
+    const QString& shot, const std::function<void()>& beforeEach = {})
+{
+    for (const DialogCase& row : rows) {
+        std::printf("--- %s\n", qPrintable(row.dialog));
+        if (beforeEach)
+            beforeEach();
+        const bool through = runSteps(window, row);
+        check(through, row.dialog + " is gone through");
+        // A dialog left open by a failed row would take the next row's clicks.
+        if (QObject* left = through ? nullptr : shownQuickDialog(window)) {
+            clickItem(window, footerButton(left, [](const QString& text) { return text == QLatin1String("Cancel"); }));
+            waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+        }
+        check(through && row.done(), row.dialog + " did its work");
+        if (through && !row.reader.isEmpty())
+            checkWithPython(script, row.reader);
+        window->grabWindow().save(folder + "/" + shot + QString(row.dialog).replace(' ', '_') + ".png");
+    }
+}
+
+// The labels of Qt's own save dialog, its folder's name in the breadcrumb among them.
+void checkSaveDialogReadable(QQuickWindow* window, const QString& files, const QString& folder)
+{
+    QQuickItem* menu = named(window, QStringLiteral("mainMenuButton"));
+    check(clickItem(window, menu), "the main menu is opened");
+    QQuickItem* entry = nullptr;
+    waitUntil([&] { return (entry = named(window, QStringLiteral("saveWorkspaceAsEntry"))) != nullptr; }, 5000);
+    settle(250);
+    check(clickItem(window, entry), "Save Workspace As is clicked");
+    QObject* dialog = nullptr;
+    check(waitUntil([&] { return (dialog = shownQuickDialog(window)) != nullptr; }, 10000), "the save dialog is shown");
+    if (!dialog || !goToFolder(window, dialog, files))
+        return;
+    checkReadable(window, "the save dialog", {"File name", "Filter", QFileInfo(files).fileName()},
+        folder + "/savenames_readable.png");
+    clickItem(window, footerButton(dialog, [](const QString& text) { return text == QLatin1String("Cancel"); }));
+    check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "Cancel closes the save dialog");
+}
+
 } // namespace
 
 bool throughQuickFileDialog(QQuickWindow* window, bool save, const QString& name, const QString& folder)
@@ -209,32 +318,112 @@ bool throughQuickFileDialog(QQuickWindow* window, bool save, const QString& name
     return throughDialog(window, Step{save ? Step::Save : Step::Open, name, folder});
 }
 
+// Mode "savenames": every save dialog of the sample's view, the ROI tool bar and the
+// settings dialog given a bare name, in a folder with '#' in its name; the file written must
+// carry the suffix of the dialog's filter, and the open dialogs list what was saved. A later
+// Save Workspace As holds the name saved last, selected whole so that typing replaces it,
+// and Enter in the name field saves. The save dialog's labels must stand out from their
+// ground.
+void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
+    const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    if (!activeOnFirstFrame(window, backend, document))
+        return;
+    const QString files = home + QStringLiteral("/saved #names");
+    QDir().mkpath(files);
+    backend->setSelectedTabTitle(QStringLiteral("Names"));
+    RoiModel* roi = selectedRectangle(backend, document, QStringLiteral("Bare"));
+    if (!roi) {
+        QCoreApplication::quit();
+        return;
+    }
+    checkSaveDialogReadable(window, files, folder);
+
+    const auto bareRoi = [&] {
+        for (RoiModel* r : document->rois()->rois()->toList<RoiModel>()) {
+            if (r->name() == QLatin1String("Bare"))
+                return true;
+        }
+        return false;
+    };
+    QSignalSpy exports(document, &DocumentModel::exportDone);
+    const auto written = [&](const QString& name) {
+        return [&, name] { return waitUntil([&] { return QFileInfo(files + u'/' + name).size() > 0; }, 30000); };
+    };
+    // Exactly these workspaces: a name typed after the one shown would make a third.
+    const auto workspaces = [&](const QStringList& names) {
+        return [&, names] {
+            const QStringList found = QDir(files).entryList({QStringLiteral("*.qzrwsp*")}, QDir::Files, QDir::Name);
+            check(found == names, "the folder holds the workspaces " + names.join(", ") + ": " + found.join(", "));
+            return found == names;
+        };
+    };
+    const auto save = [&](const QString& name) { return Step{Step::Save, name, files}; };
+    const auto saveAs = [&](const QString& name, const QString& shown, bool enter) {
+        return Step{Step::Save, name, files, false, shown, enter};
+    };
+    const QStringList title{"string(//tab/title)", "Names"};
+    const std::vector<DialogCase> rows = {
+        {"ROI numeric data",
+            {click("roiSelectionToolbar/exportButton"), click("exportCsvWithHeaderButton"), save("roi data")},
+            {"csv", files + "/roi data.csv"},
+            [&] { return written("roi data.csv")() && waitUntil([&] { return exports.count() > 0; }, 180000); }},
+        {"Export ROIs", {click("roiFilesButton"), click("exportRoisButton"), save("bare rois")},
+            {"xml", files + "/bare rois.sroi"}, written("bare rois.sroi")},
+        {"Remove All ROIs", {click("roiFilesButton"), click("removeAllRoisButton")}, {},
+            [&] { return waitUntil([&] { return !bareRoi(); }, 5000); }},
+        {"Import ROIs lists the export",
+            {click("roiFilesButton"), click("importReplaceButton"), {Step::Open, "bare rois.sroi", files}}, {},
+            [&] { return waitUntil(bareRoi, 10000); }},
+        {"the hotkeys cheat sheet",
+            {click("settingsMenuButton"), click("applicationSettingsEntry"), click("Hotkeys"),
+                click("cheatsheetButton"), save("keys")},
+            {"html", files + "/keys.html", "Space"}, written("keys.html")},
+        {"Save Log As", {{Step::Key, "Ctrl+Shift+M"}, click("Manufacturing"), click("saveLogButton"), save("session")},
+            {"log", files + "/session.log", logFilePath()}, written("session.log")},
+        {"SAF tags XML", {click("exportSafTagsButton"), save("saf tags"), click("Cancel")},
+            {"xml", files + "/saf tags.xml"}, written("saf tags.xml")},
+        {"Save Workspace As", {click("mainMenuButton"), click("saveWorkspaceAsEntry"), save("bare ws")},
+            QStringList{"xml", files + "/bare ws.qzrwsp"} + title,
+            [&] { return written("bare ws.qzrwsp")() && workspaces({"bare ws.qzrwsp"})(); }},
+        {"a second Save Workspace As",
+            {click("mainMenuButton"), click("saveWorkspaceAsEntry"), saveAs("second ws", "bare ws.qzrwsp", false)},
+            QStringList{"xml", files + "/second ws.qzrwsp"} + title,
+            [&] { return written("second ws.qzrwsp")() && workspaces({"bare ws.qzrwsp", "second ws.qzrwsp"})(); }},
+        {"Enter in the name field",
+            {click("mainMenuButton"), click("saveWorkspaceAsEntry"), saveAs("entered ws", "second ws.qzrwsp", true)},
+            QStringList{"xml", files + "/entered ws.qzrwsp"} + title,
+            [&] {
+                return written("entered ws.qzrwsp")()
+                    && workspaces({"bare ws.qzrwsp", "entered ws.qzrwsp", "second ws.qzrwsp"})();
+            }},
+        {"Open Workspace lists them",
+            {click("mainMenuButton"), click("openWorkspaceEntry"), {Step::Answer, "Don't Save"},
+                {Step::Answer, "saveNoneButton"}, {Step::Open, "bare ws.qzrwsp", files}},
+            {}, reopened(backend, QStringLiteral("Names"))},
+    };
+    runRows(window, rows, script, folder, QStringLiteral("savenames_"));
+    QCoreApplication::quit();
+}
+
 void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& home, const QString& folder)
 {
     DocumentModel* document = nullptr;
-    QQuickItem* moduleView = nullptr;
-    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+    if (!activeOnFirstFrame(window, backend, document))
         return;
-    // Keys reach shortcuts only in the active window, which no window manager sets here.
-    window->requestActivate();
-    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
-    // A space in the folder's name; not a "#", in which Qt 6.4's own dialog lists nothing.
+    // A space in the folder's name (the savenames mode's has a '#').
     const QString files = home + QStringLiteral("/dialog files");
     QDir().mkpath(files + QStringLiteral("/series"));
     QDir().mkpath(files + QStringLiteral("/extracted"));
     const uint frames = document->filePlayer()->numFrames();
     backend->setSelectedTabTitle(QStringLiteral("Dialogs"));
-    RoiModel* roi = document->rois()->createRoi(RoiModel::RECT);
-    check(roi != nullptr, "a rectangle ROI is added");
+    RoiModel* roi = selectedRectangle(backend, document, QStringLiteral("Picked"));
     if (!roi) {
         QCoreApplication::quit();
         return;
     }
-    roi->setName(QStringLiteral("Picked"));
-    roi->setPoints({QPointF(500, 230), QPointF(560, 230), QPointF(560, 280), QPointF(500, 280)});
-    settle(300);
-    backend->setSelectedGlobalRoiModelIndexByLocalRoiModel(roi);
     const QColor picked(0x12, 0xab, 0x34);
     const auto pickedRoi = [&] {
         for (RoiModel* r : document->rois()->rois()->toList<RoiModel>()) {
@@ -323,29 +512,9 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
         {"Open Workspace",
             {click("mainMenuButton"), click("openWorkspaceEntry"), {Step::Answer, "Don't Save"},
                 {Step::Answer, "saveNoneButton"}, {Step::Open, "dialogs.qzrwsp", files}},
-            {},
-            [&] {
-                return waitUntil([&] {
-                    return backend->numberOfTabsOpen() == 1 && backend->tabAt(0)->title() == QLatin1String("Dialogs")
-                        && loadedView(firstImageryView(backend)) != nullptr;
-                }, 20000);
-            }},
+            {}, reopened(backend, QStringLiteral("Dialogs"))},
     };
-    for (const DialogCase& row : rows) {
-        std::printf("--- %s\n", qPrintable(row.dialog));
-        exportsBefore = exports.count();
-        const bool through = runSteps(window, row);
-        check(through, row.dialog + " is gone through");
-        // A dialog left open by a failed row would take the next row's clicks.
-        if (QObject* left = through ? nullptr : shownQuickDialog(window)) {
-            clickItem(window, footerButton(left, [](const QString& text) { return text == QLatin1String("Cancel"); }));
-            waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
-        }
-        check(through && row.done(), row.dialog + " did its work");
-        if (through && !row.reader.isEmpty())
-            checkWithPython(script, row.reader);
-        window->grabWindow().save(folder + "/dialogs_" + QString(row.dialog).replace(' ', '_') + ".png");
-    }
+    runRows(window, rows, script, folder, QStringLiteral("dialogs_"), [&] { exportsBefore = exports.count(); });
     QCoreApplication::quit();
 }
 

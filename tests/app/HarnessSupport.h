@@ -117,6 +117,8 @@ void driveTemporal(QQuickWindow* window, Backend* backend, const QString& record
     const QString& folder);
 /// Goes through each file and colour dialog outside the plot modules, with `script` reading
 /// back what they wrote.
+void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
+    const QString& folder);
 void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& home, const QString& folder);
 /// Starts the loopback HTTPS server `serverScript` in `home` and drives the settings menu's

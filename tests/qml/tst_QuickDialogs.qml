@@ -169,7 +169,8 @@ Item {
             verify(save.enabled, "Save takes the typed name without Enter")
             mouseClick(save)
             tryCompare(fakeWindow.saved, "length", 1)
-            compare(DialogPaths.localPath(fakeWindow.saved[0], folder), DialogPaths.localPath(folder) + "/" + name)
+            // Typed without it, the name gets the suffix of the dialog's filter.
+            compare(DialogPaths.localPath(fakeWindow.saved[0], folder), DialogPaths.localPath(folder) + "/" + name + ".qzrwsp")
             compare(DialogPaths.fileUrl(fakeWindow.lastDirectoryOpened), DialogPaths.fileUrl(folder))
 
             // Opened again to open a file, the same dialog's button reads Open.

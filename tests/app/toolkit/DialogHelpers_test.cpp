@@ -124,4 +124,22 @@ TEST_F(DialogWindowResizerTest, GrowingPastTheRightEdgeMovesTheWindowLeft)
     EXPECT_EQ(window.geometry(), QRect(available.right() - 320, 100, 300, 200));
 }
 
+TEST(EscapedFolderList, TheFolderListReadsEveryFolderNameBackWhole)
+{
+    // What Qt 6.4's folder list does with the folder URL it is given: its local path parsed
+    // as a URL again, of which it lists the path.
+    const auto listed = [](const QUrl& folder) {
+        return QUrl(EscapedFolderList::listedFolderUrl(folder).toLocalFile()).path();
+    };
+    for (const char* name : {"/d/plain", "/d/with space", "/d/take #2", "/d/what?", "/d/100%", "/d/%23 #x?y%z"}) {
+        const QString path = QString::fromUtf8(name);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(listed(QUrl::fromLocalFile(path)), path);
+    }
+    // Plain names are handed on as they are.
+    const QUrl plain = QUrl::fromLocalFile(QStringLiteral("/d/with space"));
+    EXPECT_EQ(EscapedFolderList::listedFolderUrl(plain), plain);
+    EXPECT_EQ(EscapedFolderList::listedFolderUrl(QUrl()), QUrl());
+}
+
 }  // namespace

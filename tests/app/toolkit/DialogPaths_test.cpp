@@ -1,5 +1,7 @@
 #include "toolkit/DialogPaths.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,53 @@ TEST(DialogPaths, AFileUrlGoesBackAndForthUnchanged)
     EXPECT_EQ(dialogpaths::localPath(url), path);
     EXPECT_EQ(dialogpaths::localPath(QUrl(path)), path);
     EXPECT_EQ(dialogpaths::localPath(QUrl(QStringLiteral("http://host/c.png"))), QString());
+}
+
+TEST(DialogPaths, ASavedNameGetsItsFilterExtensionInEveryAnswerForm)
+{
+    const QString workspaces = QStringLiteral("Workspace files (*.qzrwsp)");
+    const QString rois = QStringLiteral("All files (*.*)");
+    struct Case {
+        const char* what;
+        QString answer;
+        QString filter;
+        QString path;
+    };
+    const Case cases[] = {
+        {"a bare name typed in the folder", "myws", workspaces, "/a #1/myws.qzrwsp"},
+        {"a plain path, as Qt's dialog gives a typed name", "/a #1/myws", workspaces, "/a #1/myws.qzrwsp"},
+        {"a picked file URL keeps its extension", "file:///a%20%231/myws.qzrwsp", workspaces, "/a #1/myws.qzrwsp"},
+        {"a dot in the name is not an extension", "my.ws", workspaces, "/a #1/my.ws.qzrwsp"},
+        {"the all-files filter adds nothing", "abc", rois, "/a #1/abc"},
+        {"no name, no file", "", workspaces, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QUrl got = dialogpaths::savedFileUrl(c.answer, QStringLiteral("file:///a%20%231/"), c.filter);
+        EXPECT_EQ(got.toLocalFile(), c.path);
+    }
+}
+
+TEST(DialogPaths, AMissingFolderFallsBackToTheNearestOneThatExists)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString base = QDir::cleanPath(home.path());
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/out #1")));
+    const QString none;
+    const PathCase cases[] = {
+        {"an existing folder", base + "/out #1", none, base + "/out #1", none},
+        {"as a file URL", QUrl::fromLocalFile(base + "/out #1").toString(), none, base + "/out #1", none},
+        {"a fresh home's documents folder", base + "/Documents", none, base, none},
+        {"two levels missing", base + "/out #1/a/b", none, base + "/out #1", none},
+        {"a relative name", "Documents", none, none, none},
+        {"empty", "", none, none, none},
+    };
+    for (const PathCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QUrl got = dialogpaths::existingFolderUrl(c.answer);
+        EXPECT_EQ(got, c.path.isEmpty() ? QUrl() : QUrl::fromLocalFile(c.path));
+    }
 }
 
 } // namespace

@@ -29,6 +29,9 @@ TEST(WidgetFileDialog, SaveNamesGetTheFilterExtensionOrTheDefaultSuffix)
         {"/d/data", "No pattern group", "", "/d/data"},
         {"/d/data", "Reversed )*.x(", "", "/d/data"},
         {"/d/data", "Short (*. *.tif)", "", "/d/data.tif"},
+        {"/d/data", "All files (*.*)", "", "/d/data"},
+        {"/d/data", "All files (*.*)", "txt", "/d/data.txt"},
+        {"/d/data", "Some (*.t?f *.tif)", "", "/d/data.tif"},
     };
     for (const Case& c : cases) {
         const QUrl got = completeSaveFileUrl(QUrl::fromLocalFile(QString::fromUtf8(c.typed)),
