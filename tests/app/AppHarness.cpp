@@ -107,6 +107,12 @@
 //                                         profile and temporal graphs after playing match a
 //                                         fresh paint of their curves
 //                                         (popups_*.png)
+//   velmora_app_harness thumbnails <folder> <recording> <script>
+//                                         the quick collection's thumbnails show the pictures
+//                                         the preview renders (the file icon for a broken
+//                                         package), and the preview popup over the sample's
+//                                         thumbnail its picture and rows, which <script> reads
+//                                         back from the file (thumbnails_*.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -560,9 +566,10 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs";
+        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "thumbnails";
     const QString tablesScript =
-        (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs")
+        (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
+            || mode == "thumbnails")
                 && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
@@ -593,6 +600,10 @@ int main(int argc, char** argv)
             return 2;
         }
         sample = cut;
+    }
+    if (mode == "thumbnails" && !prepareThumbnailCollection(homePath, sample)) {
+        fprintf(stderr, "the quick-collection folder cannot be written in %s\n", qPrintable(homePath));
+        return 2;
     }
     QByteArray sampleArgument = sample.toLocal8Bit();
     if (onSample || mode == "truncated" || mode == "workspace") {
@@ -672,6 +683,8 @@ int main(int argc, char** argv)
                 driveFunctions(window, backend, sample, tablesScript, folder);
             else if (mode == "dialogs")
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
+            else if (mode == "thumbnails")
+                driveThumbnails(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else

@@ -104,6 +104,12 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
 void driveSettings(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& home,
     const QString& folder);
 
+/// Writes the thumbnails mode's quick-collection folder (a package of `sample` and a broken
+/// package) in `home` and names it in the settings; false when either file is not written.
+bool prepareThumbnailCollection(const QString& home, const QString& sample);
+void driveThumbnails(QQuickWindow* window, Backend* backend, const QString& sample, const QString& script,
+    const QString& home, const QString& folder);
+
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.
 void driveWorkspaceSave(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
