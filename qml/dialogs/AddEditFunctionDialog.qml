@@ -306,6 +306,10 @@ Dialog {
                 }
             }
             ColumnLayout {
+                objectName: "formulaColumn"
+                // Its own share of the width, whatever its texts ask: a longer result after
+                // Validate must not take width from the tree and rewrap the buttons below.
+                Layout.preferredWidth: dialog.availableWidth * 0.6 - 10
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Label {
@@ -313,6 +317,7 @@ Dialog {
                     font.bold: true
                 }
                 Rectangle {
+                    objectName: "formulaBox"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     color: "white"
@@ -380,12 +385,18 @@ Dialog {
                         color: "#ff0000"
                     }
                 }
-                Flow {
+                // Two rows of ten: a flow's height follows its width, which the layout learns
+                // of too late, so the box above took the old height until the next change.
+                GridLayout {
+                    objectName: "operatorButtons"
                     Layout.fillWidth: true
-                    spacing: 4
+                    columns: 10
+                    columnSpacing: 4
+                    rowSpacing: 4
                     Repeater {
                         model: dialog.operators
                         delegate: Button {
+                            Layout.fillWidth: true
                             text: modelData.text
                             ToolTip.visible: hovered && modelData.tip !== undefined
                             ToolTip.text: modelData.tip !== undefined ? modelData.tip : ""

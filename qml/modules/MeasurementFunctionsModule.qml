@@ -27,8 +27,15 @@ Rectangle {
     property real conditionRowHeight: 36
     property bool reordering: false
     property bool loadReplaces: true
-    readonly property real nameColumnWidth: (moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier
     readonly property real valueColumnWidth: 120 * multiplier
+    // The action buttons as wide as their texts need, at least the column's own width.
+    readonly property real actionsColumnWidth: Math.max(260 * multiplier,
+                                                        editProbe.implicitWidth + 4 + plotProbe.implicitWidth + 6)
+    // In a narrow frame the name column gives way (names elide) so that the buttons and the
+    // conditions stay inside the frame.
+    readonly property real nameColumnWidth: Math.max(80 * multiplier,
+        Math.min((moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier,
+                 width - 4 - valueColumnWidth - actionsColumnWidth - conditionsHeader.implicitWidth - 4))
     readonly property int fontSize: moduleModel ? moduleModel.pixelSize : 12
     readonly property color accentBlue: "#18aae2"
     readonly property color accentRed: "#ff6666"
@@ -158,6 +165,20 @@ Rectangle {
         messageTimer.restart()
     }
 
+    // Measure the action buttons' texts at the module's text size.
+    Button {
+        id: editProbe
+        visible: false
+        text: qsTr("Edit")
+        font.pixelSize: root.fontSize
+    }
+    Button {
+        id: plotProbe
+        visible: false
+        text: qsTr("Create Temporal Plot")
+        font.pixelSize: root.fontSize
+    }
+
     // Empty state.
     Column {
         objectName: "emptyState"
@@ -230,7 +251,7 @@ Rectangle {
                 font.pixelSize: root.fontSize
             }
             Label {
-                width: 260 * root.multiplier
+                width: root.actionsColumnWidth
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("Actions")
@@ -238,6 +259,7 @@ Rectangle {
                 font.pixelSize: root.fontSize
             }
             Label {
+                id: conditionsHeader
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("Conditions")
@@ -344,7 +366,7 @@ Rectangle {
                         font.pixelSize: root.fontSize
                     }
                     Row {
-                        width: 260 * root.multiplier
+                        width: root.actionsColumnWidth
                         height: parent.height
                         spacing: 4
                         visible: !root.reordering
@@ -367,7 +389,7 @@ Rectangle {
                     }
                     Label {
                         objectName: "moveHandle"
-                        width: 260 * root.multiplier
+                        width: root.actionsColumnWidth
                         height: parent.height
                         visible: root.reordering
                         verticalAlignment: Text.AlignVCenter

@@ -113,6 +113,13 @@
 //                                         package), and the preview popup over the sample's
 //                                         thumbnail its picture and rows, which <script> reads
 //                                         back from the file (thumbnails_*.png)
+//   velmora_app_harness compact <folder> <recording>
+//                                         a copy of the calibrated sample at 1200 x 800 in four
+//                                         quadrants: the functions module's buttons, the
+//                                         temporal plot's axis title, the formula box, the
+//                                         Add Isotherm ROI dialog, the table popup's tool tip
+//                                         and the colour bar under the Exponential filter lie
+//                                         whole inside their places (compact_*.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -566,7 +573,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "thumbnails";
+        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "thumbnails" || mode == "compact";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "thumbnails")
@@ -578,8 +585,8 @@ int main(int argc, char** argv)
     // The program keeps a recording's settings in the recording when its format can hold
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
-    if ((mode == "calibrated" || mode == "alignment") && QFileInfo::exists(sample)) {
-        const QString copy = home.filePath(mode == "calibrated" ? "calibrated-sample.ats" : "visible-sample.ats");
+    if ((mode == "calibrated" || mode == "alignment" || mode == "compact") && QFileInfo::exists(sample)) {
+        const QString copy = home.filePath(mode == "alignment" ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
     if (mode == "workspace") {
@@ -683,6 +690,8 @@ int main(int argc, char** argv)
                 driveFunctions(window, backend, sample, tablesScript, folder);
             else if (mode == "dialogs")
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
+            else if (mode == "compact")
+                driveCompact(window, backend, folder);
             else if (mode == "thumbnails")
                 driveThumbnails(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")
