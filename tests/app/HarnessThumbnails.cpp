@@ -163,9 +163,13 @@ void checkPreviewPopup(QQuickWindow* window, const QString& sample, const QStrin
     check(rowText(window, "thumbnailPreviewDuration") != "---" && !rowText(window, "thumbnailPreviewDuration").isEmpty(),
         "its Duration row is filled: " + rowText(window, "thumbnailPreviewDuration"));
     checkWithPython(script, {sample, rowText(window, "thumbnailPreviewFrames"), rowText(window, "thumbnailPreviewSize")});
-    // A press outside closes it.
+    // A press outside closes it, and so does Escape.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() * 2 / 3, 68));
     check(waitUntil([&] { return !popup->property("opened").toBool(); }, 3000), "a press outside closes the preview");
+    QTest::mouseMove(window, centre);
+    check(waitUntil([&] { return popup->property("opened").toBool(); }, 5000), "resting on the thumbnail again opens it");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitUntil([&] { return !popup->property("opened").toBool(); }, 3000), "Escape closes the preview");
 }
 
 } // namespace
