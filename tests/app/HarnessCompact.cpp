@@ -203,7 +203,8 @@ void checkFunctionsModule(QQuickWindow* window, Backend* backend, DocumentModel*
     check(waitUntil([&] { return (plot = visibleItem(view, "createPlotButton")) != nullptr; }, 5000),
         "the function's row shows its buttons");
     settle(300);
-    for (const char* name : {"editFunctionButton", "createPlotButton", "deleteFunctionButton", "functionValue"}) {
+    for (const char* name : {"editFunctionButton", "createPlotButton", "deleteFunctionButton", "functionValue", "addButton",
+             "deleteAllButton", "changeOrderButton", "loadButton", "saveButton", "textSizeButton"}) {
         QQuickItem* item = visibleItem(view, QString::fromLatin1(name));
         check(within(view, item), QString("%1 lies inside the module (%2 in %3)").arg(name, rectText(item), rectText(view)));
     }
