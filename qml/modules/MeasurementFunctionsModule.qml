@@ -31,11 +31,13 @@ Rectangle {
     // The action buttons as wide as their texts need, at least the column's own width.
     readonly property real actionsColumnWidth: Math.max(260 * multiplier,
                                                         editProbe.implicitWidth + 4 + plotProbe.implicitWidth + 6)
-    // In a narrow frame the name column gives way (names elide) so that the buttons and the
-    // conditions stay inside the frame.
-    readonly property real nameColumnWidth: Math.max(80 * multiplier,
+    // The condition marks: two of 10 pixels and their spacing.
+    readonly property real conditionsColumnWidth: 30 * multiplier
+    // In a narrow frame the name column gives way (names elide), down to the narrowest width
+    // its divider allows, so that the buttons and the condition marks stay inside the frame.
+    readonly property real nameColumnWidth: Math.max(120 * multiplier,
         Math.min((moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier,
-                 width - 4 - valueColumnWidth - actionsColumnWidth - conditionsHeader.implicitWidth - 4))
+                 width - 4 - valueColumnWidth - actionsColumnWidth - conditionsColumnWidth - 4))
     readonly property int fontSize: moduleModel ? moduleModel.pixelSize : 12
     readonly property color accentBlue: "#18aae2"
     readonly property color accentRed: "#ff6666"
@@ -259,9 +261,10 @@ Rectangle {
                 font.pixelSize: root.fontSize
             }
             Label {
-                id: conditionsHeader
+                width: Math.max(root.conditionsColumnWidth, root.width - x)
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
                 text: qsTr("Conditions")
                 font.bold: true
                 font.pixelSize: root.fontSize

@@ -203,6 +203,8 @@ void checkFunctionsModule(QQuickWindow* window, Backend* backend, DocumentModel*
     check(waitUntil([&] { return (plot = visibleItem(view, "createPlotButton")) != nullptr; }, 5000),
         "the function's row shows its buttons");
     settle(300);
+    QQuickItem* name = visibleItem(view, "functionName");
+    check(name && !name->property("truncated").toBool(), "the name column leaves room for the name Hot");
     for (const char* name : {"editFunctionButton", "createPlotButton", "deleteFunctionButton", "functionValue", "addButton",
              "deleteAllButton", "changeOrderButton", "loadButton", "saveButton", "textSizeButton"}) {
         QQuickItem* item = visibleItem(view, QString::fromLatin1(name));
