@@ -13,6 +13,9 @@
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "formats/QZRFileSystem.h"
+#include "zvk/File.h"
+#include "zvk/files/ImagerFile.h"
+#include "zvk/files/ImagerFileFactory.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -163,6 +166,15 @@ void checkPreviewPopup(QQuickWindow* window, const QString& sample, const QStrin
     check(rowText(window, "thumbnailPreviewDuration") != "---" && !rowText(window, "thumbnailPreviewDuration").isEmpty(),
         "its Duration row is filled: " + rowText(window, "thumbnailPreviewDuration"));
     checkWithPython(script, {sample, rowText(window, "thumbnailPreviewFrames"), rowText(window, "thumbnailPreviewSize")});
+    // The format registry's reading of the file, as a document opens it.
+    const auto file = zvk::file::imagerFileFactory()->OpenImagerFile(zvk::fileSystem(), sample.toStdString(), 2);
+    zvk::file::IImagerFileStream* stream = file && file->numStreams() > 0 ? file->stream(0) : nullptr;
+    const QString registry = stream ? QString("%1  @  %2 x %3").arg(stream->numFrames()).arg(stream->width()).arg(stream->height())
+                                    : QString();
+    if (file)
+        file->Close();
+    check(!registry.isEmpty() && rowText(window, "thumbnailPreviewFrames") == registry,
+        QString("the Frames row reads \"%1\" as the format registry does (\"%2\")").arg(rowText(window, "thumbnailPreviewFrames"), registry));
     // A press outside closes it, and so does Escape.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() * 2 / 3, 68));
     check(waitUntil([&] { return !popup->property("opened").toBool(); }, 3000), "a press outside closes the preview");
