@@ -74,7 +74,7 @@ Popup {
             mipmap: true
             smooth: true
             fillMode: Image.PreserveAspectFit
-            source: popup.opened && popup.pictureWanted ? "image://preview/" + popup.url : ""
+            source: popup.visible && popup.pictureWanted ? "image://preview/" + popup.url : ""
             readonly property real fit: status === Image.Ready && implicitWidth > 0 && implicitHeight > 0
                                         ? Math.min(Math.min(430, popup.availableWidth) / implicitWidth, 340 / implicitHeight) : 0
             width: implicitWidth * fit
