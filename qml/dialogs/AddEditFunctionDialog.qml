@@ -306,10 +306,6 @@ Dialog {
                 }
             }
             ColumnLayout {
-                objectName: "formulaColumn"
-                // Its own share of the width, whatever its texts ask: a longer result after
-                // Validate must not take width from the tree and rewrap the buttons below.
-                Layout.preferredWidth: dialog.availableWidth * 0.6 - 10
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Label {
@@ -385,12 +381,13 @@ Dialog {
                         color: "#ff0000"
                     }
                 }
-                // Two rows of ten: a flow's height follows its width, which the layout learns
-                // of too late, so the box above took the old height until the next change.
+                // Rows of eight, as wide as the category row below: a flow's height follows its
+                // width, which the layout learns of too late, so the box above kept an old
+                // height until a later change (a Validate) moved everything under it.
                 GridLayout {
                     objectName: "operatorButtons"
                     Layout.fillWidth: true
-                    columns: 10
+                    columns: 8
                     columnSpacing: 4
                     rowSpacing: 4
                     Repeater {

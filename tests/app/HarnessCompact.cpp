@@ -180,6 +180,8 @@ void addFunctionThroughDialog(QQuickWindow* window, QQuickItem* view, Measuremen
         QString("the formula box and Validate stay put (box %1 x %2 at %3 before, %4 x %5 at %6 after)")
             .arg(boxBefore.width()).arg(boxBefore.height()).arg(boxBefore.top())
             .arg(sceneRect(box).width()).arg(sceneRect(box).height()).arg(sceneRect(box).top()));
+    for (QQuickItem* item : {box, findNamed(content, "operatorButtons"), findNamed(content, "categoryList")})
+        check(within(popupItemOf(box), item), "the formula's controls lie inside the dialog: " + rectText(item));
     QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
     check(clickItem(window, findNamed(footer, "confirmFunctionButton")), "Add is pressed");
     check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
