@@ -59,6 +59,8 @@ ApplicationWindow {
     // Read once here: every read of the backend's selected index also refreshes its layout.
     property int currentTabIndex: backend.selectedTabIndex
     property var views: []
+    // The preview popup the footer's thumbnails open.
+    readonly property alias thumbnailPreview: thumbnailPreviewPopup
     property Backend backend: Backend {}
 
     signal removeImageryModuleAndDeleteDocumentSignal(var document)
@@ -775,6 +777,12 @@ ApplicationWindow {
     MainMenu {
         id: mainMenu
         window: app
+    }
+    ThumbnailPreviewPopup {
+        id: thumbnailPreviewPopup
+        objectName: "thumbnailPreviewPopup"
+        window: app
+        footerHeight: footerBar.height
     }
     MessageDialog {
         id: genericMessageDialog

@@ -45,6 +45,21 @@ void DrawTurned(QPainter* painter, double angle, const QRectF& device, int flags
     painter->restore();
 }
 
+// A y-axis title stands along the plot's height, which a small frame makes shorter than the
+// title: it is set smaller, down to 9 pixels, and elided only beyond that, rather than cut
+// at both ends by its rectangle. A few pixels stay free at each end.
+void DrawTurnedTitle(QPainter* painter, double angle, const QRectF& device, const QFont& font, const QString& text)
+{
+    QFont fitted = font;
+    const double room = std::max(device.height() - 8.0, 0.0);
+    while (fitted.pixelSize() > 9 && QFontMetricsF(fitted).horizontalAdvance(text) > room)
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    painter->save();
+    painter->setFont(fitted);
+    DrawTurned(painter, angle, device, Qt::AlignCenter, QFontMetricsF(fitted).elidedText(text, Qt::ElideRight, room));
+    painter->restore();
+}
+
 bool Odd(double v)
 {
     const double f = std::floor(v);
@@ -286,11 +301,11 @@ void GraphView::titles(SPaint& p, QPainter* painter)
         painter->drawText(QRectF(r.x() + 1, p.bottom() - 1 + p.exW + 8, r.width() - 2, p.xh + 8), Qt::AlignCenter,
             m_xAxisTitle);
     if (p.hasLeft && !m_yAxisLeftTitle.isEmpty())
-        DrawTurned(painter, -90, QRectF(r.x() + 1 - (p.lt + p.elW + 8), r.y() - 1, p.lt, r.height() - 2),
-            Qt::AlignCenter, m_yAxisLeftTitle);
+        DrawTurnedTitle(painter, -90, QRectF(r.x() + 1 - (p.lt + p.elW + 8), r.y() - 1, p.lt, r.height() - 2),
+            p.axisFont, m_yAxisLeftTitle);
     if (p.hasRight && !m_yAxisRightTitle.isEmpty())
-        DrawTurned(painter, 90, QRectF(r.x() + r.width() + 8 + p.erW, r.y() + 1, p.rh + 8, r.height() - 2),
-            Qt::AlignCenter, m_yAxisRightTitle);
+        DrawTurnedTitle(painter, 90, QRectF(r.x() + r.width() + 8 + p.erW, r.y() + 1, p.rh + 8, r.height() - 2),
+            p.axisFont, m_yAxisRightTitle);
 }
 
 void GraphView::labels(SPaint& p, QPainter* painter)

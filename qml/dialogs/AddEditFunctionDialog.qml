@@ -317,6 +317,7 @@ Dialog {
                     font.bold: true
                 }
                 Rectangle {
+                    objectName: "formulaBox"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     color: "white"
@@ -384,12 +385,19 @@ Dialog {
                         color: "#ff0000"
                     }
                 }
-                Flow {
+                // Rows of eight, as wide as the category row below: a flow's height follows its
+                // width, which the layout learns of too late, so the box above kept an old
+                // height until a later change (a Validate) moved everything under it.
+                GridLayout {
+                    objectName: "operatorButtons"
                     Layout.fillWidth: true
-                    spacing: 4
+                    columns: 8
+                    columnSpacing: 4
+                    rowSpacing: 4
                     Repeater {
                         model: dialog.operators
                         delegate: Button {
+                            Layout.fillWidth: true
                             text: modelData.text
                             ToolTip.visible: hovered && modelData.tip !== undefined
                             ToolTip.text: modelData.tip !== undefined ? modelData.tip : ""

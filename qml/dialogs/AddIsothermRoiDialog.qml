@@ -232,6 +232,9 @@ Dialog {
                 columns: 2
                 RadioButton {
                     id: fromPalette
+                    // Both choices take the column's width: a width the grid worked out before
+                    // the overlay's font reached the dialog cut "Custom" short.
+                    Layout.fillWidth: true
                     objectName: "fromPaletteChoice"
                     text: qsTr("From Palette")
                     checked: dialog.isothermsModel ? dialog.isothermsModel.usePaletteIndex : true
@@ -264,6 +267,9 @@ Dialog {
                 }
                 RadioButton {
                     id: custom
+                    // Both choices take the column's width: a width the grid worked out before
+                    // the overlay's font reached the dialog cut "Custom" short.
+                    Layout.fillWidth: true
                     objectName: "customColorChoice"
                     text: qsTr("Custom")
                     checked: dialog.isothermsModel ? !dialog.isothermsModel.usePaletteIndex : false

@@ -386,6 +386,12 @@ Item {
             color: "#FFFFFF"
             opacity: colorBar.enabled ? 1.0 : 0.2
             font.pixelSize: 11
+            // A value too long for the column (an exponential filter's temperatures run to
+            // 25 digits) breaks over the lines its cell holds and is set smaller, rather
+            // than running over the picture.
+            wrapMode: Text.WrapAnywhere
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 6
             readonly property int scaleIndex: {
                 var y = index * labels.cell + labels.cell / 2
                 var r = Math.floor(y / labels.height * 256 + 0.5)

@@ -27,8 +27,17 @@ Rectangle {
     property real conditionRowHeight: 36
     property bool reordering: false
     property bool loadReplaces: true
-    readonly property real nameColumnWidth: (moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier
     readonly property real valueColumnWidth: 120 * multiplier
+    // The action buttons as wide as their texts need, at least the column's own width.
+    readonly property real actionsColumnWidth: Math.max(260 * multiplier,
+                                                        editProbe.implicitWidth + 4 + plotProbe.implicitWidth + 6)
+    // The condition marks: two of 10 pixels and their spacing.
+    readonly property real conditionsColumnWidth: 30 * multiplier
+    // In a narrow frame the name column gives way (names elide), down to the narrowest width
+    // its divider allows, so that the buttons and the condition marks stay inside the frame.
+    readonly property real nameColumnWidth: Math.max(120 * multiplier,
+        Math.min((moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier,
+                 width - 4 - valueColumnWidth - actionsColumnWidth - conditionsColumnWidth - 4))
     readonly property int fontSize: moduleModel ? moduleModel.pixelSize : 12
     readonly property color accentBlue: "#18aae2"
     readonly property color accentRed: "#ff6666"
@@ -158,6 +167,20 @@ Rectangle {
         messageTimer.restart()
     }
 
+    // Measure the action buttons' texts at the module's text size.
+    Button {
+        id: editProbe
+        visible: false
+        text: qsTr("Edit")
+        font.pixelSize: root.fontSize
+    }
+    Button {
+        id: plotProbe
+        visible: false
+        text: qsTr("Create Temporal Plot")
+        font.pixelSize: root.fontSize
+    }
+
     // Empty state.
     Column {
         objectName: "emptyState"
@@ -230,7 +253,7 @@ Rectangle {
                 font.pixelSize: root.fontSize
             }
             Label {
-                width: 260 * root.multiplier
+                width: root.actionsColumnWidth
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 text: qsTr("Actions")
@@ -238,8 +261,10 @@ Rectangle {
                 font.pixelSize: root.fontSize
             }
             Label {
+                width: Math.max(root.conditionsColumnWidth, root.width - x)
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
                 text: qsTr("Conditions")
                 font.bold: true
                 font.pixelSize: root.fontSize
@@ -344,7 +369,7 @@ Rectangle {
                         font.pixelSize: root.fontSize
                     }
                     Row {
-                        width: 260 * root.multiplier
+                        width: root.actionsColumnWidth
                         height: parent.height
                         spacing: 4
                         visible: !root.reordering
@@ -367,7 +392,7 @@ Rectangle {
                     }
                     Label {
                         objectName: "moveHandle"
-                        width: 260 * root.multiplier
+                        width: root.actionsColumnWidth
                         height: parent.height
                         visible: root.reordering
                         verticalAlignment: Text.AlignVCenter

@@ -10,6 +10,9 @@ T.ToolTip {
                             contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              contentHeight + topPadding + bottomPadding)
+    // The one shared tool tip enters the overlay once and keeps its place there, so a popup
+    // opened later would stack over it: tool tips stand above every popup.
+    z: 1000
     margins: 6
     padding: 6
     delay: 600

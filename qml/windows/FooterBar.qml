@@ -57,6 +57,18 @@ Rectangle {
         id: batchExtractComponent
         BatchExtractDialog {}
     }
+    // The window's preview popup over the thumbnail under the pointer.
+    function showPreview(thumbnail) {
+        if (!window || !window.thumbnailPreview)
+            return
+        var centre = thumbnail.mapToItem(null, thumbnail.width / 2, 0).x
+        window.thumbnailPreview.showFor(thumbnail.url, window.backend.localPathAndFileFromQmlPath(thumbnail.url),
+                                        thumbnail.fileName, centre, thumbnail.notPlainFile)
+    }
+    function closePreview() {
+        if (window && window.thumbnailPreview)
+            window.thumbnailPreview.close()
+    }
     function countText(count) {
         return count + " " + (count === 1 ? qsTr("file") : qsTr("files"))
     }
@@ -186,20 +198,80 @@ Rectangle {
                     visible: footer.collection !== "cindraSync" || footer.syncReady
                     model: footer.items
                     delegate: Rectangle {
+                        id: thumbnail
+                        objectName: "thumbnail_" + index
+                        required property var modelData
+                        required property int index
+                        readonly property string url: modelData.toString()
+                        readonly property string fileName: decodeURIComponent(url.split("/").pop())
+                        // Recorder items are no plain files; the others are asked for only while they exist.
+                        readonly property bool notPlainFile: footer.collection === "wtrxSsd"
+                        readonly property bool pictureWanted: notPlainFile
+                                                              || (footer.window !== null && footer.window.backend.fileExists(url))
                         width: 140
                         height: thumbnails.height
                         color: "#323236"
+                        Image {
+                            id: picture
+                            objectName: "thumbnailImage"
+                            anchors { left: parent.left; right: parent.right; top: parent.top; bottom: nameLabel.top; margins: 3 }
+                            asynchronous: true
+                            mipmap: true
+                            smooth: true
+                            fillMode: Image.PreserveAspectFit
+                            // A load that failed is tried again a few times: a file still being
+                            // written or copied into the folder reads once it is complete.
+                            property int retries: 0
+                            property bool loading: true
+                            source: thumbnail.pictureWanted && loading ? "image://preview/" + thumbnail.url : ""
+                            onStatusChanged: {
+                                if (status === Image.Error && retries < 5)
+                                    retryTimer.restart()
+                            }
+                            Timer {
+                                id: retryTimer
+                                interval: 800
+                                onTriggered: {
+                                    picture.retries += 1
+                                    picture.loading = false
+                                    picture.loading = true
+                                }
+                            }
+                        }
+                        GlyphLabel {
+                            objectName: "thumbnailPlaceholder"
+                            anchors.centerIn: picture
+                            visible: picture.status !== Image.Ready
+                            glyph: "\uf016"
+                            font.pixelSize: 30
+                            color: "#8a8a90"
+                        }
                         Label {
-                            anchors { fill: parent; margins: 4 }
-                            text: decodeURIComponent(modelData.toString().split("/").pop())
+                            id: nameLabel
+                            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 3 }
+                            horizontalAlignment: Text.AlignHCenter
+                            text: thumbnail.fileName
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
-                            verticalAlignment: Text.AlignVCenter
+                            font.pixelSize: 11
                             color: "#dddddd"
                         }
                         MouseArea {
+                            id: thumbnailArea
                             anchors.fill: parent
-                            onDoubleClicked: footer.window.openFile(modelData)
+                            hoverEnabled: true
+                            onContainsMouseChanged: containsMouse ? previewTimer.restart() : previewTimer.stop()
+                            onDoubleClicked: {
+                                previewTimer.stop()
+                                footer.closePreview()
+                                footer.window.openFile(thumbnail.url)
+                            }
+                        }
+                        // The preview opens once the pointer rests on the thumbnail.
+                        Timer {
+                            id: previewTimer
+                            interval: 500
+                            onTriggered: footer.showPreview(thumbnail)
                         }
                         ToolButton {
                             anchors { top: parent.top; right: parent.right }
@@ -207,7 +279,7 @@ Rectangle {
                             text: "\u00d7"
                             ToolTip.visible: hovered
                             ToolTip.text: qsTr("Remove from Recent Files")
-                            onClicked: footer.quick.removeRecentItem(modelData)
+                            onClicked: footer.quick.removeRecentItem(thumbnail.url)
                         }
                     }
                 }

@@ -146,6 +146,19 @@
 //                                         in its saved order, the ROI selector holding the
 //                                         current ROIs only; the recording closed under the
 //                                         statistics module; no QML warning on the way
+//   velmora_app_harness thumbnails <folder> <recording> <script>
+//                                         the quick collection's thumbnails show the pictures
+//                                         the preview renders (the file icon for a broken
+//                                         package), and the preview popup over the sample's
+//                                         thumbnail its picture and rows, which <script> reads
+//                                         back from the file (thumbnails_*.png)
+//   velmora_app_harness compact <folder> <recording>
+//                                         a copy of the calibrated sample at 1200 x 800 in four
+//                                         quadrants: the functions module's buttons, the
+//                                         temporal plot's axis title, the formula box, the
+//                                         Add Isotherm ROI dialog, the table popup's tool tip
+//                                         and the colour bar under the Exponential filter lie
+//                                         whole inside their places (compact_*.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -602,10 +615,11 @@ int main(int argc, char** argv)
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
-        mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames";
+        mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
+        mode == "compact";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
-            || mode == "savenames")
+            || mode == "savenames" || mode == "thumbnails")
                 && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
@@ -614,7 +628,7 @@ int main(int argc, char** argv)
     // The program keeps a recording's settings in the recording when its format can hold
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
-    if ((mode == "calibrated" || mode == "alignment" || mode == "playtime") && QFileInfo::exists(sample)) {
+    if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact") && QFileInfo::exists(sample)) {
         const QString copy = home.filePath(mode == "alignment" ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
@@ -639,6 +653,10 @@ int main(int argc, char** argv)
     }
     if (mode == "playtime-year")
         sample = prepareYearEndRecording(home.path());
+    if (mode == "thumbnails" && !prepareThumbnailCollection(homePath, sample)) {
+        fprintf(stderr, "the quick-collection folder cannot be written in %s\n", qPrintable(homePath));
+        return 2;
+    }
     QByteArray sampleArgument = sample.toLocal8Bit();
     if (onSample || mode == "truncated" || mode == "workspace" || mode == "playtime-year") {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
@@ -733,6 +751,10 @@ int main(int argc, char** argv)
                 driveMenus(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), homePath, folder);
             else if (mode == "savenames")
                 driveSaveNames(window, backend, tablesScript, homePath, folder);
+            else if (mode == "compact")
+                driveCompact(window, backend, folder);
+            else if (mode == "thumbnails")
+                driveThumbnails(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")
                 driveSettings(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "settingspages")

@@ -125,15 +125,7 @@ int textPixels(const QImage& image, const QRect& area)
 void checkAddFilterHover(QQuickWindow* window, QQuickItem* moduleView, const QString& folder)
 {
     QQuickItem* root = window->contentItem();
-    check(clickItem(window, findNamed(moduleView, "filtersButton")), "the filters popup opens");
-    QQuickItem* add = nullptr;
-    waitUntil([&] { return (add = findNamed(root, "addButton")) != nullptr; }, 5000);
-    settle(300);
-    check(clickItem(window, add), "its Add is clicked");
-    QQuickItem* choice = nullptr;
-    waitUntil([&] { return (choice = findNamed(root, "filterChoice")) != nullptr; }, 5000);
-    settle(400);
-    check(clickItem(window, choice), "the Add Filter list opens");
+    QQuickItem* choice = openAddFilterList(window, moduleView);
     const QStringList names = choice ? choice->property("model").toStringList() : QStringList();
     QQuickItem* entry = nullptr;
     waitUntil([&] {

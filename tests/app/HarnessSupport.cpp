@@ -231,6 +231,21 @@ QQuickItem* closeButtonOf(QQuickWindow* window, Module* module)
     });
 }
 
+QQuickItem* openAddFilterList(QQuickWindow* window, QQuickItem* moduleView)
+{
+    QQuickItem* root = window->contentItem();
+    check(clickItem(window, findNamed(moduleView, "filtersButton")), "the filters popup opens");
+    QQuickItem* add = nullptr;
+    waitUntil([&] { return (add = findNamed(root, "addButton")) != nullptr; }, 5000);
+    settle(300);
+    check(clickItem(window, add), "its Add is clicked");
+    QQuickItem* choice = nullptr;
+    waitUntil([&] { return (choice = findNamed(root, "filterChoice")) != nullptr; }, 5000);
+    settle(400);
+    check(clickItem(window, choice), "the Add Filter list opens");
+    return choice;
+}
+
 QObject* shownQuickDialog(QQuickWindow* window)
 {
     for (QObject* child : window->findChildren<QObject*>()) {

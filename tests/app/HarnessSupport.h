@@ -63,6 +63,10 @@ void dragMouse(QQuickWindow* window, QPointF from, QPointF to);
 /// The item's rectangle in window coordinates; empty for a null item.
 QRectF sceneRect(QQuickItem* item);
 
+/// Opens the view's filters popup, its Add Filter dialog and the dialog's list of filters, each
+/// with its button as a user does: the list's combo box, or null when it does not show.
+QQuickItem* openAddFilterList(QQuickWindow* window, QQuickItem* moduleView);
+
 /// Places the module the tabs offer with the "Split And Place On Right" button of the frame
 /// overlay: the module's loaded view, or null when it does not show.
 QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Module* module);
@@ -142,6 +146,16 @@ void drivePlayTime(QQuickWindow* window, Backend* backend, const QString& record
 /// click, Escape on the plot menus and the main menu, Return in Add Filter.
 void driveMenus(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
     const QString& folder);
+
+/// Writes the thumbnails mode's quick-collection folder (a package of `sample` and a broken
+/// package) in `home` and names it in the settings; false when either file is not written.
+bool prepareThumbnailCollection(const QString& home, const QString& sample);
+void driveThumbnails(QQuickWindow* window, Backend* backend, const QString& sample, const QString& script,
+    const QString& home, const QString& folder);
+
+/// At 1200 x 800 in four quadrants: the functions module, a temporal plot, the isotherm and
+/// table popups and the colour bar under the Exponential filter lie inside their places.
+void driveCompact(QQuickWindow* window, Backend* backend, const QString& folder);
 
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -248,6 +249,27 @@ TEST(ScaleUpdater, EachModeDrivesItsRendererWithTheLevelSpanAndFactor) {
       EXPECT_EQ(s.Table(), table) << "mode " << m;
     }
   }
+}
+
+// LDX keeps the largest source value of each base colour: a hot pixel in a cool
+// neighbourhood puts a high value on a low colour. The scale the updater hands on ascends all
+// the same (a bound above the one over it takes that one's value), and the colours are left
+// as they are.
+TEST(ScaleUpdater, LdxScaleAscendsOverHotPixels) {
+  SStage s(64, 48, TEMPERATURE_FACTORY, 20, 40);
+  auto* px = static_cast<float*>(s.data.converted.data);
+  for (uint32_t i : {5u * 64 + 10, 9u * 64 + 40, 14u * 64 + 20}) px[i] = 39.5f;
+  s.scale.setScaleMode(EScaleMode::LDX);
+  ASSERT_TRUE(s.scale.Update());
+  std::vector<uint8_t> expected;
+  std::vector<double> raw;
+  SDirect direct;
+  direct.Map(EScaleMode::LDX, s, 1000.0f, expected, raw);
+  ASSERT_FALSE(std::is_sorted(raw.begin(), raw.end())) << "the fixture no longer shows the renderer's disorder";
+  std::vector<double> ascending(raw);
+  for (size_t k = ascending.size() - 1; k-- > 0;) ascending[k] = std::min(ascending[k], ascending[k + 1]);
+  EXPECT_EQ(s.Table(), ascending);
+  EXPECT_EQ(s.Indexes(), expected);
 }
 
 TEST(ScaleUpdater, ValueAxisSpansTheFinalFramesExtremes) {

@@ -343,6 +343,14 @@ void CScaleUpdater::Render() {
       factor_ ? ldx_.SetScale(*factor_) : ldx_.ResetScale();
       ldx_.BuildPaletteIndexes(out, pixels, w, h, valueAxis_, binIndexes_, true, lsMin_, lsMax_, histogramScale,
                                data_->unit);
+      // LDX colours a pixel by its smoothed base but keeps the largest source value of each
+      // base colour, so a pixel far above its base (any edge, and all of a steep scale such
+      // as an exponential's) puts a colour's bound above the next ones. Readers of the scale
+      // (the colour bar's labels, the isotherm and segmentation bands, a locked scale) need
+      // ascending bounds: from the top down, a bound above the one over it takes that one's
+      // value, so a few such pixels do not lift every bound above their colour.
+      if (histogramScale)
+        for (size_t k = kScaleSize - 1; k-- > 0;) histogramScale[k] = std::min(histogramScale[k], histogramScale[k + 1]);
       break;
     case EScaleMode::APE:
       factor_ ? ape_.SetScale(*factor_) : ape_.ResetScale();

@@ -1,0 +1,360 @@
+// Mode "compact": the calibrated sample at the window's smallest size, 1200 x 800, in a tab of
+// four quadrants with the functions module and a temporal plot of a rectangle beside the
+// image. Each control lies wholly inside its frame or dialog: the functions' "Create Temporal
+// Plot" button, the plot's y-axis title, the "Custom" choice of "Add Isotherm ROI"; the
+// formula box keeps its size when Validate marks the formula; the tool tip of the button that
+// opened the table-based modules popup shows above the popup; and with the Exponential filter
+// the colour bar's labels stay in order and fit their column (compact_*.png).
+
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "document/models/ImageEnhancementModel.h"
+#include "document/models/filters/FilterChainModel.h"
+#include "layout/Layout.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "modules/PlotModules.h"
+#include "plots/TemporalPlotItemModel.h"
+#include "plots/TemporalPlotModel.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLocale>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <limits>
+
+namespace harness {
+
+namespace {
+
+QQuickItem* popupItemOf(QQuickItem* item)
+{
+    while (item && !item->inherits("QQuickPopupItem"))
+        item = item->parentItem();
+    return item;
+}
+
+// Chooses `name` in the Add Filter dialog's list and accepts the dialog.
+void addFilterThroughPopup(QQuickWindow* window, QQuickItem* moduleView, const QString& name)
+{
+    QQuickItem* root = windowRoot(window);
+    check(openAddFilterList(window, moduleView) != nullptr, "the Add Filter dialog lists the filters");
+    QQuickItem* entry = nullptr;
+    waitUntil([&] {
+        entry = findItem(root, [&](QQuickItem* item) {
+            return item->inherits("QQuickItemDelegate") && item->property("text").toString() == name;
+        });
+        return entry != nullptr;
+    }, 5000);
+    settle(300);
+    check(clickItem(window, entry), name + " is chosen in the list");
+    settle(300);
+    QQuickItem* ok = findItem(root, [](QQuickItem* item) {
+        return item->objectName() == "okButton" && item->property("text").toString() == "OK";
+    });
+    check(clickItem(window, ok), "the Add Filter dialog is accepted");
+    settle(400);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() * 2 / 3, 68));
+    settle(500);
+}
+
+// The scale values in order, and each label of the colour bar in order and inside its cell.
+void checkColourBarLabels(DocumentModel* document, QQuickItem* moduleView, const QString& where)
+{
+    const QList<double> values = document->scaleValues();
+    check(values.size() == 257 && std::is_sorted(values.begin(), values.end()),
+        "the colour scale ascends " + where);
+    QQuickItem* labels = findNamed(moduleView, "scaleLabels");
+    QQuickItem* content = labels ? labels->property("contentItem").value<QQuickItem*>() : nullptr;
+    QList<QQuickItem*> cells = content ? content->childItems() : QList<QQuickItem*>();
+    std::sort(cells.begin(), cells.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    const QRectF column = sceneRect(labels);
+    int shown = 0;
+    bool ordered = true, inside = true;
+    double above = std::numeric_limits<double>::infinity();
+    QStringList texts;
+    for (QQuickItem* cell : cells) {
+        const QString text = cell->property("text").toString();
+        if (!cell->isVisible() || text.isEmpty())
+            continue;
+        ++shown;
+        texts << text;
+        bool number = false;
+        const double value = QLocale().toDouble(text, &number);
+        ordered = ordered && number && value <= above;
+        above = value;
+        const double w = cell->property("contentWidth").toDouble(), h = cell->property("contentHeight").toDouble();
+        inside = inside && w <= cell->width() + 0.5 && h <= cell->height() + 0.5
+            && column.contains(sceneRect(cell).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    check(shown >= 2 && ordered, QString("the %1 labels read downwards %2: %3").arg(shown).arg(where, texts.join(" > ")));
+    check(shown >= 2 && inside, "each label fits its cell of the colour bar's column " + where);
+}
+
+// The Exponential filter on the calibrated sample's temperatures under the detail scale
+// (LDX), where the smoothed base and the hot pixels part most.
+void checkExponentialColourBar(QQuickWindow* window, DocumentModel* document, QQuickItem* moduleView,
+    const QString& folder)
+{
+    addFilterThroughPopup(window, moduleView, "Exponential");
+    check(document->filterChain()->filters()->size() == 1, "the chain holds the chosen filter");
+    ImageEnhancementModel* enhancement = document->imageEnhancement();
+    enhancement->setScaleMode(ImageEnhancementModel::SCALE_LDX);
+    const double top = 1e20;
+    check(waitUntil([&] { return document->scaleValues().value(256) > top; }, 15000),
+        "the colour scale reaches the exponential's values");
+    settle(800);
+    window->grabWindow().save(folder + "/compact_exponential.png");
+    checkColourBarLabels(document, moduleView, "in one frame");
+}
+
+// Places the module the tabs offer with the "Place In This Frame" button of the empty quadrant
+// at (`right`, `bottom`): its loaded view, or null.
+QQuickItem* placeInQuadrant(QQuickWindow* window, Backend* backend, bool right, bool bottom)
+{
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a module is offered");
+    Module* module = backend->newModuleWaitingToBeFramedByUser();
+    const QPointF middle(window->width() / 2.0, 90 + (window->height() - 90 - 115) / 2.0);
+    QQuickItem* place = nullptr;
+    waitUntil([&] {
+        place = findItem(window->contentItem(), [&](QQuickItem* item) {
+            const QPointF at = sceneRect(item).center();
+            return item->property("text").toString() == "Place In This Frame" && item->isEnabled()
+                && (at.x() > middle.x()) == right && (at.y() > middle.y()) == bottom;
+        });
+        return place != nullptr;
+    }, 5000);
+    settle(300);
+    check(clickItem(window, place), "the module is placed in its quadrant");
+    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    QQuickItem* view = nullptr;
+    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
+    return view;
+}
+
+bool within(QQuickItem* outer, QQuickItem* inner)
+{
+    const QRectF area = sceneRect(inner);
+    return outer && inner && !area.isEmpty() && sceneRect(outer).adjusted(-0.5, -0.5, 0.5, 0.5).contains(area);
+}
+
+QString rectText(QQuickItem* item)
+{
+    const QRectF r = sceneRect(item);
+    return QString("%1, %2 to %3, %4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+}
+
+// Adds a function through the module's dialog; Validate leaves the formula box and the rows
+// below it where they were.
+void addFunctionThroughDialog(QQuickWindow* window, QQuickItem* view, MeasurementFunctionsModule* module,
+    const QString& symbol, const QString& folder)
+{
+    check(clickItem(window, visibleItem(view, "addFirstFunctionButton")), "\"Add a Function\" opens the dialog");
+    auto* dialog = view->property("functionDialog").value<QObject*>();
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the dialog is open");
+    QQuickItem* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* name = findNamed(content, "nameField");
+    QQuickItem* editor = findNamed(content, "formulaEditor");
+    QQuickItem* box = findNamed(content, "formulaBox");
+    QQuickItem* validate = findNamed(content, "validateButton");
+    if (!name || !editor || !box || !validate) {
+        check(false, "the dialog shows its name field, formula box and Validate");
+        return;
+    }
+    name->setProperty("text", QStringLiteral("Hot"));
+    editor->setProperty("text", module->chipifyFunction(symbol + QStringLiteral(" - 20")));
+    settle(400);
+    const QRectF boxBefore = sceneRect(box), validateBefore = sceneRect(validate);
+    check(clickItem(window, validate), "Validate is pressed");
+    check(waitUntil([&] { return visibleItem(content, "validMark") != nullptr; }, 3000), "the formula is marked valid");
+    settle(400);
+    window->grabWindow().save(folder + "/compact_function_dialog.png");
+    check(sceneRect(box) == boxBefore && sceneRect(validate) == validateBefore,
+        QString("the formula box and Validate stay put (box %1 x %2 at %3 before, %4 x %5 at %6 after)")
+            .arg(boxBefore.width()).arg(boxBefore.height()).arg(boxBefore.top())
+            .arg(sceneRect(box).width()).arg(sceneRect(box).height()).arg(sceneRect(box).top()));
+    for (QQuickItem* item : {box, findNamed(content, "operatorButtons"), findNamed(content, "categoryList")})
+        check(within(popupItemOf(box), item), "the formula's controls lie inside the dialog: " + rectText(item));
+    QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
+    check(clickItem(window, findNamed(footer, "confirmFunctionButton")), "Add is pressed");
+    check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
+}
+
+void checkFunctionsModule(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& folder)
+{
+    RoiModel* cursor = document->rois()->createRoi(RoiModel::CURSOR);
+    cursor->setPoints({QPointF(531, 256)});
+    settle(300);
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::MEASUREMENT_FUNCTIONS, document, QString(), nullptr, nullptr,
+        false);
+    auto* module = qobject_cast<MeasurementFunctionsModule*>(backend->newModuleWaitingToBeFramedByUser());
+    QQuickItem* view = placeInQuadrant(window, backend, true, false);
+    check(module && view, "the functions module is shown in the top right quadrant");
+    if (!module || !view)
+        return;
+    addFunctionThroughDialog(window, view, module,
+        QStringLiteral("doc[%1].roi[%2].value").arg(document->moduleName(), cursor->name()), folder);
+    QQuickItem* plot = nullptr;
+    check(waitUntil([&] { return (plot = visibleItem(view, "createPlotButton")) != nullptr; }, 5000),
+        "the function's row shows its buttons");
+    settle(300);
+    QQuickItem* name = visibleItem(view, "functionName");
+    check(name && !name->property("truncated").toBool(), "the name column leaves room for the name Hot");
+    for (const char* name : {"editFunctionButton", "createPlotButton", "deleteFunctionButton", "functionValue", "addButton",
+             "deleteAllButton", "changeOrderButton", "loadButton", "saveButton", "textSizeButton"}) {
+        QQuickItem* item = visibleItem(view, QString::fromLatin1(name));
+        check(within(view, item), QString("%1 lies inside the module (%2 in %3)").arg(name, rectText(item), rectText(view)));
+    }
+}
+
+bool nearWhite(QRgb p)
+{
+    return qRed(p) >= 240 && qGreen(p) >= 240 && qBlue(p) >= 240;
+}
+
+// The title's pixels (the graph's title colour) in the strip left of the y labels keep clear
+// of the plot area's top and bottom, where a title too long for the plot's height is cut.
+// The plot area is the light bands, found down a column left of the x-axis title.
+void checkAxisTitle(QQuickWindow* window, QQuickItem* plotView, const QString& folder)
+{
+    auto* graph = findNamed(plotView, "graph");
+    const QString title = graph ? graph->property("yAxisLeftTitle").toString() : QString();
+    check(title == QString::fromUtf8("Temperature [ °C ]"), "the plot's y axis is titled " + title);
+    if (!graph)
+        return;
+    settle(800);
+    const QImage shot = window->grabWindow();
+    shot.save(folder + "/compact_temporal.png");
+    const QRect area = sceneRect(graph).toAlignedRect().intersected(shot.rect());
+    auto extent = [&](int fromX, int toX, int& first, int& last) {
+        first = last = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = fromX; x < toX; ++x) {
+                if (nearWhite(shot.pixel(x, y))) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+    };
+    int plotTop = -1, plotBottom = -1, first = -1, last = -1;
+    const int column = area.left() + area.width() / 5;
+    extent(column, column + 1, plotTop, plotBottom);
+    extent(area.left(), area.left() + 28, first, last);
+    check(plotTop >= 0 && first > plotTop + 3 && last >= 0 && last < plotBottom - 3,
+        QString("the y-axis title reads whole: rows %1 to %2 beside the plot's %3 to %4")
+            .arg(first).arg(last).arg(plotTop).arg(plotBottom));
+}
+
+void checkTemporalPlot(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& folder)
+{
+    RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
+    rect->setPoints({QPointF(100, 80), QPointF(260, 80), QPointF(260, 180), QPointF(100, 180)});
+    settle(300);
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::TEMPORAL_PLOT, document, QString(), rect, nullptr, false);
+    auto* module = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
+    QQuickItem* view = placeInQuadrant(window, backend, false, true);
+    TemporalPlotModel* plots = module ? module->temporalPlotModel() : nullptr;
+    check(view && plots, "the temporal plot of the rectangle is shown in the bottom left quadrant");
+    if (!view || !plots)
+        return;
+    plots->buildAll();
+    check(waitUntil([&] { return !plots->building() && !plots->dirty(); }, 60000), "the plot is built");
+    // Relative times take the most room under the plot, which leaves the y axis the least.
+    QMetaObject::invokeMethod(view, "chooseAxisUnit", Q_ARG(QVariant, 1));
+    check(waitUntil([&] { return plots->axisUnit() == TemporalPlotItemModel::AXIS_REL_TIME; }, 5000),
+        "the plot's x axis is in relative time");
+    checkAxisTitle(window, view, folder);
+}
+
+// The tool tip of the button that opened the table-based modules popup stands above it.
+void checkTableToolTip(QQuickWindow* window, QQuickItem* moduleView, const QString& folder)
+{
+    QQuickItem* button = findByProperty(moduleView, "toolTipText", "Table-based Modules");
+    check(clickItem(window, button), "\"Table-based Modules\" is clicked");
+    QQuickItem* entry = nullptr;
+    waitUntil([&] { return (entry = findNamed(windowRoot(window), "metadataModuleAction")) != nullptr; }, 5000);
+    QQuickItem* popup = popupItemOf(entry);
+    QQuickItem* tip = nullptr;
+    check(waitUntil([&] {
+        QQuickItem* text = findItem(windowRoot(window), [](QQuickItem* item) {
+            return item->inherits("QQuickText") && item->property("text").toString() == "Table-based Modules"
+                && popupItemOf(item) != nullptr;
+        });
+        tip = popupItemOf(text);
+        return tip != nullptr && tip->opacity() == 1.0;
+    }, 5000), "the button's tool tip shows while the popup is open");
+    settle(300);
+    window->grabWindow().save(folder + "/compact_table_tooltip.png");
+    QQuickItem* overlay = popup ? popup->parentItem() : nullptr;
+    const QList<QQuickItem*> stack = overlay ? overlay->childItems() : QList<QQuickItem*>();
+    const bool above = popup && tip && tip->parentItem() == overlay
+        && (tip->z() > popup->z() || (tip->z() == popup->z() && stack.indexOf(tip) > stack.indexOf(popup)));
+    check(above, QString("the tool tip stands above the popup (z %1 over %2)").arg(tip ? tip->z() : -1).arg(popup ? popup->z() : -1));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() * 2 / 3, 68));
+    settle(500);
+}
+
+// "Add Isotherm ROI" from the isotherm popup: the "Custom" colour choice reads whole inside it.
+void checkIsothermDialog(QQuickWindow* window, QQuickItem* moduleView, const QString& folder)
+{
+    QQuickItem* root = windowRoot(window);
+    check(clickItem(window, findNamed(moduleView, "isothermsButton")), "\"Isotherm ROIs\" is clicked");
+    QQuickItem* add = nullptr;
+    waitUntil([&] { return (add = findNamed(root, "addIsothermButton")) != nullptr; }, 5000);
+    settle(300);
+    check(clickItem(window, add), "the isotherm popup's add button is clicked");
+    QQuickItem* custom = nullptr;
+    check(waitUntil([&] { return (custom = findNamed(root, "customColorChoice")) != nullptr; }, 5000),
+        "\"Add Isotherm ROI\" shows its colour choices");
+    settle(400);
+    window->grabWindow().save(folder + "/compact_add_isotherm.png");
+    QQuickItem* dialog = popupItemOf(custom);
+    for (const char* name : {"customColorChoice", "fromPaletteChoice", "customColorButton", "paletteColorButton"}) {
+        QQuickItem* item = findNamed(root, QString::fromLatin1(name));
+        QQuickItem* text = item ? item->property("contentItem").value<QQuickItem*>() : nullptr;
+        const bool whole = text && !text->property("truncated").toBool();
+        check(within(dialog, item) && (!text || !text->inherits("QQuickText") || whole),
+            QString("%1 lies whole inside the dialog (%2 in %3)").arg(name, rectText(item), rectText(dialog)));
+    }
+    QQuickItem* cancel = findItem(dialog, [](QQuickItem* item) { return item->property("text").toString() == "Cancel"; });
+    check(clickItem(window, cancel), "the dialog is cancelled");
+    settle(400);
+}
+
+} // namespace
+
+void driveCompact(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return;
+    window->resize(1200, 800);
+    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
+        "the window takes 1200 x 800");
+    settle(500);
+    checkExponentialColourBar(window, document, moduleView, folder);
+    backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
+    settle(1500);
+    checkColourBarLabels(document, moduleView, "in a quadrant");
+    document->filterChain()->removeAllFilters();
+    document->imageEnhancement()->setScaleMode(ImageEnhancementModel::SCALE_PE);
+    check(waitUntil([&] { return document->scaleValues().value(256) < 1000; }, 15000), "without the filter the scale is back");
+    checkTableToolTip(window, moduleView, folder);
+    checkIsothermDialog(window, moduleView, folder);
+    checkFunctionsModule(window, backend, document, folder);
+    checkTemporalPlot(window, backend, document, folder);
+    window->grabWindow().save(folder + "/compact_quadrants.png");
+    QCoreApplication::quit();
+}
+
+} // namespace harness
