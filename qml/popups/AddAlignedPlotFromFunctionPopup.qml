@@ -47,6 +47,7 @@ Popup {
     }
 
     Column {
+        id: content
         width: parent.width
         spacing: 6
         Row {
@@ -67,8 +68,10 @@ Popup {
         }
         Repeater {
             model: popup.choices
+            // Sized by the list, not by `parent`: a delegate the repeater lets go of has
+            // none while its bindings still run.
             delegate: Column {
-                width: parent.width
+                width: content.width
                 spacing: 2
                 Button {
                     objectName: "alignmentChoice" + modelData.alignment
