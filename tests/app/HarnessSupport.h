@@ -119,10 +119,12 @@ void checkNoQmlWarnings(const QString& when);
 void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
-/// Goes through each file and colour dialog outside the plot modules, with `script` reading
-/// back what they wrote.
+/// Gives every save dialog of the sample's view, the ROI tool bar and the settings dialog a
+/// bare name, with `script` reading back what they wrote.
 void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
     const QString& folder);
+/// Goes through each file and colour dialog outside the plot modules, with `script` reading
+/// back what they wrote.
 void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& home, const QString& folder);
 /// Starts the loopback HTTPS server `serverScript` in `home` and drives the settings menu's
