@@ -76,6 +76,9 @@ QQuickItem* closeButtonOf(QQuickWindow* window, Module* module);
 /// in place of a native dialog; null while none is shown. Qt parents it to the window and
 /// tells QML nothing of it.
 QObject* shownQuickDialog(QQuickWindow* window);
+/// Opens the location field of the Qt Quick file dialog `dialog` with Ctrl+L: true once the
+/// field has the keyboard.
+bool openLocationField(QQuickWindow* window, QObject* dialog);
 /// Types `path` into the location field (Ctrl+L) of the shown Qt Quick file dialog and
 /// presses Return: true once the dialog has gone.
 bool typeIntoQuickFileDialog(QQuickWindow* window, const QString& path);
