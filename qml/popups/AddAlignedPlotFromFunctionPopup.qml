@@ -68,7 +68,8 @@ Popup {
         Repeater {
             model: popup.choices
             delegate: Column {
-                width: parent.width
+                // A module's teardown takes the choices out of the column before it ends them.
+                width: parent ? parent.width : 0
                 spacing: 2
                 Button {
                     objectName: "alignmentChoice" + modelData.alignment
