@@ -159,16 +159,21 @@ void GraphView::setYRightAutoScale(bool on)
     repaint();
 }
 
+// All three axes change before any signal goes out: a handler of the combined property that
+// ran between the axes' setters would read a half-written state and write it back.
 void GraphView::setAutoScale(bool on)
 {
-    if (m_xAutoScale == on && m_yLeftAutoScale == on && m_yRightAutoScale == on)
+    const bool x = Store(m_xAutoScale, on), left = Store(m_yLeftAutoScale, on), right = Store(m_yRightAutoScale, on);
+    if (!x && !left && !right)
         return;
-    const bool was = autoScale();
-    setXAutoScale(on);
-    setYLeftAutoScale(on);
-    setYRightAutoScale(on);
-    if (on != was)
-        emit autoScaleChanged();
+    if (x)
+        emit xAutoScaleChanged();
+    if (left)
+        emit yLeftAutoScaleChanged();
+    if (right)
+        emit yRightAutoScaleChanged();
+    emit autoScaleChanged();
+    repaint();
 }
 
 void GraphView::emitViewBound(int index)

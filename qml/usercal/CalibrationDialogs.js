@@ -1,5 +1,6 @@
 .pragma library
 .import "../dialogs/QuickDialogs.js" as QuickDialogs
+.import com.vyra.zvkui 1.0 as Toolkit
 // The file dialogs of the user calibration window: the name filters they share, and the
 // folder they start in, which is the application's last folder (the main window's
 // `lastDirectoryOpened`), as every other file dialog of the program.
@@ -23,13 +24,11 @@ function recordingFilters() {
     return [supportedFiles(), sfmovFiles(), atsFiles(), seqFiles(), fitsFiles(), ptwFiles(), allFiles()]
 }
 
-// The folder of the first file the accepted dialog chose.
+// The folder of the first file the accepted dialog chose, as a URL ("" when none).
 function chosenFolder(dialog) {
     var files = dialog.selectedFiles
     var first = files && files.length > 0 ? files[0] : dialog.selectedFile
-    var text = first ? first.toString() : ""
-    var slash = text.lastIndexOf("/")
-    return slash > 0 ? text.substring(0, slash) : ""
+    return first ? Toolkit.DialogPaths.folderUrl(first.toString(), dialog.currentFolder.toString()).toString() : ""
 }
 
 // Opens the Qt Quick file dialog in `window`'s last folder and, once it is accepted, makes

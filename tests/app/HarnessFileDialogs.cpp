@@ -122,15 +122,7 @@ bool goToFolder(QQuickWindow* window, QObject* dialog, const QString& folder)
     const auto shows = [&] { return shownFolder(dialog) == folder; };
     if (shows())
         return true;
-    QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
-    // Typed only once the location field has the keyboard: keys sent before go to the list.
-    auto* header = dialog->property("header").value<QQuickItem*>();
-    const bool typing = waitUntil([&] {
-        return findItem(header, [](QQuickItem* item) {
-            return item->inherits("QQuickTextField") && item->isVisible() && item->hasActiveFocus();
-        }) != nullptr;
-    }, 5000);
-    check(typing, "Ctrl+L gives the location field the keyboard");
+    check(openLocationField(window, dialog), "Ctrl+L gives the location field the keyboard");
     typeText(window, folder);
     QTest::keyClick(window, Qt::Key_Return);
     const bool there = waitUntil(shows, 5000);

@@ -257,13 +257,24 @@ QObject* shownQuickDialog(QQuickWindow* window)
     return nullptr;
 }
 
+bool openLocationField(QQuickWindow* window, QObject* dialog)
+{
+    QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
+    // Typed only once the location field has the keyboard: keys sent before go to the list.
+    auto* header = dialog ? dialog->property("header").value<QQuickItem*>() : nullptr;
+    return waitUntil([&] {
+        return findItem(header, [](QQuickItem* item) {
+            return item->inherits("QQuickTextField") && item->isVisible() && item->hasActiveFocus();
+        }) != nullptr;
+    }, 5000);
+}
+
 bool typeIntoQuickFileDialog(QQuickWindow* window, const QString& path)
 {
     // Keys reach shortcuts only in the active window, which no window manager sets here.
     window->requestActivate();
     waitUntil([&] { return window->isActive(); }, 5000);
-    QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
-    settle(200);
+    openLocationField(window, shownQuickDialog(window));
     // QTest types into widgets only; the path is plain ASCII.
     for (const QChar c : path)
         QTest::keyClick(window, c.toLatin1());

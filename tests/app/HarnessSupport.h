@@ -76,6 +76,9 @@ QQuickItem* closeButtonOf(QQuickWindow* window, Module* module);
 /// in place of a native dialog; null while none is shown. Qt parents it to the window and
 /// tells QML nothing of it.
 QObject* shownQuickDialog(QQuickWindow* window);
+/// Opens the location field of the Qt Quick file dialog `dialog` with Ctrl+L: true once the
+/// field has the keyboard.
+bool openLocationField(QQuickWindow* window, QObject* dialog);
 /// Types `path` into the location field (Ctrl+L) of the shown Qt Quick file dialog and
 /// presses Return: true once the dialog has gone.
 bool typeIntoQuickFileDialog(QQuickWindow* window, const QString& path);
@@ -119,10 +122,12 @@ void checkNoQmlWarnings(const QString& when);
 void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
-/// Goes through each file and colour dialog outside the plot modules, with `script` reading
-/// back what they wrote.
+/// Gives every save dialog of the sample's view, the ROI tool bar and the settings dialog a
+/// bare name, with `script` reading back what they wrote.
 void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
     const QString& folder);
+/// Goes through each file and colour dialog outside the plot modules, with `script` reading
+/// back what they wrote.
 void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& home, const QString& folder);
 /// Starts the loopback HTTPS server `serverScript` in `home` and drives the settings menu's

@@ -179,8 +179,13 @@ void checkResponseError(QQuickWindow* window, QQuickWindow* calWindow, QObject* 
     }, 5000);
     settle(200);
     check(clickItem(calWindow, entry), "it lists the empty file, which is clicked");
+    // Another dialog's choice meanwhile: the accepted one's folder becomes the last again.
+    window->setProperty("lastDirectoryOpened", QUrl::fromLocalFile(QDir::tempPath()));
     auto* footer = dialog->property("footer").value<QQuickItem*>();
     check(clickItem(calWindow, visibleItem(footer, QStringLiteral("Open"))), "Open is clicked");
+    check(window->property("lastDirectoryOpened").toUrl() == QUrl::fromLocalFile(start),
+        "the chosen file's folder is the application's last folder: "
+            + window->property("lastDirectoryOpened").toUrl().toString());
     QQuickItem* message = shownIn(calWindow, QStringLiteral("File not opened. It was empty or malformed."));
     QObject* error = calWindow->findChild<QObject*>(QStringLiteral("additionalResponseError"));
     check(message && error && error->property("opened").toBool() && error->property("title").toString() == QStringLiteral("Error"),

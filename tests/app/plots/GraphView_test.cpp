@@ -142,6 +142,20 @@ TEST(GraphView, CurvesFormatsAndTheNoneVisibleFlag)
     EXPECT_EQ(view.items()->size(), 0);
 }
 
+// A view that follows a model's flag writes its own change back to the model; each combined
+// change must already hold for all three axes, or the half-written state goes back.
+TEST(GraphView, CombinedAutoScaleSignalsOnlyAWholeState)
+{
+    GraphView view;
+    QList<bool> seen;
+    QObject::connect(&view, &GraphView::autoScaleChanged, [&] { seen.append(view.autoScale()); });
+    view.setAutoScale(false);
+    view.setAutoScale(true);
+    view.setYRightAutoScale(false);
+    view.setAutoScale(true);
+    EXPECT_EQ(seen, (QList<bool>{false, true, false, true}));
+}
+
 // ---- Zoom and pan ---------------------------------------------------------------------------
 
 struct SViewRanges {
