@@ -134,11 +134,14 @@ QString DocumentModel::paletteSource() const
 
 void DocumentModel::setAutoSaveWorkspace(bool autoSave)
 {
+    // The worker decides at the close, and its echo of an earlier choice can still be on
+    // its way here, leaving the value seen on this side behind the last one asked for: a
+    // choice equal to that value must still reach the worker, or an earlier "save" stands.
+    m_worker->setAutoSaveWorkspace(autoSave);
     if (autoSave == m_autoSaveWorkspace)
         return;
     m_autoSaveWorkspace = autoSave;
     emit autoSaveWorkspaceChanged();
-    m_worker->setAutoSaveWorkspace(autoSave);
 }
 
 void DocumentModel::PostViewSettings()

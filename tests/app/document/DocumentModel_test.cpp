@@ -48,6 +48,23 @@ TEST_F(DocumentModelTest, ANewDocumentStartsWithTheDocumentedState)
     EXPECT_TRUE(document.filePlayer()->loopPlayback());
 }
 
+TEST_F(DocumentModelTest, AChoiceNotToSaveReachesTheWorkerPastItsEchoOfAnEarlierOne)
+{
+    DocumentModel document;
+    DocumentModelWorker* worker = document.worker();
+    QSignalSpy echoes(worker, &DocumentModelWorker::autoSaveWorkspaceChanged);
+    document.setAutoSaveWorkspace(true);
+    ASSERT_TRUE(WaitUntil([&] { return !echoes.isEmpty() && echoes.last().at(0).toBool(); }));
+    // The worker's echo of an earlier "don't save" arriving only now puts this side back to
+    // false while the worker holds true.
+    emit worker->autoSaveWorkspaceChanged(false);
+    ASSERT_FALSE(document.autoSaveWorkspace());
+    echoes.clear();
+    document.setAutoSaveWorkspace(false);
+    ASSERT_TRUE(WaitUntil([&] { return !echoes.isEmpty(); })) << "the choice reaches the worker";
+    EXPECT_FALSE(echoes.last().at(0).toBool());
+}
+
 TEST_F(DocumentModelTest, AnOpenedRecordingPlaysOnItsOwnThread)
 {
     AddFakeRecording("play.rec", 40);
