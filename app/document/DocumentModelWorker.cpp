@@ -185,10 +185,11 @@ void DocumentModelWorker::SaveWorkspace()
 
 void DocumentModelWorker::setAutoSaveWorkspace(bool autoSave)
 {
-    post([this, autoSave] {
-        m_autoSaveWorkspace.store(autoSave);
-        emit autoSaveWorkspaceChanged(autoSave);
-    });
+    // Taken at once rather than in turn: a document deleted right after its close drops the
+    // requests still queued, and the close its worker then makes on the way out must follow
+    // the user's last choice, not one made before it.
+    m_autoSaveWorkspace.store(autoSave);
+    post([this, autoSave] { emit autoSaveWorkspaceChanged(autoSave); });
 }
 
 void DocumentModelWorker::setImageViewSettings(double zoom, QPointF pan, bool hFlip, bool vFlip, int32_t angle)

@@ -697,6 +697,24 @@ TEST_F(DocumentSettingsPackage, SettingsSavedOnCloseComeBackWhenThePackageIsOpen
     EXPECT_EQ(Dirty(dirty), (std::vector<bool>{false})) << "reopened unchanged: clean";
 }
 
+// A document deleted right after it is told not to save: the choice is still queued when the
+// worker goes, and the close the worker makes on its way out must follow it.
+TEST_F(DocumentSettingsPackage, AChoiceNotToSaveStillQueuedWhenTheWorkerGoesIsKept)
+{
+    const std::string before = SettingsStream();
+    {
+        DocumentModelWorker worker;
+        worker.Open(QString::fromStdString(package));
+        Drain(&worker);
+        ASSERT_TRUE(worker.pipeline()->isOpen());
+        worker.setAutoSaveWorkspace(true);
+        worker.setImageViewSettings(2.5, QPointF(-3, 7), true, false, 270);
+        Drain(&worker);
+        worker.setAutoSaveWorkspace(false);
+    }
+    EXPECT_EQ(SettingsStream(), before) << "nothing is stored against the last choice";
+}
+
 TEST_F(DocumentSettingsPackage, AFailedPackageWriteKeepsTheDocumentDirtyAndTellsTheUser)
 {
     DocumentModelWorker worker;
