@@ -656,6 +656,15 @@ protected:
             return "(unreadable)";
         return text;
     }
+    // The package opened in `worker`, set to save on close, with view settings changed.
+    void OpenChanged(DocumentModelWorker& worker)
+    {
+        worker.Open(QString::fromStdString(package));
+        Drain(&worker);
+        ASSERT_TRUE(worker.pipeline()->isOpen());
+        worker.setAutoSaveWorkspace(true);
+        worker.setImageViewSettings(2.5, QPointF(-3, 7), true, false, 270);
+    }
 
     QTemporaryDir dir;
     std::string package;
@@ -665,11 +674,7 @@ TEST_F(DocumentSettingsPackage, SettingsSavedOnCloseComeBackWhenThePackageIsOpen
 {
     {
         DocumentModelWorker worker;
-        worker.Open(QString::fromStdString(package));
-        Drain(&worker);
-        ASSERT_TRUE(worker.pipeline()->isOpen());
-        worker.setAutoSaveWorkspace(true);
-        worker.setImageViewSettings(2.5, QPointF(-3, 7), true, false, 270);
+        ASSERT_NO_FATAL_FAILURE(OpenChanged(worker));
         worker.SetLockScale(true);
         worker.Close();
         Drain(&worker);
@@ -704,11 +709,7 @@ TEST_F(DocumentSettingsPackage, AChoiceNotToSaveStillQueuedWhenTheWorkerGoesIsKe
     const std::string before = SettingsStream();
     {
         DocumentModelWorker worker;
-        worker.Open(QString::fromStdString(package));
-        Drain(&worker);
-        ASSERT_TRUE(worker.pipeline()->isOpen());
-        worker.setAutoSaveWorkspace(true);
-        worker.setImageViewSettings(2.5, QPointF(-3, 7), true, false, 270);
+        ASSERT_NO_FATAL_FAILURE(OpenChanged(worker));
         Drain(&worker);
         worker.setAutoSaveWorkspace(false);
     }
