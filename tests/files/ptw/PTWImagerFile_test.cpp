@@ -161,6 +161,64 @@ TEST_F(PTWFiles, PresetsTimesAndLockinFlagsComeBackAsWritten) {
   EXPECT_NEAR(info->presets[1].intTime, 2.0, 1e-6);
 }
 
+// A file holds one date and each frame its time of day, which starts again after every
+// midnight: read back, each frame is on its own day and year again, whatever the day the
+// file was written on.
+TEST_F(PTWFiles, FrameTimesPastMidnightComeBackOnTheirDays) {
+  const auto at = [](int16_t year, uint8_t month, uint8_t day, uint8_t h, uint8_t m, uint8_t s, uint16_t ms) {
+    return CDateTime(CDate(year, month, day), CTime(h, m, s, ms, 7), CDateTime::Unknown, {});
+  };
+  struct SCase {
+    const char* name;
+    float frameRate;
+    std::vector<CDateTime> times;
+  };
+  const SCase cases[] = {
+      {"across the end of a leap year at 50 Hz", 50.0f,
+       {at(2024, 12, 31, 23, 59, 59, 960), at(2024, 12, 31, 23, 59, 59, 980), at(2025, 1, 1, 0, 0, 0, 0),
+        at(2025, 1, 1, 0, 0, 0, 20)}},
+      {"a clock set back a little stays on its day", 50.0f,
+       {at(2023, 6, 1, 12, 0, 0, 0), at(2023, 6, 1, 11, 59, 59, 990), at(2023, 6, 1, 12, 0, 0, 40)}},
+      {"days apart, as the frame period says", 1.0f / 129600.0f,
+       {at(2023, 2, 27, 12, 0, 0, 0), at(2023, 3, 1, 0, 0, 0, 0), at(2023, 3, 2, 12, 0, 0, 0)}},
+      {"no frame period: within half a day of the first frame", 0.0f,
+       {at(2023, 12, 31, 22, 0, 0, 0), at(2024, 1, 1, 3, 0, 0, 0), at(2023, 12, 31, 23, 0, 0, 0)}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path("midnight.ptw");
+    {
+      reduce::CReduceObjectArray records;
+      Describe(records, 4, 3, {0});
+      records.GetSourceInfoForStream(0, false)->presets[0].frameRate = c.frameRate;
+      CPTWImagerFile ptw;
+      ASSERT_TRUE(ptw.Create(fileSystem(), path, records, 0));
+      for (uint32_t f = 0; f < c.times.size(); ++f) {
+        records.GetFrameInfoForStream(0, 0, false)->time = c.times[f];
+        auto pixels = SceneFrame(4, 3, f);
+        ASSERT_TRUE(ptw.PutFrame(ViewOf(pixels, 4, 3), 0, records));
+      }
+      ASSERT_TRUE(ptw.Finish());
+    }
+    CPTWImagerFile ptw;
+    ASSERT_TRUE(ptw.Open(fileSystem(), path, 0));
+    // From the last frame back, so that no frame's day depends on one read before it.
+    for (uint32_t f = static_cast<uint32_t>(c.times.size()); f-- > 0;) {
+      uint8_t preset = 9;
+      reduce::CReduceObjectArray records;
+      ASSERT_TRUE(ptw.GetReduceObjectsForFrame(f, preset, records));
+      const CDateTime listed = records.GetFrameInfoForStream(0, 0, false)->time;
+      std::vector<uint16_t> got(12);
+      ASSERT_TRUE(ptw.GetFrame(ViewOf(got, 4, 3), f, preset, records));
+      const CDateTime read = records.GetFrameInfoForStream(0, 0, false)->time;
+      EXPECT_EQ(listed, c.times[f]) << "frame " << f << ": " << listed;
+      EXPECT_EQ(read, c.times[f]) << "frame " << f << ": " << read;
+      EXPECT_EQ(read.month(), c.times[f].month()) << "frame " << f;
+      EXPECT_EQ(read.day(), c.times[f].day()) << "frame " << f;
+    }
+  }
+}
+
 TEST_F(PTWFiles, PresetsWithGapsKeepTheirNumbers) {
   WriteMovie(Path("gaps.ptw"), 4, 3, {0, 2, 5}, {0, 2, 5, 2});
   const auto bytes = [&] {
@@ -498,6 +556,21 @@ TEST_F(PTWFiles, DamagedFilesAreRefusedOrReadSafely) {
          std::memcpy(&b[kFrame0 + 2 * kRecord + kIntegration], &seconds, 4);
        },
        true, 3, 2},
+      // The day a frame lies on follows from the frame period and the times of day.
+      {"frame period not a number, times of day out of range",
+       [](std::vector<uint8_t>& b) {
+         const float nan = std::numeric_limits<float>::quiet_NaN();
+         std::memcpy(&b[403], &nan, 4);
+         std::memset(&b[kFrame0 + kRecord + 80], 0xFF, 4);
+       },
+       true, 3},
+      {"frame period of 1e38 s, file date of no calendar",
+       [](std::vector<uint8_t>& b) {
+         const float huge = 1e38f;
+         std::memcpy(&b[403], &huge, 4);
+         std::memset(&b[35], 0xFF, 4);
+       },
+       true, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

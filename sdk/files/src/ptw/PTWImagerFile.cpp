@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 
 #include <immintrin.h>
@@ -196,6 +198,7 @@ void CPTWImagerFile::Close() {
     member.frameHeader.fill(0);
     member.cachedFrame = -1;
     member.numFrames = member.next = 0;
+    member.firstTimeOfDay = -1;
   }
   m_fs = nullptr;
   m_presetRecords = m_singleFile = false;
@@ -276,6 +279,7 @@ bool CPTWImagerFile::Open(IFileSystem* fs, const std::string& path, unsigned ope
       Close();
       return false;
     }
+    NoteFirstTimeOfDay(static_cast<uint32_t>(k));
     const uint16_t w = At<uint16_t>(member.header.data(), MH::kWidth), h = At<uint16_t>(member.header.data(), MH::kHeight);
     if (first) {
       m_width = w;
@@ -306,6 +310,7 @@ bool CPTWImagerFile::Open(std::unique_ptr<IFile>&& file, unsigned) {
   m_width = At<uint16_t>(member.header.data(), MH::kWidth);
   m_height = At<uint16_t>(member.header.data(), MH::kHeight);
   DecideForm(member);
+  NoteFirstTimeOfDay(0);
   return true;
 }
 
@@ -411,12 +416,47 @@ bool CPTWImagerFile::GetAvailablePresets(Span<bool> flags) {
   return any;
 }
 
-CDateTime CPTWImagerFile::HeaderTime(const SMember& member, const uint8_t* h) const {
+namespace {
+
+constexpr int64_t kMicrosecondsPerDay = 86400000000LL;
+// More days than any recording spans: a frame period or a time of day out of all reason
+// moves no frame further than this.
+constexpr int64_t kMaxDaysAfterFileDate = 36600;
+
+int64_t HeaderTimeOfDay(const uint8_t* h) {
+  return int64_t{h[SPTWImageHeader::kHour]} * 3600000000LL + int64_t{h[SPTWImageHeader::kMinute]} * 60000000LL +
+         int64_t{h[SPTWImageHeader::kSecond]} * 1000000LL +
+         (int64_t{h[SPTWImageHeader::kHundredths]} * 10 + h[SPTWImageHeader::kThousandths]) * 1000 +
+         At<uint16_t>(h, SPTWImageHeader::kMicroseconds);
+}
+
+}  // namespace
+
+void CPTWImagerFile::NoteFirstTimeOfDay(uint32_t index) {
+  SMember& member = m_members[index];
+  member.firstTimeOfDay = -1;
+  if (member.numFrames > 0 && ReadHeader(0, index)) member.firstTimeOfDay = HeaderTimeOfDay(member.frameHeader.data());
+}
+
+CDateTime CPTWImagerFile::HeaderTime(const SMember& member, uint32_t index, const uint8_t* h) const {
   const uint8_t* m = member.header.data();
   const CDate date(At<int16_t>(m, MH::kYear), m[MH::kMonth], m[MH::kDay]);
   const CTime time(h[FH::kHour], h[FH::kMinute], h[FH::kSecond], static_cast<uint16_t>(h[FH::kHundredths] * 10 + h[FH::kThousandths]),
                    At<uint16_t>(h, FH::kMicroseconds));
-  return CDateTime(date, time, CDateTime::Unknown, std::nullopt);
+  const CDateTime onFileDate(date, time, CDateTime::Unknown, std::nullopt);
+  // The file holds one date and each frame its time of day, which starts again at every
+  // midnight. The frame lies on the day that puts it nearest to where the frame period
+  // expects it after the first frame (without a usable period, within half a day of it).
+  if (index == 0 || member.firstTimeOfDay < 0 || !date.ok()) return onFileDate;
+  const double period = static_cast<double>(At<float>(m, MH::kFramePeriod));
+  double expected = 0.0;
+  if (std::isfinite(period) && period > 0.0)
+    expected = std::min(double(index) * period * 1e6, double(kMaxDaysAfterFileDate * kMicrosecondsPerDay));
+  const double sinceFirst = double(HeaderTimeOfDay(h) - member.firstTimeOfDay);
+  const double days = std::clamp(std::round((expected - sinceFirst) / double(kMicrosecondsPerDay)), 0.0,
+                                 double(kMaxDaysAfterFileDate));
+  if (days == 0.0) return onFileDate;
+  return onFileDate + std::chrono::microseconds(static_cast<int64_t>(days) * kMicrosecondsPerDay);
 }
 
 CDateTime CPTWImagerFile::IrigTime(const uint8_t* h) const {
@@ -543,7 +583,8 @@ bool CPTWImagerFile::GetReduceObjectsForFrame(unsigned frame, uint8_t& preset, C
   preset = p;
   if (!ReadHeader(index, member)) return false;
   const uint8_t* h = m_members[member].frameHeader.data();
-  if (!FillFrameRecords(records, m_members[member], h, p, HeaderTime(m_members[member], h), true)) return false;
+  if (!FillFrameRecords(records, m_members[member], h, p, HeaderTime(m_members[member], index, h), true))
+    return false;
   FillFactoryCal(records, m_members[member], h, p, false, true);
   return true;
 }
@@ -560,7 +601,7 @@ bool CPTWImagerFile::BeginFrame(TypedImageView dst, unsigned frame, uint8_t& pre
   if (!ReadHeader(index, at)) return false;
   SMember& m = m_members[at];
   const uint8_t* h = m.frameHeader.data();
-  const CDateTime time = (h[FH::kIrigFlags] & 1) ? IrigTime(h) : HeaderTime(m, h);
+  const CDateTime time = (h[FH::kIrigFlags] & 1) ? IrigTime(h) : HeaderTime(m, index, h);
   if (!FillFrameRecords(records, m, h, p, time, true)) return false;
   FillFactoryCal(records, m, h, p, true, false);
   const uint8_t* mh = m.header.data();

@@ -33,6 +33,18 @@ using FH = SPTWImageHeader;
 
 namespace {
 
+// The recording's date and time of day in the main header.
+void PutRecordingTime(uint8_t* h, const CDateTime& t) {
+  Set<int16_t>(h, MH::kYear, t.year());
+  h[MH::kDay] = t.day();
+  h[MH::kMonth] = t.month();
+  h[39] = t.minute();
+  h[40] = t.hour();
+  h[41] = static_cast<uint8_t>(t.millisecond() / 10);
+  h[42] = t.second();
+  h[43] = static_cast<uint8_t>(t.millisecond() % 10);
+}
+
 constexpr uint32_t kNewReadWrite = 0x38;
 constexpr uint32_t kNewWrite = 0x28;
 
@@ -148,14 +160,7 @@ bool CPTWImagerFile::Create(std::unique_ptr<IFile>&& file, CReduceObjectArray& r
   Set<uint32_t>(h, MH::kFrameHeaderSizeAt, kFrameHeaderSize);
   Set<uint32_t>(h, MH::kFrameSizeWords, pixels + kFrameHeaderSize / 2);
   Set<uint32_t>(h, MH::kPixelsPerFrame, pixels);
-  Set<int16_t>(h, MH::kYear, now.year());
-  h[MH::kDay] = now.day();
-  h[MH::kMonth] = now.month();
-  h[39] = now.minute();
-  h[40] = now.hour();
-  h[41] = static_cast<uint8_t>(now.millisecond() / 10);
-  h[42] = now.second();
-  h[43] = static_cast<uint8_t>(now.millisecond() % 10);
+  PutRecordingTime(h, now);
   PutText(h + MH::kCameraText, 20, camera->CameraName);
   PutText(h + MH::kLensText, 20, camera->LensName);
   PutText(h + MH::kFilterText, 20, camera->FilterName);
@@ -236,6 +241,9 @@ bool CPTWImagerFile::PutFrame(TypedImageView src, uint8_t preset, CReduceObjectA
   auto lfi = records.GetObjectByTypeForStream<CLorvaneFrameInfoReduceObject>(0, preset, false);
   if (!info || !lfi) return false;
   uint8_t* h = member.header.data();
+  // Frames store only their time of day: the file's date must be the first frame's, for
+  // the reader to give every frame its day and year back.
+  if (m_numFrames == 0 && info->time.clock() == CDateTime::System && info->time.ok()) PutRecordingTime(h, info->time);
   if (preset == 0 && m_presetFrames[0] == 0) {
     Set<float>(h, 212, lfi->SensorTemp[0]);
     Set<float>(h, 216, lfi->SensorTemp[1]);

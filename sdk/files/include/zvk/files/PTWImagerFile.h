@@ -110,13 +110,19 @@ class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
     int64_t cachedFrame = -1;
     uint32_t numFrames = 0;
     uint32_t next = 0;
+    /// Time of day of the member's frame 0 in microseconds, -1 without frames: the header
+    /// times of later frames that lie before it belong to a later day than the file date.
+    int64_t firstTimeOfDay = -1;
   };
 
   bool ReadMainHeader(SMember& member);
   void DecideForm(SMember& member);
   bool ReadHeader(uint32_t frame, uint32_t member);
   bool Locate(uint32_t n, uint32_t& member, uint32_t& frame, uint8_t& preset);
-  CDateTime HeaderTime(const SMember& member, const uint8_t* h) const;
+  /// Frame `index` of `member` (header `h`): the file date with the header's time of day,
+  /// moved on by the midnights passed since the member's first frame.
+  CDateTime HeaderTime(const SMember& member, uint32_t index, const uint8_t* h) const;
+  void NoteFirstTimeOfDay(uint32_t member);
   CDateTime IrigTime(const uint8_t* h) const;
   /// False (logged) when the frame header's integration time has no microsecond form.
   // Everything of `GetFrame` but the pixels: the view's check, the frame's header and
