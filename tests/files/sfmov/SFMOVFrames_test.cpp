@@ -219,6 +219,51 @@ TEST(SFMOVFrames, PodCellsFeedFrameRecordsAndAZeroFactorLeavesTransmission) {
   }
 }
 
+// The table keeps a day of the year and a time of day; "zqxStartYear" names the first
+// frame's year, and a frame more than half a year before the first one is in the next year.
+TEST(SFMOVFrames, FrameTimesTakeTheNamedYearAndTheNextOneAfterTheYearEnd) {
+  CScratchDir dir;
+  const struct {
+    const char* what;
+    const char* year;  // null: no key
+    std::vector<std::string> times;
+    std::vector<int> years;  // 0: the time keeps no year
+  } cases[] = {
+      {"across the year end", "2024", {"366:23:59:59.900000", "001:00:00:00.100000"}, {2024, 2025}},
+      {"a clock set back a little", "2024", {"100:12:00:00.500000", "100:12:00:00.400000"}, {2024, 2024}},
+      {"no year named", nullptr, {"366:23:59:59.900000", "001:00:00:00.100000"}, {0, 0}},
+      {"a year that is no number", "20x4", {"366:23:59:59.900000", "001:00:00:00.100000"}, {0, 0}},
+      {"a year out of range", "99999", {"366:23:59:59.900000", "001:00:00:00.100000"}, {0, 0}},
+      {"an empty year", "", {"366:23:59:59.900000", "001:00:00:00.100000"}, {0, 0}},
+      {"a first time that does not parse", "2024", {"noon", "001:00:00:00.100000"}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Keys keys = {{"REFile", "y.pod"}};
+    if (c.year != nullptr) keys.push_back({"zqxStartYear", c.year});
+    WriteUInt16Movie(dir / "y.sfmov", 2, 1, 2, keys);
+    WriteFile(dir / "y.pod", PodTable({"DptNum", "Time"}, {{"0", c.times[0]}, {"1", c.times[1]}}));
+    CSFMOVImagerFile movie;
+    ASSERT_TRUE(movie.Open(fileSystem(), dir / "y.sfmov", 0));
+    // The last frame first: its year must not depend on a frame read before.
+    for (unsigned f = 2; f-- > 0;) {
+      CReduceObjectArray records;
+      uint8_t preset = 0;
+      ASSERT_TRUE(movie.GetReduceObjectsForFrame(f, preset, records));
+      const CDateTime time = records.GetFrameInfo(0, false)->time;
+      const CDateTime written = CDateTime::ParseIrig(c.times[f]);
+      if (c.years[f] == 0) {
+        EXPECT_TRUE(time.clock() == CDateTime::IrigNoYear || !written.ok()) << f;
+        continue;
+      }
+      EXPECT_EQ(time.clock(), CDateTime::System) << f;
+      EXPECT_EQ(time.year(), c.years[f]) << f;
+      EXPECT_EQ(time.dayInYear(), written.dayInYear()) << f;
+      EXPECT_EQ(time.asTimestampNoYear() % 86400000000LL, written.asTimestampNoYear() % 86400000000LL) << f;
+    }
+  }
+}
+
 TEST(SFMOVFrames, MaskBoundsAndUsedSubframesSettleAbating) {
   CScratchDir dir;
   const struct {

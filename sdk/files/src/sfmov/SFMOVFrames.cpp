@@ -2,6 +2,7 @@
 // records, abated frames with their preset map, and preset backgrounds.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -258,6 +259,33 @@ bool CSFMOVImagerFile::GetFrameDeferred(TypedImageView view, unsigned frame, uin
   return true;
 }
 
+// The table keeps each frame's day of the year and time of day; the movie's writer names
+// the year of its first frame. A frame more than half a year before the first one lies in
+// the next year, so that a movie across a year end runs on; small steps back (a clock set
+// during the recording) stay in the year.
+CDateTime CSFMOVImagerFile::FrameTimeWithYear(const CDateTime& t) {
+  if (t.clock() != CDateTime::IrigNoYear || !t.ok()) return t;
+  if (!m_startYearRead) {
+    m_startYearRead = true;
+    const std::string text = GetTagValue("zqxStartYear", -1);
+    int year = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), year);
+    const unsigned column = GetPODColumn("time", -1);
+    const char* first = column != 0xFFFFFFFFu ? GetPODValue(column, 0, -1) : nullptr;
+    if (error == std::errc() && end == text.data() + text.size() && year >= 1 && year <= 9999 && first != nullptr) {
+      m_startNoYear = CDateTime::ParseIrig(first);
+      if (m_startNoYear.clock() == CDateTime::IrigNoYear && m_startNoYear.ok())
+        m_startYear = static_cast<int16_t>(year);
+    }
+  }
+  if (!m_startYear) return t;
+  constexpr int64_t kHalfYear = 183LL * 86400000000LL;
+  const bool nextYear = t.asTimestampNoYear() + kHalfYear < m_startNoYear.asTimestampNoYear();
+  const int16_t year = static_cast<int16_t>(*m_startYear + (nextYear ? 1 : 0));
+  const CTime timeOfDay(t.hour(), t.minute(), t.second(), t.millisecond(), t.microsecond());
+  return CDateTime(CIrigDate(year, t.dayInYear()), timeOfDay, t.timeZoneType(), t.timeZoneBias());
+}
+
 void CSFMOVImagerFile::FillFrameRecords(int p, uint32_t row, CReduceObjectArray& records, bool withTexts) {
   auto info = records.GetFrameInfoForStream(m_streamOffset, static_cast<uint8_t>(p), true);
   if (info) {
@@ -277,7 +305,7 @@ void CSFMOVImagerFile::FillFrameRecords(int p, uint32_t row, CReduceObjectArray&
     const char* value = GetPODValue(c, row, p);
     if (value == nullptr || !info) continue;
     if (ascii_case_equals(name, "time")) {
-      info->time = CDateTime::ParseIrig(value);
+      info->time = FrameTimeWithYear(CDateTime::ParseIrig(value));
       continue;
     }
     if (ascii_case_equals(name, "dptnum")) {

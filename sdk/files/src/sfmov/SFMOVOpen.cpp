@@ -190,6 +190,8 @@ void CSFMOVImagerFile::BuildPODColumnMap() {
   m_sfInfo.Reset();
   m_sfNextSlot = 0;
   m_podByTime = false;
+  m_startYearRead = false;
+  m_startYear.reset();
   const auto columnOf = [&](int p, const char* name) {
     unsigned column = 0;
     return m_pod[p].FindColumn(name, column) ? static_cast<int32_t>(column) : -1;

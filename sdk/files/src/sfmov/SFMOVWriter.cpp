@@ -347,6 +347,11 @@ bool CSFMOVImagerFile::WriteFrame(TypedImageView view, uint8_t preset, CReduceOb
                       columns) +
                   names + "\r\n" + units + "\r\n" + classes + "\r\n" + types + "\r\n";
   }
+  if (info->time.clock() == CDateTime::System && info->time.ok() &&
+      std::all_of(std::begin(m_frameCount), std::end(m_frameCount), [](uint32_t n) { return n == 0; }))
+    // The table keeps no year: the movie names its first frame's, for the reader to give
+    // every frame its year back.
+    m_tags.SetTagValue("zqxStartYear", Format("{}", info->time.year()));
   if (!CreatePreset(preset)) return false;
   // The mask comes first: a frame is only written when its map can follow it.
   if (map != nullptr && !OpenMaskForWriting()) return false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,11 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   reduce::CLorvaneFactoryCalReduceObject m_lorvaneCal[kPresets];
   CDateTime m_firstFrameTime;
   CDateTime m_prevFrameTime;
+  /// The year of the first frame ("zqxStartYear") and that frame's time without a year,
+  /// read at the first frame time asked for; unset when the movie names no year.
+  bool m_startYearRead = false;
+  std::optional<int16_t> m_startYear;
+  CDateTime m_startNoYear;
   reduce::CBrackwellFactoryCalReduceObject m_brackwellCal[kPresets];
   reduce::CCyanelFactoryCalReduceObject m_cyanelCal[kPresets];
   uint16_t m_streamOffset = 0;
@@ -274,6 +280,8 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   // The checks of `GetFrame` before the pixels: the view, the map's entry, the preset's file.
   bool LocateFrame(TypedImageView view, unsigned frame, uint8_t& preset, SF_INFO& item);
   void FillFrameRecords(int p, uint32_t row, CReduceObjectArray& records, bool withTexts);
+  /// A frame's time from its table, with its year when the movie names the first frame's.
+  CDateTime FrameTimeWithYear(const CDateTime& noYear);
   void FillCalibrationCells(int p, uint32_t row, CReduceObjectArray& records);
   bool PODAddress(unsigned column, unsigned row, int preset, int& q, unsigned& tableColumn, unsigned& tableRow);
   /// Which factory calibrations some preset carries.
