@@ -4,10 +4,14 @@
 //
 //   facade-dump [--roi x,y,w,h]... [--png FILE] [--png-frame N] [--unit NAME [--scale NAME]]
 //               RECORDING
+//   facade-dump --times RECORDING
 //
 // Standard output is one header line and then one tab-separated line per frame and ROI:
 // frame, ROI number (1 for the first --roi), pixel count, mean, minimum, maximum and
-// standard deviation, in the output unit. Exit status: 0 done, 1 the recording or the PNG
+// standard deviation, in the output unit. With --times it is one line per frame, in frame
+// order: the frame's time as the playback bar shows an absolute time, with its year
+// (YYYY:DDD:HH:MM:SS.mmmuuu), or DDD:HH:MM:SS.mmmuuu for a clock without a year; a frame
+// without a time prints "-". Exit status: 0 done, 1 the recording or the PNG
 // failed, 2 the command line is wrong.
 
 #include <charconv>
@@ -23,6 +27,7 @@
 #include "zvk/Png.h"
 #include "zvk/StagedFile.h"
 #include "zvk/imaging/ImagerFile.h"
+#include "zvk/reduce/FrameInfoReduceObject.h"
 #include "zvk/reduce/Roi.h"
 #include "zvk/reduce/RoiList.h"
 #include "zvk/reduce/TemperatureScales.h"
@@ -45,12 +50,14 @@ struct SOptions {
   std::string unit;
   std::string scale;
   std::string recording;
+  bool times = false;
 };
 
 void Usage() {
   std::fputs(
       "usage: facade-dump [--roi x,y,w,h]... [--png FILE] [--png-frame N] [--unit NAME [--scale NAME]] "
-      "RECORDING\n",
+      "RECORDING\n"
+      "       facade-dump --times RECORDING\n",
       stderr);
 }
 
@@ -90,12 +97,15 @@ bool ParseArguments(int argc, char** argv, SOptions& options) {
       options.unit = value;
     } else if (arg == "--scale") {
       options.scale = value;
+    } else if (arg == "--times") {
+      options.times = true;
     } else if (arg.starts_with("-") || !options.recording.empty()) {
       return false;
     } else {
       options.recording = arg;
     }
   }
+  if (options.times && (!options.rois.empty() || !options.png.empty() || !options.unit.empty())) return false;
   return !options.recording.empty() && (options.scale.empty() || !options.unit.empty());
 }
 
@@ -183,6 +193,25 @@ int DumpFrames(CImagerFile& file, const SOptions& options, const std::vector<zvk
   return 0;
 }
 
+// Every frame's time from its frame information, in frame order.
+int DumpTimes(CImagerFile& file) {
+  for (uint32_t frame = 0; frame < file.numFrames(); ++frame) {
+    uint8_t preset = 0;
+    if (!file.GetReduceObjectsForFrame(frame, preset)) {
+      std::fprintf(stderr, "facade-dump: the records of frame %u cannot be read\n", frame);
+      return kFailed;
+    }
+    const auto info = file.reduceObjects().GetFrameInfoForStream(0, preset, false);
+    if (!info) {
+      std::puts("-");
+      continue;
+    }
+    const bool withYear = info->time.clock() == zvk::CDateTime::System;
+    std::puts(info->time.ToIrigString(true, withYear).c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +225,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "facade-dump: cannot open %s\n", options.recording.c_str());
     return kFailed;
   }
+  if (options.times) return DumpTimes(file);
   std::vector<zvk::reduce::TRoiPtr> rois;
   if (!AddRois(file, options.rois, rois)) return kUsage;
   if (!ChooseUnit(file, options)) return kFailed;

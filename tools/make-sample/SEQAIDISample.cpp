@@ -16,7 +16,8 @@ void Put(uint8_t* p, uint32_t at, T v) {
 }  // namespace
 
 int WriteSEQAIDISample(const std::string& output, uint32_t frames, uint32_t width, uint32_t height,
-                       const std::function<void(uint16_t*, uint32_t)>& render) {
+                       const std::function<void(uint16_t*, uint32_t)>& render,
+                       const std::optional<zvk::CDateTime>& start) {
   constexpr uint32_t kControl = 512, kSW = 4608, kHW = 5110, kPixels = 5120;
   const size_t record = kPixels + size_t{width} * height * 2;
   std::vector<uint16_t> pixels(size_t{width} * height);
@@ -40,8 +41,9 @@ int WriteSEQAIDISample(const std::string& output, uint32_t frames, uint32_t widt
     const double objectValues[6] = {293.15, 293.15, 0.95, 2.0, 1.0, 0.4};
     std::memcpy(r + kControl + 2024, objectValues, sizeof objectValues);
     // Seconds six hours ahead of UTC, as the format counts them.
-    Put<uint32_t>(r, kSW + 8, 1710504000u + 21600u + frame / 30);
-    Put<uint32_t>(r, kSW + 12, frame % 30 * 33);
+    const SUnixTime t = UnixTime(start, frame, 1710504000u);
+    Put<uint32_t>(r, kSW + 8, t.seconds + 21600u);
+    Put<uint32_t>(r, kSW + 12, t.milliseconds);
     render(pixels.data(), frame);
     for (uint16_t& p : pixels) p = static_cast<uint16_t>(p >> 2);
     std::memcpy(r + kPixels, pixels.data(), pixels.size() * 2);

@@ -14,7 +14,8 @@
 #include "zvk/reduce/SourceInfoReduceObject.h"
 
 int WriteSEQIDGSample(const std::string& output, uint32_t frames, uint32_t width, uint32_t height,
-                      const std::function<void(uint16_t*, uint32_t)>& render) {
+                      const std::function<void(uint16_t*, uint32_t)>& render,
+                      const std::optional<zvk::CDateTime>& start) {
   zvk::file::CReduceObjectArray records;
   auto source = records.GetSourceInfo(true);
   source->dataType = zvk::UInt16;
@@ -54,11 +55,12 @@ int WriteSEQIDGSample(const std::string& output, uint32_t frames, uint32_t width
   }
   std::vector<uint16_t> pixels(size_t{width} * height);
   const zvk::TypedImageView view{zvk::UInt16, pixels.data(), width, height, 1, uint64_t{width} * 2, 0};
-  const zvk::CDateTime start(zvk::CDate(2024, 3, 15), zvk::CTime(12, 0, 0, 0, 0), zvk::CDateTime::Utc, std::nullopt);
+  const zvk::CDateTime first =
+      start.value_or(zvk::CDateTime(zvk::CDate(2024, 3, 15), zvk::CTime(12, 0, 0, 0, 0), zvk::CDateTime::Utc, std::nullopt));
   for (uint32_t frame = 0; frame < frames; ++frame) {
     render(pixels.data(), frame);
     // 30 frames a second from the start.
-    info->time = zvk::CDateTime::FromTimestampFiletime(start.asFiletime() + int64_t{frame} * 333333,
+    info->time = zvk::CDateTime::FromTimestampFiletime(first.asFiletime() + int64_t{frame} * 333333,
                                                        zvk::CDateTime::Utc, std::nullopt);
     if (!file.PutFrame(view, 0, records)) {
       std::fprintf(stderr, "make-sample: writing frame %u of %s failed\n", frame, output.c_str());

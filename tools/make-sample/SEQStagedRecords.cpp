@@ -35,3 +35,10 @@ int WriteStagedRecords(const std::string& output, const std::string& head, uint3
   std::printf("%s: %u frames\n", output.c_str(), frames);
   return 0;
 }
+
+SUnixTime UnixTime(const std::optional<zvk::CDateTime>& start, uint32_t frame, uint32_t ownStart) {
+  if (!start) return {ownStart + frame / 30, frame % 30 * 33};
+  constexpr int64_t kUnixEpochTicks = 116444736000000000LL;
+  const int64_t ticks = start->asFiletime() + int64_t{frame} * 333333 - kUnixEpochTicks;
+  return {static_cast<uint32_t>(ticks / 10000000), static_cast<uint32_t>(ticks / 10000 % 1000)};
+}

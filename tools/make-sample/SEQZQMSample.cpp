@@ -20,7 +20,8 @@ void PutBigEndian32(std::string& s, uint32_t at, uint32_t v) {
 }  // namespace
 
 int WriteSEQZQMSample(const std::string& output, uint32_t frames, uint32_t width, uint32_t height,
-                      const std::function<void(uint16_t*, uint32_t)>& render) {
+                      const std::function<void(uint16_t*, uint32_t)>& render,
+                      const std::optional<zvk::CDateTime>& start) {
   const size_t record = 568 + size_t{width} * height * 2;
   // Header and one slot: type 1, subtype 3, version 100, every frame record behind it.
   std::string head(96, '\0');
@@ -52,8 +53,9 @@ int WriteSEQZQMSample(const std::string& output, uint32_t frames, uint32_t width
     std::memcpy(r + 112, "Velmora ZQM sample", 18);
     Put<float>(r, 272, 2.0f);  // adjustment gain 1 once halved
     Put<uint16_t>(r, 290, 65535);
-    Put<uint32_t>(r, 392, 1710504000u + frame / 30);
-    Put<uint32_t>(r, 396, frame % 30 * 33);
+    const SUnixTime t = UnixTime(start, frame, 1710504000u);
+    Put<uint32_t>(r, 392, t.seconds);
+    Put<uint32_t>(r, 396, t.milliseconds);
     Put<uint32_t>(r, 544, frame);
     render(pixels.data(), frame);
     std::memcpy(r + 568, pixels.data(), pixels.size() * 2);

@@ -15,7 +15,8 @@
 #include "zvk/reduce/SourceInfoReduceObject.h"
 
 int WriteSFMOVSample(const std::string& output, uint32_t frames, uint32_t presets, uint32_t width, uint32_t height,
-                     const std::function<void(uint16_t*, uint32_t)>& render) {
+                     const std::function<void(uint16_t*, uint32_t)>& render,
+                     const std::optional<zvk::CDateTime>& start) {
   using namespace zvk;
   using namespace zvk::reduce;
   constexpr float kFrameRate = 30.0f;
@@ -42,13 +43,15 @@ int WriteSFMOVSample(const std::string& output, uint32_t frames, uint32_t preset
     std::fprintf(stderr, "make-sample: cannot create %s\n", output.c_str());
     return 1;
   }
-  const CDateTime start = CDateTime::ParseIrig("001:12:00:00.000000");
+  const CDateTime ownStart = CDateTime::ParseIrig("001:12:00:00.000000");
   std::vector<uint16_t> pixels(size_t{width} * height);
   const TypedImageView view{UInt16, pixels.data(), width, height, 1, uint64_t{width} * 2, 0};
   for (uint32_t frame = 0; frame < frames; ++frame) {
     render(pixels.data(), frame);
     const auto preset = static_cast<uint8_t>(frame % presets);
-    info->time = start + std::chrono::microseconds(int64_t{frame} * 1000000 / static_cast<int64_t>(kFrameRate));
+    info->time = start ? CDateTime::FromTimestampFiletime(start->asFiletime() + int64_t{frame} * 333333, CDateTime::Utc,
+                                                          std::nullopt)
+                       : ownStart + std::chrono::microseconds(int64_t{frame} * 1000000 / static_cast<int64_t>(kFrameRate));
     info->frame = frame;
     info->preset = preset;
     if (!movie.PutFrame(view, preset, records)) {

@@ -2,7 +2,10 @@
 // make-sample's scene and options, shared by the one source file per written format.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "zvk/DateTime.h"
 
 namespace zvk::tools::sample {
 
@@ -10,12 +13,15 @@ constexpr uint32_t kWidth = 640;
 constexpr uint32_t kHeight = 512;
 constexpr uint32_t kMaxFrames = 10000;
 
-/// The command line: OUTPUT [--frames N] [--format F] [--streams 2] [--calibrated] [--presets P].
+/// The command line: OUTPUT [--frames N] [--format F] [--streams 2] [--calibrated] [--presets P]
+/// [--start T].
 struct SOptions {
   std::string output;
   uint32_t frames = 100;
-  /// "FITS" unless --format or --calibrated says otherwise.
-  std::string format = "FITS";
+  /// From OUTPUT's suffix unless --format or --calibrated says otherwise.
+  std::string format;
+  /// --start: the first frame's time; each writer has its own fixed start without it.
+  std::optional<CDateTime> start;
   uint32_t streams = 1;
   /// ATS only: stream 1 is a visible picture of twice the infrared size (RGB24).
   bool visible = false;
@@ -60,6 +66,11 @@ constexpr double kCalibratedNoise = 0.05;
 /// Temperature (degrees Celsius) of pixel (x, y) of the calibrated scene in that frame,
 /// noise left out.
 double CalibratedCelsius(uint32_t x, uint32_t y, uint32_t frame, uint32_t count);
+
+/// 30 frames a second: FILETIME ticks from one frame to the next.
+constexpr int64_t kTicksPerFrame = 333333;
+/// The time of frame `frame`: from --start when given, else from the writer's own start.
+CDateTime FrameTime(const SOptions& options, const CDateTime& ownStart, uint32_t frame);
 
 // One writer per format; each returns the exit status (0 written, 1 not).
 int WriteFITS(const SOptions& options);

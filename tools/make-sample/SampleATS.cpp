@@ -25,8 +25,6 @@ namespace zvk::tools::sample {
 
 namespace {
 
-constexpr int64_t kTicksPerFrame = 333333;  // 30 frames a second
-
 constexpr uint32_t kVisibleWidth = 2 * kWidth, kVisibleHeight = 2 * kHeight;
 
 void DescribeStream(reduce::CReduceObjectArray& records, uint16_t stream, bool visible) {
@@ -169,7 +167,7 @@ int WriteATS(const SOptions& options) {
   std::vector<uint8_t> colour(options.visible ? uint64_t{kVisibleWidth} * kVisibleHeight * 3 : 0);
   const TypedImageView visibleView{RGB24, colour.data(), kVisibleWidth, kVisibleHeight, 1, kVisibleWidth * 3,
                                    colour.size()};
-  const int64_t start = CDateTime(CDate(2024, 6, 1), CTime(12, 0, 0, 0, 0), CDateTime::Utc, std::nullopt).asFiletime();
+  const CDateTime start(CDate(2024, 6, 1), CTime(12, 0, 0, 0, 0), CDateTime::Utc, std::nullopt);
   CNoise noise;
   for (uint32_t frame = 0; frame < options.frames; ++frame) {
     for (uint16_t s = 0; s < options.streams; ++s) {
@@ -186,7 +184,7 @@ int WriteATS(const SOptions& options) {
       }
       if (s == 1 && options.visible) RenderVisible(pixels, colour);
       auto info = records.GetFrameInfoForStream(s, 0, false);
-      info->time = CDateTime::FromTimestampFiletime(start + frame * kTicksPerFrame, CDateTime::Utc, std::nullopt);
+      info->time = FrameTime(options, start, frame);
       if (!ats.stream(s)->PutFrame(s == 1 && options.visible ? visibleView : view, 0, records)) {
         std::fprintf(stderr, "make-sample: writing frame %u of %s failed\n", frame, options.output.c_str());
         return 1;

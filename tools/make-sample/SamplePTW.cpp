@@ -44,8 +44,7 @@ int WritePTW(const SOptions& options) {
   CNoise noise;
   for (uint32_t frame = 0; frame < options.frames; ++frame) {
     RenderCounts(pixels.data(), frame, options.frames, 0, noise);
-    frameInfo->time = CDateTime::FromTimestampFiletime(start.asFiletime() + int64_t{frame} * 333333, CDateTime::Utc,
-                                                       std::nullopt);
+    frameInfo->time = FrameTime(options, start, frame);
     if (!ptw.PutFrame(view, 0, records)) {
       std::fprintf(stderr, "make-sample: writing frame %u of %s failed\n", frame, options.output.c_str());
       return 1;

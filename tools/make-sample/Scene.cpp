@@ -66,4 +66,10 @@ double CalibratedCelsius(uint32_t x, uint32_t y, uint32_t frame, uint32_t count)
   return kObjectCelsius + (background - kObjectCelsius) * s;
 }
 
+CDateTime FrameTime(const SOptions& options, const CDateTime& ownStart, uint32_t frame) {
+  const CDateTime& start = options.start ? *options.start : ownStart;
+  return CDateTime::FromTimestampFiletime(start.asFiletime() + int64_t{frame} * kTicksPerFrame, CDateTime::Utc,
+                                          std::nullopt);
+}
+
 }  // namespace zvk::tools::sample

@@ -96,8 +96,7 @@ int WriteSEQVFF(const SOptions& options) {
   CNoise noise;
   for (uint32_t frame = 0; frame < options.frames; ++frame) {
     RenderCounts(static_cast<uint16_t*>(image.data), frame, options.frames, 0, noise);
-    info->time = CDateTime::FromTimestampFiletime(start.asTimestampFiletime() + int64_t{frame} * 333333,
-                                                  CDateTime::Utc, std::nullopt);
+    info->time = FrameTime(options, start, frame);
     if (!seq.PutFrame(image.view(), 0, records)) {
       std::fprintf(stderr, "make-sample: writing frame %u of %s failed\n", frame, output.c_str());
       return 1;

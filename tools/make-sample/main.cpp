@@ -2,10 +2,14 @@
 // moving over a cooler, slightly uneven background.
 //
 //   make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]
-//               [--streams 2] [--visible] [--calibrated] [--presets P]
+//               [--streams 2] [--visible] [--calibrated] [--presets P] [--start YYYY:DDD:HH:MM:SS.ffffff]
 //
 // Options come in any order. OUTPUT is the file to write; N is the number of 640 x 512
-// frames, 100 by default, 1 to 10000. The format is FITS unless --format names another;
+// frames, 100 by default, 1 to 10000. Without --format the format follows OUTPUT's suffix
+// (.fts, .fits or .fit FITS, .ats ATS, .ptw PTW, .seq SEQ-IDG, .sfmov SFMOV; ATS with
+// --calibrated); another suffix is refused. --start stamps the first frame with that UTC
+// time (year 1970 to 2099) and each next one 1/30 s later, in every format that stores
+// frame times (FITS does not); without it each format has a fixed start of its own;
 // --streams 2 writes two streams (ATS only); --visible makes the second one a visible
 // picture of twice the infrared size, the scene in colour (ATS only); --calibrated writes an ATS recording of a
 // 60 °C object, its rim falling to the background over 40 pixels, over a background running
@@ -21,6 +25,8 @@
 #include <string_view>
 
 #include "CommandLine.h"
+#include "zvk/Ascii.h"
+#include "zvk/Path.h"
 #include "SEQSamples.h"
 #include "SFMOVSample.h"
 #include "Sample.h"
@@ -33,10 +39,37 @@ using zvk::tools::sample::SOptions;
 int Usage() {
   std::fprintf(stderr,
                "usage: make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]\n"
-               "       [--streams 2] [--visible] [--calibrated] [--presets P]\n"
-               "       (N from 1 to %u, 100 by default; P from 1 to 8, SFMOV only)\n",
+               "       [--streams 2] [--visible] [--calibrated] [--presets P] [--start YYYY:DDD:HH:MM:SS.ffffff]\n"
+               "       (N from 1 to %u, 100 by default; P from 1 to 8, SFMOV only; without --format\n"
+               "       the format follows OUTPUT's suffix: .fts .fits .fit .ats .ptw .seq .sfmov)\n",
                zvk::tools::sample::kMaxFrames);
   return 2;
+}
+
+// The format a name's suffix stands for; empty for a suffix of no written format.
+std::string FormatOfSuffix(const std::string& output) {
+  const std::string suffix = zvk::path::GetExtension(output);
+  static const struct {
+    const char* suffix;
+    const char* format;
+  } kSuffixes[] = {{".fts", "FITS"}, {".fits", "FITS"}, {".fit", "FITS"},  {".ats", "ATS"},
+                   {".ptw", "PTW"},  {".seq", "SEQ-IDG"}, {".sfmov", "SFMOV"}};
+  for (const auto& s : kSuffixes)
+    if (zvk::ascii_case_equals(suffix, s.suffix)) return s.format;
+  return {};
+}
+
+// A UTC time with its year, as the playback bar shows it: each field within its range.
+bool ParseStart(const char* text, SOptions& options) {
+  const zvk::CDateTime t = zvk::CDateTime::ParseIrig(text);
+  if (t.clock() != zvk::CDateTime::System || t.year() < 1970 || t.year() > 2099 || t.dayInYear() < 1 ||
+      t.dayInYear() > zvk::CDateTime::NumDaysInYear(t.year()) || t.hour() > 23 || t.minute() > 59 ||
+      t.second() > 59 || t.millisecond() > 999)
+    return false;
+  zvk::CDateTime start = t;
+  start.setTimeZoneType(zvk::CDateTime::Utc);
+  options.start = start;
+  return true;
 }
 
 bool Parse(int argc, char** argv, SOptions& options) {
@@ -52,6 +85,8 @@ bool Parse(int argc, char** argv, SOptions& options) {
       formatGiven = true;
     } else if (arg == "--streams") {
       if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.streams)) return false;
+    } else if (arg == "--start") {
+      if (!hasValue || !ParseStart(argv[++i], options)) return false;
     } else if (arg == "--presets") {
       if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.presets)) return false;
     } else if (arg == "--calibrated") {
@@ -66,6 +101,17 @@ bool Parse(int argc, char** argv, SOptions& options) {
     }
   }
   if (options.calibrated && !formatGiven) options.format = "ATS";
+  if (!formatGiven && !options.calibrated && !options.output.empty()) {
+    options.format = FormatOfSuffix(options.output);
+    if (options.format.empty()) {
+      std::fprintf(stderr, "make-sample: the suffix of \"%s\" names no format; give --format\n", options.output.c_str());
+      return false;
+    }
+  }
+  if (options.start && options.format == "FITS") {
+    std::fprintf(stderr, "make-sample: FITS stores no frame times, so --start does not apply\n");
+    return false;
+  }
   if (options.output.empty() || options.frames == 0 || options.frames > zvk::tools::sample::kMaxFrames) return false;
   if (options.streams < 1 || options.streams > 2) return false;
   if ((options.streams == 2 || options.calibrated) && options.format != "ATS") return false;
@@ -75,20 +121,23 @@ bool Parse(int argc, char** argv, SOptions& options) {
 }
 
 // The SEQ writers that take the output, size and a frame renderer.
-using TSeqWriter = int (*)(const std::string&, uint32_t, uint32_t, uint32_t, const std::function<void(uint16_t*, uint32_t)>&);
+using TSeqWriter = int (*)(const std::string&, uint32_t, uint32_t, uint32_t, const std::function<void(uint16_t*, uint32_t)>&,
+                           const std::optional<zvk::CDateTime>&);
 
 int WriteSeq(TSeqWriter writer, const SOptions& options) {
   namespace s = zvk::tools::sample;
   s::CNoise noise;
-  return writer(options.output, options.frames, s::kWidth, s::kHeight,
-                [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); });
+  return writer(
+      options.output, options.frames, s::kWidth, s::kHeight,
+      [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); }, options.start);
 }
 
 int WriteSFMOV(const SOptions& options) {
   namespace s = zvk::tools::sample;
   s::CNoise noise;
-  return WriteSFMOVSample(options.output, options.frames, options.presets, s::kWidth, s::kHeight,
-                          [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); });
+  return WriteSFMOVSample(
+      options.output, options.frames, options.presets, s::kWidth, s::kHeight,
+      [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); }, options.start);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+"""make-sample --start and facade-dump --times, run as their users would: in every format
+that stores frame times, a recording whose first frame lies 0.3 s before the end of 2024
+reads back with the times written, ascending, each with its year (the ones past midnight
+in 2025); make-sample takes the format from the name's suffix when --format is not given,
+and refuses a suffix of no format, a start it cannot stamp and a start for FITS.
+
+usage: make_sample_times_test.py MAKE_SAMPLE FACADE_DUMP SCRATCH_DIR
+"""
+import datetime
+import os
+import shutil
+import subprocess
+import sys
+
+START = "2024:366:23:59:59.700000"
+FRAMES = 20
+TICKS_PER_FRAME = 333333  # FILETIME ticks of 100 ns: 30 frames a second
+# (format, suffix, what the format keeps of a time: 1 tick = 100 ns)
+FORMATS = [
+    ("PTW", ".ptw", 10),
+    ("ATS", ".ats", 10),
+    ("SEQ-IDG", ".seq", 10),
+    ("SEQ-VFF", ".seq", 10000),
+    ("SEQ-AFF-ZQM", ".seq", 10000),
+    ("SEQ-AIDI", ".seq", 10000),
+    ("SFMOV", ".sfmov", 10),
+]
+
+
+def run(*args):
+    return subprocess.run(list(args), capture_output=True, text=True, timeout=120)
+
+
+def fail(message):
+    sys.exit(f"FAIL: {message}")
+
+
+def expected_times(resolution_ticks):
+    """Frame k at START + k / 30 s, cut to what the format keeps, as the bar shows it."""
+    first = datetime.datetime(2024, 12, 31, 23, 59, 59, 700000)
+    texts = []
+    for k in range(FRAMES):
+        ticks = k * TICKS_PER_FRAME
+        t = first + datetime.timedelta(microseconds=(ticks - ticks % resolution_ticks) // 10)
+        texts.append(f"{t.year:04d}:{t.timetuple().tm_yday:03d}:{t.hour:02d}:{t.minute:02d}:{t.second:02d}."
+                     f"{t.microsecond:06d}")
+    return texts
+
+
+def check_year_end(make_sample, facade_dump, scratch):
+    for fmt, suffix, resolution in FORMATS:
+        path = os.path.join(scratch, f"year-end-{fmt}{suffix}")
+        made = run(make_sample, path, "--format", fmt, "--frames", str(FRAMES), "--start", START)
+        if made.returncode != 0:
+            fail(f"make-sample {fmt} --start: {made.returncode} {made.stderr}")
+        dumped = run(facade_dump, "--times", path)
+        if dumped.returncode != 0:
+            fail(f"facade-dump --times on {fmt}: {dumped.returncode} {dumped.stderr}")
+        times = dumped.stdout.split()
+        expected = expected_times(resolution)
+        if times != expected:
+            fail(f"{fmt}: the frame times read back\n  {times}\nwhere written\n  {expected}")
+        if times != sorted(times) or not times[-1].startswith("2025:001:"):
+            fail(f"{fmt}: the times do not run on into 2025: {times}")
+
+
+def check_suffixes(make_sample, scratch):
+    # (name, the format make-sample reports): the usage's OUTPUT alone.
+    cases = [("a.fts", "FITS"), ("b.FITS", "FITS"), ("c.fit", "FITS"), ("d.ats", "ATS"), ("e.ptw", "PTW"),
+             ("f.seq", "SEQ-IDG"), ("g.sfmov", "SFMOV")]
+    for name, fmt in cases:
+        path = os.path.join(scratch, name)
+        made = run(make_sample, path, "--frames", "2")
+        if made.returncode != 0 or f"({fmt})" not in made.stdout or not os.path.isfile(path):
+            fail(f"make-sample {name}: {made.returncode} {made.stdout} {made.stderr}, expected {fmt}")
+    # --format still decides over the suffix.
+    made = run(make_sample, os.path.join(scratch, "h.seq"), "--frames", "2", "--format", "SEQ-VFF")
+    if made.returncode != 0 or "(SEQ-VFF)" not in made.stdout:
+        fail(f"--format SEQ-VFF on a .seq name: {made.stdout} {made.stderr}")
+
+
+def check_refusals(make_sample, scratch):
+    cases = [
+        ([os.path.join(scratch, "noformat.dat")], "names no format"),
+        ([os.path.join(scratch, "nosuffix")], "names no format"),
+        ([os.path.join(scratch, "t.fts"), "--start", START], "FITS stores no frame times"),
+        ([os.path.join(scratch, "t.ptw"), "--start", "2024:367:00:00:00.000000"], "usage"),
+        ([os.path.join(scratch, "t.ptw"), "--start", "2023:366:00:00:00.000000"], "usage"),
+        ([os.path.join(scratch, "t.ptw"), "--start", "366:23:59:59.700000"], "usage"),
+        ([os.path.join(scratch, "t.ptw"), "--start", "2024:100:24:00:00.000000"], "usage"),
+        ([os.path.join(scratch, "t.ptw"), "--start", "1969:100:00:00:00.000000"], "usage"),
+        ([os.path.join(scratch, "t.ptw"), "--start", "yesterday"], "usage"),
+        ([os.path.join(scratch, "t.ptw"), "--start"], "usage"),
+    ]
+    for args, message in cases:
+        made = run(make_sample, *args)
+        if made.returncode != 2 or message not in made.stderr:
+            fail(f"make-sample {args}: {made.returncode} {made.stderr!r}, expected 2 and {message!r}")
+        if os.path.exists(args[0]):
+            fail(f"a refused command line wrote {args[0]}")
+
+
+def main(make_sample, facade_dump, scratch):
+    shutil.rmtree(scratch, ignore_errors=True)
+    os.makedirs(scratch)
+    check_year_end(make_sample, facade_dump, scratch)
+    check_suffixes(make_sample, scratch)
+    check_refusals(make_sample, scratch)
+    shutil.rmtree(scratch)
+    print("OK")
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4:
+        sys.exit(__doc__)
+    sys.exit(main(*sys.argv[1:]))
