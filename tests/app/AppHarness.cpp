@@ -40,6 +40,11 @@
 //                                         frame 0, and reads the spot meter over its 60 °C object
 //                                         and its 20 °C background in each temperature unit
 //                                         offered, on each scale: within 0.1 K every time
+//   velmora_app_harness playtime-ptw <folder> <make-sample>
+//                                         the playback bar's times on a PTW recording
+//                                         make-sample writes across the end of 2024: typed
+//                                         absolute times with their year and relative times
+//                                         seek, and the range end shows the last frame's time
 //   velmora_app_harness truncated <folder> <make-sample>
 //                                         starts on a SEQ-AFF-ZQM recording make-sample wrote,
 //                                         cut after one and a half of its 50 frames: it opens
@@ -653,12 +658,14 @@ int main(int argc, char** argv)
     }
     if (mode == "playtime-year")
         sample = prepareYearEndRecording(home.path());
+    if (mode == "playtime-ptw")
+        sample = prepareYearEndPtw(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), home.path());
     if (mode == "thumbnails" && !prepareThumbnailCollection(homePath, sample)) {
         fprintf(stderr, "the quick-collection folder cannot be written in %s\n", qPrintable(homePath));
         return 2;
     }
     QByteArray sampleArgument = sample.toLocal8Bit();
-    if (onSample || mode == "truncated" || mode == "workspace" || mode == "playtime-year") {
+    if (onSample || mode == "truncated" || mode == "workspace" || mode == "playtime-year" || mode == "playtime-ptw") {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
             fprintf(stderr, "the sample recording is missing: %s\n", qPrintable(sample));
             return 2;
@@ -745,8 +752,8 @@ int main(int argc, char** argv)
                 driveWorkspaceOrder(window, backend, homePath, folder);
             else if (mode == "dialogs")
                 driveFileDialogs(window, backend, sample, tablesScript, homePath, folder);
-            else if (mode == "playtime" || mode == "playtime-year")
-                drivePlayTime(window, backend, sample, mode == "playtime-year", folder);
+            else if (mode == "playtime" || mode == "playtime-year" || mode == "playtime-ptw")
+                drivePlayTime(window, backend, sample, mode != "playtime", folder, mode == "playtime-ptw");
             else if (mode == "menus")
                 driveMenus(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), homePath, folder);
             else if (mode == "savenames")
@@ -780,6 +787,6 @@ int main(int argc, char** argv)
     if (mode == "saveclose-exit")
         checkAfterSaveCloseExit(QString::fromLocal8Bit(argv[0]), homePath);
     checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "workspace" || reopen ||
-        mode == "playtime-year");
+        mode == "playtime-year" || mode == "playtime-ptw");
     return harness::failedChecks();
 }

@@ -2,8 +2,10 @@
 // showing the player's relative and absolute times, which the harness also works out from
 // the frame times the imager-file registry reads from the recording, and times typed into
 // the labels' editors seeking there or, outside the range, refused. Run on the calibrated
-// sample (one day of one year, starting in frame numbers) and on a recording that crosses a
-// year end, which the settings' default opens in absolute time with the year shown.
+// sample (one day of one year, starting in frame numbers) and on recordings that cross a
+// year end, which the settings' default opens in absolute time with the year shown: a SEQ
+// one whose frames carry their dates, and a PTW one make-sample writes, whose file holds
+// one date and whose frames only their times of day, starting again after midnight.
 #include "HarnessSupport.h"
 
 #include "AppStart.h"
@@ -25,6 +27,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -100,6 +103,9 @@ struct SBar {
     std::vector<int64_t> ticks;
     bool withYear = false;
     QString folder;
+    // What the first and the last frame's absolute times begin with.
+    QString firstPrefix = QStringLiteral("2024:366:23:59:59.8");
+    QString lastPrefix = QStringLiteral("2025:001:00:00:00.3");
 
     QQuickItem* label(const char* name) const { return findNamed(bar, name); }
     QString relative(uint32_t frame, int64_t extraMicroseconds = 0) const
@@ -265,18 +271,53 @@ void driveYearEnd(SBar& b)
         "the bar starts in absolute time, the settings' default");
     check(p->yearRolloverExists(), "the recording's times cross a year end");
     labelsShow(b, false, 0, "absolute with the year at frame 0");
-    check(shownText(b.label("frameTimeLabel")).startsWith("2024:366:23:59:59.8"), "the first frame is in 2024");
-    check(shownText(b.label("boundEndTimeLabel")).startsWith("2025:001:00:00:00.3"), "the last frame is in 2025");
+    check(shownText(b.label("frameTimeLabel")).startsWith(b.firstPrefix), "the first frame is in 2024");
+    check(shownText(b.label("boundEndTimeLabel")).startsWith(b.lastPrefix), "the last frame is in 2025");
+    const uint32_t last = static_cast<uint32_t>(b.ticks.size()) - 1;
     seeks(b, "frameTimeLabel", b.absolute(6, 3000), 6, frameOf(p));
     labelsShow(b, false, 6, "absolute with the year at frame 6");
     // The same day and time a year later is outside the range.
     refuses(b, "frameTimeLabel", QString(b.absolute(6)).replace(0, 4, "2026"));
-    refuses(b, "frameTimeLabel", b.absolute(kYearEndFrames - 1, 1000000));
+    refuses(b, "frameTimeLabel", b.absolute(last, 1000000));
 
     chooseUnit(b, AppSettingsModel::SLIDER_DISPLAY_REL_TIME, "Relative Time");
     labelsShow(b, true, 6, "relative at frame 6");
     seeks(b, "frameTimeLabel", b.relative(3, 2000), 3, frameOf(p));
-    refuses(b, "frameTimeLabel", b.relative(kYearEndFrames - 1, 1));
+    refuses(b, "frameTimeLabel", b.relative(last, 1));
+}
+
+constexpr uint32_t kPtwFrames = 20;
+constexpr int64_t kPtwTicksPerFrame = 333333; // make-sample's 30 frames a second
+const char* const kPtwStart = "2024:366:23:59:59.700000";
+
+// The PTW recording across the year end: the times the registry reads are those make-sample
+// wrote, the range's end shows the last one, first in absolute and then in relative time,
+// and typed times past midnight, with the year or relative, seek to their frames.
+void drivePtwYearEnd(SBar& b)
+{
+    FilePlayerModel* p = b.player;
+    const int64_t first = zvk::CDateTime::ParseIrig(kPtwStart).asFiletime();
+    bool written = b.ticks.size() == kPtwFrames;
+    for (uint32_t f = 0; written && f < kPtwFrames; ++f)
+        written = b.ticks[f] / kTicksPerMicrosecond == (first + f * kPtwTicksPerFrame) / kTicksPerMicrosecond;
+    // The bar's checks below stand on their own: they show a wrong reading as the user sees it.
+    check(written, "every frame reads back at the time make-sample wrote, the later ones in 2025");
+    b.firstPrefix = QStringLiteral("2024:366:23:59:59.700000");
+    b.lastPrefix = QStringLiteral("2025:001:00:00:00.333332");
+    // The last frame's time, at the range's end, from the first frame's one in the bar's forms.
+    check(waitUntil([&] { return shownText(b.label("boundEndTimeLabel")) == b.lastPrefix; }, 3000),
+        "the range's end shows the last frame's time with its year (" + shownText(b.label("boundEndTimeLabel")) + ")");
+    check(p->boundEndAbsTimeDisplayString() == b.lastPrefix, "the player's end time is the last frame's");
+    driveYearEnd(b);
+    check(waitUntil([&] { return shownText(b.label("boundEndTimeLabel")) == "000:00:00:00.633332"; }, 3000),
+        "in relative time the range's end is 0.633332 s after the first frame ("
+            + shownText(b.label("boundEndTimeLabel")) + ")");
+    // Past midnight, in 2025.
+    seeks(b, "frameTimeLabel", b.relative(15), 15, frameOf(p));
+    chooseUnit(b, AppSettingsModel::SLIDER_DISPLAY_ABS_TIME, "Absolute Time");
+    seeks(b, "frameTimeLabel", "2025:001:00:00:00.100000", 12, frameOf(p));
+    labelsShow(b, false, 12, "absolute with the year at frame 12");
+    seeks(b, "frameTimeLabel", "2024:366:23:59:59.766666", 2, frameOf(p));
 }
 
 } // namespace
@@ -339,8 +380,23 @@ QString prepareYearEndRecording(const QString& home)
     return path;
 }
 
+QString prepareYearEndPtw(const QString& makeSample, const QString& home)
+{
+    const QString path = home + "/year-end.ptw";
+    const int status = QProcess::execute(makeSample, {path, "--frames", QString::number(kPtwFrames), "--start", kPtwStart});
+    if (status != 0) {
+        fprintf(stderr, "make-sample (%s) cannot write the PTW recording: %d\n", qPrintable(makeSample), status);
+        return QString();
+    }
+    setApplicationIdentity();
+    QSettings settings;
+    settings.setValue("ivmPlaybackSliderDisplayUnit", int(AppSettingsModel::SLIDER_DISPLAY_ABS_TIME));
+    settings.sync();
+    return path;
+}
+
 void drivePlayTime(QQuickWindow* window, Backend* backend, const QString& recording, bool yearEnd,
-    const QString& folder)
+    const QString& folder, bool ptw)
 {
     DocumentModel* document = nullptr;
     QQuickItem* moduleView = nullptr;
@@ -358,11 +414,14 @@ void drivePlayTime(QQuickWindow* window, Backend* backend, const QString& record
     check(b.ticks.size() == b.player->numFrames() && b.ticks.size() > 1,
         QString("the registry reads the frame times of all %1 frames").arg(b.player->numFrames()));
     if (b.bar && b.module && b.ticks.size() == b.player->numFrames() && b.ticks.size() > 1) {
-        if (yearEnd)
+        if (ptw)
+            drivePtwYearEnd(b);
+        else if (yearEnd)
             driveYearEnd(b);
         else
             driveOneYear(b);
-        window->grabWindow().save(folder + (yearEnd ? "/playtime_year_end.png" : "/playtime_one_year.png"));
+        window->grabWindow().save(
+            folder + (ptw ? "/playtime_ptw_year_end.png" : yearEnd ? "/playtime_year_end.png" : "/playtime_one_year.png"));
     }
     QCoreApplication::quit();
 }

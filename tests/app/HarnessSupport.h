@@ -142,10 +142,14 @@ void driveDownload(QQuickWindow* window, Backend* backend, const QString& server
 /// Writes a short recording whose frame times cross a year end into `home` and makes
 /// absolute time the playback bar's default unit: the recording's path, empty on failure.
 QString prepareYearEndRecording(const QString& home);
+/// Writes a PTW recording across the end of 2024 with `makeSample` into `home` (one file
+/// date, frame times wrapping past midnight) and makes absolute time the playback bar's
+/// default unit: the recording's path, empty on failure.
+QString prepareYearEndPtw(const QString& makeSample, const QString& home);
 /// The playback bar in relative and absolute time on `recording` (the year-end one when
-/// `yearEnd`).
+/// `yearEnd`, the PTW one of `prepareYearEndPtw` when `ptw` too).
 void drivePlayTime(QQuickWindow* window, Backend* backend, const QString& recording, bool yearEnd,
-    const QString& folder);
+    const QString& folder, bool ptw = false);
 
 /// Gather Information saved and read back by `script`, Application Settings saved with one
 /// click, Escape on the plot menus and the main menu, Return in Add Filter.
