@@ -58,6 +58,9 @@ TEST(SFMOVCorrupt, HostileMoviesOpenWithWhatCanBeTrustedOrFail) {
        {{"p.pod", PodTable({"DptNum", "Other"}, {{"1", longRow}, {"0", "x"}})}}, true, 2},
       {"POD without rows", SafHeader(MovieKeys(2, 2, "UInt16", {{"REFile", "p.pod"}})) + Frames(16),
        {{"p.pod", PodTable({"DptNum"}, {})}}, true, 2},
+      {"first frame's year out of range, times that do not parse",
+       SafHeader(MovieKeys(2, 2, "UInt16", {{"REFile", "p.pod"}, {"zqxStartYear", "99999999999"}})) + Frames(16),
+       {{"p.pod", PodTable({"DptNum", "Time"}, {{"0", "366:23:59:59.9"}, {"1", "999:99:99:99.99999999"}})}}, true, 2},
       {"calibration not a number",
        SafHeader(MovieKeys(2, 2, "UInt16", {{"omcTypeID", "x"}, {"cyfcR", ""}, {"BGType", "Fix"}, {"BGValu", "nan"}})) +
            Frames(8),

@@ -39,6 +39,10 @@ SEEDS = {
                      pod([["9" * 30, "x"]]), mask([("SubframesUsed", ",-1,99,7"), ("FirstSubframe", "9")])],
     "rgb.seed": [movie([("MSKFile", "m.msk"), ("BytOrd", "HL")], datype="RGB24", size=3), b"", b"",
                  mask([("LastSubframe", "7"), ("SubframeCount", "-5")])],
+    # The include names the first frame's year; the table's days run past the year end.
+    "year.seed": [movie([("Include", "i.inc"), ("REFile", "p.pod")]), header([("zqxStartYear", "2024")]),
+                  pod([["0", "366:23:59:59.9", "", "", ""], ["1", "001:00:00:00.1", "", "", ""],
+                       ["2", "366:23:59:59.95", "", "", ""]])],
     "factory.seed": [movie([("Include", "i.inc")]), header(
         [(f"cyfc{k}", "1.5") for k in ["R", "B", "F", "RBFGain", "RBFOffset", "TMin", "TMax"]] +
         [(f"omc{k}", "2") for k in ["TypeID", "A", "B", "C", "D", "E", "F", "Underflow", "Overflow", "TMin", "TMax",
