@@ -590,7 +590,7 @@ int main(int argc, char** argv)
     if (argc < 3) {
         fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|openfiles|calibrated|export|movie|popups <output folder> <recording>"
                         " | tables|lineprofile|temporal|functions <output folder> <recording> <script>"
-                        " | truncated <output folder> <make-sample> | settings <output folder> <server script>\n",
+                        " | truncated|playtime-ptw <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
         return 2;
     }
