@@ -8,6 +8,7 @@
 #include "formats/QZRFileSystem.h"
 #include "zvk/File.h"
 #include "zvk/XMLFile.h"
+#include "zvk/reduce/InfoFile.h"
 #include "zvk/reduce/WorkspaceReduceObject.h"
 
 #include <QDir>
@@ -631,6 +632,66 @@ TEST_F(DocumentSettingsWorker, AFieldOfViewTheRecordingDoesNotTakeIsReported)
     EXPECT_EQ(messages.size(), 1);
     ASSERT_EQ(fovs.size(), 1) << "the interface still gets the new field of view";
     EXPECT_EQ(fovs.at(0).at(0).value<reduce::CFOVReduceObject>().ihFov, 1.0);
+}
+
+// ---- Recordings that keep their settings ----------------------------------------------------
+
+// The byte size of the file, and of the body of its settings record (0 without one).
+std::pair<int64_t, uint64_t> SizeAndSettingsBody(const std::string& path)
+{
+    std::vector<reduce::SInfoFileBlock> blocks;
+    uint64_t body = 0;
+    if (reduce::ScanInfoFile(path, blocks, 0)) {
+        for (const reduce::SInfoFileBlock& block : blocks) {
+            if (block.type == reduce::CWorkspaceReduceObject::classTypeID())
+                body = block.size;
+        }
+    }
+    return {fileSystem()->GetInfo(path).size, body};
+}
+
+// Settings saved a hundred times into an ATS recording through the worker's save, as the
+// window's saves go, each time with a changed view whose text is a little longer or shorter:
+// the recording stays within one record of its size after the first save.
+TEST(DocumentSettingsAts, RepeatedSavesDoNotGrowTheRecording)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("saved.ats"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZVK_TESTDATA_DIR "/files/ats/fixed.ats"), path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const std::string file = path.toStdString();
+
+    DocumentModelWorker worker;
+    worker.Open(path);
+    Drain(&worker);
+    ASSERT_TRUE(worker.pipeline()->isOpen());
+    int64_t afterFirst = 0;
+    uint64_t longest = 0;
+    double zoom = 0.0;
+    for (int save = 0; save < 100; ++save) {
+        zoom = 1.0 + 0.37 * (save % 9) + (save % 3 == 0 ? 0.001 : 0.0);
+        worker.setImageViewSettings(zoom, QPointF(save % 7, -save), save % 2 == 0, false, 90 * (save % 4));
+        worker.SaveWorkspace();
+        Drain(&worker);
+        const auto [size, body] = SizeAndSettingsBody(file);
+        ASSERT_GT(body, 0u) << "save " << save;
+        longest = std::max(longest, body);
+        if (save == 0)
+            afterFirst = size;
+        ASSERT_LE(static_cast<uint64_t>(size), static_cast<uint64_t>(afterFirst) + reduce::kInfoFileBlockHeaderSize + longest)
+            << "save " << save;
+    }
+    worker.Close();
+    Drain(&worker);
+
+    DocumentModelWorker again;
+    QSignalSpy view(&again, &DocumentModelWorker::initImageViewSettings);
+    again.Open(path);
+    Drain(&again);
+    again.doTick(false);
+    ASSERT_EQ(view.size(), 1);
+    EXPECT_EQ(view.at(0).at(0).toDouble(), zoom) << "the last save is the one read back";
 }
 
 // ---- Packages -------------------------------------------------------------------------------
