@@ -485,7 +485,7 @@ ApplicationWindow {
         var views = backend.imageryViewsClosingWithTab(backend.findTabIndex(tab))
         for (var i = 0; i < views.length; ++i) {
             var document = views[i].documentModel
-            if (asSettingsSay && document.isFile && document.workspaceDirty)
+            if (asSettingsSay && document.isFile && document.workspaceDirty && document.settingsStorable)
                 document.autoSaveWorkspace = backend.appSettingsModel.saveSettingsToFiles
                                              === AppSettingsModel.ALWAYS_SAVE_SETTINGS_TO_FILES
             closeImageryView(views[i])

@@ -449,6 +449,34 @@ TEST_F(DocumentSettingsWorker, RevertWithoutABaselineRemovesTheRecordUntilTheNex
     EXPECT_EQ(Dirty(dirty), (std::vector<bool>{false, true}));
 }
 
+// The worker tells at open whether the recording can keep settings, before it reports the
+// recording open, and stores nothing on its way out when it cannot: only a save asked for
+// says why.
+TEST_F(DocumentSettingsWorker, TheOpenRecordingSaysWhetherItCanKeepItsSettings)
+{
+    for (const bool canUpdate : {true, false}) {
+        SCOPED_TRACE(canUpdate ? "a format that keeps settings" : "a format that keeps none");
+        auto recording = AddFakeRecording("keeps.rec", 5);
+        recording->canUpdate = canUpdate;
+        DocumentModelWorker w;
+        std::vector<std::string> order;
+        QObject::connect(&w, &DocumentModelWorker::settingsStorableChanged,
+            [&](bool storable) { order.push_back(storable ? "storable" : "not storable"); });
+        QObject::connect(&w, &DocumentModelWorker::opened, [&] { order.push_back("opened"); });
+        QSignalSpy messages(&w, &DocumentModelWorker::workspaceMessage);
+        w.Open(QStringLiteral("keeps.rec"));
+        Drain(&w);
+        w.setAutoSaveWorkspace(true);
+        w.setImageViewSettings(2.0, QPointF(1, 1), false, false, 0);
+        w.Close();
+        Drain(&w);
+        EXPECT_EQ(order, (std::vector<std::string>{canUpdate ? "storable" : "not storable", "opened", "not storable"}));
+        EXPECT_EQ(recording->updated.size(), canUpdate ? 1u : 0u);
+        EXPECT_TRUE(messages.isEmpty()) << "a close that stores nothing says nothing";
+        FakeCatalogue().clear();
+    }
+}
+
 // A recording carrying stored settings, and an object-parameters record of its own.
 std::shared_ptr<CFakeImagerFile> AddRecordingWithSettings(const std::string& path, const std::string& settings)
 {
