@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -124,10 +125,14 @@ TEST(ATSSaveKill, ASettingsSaveKilledAnywhereLeavesTheFramesAndTheOldOrTheNewSet
     const std::string old = before.empty() ? std::string() : before.front();
     ASSERT_LE(before.size(), 1u);
 
+    unsigned keptOld = 0, newWhole = 0;
     const auto out = CSaveKiller::KillThroughout(
         path, CSaveKiller::Get(path), [&] { return SaveSettings(path, c); },
         [&] {
           const std::vector<std::string> now = StoredSettings(path);
+          const bool hasNew = std::find(now.begin(), now.end(), c) != now.end();
+          keptOld += !hasNew;
+          newWhole += hasNew;
           bool whole = !now.empty() || old.empty();
           for (const std::string& xml : now) whole = whole && (xml == old || xml == c);
           EXPECT_TRUE(whole) << now.size() << " records";
@@ -139,6 +144,10 @@ TEST(ATSSaveKill, ASettingsSaveKilledAnywhereLeavesTheFramesAndTheOldOrTheNewSet
     EXPECT_GE(out.steps, 10u);
     EXPECT_EQ(out.killed, 10u);
     EXPECT_EQ(out.unreadable, 0u);
+    EXPECT_GT(keptOld, 0u) << "some kills came before the new settings were whole";
+    // Beside settings already stored, the save still frees the old record once the new one
+    // is whole: some kills land there.
+    if (!old.empty()) EXPECT_GT(newWhole, 0u);
     // Run to its end, the save leaves the new settings alone.
     CSaveKiller::Put(path, out.newBytes);
     EXPECT_EQ(StoredSettings(path), std::vector<std::string>{c});
