@@ -138,7 +138,8 @@ void ComplexSettingsSaveModel::addTabImageryViewModulesToLists(Tab* tab)
             if (module->kind() != ModuleKind::IMAGERY_VIEW)
                 continue;
             DocumentModel* match = matchingDocument(static_cast<ImageryViewModule*>(module)->documentModel());
-            if (!isOpenFile(match) || !match->workspaceDirty())
+            // A recording whose format keeps no settings is not offered: a save would store nothing.
+            if (!isOpenFile(match) || !match->hasSettingsToSave())
                 continue;
             insertSortedIntoListModel(&m_fileListModel, new DocumentSaveModel(match, initialChoice, nullptr));
         }

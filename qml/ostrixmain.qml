@@ -281,17 +281,27 @@ ApplicationWindow {
                                function() { model.clean(); if (onRefuse) onRefuse() })
     }
     // "Save" takes the workspace through "Save Workspace As" and then runs `then`, "Don't
-    // Save" drops its changes and runs `then`, "Don't Close" does nothing.
+    // Save" sets its changes aside and runs `then`, "Don't Close" does nothing. Changes set
+    // aside count again when the question that follows keeps the workspace
+    // (`keepUntitledChanges`).
+    property bool untitledChangesSetAside: false
     function askToSaveUntitledWorkspace(then) {
         threeButtonDialog.ask(qsTr("Warning"), qsTr("This untitled workspace has not been saved."), false,
                               function(save) {
                                   if (save) {
                                       saveWorkspaceAs(then)
                                   } else {
+                                      untitledChangesSetAside = true
                                       backend.workspaceDirty = false
                                       then()
                                   }
                               }, null)
+    }
+    // The workspace stays: changes set aside by "Don't Save" are its changes again.
+    function keepUntitledChanges() {
+        if (untitledChangesSetAside && backend.workspaceUntitled)
+            backend.workspaceDirty = true
+        untitledChangesSetAside = false
     }
     // Before another workspace takes this one's place: an untitled, changed workspace is
     // offered its own save first, as closing the window does; then the changed workspace
@@ -301,8 +311,10 @@ ApplicationWindow {
         if (backend.workspaceUntitled && backend.workspaceDirty) {
             askToSaveUntitledWorkspace(function() { saveChangesThen(proceed) })
         } else if (backend.thereAreChangesInTheWorkspaceFilesOrCameras()) {
-            askSaveSettings(null, qsTr("Don't Close Workspace"), proceed, null)
+            askSaveSettings(null, qsTr("Don't Close Workspace"),
+                            function() { untitledChangesSetAside = false; proceed() }, keepUntitledChanges)
         } else {
+            untitledChangesSetAside = false
             backend.setAllImageryViewModuleDocModelsAutoSaveWorkspaceDefaults()
             proceed()
         }
@@ -485,7 +497,7 @@ ApplicationWindow {
         var views = backend.imageryViewsClosingWithTab(backend.findTabIndex(tab))
         for (var i = 0; i < views.length; ++i) {
             var document = views[i].documentModel
-            if (asSettingsSay && document.isFile && document.workspaceDirty)
+            if (asSettingsSay && document.isFile && document.workspaceDirty && document.settingsStorable)
                 document.autoSaveWorkspace = backend.appSettingsModel.saveSettingsToFiles
                                              === AppSettingsModel.ALWAYS_SAVE_SETTINGS_TO_FILES
             closeImageryView(views[i])
@@ -514,6 +526,7 @@ ApplicationWindow {
                             qsTr("Stop Operations & Exit"), qsTr("Don't Exit"),
                             function() { cleanUpApp() },
                             function() {
+                                keepUntitledChanges()
                                 backend.selectedTabIndex = backend.tabIndexToHighlight
                                 var tab = backend.tabs.at(backend.tabIndexToHighlight)
                                 if (tab)
@@ -523,8 +536,10 @@ ApplicationWindow {
             askToSaveUntitledWorkspace(function() { app.close() })
         } else if (backend.atLeastOneTabHasAModuleThatNeedsConfirmationToSave()
                    || backend.workspaceNeedsConfirmationToSave()) {
-            askSaveSettings(null, qsTr("Don't Close"), cleanUpApp, null)
+            askSaveSettings(null, qsTr("Don't Close"), function() { untitledChangesSetAside = false; cleanUpApp() },
+                            keepUntitledChanges)
         } else {
+            untitledChangesSetAside = false
             if (backend.workspaceShouldSaveWhenClosing())
                 saveWorkspaceTo(backend.workspace.url)
             // Nobody was asked: each changed recording saves as the application settings say.

@@ -105,6 +105,7 @@ class DocumentModel : public QObject {
     Q_PROPERTY(QString paletteSource READ paletteSource NOTIFY paletteIndexChanged)
     Q_PROPERTY(QList<double> scaleValues READ scaleValues NOTIFY scaleUpdated)
     Q_PROPERTY(bool workspaceDirty READ workspaceDirty NOTIFY workspaceDirtyChanged)
+    Q_PROPERTY(bool settingsStorable READ settingsStorable NOTIFY settingsStorableChanged)
     Q_PROPERTY(bool autoSaveWorkspace READ autoSaveWorkspace WRITE setAutoSaveWorkspace NOTIFY
             autoSaveWorkspaceChanged)
     Q_PROPERTY(double imageViewZoom READ iamgeViewZoom WRITE setImageViewZoom NOTIFY imageViewZoomChanged)
@@ -245,6 +246,11 @@ public:
     QString paletteSource() const;
     QList<double> scaleValues() const { return m_scaleValues; }
     bool workspaceDirty() const { return m_workspaceDirty; }
+    /// Whether the open recording (or its package) can keep its settings; known from the
+    /// moment the player reports it open, false before and for a closed recording.
+    bool settingsStorable() const { return m_settingsStorable; }
+    /// Changed settings that a save would store: what the save questions offer.
+    bool hasSettingsToSave() const { return m_workspaceDirty && m_settingsStorable; }
     bool autoSaveWorkspace() const { return m_autoSaveWorkspace; }
     void setAutoSaveWorkspace(bool autoSave);
     double iamgeViewZoom() const { return m_imageViewZoom; }
@@ -435,6 +441,7 @@ signals:
     void paletteIndexChanged();
     void scaleUpdated();
     void workspaceDirtyChanged();
+    void settingsStorableChanged();
     void autoSaveWorkspaceChanged();
     void imageViewZoomChanged();
     void imageViewPanChanged();
@@ -511,6 +518,7 @@ private slots:
     void initPaletteWorker(QString name);
     void initShowSaturationColorsWorker(bool value);
     void workspaceDirtyChangedWorker(bool dirty);
+    void settingsStorableChangedWorker(bool storable);
     void autoSaveWorkspaceChangedWorker(bool value);
     void initImageViewSettingsWorker(double zoom, QPointF pan, bool hflip, bool vflip, int angle);
     void initActivePresetWorker(int value);
@@ -566,6 +574,7 @@ private:
     int m_paletteIndex = -1;
     QList<double> m_scaleValues;
     bool m_workspaceDirty = true;
+    bool m_settingsStorable = false;
     bool m_autoSaveWorkspace = false;
     double m_imageViewZoom = 0.0;
     QPointF m_imageViewPan{0.0, 0.0};

@@ -194,6 +194,14 @@ void DocumentModel::workspaceDirtyChangedWorker(bool dirty)
     emit workspaceDirtyChanged();
 }
 
+void DocumentModel::settingsStorableChangedWorker(bool storable)
+{
+    if (storable == m_settingsStorable)
+        return;
+    m_settingsStorable = storable;
+    emit settingsStorableChanged();
+}
+
 void DocumentModel::autoSaveWorkspaceChangedWorker(bool value)
 {
     if (value == m_autoSaveWorkspace)

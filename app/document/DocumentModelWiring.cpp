@@ -77,6 +77,7 @@ DocumentModel::DocumentModel(QObject* parent, DocumentHost* host) : QObject(pare
     connect(w, &DocumentModelWorker::initPalette, this, &DocumentModel::initPaletteWorker);
     connect(w, &DocumentModelWorker::initShowSaturationColors, this, &DocumentModel::initShowSaturationColorsWorker);
     connect(w, &DocumentModelWorker::workspaceDirtyChanged, this, &DocumentModel::workspaceDirtyChangedWorker);
+    connect(w, &DocumentModelWorker::settingsStorableChanged, this, &DocumentModel::settingsStorableChangedWorker);
     connect(w, &DocumentModelWorker::autoSaveWorkspaceChanged, this, &DocumentModel::autoSaveWorkspaceChangedWorker);
     connect(w, &DocumentModelWorker::initImageViewSettings, this, &DocumentModel::initImageViewSettingsWorker);
     connect(w, &DocumentModelWorker::initActivePreset, this, &DocumentModel::initActivePresetWorker);

@@ -407,6 +407,7 @@ public:
     void SaveWorkspaceToReduceObject();
     void LoadWorkspaceFromReduceObject();
     void SaveWorkspaceImpl();
+    bool SettingsStorable();
     void CloseImpl();
 
     /// Renders the current frame into a fresh pooled buffer (`renderedImage`); false when
@@ -469,6 +470,9 @@ signals:
     void initPalette(QString name);
     void initShowSaturationColors(bool value);
     void workspaceDirtyChanged(bool dirty);
+    /// Whether the recording just opened can keep its settings (its format takes them, or
+    /// it is a package), sent before `opened`; false once it is closed.
+    void settingsStorableChanged(bool storable);
     /// The stored settings could not be written into the recording or its package (the
     /// document stays dirty), or stored settings asked for something the recording cannot
     /// give; `message` is for the user.

@@ -266,6 +266,7 @@ void DocumentModelWorker::OpenImpl(const QString& irPath, const QString& visible
 
     if (frames == 1)
         doTick(false);
+    emit settingsStorableChanged(SettingsStorable());
     emit opened();
 }
 
@@ -691,12 +692,15 @@ void DocumentModelWorker::GrabImageImpl()
 
 void DocumentModelWorker::CloseImpl()
 {
-    if (m_autoSaveWorkspace.load() || m_saveRequested.load())
+    // A recording that keeps no settings is not written on its way out; only a save asked
+    // for says so.
+    if ((m_autoSaveWorkspace.load() && SettingsStorable()) || m_saveRequested.load())
         SaveWorkspaceImpl();
     m_pipeline.Close();
     // A closed document no longer shares the scheduler's threads with those playing.
     ResetTimedSteps();
     m_container.Close();
+    emit settingsStorableChanged(false);
     m_numFrames.store(0);
     CacheExtractExtension();
     m_loggedUnreadableFrames.clear();

@@ -505,7 +505,7 @@ void DocumentModelWorker::SaveWorkspaceImpl()
         // A recording whose format keeps no settings would otherwise only fail quietly, or
         // worse, take a record it has no place for.
         const auto file = m_pipeline.filePlayer().file();
-        if (!file || !file->CanUpdateReduceObject(zvk::reduce::CWorkspaceReduceObject::typeID)) {
+        if (!SettingsStorable()) {
             zvk::logger().WriteLine("The recording cannot store document settings");
             emit workspaceMessage(notStored);
             return;
@@ -519,6 +519,14 @@ void DocumentModelWorker::SaveWorkspaceImpl()
     m_workspaceDirty = false;
     m_storedSettingsText = record->xml;
     emit workspaceDirtyChanged(false);
+}
+
+bool DocumentModelWorker::SettingsStorable()
+{
+    if (m_container.isOpen())
+        return true;
+    const auto file = m_pipeline.isOpen() ? m_pipeline.filePlayer().file() : nullptr;
+    return file && file->CanUpdateReduceObject(zvk::reduce::CWorkspaceReduceObject::typeID);
 }
 
 void DocumentModelWorker::RevertWorkspaceReduceObject()

@@ -123,14 +123,15 @@ bool Frame::moduleIsExporting(int index) const
 bool Frame::moduleIsDirtyFile(int index) const
 {
     DocumentModel* document = imageryDocumentAt(index);
-    return document && document->isFile() && document->workspaceDirty() && document->filePlayer()->opened();
+    return document && document->isFile() && document->hasSettingsToSave() && document->filePlayer()->opened();
 }
 
 bool Frame::moduleNeedsConfirmationToSave(int index) const
 {
-    // A recording that never opened has no view settings to save, so closing it asks nothing.
+    // A recording that never opened has no view settings to save, and one whose format keeps
+    // none has nowhere to save them: closing either asks nothing.
     DocumentModel* document = imageryDocumentAt(index);
-    return document && document->workspaceDirty() && document->isFile() && document->filePlayer()->opened()
+    return document && document->hasSettingsToSave() && document->isFile() && document->filePlayer()->opened()
         && m_backend && m_backend->asksToSaveSettingsToFiles();
 }
 
@@ -169,7 +170,7 @@ int Frame::atLeastOneModuleNeedsConfirmationToSave() const
         return -1;
     for (int i = 0; i < moduleCount(); ++i) {
         DocumentModel* document = imageryDocumentAt(i);
-        if (document && document->isFile() && document->workspaceDirty() && document->filePlayer()
+        if (document && document->isFile() && document->hasSettingsToSave() && document->filePlayer()
             && document->filePlayer()->opened())
             return i;
     }

@@ -58,8 +58,10 @@ protected:
         QSettings().clear();
     }
 
-    // An open recording shown in an imagery view of the tab's frame.
-    DocumentModel* show(const QString& name, int tab, int frame, bool dirty = true)
+    // An open recording shown in an imagery view of the tab's frame. The FITS files written
+    // here keep no settings; unless `asFormatSays`, the document is told it can keep them,
+    // as a recording of a format that does would.
+    DocumentModel* show(const QString& name, int tab, int frame, bool dirty = true, bool asFormatSays = false)
     {
         const QString path = dir.filePath(name);
         EXPECT_TRUE(writeRecording(path));
@@ -75,6 +77,8 @@ protected:
             QThread::msleep(2);
         }
         emit document->worker()->workspaceDirtyChanged(dirty);
+        if (!asFormatSays)
+            emit document->worker()->settingsStorableChanged(true);
         backend->tabAt(tab)->frameAt(frame)->attachModule(new ImageryViewModule(document, url, &options), true);
         return document;
     }
@@ -120,6 +124,20 @@ TEST_F(SaveOnCloseTest, ListsTheDirtyOpenRecordingsOfOneTabOrAllTabsByName)
     EXPECT_EQ(model()->fileListModel()->size(), 0);
     EXPECT_TRUE(model()->singleTabCoverageOnly());
     EXPECT_TRUE(model()->saveWorkspace());
+}
+
+// A changed FITS recording keeps no settings: neither question offers it.
+TEST_F(SaveOnCloseTest, ARecordingThatKeepsNoSettingsIsNotListed)
+{
+    show(QStringLiteral("keeps.fts"), 0, 0);
+    DocumentModel* fits = show(QStringLiteral("fits.fts"), 0, 1, true, true);
+    ASSERT_TRUE(fits->workspaceDirty());
+    EXPECT_FALSE(fits->settingsStorable());
+    model()->populateListsWithSingleTab(backend->tabAt(0));
+    EXPECT_EQ(listed(), (QStringList{"keeps.fts+"}));
+    model()->populateListsWithAllTabs(backend->tabs());
+    EXPECT_EQ(listed(), (QStringList{"keeps.fts+"}));
+    model()->clean();
 }
 
 TEST_F(SaveOnCloseTest, EqualNamesGoAfterALoneEntryAndBeforeInLongerLists)

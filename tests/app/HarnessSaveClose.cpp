@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -351,6 +352,70 @@ void newWorkspaceWithSettingsNeverSaved(QQuickWindow* window, Backend* backend, 
     check(xpath(defaultWorkspace, "count(//tabs/tab)") == "1", "the default workspace is saved with its tab");
 }
 
+// The workspace's name as the main menu heads it ("Untitled Workspace*" when changed), read
+// with the menu open; the menu is closed again with Escape.
+QString mainMenuWorkspaceName(QQuickWindow* window)
+{
+    if (!clickItem(window, findNamed(window->contentItem(), QStringLiteral("mainMenuButton"))))
+        return QStringLiteral("(no main menu)");
+    QQuickItem* heading = nullptr;
+    waitUntil([&] {
+        return (heading = visibleItem(window->contentItem(), QStringLiteral("Untitled Workspace*")))
+            || (heading = visibleItem(window->contentItem(), QStringLiteral("Untitled Workspace")));
+    }, 5000);
+    const QString name = heading ? heading->property("text").toString() : QStringLiteral("(none)");
+    QTest::keyClick(window, Qt::Key_Escape);
+    waitUntil([&] { return !visibleItem(window->contentItem(), name); }, 5000);
+    settle(300);
+    return name;
+}
+
+// A changed untitled workspace shows d.ats and, beside it, a FITS recording with a drawn
+// ROI. Open Workspace, "Don't Save" for the workspace, then "Don't Close Workspace" in the
+// question that follows: the workspace stays, and so does its changed mark. The question
+// offers d.ats only, since a FITS file keeps no settings; the FITS frame's own Close then
+// asks nothing and leaves the file as it was.
+void cancelledSwitchKeepsTheChangedMark(QQuickWindow* window, Backend* backend, const QString& makeSample,
+    const QString& dir)
+{
+    backend->appSettingsModel()->setSaveSettingsToFiles(AppSettingsModel::ASK_TO_SAVE_SETTINGS_TO_FILES);
+    const QString fits = dir + "/f.fits";
+    check(QProcess::execute(makeSample, {fits, "--format", "FITS", "--frames", QString::number(kFrames)}) == 0
+            && QFile::copy(fits, copyOf(fits)),
+        "make-sample writes f.fits");
+    QPointer<DocumentModel> d = openRecording(window, backend, dir + "/d.ats", QString());
+    QPointer<DocumentModel> f = openRecording(window, backend, fits, "Split And Place On Right");
+    if (!d || !f)
+        return;
+    drawRectangle(window, backend, f);
+    check(backend->workspaceUntitled() && mainMenuWorkspaceName(window) == "Untitled Workspace*",
+        "the main menu heads the changed workspace \"Untitled Workspace*\"");
+
+    check(openMainMenuEntry(window, "openWorkspaceEntry"), "Main Menu > Open Workspace is clicked");
+    QQuickItem* dontSave = nullptr;
+    check(waitUntil([&] {
+        return visibleItem(windowRoot(window), QStringLiteral("This untitled workspace has not been saved."))
+            && (dontSave = findNamed(windowRoot(window), QStringLiteral("dontSaveButton")));
+    }, 10000), "Open Workspace warns \"This untitled workspace has not been saved.\"");
+    settle(300);
+    check(clickItem(window, dontSave), "\"Don't Save\" answers it");
+    if (checkQuestion(window, "Open Workspace", {"d.ats on"}, QString(), "Don't Close Workspace"))
+        check(answer(window, "dontCloseButton"), "\"Don't Close Workspace\" answers it");
+    settle(500);
+    check(!shownQuickDialog(window) && backend->numberOfTabsOpen() == 1 && d && f,
+        "no file dialog opens; the workspace keeps its tab and recordings");
+    const QString name = mainMenuWorkspaceName(window);
+    check(backend->workspaceUntitled() && backend->workspaceDirty() && name == "Untitled Workspace*",
+        "the kept workspace is still \"Untitled Workspace*\" (" + name + ")");
+
+    Module* module = imageryViewOf(backend, f);
+    check(clickItem(window, closeButtonOf(window, module)), "the FITS frame's Close is clicked");
+    check(waitUntil([&] { return !f; }, 10000), "f.fits closes");
+    check(!visibleItem(windowRoot(window), QStringLiteral("Save File Settings?")),
+        "closing it does not ask \"Save File Settings?\"");
+    check(unchanged(fits), "f.fits is byte for byte what it was");
+}
+
 } // namespace
 
 namespace harness {
@@ -397,6 +462,7 @@ void driveSaveClose(QQuickWindow* window, Backend* backend, const QString& makeS
     if (b)
         closeTabSavingNone(window, backend, dir, b);
     newWorkspaceWithSettingsNeverSaved(window, backend, dir, folder);
+    cancelledSwitchKeepsTheChangedMark(window, backend, makeSample, dir);
     QCoreApplication::quit();
 }
 

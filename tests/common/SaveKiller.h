@@ -99,6 +99,11 @@ class CSaveKiller {
     return out;
   }
 
+  /// A moment at which a save that changes a file where it lies, without a staged copy,
+  /// may be stopped: such a save calls it before each of its writes, and it counts as a
+  /// hook step as the staged writes do.
+  static void Moment() { Hook(EStagedStep::kWrite, 0); }
+
   /// The number of hook steps `save` makes when it runs to its end in a child process;
   /// 0 when the child fails or the save returns false.
   static uint64_t CountSteps(const std::function<bool()>& save) {

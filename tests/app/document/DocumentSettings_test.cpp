@@ -8,6 +8,7 @@
 #include "formats/QZRFileSystem.h"
 #include "zvk/File.h"
 #include "zvk/XMLFile.h"
+#include "zvk/reduce/InfoFile.h"
 #include "zvk/reduce/WorkspaceReduceObject.h"
 
 #include <QDir>
@@ -448,6 +449,34 @@ TEST_F(DocumentSettingsWorker, RevertWithoutABaselineRemovesTheRecordUntilTheNex
     EXPECT_EQ(Dirty(dirty), (std::vector<bool>{false, true}));
 }
 
+// The worker tells at open whether the recording can keep settings, before it reports the
+// recording open, and stores nothing on its way out when it cannot: only a save asked for
+// says why.
+TEST_F(DocumentSettingsWorker, TheOpenRecordingSaysWhetherItCanKeepItsSettings)
+{
+    for (const bool canUpdate : {true, false}) {
+        SCOPED_TRACE(canUpdate ? "a format that keeps settings" : "a format that keeps none");
+        auto recording = AddFakeRecording("keeps.rec", 5);
+        recording->canUpdate = canUpdate;
+        DocumentModelWorker w;
+        std::vector<std::string> order;
+        QObject::connect(&w, &DocumentModelWorker::settingsStorableChanged,
+            [&](bool storable) { order.push_back(storable ? "storable" : "not storable"); });
+        QObject::connect(&w, &DocumentModelWorker::opened, [&] { order.push_back("opened"); });
+        QSignalSpy messages(&w, &DocumentModelWorker::workspaceMessage);
+        w.Open(QStringLiteral("keeps.rec"));
+        Drain(&w);
+        w.setAutoSaveWorkspace(true);
+        w.setImageViewSettings(2.0, QPointF(1, 1), false, false, 0);
+        w.Close();
+        Drain(&w);
+        EXPECT_EQ(order, (std::vector<std::string>{canUpdate ? "storable" : "not storable", "opened", "not storable"}));
+        EXPECT_EQ(recording->updated.size(), canUpdate ? 1u : 0u);
+        EXPECT_TRUE(messages.isEmpty()) << "a close that stores nothing says nothing";
+        FakeCatalogue().clear();
+    }
+}
+
 // A recording carrying stored settings, and an object-parameters record of its own.
 std::shared_ptr<CFakeImagerFile> AddRecordingWithSettings(const std::string& path, const std::string& settings)
 {
@@ -631,6 +660,66 @@ TEST_F(DocumentSettingsWorker, AFieldOfViewTheRecordingDoesNotTakeIsReported)
     EXPECT_EQ(messages.size(), 1);
     ASSERT_EQ(fovs.size(), 1) << "the interface still gets the new field of view";
     EXPECT_EQ(fovs.at(0).at(0).value<reduce::CFOVReduceObject>().ihFov, 1.0);
+}
+
+// ---- Recordings that keep their settings ----------------------------------------------------
+
+// The byte size of the file, and of the body of its settings record (0 without one).
+std::pair<int64_t, uint64_t> SizeAndSettingsBody(const std::string& path)
+{
+    std::vector<reduce::SInfoFileBlock> blocks;
+    uint64_t body = 0;
+    if (reduce::ScanInfoFile(path, blocks, 0)) {
+        for (const reduce::SInfoFileBlock& block : blocks) {
+            if (block.type == reduce::CWorkspaceReduceObject::classTypeID())
+                body = block.size;
+        }
+    }
+    return {fileSystem()->GetInfo(path).size, body};
+}
+
+// Settings saved a hundred times into an ATS recording through the worker's save, as the
+// window's saves go, each time with a changed view whose text is a little longer or shorter:
+// the recording stays within one record of its size after the first save.
+TEST(DocumentSettingsAts, RepeatedSavesDoNotGrowTheRecording)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("saved.ats"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZVK_TESTDATA_DIR "/files/ats/fixed.ats"), path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const std::string file = path.toStdString();
+
+    DocumentModelWorker worker;
+    worker.Open(path);
+    Drain(&worker);
+    ASSERT_TRUE(worker.pipeline()->isOpen());
+    int64_t afterFirst = 0;
+    uint64_t longest = 0;
+    double zoom = 0.0;
+    for (int save = 0; save < 100; ++save) {
+        zoom = 1.0 + 0.37 * (save % 9) + (save % 3 == 0 ? 0.001 : 0.0);
+        worker.setImageViewSettings(zoom, QPointF(save % 7, -save), save % 2 == 0, false, 90 * (save % 4));
+        worker.SaveWorkspace();
+        Drain(&worker);
+        const auto [size, body] = SizeAndSettingsBody(file);
+        ASSERT_GT(body, 0u) << "save " << save;
+        longest = std::max(longest, body);
+        if (save == 0)
+            afterFirst = size;
+        ASSERT_LE(static_cast<uint64_t>(size), static_cast<uint64_t>(afterFirst) + reduce::kInfoFileBlockHeaderSize + longest)
+            << "save " << save;
+    }
+    worker.Close();
+    Drain(&worker);
+
+    DocumentModelWorker again;
+    QSignalSpy view(&again, &DocumentModelWorker::initImageViewSettings);
+    again.Open(path);
+    Drain(&again);
+    again.doTick(false);
+    ASSERT_EQ(view.size(), 1);
+    EXPECT_EQ(view.at(0).at(0).toDouble(), zoom) << "the last save is the one read back";
 }
 
 // ---- Packages -------------------------------------------------------------------------------

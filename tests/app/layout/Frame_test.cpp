@@ -167,6 +167,30 @@ TEST_F(FrameTest, OnlyAnOpenedRecordingAsksToSaveItsSettings)
     zvk::test::FakeCatalogue().clear();
 }
 
+// A changed recording whose format keeps no settings (a FITS file) has nothing a save
+// could store: closing its frame asks nothing.
+TEST_F(FrameTest, ARecordingThatKeepsNoSettingsIsNotOfferedASave)
+{
+    auto recording = zvk::test::AddFakeRecording("keeps-none.rec", 1);
+    recording->canUpdate = false;
+    backend->appSettingsModel()->setSaveSettingsToFiles(AppSettingsModel::ASK_TO_SAVE_SETTINGS_TO_FILES);
+    DocumentModel document;
+    Frame* frame = tab->frameAt(0);
+    frame->addModule(ModuleKind::IMAGERY_VIEW, QString(), &document, "keeps-none.rec");
+    QSignalSpy openedSpy(document.filePlayer(), &FilePlayerModel::openedChanged);
+    document.filePlayer()->open(QStringLiteral("keeps-none.rec"));
+    ASSERT_TRUE(document.filePlayer()->opened() || openedSpy.wait(10000));
+    ASSERT_TRUE(document.workspaceDirty());
+    EXPECT_FALSE(document.settingsStorable());
+    EXPECT_FALSE(frame->moduleIsDirtyFile(0));
+    EXPECT_FALSE(frame->moduleNeedsConfirmationToSave(0));
+    EXPECT_EQ(frame->atLeastOneModuleNeedsConfirmationToSave(), -1);
+    while (frame->moduleCount() > 0)
+        frame->deleteModule(frame->moduleAt(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    zvk::test::FakeCatalogue().clear();
+}
+
 TEST_F(FrameTest, SettersSignalOnlyOnAChange)
 {
     Frame* frame = tab->frameAt(0);

@@ -182,62 +182,101 @@ TEST_F(ATSFiles, RawCameraFramesWithAHeaderAfterTheImageComeBackAsStored) {
   }
 }
 
-TEST_F(ATSFiles, RecordsAreReplacedInPlaceOrMovedToTheEnd) {
+// The blocks of the file at `path` that hold a workspace record, or are free.
+std::vector<reduce::SInfoFileBlock> WorkspaceOrFreeBlocks(const std::string& path) {
+  std::vector<reduce::SInfoFileBlock> blocks;
+  EXPECT_TRUE(reduce::ScanInfoFile(fileSystem(), path, blocks, 0));
+  std::vector<reduce::SInfoFileBlock> found;
+  for (auto& b : blocks)
+    if (b.type == reduce::CWorkspaceReduceObject::classTypeID() || (b.type == SGuid{} && b.name[0] == 0))
+      found.push_back(b);
+  return found;
+}
+
+// Replaces the workspace record of the file at `path` with `xml`, opened as a reader would.
+bool ReplaceWorkspace(const std::string& path, const std::string& xml) {
+  CATSImagerFile ats;
+  if (!ats.Open(fileSystem(), path, 0)) return false;
+  auto workspace = std::make_shared<reduce::CWorkspaceReduceObject>();
+  workspace->valid = true;
+  workspace->xml = xml;
+  return ats.UpdateReduceObject(workspace);
+}
+
+std::string StoredWorkspace(const std::string& path, unsigned frames) {
+  CATSImagerFile ats;
+  EXPECT_TRUE(ats.Open(fileSystem(), path, 0));
+  EXPECT_EQ(ats.stream(0) ? ats.stream(0)->numFrames() : 0u, frames);
+  auto w = ats.reduceObjects().GetObjectByType<reduce::CWorkspaceReduceObject>(-1, false);
+  return w ? w->xml : std::string("missing");
+}
+
+TEST_F(ATSFiles, ARecordIsReplacedBesideTheOldOneWhichIsThenFreed) {
   reduce::CReduceObjectArray extra;
   auto workspace = std::make_shared<reduce::CWorkspaceReduceObject>();
   workspace->valid = true;
   workspace->xml = std::string(300, 'w');
   extra.Add(workspace);
   const std::string path = WriteMovie(Path("records.ats"), 1, 3, {0}, &extra);
-  const auto workspaceBlock = [&]() {
-    std::vector<reduce::SInfoFileBlock> blocks;
-    EXPECT_TRUE(reduce::ScanInfoFile(fileSystem(), path, blocks, 0));
-    std::vector<reduce::SInfoFileBlock> found;
-    for (auto& b : blocks)
-      if (b.type == reduce::CWorkspaceReduceObject::classTypeID() || (b.type == SGuid{} && b.name[0] == 0))
-        found.push_back(b);
-    return found;
-  };
-  const auto before = workspaceBlock();
+  const auto before = WorkspaceOrFreeBlocks(path);
   ASSERT_EQ(before.size(), 1u);
-  const auto readBack = [&]() {
-    CATSImagerFile ats;
-    EXPECT_TRUE(ats.Open(fileSystem(), path, 0));
-    auto w = ats.reduceObjects().GetObjectByType<reduce::CWorkspaceReduceObject>(-1, false);
-    EXPECT_EQ(ats.stream(0)->numFrames(), 3u);
-    return w ? w->xml : std::string("missing");
-  };
-  {
-    CATSImagerFile ats;
-    ASSERT_TRUE(ats.Open(fileSystem(), path, 0));
-    workspace->xml = std::string(200, 's');
-    ASSERT_TRUE(ats.UpdateReduceObject(workspace));
+
+  // Longer, then shorter: each copy lands in free space and the old block becomes free, so
+  // that a save stopped half way leaves the old one whole.
+  for (const std::string& xml : {std::string(350, 'l'), std::string(180, 's')}) {
+    SCOPED_TRACE(xml.size());
+    ASSERT_TRUE(ReplaceWorkspace(path, xml));
+    const auto after = WorkspaceOrFreeBlocks(path);
+    const auto live = std::count_if(after.begin(), after.end(), [](const reduce::SInfoFileBlock& b) {
+      return b.type == reduce::CWorkspaceReduceObject::classTypeID();
+    });
+    EXPECT_EQ(live, 1);
+    EXPECT_EQ(StoredWorkspace(path, 3), xml);
+    EXPECT_TRUE(Walk(path, 1, 3));
   }
-  auto after = workspaceBlock();
-  ASSERT_EQ(after.size(), 2u);
+  // The first copy went into new space at the end, the second back into the first place.
+  const auto after = WorkspaceOrFreeBlocks(path);
   EXPECT_EQ(after[0].headerPosition, before[0].headerPosition);
-  EXPECT_EQ(after[1].type, SGuid{});
-  EXPECT_EQ(after[1].size, before[0].size - 77 - after[0].size);
-  EXPECT_EQ(readBack(), std::string(200, 's'));
-  {
-    CATSImagerFile ats;
-    ASSERT_TRUE(ats.Open(fileSystem(), path, 0));
-    workspace->xml = std::string(210, 'l');
-    ASSERT_TRUE(ats.UpdateReduceObject(workspace));
-  }
-  after = workspaceBlock();
-  ASSERT_EQ(after.size(), 3u);
-  EXPECT_EQ(after[0].type, SGuid{});
-  EXPECT_EQ(after[2].type, reduce::CWorkspaceReduceObject::classTypeID());
-  EXPECT_EQ(readBack(), std::string(210, 'l'));
+  EXPECT_EQ(after[0].type, reduce::CWorkspaceReduceObject::classTypeID());
+
   {
     CATSImagerFile ats;
     ASSERT_TRUE(ats.Open(fileSystem(), path, 0));
     EXPECT_FALSE(ats.UpdateReduceObject(std::make_shared<reduce::CFrameInfoReduceObject>()));
     EXPECT_TRUE(ats.RemoveReduceObject(0, reduce::CWorkspaceReduceObject::classTypeID(), 0xFF));
   }
-  EXPECT_EQ(readBack(), "missing");
+  EXPECT_EQ(StoredWorkspace(path, 3), "missing");
   EXPECT_TRUE(Walk(path, 1, 3));
+}
+
+// Saves of settings whose length changes a little each time, as a document's do, starting
+// from a recording without settings and from one whose settings lie before its frames.
+TEST_F(ATSFiles, RepeatedSavesStayWithinOneRecordOfTheFirst) {
+  for (const bool storedBefore : {false, true}) {
+    SCOPED_TRACE(storedBefore ? "settings stored before the frames" : "no settings stored");
+    reduce::CReduceObjectArray extra;
+    if (storedBefore) {
+      auto workspace = std::make_shared<reduce::CWorkspaceReduceObject>();
+      workspace->valid = true;
+      workspace->xml = std::string(2000, 'o');
+      extra.Add(workspace);
+    }
+    const std::string path = WriteMovie(Path(storedBefore ? "stored.ats" : "bare.ats"), 1, 4, {0}, &extra);
+    std::mt19937 random(7);
+    std::string xml;
+    uint64_t afterFirst = 0;
+    uint64_t longest = 0;
+    for (int save = 0; save < 100; ++save) {
+      xml = std::string(4000 + random() % 40, static_cast<char>('a' + save % 26));
+      longest = std::max<uint64_t>(longest, xml.size());
+      ASSERT_TRUE(ReplaceWorkspace(path, xml)) << save;
+      const auto size = static_cast<uint64_t>(fileSystem()->GetInfo(path).size);
+      if (save == 0) afterFirst = size;
+      ASSERT_LE(size, afterFirst + reduce::kInfoFileBlockHeaderSize + longest) << "save " << save;
+    }
+    EXPECT_EQ(StoredWorkspace(path, 4), xml);
+    EXPECT_TRUE(Walk(path, 1, 4));
+  }
 }
 
 TEST_F(ATSFiles, ARecordReplacedWhileFramesAreWrittenWaitsForTheFinish) {

@@ -209,8 +209,11 @@ class CATSImagerFile : public IImagerFile {
   bool Create(IFileSystem* fs, const std::string& path, CReduceObjectArray& records, unsigned createFlags) override;
   bool Create(std::unique_ptr<IFile>&& file, CReduceObjectArray& records, unsigned createFlags) override;
   bool ChangeName(const std::string& newName, bool stillImage) override;
-  /// Workspace, FOV, correction and Kelo records. On a file still being written the change
-  /// waits for `FinishFile`, so that the record cannot land where the next frame goes.
+  /// Workspace, FOV, correction and Kelo records. The new record goes into free space and
+  /// replaces the old one only once whole, so a stored file is never left without either;
+  /// repeated saves take turns between two places rather than growing the file. On a file
+  /// still being written the change waits for `FinishFile`, so that the record cannot land
+  /// where the next frame goes.
   bool UpdateReduceObject(std::shared_ptr<IReduceObject> record) override;
   bool CanUpdateReduceObject(SGuid typeId) override;
   bool RemoveReduceObject(uint16_t stream, SGuid typeId, int preset) override;
