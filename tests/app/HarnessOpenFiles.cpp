@@ -16,6 +16,7 @@
 #include "modules/ImageryViewModule.h"
 #include "toolkit/ObjectListModel.h"
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QQuickItem>
@@ -116,6 +117,37 @@ void clickIn(QQuickWindow* window, QQuickItem* list, int entry, const QString& b
         QString("\"%1\" of entry %2 is clicked").arg(button).arg(entry));
 }
 
+// The button of the tab "Show Me" went to fades from the accent blue to the header's colour
+// in half a second: sampled from the click on, it starts nearer the blue, passes through
+// colours between the two and ends on the header's.
+void checkTabFades(QQuickWindow* window, int tabIndex, const QElapsedTimer& sinceClick)
+{
+    QQuickItem* button = findNamed(window->contentItem(), QStringLiteral("tabButton%1").arg(tabIndex));
+    auto* background = button ? button->property("background").value<QQuickItem*>() : nullptr;
+    const QColor blue(window->property("vyraAccentBlue").value<QColor>());
+    const QColor header(window->property("tabAndFrameHeaderBackgroundColor").value<QColor>());
+    auto colour = [&] { return background ? background->property("color").value<QColor>() : QColor(); };
+    auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QColor first = colour();
+    const qint64 firstAt = sinceClick.elapsed();
+    QSet<QRgb> between;
+    qint64 settledAt = -1;
+    while (sinceClick.elapsed() < 1000) {
+        const QColor now = colour();
+        if (now == header && settledAt < 0)
+            settledAt = sinceClick.elapsed();
+        else if (now != header)
+            between.insert(now.rgb());
+        settle(15);
+    }
+    check(background && distance(first, blue) < distance(first, header) && between.size() >= 4 && settledAt > 0
+              && settledAt < 800 && colour() == header,
+        QString("tab %1's button fades from the accent blue to %2: %3 at %4 ms, %5 colours between, done at %6 ms")
+            .arg(tabIndex).arg(header.name(), first.name()).arg(firstAt).arg(between.size()).arg(settledAt));
+}
+
 // "Show Me" of `entry` shows `document`'s view: its tab selected, its frame highlighted
 // and showing it.
 void checkShowMe(QQuickWindow* window, Backend* backend, int entry, DocumentModel* document, int tabIndex)
@@ -123,6 +155,9 @@ void checkShowMe(QQuickWindow* window, Backend* backend, int entry, DocumentMode
     QQuickItem* list = shownOpenFiles(window, QStringLiteral("openFilesButton"), false, 2);
     if (!list)
         return;
+    const bool otherTab = backend->selectedTabIndex() != tabIndex;
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     clickIn(window, list, entry, QStringLiteral("openFilesShowMe"));
     check(waitUntil([&] { return backend->selectedTabIndex() == tabIndex; }, 5000),
         QString("\"Show Me\" of entry %1 selects tab %2 (%3)").arg(entry).arg(tabIndex).arg(backend->selectedTabIndex()));
@@ -131,6 +166,8 @@ void checkShowMe(QQuickWindow* window, Backend* backend, int entry, DocumentMode
     ImageryViewModule* view = imageryViewIn(frame);
     check(frame && frame->highlightFrame() && view && view->documentModel() == document,
         "its highlighted frame shows the recording's imagery view");
+    if (otherTab)
+        checkTabFades(window, tabIndex, sinceClick);
     settle(600);
 }
 
