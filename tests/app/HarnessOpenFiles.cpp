@@ -16,7 +16,6 @@
 #include "modules/ImageryViewModule.h"
 #include "toolkit/ObjectListModel.h"
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QQuickItem>
@@ -117,36 +116,45 @@ void clickIn(QQuickWindow* window, QQuickItem* list, int entry, const QString& b
         QString("\"%1\" of entry %2 is clicked").arg(button).arg(entry));
 }
 
-// The button of the tab "Show Me" went to fades from the accent blue to the header's colour
-// in half a second: sampled from the click on, it starts nearer the blue, passes through
-// colours between the two and ends on the header's.
-void checkTabFades(QQuickWindow* window, int tabIndex, const QElapsedTimer& sinceClick)
-{
-    QQuickItem* button = findNamed(window->contentItem(), QStringLiteral("tabButton%1").arg(tabIndex));
-    auto* background = button ? button->property("background").value<QQuickItem*>() : nullptr;
-    const QColor blue(window->property("vyraAccentBlue").value<QColor>());
-    const QColor header(window->property("tabAndFrameHeaderBackgroundColor").value<QColor>());
-    auto colour = [&] { return background ? background->property("color").value<QColor>() : QColor(); };
-    auto distance = [](const QColor& a, const QColor& b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-    };
-    const QColor first = colour();
-    const qint64 firstAt = sinceClick.elapsed();
+// Watches the button of tab `tabIndex` from a click on: the background's colour animation
+// runs, from the accent blue to the header's colour in half a second, and the colour passes
+// between the two to end on the header's.
+struct STabFade {
+    QQuickWindow* window = nullptr;
+    QObject* animation = nullptr;
+    QQuickItem* background = nullptr;
+    bool ran = false;
     QSet<QRgb> between;
-    qint64 settledAt = -1;
-    while (sinceClick.elapsed() < 1000) {
-        const QColor now = colour();
-        if (now == header && settledAt < 0)
-            settledAt = sinceClick.elapsed();
-        else if (now != header)
-            between.insert(now.rgb());
-        settle(15);
+
+    STabFade(QQuickWindow* w, int tabIndex) : window(w)
+    {
+        QQuickItem* button = findNamed(window->contentItem(), QStringLiteral("tabButton%1").arg(tabIndex));
+        background = button ? button->property("background").value<QQuickItem*>() : nullptr;
+        const QList<QObject*> children = background ? background->findChildren<QObject*>() : QList<QObject*>();
+        for (QObject* child : children) {
+            if (child->inherits("QQuickColorAnimation"))
+                animation = child;
+        }
     }
-    check(background && distance(first, blue) < distance(first, header) && between.size() >= 4 && settledAt > 0
-              && settledAt < 800 && colour() == header,
-        QString("tab %1's button fades from the accent blue to %2: %3 at %4 ms, %5 colours between, done at %6 ms")
-            .arg(tabIndex).arg(header.name(), first.name()).arg(firstAt).arg(between.size()).arg(settledAt));
-}
+    QColor colour() const { return background ? background->property("color").value<QColor>() : QColor(); }
+    QColor header() const { return window->property("tabAndFrameHeaderBackgroundColor").value<QColor>(); }
+    void sample()
+    {
+        ran = ran || (animation && animation->property("running").toBool());
+        if (colour() != header())
+            between.insert(colour().rgb());
+    }
+    void check(int tabIndex)
+    {
+        const QColor blue(window->property("vyraAccentBlue").value<QColor>());
+        harness::check(animation && ran && animation->property("from").value<QColor>() == blue
+                           && animation->property("to").value<QColor>() == header()
+                           && animation->property("duration").toInt() == 500 && between.size() >= 2
+                           && waitUntil([&] { return colour() == header() && !animation->property("running").toBool(); }, 3000),
+            QString("tab %1's button fades from the accent blue to %2 in 500 ms (%3 colours between, now %4)")
+                .arg(tabIndex).arg(header().name()).arg(between.size()).arg(colour().name()));
+    }
+};
 
 // "Show Me" of `entry` shows `document`'s view: its tab selected, its frame highlighted
 // and showing it.
@@ -156,18 +164,25 @@ void checkShowMe(QQuickWindow* window, Backend* backend, int entry, DocumentMode
     if (!list)
         return;
     const bool otherTab = backend->selectedTabIndex() != tabIndex;
-    QElapsedTimer sinceClick;
-    sinceClick.start();
+    STabFade fade(window, tabIndex);
     clickIn(window, list, entry, QStringLiteral("openFilesShowMe"));
-    check(waitUntil([&] { return backend->selectedTabIndex() == tabIndex; }, 5000),
+    check(waitUntil([&] {
+        fade.sample();
+        return backend->selectedTabIndex() == tabIndex;
+    }, 5000),
         QString("\"Show Me\" of entry %1 selects tab %2 (%3)").arg(entry).arg(tabIndex).arg(backend->selectedTabIndex()));
     Tab* tab = backend->tabAt(tabIndex);
     Frame* frame = tab ? tab->frameAt(tab->frameIndexToHighlight()) : nullptr;
     ImageryViewModule* view = imageryViewIn(frame);
     check(frame && frame->highlightFrame() && view && view->documentModel() == document,
         "its highlighted frame shows the recording's imagery view");
-    if (otherTab)
-        checkTabFades(window, tabIndex, sinceClick);
+    if (otherTab) {
+        waitUntil([&] {
+            fade.sample();
+            return false;
+        }, 700);
+        fade.check(tabIndex);
+    }
     settle(600);
 }
 

@@ -1,9 +1,9 @@
 // Mode "playbar": the scrub bar of the sample through the mouse and the keyboard. The two
 // handles of the playback range and the band between them are dragged, playback stays
 // inside the range, and the current frame's handle, dragged past the range's end, rests
-// where the frame is. At 1200 x 800 in the left half of a two-frame layout, in absolute
-// time, the bar's labels and slider lie side by side, and a time typed at a frame's own
-// time while paused shows in the current-time label. Back in a single frame, the spot meter
+// where the frame is. At 1200 x 800 in the left half of a two-frame layout and in a
+// quadrant, in absolute time, the bar's labels and slider lie side by side, and a time typed
+// at a frame's own time while paused shows in the current-time label. Back in a single frame, the spot meter
 // shows the pixel under the pointer resting where the layout dialog's OK was clicked. No QML
 // warning on the way.
 #include "HarnessSupport.h"
@@ -327,6 +327,11 @@ void drivePlayBar(QQuickWindow* window, Backend* backend, const QString& folder)
     barLaidOut(b, "in the left half at 1200 x 800");
     typedTimeShows(b);
     barLaidOut(b, "after the typed time");
+    chooseLayout(window, 2);
+    check(waitUntil([&] { return b.bar->width() < 620; }, 5000),
+        QString("the imagery view takes a quadrant (its bar %1 pixels wide)").arg(b.bar->width()));
+    settle(300);
+    barLaidOut(b, "in a quadrant at 1200 x 800");
     spotMeterFollowsLayout(window, view, moduleView);
     checkNoQmlWarnings("up to the end");
     QCoreApplication::quit();
