@@ -132,8 +132,8 @@ Rectangle {
             // The frame last shown while the user was not dragging.
             property int lastActiveFrameNumber: bar.player ? bar.player.frameNumber : 0
             readonly property bool active: pressed
-            // Not bound to the player: a drag moves the handle itself, and a bound would leave
-            // it where the drag let go when the player stays on the same frame.
+            // Not bound to the player's frame: a drag moves the handle itself, and a binding
+            // would then leave it where the drag let go while the player stays on one frame.
             function follow() {
                 if (!pressed)
                     value = bar.player ? bar.player.frameNumber : 0

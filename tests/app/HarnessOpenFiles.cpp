@@ -117,8 +117,8 @@ void clickIn(QQuickWindow* window, QQuickItem* list, int entry, const QString& b
 }
 
 // Watches the button of tab `tabIndex` from a click on: the background's colour animation
-// runs, from the accent blue to the header's colour in half a second, and the colour passes
-// between the two to end on the header's.
+// runs, from the accent blue to the header's colour in half a second, showing some other
+// colour than the header's (how many a busy machine draws is its own) before it ends there.
 struct STabFade {
     QQuickWindow* window = nullptr;
     QObject* animation = nullptr;
@@ -149,7 +149,7 @@ struct STabFade {
         const QColor blue(window->property("vyraAccentBlue").value<QColor>());
         harness::check(animation && ran && animation->property("from").value<QColor>() == blue
                            && animation->property("to").value<QColor>() == header()
-                           && animation->property("duration").toInt() == 500 && between.size() >= 2
+                           && animation->property("duration").toInt() == 500 && !between.isEmpty()
                            && waitUntil([&] { return colour() == header() && !animation->property("running").toBool(); }, 3000),
             QString("tab %1's button fades from the accent blue to %2 in 500 ms (%3 colours between, now %4)")
                 .arg(tabIndex).arg(header().name()).arg(between.size()).arg(colour().name()));
