@@ -120,7 +120,9 @@ void FilePlayerModel::jumpToLast()
 
 void FilePlayerModel::setFrameTime(const zvk::CDateTime& time)
 {
-    m_frameTime = time;
+    // The mirror keeps the time of the frame shown until the worker reports the frame it
+    // moved to: a typed time stored here would match that report when it is exactly a
+    // frame's time, which then changes nothing and leaves the labels on the old frame.
     m_timer.stop();
     worker()->JumpToTime(time);
 }

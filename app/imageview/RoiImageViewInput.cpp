@@ -256,13 +256,10 @@ void RoiImageView::DoHoverMove(QPointF pos, QPoint pixel)
 void RoiImageView::hoverEnterEvent(QHoverEvent* event)
 {
     event->accept();
-    const QPoint pixel = VisibleToReal(event->position());
-    const QSize real = realSize();
-    const bool inside = pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < real.width() && pixel.y() < real.height();
-    if (inside && !m_pointerInside) {
-        m_pointerInside = true;
-        emit entered();
-    }
+    // An enter may come with no move after it: the view laid out anew, or a dialog gone,
+    // under a resting pointer. What follows the pointer must start from where it is, not
+    // from where the last move inside left it.
+    DoHoverMove(event->position(), VisibleToReal(event->position()));
     UpdateCursor();
 }
 

@@ -240,17 +240,28 @@ void AppUpdateModel::updateErrorItems(bool occurred, const QString& message)
 
 void AppUpdateModel::beginDownloadOfSelectedVersion(bool usePlayerUrl, bool useWindowsPlayerMsiUrl)
 {
-    setDownloadingFile(true);
-    updateErrorItems(false, QString());
-    setSizeKnown(true);
     const AppVersionInfoModel* version = selectedVersion();
-    if (!version || m_download) {
+    if (!version) {
+        setDownloadingFile(true);
+        updateErrorItems(false, QString());
+        setSizeKnown(true);
         updateErrorItems(true, tr("Unable to download the file"));
         return;
     }
-    const QUrl url = !usePlayerUrl ? version->currentOSFileUrl()
-        : useWindowsPlayerMsiUrl   ? version->currentOSPlayerInstallerFileUrl()
-                                   : version->currentOSPlayerFileUrl();
+    beginDownloadOf(!usePlayerUrl ? version->currentOSFileUrl()
+            : useWindowsPlayerMsiUrl ? version->currentOSPlayerInstallerFileUrl()
+                                     : version->currentOSPlayerFileUrl());
+}
+
+void AppUpdateModel::beginDownloadOf(const QUrl& url)
+{
+    setDownloadingFile(true);
+    updateErrorItems(false, QString());
+    setSizeKnown(true);
+    if (m_download) {
+        updateErrorItems(true, tr("Unable to download the file"));
+        return;
+    }
     if (!isHttps(url)) {
         zvk::logger().WriteLine(
             zvk::Format("Not downloading \"{}\": not an https address", url.toString().toStdString()));

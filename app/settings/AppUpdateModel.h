@@ -114,6 +114,10 @@ public:
     /// Downloads the selected version's installer (or player) into `targetLocalFile`; the
     /// file is replaced only by a complete 2xx reply. Needs a selection and an https address.
     Q_INVOKABLE void beginDownloadOfSelectedVersion(bool usePlayerUrl, bool useWindowsPlayerMsiUrl);
+    /// Downloads `url`, an address the user chose from a listed version, as
+    /// `beginDownloadOfSelectedVersion` does: the list may have been refreshed since the
+    /// choice, which takes the selection away. Needs an https address.
+    Q_INVOKABLE void beginDownloadOf(const QUrl& url);
     /// Aborts the download, leaving the target untouched.
     Q_INVOKABLE void cancelDownloadOfSelectedVersion();
     Q_INVOKABLE void userDoneWithDownloadOfSelectedVersion();

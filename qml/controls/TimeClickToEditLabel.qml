@@ -22,9 +22,16 @@ Item {
     property int boundEnd: 0
     property bool forceBorderHighlight: false
     property int minFieldWidth: 180
+    // The most the shown time may take; a longer one is drawn smaller to fit.
+    property real maxWidth: Number.POSITIVE_INFINITY
     readonly property alias timeEditor: editor
+    // The editor's own width, whatever the label shows.
+    readonly property real editorWidth: editor.implicitWidth
     readonly property alias timeField: field
-    readonly property bool editing: editor.visible
+    // Held apart from the editor's visibility, which follows the control's own: a user of the
+    // control may show or hide it by whether it is editing.
+    readonly property bool editing: editorOpen
+    property bool editorOpen: false
     signal editCancelled()
 
     readonly property color accentBlue: "#18aae2"
@@ -65,8 +72,7 @@ Item {
             target.filteredEscapeWasPressedSignal.connect(cancel)
         remembered = shownFrame()
         field.text = filePlayer[timeName + formName + "EditString"]
-        label.visible = false
-        editor.visible = true
+        editorOpen = true
         field.forceActiveFocus()
         field.selectAll()
     }
@@ -74,18 +80,17 @@ Item {
         var target = escapeTarget()
         if (target)
             target.filteredEscapeWasPressedSignal.disconnect(cancel)
-        editor.visible = false
-        label.visible = true
+        editorOpen = false
     }
     // The range-end buttons take a frame, not a time, and need no validator.
     function acceptFrame(oneBased) {
-        if (!editor.visible)
+        if (!editorOpen)
             return
         writeFrame(oneBased - 1)
         finish()
     }
     function accept() {
-        if (!editor.visible || !field.acceptableInput)
+        if (!editorOpen || !field.acceptableInput)
             return
         // The player reads the text in the form it gave it: relative or absolute, with the
         // year only where its edit strings carry one.
@@ -93,18 +98,35 @@ Item {
         finish()
     }
     function cancel() {
-        if (!editor.visible)
+        if (!editorOpen)
             return
         writeFrame(remembered)
         finish()
         editCancelled()
     }
 
-    implicitWidth: editor.visible ? editor.implicitWidth : Math.max(shown.implicitWidth + 12, 40)
+    implicitWidth: editorOpen ? editorWidth : Math.max(Math.min(natural.advanceWidth + 12, maxWidth), 40)
+
+    TextMetrics {
+        id: natural
+        font: shown.font
+        text: shown.text
+    }
+    // The widest text the editor takes, so that it shows whole, the year first.
+    TextMetrics {
+        id: widestEdit
+        font: field.font
+        text: {
+            var mask = !control.filePlayer ? ""
+                       : control.relative ? control.filePlayer.inputMaskForRelTimeFields
+                                          : control.filePlayer.inputMaskForAbsTimeFields
+            return mask.split(";")[0].replace(/9/g, "0")
+        }
+    }
     implicitHeight: 30
 
     // The range a typed time must lie in, bound only while the editor is open.
-    readonly property bool bindRange: filePlayer !== null && editor.visible
+    readonly property bool bindRange: filePlayer !== null && editorOpen
     Binding {
         target: irig; property: "fileFirstTime"; when: control.bindRange
         value: control.filePlayer ? control.filePlayer.fileFirstTime : irig.fileFirstTime
@@ -127,6 +149,7 @@ Item {
     Rectangle {
         id: label
         anchors.fill: parent
+        visible: !control.editorOpen
         color: hover.hovered ? "black" : "transparent"
         border.width: 1
         border.color: hover.hovered || control.forceBorderHighlight ? control.accentBlue : "transparent"
@@ -134,6 +157,10 @@ Item {
             id: shown
             objectName: "timeLabelText"
             anchors.centerIn: parent
+            width: Math.min(natural.advanceWidth + 1, control.width - 12)
+            horizontalAlignment: Text.AlignHCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
             text: control.shownText
             font.pixelSize: control.isFrame ? 17 : 16
             font.bold: control.isFrame
@@ -153,7 +180,7 @@ Item {
 
     Row {
         id: editor
-        visible: false
+        visible: control.editorOpen
         height: parent.height
         spacing: 2
         RangeEndButtons {
@@ -167,7 +194,8 @@ Item {
         TextField {
             id: field
             objectName: "timeField"
-            width: control.minFieldWidth
+            width: Math.max(control.minFieldWidth,
+                            Math.ceil(widestEdit.advanceWidth) + leftPadding + rightPadding + cursorRectangle.width + 2)
             height: parent.height
             selectByMouse: true
             font.family: "monospace"

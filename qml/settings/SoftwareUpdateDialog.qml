@@ -19,6 +19,9 @@ Dialog {
     property bool downloadPlayer: false
     // The player's installer package rather than its executable, where a platform has both.
     property bool downloadPlayerInstaller: false
+    // The address chosen with the button: the list may be refreshed before the save dialog
+    // is accepted, and a refresh takes the selection away.
+    property url chosenUrl
 
     title: qsTr("Software Update")
     modal: true
@@ -37,6 +40,7 @@ Dialog {
         downloadPlayerInstaller = player && installer === true
         var url = !player ? selected.currentOSFileUrl
                 : downloadPlayerInstaller ? selected.currentOSPlayerInstallerFileUrl : selected.currentOSPlayerFileUrl
+        chosenUrl = url
         saveDialog.selectedFile = saveDialog.currentFolder + "/" + fileNameOf(url)
         QuickDialogs.show(saveDialog, "FileDialog", typeof app !== "undefined" ? app : null)
     }
@@ -210,7 +214,7 @@ Dialog {
         onAccepted: {
             dialog.updates.targetLocalFile = QuickDialogs.savedFile(saveDialog).toString()
             progress.open()
-            dialog.updates.beginDownloadOfSelectedVersion(dialog.downloadPlayer, dialog.downloadPlayerInstaller)
+            dialog.updates.beginDownloadOf(dialog.chosenUrl)
         }
     }
 

@@ -170,18 +170,35 @@ Column {
                     model: header.backend ? header.backend.tabs : null
                     delegate: TabButton {
                         id: tabButton
+                        objectName: "tabButton" + index
                         required property var item
                         required property int index
                         width: 300
                         height: 32
                         text: ""
                         hoverEnabled: true
-                        onActiveFocusChanged: {
-                            if (activeFocus && item.highlightTabOnNextFocus) {
-                                item.highlightTabOnNextFocus = false
-                                fade.restart()
-                            }
+                        function flash() {
+                            if (!item.highlightTabOnNextFocus)
+                                return
+                            item.highlightTabOnNextFocus = false
+                            fade.restart()
                         }
+                        // The tab selected to bring a view forward flashes as its button gains
+                        // the focus, which nothing else hands it when the tab is selected.
+                        function takeFocusToFlash() {
+                            if (!item.highlightTabOnNextFocus || !checked)
+                                return
+                            if (activeFocus)
+                                flash()
+                            else
+                                forceActiveFocus()
+                        }
+                        onCheckedChanged: takeFocusToFlash()
+                        Connections {
+                            target: tabButton.item
+                            function onHighlightTabOnNextFocusChanged() { tabButton.takeFocusToFlash() }
+                        }
+                        onActiveFocusChanged: if (activeFocus) flash()
                         background: Rectangle {
                             id: tabBackground
                             color: tabStrip.placing && header.backend.moduleIsMoving && tabButton.hovered

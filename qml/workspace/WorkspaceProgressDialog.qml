@@ -40,7 +40,12 @@ Dialog {
     title: qsTr("Workspace Progress")
     width: 500
     height: hasLog ? 500 : 300
-    modal: true
+    // Modal while it shows, not while it fades out: the window is the user's again as soon as
+    // the dialog starts to go, and a click in that second reaches what it lands on.
+    property bool fadingOut: false
+    modal: !fadingOut
+    onAboutToShow: fadingOut = false
+    onAboutToHide: fadingOut = true
     closePolicy: Popup.NoAutoClose
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 1000 } }

@@ -164,6 +164,14 @@
 //                                         Add Isotherm ROI dialog, the table popup's tool tip
 //                                         and the colour bar under the Exponential filter lie
 //                                         whole inside their places (compact_*.png)
+//   velmora_app_harness playbar <folder> <recording>
+//                                         a copy of the calibrated sample: the playback range's
+//                                         handles and band dragged, playback inside the range,
+//                                         the current frame's handle let go past its end; the
+//                                         spot meter under a resting pointer as the window
+//                                         changes size; in a half-width frame at 1200 x 800 the
+//                                         bar's parts side by side in absolute time and a typed
+//                                         time shown; no QML warning (playbar_*.png)
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -621,7 +629,7 @@ int main(int argc, char** argv)
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
-        mode == "compact";
+        mode == "compact" || mode == "playbar";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails")
@@ -633,7 +641,8 @@ int main(int argc, char** argv)
     // The program keeps a recording's settings in the recording when its format can hold
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
-    if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact") && QFileInfo::exists(sample)) {
+    if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "playbar")
+        && QFileInfo::exists(sample)) {
         const QString copy = home.filePath(mode == "alignment" ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
@@ -686,7 +695,7 @@ int main(int argc, char** argv)
         arguments.push_back(resetOption.data());
     }
     // These modes fail on any QML warning up to the program's end; popups checks its start.
-    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder";
+    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder" || mode == "playbar";
     if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
@@ -760,6 +769,8 @@ int main(int argc, char** argv)
                 driveSaveNames(window, backend, tablesScript, homePath, folder);
             else if (mode == "compact")
                 driveCompact(window, backend, folder);
+            else if (mode == "playbar")
+                drivePlayBar(window, backend, folder);
             else if (mode == "thumbnails")
                 driveThumbnails(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")

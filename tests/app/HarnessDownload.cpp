@@ -1,6 +1,7 @@
 // Mode "download": the Software Update dialog over the loopback HTTPS server (https_server.py)
 // lists a newer version; its "Download QZR" button asks for a file in the download folder under
-// the address's file name, which is accepted, the Download Progress popup follows the transfer to its check mark, cmp finds the file equal
+// the address's file name, which is accepted while the list refreshes under the save dialog,
+// the Download Progress popup follows the transfer to its check mark, cmp finds the file equal
 // to the server's, and Close ends the download (download_*.png).
 #include "HarnessSupport.h"
 
@@ -16,6 +17,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QUrl>
 
 #include <memory>
@@ -113,8 +115,17 @@ void driveDownload(QQuickWindow* window, Backend* backend, const QString& server
     check(waitUntil([&] { return !updates->isRefreshingVersions(); }, 60000), "the list is read");
     settle(500);
     check(clickItem(window, shown(window, QStringLiteral("Download QZR 2024.10.2"))), "its installer can be downloaded");
+    check(waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000), "the save dialog shows");
+    // The list is asked for again while the save dialog is open, as the dialog does each time
+    // it shows, of a server that takes the connection and says nothing: accepted during that
+    // refresh, the download still takes the version chosen.
+    QTcpServer silent;
+    check(silent.listen(QHostAddress::LocalHost), "a silent server listens");
+    updates->setVersionListUrls(QUrl(QStringLiteral("https://127.0.0.1:%1/qzr/versions.xml").arg(silent.serverPort())), QUrl());
+    updates->beginUpdateVersionInfoListModel();
+    check(updates->isRefreshingVersions() && updates->selectedVersionInfoIndex() < 0, "the list refreshes under the save dialog");
     const QString target = acceptProposedName(window, downloads, QString::fromLatin1(kInstaller));
-    check(!target.isEmpty(), "the save dialog is accepted");
+    check(!target.isEmpty() && updates->isRefreshingVersions(), "the save dialog is accepted while the list refreshes");
 
     QQuickItem* title = shown(window, QStringLiteral("downloadProgressTitle"));
     check(title && title->property("text").toString() == QStringLiteral("Download Progress"), "the progress popup opens");

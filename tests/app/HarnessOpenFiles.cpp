@@ -116,6 +116,46 @@ void clickIn(QQuickWindow* window, QQuickItem* list, int entry, const QString& b
         QString("\"%1\" of entry %2 is clicked").arg(button).arg(entry));
 }
 
+// Watches the button of tab `tabIndex` from a click on: the background's colour animation
+// runs, from the accent blue to the header's colour in half a second, showing some other
+// colour than the header's (how many a busy machine draws is its own) before it ends there.
+struct STabFade {
+    QQuickWindow* window = nullptr;
+    QObject* animation = nullptr;
+    QQuickItem* background = nullptr;
+    bool ran = false;
+    QSet<QRgb> between;
+
+    STabFade(QQuickWindow* w, int tabIndex) : window(w)
+    {
+        QQuickItem* button = findNamed(window->contentItem(), QStringLiteral("tabButton%1").arg(tabIndex));
+        background = button ? button->property("background").value<QQuickItem*>() : nullptr;
+        const QList<QObject*> children = background ? background->findChildren<QObject*>() : QList<QObject*>();
+        for (QObject* child : children) {
+            if (child->inherits("QQuickColorAnimation"))
+                animation = child;
+        }
+    }
+    QColor colour() const { return background ? background->property("color").value<QColor>() : QColor(); }
+    QColor header() const { return window->property("tabAndFrameHeaderBackgroundColor").value<QColor>(); }
+    void sample()
+    {
+        ran = ran || (animation && animation->property("running").toBool());
+        if (colour() != header())
+            between.insert(colour().rgb());
+    }
+    void check(int tabIndex)
+    {
+        const QColor blue(window->property("vyraAccentBlue").value<QColor>());
+        harness::check(animation && ran && animation->property("from").value<QColor>() == blue
+                           && animation->property("to").value<QColor>() == header()
+                           && animation->property("duration").toInt() == 500 && !between.isEmpty()
+                           && waitUntil([&] { return colour() == header() && !animation->property("running").toBool(); }, 3000),
+            QString("tab %1's button fades from the accent blue to %2 in 500 ms (%3 colours between, now %4)")
+                .arg(tabIndex).arg(header().name()).arg(between.size()).arg(colour().name()));
+    }
+};
+
 // "Show Me" of `entry` shows `document`'s view: its tab selected, its frame highlighted
 // and showing it.
 void checkShowMe(QQuickWindow* window, Backend* backend, int entry, DocumentModel* document, int tabIndex)
@@ -123,14 +163,26 @@ void checkShowMe(QQuickWindow* window, Backend* backend, int entry, DocumentMode
     QQuickItem* list = shownOpenFiles(window, QStringLiteral("openFilesButton"), false, 2);
     if (!list)
         return;
+    const bool otherTab = backend->selectedTabIndex() != tabIndex;
+    STabFade fade(window, tabIndex);
     clickIn(window, list, entry, QStringLiteral("openFilesShowMe"));
-    check(waitUntil([&] { return backend->selectedTabIndex() == tabIndex; }, 5000),
+    check(waitUntil([&] {
+        fade.sample();
+        return backend->selectedTabIndex() == tabIndex;
+    }, 5000),
         QString("\"Show Me\" of entry %1 selects tab %2 (%3)").arg(entry).arg(tabIndex).arg(backend->selectedTabIndex()));
     Tab* tab = backend->tabAt(tabIndex);
     Frame* frame = tab ? tab->frameAt(tab->frameIndexToHighlight()) : nullptr;
     ImageryViewModule* view = imageryViewIn(frame);
     check(frame && frame->highlightFrame() && view && view->documentModel() == document,
         "its highlighted frame shows the recording's imagery view");
+    if (otherTab) {
+        waitUntil([&] {
+            fade.sample();
+            return false;
+        }, 700);
+        fade.check(tabIndex);
+    }
     settle(600);
 }
 

@@ -205,6 +205,27 @@ void refuses(const SBar& b, const char* labelName, const QString& text, const QS
     check(b.player->frameNumber() == frame, "the cancelled edit leaves the frame where it was");
 }
 
+// The label's editor, opened, holds its whole text in view, the year first; Escape closes it.
+void editorShowsWhole(const SBar& b, const char* labelName)
+{
+    QQuickItem* label = b.label(labelName);
+    QTest::mouseMove(b.window, sceneRect(label).center().toPoint());
+    settle(300);
+    check(clickItem(b.window, label), QString("the %1 is clicked").arg(labelName));
+    QQuickItem* field = nullptr;
+    check(waitUntil([&] { return (field = findNamed(label, "timeField")) && field->hasActiveFocus(); }, 3000),
+        QString("the %1 opens its editor").arg(labelName));
+    settle(200);
+    const QString text = field ? field->property("text").toString() : QString();
+    const double room = field ? field->width() - field->property("leftPadding").toDouble()
+            - field->property("rightPadding").toDouble() : 0;
+    const double needed = field ? field->property("contentWidth").toDouble() : 0;
+    check(field && text.size() == 24 && needed > 0 && needed <= room,
+        QString("the %1's editor shows \"%2\" whole (%3 pixels in %4)").arg(labelName, text).arg(needed).arg(room));
+    QTest::keyClick(b.window, Qt::Key_Escape);
+    check(waitUntil([&] { return !findNamed(b.label(labelName), "timeField"); }, 3000), "Escape closes the editor");
+}
+
 // The three labels against the player's texts and the times worked out from the file.
 void labelsShow(const SBar& b, bool relative, uint32_t frame, const QString& what)
 {
@@ -273,6 +294,7 @@ void driveYearEnd(SBar& b)
     labelsShow(b, false, 0, "absolute with the year at frame 0");
     check(shownText(b.label("frameTimeLabel")).startsWith(b.firstPrefix), "the first frame is in 2024");
     check(shownText(b.label("boundEndTimeLabel")).startsWith(b.lastPrefix), "the last frame is in 2025");
+    editorShowsWhole(b, "frameTimeLabel");
     const uint32_t last = static_cast<uint32_t>(b.ticks.size()) - 1;
     seeks(b, "frameTimeLabel", b.absolute(6, 3000), 6, frameOf(p));
     labelsShow(b, false, 6, "absolute with the year at frame 6");

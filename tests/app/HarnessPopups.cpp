@@ -44,10 +44,13 @@ QtMessageHandler nextHandler = nullptr;
 void collectQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     static const QRegularExpression qmlPlace(QStringLiteral("\\.(qml|js|mjs):\\d+"));
+    // Qt Quick's items say what QML asked of them in vain under their own names, with no
+    // place in a QML file ("QQuickItem::stackBefore: Cannot stack ...").
+    static const QRegularExpression quickItem(QStringLiteral("^QQuick\\w*::"));
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     const bool fromQml = category == "qml" || category == "js" || category.startsWith("qt.qml")
         || (context.file && qmlPlace.match(QString::fromLocal8Bit(context.file)).hasMatch())
-        || qmlPlace.match(text).hasMatch();
+        || qmlPlace.match(text).hasMatch() || quickItem.match(text).hasMatch();
     if (type != QtDebugMsg && type != QtInfoMsg && fromQml) {
         QMutexLocker lock(&warningsLock);
         warnings.append(text);

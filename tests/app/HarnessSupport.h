@@ -151,6 +151,10 @@ QString prepareYearEndPtw(const QString& makeSample, const QString& home);
 void drivePlayTime(QQuickWindow* window, Backend* backend, const QString& recording, bool yearEnd,
     const QString& folder, bool ptw = false);
 
+/// The scrub bar's range and current-frame handles dragged with the mouse, the bar at half
+/// width in absolute time, and the spot meter under a resting pointer as the window changes.
+void drivePlayBar(QQuickWindow* window, Backend* backend, const QString& folder);
+
 /// Gather Information saved and read back by `script`, Application Settings saved with one
 /// click, Escape on the plot menus and the main menu, Return in Add Filter.
 void driveMenus(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace harness {
 
@@ -162,16 +163,43 @@ void checkSelectorHoldsCurrentRois(QQuickWindow* window, Backend* backend, Docum
             .arg(listed.join(", ")));
 }
 
+// While the progress dialog fades out after the opening, a click on the main menu's button
+// opens the menu; Escape closes it again.
+void clickWhileProgressFades(QQuickWindow* window, QObject* progressDialog)
+{
+    // Opened first (its fade in is the other time it shows without being open), then going.
+    const bool fading = progressDialog
+        && waitUntil([&] { return progressDialog->property("opened").toBool(); }, 30000)
+        && waitUntil([&] {
+               return progressDialog->property("visible").toBool() && !progressDialog->property("opened").toBool();
+           }, 30000);
+    check(fading, "the progress dialog closes by itself and fades out");
+    QQuickItem* menuButton = findNamed(window->contentItem(), QStringLiteral("mainMenuButton"));
+    check(fading && clickItem(window, menuButton), "the main menu's button is clicked while it fades");
+    const bool stillFading = progressDialog && progressDialog->property("visible").toBool();
+    QQuickItem* entry = nullptr;
+    const bool menuOpened =
+        waitUntil([&] { return (entry = visibleItem(windowRoot(window), QStringLiteral("openWorkspaceEntry"))); }, 3000);
+    check(menuOpened && stillFading,
+        QString("the click during the fade opens the main menu (menu %1, fading at the click %2)").arg(menuOpened).arg(stillFading));
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitUntil([&] { return !visibleItem(windowRoot(window), QStringLiteral("openWorkspaceEntry")); }, 3000),
+        "Escape closes the menu");
+}
+
 // Opens the saved workspace through the menu and waits for its new recording, its ROIs and
-// modules, and for the progress dialog to have faded out (its modal overlay takes clicks
-// until then).
-DocumentModel* openSaved(QQuickWindow* window, Backend* backend, const QString& files, int roiCount)
+// modules, and for the progress dialog to have faded out; with `clickWhileFading`, clicks
+// the main menu's button while it fades.
+DocumentModel* openSaved(QQuickWindow* window, Backend* backend, const QString& files, int roiCount,
+    bool clickWhileFading)
 {
     ImageryViewModule* before = firstImageryView(backend);
     const QPointer<DocumentModel> previous(before ? before->documentModel() : nullptr);
     check(workspaceThroughMenu(window, QStringLiteral("openWorkspaceEntry"), false, QStringLiteral("order.qzrwsp"), files),
         "\"Open Workspace...\" opens order.qzrwsp");
     auto* progressDialog = window->findChild<QObject*>(QStringLiteral("workspaceProgressDialog"));
+    if (clickWhileFading)
+        clickWhileProgressFades(window, progressDialog);
     DocumentModel* document = nullptr;
     const bool done = waitUntil([&] {
         ImageryViewModule* view = firstImageryView(backend);
@@ -300,7 +328,7 @@ void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& 
               "selectedmoduleindex=\"1\" <name>Statistics 1</name> <name>Measurement Functions 1</name>")),
         "xmllint reads the frame as saved: " + savedFrames);
     for (int load = 1; load <= 3; ++load) {
-        document = openSaved(window, backend, files, roiCount);
+        document = openSaved(window, backend, files, roiCount, load == 1);
         checkFrameAsSaved(backend, QString("load %1").arg(load));
         checkSelectorHoldsCurrentRois(window, backend, document, load);
         checkNoQmlWarnings(QString("through workspace load %1").arg(load));

@@ -343,6 +343,37 @@ TEST_F(FilePlayerTest, EditedTimesThatParseMoveThereAndOthersAreDropped)
     EXPECT_EQ(player->frameTime(), recording->at(0).timeAt(15));
 }
 
+// A time typed exactly at a frame's time, as the labels' editors give it, reaches the texts
+// the labels show once the worker has moved there, in both forms.
+TEST_F(FilePlayerTest, ATypedFrameTimeShowsInTheTimeTexts)
+{
+    auto recording = OpenStopped("/fake/player/exact.rec", 20);
+    FilePlayerModel* p = player;
+    struct SCase {
+        const char* name;
+        std::function<void()> type;
+        uint32_t frame;
+        QString absolute;
+    } const cases[] = {
+        {"absolute", [p] { p->setFrameAbsTimeEditString(QStringLiteral("001:00:00:00.120000")); }, 12,
+            QStringLiteral("001:00:00:00.120000")},
+        {"relative", [p] { p->setFrameRelTimeEditString(QStringLiteral("000:00:00:00.070000")); }, 7,
+            QStringLiteral("001:00:00:00.070000")},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->jumpTo(3);
+        ASSERT_TRUE(Settle(*document));
+        QSignalSpy times(player, &FilePlayerModel::frameTimeChanged);
+        c.type();
+        ASSERT_TRUE(Settle(*document));
+        EXPECT_EQ(player->frameNumber(), c.frame);
+        EXPECT_EQ(times.count(), 1);
+        EXPECT_EQ(player->frameAbsTimeDisplayString(), c.absolute);
+        EXPECT_EQ(player->frameTime(), recording->at(0).timeAt(c.frame));
+    }
+}
+
 TEST_F(FilePlayerTest, OpenKeepsPlainPathsAndSchemesAndNamesTheDocumentAfterThePath)
 {
     const QString fitsUrl = QUrl::fromLocalFile(kFits).toString();
