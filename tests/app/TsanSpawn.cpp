@@ -1,10 +1,11 @@
 // Built into the application tests only with ThreadSanitizer (ZVK_TSAN): QProcess starts its
 // child with clone(CLONE_VM | CLONE_VFORK), and the sanitizer's clone handling then runs its
-// after-fork bookkeeping for the child on the parent's own memory. The thread that started
-// the program comes back with the sanitizer's view of it damaged: its later locks are no
-// longer seen, so every hand-over it makes through a mutex reads as a race for the rest of
-// the program. As the sanitizer already does for vfork, the child gets a memory of its own;
-// it still runs only until it execs, and the parent still waits for that.
+// after-fork bookkeeping for the child on the parent's own memory. The parent comes back with
+// the sanitizer's view of it damaged: the thread that started the child no longer has its
+// locks seen, so every hand-over it makes through a mutex reads as a race for the rest of the
+// program, and in a program of several threads the next thread started stops the program as
+// a fork's child would be stopped. As the sanitizer already does for vfork, the child gets a
+// memory of its own; it still runs only until it execs, and the parent still waits for that.
 
 #include <dlfcn.h>
 #include <sched.h>
