@@ -32,12 +32,11 @@ export TSAN_OPTIONS="suppressions=$root/tests/tsan.supp:halt_on_error=1:second_d
 # document's worker, since it checks the order of accesses, not whether they overlapped.
 core=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
 
-# QProcess starts its child with clone(CLONE_VM|CLONE_VFORK), which the sanitizer does not
-# see: the child runs on the parent's sanitizer state until it execs, and afterwards the
-# sanitizer misses the locks of the thread that started it. The tests that start a program
-# that way stay out: the recordings cut short (make-sample) and the temporal axis's tables
-# and CSV files (python), which check the interface thread's numbers and files.
-filter="${1:-*}-WorkerTest.EveryWrittenFormatCutShort*:TemporalAxisTest.*:TemporalPlotCsvTest.*"
+# QProcess starts its child with clone(CLONE_VM|CLONE_VFORK), whose handling by the sanitizer
+# damages its view of the thread that started it; the test programs give such a child a
+# memory of its own in this build (tests/app/TsanSpawn.cpp), so the tests that start
+# make-sample or python run with the others.
+filter="${1:-*}"
 
 status=0
 for program in "${programs[@]}"; do

@@ -21,24 +21,31 @@
 #include <sanitizer/tsan_interface.h>
 #endif
 
+/// Marks for ThreadSanitizer that what this thread wrote up to here is handed over to the
+/// thread that calls `markTakenOver` with the same `token` once Qt has passed it on: Qt's
+/// own hand-overs (a posted event, a future's end) go through locks inside its library,
+/// which the checker cannot see in a Qt built without it. Nothing in other builds.
+inline void markHandedOver([[maybe_unused]] const void* token)
+{
+#ifdef VELMORA_TSAN
+    __tsan_release(const_cast<void*>(token));
+#endif
+}
+
+/// The taking side of `markHandedOver`.
+inline void markTakenOver([[maybe_unused]] const void* token)
+{
+#ifdef VELMORA_TSAN
+    __tsan_acquire(const_cast<void*>(token));
+#endif
+}
+
 namespace invoke_detail {
 
-// Qt hands a posted event to the receiver's thread through its own lock, which
-// ThreadSanitizer cannot see in a Qt built without it: every capture of the work would look
-// raced. The event marks the hand-over itself, released once filled, acquired on arrival.
-inline void markPosted([[maybe_unused]] QEvent* event)
-{
-#ifdef VELMORA_TSAN
-    __tsan_release(event);
-#endif
-}
+// An event marks its own hand-over: released once filled, acquired on arrival.
+inline void markPosted(QEvent* event) { markHandedOver(event); }
 
-inline void markArrived([[maybe_unused]] QEvent* event)
-{
-#ifdef VELMORA_TSAN
-    __tsan_acquire(event);
-#endif
-}
+inline void markArrived(QEvent* event) { markTakenOver(event); }
 
 // Posts a filled event, marked for ThreadSanitizer.
 inline void post(QObject* receiver, QEvent* event)

@@ -3,6 +3,7 @@
 #include "BadPixelRecords.h"
 #include "document/DocumentModel.h"
 #include "imageview/RoiImageView.h"
+#include "toolkit/InvokeEvent.h"
 
 #include <QtQml/qqml.h>
 
@@ -84,9 +85,11 @@ void UserBadPixelPickerModel::setEnabled(bool enabled)
     auto future = m_document->EditRecords(
         [presets = m_presets, undo = m_undo, listed](zvk::reduce::CReduceObjectArray& records) {
             *listed = usercal::BeginBadPixelEdit(records, presets, *undo);
+            markHandedOver(listed.get());
         },
         true);
     future.then(this, [this, listed] {
+        markTakenOver(listed.get());
         if (m_state != EState::Starting)
             return;
         QList<RoiImageView::BadPixelInfo> pixels;

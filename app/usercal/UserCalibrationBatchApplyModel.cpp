@@ -19,20 +19,6 @@ namespace {
 // over); the real ordering comes from the pool and the future.
 char g_handOver;
 
-void markHandedOver()
-{
-#ifdef VELMORA_TSAN
-    __tsan_release(&g_handOver);
-#endif
-}
-
-void markTakenOver()
-{
-#ifdef VELMORA_TSAN
-    __tsan_acquire(&g_handOver);
-#endif
-}
-
 }  // namespace
 
 UserCalibrationBatchApplyEntry::UserCalibrationBatchApplyEntry(const QString& file, QObject* parent)
@@ -72,7 +58,7 @@ void UserCalibrationBatchApplyModel::cancelAndWait()
         return;
     m_cancel = true;
     m_watcher.future().waitForFinished();
-    markTakenOver();
+    markTakenOver(&g_handOver);
 }
 
 UserCalibrationBatchApplyEntry* UserCalibrationBatchApplyModel::add(const QString& file)
@@ -135,16 +121,16 @@ void UserCalibrationBatchApplyModel::start()
     m_watcher.setFuture(promise->future());
     promise->start();
     std::function<void()> task = [this, files, promise] {
-        markTakenOver();
+        markTakenOver(&g_handOver);
         try {
             runTask(files);
         } catch (...) {
             promise->setException(std::current_exception());
         }
-        markHandedOver();
+        markHandedOver(&g_handOver);
         promise->finish();
     };
-    markHandedOver();
+    markHandedOver(&g_handOver);
     QThreadPool::globalInstance()->start(std::move(task));
 }
 
@@ -197,7 +183,7 @@ bool UserCalibrationBatchApplyModel::event(QEvent* event)
 
 void UserCalibrationBatchApplyModel::finishedWatcher()
 {
-    markTakenOver();
+    markTakenOver(&g_handOver);
     if (!m_applying)
         return;
     m_applying = false;

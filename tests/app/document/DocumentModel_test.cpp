@@ -52,9 +52,14 @@ TEST_F(DocumentModelTest, AChoiceNotToSaveReachesTheWorkerPastItsEchoOfAnEarlier
 {
     DocumentModel document;
     DocumentModelWorker* worker = document.worker();
-    QSignalSpy echoes(worker, &DocumentModelWorker::autoSaveWorkspaceChanged);
+    // The echoes are taken on this thread, queued as the document takes them: a spy would
+    // record them on the worker's thread while this one reads the list.
+    QObject receiver;
+    QList<bool> echoes;
+    QObject::connect(worker, &DocumentModelWorker::autoSaveWorkspaceChanged, &receiver,
+        [&echoes](bool autoSave) { echoes.append(autoSave); });
     document.setAutoSaveWorkspace(true);
-    ASSERT_TRUE(WaitUntil([&] { return !echoes.isEmpty() && echoes.last().at(0).toBool(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !echoes.isEmpty() && echoes.last(); }));
     // The worker's echo of an earlier "don't save" arriving only now puts this side back to
     // false while the worker holds true.
     emit worker->autoSaveWorkspaceChanged(false);
@@ -62,7 +67,7 @@ TEST_F(DocumentModelTest, AChoiceNotToSaveReachesTheWorkerPastItsEchoOfAnEarlier
     echoes.clear();
     document.setAutoSaveWorkspace(false);
     ASSERT_TRUE(WaitUntil([&] { return !echoes.isEmpty(); })) << "the choice reaches the worker";
-    EXPECT_FALSE(echoes.last().at(0).toBool());
+    EXPECT_FALSE(echoes.last());
 }
 
 TEST_F(DocumentModelTest, AnOpenedRecordingPlaysOnItsOwnThread)

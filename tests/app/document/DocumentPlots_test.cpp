@@ -9,6 +9,10 @@
 
 #include <QSignalSpy>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace zvk::test {
@@ -130,10 +134,44 @@ TEST_F(WorkerPlotsTest, ARemovedRecordIsNoLongerRefreshedAndTheStatisticChangeSt
 
 // ---- Routing on the document -------------------------------------------------------------------
 
+// Holds a document's worker in one request until the gate goes (before the document, which
+// waits for its worker): records handed to the worker after the gate keep what this thread
+// gave them until then, and this thread may read them.
+class WorkerGate {
+public:
+    explicit WorkerGate(DocumentModelWorker* worker)
+    {
+        worker->run([state = m_state] {
+            std::unique_lock lock(state->mutex);
+            state->changed.wait(lock, [&] { return state->open; });
+        });
+    }
+    ~WorkerGate()
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->open = true;
+        }
+        m_state->changed.notify_all();
+    }
+    WorkerGate(const WorkerGate&) = delete;
+    WorkerGate& operator=(const WorkerGate&) = delete;
+
+private:
+    struct SState {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+    };
+    std::shared_ptr<SState> m_state = std::make_shared<SState>();
+};
+
 TEST(DocumentPlotsTest, NewRecordsStartAsDocumentedAndResultsGoToTheirOwners)
 {
     OstrixModel registry;
     DocumentModel document(&registry, &registry);
+    // The worker computes a histogram or a line profile as soon as it takes the record.
+    WorkerGate gate(document.worker());
     const auto roi = std::make_shared<zvk::reduce::SRoi>();
 
     const LineProfileDataPtr profile = document.CreateLineProfileData(roi);

@@ -1,6 +1,7 @@
 # Test programs of this folder (paths relative to tests/app). The label "document" marks the
 # programs whose tests wait on documents' worker threads, which scripts/load-check.sh runs.
 velmora_add_app_test(velmora_app_document_tests
+  ChildProcess_test.cpp
   document/DocumentFusion_test.cpp
   document/DocumentHistograms_test.cpp
   document/DocumentLineProfiles_test.cpp
