@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs as Dialogs
+import com.vyra.zvkui 1.0
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The file dialogs of the main window: open a file, a folder of images, a workspace, and
@@ -12,9 +13,14 @@ Item {
     readonly property alias workspaceOpen: workspaceOpenDialog
     readonly property alias workspaceSave: workspaceSaveDialog
 
-    // Opens one of the dialogs below, or tells the user why it cannot be shown. True when
-    // it opened.
+    // Opens one of the dialogs below in the window's last folder, or tells the user why it
+    // cannot be shown. True when it opened.
     function show(dialog) {
+        // Set only when it differs: a save dialog told its own folder again drops the name it
+        // holds from the last save.
+        if (window && DialogPaths.localPath(dialog.currentFolder.toString())
+                      !== DialogPaths.localPath(window.lastDirectoryOpened.toString()))
+            dialog.currentFolder = window.lastDirectoryOpened
         return QuickDialogs.show(dialog, dialog === folderOpenDialog ? "FolderDialog" : "FileDialog", window)
     }
 
