@@ -30,7 +30,7 @@ Item {
         nameFilters: [qsTr("Supported Files") + " (*.sfmov *.sfimg *.abmov *.abimg *.seq *.csq *.ptw *.img *.png *.bmp *.jpg *.jpeg *.tif *.tiff *.fts *.ats *.fcf *.qzr)",
                       qsTr("All Files") + " (*)"]
         onAccepted: {
-            window.lastDirectoryOpened = currentFolder
+            window.lastDirectoryOpened = DialogPaths.folderUrl(selectedFile.toString())
             window.openFile(selectedFile.toString())
         }
     }
@@ -47,7 +47,7 @@ Item {
         title: qsTr("Open Workspace")
         nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
         onAccepted: {
-            window.lastDirectoryOpened = currentFolder
+            window.lastDirectoryOpened = DialogPaths.folderUrl(selectedFile.toString())
             window.switchToWorkspace(selectedFile.toString())
         }
     }
@@ -58,10 +58,12 @@ Item {
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
         onAccepted: {
-            window.lastDirectoryOpened = currentFolder
+            // The folder of the file chosen, which a typed path may put outside the one shown.
+            var file = QuickDialogs.savedFile(workspaceSaveDialog).toString()
+            window.lastDirectoryOpened = DialogPaths.folderUrl(file)
             // A failed save (the user is told) keeps the workspace as it was, and what was to
             // follow waits.
-            var saved = window.saveWorkspaceTo(QuickDialogs.savedFile(workspaceSaveDialog).toString())
+            var saved = window.saveWorkspaceTo(file)
             if (saved && then)
                 then()
             then = null

@@ -3,8 +3,9 @@
 // no documents folder. Extract File writes into the documents folder it proposes, which
 // does not exist yet, and the quick collection, which shows that folder, lists a package
 // written into it afterwards. The first Open File, Open Workspace and Save Workspace As
-// dialogs then open in the documents folder, and every save dialog takes a whole path typed
-// into its name field (checkTypedSavePaths).
+// dialogs then open in the documents folder, every save dialog takes a whole path typed
+// into its name field (checkTypedSavePaths), and the next Open File starts in the folder the
+// last typed path saved into.
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
@@ -103,8 +104,9 @@ void quickCollectionFollows(QQuickWindow* window, Backend* backend, const QStrin
         "the footer counts one file: " + (status ? status->property("text").toString() : QString()));
 }
 
-// The main menu's entry `entry` opens its file dialog in `documents`; Cancel closes it.
-void firstDialogIn(QQuickWindow* window, const QString& entry, const QString& documents)
+// The main menu's entry `entry` opens its file dialog in `expected` (`what` names it);
+// Cancel closes it.
+void dialogOpensIn(QQuickWindow* window, const QString& entry, const QString& expected, const QString& what)
 {
     clickNamed(window, QStringLiteral("mainMenuButton"));
     clickNamed(window, entry);
@@ -116,7 +118,7 @@ void firstDialogIn(QQuickWindow* window, const QString& entry, const QString& do
     if (!dialog)
         return;
     const QString shown = QDir::cleanPath(dialog->property("currentFolder").toUrl().toLocalFile());
-    check(shown == documents, entry + ": the first dialog opens in the documents folder: " + shown);
+    check(shown == expected, entry + ": the dialog opens in " + what + ": " + shown);
     auto* footer = dialog->property("footer").value<QQuickItem*>();
     check(clickItem(window, visibleItem(footer, QStringLiteral("Cancel"))), entry + ": Cancel is clicked");
     check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), entry + ": the dialog closes");
@@ -144,10 +146,13 @@ void drivePaths(QQuickWindow* window, Backend* backend, const QString& recording
     quickCollectionFollows(window, backend, documents, recording);
     for (const QString& entry : {QStringLiteral("Open File..."), QStringLiteral("openWorkspaceEntry"),
              QStringLiteral("saveWorkspaceAsEntry")})
-        firstDialogIn(window, entry, documents);
+        dialogOpensIn(window, entry, documents, QStringLiteral("the documents folder, at first"));
     window->grabWindow().save(folder + QStringLiteral("/paths_first_dialogs.png"));
 
     checkTypedSavePaths(window, backend, document, script, home, folder);
+    // The last row saved the workspace through a path typed from "~".
+    dialogOpensIn(window, QStringLiteral("Open File..."), QDir::cleanPath(home + QStringLiteral("/typed tilde")),
+        QStringLiteral("the folder a typed path saved into last"));
     QCoreApplication::quit();
 }
 
