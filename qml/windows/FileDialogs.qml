@@ -17,9 +17,9 @@ Item {
     // cannot be shown. True when it opened.
     function show(dialog) {
         // Set only when it differs: a save dialog told its own folder again drops the name it
-        // holds from the last save.
-        if (window && DialogPaths.localPath(dialog.currentFolder.toString())
-                      !== DialogPaths.localPath(window.lastDirectoryOpened.toString()))
+        // holds from the last save. A window with no folder yet leaves the dialog's own.
+        var last = window ? DialogPaths.localPath(window.lastDirectoryOpened.toString()) : ""
+        if (last.length > 0 && DialogPaths.localPath(dialog.currentFolder.toString()) !== last)
             dialog.currentFolder = window.lastDirectoryOpened
         return QuickDialogs.show(dialog, dialog === folderOpenDialog ? "FolderDialog" : "FileDialog", window)
     }
