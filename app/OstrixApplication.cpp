@@ -145,8 +145,10 @@ QString OstrixApplication::fileToOpenFromArgument(const QString& argument)
 {
     if (argument.startsWith(QLatin1String("wtrx://")) || argument.startsWith(QLatin1String("mat://")))
         return argument;
+    // A relative name is the user's, typed in a shell: it names a file of the working folder,
+    // which the URL has to carry, as a relative file URL names nothing the program can open.
     if (!argument.isEmpty() && QFileInfo::exists(argument))
-        return QUrl::fromLocalFile(argument).toString();
+        return QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()).toString();
     return {};
 }
 

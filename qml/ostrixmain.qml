@@ -1,3 +1,4 @@
+import QtCore
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
@@ -51,8 +52,9 @@ ApplicationWindow {
     property int submenuFontPixelSize: 14
     property var ostrixModel: backend.ostrixModel
     property string defaultWorkspaceUrl: backend.ostrixModel.configDir + "/default.qzrwsp"
-    // Empty until a dialog was accepted: the dialogs then start in their own default folder.
-    property url lastDirectoryOpened: ""
+    // Where every file dialog starts: the documents folder until a dialog is accepted (its
+    // nearest existing folder above while a fresh home has none, see QuickDialogs.open).
+    property url lastDirectoryOpened: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
     property bool cleanUpAppDoneAndSafeToClose: false
     property bool dragIsOver: false
     property int dragUrlCount: 0
@@ -368,13 +370,9 @@ ApplicationWindow {
 
     // Files.
     function openFileDialog() {
-        if (lastDirectoryOpened.toString().length > 0)
-            fileDialogs.fileOpen.currentFolder = lastDirectoryOpened
         fileDialogs.show(fileDialogs.fileOpen)
     }
     function openFolderDialog() {
-        if (lastDirectoryOpened.toString().length > 0)
-            fileDialogs.folderOpen.currentFolder = lastDirectoryOpened
         fileDialogs.show(fileDialogs.folderOpen)
     }
     // Entries compare by local path, so that a URL and a path, or two spellings of one URL,

@@ -574,6 +574,10 @@ private:
     /// Worker thread: keeps the extension an extraction would write for the GUI thread's
     /// overwrite question; empty while nothing is open.
     void CacheExtractExtension();
+    /// Makes the folder an export or extraction writes into when it is missing, as a user who
+    /// typed or kept a folder expects; the reason for the user (logged) when it cannot be made
+    /// or written into, empty when files can go there or `folder` is empty.
+    static QString PrepareOutputFolder(const std::string& folder);
     bool ExportRoiBitmasks(const std::string& path);
     std::string ExportCsvHeader();
     void ExportRoiCsvNow(QString path, bool header);

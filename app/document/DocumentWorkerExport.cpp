@@ -238,9 +238,8 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
         draw.rect.moveTopLeft(QPointF(0, pictureTop));
     }
 
-    const std::string folder = zvk::topath(settings.outputDir);
-    if (!folder.empty() && !zvk::fileSystem()->IsDirectory(folder))
-        zvk::fileSystem()->MakeDir(folder, true);
+    // A folder that cannot be made or written into is the likeliest reason a write fails.
+    const QString folderProblem = PrepareOutputFolder(zvk::topath(settings.outputDir));
 
     const M::EEXPORT_MODE mode = settings.exportMode;
     const M::EEXPORT_FORMAT format = settings.exportFormat;
@@ -324,6 +323,8 @@ void DocumentModelWorker::ExportRun(ExportSettings& settings, uint64_t request)
             message = tr("Export failed.\r\n%1").arg(target);
         if (!success && !detail.isEmpty())
             message += QStringLiteral("\r\n") + detail;
+        else if (!success && !ExportStopped(request) && !folderProblem.isEmpty())
+            message += QStringLiteral("\r\n") + folderProblem;
     }
 
     scratch.Reset();

@@ -14,6 +14,10 @@
 
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
 
 // A URL names a local file; anything else is taken as a path already.
@@ -40,6 +44,23 @@ void DocumentModelWorker::CacheExtractExtension()
     const std::lock_guard lock(m_extractMutex);
     m_extractOpen = open;
     m_extractExtension = std::move(extension);
+}
+
+QString DocumentModelWorker::PrepareOutputFolder(const std::string& folder)
+{
+    if (folder.empty())
+        return QString();
+    if (!zvk::fileSystem()->IsDirectory(folder) && !zvk::fileSystem()->MakeDir(folder, true)) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        zvk::logger().WriteLine("The folder " + folder + " cannot be created: " + why.toStdString());
+        return tr("The folder %1 cannot be created: %2.").arg(zvk::toqstr(folder), why);
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        zvk::logger().WriteLine("The folder " + folder + " cannot be written into: " + why.toStdString());
+        return tr("The folder %1 cannot be written into: %2.").arg(zvk::toqstr(folder), why);
+    }
+    return QString();
 }
 
 bool DocumentModelWorker::ExtractOverwriteCheck(const QString& fileUrl) const
@@ -89,6 +110,8 @@ void DocumentModelWorker::ExtractRun(const QString& fileUrl, int preset, int ran
     } else if (ExportStopped(request)) {
         // Stopped before it began: no empty recording is left behind.
         message = tr("Extraction aborted.\r\n%1").arg(target);
+    } else if (const QString why = PrepareOutputFolder(zvk::path::GetDirectory(base)); !why.isEmpty()) {
+        message = tr("Extraction failed.\r\n%1").arg(target) + QStringLiteral("\r\n") + why;
     } else {
         zvk::file::IImagerFile::SExtractOptions options;
         // The active selection of a superframing recording (-2) is every preset.
@@ -108,9 +131,15 @@ void DocumentModelWorker::ExtractRun(const QString& fileUrl, int preset, int ran
         // A stop keeps the frames copied so far as a complete, shorter recording.
         if (copied && ExportStopped(request)) {
             message = tr("Extraction aborted.\r\n%1").arg(target);
-        } else if (copied) {
+        } else if (copied && zvk::fileSystem()->FileExists(base + extension)) {
             success = true;
             message = tr("Extraction is complete.\r\n%1").arg(target);
+        } else if (copied) {
+            // The registry has answered success for a copy it never put in place; the user
+            // must not be told it is there.
+            zvk::logger().WriteLine("Extract: the copy reported done, but " + base + extension + " is not there");
+            message = tr("Extraction failed.\r\n%1").arg(target) + QStringLiteral("\r\n")
+                + tr("The file was not written; the log says more.");
         } else {
             zvk::logger().WriteLine("Extract: " + base + extension + " could not be written");
             message = tr("Extraction failed.\r\n%1").arg(target);

@@ -3,6 +3,8 @@
 #include "toolkit/DialogPaths.h"
 
 #include <QColor>
+#include <QDir>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -131,11 +133,64 @@ void DialogWindows::clearBreadcrumbGround(QObject* dialog) const
     }
 }
 
+void DialogWindows::takeShownFolder(QObject* dialog) const
+{
+    for (QObject* child : implementations(dialog, true)) {
+        if (child->inherits("QQuickFolderDialogImpl")
+            && !child->findChild<ShownFolderSelection*>(QString(), Qt::FindDirectChildrenOnly))
+            new ShownFolderSelection(child);
+    }
+}
+
+ShownFolderSelection::ShownFolderSelection(QObject* implementation)
+    : QObject(implementation), m_implementation(implementation)
+{
+    connect(implementation, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(changed()));
+    connect(implementation, SIGNAL(selectedFolderChanged(QUrl)), this, SLOT(changed()));
+    changed();
+}
+
+void ShownFolderSelection::changed()
+{
+    // After the key press or click that changed the folder is done: Qt enables Open only
+    // once a typed location's field has closed again.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_implementation || !m_implementation->property("selectedFolder").toUrl().isEmpty())
+            return;
+        const QUrl shown = m_implementation->property("currentFolder").toUrl();
+        if (shown.isLocalFile())
+            m_implementation->setProperty("selectedFolder", shown);
+    });
+}
+
 TypedFileName::TypedFileName(QObject* field, QObject* implementation)
     : QObject(field), m_field(field), m_implementation(implementation)
 {
+    // The field's binding to the selected file's last name goes, keeping the name it shows;
+    // Qt's own handling of the end of an edit goes too (nothing else of Qt's dialog or of
+    // its QML listens to it).
+    QQmlProperty::write(field, QStringLiteral("text"), field->property("text"));
+    QObject::disconnect(field, SIGNAL(editingFinished()), nullptr, nullptr);
     connect(field, SIGNAL(textEdited()), this, SLOT(edited()));
+    connect(field, SIGNAL(editingFinished()), this, SLOT(edited()));
     connect(field, SIGNAL(accepted()), this, SLOT(entered()));
+    connect(implementation, SIGNAL(selectedFileChanged(QUrl)), this, SLOT(selectedElsewhere()));
+}
+
+QUrl TypedFileName::typedFileUrl(const QString& name, const QString& folder)
+{
+    if (name == QLatin1String("~") || name.startsWith(QLatin1String("~/")))
+        return dialogpaths::fileUrl(QDir::homePath() + name.mid(1));
+    return dialogpaths::fileUrl(name, folder);
+}
+
+void TypedFileName::selectedElsewhere()
+{
+    if (m_selecting || !m_implementation)
+        return;
+    const QString name = m_implementation->property("selectedFile").toUrl().fileName();
+    if (m_field->property("text").toString() != name)
+        QQmlProperty::write(m_field, QStringLiteral("text"), name);
 }
 
 void TypedFileName::entered()
@@ -169,7 +224,9 @@ void TypedFileName::edited()
     const QString name = m_field->property("text").toString();
     const QString folder = m_implementation->property("currentFolder").toUrl().toString();
     // An empty or unusable name selects nothing, and the accept button stays disabled.
-    m_implementation->setProperty("selectedFile", dialogpaths::fileUrl(name, folder));
+    m_selecting = true;
+    m_implementation->setProperty("selectedFile", typedFileUrl(name, folder));
+    m_selecting = false;
 }
 
 EscapedFolderList::EscapedFolderList(QObject* model, QObject* implementation)

@@ -80,10 +80,20 @@ public:
     /// which is light; from here that ground is left clear, so that the crumbs stand on the
     /// dialog's header, drawn in the palette as they are.
     Q_INVOKABLE void clearBreadcrumbGround(QObject* dialog) const;
+    /// Once a folder dialog is shown: Qt 6.4's own dialog selects the first folder listed in
+    /// the folder it shows and nothing in a folder without folders, whose Open then stays
+    /// disabled, so that a typed empty folder could not be taken. From here, whenever
+    /// nothing is selected, the folder shown is, and Open takes it.
+    Q_INVOKABLE void takeShownFolder(QObject* dialog) const;
 };
 
 /// Made by `DialogWindows::takeTypedNames` as a child of the name field of one shown Qt
-/// Quick file dialog (`implementation`); selects the typed name in it at every edit.
+/// Quick file dialog (`implementation`); selects the typed name in it at every edit and
+/// when the editing ends. Qt 6.4 binds the field to the last name of the selected file and,
+/// when the editing ends, selects that text inside the folder shown, which cut a typed path
+/// down to its last name in the folder shown: here the field keeps what was typed, a path
+/// with folders (absolute, from "~", or below the folder shown) selects the file it names,
+/// and the field shows the name of a file picked otherwise (in the list, or when opened).
 class TypedFileName : public QObject {
     Q_OBJECT
 public:
@@ -91,15 +101,34 @@ public:
 
     /// The text of the dialog's accept button, which Enter presses.
     void setAcceptLabel(const QString& label) { m_acceptLabel = label; }
+    /// The file a typed `name` selects in the dialog showing `folder`: `dialogpaths::fileUrl`
+    /// of it, with a leading "~" standing for the home folder.
+    static QUrl typedFileUrl(const QString& name, const QString& folder);
 
 private slots:
     void edited();
     void entered();
+    void selectedElsewhere();
 
 private:
     QObject* m_field;
     QPointer<QObject> m_implementation;
     QString m_acceptLabel;
+    bool m_selecting = false;
+};
+
+/// Made by `DialogWindows::takeShownFolder` as a child of one shown Qt Quick folder dialog
+/// (`implementation`); selects the folder shown whenever nothing is selected.
+class ShownFolderSelection : public QObject {
+    Q_OBJECT
+public:
+    explicit ShownFolderSelection(QObject* implementation);
+
+private slots:
+    void changed();
+
+private:
+    QPointer<QObject> m_implementation;
 };
 
 /// Made by `DialogWindows::listFoldersAsNamed` as a child of one Qt Quick dialog's folder

@@ -1,5 +1,6 @@
 #include "toolkit/WidgetFileDialog.h"
 
+#include "toolkit/DialogPaths.h"
 #include "toolkit/StoreAndNotify.h"
 
 #include <QApplication>
@@ -263,8 +264,12 @@ void WidgetFileDialog::create()
     d->dialog->setOption(QFileDialog::ShowDirsOnly, d->showDirsOnly);
     d->dialog->setFileMode(d->fileMode);
     d->dialog->setAcceptMode(d->acceptMode);
-    if (!d->folder.isEmpty())
-        d->dialog->setDirectoryUrl(d->folder);
+    // A folder since removed, or one a fresh home does not hold yet, shows the nearest
+    // folder above it that exists, as the Qt Quick dialogs do.
+    if (!d->folder.isEmpty()) {
+        const QUrl existing = d->folder.isLocalFile() ? dialogpaths::existingFolderUrl(d->folder.toString()) : QUrl();
+        d->dialog->setDirectoryUrl(existing.isEmpty() ? d->folder : existing);
+    }
     if (!d->initiallySelectedFiles.isEmpty())
         d->dialog->selectFile(d->initiallySelectedFiles.first().fileName(QUrl::FullyDecoded));
 

@@ -84,12 +84,9 @@ void QuickCollectionModel::setUserDefinedDirectory(const QString& url)
 {
     if (url == m_userDefinedDirectory)
         return;
-    if (!m_userDefinedDirectory.isEmpty())
-        m_userWatcher.removePath(dialogpaths::localPath(m_userDefinedDirectory));
     m_userDefinedDirectory = url;
     const QString local = dialogpaths::localPath(url);
-    if (!url.isEmpty() && !local.isEmpty())
-        m_userWatcher.addPath(local);
+    watchUserDirectory();
     QSettings().setValue(directoryKey, url);
     emit userDefinedDirectoryChanged();
     updateItemsFromDirectory(local, m_userDefinedDirectoryItems);
@@ -148,8 +145,23 @@ void QuickCollectionModel::updateItemsFromDirectory(const QString& directory, St
     }
 }
 
+void QuickCollectionModel::watchUserDirectory()
+{
+    const QString local = dialogpaths::localPath(m_userDefinedDirectory);
+    const QString watched = local.isEmpty() ? QString() : dialogpaths::localPath(dialogpaths::existingFolderUrl(local));
+    const QStringList before = m_userWatcher.directories();
+    if (before == QStringList{watched})
+        return;
+    if (!before.isEmpty())
+        m_userWatcher.removePaths(before);
+    if (!watched.isEmpty())
+        m_userWatcher.addPath(watched);
+}
+
 void QuickCollectionModel::userDefinedDirectoryChangedWatcher(const QString&)
 {
+    // The folder may have been made below the folder watched in its place, or removed.
+    watchUserDirectory();
     if (userDirectoryMuted())
         return;
     updateItemsFromDirectory(dialogpaths::localPath(m_userDefinedDirectory), m_userDefinedDirectoryItems);

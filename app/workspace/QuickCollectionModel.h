@@ -89,6 +89,9 @@ signals:
 
 private:
     bool userDirectoryMuted() const { return m_muted.contains(m_userDefinedDirectory); }
+    /// Watches the user's folder, or while it does not exist the nearest folder above it
+    /// that does, so that the folder's list follows it once it is made.
+    void watchUserDirectory();
     void storeRecentItems() const;
 
     StringListModel m_recentItems;

@@ -60,6 +60,15 @@ function open(dialog, kind) {
     // A dialog takes its window once, when it completes; one declared in a view that was not
     // yet in a window gets it here.
     Toolkit.DialogWindows.attach(dialog)
+    // A start folder since removed, or one a fresh home does not hold yet (the documents
+    // folder), would show an empty list that nothing can be saved into: the nearest folder
+    // above it that exists is shown instead.
+    var shown = kind !== "ColorDialog" ? Toolkit.DialogPaths.localPath(dialog.currentFolder.toString()) : ""
+    if (shown.length > 0) {
+        var start = Toolkit.DialogPaths.existingFolderUrl(shown)
+        if (Toolkit.DialogPaths.localPath(start.toString()) !== shown)
+            dialog.currentFolder = start
+    }
     // One dialog may be opened to save and later to open (the button then reads Open again).
     var saving = kind === "FileDialog" && dialog.fileMode === Dialogs.FileDialog.SaveFile
     if (kind === "FileDialog")
@@ -71,6 +80,8 @@ function open(dialog, kind) {
         Toolkit.DialogWindows.listFoldersAsNamed(dialog)
         Toolkit.DialogWindows.clearBreadcrumbGround(dialog)
     }
+    if (kind === "FolderDialog" && dialog.visible)
+        Toolkit.DialogWindows.takeShownFolder(dialog)
     // Qt shows nothing, and says nothing, when it found no window to show the dialog in.
     if (!dialog.visible) {
         console.warn("The " + kind + " \"" + dialog.title + "\" was not shown: it has no window")

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs as Dialogs
+import com.vyra.zvkui 1.0
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The file dialogs of the main window: open a file, a folder of images, a workspace, and
@@ -12,9 +13,14 @@ Item {
     readonly property alias workspaceOpen: workspaceOpenDialog
     readonly property alias workspaceSave: workspaceSaveDialog
 
-    // Opens one of the dialogs below, or tells the user why it cannot be shown. True when
-    // it opened.
+    // Opens one of the dialogs below in the window's last folder, or tells the user why it
+    // cannot be shown. True when it opened.
     function show(dialog) {
+        // Set only when it differs: a save dialog told its own folder again drops the name it
+        // holds from the last save. A window with no folder yet leaves the dialog's own.
+        var last = window ? DialogPaths.localPath(window.lastDirectoryOpened.toString()) : ""
+        if (last.length > 0 && DialogPaths.localPath(dialog.currentFolder.toString()) !== last)
+            dialog.currentFolder = window.lastDirectoryOpened
         return QuickDialogs.show(dialog, dialog === folderOpenDialog ? "FolderDialog" : "FileDialog", window)
     }
 
@@ -24,7 +30,7 @@ Item {
         nameFilters: [qsTr("Supported Files") + " (*.sfmov *.sfimg *.abmov *.abimg *.seq *.csq *.ptw *.img *.png *.bmp *.jpg *.jpeg *.tif *.tiff *.fts *.ats *.fcf *.qzr)",
                       qsTr("All Files") + " (*)"]
         onAccepted: {
-            window.lastDirectoryOpened = currentFolder
+            window.lastDirectoryOpened = DialogPaths.folderUrl(selectedFile.toString())
             window.openFile(selectedFile.toString())
         }
     }
@@ -41,7 +47,7 @@ Item {
         title: qsTr("Open Workspace")
         nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
         onAccepted: {
-            window.lastDirectoryOpened = currentFolder
+            window.lastDirectoryOpened = DialogPaths.folderUrl(selectedFile.toString())
             window.switchToWorkspace(selectedFile.toString())
         }
     }
@@ -52,10 +58,12 @@ Item {
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("Workspace files") + " (*.qzrwsp)"]
         onAccepted: {
-            window.lastDirectoryOpened = currentFolder
+            // The folder of the file chosen, which a typed path may put outside the one shown.
+            var file = QuickDialogs.savedFile(workspaceSaveDialog).toString()
+            window.lastDirectoryOpened = DialogPaths.folderUrl(file)
             // A failed save (the user is told) keeps the workspace as it was, and what was to
             // follow waits.
-            var saved = window.saveWorkspaceTo(QuickDialogs.savedFile(workspaceSaveDialog).toString())
+            var saved = window.saveWorkspaceTo(file)
             if (saved && then)
                 then()
             then = null

@@ -89,6 +89,12 @@
 //                                         Workspace As typed over the shown name and taken
 //                                         with Enter, the open dialogs listing what was saved,
 //                                         and the dialogs' texts readable; <script> reads the files
+//   velmora_app_harness paths <folder> <recording> <script>
+//                                         started from a copy's folder with its bare name on a
+//                                         home without a documents folder: Extract File into
+//                                         it, the quick collection listing it, the first file
+//                                         dialogs in it, and whole paths typed into every save
+//                                         dialog landing where typed; <script> reads the files
 //   velmora_app_harness settings <folder> <server script>
 //                                         opens Application Settings from the settings menu on
 //                                         its Hotkeys page (settings_hotkeys.png), then Check For
@@ -629,10 +635,10 @@ int main(int argc, char** argv)
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
-        mode == "compact" || mode == "playbar";
+        mode == "compact" || mode == "playbar" || mode == "paths";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
-            || mode == "savenames" || mode == "thumbnails")
+            || mode == "savenames" || mode == "thumbnails" || mode == "paths")
                 && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
@@ -674,6 +680,13 @@ int main(int argc, char** argv)
         return 2;
     }
     QByteArray sampleArgument = sample.toLocal8Bit();
+    if (mode == "paths") {
+        // Named by its bare name from its own folder, as typed in a shell there.
+        const QString data = home.filePath("data");
+        const QString copy = data + '/' + QFileInfo(sample).fileName();
+        sample = QDir().mkpath(data) && QFile::copy(sample, copy) && QDir::setCurrent(data) ? copy : QString();
+        sampleArgument = QFileInfo(sample).fileName().toLocal8Bit();
+    }
     if (onSample || mode == "truncated" || mode == "workspace" || mode == "playtime-year" || mode == "playtime-ptw") {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
             fprintf(stderr, "the sample recording is missing: %s\n", qPrintable(sample));
@@ -765,6 +778,8 @@ int main(int argc, char** argv)
                 drivePlayTime(window, backend, sample, mode != "playtime", folder, mode == "playtime-ptw");
             else if (mode == "menus")
                 driveMenus(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), homePath, folder);
+            else if (mode == "paths")
+                drivePaths(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "savenames")
                 driveSaveNames(window, backend, tablesScript, homePath, folder);
             else if (mode == "compact")

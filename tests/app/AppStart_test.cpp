@@ -79,6 +79,7 @@ TEST(FileToOpen, AddressesPassExistingPathsBecomeUrlsOthersAreDropped)
     QTemporaryDir folder;
     const QString existing = folder.filePath("clip 1.seq");
     QFile(existing).open(QIODevice::WriteOnly);
+    QDir(folder.path()).mkdir("sub");
     QDir::setCurrent(folder.path());
     struct Case {
         QString argument;
@@ -89,7 +90,8 @@ TEST(FileToOpen, AddressesPassExistingPathsBecomeUrlsOthersAreDropped)
         {"mat://store", "mat://store"},
         {"WTRX://camera/7", QString()},
         {existing, QUrl::fromLocalFile(existing).toString()},
-        {"clip 1.seq", "file:clip 1.seq"},
+        {"clip 1.seq", QUrl::fromLocalFile(existing).toString()},
+        {"./sub/../clip 1.seq", QUrl::fromLocalFile(existing).toString()},
         {folder.path(), QUrl::fromLocalFile(folder.path()).toString()},
         {"missing.seq", QString()},
         {"", QString()},

@@ -1,6 +1,7 @@
 // Mode "batch": two recordings make-sample writes, extracted in a batch from the footer's
-// recorder collection: "Extract WTRX/SSD File(s)", the output folder typed into its field
-// over the missing documents folder it falls back from, both recordings picked at once with
+// recorder collection: "Extract WTRX/SSD File(s)", an empty folder typed into the output
+// folder's chooser and taken by its Open, the output folder typed into its field over the
+// missing documents folder it falls back from, both recordings picked at once with
 // Ctrl+click in the chooser "Add File(s)" shows, "Start", and the results. The two new
 // files are compared with their sources byte for byte (cmp) and frame by frame as the
 // imager-file registry reads them.
@@ -118,6 +119,31 @@ bool addThroughFileChooser(QQuickWindow* window, QQuickItem* content, const QDir
     return waitUntil([&] { return !dialog->isVisible(); }, 5000);
 }
 
+// The output folder's chooser takes the empty folder `folder` typed into its location field
+// (Ctrl+L, Return) with its Open: the batch's output folder becomes it.
+void chooseTypedEmptyFolder(QQuickWindow* window, QQuickItem* content, QObject* batch, const QString& folder)
+{
+    check(clickItem(window, findNamed(content, QStringLiteral("outputFolderButton"))),
+        "the output folder's chooser button is clicked");
+    QObject* chooser = nullptr;
+    check(waitUntil([&] { return (chooser = shownQuickDialog(window)) != nullptr; }, 10000), "the folder chooser is shown");
+    if (!chooser || !openLocationField(window, chooser))
+        return;
+    for (const QChar c : folder)
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+    const auto shows = [&] { return QDir::cleanPath(chooser->property("currentFolder").toUrl().toLocalFile()) == folder; };
+    check(waitUntil(shows, 5000), "the chooser enters the typed empty folder");
+    auto* buttons = chooser->property("footer").value<QQuickItem*>();
+    QQuickItem* open = nullptr;
+    waitUntil([&] { return (open = visibleItem(buttons, QStringLiteral("Open"))) && open->isEnabled(); }, 3000);
+    check(open && open->isEnabled(), "its Open is enabled in the empty folder");
+    check(clickItem(window, open) && waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000),
+        "Open closes the chooser");
+    const QUrl taken = batch ? batch->property("outputDir").toUrl() : QUrl();
+    check(QDir::cleanPath(taken.toLocalFile()) == folder, "the batch takes the typed folder: " + taken.toString());
+}
+
 // Types `folder` over the batch's Output Directory field and presses Enter.
 void typeOutputFolder(QQuickWindow* window, QQuickItem* content, const QString& folder)
 {
@@ -225,6 +251,9 @@ void driveBatch(QQuickWindow* window, Backend* backend, const QString& makeSampl
     check(outputField && outputField->property("text").toString() == QDir::cleanPath(home),
         "the missing documents folder falls back to the home folder: "
             + (outputField ? outputField->property("text").toString() : QString()));
+    const QString emptyFolder = home + QStringLiteral("/chosen empty");
+    QDir().mkpath(emptyFolder);
+    chooseTypedEmptyFolder(window, content, dialog->property("batch").value<QObject*>(), emptyFolder);
     typeOutputFolder(window, content, out.path());
     check(outputField && outputField->property("text").toString() == out.path(), "the typed output folder stays");
 

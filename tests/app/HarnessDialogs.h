@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class Backend;
+class DocumentModel;
 class Module;
 class QImage;
 class QFileDialog;
@@ -36,6 +38,14 @@ bool acceptColorDialog(QQuickWindow* window, const QString& hex);
 /// `save` the new file name `name` typed, else its entry `name` clicked, and the dialog
 /// accepted with a click. False (the failure checked) when any of that does not happen.
 bool throughQuickFileDialog(QQuickWindow* window, bool save, const QString& name, const QString& folder);
+/// Every save dialog of the sample's view, the ROI tool bar, the settings dialog and the main
+/// menu, shown a folder of `home` and given a whole path typed into its name field: an
+/// absolute one into another folder, one through folders below the one shown, and in two of
+/// them one from "~". Each file must land where typed, read back by `script`, and nothing of
+/// its name in the folder shown (paths_*.png in `folder`).
+void checkTypedSavePaths(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& script,
+    const QString& home, const QString& folder);
+
 /// The contrast (WCAG's ratio of relative luminances, 1 to 21) between the colour of the text
 /// item `item` and its ground, the colour most of its area shows in `image`, a grab of the
 /// window it is shown in: text that can be read stands out by 3 or more, light grey on white

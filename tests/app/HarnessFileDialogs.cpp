@@ -43,7 +43,8 @@ struct Step {
         Click,    // the visible control named or labelled `text` ("scope/name": the one inside scope)
         Answer,   // the visible control named or labelled `text` when the program asks first
         Key,      // the key sequence `text` ("Ctrl+Shift+M")
-        Save,     // in the shown save dialog: the folder `where` typed, then the name `text`, then Save
+        Save,     // in the shown save dialog: the folder `where` typed, then the name `text` (a
+                  // path typed whole when it has folders), then Save
         Open,     // in the shown open dialog: the folder typed, its entry `text` clicked, then Open
         Folder,   // in the shown folder dialog: the folder typed, its entry `text` clicked, then accept
         Colour,   // the colour `text` (#rrggbb) typed into the shown colour dialog, then OK
@@ -132,6 +133,15 @@ bool goToFolder(QQuickWindow* window, QObject* dialog, const QString& folder)
     return there;
 }
 
+// The file a name typed into a save dialog showing `folder` names, as a user means it: a
+// path from "/" or "~" stands for itself, anything else lies inside the folder.
+QString typedTarget(const QString& folder, const QString& typed)
+{
+    if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+        return QDir::cleanPath(QDir::homePath() + typed.mid(1));
+    return QDir::cleanPath(QDir::isAbsolutePath(typed) ? typed : folder + u'/' + typed);
+}
+
 bool throughDialog(QQuickWindow* window, const Step& step)
 {
     const QString& folder = step.where;
@@ -166,7 +176,7 @@ bool throughDialog(QQuickWindow* window, const Step& step)
                     + field->property("selectedText").toString() + ")");
         }
         typeText(window, step.text);
-        check(!QFileInfo::exists(folder + u'/' + step.text), "the typed name is a new file: " + step.text);
+        check(!QFileInfo::exists(typedTarget(folder, step.text)), "the typed name is a new file: " + step.text);
         if (step.enter) {
             settle(200);
             QTest::keyClick(window, Qt::Key_Return);
@@ -508,6 +518,90 @@ void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& rec
     };
     runRows(window, rows, script, folder, QStringLiteral("dialogs_"), [&] { exportsBefore = exports.count(); });
     QCoreApplication::quit();
+}
+
+void checkTypedSavePaths(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& script,
+    const QString& home, const QString& folder)
+{
+    // Every dialog is shown this folder first; the paths typed lead elsewhere.
+    const QString shown = home + QStringLiteral("/typed shown");
+    const QString absolute = home + QStringLiteral("/typed absolute/out");
+    const QString relative = shown + QStringLiteral("/in/deeper");
+    const QString tilde = home + QStringLiteral("/typed tilde");
+    for (const QString& path : {relative, absolute, tilde})
+        QDir().mkpath(path);
+    if (!selectedRectangle(backend, document, QStringLiteral("Typed")))
+        return;
+    QSignalSpy exports(document, &DocumentModel::exportDone);
+    int exportsBefore = 0;
+    const auto landed = [&](const QString& path, bool exported) {
+        return [&, path, exported] {
+            const bool there = waitUntil([&] { return QFileInfo(path).size() > 0; }, 10000)
+                && (!exported || waitUntil([&] { return exports.count() > exportsBefore; }, 180000));
+            check(there, "the file is written where its path was typed: " + path);
+            // Where a path cut down to its last name would go.
+            const QString cut = shown + u'/' + QFileInfo(path).fileName();
+            check(!QFileInfo::exists(cut), "nothing is written into the folder shown: " + cut);
+            return there && !QFileInfo::exists(cut);
+        };
+    };
+    const auto save = [&](const QString& typed) { return Step{Step::Save, typed, shown}; };
+    struct Dialog {
+        QString name;
+        std::vector<Step> steps;    // up to the save dialog
+        std::vector<Step> again;    // up to it once more, when it differs (the settings dialog stays)
+        std::vector<Step> after;    // what the dialog's caller asks next
+        std::vector<Step> closing;  // after its last row
+        QString kind;               // the check script's reader
+        QString file;               // the file's name
+        bool exported;              // the worker writes it and says so when done
+        QStringList more = {};      // the reader's further arguments
+    };
+    const std::vector<Dialog> dialogs = {
+        {"Export ROIs", {click("roiFilesButton"), click("exportRoisButton")}, {}, {}, {}, "xml", "typed.sroi", false},
+        {"ROI numeric data", {click("roiSelectionToolbar/exportButton"), click("exportCsvWithHeaderButton")}, {}, {},
+            {}, "csv", "typed.csv", true},
+        {"the export dialog's file",
+            {click("imageryToolBar/exportButton"), click("exportCurrentImageButton"), click("chooseFileButton")}, {},
+            {click("startExportButton")}, {}, "image", "typed.jpg", true},
+        {"the hotkeys cheat sheet",
+            {click("settingsMenuButton"), click("applicationSettingsEntry"), click("Hotkeys"),
+                click("cheatsheetButton")},
+            {click("cheatsheetButton")}, {}, {}, "html", "typed.html", false, {"Space"}},
+        {"Save Log As", {{Step::Key, "Ctrl+Shift+M"}, click("Manufacturing"), click("saveLogButton")},
+            {click("saveLogButton")}, {}, {}, "log", "typed.log", false, {logFilePath()}},
+        {"SAF tags XML", {click("exportSafTagsButton")}, {}, {}, {click("Cancel")}, "xml", "typed.xml", false},
+        {"Save Workspace As", {click("mainMenuButton"), click("saveWorkspaceAsEntry")}, {}, {}, {}, "xml",
+            "typed.qzrwsp", false},
+    };
+    // Each dialog with a whole absolute path into another folder and a path through folders
+    // below the one shown; a path from "~" in two of them.
+    struct Typed {
+        QString form;
+        QString prefix;    // typed before the name
+        QString folder;    // where the file must land
+    };
+    const Typed forms[] = {{"an absolute path", absolute + u'/', absolute}, {"a relative path", "in/deeper/", relative},
+        {"a path from ~", "~/typed tilde/", tilde}};
+    std::vector<DialogCase> rows;
+    for (const Dialog& dialog : dialogs) {
+        const bool withHome = dialog.name == QLatin1String("Export ROIs") || dialog.name == QLatin1String("Save Workspace As");
+        const std::size_t count = withHome ? std::size(forms) : std::size(forms) - 1;
+        for (std::size_t f = 0; f < count; ++f) {
+            const Typed& form = forms[f];
+            // A name of its own per row, so that each row writes a new file.
+            const QString name = form.form.section(u' ', 1, 1) + u'-' + dialog.file;
+            const QString target = form.folder + u'/' + name;
+            std::vector<Step> steps = f > 0 && !dialog.again.empty() ? dialog.again : dialog.steps;
+            steps.push_back(save(form.prefix + name));
+            steps.insert(steps.end(), dialog.after.begin(), dialog.after.end());
+            if (f + 1 == count)
+                steps.insert(steps.end(), dialog.closing.begin(), dialog.closing.end());
+            rows.push_back({dialog.name + ", " + form.form, steps, QStringList{dialog.kind, target} + dialog.more,
+                landed(target, dialog.exported)});
+        }
+    }
+    runRows(window, rows, script, folder, QStringLiteral("paths_"), [&] { exportsBefore = exports.count(); });
 }
 
 } // namespace harness

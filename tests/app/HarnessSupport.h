@@ -126,6 +126,11 @@ void driveTemporal(QQuickWindow* window, Backend* backend, const QString& record
 /// bare name, with `script` reading back what they wrote.
 void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
     const QString& folder);
+/// Started from the recording's folder with its bare name on a home without a documents
+/// folder: an extraction into it, the quick collection, the first file dialogs and typed
+/// save paths, with `script` reading back what was written.
+void drivePaths(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& home, const QString& folder);
 /// Goes through each file and colour dialog outside the plot modules, with `script` reading
 /// back what they wrote.
 void driveFileDialogs(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,

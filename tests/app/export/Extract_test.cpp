@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -172,6 +173,33 @@ TEST_F(ExtractTest, RefusesWhatItCannotExtractWithoutWriting)
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(worker.isExporting());
+}
+
+TEST_F(ExtractTest, MakesAMissingFolderAndSaysWhyWhenItCannot)
+{
+    OpenFrames(4);
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    worker.Extract(url("new/deeper/copy"), -1, 0, 1);
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_TRUE(done[0][0].toBool()) << done[0][1].toString().toStdString();
+    const QStringList made = QDir(dir.filePath("new/deeper")).entryList(QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(copiedFrames(dir.filePath("new/deeper/" + made.front())), (std::vector<int>{0, 1, 2, 3}));
+
+    // A plain file where the folder would go: nothing is written, and the message says why.
+    QFile plain(dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    worker.Extract(url("plain/copy"), -1, 0, 1);
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 2);
+    EXPECT_FALSE(done[1][0].toBool());
+    const QString message = done[1][1].toString();
+    EXPECT_TRUE(message.startsWith("Extraction failed.\r\n")) << message.toStdString();
+    EXPECT_TRUE(message.contains("\r\nThe folder " + dir.filePath("plain") + " cannot be created: "))
+        << message.toStdString();
+    EXPECT_EQ(QFileInfo(dir.filePath("plain")).size(), 0);
 }
 
 TEST_F(ExtractTest, TheOverwriteQuestionTestsTheRegistrysExtensionWhileARecordingIsOpen)

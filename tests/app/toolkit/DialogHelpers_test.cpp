@@ -1,6 +1,7 @@
 #include "toolkit/DialogHelpers.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
@@ -140,6 +141,33 @@ TEST(EscapedFolderList, TheFolderListReadsEveryFolderNameBackWhole)
     const QUrl plain = QUrl::fromLocalFile(QStringLiteral("/d/with space"));
     EXPECT_EQ(EscapedFolderList::listedFolderUrl(plain), plain);
     EXPECT_EQ(EscapedFolderList::listedFolderUrl(QUrl()), QUrl());
+}
+
+TEST(TypedFileName, APathTypedWholeNamesTheFileItSpells)
+{
+    // The folder as the dialog gives it, a URL with its '#' escaped.
+    const QString shown = QUrl::fromLocalFile(QStringLiteral("/d/shown #1")).toString();
+    const QString home = QDir::homePath();
+    const struct {
+        const char* typed;
+        QString file;
+    } cases[] = {
+        {"name.csv", "/d/shown #1/name.csv"},
+        {"in/deeper/name.csv", "/d/shown #1/in/deeper/name.csv"},
+        {"../other/name.csv", "/d/other/name.csv"},
+        {"/elsewhere/out/name.csv", "/elsewhere/out/name.csv"},
+        {"~/out/name.csv", home + "/out/name.csv"},
+        {"~", home},
+        // Only "~" itself stands for the home folder; another user's is a name.
+        {"~user/name.csv", "/d/shown #1/~user/name.csv"},
+        {"a~/name.csv", "/d/shown #1/a~/name.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(TypedFileName::typedFileUrl(QString::fromUtf8(c.typed), shown).toString(),
+            QUrl::fromLocalFile(c.file).toString());
+    }
+    EXPECT_EQ(TypedFileName::typedFileUrl(QString(), shown), QUrl());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "toolkit/WidgetFileDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,27 @@ TEST(WidgetFileDialog, OpenGivesAWidgetDialogWithTheModeAndADefaultTitleThatStay
     EXPECT_EQ(dialog.title(), QStringLiteral("Open File"));
     EXPECT_EQ(shown->fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(shown->acceptMode(), QFileDialog::AcceptSave);
+    dialog.close();
+}
+
+TEST(WidgetFileDialog, AMissingStartFolderShowsTheNearestFolderAboveIt)
+{
+    QTemporaryDir home;
+    WidgetFileDialog dialog;
+    dialog.setFolder(QUrl::fromLocalFile(home.filePath("Documents/reports")));
+    dialog.open();
+    QFileDialog* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* candidate = qobject_cast<QFileDialog*>(top))
+            shown = candidate;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(QDir::cleanPath(shown->directory().absolutePath()), QDir::cleanPath(home.path()));
+    // Once it exists, the folder itself is shown.
+    ASSERT_TRUE(QDir().mkpath(home.filePath("Documents/reports")));
+    dialog.close();
+    dialog.open();
+    EXPECT_EQ(QDir::cleanPath(shown->directory().absolutePath()), QDir::cleanPath(home.filePath("Documents/reports")));
     dialog.close();
 }
 
