@@ -27,8 +27,6 @@ struct SInput {
     int64_t size = 0;
 };
 
-constexpr uint32_t kCopyBlock = 0x80000;
-
 bool Fail(const std::string& path, const std::string& why)
 {
     zvk::logger().WriteLine(Format("QZR package \"{}\" not created: {}", path, why));
@@ -107,7 +105,7 @@ bool CopyEntries(const std::string& out, CScrambleQzrFile& view, CCalcCrcQzrFile
     int64_t total = 0;
     for (const SInput& input : inputs)
         total += input.size;
-    auto block = std::make_unique<uint8_t[]>(kCopyBlock);
+    auto block = std::make_unique<uint8_t[]>(qzr::kCopyBlock);
     int64_t copied = 0;
     for (const SInput& input : inputs) {
         std::unique_ptr<IFile> in =
@@ -116,7 +114,7 @@ bool CopyEntries(const std::string& out, CScrambleQzrFile& view, CCalcCrcQzrFile
             return Fail(out, Format("\"{}\" cannot be opened", input.path));
         const int64_t head = std::min(input.size, qzr::kCheckedHead);
         int64_t done = 0;
-        for (uint32_t n = 0; (n = in->Read(block.get(), kCopyBlock)) != 0;) {
+        for (uint32_t n = 0; (n = in->Read(block.get(), qzr::kCopyBlock)) != 0;) {
             if (n > input.size - done)
                 return Fail(out, Format("\"{}\" grew while it was copied", input.path));
             if (done < head)

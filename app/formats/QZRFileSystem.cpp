@@ -8,12 +8,13 @@
 #include "zvk/File.h"
 #include "zvk/Format.h"
 #include "zvk/Log.h"
+#include "zvk/StagedFile.h"
 #include "zvk/Values.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <utility>
 
 using zvk::Format;
@@ -23,7 +24,7 @@ using zvk::IFileSystem;
 namespace {
 
 constexpr uint32_t kReadPackage = IFileSystem::kRead | IFileSystem::kOpenExisting;
-constexpr uint32_t kUpdatePackage = IFileSystem::kRead | IFileSystem::kWrite | IFileSystem::kOpenExisting;
+constexpr uint32_t kNewPackage = IFileSystem::kCreateAlways | IFileSystem::kWrite;
 
 // Reads and checks one package through its scrambling view. Every count, length and
 // offset is compared with the file size before it is used, so nothing is allocated or
@@ -184,7 +185,7 @@ private:
 bool WriteAll(IFile& file, const uint8_t* data, int64_t n)
 {
     while (n > 0) {
-        const uint32_t piece = static_cast<uint32_t>(std::min<int64_t>(n, 0x80000));
+        const uint32_t piece = static_cast<uint32_t>(std::min<int64_t>(n, qzr::kCopyBlock));
         if (!file.WriteBytes(data, piece))
             return false;
         data += piece;
@@ -193,33 +194,19 @@ bool WriteAll(IFile& file, const uint8_t* data, int64_t n)
     return true;
 }
 
-// Reads everything from `start` to the end of `file` into `bytes`.
-bool ReadTail(IFile& file, int64_t start, std::vector<uint8_t>& bytes)
+// Copies the first `n` bytes of `in`, as stored, to the position of `out`.
+bool CopyHead(IFile& in, IFile& out, int64_t n)
 {
-    const int64_t n = file.GetSize() - start;
-    if (n < 0 || file.Seek(start, 1) != start)
+    if (in.GetSize() < n || in.Seek(0, 1) != 0)
         return false;
-    try {
-        bytes.resize(static_cast<size_t>(n));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    const auto block = std::make_unique<uint8_t[]>(qzr::kCopyBlock);
     for (int64_t done = 0; done < n;) {
-        const uint32_t piece = static_cast<uint32_t>(std::min<int64_t>(n - done, 0x80000));
-        if (!file.ReadBytes(bytes.data() + done, piece))
+        const uint32_t piece = static_cast<uint32_t>(std::min<int64_t>(n - done, qzr::kCopyBlock));
+        if (!in.ReadBytes(block.get(), piece) || !out.WriteBytes(block.get(), piece))
             return false;
         done += piece;
     }
     return true;
-}
-
-// Puts `bytes` at `start` as the whole rest of the file.
-bool WriteTail(IFile& file, int64_t start, const uint8_t* bytes, int64_t n)
-{
-    if (file.Seek(start, 1) != start || !WriteAll(file, bytes, n) || !file.SetSize(start + n))
-        return false;
-    file.Flush();
-    return !file.flushFailed();
 }
 
 } // namespace
@@ -291,34 +278,37 @@ bool CQZRFileSystem::WriteSettings(const uint8_t* data, uint32_t size)
 {
     if (!m_file || (data == nullptr && size != 0))
         return false;
-    // A stream of its own for writing: when the package cannot be written, the reading
-    // stream stays as it was instead of being lost with a failed reopen.
-    std::unique_ptr<IFile> out = m_fileSystem->OpenFile(m_path, kUpdatePackage);
+    // The package is the only copy of the recording, and its format has no room for a
+    // second stream to switch to: a new package, the stored bytes up to the end of the
+    // entries copied as they are and the new stream behind them, replaces it only once
+    // complete. Killed or failing part way, the save leaves the old package whole.
+    std::unique_ptr<IFile> in = m_fileSystem->OpenFile(m_path, kReadPackage);
+    if (!in) {
+        zvk::logger().WriteLine(Format("QZR package \"{}\": cannot be read for writing its settings", m_path));
+        return false;
+    }
+    zvk::CStagedFile staged;
+    std::unique_ptr<IFile> out = staged.Open(m_fileSystem, m_path, kNewPackage);
     if (!out) {
         zvk::logger().WriteLine(Format("QZR package \"{}\": cannot be opened for writing its settings", m_path));
         return false;
     }
-    // The earlier stream is kept so that a write failing part way (a full disk) does not
-    // leave half a settings text behind.
-    std::vector<uint8_t> earlier;
-    if (!ReadTail(*out, m_endOfData, earlier)) {
+    const bool copied = CopyHead(*in, *out, m_endOfData);
+    in.reset();
+    bool written = copied && WriteAll(*out, data, size);
+    if (written)
+        written = staged.Commit(std::move(out));
+    else
+        staged.Discard(std::move(out));
+    if (!written) {
         zvk::logger().WriteLine(
-            Format("QZR package \"{}\": its settings cannot be read before replacing them", m_path));
+            Format("QZR package \"{}\": the settings could not be written; the package is left as it was", m_path));
         return false;
     }
-    bool written = WriteTail(*out, m_endOfData, data, size);
-    if (!written) {
-        const bool restored = WriteTail(*out, m_endOfData, earlier.data(), static_cast<int64_t>(earlier.size()));
-        zvk::logger().WriteLine(Format("QZR package \"{}\": the settings could not be written; {}", m_path,
-            restored ? "the earlier ones were put back" : "nor could the earlier ones be put back"));
-    }
-    out->Close();
-    written = written && !out->flushFailed();
-    out.reset();
-    // The reading stream may still hold bytes of the earlier stream in its buffer.
+    // The reading stream still holds the package that was replaced.
     if (!m_file->Reopen(kReadPackage))
         zvk::logger().WriteLine(Format("QZR package \"{}\": cannot be reopened for reading", m_path));
-    return written;
+    return true;
 }
 
 bool CQZRFileSystem::RemoveFile(const std::string&)

@@ -58,10 +58,13 @@ public:
     /// A view of the settings stream (size 0 when the package holds none); empty when the
     /// container is closed.
     std::unique_ptr<zvk::IFile> OpenSettings();
-    /// Replaces the settings stream with the `size` bytes at `data`. Only the bytes behind
-    /// the entries are rewritten, so the entries and the check value never change; when the
-    /// write fails part way the earlier stream is put back. False when the package cannot
-    /// be opened for writing, when the container is closed, or when the write failed.
+    /// Replaces the settings stream with the `size` bytes at `data`. The package is written
+    /// anew beside the old one, its entries and check value copied as stored, and put in
+    /// its place only when complete (a copy of the whole package on every save), so a save
+    /// that is killed or fails part way leaves the old package with its earlier stream; the
+    /// package keeps exactly the new stream's length behind its entries. False when the
+    /// package cannot be read or a new one cannot be written beside it, when the container
+    /// is closed, or when the write failed.
     bool WriteSettings(const uint8_t* data, uint32_t size);
 
     /// The package cannot be changed through the file-system interface: false.

@@ -19,6 +19,8 @@ inline constexpr int64_t kCheckValueField = 10;
 inline constexpr int64_t kCheckedHead = 4096;
 /// A directory record without its name: record length, name count, offset and size.
 inline constexpr int64_t kRecordFixedBytes = 24;
+/// The buffer packages are copied through when written.
+inline constexpr uint32_t kCopyBlock = 0x80000;
 
 /// Whether `name` is one file name: not empty, not "." or "..", without separators or
 /// control characters.

@@ -2,8 +2,9 @@
 // 1920 x 1536 uint16) through the package's bounded entry view, which undoes the package's
 // scrambling, beside a plain read() of the same bytes from an ordinary file and a memcpy
 // of them, all on one thread with the files in the page cache. And Create of a package
-// from a 64 MiB recording beside a plain copy of the same file through a buffer of the
-// same size. No OpenCV call reads or writes raw bytes, so none stands beside these.
+// from a 64 MiB recording, and a settings save of that package, beside a plain copy of
+// the same file through a buffer of the same size. No OpenCV call reads or writes raw
+// bytes, so none stands beside these.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -124,6 +125,24 @@ void BM_PackageCreate(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCreateBytes));
 }
 
+// A settings save of the package of that recording, which writes the whole package anew
+// beside the old one and puts it in place (to set beside the plain copy below).
+void BM_PackageSettingsSave(benchmark::State& state)
+{
+    makeRecording(kCreateBytes / kFrames, kFrames);
+    CQZRFileSystem package;
+    if (!package.Open(zvk::fileSystem(), files().package(kCreateBytes / kFrames))) {
+        state.SkipWithError("the package does not open");
+        return;
+    }
+    const std::string settings = "<settings>" + std::string(4000, 'x') + "</settings>";
+    for (auto _ : state) {
+        if (!package.WriteSettings(reinterpret_cast<const uint8_t*>(settings.data()), uint32_t(settings.size())))
+            state.SkipWithError("WriteSettings failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCreateBytes));
+}
+
 // The same bytes copied as Create copies them: 512 KiB at a time, read then written.
 void BM_PlainCopy(benchmark::State& state)
 {
@@ -153,4 +172,5 @@ BENCHMARK(BM_PackageFrameRead)->Apply(frameSizes);
 BENCHMARK(BM_PlainFrameRead)->Apply(frameSizes);
 BENCHMARK(BM_MemcpyFrame)->Apply(frameSizes);
 BENCHMARK(BM_PackageCreate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageSettingsSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -803,6 +804,28 @@ TEST_F(DocumentSettingsPackage, AChoiceNotToSaveStillQueuedWhenTheWorkerGoesIsKe
         worker.setAutoSaveWorkspace(false);
     }
     EXPECT_EQ(SettingsStream(), before) << "nothing is stored against the last choice";
+}
+
+// A hundred saves of changed settings: the package is no larger after the last than after
+// the first save of the same settings, and no staged copy is left beside it.
+TEST_F(DocumentSettingsPackage, RepeatedSavesDoNotGrowThePackage)
+{
+    DocumentModelWorker worker;
+    ASSERT_NO_FATAL_FAILURE(OpenChanged(worker));
+    QSignalSpy messages(&worker, &DocumentModelWorker::workspaceMessage);
+    std::uintmax_t sizes[2] = {};
+    for (int i = 0; i < 100; ++i) {
+        worker.setImageViewSettings(i % 2 ? 2.5 : 4.5, QPointF(-3, 7), i % 2 != 0, false, 270);
+        worker.SaveWorkspace();
+        Drain(&worker);
+        const std::uintmax_t size = std::filesystem::file_size(package);
+        if (i < 2)
+            sizes[i] = size;
+        ASSERT_EQ(size, sizes[i % 2]) << i;
+    }
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_NE(SettingsStream().find("zoom=\"2.5\""), std::string::npos);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "the recording and the package only";
 }
 
 TEST_F(DocumentSettingsPackage, AFailedPackageWriteKeepsTheDocumentDirtyAndTellsTheUser)

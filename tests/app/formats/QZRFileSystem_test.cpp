@@ -277,7 +277,7 @@ TEST(QZRFileSystem, SettingsThatCannotBeWrittenLeaveThePackageAsItWas)
         EXPECT_EQ(Text(package.OpenSettings()), earlier);
     }
     {
-        // A full disk part way through a longer stream: the earlier one is put back.
+        // A full disk part way through a longer stream: the package keeps the earlier one.
         CQZRFileSystem package;
         ASSERT_TRUE(package.Open(zvk::fileSystem(), path));
         std::string log;
@@ -286,7 +286,7 @@ TEST(QZRFileSystem, SettingsThatCannotBeWrittenLeaveThePackageAsItWas)
             ASSERT_TRUE(cap.active());
             log = LogDuring([&] { EXPECT_FALSE(WriteSettingsText(package, std::string(20000, 'y'))); });
         }
-        EXPECT_NE(log.find("earlier ones were put back"), std::string::npos) << log;
+        EXPECT_NE(log.find("the package is left as it was"), std::string::npos) << log;
         EXPECT_EQ(ReadAll(path), stored);
         ExpectEntries(package, dir.inputs());
         EXPECT_EQ(Text(package.OpenSettings()), earlier);

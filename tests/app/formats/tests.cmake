@@ -1,13 +1,16 @@
 # Test programs of this folder (paths relative to tests/app).
 
-# The qzr package container: round trips through Create, the settings stream, and the
-# refusal of damaged packages; the alignment file's reader and writer.
+# The qzr package container: round trips through Create, the settings stream, saves of it
+# killed part way, and the refusal of damaged packages; the alignment file's reader and
+# writer.
 velmora_add_app_test(velmora_app_formats_tests
   formats/AlignmentFile_test.cpp
   formats/QZRFileSystem_test.cpp
+  formats/QZRSettingsSaveKill_test.cpp
   formats/QZRTestSupport.h
   LABELS document
 )
+zvk_unity_alone(formats/QZRSettingsSaveKill_test.cpp)
 
 # The container's fuzz target, replayed over packages made by its writer (see the README
 # beside the seeds).
