@@ -159,6 +159,18 @@
 //                                         Add Isotherm ROI dialog, the table popup's tool tip
 //                                         and the colour bar under the Exponential filter lie
 //                                         whole inside their places (compact_*.png)
+//   velmora_app_harness shownframe <folder> <recording>
+//                                         at frame 50 of the sample, the current image
+//                                         exported as CSV before and after a temporal and a
+//                                         function plot are built over every frame, all equal
+//                                         by numpy; its radiometric JPEG and a one-frame
+//                                         extraction carry frame 50 of the recording
+//   velmora_app_harness viewstate <folder> <recording>
+//                                         the spatial calibration of a line ROI dragged by the
+//                                         mouse, the colour bar's ends after Level & Span and
+//                                         scale changes and its labels after a precision is
+//                                         saved, and the tool bar's ROI after a click on a
+//                                         rectangle with a second recording beside it
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -616,7 +628,7 @@ int main(int argc, char** argv)
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
-        mode == "compact";
+        mode == "compact" || mode == "shownframe" || mode == "viewstate";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails")
@@ -679,7 +691,8 @@ int main(int argc, char** argv)
         arguments.push_back(resetOption.data());
     }
     // These modes fail on any QML warning up to the program's end; popups checks its start.
-    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder";
+    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder"
+        || mode == "shownframe" || mode == "viewstate";
     if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
@@ -763,6 +776,10 @@ int main(int argc, char** argv)
                 driveRecordSettings(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
             else if (mode == "roikeys")
                 driveRoiKeys(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
+            else if (mode == "viewstate")
+                driveViewState(window, backend, folder);
+            else if (mode == "shownframe")
+                driveShownFrame(window, backend, sample, folder);
             else if (mode == "download")
                 driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else
