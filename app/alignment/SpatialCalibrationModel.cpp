@@ -78,10 +78,8 @@ void SpatialCalibrationModel::calculateResults()
         m_resultIh = m_resultIv = 0.0;
     } else if (method >= SCM_CALC_FROM_FOV && method <= SCM_AUTO_READ_FROM_CAMERA) {
         std::optional<QSizeF> line;
-        if (const RoiModel* roi = method == SCM_MEASURE_FROM_ROI ? getSelectedLineRoiModel() : nullptr) {
-            const QRect bounds = roi->bounds();
-            line = QSizeF(bounds.right() - bounds.left() + 1, bounds.bottom() - bounds.top() + 1);
-        }
+        if (const RoiModel* roi = method == SCM_MEASURE_FROM_ROI ? getSelectedLineRoiModel() : nullptr)
+            line = LinePixels(roi->bounds());
         // Without a document there is no camera to read.
         const FovModel* fov = m_document ? m_document->fovModel() : nullptr;
         const QSizeF automatic = fov ? QSizeF(fov->autoIhFov(), fov->autoIvFov()) : QSizeF();

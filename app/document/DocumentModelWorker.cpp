@@ -45,7 +45,15 @@ bool DocumentModelWorker::event(QEvent* e)
     // range of another document's frame and only return once that is done: one document's
     // step would then wait on another's.
     bool handled = false;
-    tbb::this_task_arena::isolate([&] { handled = dispatchInvokeEvent(e); });
+    tbb::this_task_arena::isolate([&] {
+        // Every request but a walk's own next step works on the frame shown; a tick while
+        // playing reads the next frame itself.
+        const int type = e->type();
+        if (m_pipelineAwayFromShownFrame && IInvokeEvent::isInvokeType(type) && type != WalkStepRequest
+            && !(type == TickRequest && m_playSpeed != 0))
+            ReturnToShownFrame();
+        handled = dispatchInvokeEvent(e);
+    });
     if (handled)
         return true;
     return QObject::event(e);

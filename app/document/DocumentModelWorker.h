@@ -65,6 +65,9 @@ public:
         FusionLevelAndSpanRequest = 1010,
         PaletteRequest = 1011,
         AlignmentPreviewRequest = 1012,
+        // A step of a walk over other frames (a plot's build): ordered like 1000, but it
+        // leaves the pipeline where the walk is rather than at the frame shown.
+        WalkStepRequest = 1013,
     };
 
     /// Frame-move step limit handed to the pipeline: no limit.
@@ -592,6 +595,18 @@ private:
     {
         postCoalescedInvoke(this, type, std::forward<F>(body));
     }
+    /// Posts the next step of a walk over the recording's frames, in order with the other
+    /// requests; unlike them it does not bring the frame shown back first.
+    template <typename F>
+    void postWalkStep(F&& body)
+    {
+        using Stored = std::decay_t<F>;
+        invoke_detail::post(this, new TInvokeEvent<Stored>(WalkStepRequest, std::forward<F>(body)));
+    }
+    /// Reads and processes the frame shown again when a walk left the pipeline at another
+    /// one, so that whatever runs next works on the frame on screen. Nothing is rendered or
+    /// announced: the picture and readings shown are that frame's already.
+    void ReturnToShownFrame();
 
     // Request bodies (worker thread).
     void OpenImpl(const QString& irPath, const QString& visiblePath);
@@ -687,6 +702,9 @@ private:
     zvk::ir::CPipeline m_pipeline;
     int32_t m_playSpeed = 0;
     uint32_t m_frameNumber = 0;
+    // A walk (a plot's build, an export's frames) read a frame other than m_frameNumber
+    // into the pipeline, and the frame shown has not been read back since.
+    bool m_pipelineAwayFromShownFrame = false;
     uint32_t m_boundStart = 0;
     uint32_t m_boundEnd = 0;
     zvk::CDateTime m_frameTime;

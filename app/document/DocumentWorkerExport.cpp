@@ -70,6 +70,7 @@ bool DocumentModelWorker::GetFrameForExport(const ExportSettings& settings, uint
 {
     // An unreadable frame would otherwise be written with the previous frame's pixels. Its
     // rows may fail to arrive only while it is reduced, which is the same failure.
+    m_pipelineAwayFromShownFrame = true;
     const bool read = preset == -2 ? m_pipeline.GetSuperframe(frame) : m_pipeline.GetFrame(frame);
     const bool reduced = read && m_pipeline.ReduceImage();
     if (!read || (!reduced && m_pipeline.frameReadFailed())) {

@@ -75,6 +75,7 @@ bool DocumentModelWorker::ReadFrame(uint32_t frame)
 
 bool DocumentModelWorker::ReadCurrentFrame(uint32_t frame, bool& reduced)
 {
+    m_pipelineAwayFromShownFrame = false;
     bool read = ReadFrame(frame);
     // A frame's rows may arrive only while it is reduced: rows that fail to arrive there
     // leave it as unreadable as a failed read.
@@ -98,6 +99,25 @@ bool DocumentModelWorker::ReadCurrentFrame(uint32_t frame, bool& reduced)
     emit frameUnreadableChanged(true, frame);
     ClearPlots();
     return false;
+}
+
+void DocumentModelWorker::ReturnToShownFrame()
+{
+    m_pipelineAwayFromShownFrame = false;
+    if (!m_pipeline.isOpen() || m_frameUnreadable)
+        return;
+    // The frame read as the tick read it, with the stages that follow the reduction, so the
+    // statistics, scale and isotherms are the frame's again.
+    if (!ReadFrame(m_frameNumber) || !m_pipeline.Reduce()) {
+        zvk::logger().WriteLine(
+            zvk::Format("Frame {} of {} cannot be read again", uint64_t{m_frameNumber} + 1, m_openedPath));
+        return;
+    }
+    m_pipeline.UpdateSegmentation();
+    m_pipeline.UpdateStats();
+    m_pipeline.UpdateScaledRanges();
+    m_pipeline.UpdateScale();
+    m_pipeline.UpdateIsotherms(CPipeline::UpdateScope::ScopeAll);
 }
 
 bool DocumentModelWorker::FirstOrLastFrameReadable()

@@ -212,6 +212,9 @@ void DocumentModelWorker::ScaleUpdated()
         }
     }
     PushScaleUpdate();
+    // A new mode or scale maps another pair (From Image after Manual): the colour bar's ends
+    // show it now, not at the next frame.
+    PushLevelAndSpanUpdate();
 }
 
 void DocumentModelWorker::SetScaleOptionsImpl(EScaleMode mode, uint32_t plateau, uint8_t sharpness,

@@ -3,8 +3,8 @@
 // measuring and the samples are the plot engine's; the worker navigates and posts.
 //
 // A step measures only what the plotted ROIs need and never renders, so playback keeps
-// running between steps; it leaves the pipeline at the frame it measured, which the next
-// frame request of the document processes again.
+// running between steps; it leaves the pipeline at the frame it measured, and the next
+// request that is not a step of the walk brings the frame shown back first.
 
 #include "DocumentModelWorker.h"
 
@@ -45,6 +45,7 @@ void DocumentModelWorker::StartTemporalPlotBuild(const QList<TemporalPlotDataPtr
 
 bool DocumentModelWorker::MeasureTemporalFrame(const QList<TemporalPlotDataPtr>& list, uint32_t frame, int8_t filter)
 {
+    m_pipelineAwayFromShownFrame = true;
     return plotengine::MeasureFrame(m_pipeline, list, this, frame, filter);
 }
 
@@ -105,7 +106,7 @@ void DocumentModelWorker::BuildTemporalPlotFrame(const QList<TemporalPlotDataPtr
     }
     for (const TemporalPlotDataPtr& data : list)
         emit temporalPlotUpdated(data);
-    post([this, list, next, filter] { BuildTemporalPlotFrame(list, next, filter); });
+    postWalkStep([this, list, next, filter] { BuildTemporalPlotFrame(list, next, filter); });
 }
 
 void DocumentModelWorker::UpdateTemporalPlotData(const TemporalPlotDataPtr& data)

@@ -150,7 +150,7 @@ void DocumentModelWorker::PostTemporalPlotStepsMultiMeas(const QList<TemporalPlo
         DocumentModelWorker* worker = entry.worker;
         const int8_t filter = entry.presetFilter;
         if (worker)
-            worker->post([worker, list, filter] { worker->BuildTemporalPlotFrameMultiMeas(list, filter); });
+            worker->postWalkStep([worker, list, filter] { worker->BuildTemporalPlotFrameMultiMeas(list, filter); });
     }
 }
 

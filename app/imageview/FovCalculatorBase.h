@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSizeF>
 #include <QStringList>
 
@@ -108,6 +109,13 @@ public:
     /// automatic values, an unknown manual unit).
     bool ComputeIfov(EMethod method, std::optional<QSizeF> linePixels, const QSizeF* automatic, double& ih,
         double& iv) const;
+    /// The pixels a line ROI with these bounds covers across and down, both ends counted:
+    /// the bounds span from its first point to its last, so a line from x 10 to 109 covers
+    /// 100 pixels while the bounds are 99 wide.
+    static QSizeF LinePixels(const QRect& bounds)
+    {
+        return QSizeF(double(bounds.width()) + 1, double(bounds.height()) + 1);
+    }
 
 public slots:
     /// Lists the names of the line ROIs, keeping the selected one where it is still listed

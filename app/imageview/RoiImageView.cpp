@@ -261,9 +261,7 @@ void RoiImageView::selectNextRoi()
     const int count = m_rois->count();
     const int current = m_rois->activeIndex();
     const int next = current >= 0 ? (current + 1) % count : (count > 1 ? 1 : 0);
-    RoiModel* roi = m_rois->roiAt(next);
-    m_rois->setActiveRoi(roi);
-    m_rois->singleSelectRoi(roi);
+    pickRoi(m_rois->roiAt(next));
     repaint();
 }
 

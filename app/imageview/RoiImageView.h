@@ -385,6 +385,9 @@ signals:
     void textPixelSizeChanged();
     void panAndZoomInitializedChanged();
     void badPixelToggle();
+    /// The user picked `roi` in the view (a click on it, on the free image, Tab): it is the
+    /// view's active ROI now, also when it already was its document's.
+    void roiPicked(RoiModel* roi);
 
 protected:
     void updatePolish() override;
@@ -421,6 +424,8 @@ private:
     RoiModel* editTarget() const;
     void startPan(const QMouseEvent* event);
     void startRotation(RoiModel* roi, QPoint pixel);
+    /// Makes `roi` the active and only selected ROI, and says the user picked it.
+    void pickRoi(RoiModel* roi);
     void finishDrawing();
     void leftPress(const QMouseEvent* event, QPoint pixel);
     void leftPressInMode(const QMouseEvent* event, QPoint pixel);

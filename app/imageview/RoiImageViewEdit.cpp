@@ -99,10 +99,18 @@ void RoiImageView::finishDrawing()
         setMode(EDIT);
 }
 
-void RoiImageView::startRotation(RoiModel* roi, QPoint pixel)
+void RoiImageView::pickRoi(RoiModel* roi)
 {
     m_rois->setActiveRoi(roi);
     m_rois->singleSelectRoi(roi);
+    // The document's active ROI may not change (it was this one already) while the tool
+    // bar shows another document's ROI: the pick must reach it either way.
+    emit roiPicked(roi);
+}
+
+void RoiImageView::startRotation(RoiModel* roi, QPoint pixel)
+{
+    pickRoi(roi);
     const QRect b = roi->bounds();
     m_rotationCentre = QPointF(float(b.left()) + float(b.right() - b.left() + 1) * 0.5f,
         float(b.top()) + float(b.bottom() - b.top() + 1) * 0.5f);
@@ -268,15 +276,13 @@ void RoiImageView::leftPressInMode(const QMouseEvent* event, QPoint pixel)
         if (m_editInProgress)
             return;
         if (!RoiHitTest(pixel, roi, identifier)) {
-            m_rois->setActiveRoi(m_rois->imageRoi());
-            m_rois->singleSelectRoi(m_rois->imageRoi());
+            pickRoi(m_rois->imageRoi());
             startPan(event);
         } else if (identifier == kRotate) {
             m_editControlPoint = kRotate;
             startRotation(roi, pixel);
         } else {
-            m_rois->setActiveRoi(roi);
-            m_rois->singleSelectRoi(roi);
+            pickRoi(roi);
             m_lastEditPos = m_pressPoint = pixel;
             m_boundsAtPress = roi->bounds();
             m_editInProgress = true;

@@ -63,6 +63,8 @@ void ImageryViewModule::connectDocument()
             &ImageryViewModule::precisionPrintedLevelAndSpanMaxChanged);
         connect(m_appSettings, &AppSettingsModel::precisionChanged, this,
             &ImageryViewModule::precisionPrintedLevelAndSpanMinChanged);
+        connect(m_appSettings, &AppSettingsModel::precisionChanged, this,
+            &ImageryViewModule::displayPrecisionChanged);
     }
     if (!m_documentModel)
         return;

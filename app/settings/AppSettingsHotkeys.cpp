@@ -267,9 +267,10 @@ bool AppSettingsModel::generateHotkeysCheatsheet(const QString& fileWithPath)
     const QString title = translated("VYRA Velmora - Hotkeys Cheatsheet").toHtmlEscaped();
     const QString yes = translated("Yes", "Hotkey Editable").toHtmlEscaped();
     const QString no = translated("No", "Hotkey Editable").toHtmlEscaped();
-    // <html> before <meta>: an HTML parser takes a <meta> ahead of it as the document's start
-    // and then finds the <html> misplaced.
-    QString html = QStringLiteral("<!DOCTYPE html><html><meta charset=\"UTF-8\"><title>") + title
+    // The charset declaration follows the doctype at once, ahead of <html>, where a reader
+    // sniffing the first bytes for the encoding finds it; HTML parsers take the <html> after
+    // it into the same tree.
+    QString html = QStringLiteral("<!DOCTYPE html><meta charset=\"UTF-8\"><html><title>") + title
         + QStringLiteral("</title><style>"
                          "table { width: 100%; border: 1px solid black; border-collapse: collapse; padding-top: 0px; }"
                          "th { height: 50px; border: 1px solid black; padding: 5px; } "

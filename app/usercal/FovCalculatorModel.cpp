@@ -80,12 +80,8 @@ bool FovCalculatorModel::compute(double& ih, double& iv) const
     if (m_in.method < SCM_CALC_FROM_FOV || m_in.method > SCM_AUTO_READ_FROM_CAMERA)
         return false;
     std::optional<QSizeF> line;
-    if (const RoiModel* roi = m_in.method == SCM_MEASURE_FROM_ROI ? getSelectedLineRoiModel() : nullptr) {
-        // The bounds span from the first to the last point; the pixels they cover count both
-        // ends (a line from x 10 to 109 covers 100).
-        const QRect bounds = roi->bounds();
-        line = QSizeF(double(bounds.width()) + 1, double(bounds.height()) + 1);
-    }
+    if (const RoiModel* roi = m_in.method == SCM_MEASURE_FROM_ROI ? getSelectedLineRoiModel() : nullptr)
+        line = LinePixels(roi->bounds());
     const FovModel* fov = fovModel();
     const QSizeF automatic = fov ? QSizeF(fov->autoIhFov(), fov->autoIvFov()) : QSizeF();
     return ComputeIfov(EMethod(m_in.method), line, fov && fov->autoFovValid() ? &automatic : nullptr, ih, iv);

@@ -597,6 +597,11 @@ Rectangle {
                     view.rois.activeRoiChanged.connect(function(roi) {
                         root.backend.setSelectedGlobalRoiModelIndexByLocalRoiModel(roi)
                     })
+                    // A ROI clicked in the view that was its document's active ROI already
+                    // changes nothing above, yet the tool bar may show another one.
+                    view.roiPicked.connect(function(roi) {
+                        root.backend.setSelectedGlobalRoiModelIndexByLocalRoiModel(roi)
+                    })
                 }
             }
         }

@@ -178,6 +178,18 @@
 //                                         changes size; in a half-width frame at 1200 x 800 the
 //                                         bar's parts side by side in absolute time and a typed
 //                                         time shown; no QML warning (playbar_*.png)
+//   velmora_app_harness shownframe <folder> <recording>
+//                                         at frame 50 of the sample, the current image
+//                                         exported as CSV before and after a temporal and a
+//                                         function plot are built over every frame, all equal
+//                                         by numpy; its radiometric JPEG and a one-frame
+//                                         extraction carry frame 50 of the recording
+//   velmora_app_harness viewstate <folder> <recording>
+//                                         the spatial calibration of a line ROI dragged by the
+//                                         mouse, the colour bar's ends after Level & Span and
+//                                         scale changes and its labels after a precision is
+//                                         saved, and the tool bar's ROI after a click on a
+//                                         rectangle with a second recording beside it
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -635,7 +647,7 @@ int main(int argc, char** argv)
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
-        mode == "compact" || mode == "playbar" || mode == "paths";
+        mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths")
@@ -708,7 +720,8 @@ int main(int argc, char** argv)
         arguments.push_back(resetOption.data());
     }
     // These modes fail on any QML warning up to the program's end; popups checks its start.
-    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder" || mode == "playbar";
+    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder" || mode == "playbar"
+        || mode == "shownframe" || mode == "viewstate";
     if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
@@ -796,6 +809,10 @@ int main(int argc, char** argv)
                 driveRecordSettings(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
             else if (mode == "roikeys")
                 driveRoiKeys(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
+            else if (mode == "viewstate")
+                driveViewState(window, backend, folder);
+            else if (mode == "shownframe")
+                driveShownFrame(window, backend, sample, folder);
             else if (mode == "download")
                 driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else

@@ -381,7 +381,7 @@ void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& scrip
         {"the hotkeys cheat sheet",
             {click("settingsMenuButton"), click("applicationSettingsEntry"), click("Hotkeys"),
                 click("cheatsheetButton"), save("keys")},
-            {"html", files + "/keys.html", "Space"}, written("keys.html")},
+            {"sheet", files + "/keys.html", "Space"}, written("keys.html")},
         {"Save Log As", {{Step::Key, "Ctrl+Shift+M"}, click("Manufacturing"), click("saveLogButton"), save("session")},
             {"log", files + "/session.log", logFilePath()}, written("session.log")},
         {"SAF tags XML", {click("exportSafTagsButton"), save("saf tags"), click("Cancel")},

@@ -41,16 +41,6 @@ QString probe(const QString& movie)
     return QString::fromUtf8(ffprobe.readAll()).trimmed();
 }
 
-// The dialog a view's loader made, once it is open.
-QObject* openedPopup(QQuickItem* moduleView, const QString& loaderName)
-{
-    QQuickItem* loader = findNamed(moduleView, loaderName);
-    QObject* holder = nullptr;
-    waitUntil([&] { return loader && (holder = loader->property("item").value<QObject*>()); }, 10000);
-    QObject* popup = holder ? holder->property("popup").value<QObject*>() : nullptr;
-    return popup && waitUntil([&] { return popup->property("opened").toBool(); }, 10000) ? popup : nullptr;
-}
-
 // Chooses an entry of the imagery view's export list.
 bool chooseExportEntry(QQuickWindow* window, QQuickItem* moduleView, const QString& name)
 {

@@ -4,6 +4,8 @@
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 #include "imageview/RoiImageView.h"
 #include "layout/Frame.h"
 #include "layout/Module.h"
@@ -201,6 +203,29 @@ void dragMouse(QQuickWindow* window, QPointF from, QPointF to)
 QRectF sceneRect(QQuickItem* item)
 {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+QObject* openedPopup(QQuickItem* moduleView, const QString& loaderName)
+{
+    QQuickItem* loader = findNamed(moduleView, loaderName);
+    QObject* holder = nullptr;
+    waitUntil([&] { return loader && (holder = loader->property("item").value<QObject*>()); }, 10000);
+    QObject* popup = holder ? holder->property("popup").value<QObject*>() : nullptr;
+    return popup && waitUntil([&] { return popup->property("opened").toBool(); }, 10000) ? popup : nullptr;
+}
+
+RoiModel* drawRoiWithMouse(QQuickWindow* window, RoiImageView* painted, DocumentModel* document,
+    const QString& familyButton, QPoint from, QPoint to)
+{
+    if (!clickItem(window, findNamed(window->contentItem(), familyButton)))
+        return nullptr;
+    RoiListModel* rois = document->rois();
+    const int before = rois->count();
+    const SImageViewGeometry& geometry = painted->drawState().geometry;
+    dragMouse(window, painted->mapToScene(geometry.RealToVisible(from)), painted->mapToScene(geometry.RealToVisible(to)));
+    if (!waitUntil([&] { return rois->count() == before + 1; }, 5000))
+        return nullptr;
+    return rois->roiAt(before);
 }
 
 QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Module* module)

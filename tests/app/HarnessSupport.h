@@ -1,6 +1,7 @@
 // The checks, waits and user actions the window harness's modes share.
 #pragma once
 
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -16,6 +17,7 @@ class QProcess;
 class QQuickItem;
 class QQuickWindow;
 class RoiImageView;
+class RoiModel;
 
 namespace harness {
 
@@ -63,6 +65,14 @@ void dragMouse(QQuickWindow* window, QPointF from, QPointF to);
 /// The item's rectangle in window coordinates; empty for a null item.
 QRectF sceneRect(QQuickItem* item);
 
+/// The popup a view's loader named `loaderName` made (the loader's item holds it as `popup`),
+/// once it is open; null when it does not open.
+QObject* openedPopup(QQuickItem* moduleView, const QString& loaderName);
+/// A ROI dragged with the mouse, from one recording pixel to another, in the default mode of
+/// the tool bar's family button `familyButton`; null when no ROI appears.
+RoiModel* drawRoiWithMouse(QQuickWindow* window, RoiImageView* painted, DocumentModel* document,
+    const QString& familyButton, QPoint from, QPoint to);
+
 /// Opens the view's filters popup, its Add Filter dialog and the dialog's list of filters, each
 /// with its button as a user does: the list's combo box, or null when it does not show.
 QQuickItem* openAddFilterList(QQuickWindow* window, QQuickItem* moduleView);
@@ -105,6 +115,12 @@ void driveCamera(QQuickWindow* window, Backend* backend, const QString& sample, 
 /// frames to `cut`; false when either fails.
 bool writeTruncatedSample(const QString& makeSample, const QString& whole, const QString& cut);
 void driveTruncated(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder);
+/// Exports of the frame shown (CSV, radiometric JPEG, a one-frame extraction) after plots
+/// were built over every frame of `recording`, read back against that frame.
+void driveShownFrame(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder);
+/// The spatial calibration of a dragged line, the colour bar after Level & Span and precision
+/// changes, and the tool bar's ROI after a click in the view, on the sample.
+void driveViewState(QQuickWindow* window, Backend* backend, const QString& folder);
 /// Writes two recordings with `makeSample` in `home` and extracts them in a batch through
 /// the footer's batch extract dialog.
 void driveBatch(QQuickWindow* window, Backend* backend, const QString& makeSample, const QString& home,

@@ -44,7 +44,7 @@ protected:
     RoiModel* Line101()
     {
         RoiModel* roi = document->rois()->createRoi(RoiModel::LINE);
-        roi->setPoints({QPointF(0, 0), QPointF(101, 1)});
+        roi->setPoints({QPointF(0, 0), QPointF(100, 0)});
         return roi;
     }
 
@@ -160,6 +160,15 @@ TEST_F(SpatialCalibrationTest, ACommitReturnsThroughTheDocumentAsManualEntry)
     EXPECT_EQ(model->selectedMethodIndex(), Model::SCM_DISABLED);
 }
 
+TEST_F(SpatialCalibrationTest, ALineCountsThePixelsOfBothItsEnds)
+{
+    // From (128, 473) to (607, 234): 480 x 240 pixels; 1 m seen at 1 m.
+    document->rois()->createRoi(RoiModel::LINE)->setPoints({QPointF(128, 473), QPointF(607, 234)});
+    model->setSelectedMethodIndex(Model::SCM_MEASURE_FROM_ROI);
+    EXPECT_EQ(QString::number(model->resultingIhFov(), 'f', 4), QStringLiteral("1863.3900"));
+    EXPECT_DOUBLE_EQ(model->resultingIvFov(), 1e6 / std::sqrt(480.0 * 480.0 + 240.0 * 240.0));
+}
+
 TEST_F(SpatialCalibrationTest, ADeletedLineRoiFallsBackToTheDocumentsValues)
 {
     Report(true, 1200.0, 900.0);
@@ -167,9 +176,9 @@ TEST_F(SpatialCalibrationTest, ADeletedLineRoiFallsBackToTheDocumentsValues)
     model->setSelectedMethodIndex(Model::SCM_MEASURE_FROM_ROI);
     model->setMeasuredDistance(10.0);
     ASSERT_NEAR(model->resultingIhFov(), 990.05, 0.005);
-    // Moving the ROI recalculates.
-    roi->setPoints({QPointF(0, 0), QPointF(50, 0)});
-    EXPECT_NEAR(model->resultingIhFov(), 1.0 / (10.0 * 50.0) * 1e6, 1e-9);
+    // Moving the ROI recalculates: 50 pixels across, 1 down.
+    roi->setPoints({QPointF(0, 0), QPointF(49, 0)});
+    EXPECT_NEAR(model->resultingIhFov(), 1.0 / (10.0 * std::sqrt(50.0 * 50.0 + 1.0)) * 1e6, 1e-9);
 
     document->rois()->removeRoi(roi);
     EXPECT_EQ(model->selectedLineRoiIndex(), -1) << "the rebuilt list no longer holds it";

@@ -6,6 +6,8 @@
     check_dialogs.py series FOLDER COUNT    COUNT images of one size in the folder
     check_dialogs.py xml PATH [XPATH TEXT]  well-formed for xmllint (XPATH gives TEXT)
     check_dialogs.py html PATH TEXT         an HTML page whose text holds TEXT
+    check_dialogs.py sheet PATH TEXT        such a page that opens with its doctype, the
+                                                 UTF-8 charset and only then <html>
     check_dialogs.py log PATH LOG           a copy of the log LOG as it was then
     check_dialogs.py frames FOLDER BYTES    the folder's one file, at least BYTES long (a
                                                  recording of that many bytes of pixels)
@@ -87,6 +89,15 @@ def check_html(path, text):
     return None
 
 
+def check_sheet(path, text):
+    start = '<!DOCTYPE html><meta charset="UTF-8"><html>'
+    with open(path, "rb") as f:
+        head = f.read(len(start))
+    if head != start.encode("ascii"):
+        return "it opens with %r, not %r" % (head, start)
+    return check_html(path, text)
+
+
 def check_log(path, log):
     with open(path, "rb") as f:
         saved = f.read()
@@ -108,7 +119,7 @@ def check_frames(folder, size):
 
 
 CHECKS = {"csv": check_csv, "image": check_image, "series": check_series, "xml": check_xml,
-          "html": check_html, "log": check_log, "frames": check_frames}
+          "html": check_html, "sheet": check_sheet, "log": check_log, "frames": check_frames}
 
 if __name__ == "__main__":
     try:

@@ -181,6 +181,53 @@ TEST_F(ExportRenderedTest, ARadiometricJpegCarriesTheFrameAsAOneFrameRecording)
     EXPECT_EQ(frames, 1u);
 }
 
+TEST_F(ExportRenderedTest, ExportsAfterAPlotsBuildWriteTheFrameShownNotTheLastOneWalked)
+{
+    OpenRealRecording();
+    const QByteArray shown = rawFrame(worker);
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    ExportSettings before = settings(M::MODE_CURRENT_IMAGE, M::FORMAT_CSV);
+    before.outputName = "before";
+    worker.Export(before);
+    const auto roi = worker.CreateRoi(zvk::reduce::ERoiType::Rect);
+    worker.UpdateRoi(roi, {QPointF(0, 0), QPointF(3, 0), QPointF(3, 2), QPointF(0, 2)});
+    TemporalPlotDataPtr plot(new TemporalPlotData);
+    plot->roi = roi;
+    worker.BuildTemporalPlot(plot);
+    zvk::test::Drain(&worker);
+    ASSERT_FALSE(plot->building);
+    ASSERT_GT(plot->values.size(), 1);
+    ASSERT_NE(rawFrame(worker), shown) << "the build left the pipeline at another frame";
+
+    ExportSettings after = settings(M::MODE_CURRENT_IMAGE, M::FORMAT_CSV);
+    after.outputName = "after";
+    worker.Export(after);
+    worker.ExportRadiometricJpeg(QUrl::fromLocalFile(dir.filePath("out/shot.jpg")).toString());
+    worker.Snapshot(dir.filePath("snap/shot"));
+    zvk::test::Drain(&worker);
+    ASSERT_EQ(done.size(), 3);
+    for (const QList<QVariant>& d : done)
+        EXPECT_TRUE(d[0].toBool()) << d[1].toString().toStdString();
+
+    QFile csvBefore(dir.filePath("out/before.csv"));
+    QFile csvAfter(dir.filePath("out/after.csv"));
+    ASSERT_TRUE(csvBefore.open(QIODevice::ReadOnly) && csvAfter.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csvAfter.readAll(), csvBefore.readAll());
+
+    zvk::CMemFile payload;
+    ASSERT_TRUE(zvk::ExtractRadiometricJpeg(zvk::fileSystem(), dir.filePath("out/shot.jpg").toStdString(), &payload));
+    QFile out(dir.filePath("payload.ats"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(payload.data()), qint64(payload.size()));
+    out.close();
+    uint32_t frames = 0;
+    EXPECT_EQ(reopenedFrame(dir.filePath("payload.ats"), 0, frames), shown);
+
+    const QStringList snapshots = QDir(dir.filePath("snap")).entryList(QDir::Files);
+    ASSERT_EQ(snapshots.size(), 1) << snapshots.join(",").toStdString();
+    EXPECT_EQ(reopenedFrame(dir.filePath("snap/" + snapshots[0]), 0, frames), shown);
+}
+
 TEST_F(ExportRenderedTest, ARadiometricJpegTargetNamingNoFileIsRefused)
 {
     OpenRealRecording();
