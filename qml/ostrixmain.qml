@@ -577,7 +577,9 @@ ApplicationWindow {
         sequence: "Escape"
         context: Qt.ApplicationShortcut
         onActivated: {
-            if (app.backend.moduleIsMoving) {
+            if (app.activeToolWindow && !app.active) {
+                app.activeToolWindow.escapePressed()
+            } else if (app.backend.moduleIsMoving) {
                 app.backend.cancelModuleMoveOnAllTabs()
             } else if (app.backend.newModuleFramingInProgress) {
                 var waiting = app.backend.newModuleWaitingToBeFramedByUser
@@ -592,23 +594,8 @@ ApplicationWindow {
         }
     }
 
-    // The open popups that Escape closes (EscapeClosesPopup), the most recently shown last:
-    // each filtered Escape closes the last one, the innermost level of a cascade of menus.
-    property var escapeClosablePopups: []
-    function escapeClosablePopupShown(popup) {
-        escapeClosablePopupHidden(popup)
-        escapeClosablePopups.push(popup)
-    }
-    function escapeClosablePopupHidden(popup) {
-        var at = escapeClosablePopups.indexOf(popup)
-        if (at >= 0)
-            escapeClosablePopups.splice(at, 1)
-    }
-    onFilteredEscapeWasPressedSignal: {
-        var popup = escapeClosablePopups.pop()
-        if (popup)
-            popup.close()
-    }
+    // What the window does not use Escape for goes to its popups.
+    onFilteredEscapeWasPressedSignal: escapeTopPopup()
 
     // The settings menu under its button, and what it opens.
     function openSettingsMenu(button) {

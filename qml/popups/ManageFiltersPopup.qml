@@ -53,7 +53,6 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    EscapeClosesPopup { popup: popup }
 
     onClosed: setReordering(false)
     onFilterCountChanged: {
