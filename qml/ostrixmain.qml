@@ -577,7 +577,7 @@ ApplicationWindow {
         sequence: "Escape"
         context: Qt.ApplicationShortcut
         onActivated: {
-            if (app.activeToolWindow && !app.active) {
+            if (app.activeToolWindow) {
                 app.activeToolWindow.escapePressed()
             } else if (app.backend.moduleIsMoving) {
                 app.backend.cancelModuleMoveOnAllTabs()
@@ -763,6 +763,7 @@ ApplicationWindow {
 
     MainMenu {
         id: mainMenu
+        objectName: "mainMenu"
         window: app
     }
     ThumbnailPreviewPopup {
@@ -808,6 +809,7 @@ ApplicationWindow {
     }
     SettingsMenu {
         id: settingsMenu
+        objectName: "settingsMenu"
         window: app
         backend: app.backend
         onApplicationSettingsRequested: app.openApplicationSettings()
@@ -832,6 +834,7 @@ ApplicationWindow {
     }
     CindraSyncDialog {
         id: cindraSyncDialog
+        objectName: "cindraSyncDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         sync: app.backend.appIntegrationModel.cindraSyncModel
@@ -845,15 +848,18 @@ ApplicationWindow {
     }
     EditRoiPropertiesDialog {
         id: editRoiPropertiesDialog
+        objectName: "editRoiPropertiesDialog"
         parent: Overlay.overlay
         backend: app.backend
         showMessage: app.showMessage
     }
     ConfirmationDialog {
         id: confirmationDialog
+        objectName: "confirmationDialog"
     }
     ThreeButtonDialog {
         id: threeButtonDialog
+        objectName: "threeButtonDialog"
     }
     ConfirmationComplexSettingsSaveDialog {
         id: saveSettingsDialog
@@ -861,9 +867,11 @@ ApplicationWindow {
     }
     TextEntryDialog {
         id: renameDialog
+        objectName: "renameDialog"
     }
     LayoutDialog {
         id: layoutDialog
+        objectName: "layoutDialog"
     }
     AcceptanceDialog {
         title: qsTr("Pre-release Version")

@@ -5,12 +5,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 
-/// Watches `item` (in practice a window's popup overlay) and emits `pressed(key)` for each
-/// press of Return, Enter or Space without Ctrl, Alt or Meta that reaches it: a key event
-/// goes up from the item with the focus through its parents until one takes it, so one that
-/// reaches the overlay was taken by nothing inside the popup that held the focus. The event
-/// itself goes on unchanged. GUI thread only; the item is not owned.
+/// Watches `item` (in practice a dialog's own item) and emits `pressed(key)` for each press of
+/// Return, Enter or Space without Ctrl, Alt or Meta that reaches it: a key event goes up from
+/// the item with the focus through its parents until one takes it, so one that reaches the
+/// item was taken by nothing inside it; the event itself goes on unchanged. Return and Enter
+/// on a closed, non-editable combo box inside the item count as untaken too (Qt's combo box
+/// takes them to open its list, where a desktop dialog presses its default button): those
+/// are emitted and go no further. GUI thread only; the item is not owned.
 class UnhandledKeys : public QObject {
     Q_OBJECT
     Q_PROPERTY(QQuickItem* item READ item WRITE setItem NOTIFY itemChanged)
@@ -31,5 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchWindow();
+
     QPointer<QQuickItem> m_item;
+    QPointer<QQuickWindow> m_window;
 };

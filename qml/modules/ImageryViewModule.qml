@@ -879,6 +879,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             PalettePopup {
+                objectName: "palettePopup"
                 id: thePopup
                 parent: Overlay.overlay
                 imageryModel: root.document
@@ -894,6 +895,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ImageEnhancementPopup {
+                objectName: "enhancementPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document
@@ -981,6 +983,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ImageryViewObjectParametersPopup {
+                objectName: "objectParametersPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document
@@ -994,6 +997,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ImageryViewPresetPopup {
+                objectName: "presetPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document
@@ -1007,6 +1011,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ManageFiltersPopup {
+                objectName: "filtersPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document
@@ -1088,6 +1093,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ImageryViewUnitsTemperaturePopup {
+                objectName: "unitsPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document

@@ -379,6 +379,7 @@ Popup {
     // Beside the popup rather than in it, so that it opens while the popup is closed too.
     AddFilterDialog {
         id: addDialog
+        objectName: "addFilterDialog"
         parent: popup.parent
         filterChain: popup.filterChain
     }

@@ -94,7 +94,11 @@ T.ApplicationWindow {
             var popup = shownPopups[i]
             if (!popup || !popup.visible)
                 continue
-            if (popup.closePolicy & T.Popup.CloseOnEscape) {
+            // Controls that act on a popup from outside hold it open while the pointer is on
+            // them (its `defaultClosePolicy` is what it returns to): that is about presses, and
+            // Escape still closes it.
+            var policy = popup.defaultClosePolicy !== undefined ? popup.defaultClosePolicy : popup.closePolicy
+            if (policy & T.Popup.CloseOnEscape) {
                 if (typeof popup.reject === "function")
                     popup.reject()
                 else

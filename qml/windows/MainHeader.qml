@@ -213,6 +213,7 @@ Column {
                                 color: header.window.vyraAccentBlue
                             }
                             IconButton {
+                                objectName: "editTabTitleButton"
                                 visible: !tabStrip.placing
                                 glyph: Icons.pencil
                                 glyphPixelSize: 13
@@ -225,6 +226,7 @@ Column {
                                 }
                             }
                             IconButton {
+                                objectName: "changeLayoutButton"
                                 visible: !tabStrip.placing
                                 glyph: Icons.thLarge
                                 glyphPixelSize: 13
