@@ -616,7 +616,7 @@ int main(int argc, char** argv)
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
-        mode == "compact";
+        mode == "compact" || mode == "keys";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails")
@@ -679,7 +679,7 @@ int main(int argc, char** argv)
         arguments.push_back(resetOption.data());
     }
     // These modes fail on any QML warning up to the program's end; popups checks its start.
-    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder";
+    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder" || mode == "keys";
     if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
@@ -763,6 +763,8 @@ int main(int argc, char** argv)
                 driveRecordSettings(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
             else if (mode == "roikeys")
                 driveRoiKeys(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
+            else if (mode == "keys")
+                driveKeys(window, backend, sample, homePath, folder);
             else if (mode == "download")
                 driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else
