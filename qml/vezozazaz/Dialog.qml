@@ -64,19 +64,14 @@ T.Dialog {
     // (Return in a name field that accepts it) presses nothing more on its way out.
     property bool hiding: false
     onAboutToHide: hiding = true
+    // Only where Qt left it (the window's content) or nowhere: a handler of the closing
+    // that gave the keyboard to a control keeps that.
     onClosed: {
         var item = focusBeforeOpening
         focusBeforeOpening = null
-        if (item && item.visible && keyWindow && keyWindow.activeFocusItem !== item && !anotherDialogHasFocus())
+        var now = keyWindow ? keyWindow.activeFocusItem : null
+        if (item && item.visible && (!now || now === keyWindow.contentItem))
             item.forceActiveFocus()
-    }
-    function anotherDialogHasFocus() {
-        var popups = keyWindow && keyWindow.shownPopups ? keyWindow.shownPopups : []
-        for (var i = 0; i < popups.length; ++i) {
-            if (popups[i] !== control && keyWindow.holdsActiveFocus(popups[i]))
-                return true
-        }
-        return false
     }
 
     background: Rectangle {

@@ -294,6 +294,7 @@ void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, co
         {"cindraSyncDialog", path({"mainMenuButton", "cindraSyncEntry"})},
         {"settingsMenu", path({"settingsMenuButton"})},
         {"gatherInformationDialog", path({"settingsMenuButton", "gatherInformationEntry"})},
+        {"appSettingsDialog", path({"settingsMenuButton", "applicationSettingsEntry"})},
         {"softwareUpdateDialog", path({"settingsMenuButton", "checkForUpdatesEntry"}), false, {"Close"}},
         {"editRoiPropertiesDialog", path({"propertiesButton"}), false, {"Cancel"}},
         {"renameDialog", path({"editTabTitleButton"})},

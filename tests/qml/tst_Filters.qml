@@ -323,12 +323,9 @@ Item {
             keyClick("1")
             keyClick(",")
             keyClick("5")
-            keyClick(Qt.Key_Return)
-            compare(dialog.filterModel.gain, 1.5)
-            compare(field.text, "1,50")
-
             var status = recordStatus(document)
-            mouseClick(control(dialog.footer, "okButton"))
+            // Return commits the typed value and presses OK, the dialog's default button.
+            keyClick(Qt.Key_Return)
             verify(!dialog.visible)
             compare(dialog.choice.currentIndex, -1, "OK resets the choice")
             compare(chain.filters.size, 1)
