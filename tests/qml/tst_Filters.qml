@@ -324,8 +324,9 @@ Item {
             keyClick(",")
             keyClick("5")
             var status = recordStatus(document)
-            // Return commits the typed value and presses OK, the dialog's default button.
-            keyClick(Qt.Key_Return)
+            // Return commits the typed value and presses OK, the dialog's default button, on
+            // the press: the release comes after the checks of what the press posted.
+            keyPress(Qt.Key_Return)
             verify(!dialog.visible)
             compare(dialog.choice.currentIndex, -1, "OK resets the choice")
             compare(chain.filters.size, 1)
@@ -333,6 +334,7 @@ Item {
             verify(!gain.isDetached)
             compare(gain.gain, 1.5)
             compare(document.filterStatus, 1, "busy as soon as the add is posted")
+            keyRelease(Qt.Key_Return)
 
             compareChains(document, ["Gain"], "after OK")
             tryCompare(document, "filterStatus", 0, timeout)
