@@ -324,17 +324,17 @@ Item {
             keyClick(",")
             keyClick("5")
             var status = recordStatus(document)
-            // Return commits the typed value and presses OK, the dialog's default button, on
-            // the press: the release comes after the checks of what the press posted.
-            keyPress(Qt.Key_Return)
+            // Return commits the typed value and presses OK, the dialog's default button.
+            keyClick(Qt.Key_Return)
             verify(!dialog.visible)
             compare(dialog.choice.currentIndex, -1, "OK resets the choice")
             compare(chain.filters.size, 1)
             var gain = chain.filters.at(0)
             verify(!gain.isDetached)
             compare(gain.gain, 1.5)
-            compare(document.filterStatus, 1, "busy as soon as the add is posted")
-            keyRelease(Qt.Key_Return)
+            // The key's own event processing may already have taken the worker's answer: the
+            // first status reported is the one the add set.
+            compare(status[0], 1, "busy as soon as the add is posted")
 
             compareChains(document, ["Gain"], "after OK")
             tryCompare(document, "filterStatus", 0, timeout)
