@@ -49,6 +49,7 @@
 #include "toolkit/DialogHelpers.h"
 #include "toolkit/DialogPaths.h"
 #include "toolkit/RangeSliderEx.h"
+#include "toolkit/UnhandledKeys.h"
 #include "toolkit/Validators.h"
 #include "toolkit/ValueListModels.h"
 #include "toolkit/WidgetFileDialog.h"
@@ -292,4 +293,5 @@ void zvkuiInitPlugin()
     // Beside the table, whose entries and order the interface fixes.
     qmlRegisterSingletonType<DialogPaths>("com.vyra.zvkui", 1, 0, "DialogPaths", &DialogPaths::create);
     qmlRegisterSingletonType<DialogWindows>("com.vyra.zvkui", 1, 0, "DialogWindows", &DialogWindows::create);
+    qmlRegisterType<UnhandledKeys>("com.vyra.zvkui", 1, 0, "UnhandledKeys");
 }

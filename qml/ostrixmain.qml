@@ -590,7 +590,9 @@ ApplicationWindow {
         sequence: "Escape"
         context: Qt.ApplicationShortcut
         onActivated: {
-            if (app.backend.moduleIsMoving) {
+            if (app.activeToolWindow) {
+                app.activeToolWindow.escapePressed()
+            } else if (app.backend.moduleIsMoving) {
                 app.backend.cancelModuleMoveOnAllTabs()
             } else if (app.backend.newModuleFramingInProgress) {
                 var waiting = app.backend.newModuleWaitingToBeFramedByUser
@@ -605,23 +607,8 @@ ApplicationWindow {
         }
     }
 
-    // The open popups that Escape closes (EscapeClosesPopup), the most recently shown last:
-    // each filtered Escape closes the last one, the innermost level of a cascade of menus.
-    property var escapeClosablePopups: []
-    function escapeClosablePopupShown(popup) {
-        escapeClosablePopupHidden(popup)
-        escapeClosablePopups.push(popup)
-    }
-    function escapeClosablePopupHidden(popup) {
-        var at = escapeClosablePopups.indexOf(popup)
-        if (at >= 0)
-            escapeClosablePopups.splice(at, 1)
-    }
-    onFilteredEscapeWasPressedSignal: {
-        var popup = escapeClosablePopups.pop()
-        if (popup)
-            popup.close()
-    }
+    // What the window does not use Escape for goes to its popups.
+    onFilteredEscapeWasPressedSignal: escapeTopPopup()
 
     // The settings menu under its button, and what it opens.
     function openSettingsMenu(button) {
@@ -789,6 +776,7 @@ ApplicationWindow {
 
     MainMenu {
         id: mainMenu
+        objectName: "mainMenu"
         window: app
     }
     ThumbnailPreviewPopup {
@@ -834,6 +822,7 @@ ApplicationWindow {
     }
     SettingsMenu {
         id: settingsMenu
+        objectName: "settingsMenu"
         window: app
         backend: app.backend
         onApplicationSettingsRequested: app.openApplicationSettings()
@@ -858,6 +847,7 @@ ApplicationWindow {
     }
     CindraSyncDialog {
         id: cindraSyncDialog
+        objectName: "cindraSyncDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         sync: app.backend.appIntegrationModel.cindraSyncModel
@@ -871,15 +861,18 @@ ApplicationWindow {
     }
     EditRoiPropertiesDialog {
         id: editRoiPropertiesDialog
+        objectName: "editRoiPropertiesDialog"
         parent: Overlay.overlay
         backend: app.backend
         showMessage: app.showMessage
     }
     ConfirmationDialog {
         id: confirmationDialog
+        objectName: "confirmationDialog"
     }
     ThreeButtonDialog {
         id: threeButtonDialog
+        objectName: "threeButtonDialog"
     }
     ConfirmationComplexSettingsSaveDialog {
         id: saveSettingsDialog
@@ -887,9 +880,11 @@ ApplicationWindow {
     }
     TextEntryDialog {
         id: renameDialog
+        objectName: "renameDialog"
     }
     LayoutDialog {
         id: layoutDialog
+        objectName: "layoutDialog"
     }
     AcceptanceDialog {
         title: qsTr("Pre-release Version")

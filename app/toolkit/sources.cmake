@@ -13,6 +13,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RangeSliderEx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RangeSliderEx.h
   ${CMAKE_CURRENT_LIST_DIR}/StoreAndNotify.h
+  ${CMAKE_CURRENT_LIST_DIR}/UnhandledKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UnhandledKeys.h
   ${CMAKE_CURRENT_LIST_DIR}/Validators.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Validators.h
   ${CMAKE_CURRENT_LIST_DIR}/ValueListModels.cpp

@@ -15,6 +15,7 @@ ApplicationWindow {
     readonly property var m: documentModel ? documentModel.alignment : null
 
     title: qsTr("Alignment")
+    closesOnEscape: true
     width: 960
     height: 768
     color: "#262626"

@@ -16,11 +16,8 @@ Dialog {
 
     title: qsTr("Add Filter")
     modal: true
-    // Keys reach the dialog: Return accepts it as the OK button does.
-    focus: true
     width: 420
     closePolicy: Popup.CloseOnEscape
-    EscapeClosesPopup { popup: dialog }
 
     onAboutToShow: {
         filterChoice.currentIndex = -1
@@ -35,16 +32,6 @@ Dialog {
         if (filterChain && model)
             filterChain.addFilter(model)
         close()
-    }
-    // Return or Enter that no control inside took. In a panel's text field it only commits
-    // the typed value, as Return does in the program's other number fields, so that a value
-    // can be typed and checked before OK.
-    function acceptByKey(event) {
-        var focused = panelLoader.Window.activeFocusItem
-        if (filterModel === null || (focused && typeof focused.cursorPosition === "number"))
-            return
-        event.accepted = true
-        accept()
     }
     function cancel() {
         filterChoice.currentIndex = -1
@@ -63,8 +50,6 @@ Dialog {
         width: parent.width
         spacing: 12
         focus: true
-        Keys.onReturnPressed: function(event) { dialog.acceptByKey(event) }
-        Keys.onEnterPressed: function(event) { dialog.acceptByKey(event) }
 
         ComboBox {
             id: filterChoice

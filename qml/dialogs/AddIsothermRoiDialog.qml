@@ -338,6 +338,7 @@ Dialog {
             Button {
                 objectName: "saveIsothermButton"
                 text: qsTr("Save")
+                highlighted: true
                 enabled: nameField.acceptableInput && dialog.boundsAcceptable && dialog.fieldsHoldNumbers
                 onClicked: dialog.save()
             }

@@ -106,6 +106,7 @@ Dialog {
         Button {
             objectName: "extractButton"
             text: qsTr("Extract")
+            highlighted: true
             DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
             onClicked: dialog.extract()
         }

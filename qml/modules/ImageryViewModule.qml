@@ -884,6 +884,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             PalettePopup {
+                objectName: "palettePopup"
                 id: thePopup
                 parent: Overlay.overlay
                 imageryModel: root.document
@@ -899,6 +900,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ImageEnhancementPopup {
+                objectName: "enhancementPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document
@@ -986,6 +988,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ImageryViewObjectParametersPopup {
+                objectName: "objectParametersPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document
@@ -999,6 +1002,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ImageryViewPresetPopup {
+                objectName: "presetPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document
@@ -1012,6 +1016,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ManageFiltersPopup {
+                objectName: "filtersPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document
@@ -1093,6 +1098,7 @@ Rectangle {
         sourceComponent: Item {
             readonly property var popup: thePopup
             ImageryViewUnitsTemperaturePopup {
+                objectName: "unitsPopup"
                 id: thePopup
                 parent: Overlay.overlay
                 documentModel: root.document

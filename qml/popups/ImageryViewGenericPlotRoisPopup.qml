@@ -42,7 +42,6 @@ Popup {
     height: Math.min(neededHeight, maxHeight)
     padding: 5
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    EscapeClosesPopup { popup: popup }
     background: Rectangle {
         color: "black"
         border.width: 1

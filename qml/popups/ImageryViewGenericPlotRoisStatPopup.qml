@@ -33,7 +33,6 @@ Popup {
     height: standardDeviationOffered ? 60 + buttonHeight * 5 : 60 + 4 * buttonHeight - 4
     padding: 5
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    EscapeClosesPopup { popup: popup }
     background: Rectangle {
         color: "black"
         border.width: 1

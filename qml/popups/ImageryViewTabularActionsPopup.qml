@@ -21,7 +21,6 @@ Popup {
     width: 280
     padding: 5
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    EscapeClosesPopup { popup: popup }
     background: Rectangle {
         color: "black"
         border.width: 1

@@ -21,7 +21,6 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    EscapeClosesPopup { popup: menu }
 
     function run(action) {
         close()

@@ -53,7 +53,6 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    EscapeClosesPopup { popup: popup }
 
     onClosed: setReordering(false)
     onFilterCountChanged: {
@@ -380,6 +379,7 @@ Popup {
     // Beside the popup rather than in it, so that it opens while the popup is closed too.
     AddFilterDialog {
         id: addDialog
+        objectName: "addFilterDialog"
         parent: popup.parent
         filterChain: popup.filterChain
     }

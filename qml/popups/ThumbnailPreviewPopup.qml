@@ -27,7 +27,7 @@ Popup {
     x: window ? Math.max(0, Math.min(offsetX - width / 2, window.width - width)) : 0
     y: window ? window.height - footerHeight - height - 2 : 0
     padding: 10
-    closePolicy: Popup.CloseOnPressOutside
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { color: "#1b1b1d"; border.color: "#555859"; border.width: 1; radius: 4 }
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 60 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 60 } }

@@ -50,7 +50,9 @@ Dialog {
     modal: true
     width: 1000
     height: 700
-    closePolicy: Popup.NoAutoClose
+    // Not closed by a click outside; Escape cancels, as "Cancel" does.
+    closePolicy: Popup.CloseOnEscape
+    onRejected: cancel()
 
     onAboutToShow: {
         pageList.currentIndex = 0

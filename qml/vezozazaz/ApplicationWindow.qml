@@ -2,7 +2,11 @@ import QtQuick
 import QtQuick.Templates as T
 import "Theme.js" as Theme
 
+// Every window of the program. Besides its look it hands Escape (from the main window's
+// shortcut) to its open popups, which report their showing and hiding here (the style's
+// Popup, Dialog and Menu), so that each popup and dialog takes it alike.
 T.ApplicationWindow {
+    id: window
     color: Theme.window
     font.pixelSize: Theme.fontPixelSize
     // The controls this style takes from the Basic style, and Qt's own Qt Quick dialogs, draw
@@ -35,4 +39,75 @@ T.ApplicationWindow {
     palette.disabled.windowText: Theme.textDisabled
     palette.disabled.text: Theme.textDisabled
     palette.disabled.buttonText: Theme.textDisabled
+
+    // A tool window that Escape closes once none of its popups is open.
+    property bool closesOnEscape: false
+    // The active one of the windows whose transient parent this is (the main window's
+    // alignment and calibration windows): the main window's application-wide Escape
+    // shortcut, which Qt lets no other window's shortcut share, hands the key to it.
+    property var activeToolWindow: null
+    onActiveChanged: {
+        var owner = transientParent
+        if (!owner || owner.activeToolWindow === undefined)
+            return
+        if (active)
+            owner.activeToolWindow = window
+        else if (owner.activeToolWindow === window)
+            owner.activeToolWindow = null
+    }
+    function escapePressed() {
+        if (!escapeTopPopup() && closesOnEscape)
+            close()
+    }
+
+    // The open popups, the most recently shown last.
+    property var shownPopups: []
+
+    function popupShown(popup) {
+        popupHidden(popup)
+        shownPopups.push(popup)
+    }
+    function popupHidden(popup) {
+        var at = shownPopups.indexOf(popup)
+        if (at >= 0)
+            shownPopups.splice(at, 1)
+    }
+    function holdsActiveFocus(popup) {
+        var popupItem = popup && popup.contentItem ? popup.contentItem.parent : null
+        for (var item = window.activeFocusItem; item && popupItem; item = item.parent) {
+            if (item === popupItem)
+                return true
+        }
+        return false
+    }
+    // Escape: an open list of a combo box closes first; else the most recently shown popup
+    // that lets Escape close it closes (a dialog is rejected, as by its Cancel), and a
+    // modal one that closes only by its buttons stays and keeps the key from those below.
+    // False when no popup took the key.
+    function escapeTopPopup() {
+        var focused = window.activeFocusItem
+        if (focused && focused.popup && focused.popup.visible && typeof focused.popup.close === "function") {
+            focused.popup.close()
+            return true
+        }
+        for (var i = shownPopups.length - 1; i >= 0; --i) {
+            var popup = shownPopups[i]
+            if (!popup || !popup.visible)
+                continue
+            // Controls that act on a popup from outside hold it open while the pointer is on
+            // them (its `defaultClosePolicy` is what it returns to): that is about presses, and
+            // Escape still closes it.
+            var policy = popup.defaultClosePolicy !== undefined ? popup.defaultClosePolicy : popup.closePolicy
+            if (policy & T.Popup.CloseOnEscape) {
+                if (typeof popup.reject === "function")
+                    popup.reject()
+                else
+                    popup.close()
+                return true
+            }
+            if (popup.modal)
+                return true
+        }
+        return false
+    }
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import com.vyra.zvkui 1.0 as Ui
 import "Theme.js" as Theme
 
 T.Dialog {
@@ -16,6 +17,62 @@ T.Dialog {
     margins: 0
     anchors.centerIn: T.Overlay.overlay
     modal: true
+    // Keys reach the dialog: Return presses its default button, Escape closes it when its
+    // close policy lets it.
+    focus: true
+
+    // The button that Return, Enter and Space press when no control of the dialog takes the
+    // key. Unset, it is the dialog's highlighted button (footer first), else the OK, Yes,
+    // Save or Close of its standard buttons; a dialog without one ignores the keys.
+    property var defaultButton: undefined
+    function pressDefaultButton() {
+        var button = defaultButton !== undefined ? defaultButton
+                                                 : (highlightedButton(footer) || highlightedButton(contentItem))
+        if (!button) {
+            for (var kind of [T.Dialog.Ok, T.Dialog.Yes, T.Dialog.Save, T.Dialog.Close]) {
+                if (standardButtons & kind) {
+                    button = standardButton(kind)
+                    break
+                }
+            }
+        }
+        // As a click does; the button box's roles and every onClicked follow the signal.
+        if (button && button.enabled && button.visible)
+            button.clicked()
+    }
+    function highlightedButton(item) {
+        if (!item || !item.visible)
+            return null
+        if (item.highlighted === true && typeof item.clicked === "function")
+            return item
+        for (var i = 0; i < item.children.length; ++i) {
+            var found = highlightedButton(item.children[i])
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // The keyboard goes back where it was when the dialog opened (Qt gives it to the
+    // window's content, away from the header that takes the hotkeys).
+    property var focusBeforeOpening: null
+    onAboutToShow: {
+        hiding = false
+        focusBeforeOpening = keyWindow ? keyWindow.activeFocusItem : null
+    }
+    // From the start of the closing: a key that closed the dialog from a control inside
+    // (Return in a name field that accepts it) presses nothing more on its way out.
+    property bool hiding: false
+    onAboutToHide: hiding = true
+    // Only where Qt left it (the window's content) or nowhere: a handler of the closing
+    // that gave the keyboard to a control keeps that.
+    onClosed: {
+        var item = focusBeforeOpening
+        focusBeforeOpening = null
+        var now = keyWindow ? keyWindow.activeFocusItem : null
+        if (item && item.visible && (!now || now === keyWindow.contentItem))
+            item.forceActiveFocus()
+    }
 
     background: Rectangle {
         color: Theme.raised
@@ -37,4 +94,12 @@ T.Dialog {
     }
     T.Overlay.modal: Rectangle { color: "#dd333333" }
     T.Overlay.modeless: Rectangle { color: "#dd333333" }
+    // Keys that no control took reach the dialog's own item, which would take them all.
+    Ui.UnhandledKeys {
+        item: control.contentItem ? control.contentItem.parent : null
+        onPressed: if (control.visible && !control.hiding) control.pressDefaultButton()
+    }
+    // Escape reaches the dialog through its window (the window's shortcut takes the key first).
+    readonly property var keyWindow: T.ApplicationWindow.window
+    PopupWindowKeys { popup: control; window: control.keyWindow }
 }

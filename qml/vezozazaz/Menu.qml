@@ -25,4 +25,7 @@ T.Menu {
         border.color: Theme.border
         radius: Theme.radius
     }
+    // Escape reaches the popup through its window (the window's shortcut takes the key first).
+    readonly property var keyWindow: T.ApplicationWindow.window
+    PopupWindowKeys { popup: control; window: control.keyWindow }
 }

@@ -3,6 +3,7 @@ import QtQuick.Templates as T
 import "Theme.js" as Theme
 
 T.Popup {
+    id: control
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -18,4 +19,7 @@ T.Popup {
     }
     T.Overlay.modal: Rectangle { color: "#dd333333" }
     T.Overlay.modeless: Rectangle { color: "#dd333333" }
+    // Escape reaches the popup through its window (the window's shortcut takes the key first).
+    readonly property var keyWindow: T.ApplicationWindow.window
+    PopupWindowKeys { popup: control; window: control.keyWindow }
 }

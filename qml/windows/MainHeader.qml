@@ -230,6 +230,7 @@ Column {
                                 color: header.window.vyraAccentBlue
                             }
                             IconButton {
+                                objectName: "editTabTitleButton"
                                 visible: !tabStrip.placing
                                 glyph: Icons.pencil
                                 glyphPixelSize: 13
@@ -242,6 +243,7 @@ Column {
                                 }
                             }
                             IconButton {
+                                objectName: "changeLayoutButton"
                                 visible: !tabStrip.placing
                                 glyph: Icons.thLarge
                                 glyphPixelSize: 13

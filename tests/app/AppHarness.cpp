@@ -647,7 +647,8 @@ int main(int argc, char** argv)
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
-        mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate";
+        mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
+        mode == "keys";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths")
@@ -721,7 +722,7 @@ int main(int argc, char** argv)
     }
     // These modes fail on any QML warning up to the program's end; popups checks its start.
     const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder" || mode == "playbar"
-        || mode == "shownframe" || mode == "viewstate";
+        || mode == "shownframe" || mode == "viewstate" || mode == "keys";
     if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
@@ -813,6 +814,8 @@ int main(int argc, char** argv)
                 driveViewState(window, backend, folder);
             else if (mode == "shownframe")
                 driveShownFrame(window, backend, sample, folder);
+            else if (mode == "keys")
+                driveKeys(window, backend, sample, homePath, folder);
             else if (mode == "download")
                 driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else

@@ -181,6 +181,11 @@ void drivePlayBar(QQuickWindow* window, Backend* backend, const QString& folder)
 void driveMenus(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
     const QString& folder);
 
+/// Escape in every popup and dialog of the program and Return in those with a default
+/// button, through the controls that open them; files written in `home`.
+void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home,
+    const QString& folder);
+
 /// Writes the thumbnails mode's quick-collection folder (a package of `sample` and a broken
 /// package) in `home` and names it in the settings; false when either file is not written.
 bool prepareThumbnailCollection(const QString& home, const QString& sample);

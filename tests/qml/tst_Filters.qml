@@ -323,19 +323,18 @@ Item {
             keyClick("1")
             keyClick(",")
             keyClick("5")
-            keyClick(Qt.Key_Return)
-            compare(dialog.filterModel.gain, 1.5)
-            compare(field.text, "1,50")
-
             var status = recordStatus(document)
-            mouseClick(control(dialog.footer, "okButton"))
+            // Return commits the typed value and presses OK, the dialog's default button.
+            keyClick(Qt.Key_Return)
             verify(!dialog.visible)
             compare(dialog.choice.currentIndex, -1, "OK resets the choice")
             compare(chain.filters.size, 1)
             var gain = chain.filters.at(0)
             verify(!gain.isDetached)
             compare(gain.gain, 1.5)
-            compare(document.filterStatus, 1, "busy as soon as the add is posted")
+            // The key's own event processing may already have taken the worker's answer: the
+            // first status reported is the one the add set.
+            compare(status[0], 1, "busy as soon as the add is posted")
 
             compareChains(document, ["Gain"], "after OK")
             tryCompare(document, "filterStatus", 0, timeout)
