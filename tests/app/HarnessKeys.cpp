@@ -303,6 +303,9 @@ void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, co
     };
     for (const SEscapeCase& row : escapeTable)
         runEscapeCase(window, row);
+    // The sample opened again through Open File made its folder the last one; the exports
+    // below go to the test's own folder.
+    window->setProperty("lastDirectoryOpened", QUrl::fromLocalFile(out));
 
     // Return and Space press the default button.
     const auto pickLayout = [&](int index) {
