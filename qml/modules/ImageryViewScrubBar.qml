@@ -32,10 +32,13 @@ Rectangle {
         glyph: bar.showsFrames ? "#" : "\uf017"
         checked: unitMenu.visible
         toolTipText: qsTr("Playback Bar Unit: %1").arg(bar.unitNames[bar.displayUnit] || "")
-        onClicked: unitMenu.visible ? unitMenu.close() : unitMenu.popup(unitButton, 0, -unitMenu.height)
+        onClicked: unitMenu.visible ? unitMenu.close() : unitMenu.open()
         Menu {
             id: unitMenu
             objectName: "sliderDisplayUnitMenu"
+            // Bound, not set at opening: the menu's height is known only once it shows, and a
+            // menu placed by the height it had before covered its own button.
+            y: -height
             Repeater {
                 model: bar.unitNames
                 MenuItem {

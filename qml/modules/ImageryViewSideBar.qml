@@ -310,6 +310,7 @@ Rectangle {
                     onTriggered: bar.toggleLooping()
                 }
                 MenuItem {
+                    objectName: "sideRotateEntry"
                     text: qsTr("Rotate Image Counter-clockwise") + " (" + bar.rotationText() + ")"
                     visible: !bar.showRotation
                     height: visible ? implicitHeight : 0
