@@ -212,7 +212,8 @@ Rectangle {
             id: moreTabs
             objectName: "moduleListMore"
             anchors { right: hotkeyIcon.left; verticalCenter: parent.verticalCenter }
-            visible: moduleList.contentWidth > moduleList.width + 1
+            // Measured against the room the list has without the arrow, which it then takes.
+            visible: moduleList.contentWidth > hotkeyIcon.x - moduleList.x + 1
             width: visible ? 20 : 0
             glyph: moduleList.atXEnd ? Icons.chevronLeft : Icons.chevronRight
             glyphPixelSize: 12

@@ -38,10 +38,11 @@ QQuickItem* popupOf(QQuickItem* item)
     return item;
 }
 
-// A click on the empty part of the tab bar, which closes the popup that is open.
+// A click on the empty part of the quick collection, below every popup, which closes the
+// popup that is open.
 void closeAside(QQuickWindow* window)
 {
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() * 2 / 3, 68));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() * 2 / 3, window->height() - 12));
     settle(500);
 }
 
@@ -320,16 +321,21 @@ void checkExportPopup(QQuickWindow* window, QQuickItem* moduleView, const QStrin
         QString("its five entries start at one indent %1").arg(suffix));
 }
 
-// Places the module the tabs offer in the frame beside the image, the one that holds the
-// modules already placed: its loaded view.
-QQuickItem* placeBeside(QQuickWindow* window, Backend* backend, Module* module, bool first)
+// Places the module the tabs offer in the top right quadrant: its loaded view.
+QQuickItem* placeTopRight(QQuickWindow* window, Backend* backend, Module* module)
 {
-    if (first)
-        return placeOfferedModuleOnRight(window, backend, module);
+    const QPointF middle(window->width() / 2.0, 90 + (window->height() - 90 - 115) / 2.0);
     QQuickItem* place = nullptr;
-    waitUntil([&] { return (place = visibleItem(window->contentItem(), "Place In This Frame")) != nullptr; }, 5000);
+    waitUntil([&] {
+        place = findItem(window->contentItem(), [&](QQuickItem* item) {
+            const QPointF at = sceneRect(item).center();
+            return item->property("text").toString() == "Place In This Frame" && item->isEnabled() && at.x() > middle.x()
+                && at.y() < middle.y();
+        });
+        return place != nullptr;
+    }, 5000);
     settle(300);
-    check(clickItem(window, place), "the module is placed in the frame beside the image");
+    check(clickItem(window, place), "the module is placed in the top right quadrant");
     waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
     QQuickItem* view = nullptr;
     waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
@@ -357,15 +363,14 @@ void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& fol
             .arg(list ? list->width() : 0));
 }
 
-// A temporal plot, a line profile and the statistics of the rectangle in one frame beside the
-// image: the plot's configuration popup leaves its graph without "Loading...", the profile's
+// A temporal plot, a line profile and the statistics of the rectangle in the top right quadrant: the plot's configuration popup leaves its graph without "Loading...", the profile's
 // export popup and the statistics read whole, and the frame header shows its tabs.
 void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* document, RoiModel* rect, const QString& folder)
 {
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::TEMPORAL_PLOT, document, QString(), rect, nullptr, false);
     check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a temporal plot is offered");
     auto* temporal = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
-    QQuickItem* temporalView = placeBeside(window, backend, temporal, true);
+    QQuickItem* temporalView = placeTopRight(window, backend, temporal);
     TemporalPlotModel* plots = temporal ? temporal->temporalPlotModel() : nullptr;
     check(temporalView && plots, "the temporal plot is shown");
     if (!temporalView || !plots)
@@ -373,9 +378,11 @@ void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* documen
     plots->buildAll();
     check(waitUntil([&] { return !plots->building() && !plots->dirty(); }, 60000), "the plot is built");
     QQuickItem* loading = nullptr;
-    for (QQuickItem* item : windowRoot(window)->findChildren<QQuickItem*>()) {
-        if (item->objectName() == "moduleLoadingLabel" && item->parentItem() && item->parentItem()->isAncestorOf(temporalView))
-            loading = item;
+    for (QQuickItem* frame = temporalView->parentItem(); frame && !loading; frame = frame->parentItem()) {
+        for (QQuickItem* child : frame->childItems()) {
+            if (child->objectName() == "moduleLoadingLabel")
+                loading = child;
+        }
     }
     check(loading && !loading->isVisible(), QString("the built plot's frame shows no \"Loading...\" (%1)")
         .arg(loading ? (loading->isVisible() ? "shown" : "hidden") : "no placeholder"));
@@ -393,7 +400,7 @@ void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* documen
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::LINE_PROFILE_PLOT, document, QString(), line, nullptr, false);
     check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a line profile is offered");
     auto* profile = qobject_cast<LineProfilePlotModule*>(backend->newModuleWaitingToBeFramedByUser());
-    QQuickItem* profileView = placeBeside(window, backend, profile, false);
+    QQuickItem* profileView = placeTopRight(window, backend, profile);
     check(profileView != nullptr, "the line profile is shown in the plot's frame");
     if (profileView) {
         settle(500);
@@ -405,7 +412,7 @@ void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* documen
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::STATS, document, QString(), rect, nullptr, false);
     check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a statistics module is offered");
     Module* stats = backend->newModuleWaitingToBeFramedByUser();
-    QQuickItem* statsView = placeBeside(window, backend, stats, false);
+    QQuickItem* statsView = placeTopRight(window, backend, stats);
     check(statsView != nullptr, "the statistics module is shown in the same frame");
     if (!statsView)
         return;
@@ -443,6 +450,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     checkToolBarPopups(window, moduleView, "_single", folder);
     checkExportPopup(window, moduleView, "_single", folder);
     checkPaletteCategory(window, moduleView, "paletteButton", "_single", folder);
+    QQuickItem* lowestLabel = findNamed(moduleView, "levelAndSpanMinButton");
     QQuickItem* parameters = openFromButton(window, moduleView, "objectParametersButton", "transmissionSwitch", "", "_single", folder);
     checkInsideWindow(window, parameters, "the object parameters popup");
     checkTransmissionSwitch(parameters);
@@ -450,7 +458,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     check(parameters && waitUntil([&] { return !parameters->isVisible(); }, 3000), "the object parameters popup closes");
     openFromButton(window, moduleView, "isothermsButton", "addIsothermButton", "Isotherm ROIs", "_single", folder);
     checkTipClear(window, findNamed(moduleView, "isothermsButton"), "Isotherm ROIs",
-        {findNamed(moduleView, "levelAndSpanMinButton")}, "beside the colour bar");
+        {lowestLabel}, "beside the colour bar");
     closeAside(window);
     openFromButton(window, moduleView, "roiFilesButton", "exportRoisButton", "ROI Import and Export Actions", "_single", folder);
     closeAside(window);
@@ -458,7 +466,6 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
         "_roi_single", folder);
     QTest::keyClick(window, Qt::Key_Escape);
     settle(500);
-    checkModules(window, backend, document, rect, folder);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     window->grabWindow().save(folder + "/texts_quadrants.png");
@@ -467,6 +474,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     openFromButton(window, moduleView, "sideMoreActionsButton", "sideRotateEntry", "More Actions", "_quadrant", folder);
     closeAside(window);
     checkPaletteCategory(window, moduleView, "paletteButton", "_quadrant", folder);
+    checkModules(window, backend, document, rect, folder);
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();
 }
