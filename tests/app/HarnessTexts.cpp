@@ -248,6 +248,21 @@ void checkStats(QQuickWindow* window, QQuickItem* view)
     Q_UNUSED(window);
 }
 
+// The side bar's ROI-file button holds its whole icon, inside the side bar.
+void checkRoiFilesIcon(QQuickItem* moduleView)
+{
+    QQuickItem* button = findNamed(moduleView, "roiFilesButton");
+    QQuickItem* icon = button ? button->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* bar = button;
+    while (bar && !bar->property("showRoiFiles").isValid())
+        bar = bar->parentItem();
+    const QRectF iconArea = sceneRect(icon).adjusted(0.5, 0.5, -0.5, -0.5);
+    check(icon && bar && icon->implicitWidth() <= icon->width() + 0.5 && sceneRect(button).contains(iconArea)
+              && sceneRect(bar).contains(iconArea),
+        QString("the ROI-file icon (%1 pixels wide) lies whole in its button %2 and the side bar %3")
+            .arg(icon ? icon->implicitWidth() : 0).arg(rectText(sceneRect(button)), rectText(sceneRect(bar))));
+}
+
 // The fusion row's "PIP" button reads "PIP" whole in its 40 x 40 pixels.
 void checkPipButton(QQuickWindow* window, QQuickItem* moduleView, const QString& suffix, const QString& folder)
 {
@@ -462,6 +477,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     closeAside(window);
     openFromButton(window, moduleView, "roiFilesButton", "exportRoisButton", "ROI Import and Export Actions", "_single", folder);
     closeAside(window);
+    checkRoiFilesIcon(moduleView);
     openFromButton(window, findNamed(windowRoot(window), "roiSelectionToolbar"), "exportButton", "exportCsvWithHeaderButton", "",
         "_roi_single", folder);
     QTest::keyClick(window, Qt::Key_Escape);
