@@ -248,6 +248,38 @@ void checkStats(QQuickWindow* window, QQuickItem* view)
     Q_UNUSED(window);
 }
 
+// The ROI properties dialog's choices of the on-image statistic and the label position read
+// whole, in their boxes and in their lists.
+void checkRoiProperties(QQuickWindow* window, Backend* backend, RoiModel* rect, const QString& folder)
+{
+    backend->setSelectedGlobalRoiModelIndexByLocalRoiModel(rect);
+    settle(400);
+    QQuickItem* bar = findNamed(windowRoot(window), "roiSelectionToolbar");
+    check(clickItem(window, findNamed(bar, "propertiesButton")), "the ROI's properties are opened");
+    QQuickItem* first = waitNamed(window, "statisticBox");
+    QQuickItem* dialog = popupOf(first);
+    check(dialog && waitUntil([&] { return dialog->opacity() == 1.0; }, 3000), "the ROI properties dialog shows");
+    for (const char* name : {"statisticBox", "positionBox"}) {
+        QQuickItem* box = findNamed(dialog, QString::fromLatin1(name));
+        QQuickItem* shown = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+        check(shown && shown->implicitWidth() <= shown->width() + 0.5,
+            QString("%1 shows its choice whole (%2 of %3 pixels)").arg(name).arg(shown ? shown->implicitWidth() : 0)
+                .arg(shown ? shown->width() : 0));
+        check(clickItem(window, box), QString("%1's list opens").arg(name));
+        auto* list = box ? box->property("popup").value<QObject*>() : nullptr;
+        check(list && waitUntil([&] { return list->property("opened").toBool(); }, 3000), QString("%1's list is open").arg(name));
+        settle(300);
+        window->grabWindow().save(folder + "/texts_roi_" + name + ".png");
+        QQuickItem* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+        checkTextsWhole(window, content, QString("the list of ") + name, sceneRect(popupOf(content)));
+        QTest::keyClick(window, Qt::Key_Escape);
+        check(list && waitUntil([&] { return !list->property("visible").toBool(); }, 3000), QString("%1's list closes").arg(name));
+    }
+    QQuickItem* cancel = findItem(dialog, [](QQuickItem* item) { return item->property("text").toString() == "Cancel"; });
+    check(clickItem(window, cancel), "the ROI properties dialog is cancelled");
+    settle(400);
+}
+
 // The side bar's ROI-file button holds its whole icon, inside the side bar.
 void checkRoiFilesIcon(QQuickItem* moduleView)
 {
@@ -478,6 +510,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     openFromButton(window, moduleView, "roiFilesButton", "exportRoisButton", "ROI Import and Export Actions", "_single", folder);
     closeAside(window);
     checkRoiFilesIcon(moduleView);
+    checkRoiProperties(window, backend, rect, folder);
     openFromButton(window, findNamed(windowRoot(window), "roiSelectionToolbar"), "exportButton", "exportCsvWithHeaderButton", "",
         "_roi_single", folder);
     QTest::keyClick(window, Qt::Key_Escape);
