@@ -11,6 +11,7 @@
 #include "document/DocumentModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
+#include "imageview/RoiImageView.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
 #include "layout/Module.h"
@@ -21,6 +22,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -280,6 +282,24 @@ void checkRoiProperties(QQuickWindow* window, Backend* backend, RoiModel* rect, 
     settle(400);
 }
 
+// The rectangle drawn against the image's top edge shows its name label inside the view:
+// light text in the view's top rows, where the image is dark.
+void checkLabelAtTop(QQuickWindow* window, QQuickItem* view, const QString& folder)
+{
+    settle(500);
+    const QImage shot = window->grabWindow();
+    shot.save(folder + "/texts_label_top.png");
+    const QRect area = sceneRect(view).toAlignedRect().intersected(shot.rect());
+    int white = 0;
+    for (int y = area.top(); y < area.top() + 50 && y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            // The label's text is drawn a little translucent.
+            white += qGray(shot.pixel(x, y)) >= 140 ? 1 : 0;
+        }
+    }
+    check(white > 20, QString("the label of the rectangle at the image's top shows in the view (%1 light pixels)").arg(white));
+}
+
 // The side bar's ROI-file button holds its whole icon, inside the side bar.
 void checkRoiFilesIcon(QQuickItem* moduleView)
 {
@@ -475,7 +495,8 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
 {
     DocumentModel* document = nullptr;
     QQuickItem* moduleView = nullptr;
-    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
+    if (!painted)
         return;
     window->resize(1200, 800);
     check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
@@ -494,6 +515,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     rect->setPoints({QPointF(100, 2), QPointF(260, 2), QPointF(260, 180), QPointF(100, 180)});
     settle(500);
     window->grabWindow().save(folder + "/texts_single.png");
+    checkLabelAtTop(window, painted, folder);
     checkToolBarPopups(window, moduleView, "_single", folder);
     checkExportPopup(window, moduleView, "_single", folder);
     checkPaletteCategory(window, moduleView, "paletteButton", "_single", folder);
