@@ -489,6 +489,46 @@ void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* documen
     checkFrameHeader(window, stats, folder);
 }
 
+// The bars, popups and dialogs of the view alone in its tab.
+void checkSingleFrame(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, RoiModel* rect, const QString& suffix,
+    const QString& folder)
+{
+    checkToolBarPopups(window, moduleView, suffix, folder);
+    checkExportPopup(window, moduleView, suffix, folder);
+    checkPaletteCategory(window, moduleView, "paletteButton", suffix, folder);
+    QQuickItem* lowestLabel = findNamed(moduleView, "levelAndSpanMinButton");
+    QQuickItem* parameters = openFromButton(window, moduleView, "objectParametersButton", "transmissionSwitch", "", suffix, folder);
+    checkInsideWindow(window, parameters, "the object parameters popup " + suffix);
+    checkTransmissionSwitch(parameters);
+    closeAside(window);
+    check(parameters && waitUntil([&] { return !parameters->isVisible(); }, 3000), "the object parameters popup closes");
+    openFromButton(window, moduleView, "isothermsButton", "addIsothermButton", "Isotherm ROIs", suffix, folder);
+    checkTipClear(window, findNamed(moduleView, "isothermsButton"), "Isotherm ROIs",
+        {lowestLabel}, "beside the colour bar");
+    closeAside(window);
+    openFromButton(window, moduleView, "roiFilesButton", "exportRoisButton", "ROI Import and Export Actions", suffix, folder);
+    closeAside(window);
+    checkRoiFilesIcon(moduleView);
+    checkRoiProperties(window, backend, rect, folder);
+    openFromButton(window, findNamed(windowRoot(window), "roiSelectionToolbar"), "exportButton", "exportCsvWithHeaderButton", "",
+        "_roi" + suffix, folder);
+    QTest::keyClick(window, Qt::Key_Escape);
+    settle(500);
+}
+
+// The bars and popups of the view in a quadrant, where its bars move some buttons into menus.
+void checkQuadrant(QQuickWindow* window, QQuickItem* moduleView, const QString& suffix, const QString& folder)
+{
+    checkToolBarPopups(window, moduleView, suffix, folder);
+    checkExportPopup(window, moduleView, suffix, folder);
+    // The side bar's menu holds the rotation wherever the bar has no room for its button.
+    if (findNamed(moduleView, "sideMoreActionsButton") || !findNamed(moduleView, "rotateButton")) {
+        openFromButton(window, moduleView, "sideMoreActionsButton", "sideRotateEntry", "More Actions", suffix, folder);
+        closeAside(window);
+    }
+    checkPaletteCategory(window, moduleView, "paletteButton", suffix, folder);
+}
+
 } // namespace
 
 void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QString& folder)
@@ -516,35 +556,25 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     settle(500);
     window->grabWindow().save(folder + "/texts_single.png");
     checkLabelAtTop(window, painted, folder);
-    checkToolBarPopups(window, moduleView, "_single", folder);
-    checkExportPopup(window, moduleView, "_single", folder);
-    checkPaletteCategory(window, moduleView, "paletteButton", "_single", folder);
-    QQuickItem* lowestLabel = findNamed(moduleView, "levelAndSpanMinButton");
-    QQuickItem* parameters = openFromButton(window, moduleView, "objectParametersButton", "transmissionSwitch", "", "_single", folder);
-    checkInsideWindow(window, parameters, "the object parameters popup");
-    checkTransmissionSwitch(parameters);
-    closeAside(window);
-    check(parameters && waitUntil([&] { return !parameters->isVisible(); }, 3000), "the object parameters popup closes");
-    openFromButton(window, moduleView, "isothermsButton", "addIsothermButton", "Isotherm ROIs", "_single", folder);
-    checkTipClear(window, findNamed(moduleView, "isothermsButton"), "Isotherm ROIs",
-        {lowestLabel}, "beside the colour bar");
-    closeAside(window);
-    openFromButton(window, moduleView, "roiFilesButton", "exportRoisButton", "ROI Import and Export Actions", "_single", folder);
-    closeAside(window);
-    checkRoiFilesIcon(moduleView);
-    checkRoiProperties(window, backend, rect, folder);
-    openFromButton(window, findNamed(windowRoot(window), "roiSelectionToolbar"), "exportButton", "exportCsvWithHeaderButton", "",
-        "_roi_single", folder);
-    QTest::keyClick(window, Qt::Key_Escape);
-    settle(500);
+    checkSingleFrame(window, backend, moduleView, rect, "_single", folder);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     window->grabWindow().save(folder + "/texts_quadrants.png");
-    checkToolBarPopups(window, moduleView, "_quadrant", folder);
-    checkExportPopup(window, moduleView, "_quadrant", folder);
-    openFromButton(window, moduleView, "sideMoreActionsButton", "sideRotateEntry", "More Actions", "_quadrant", folder);
-    closeAside(window);
-    checkPaletteCategory(window, moduleView, "paletteButton", "_quadrant", folder);
+    checkQuadrant(window, moduleView, "_quadrant", folder);
+    // The same at the larger size the window takes on this display.
+    window->resize(1600, 1000);
+    check(waitUntil([&] { return window->width() == 1600 && window->height() == 1000; }, 5000),
+        "the window takes 1600 x 1000");
+    settle(1000);
+    checkQuadrant(window, moduleView, "_quadrant_1600", folder);
+    backend->setSelectedTabLayoutType(Layout::SingleFrame);
+    settle(1500);
+    checkSingleFrame(window, backend, moduleView, rect, "_single_1600", folder);
+    window->resize(1200, 800);
+    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
+        "the window takes 1200 x 800 again");
+    backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
+    settle(1500);
     checkModules(window, backend, document, rect, folder);
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();
