@@ -411,10 +411,10 @@ QQuickItem* placeTopRight(QQuickWindow* window, Backend* backend, Module* module
 
 // The frame header's tab of the selected module reads whole inside the header's list, and
 // the list shows that it scrolls when its tabs do not fit.
-void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& folder)
+void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& folder, bool crowded)
 {
     settle(600);
-    window->grabWindow().save(folder + "/texts_frame_header.png");
+    window->grabWindow().save(folder + QString("/texts_frame_header%1.png").arg(crowded ? "_crowded" : ""));
     QQuickItem* list = findItem(windowRoot(window), [&](QQuickItem* item) {
         return item->objectName() == "moduleList" && item->property("model").value<QObject*>() == selected->frame()->modules();
     });
@@ -424,6 +424,8 @@ void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& fol
     QString why = tab ? cutOf(tab, sceneRect(list)) : QStringLiteral("no tab");
     check(why.isEmpty(), "the selected module's tab \"" + selected->name() + "\" reads whole in the frame header " + why);
     const bool scrolls = list && list->property("contentWidth").toDouble() > list->width();
+    if (crowded)
+        check(scrolls, "the header's tabs need more room than it has");
     QQuickItem* sign = findNamed(windowRoot(window), "moduleListMore");
     check(list && (!scrolls || (sign && sign->isVisible())),
         QString("the header shows that its tabs scroll (%1 of %2 pixels)").arg(list ? list->property("contentWidth").toDouble() : 0)
@@ -486,7 +488,13 @@ void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* documen
     settle(800);
     window->grabWindow().save(folder + "/texts_stats.png");
     checkStats(window, statsView);
-    checkFrameHeader(window, stats, folder);
+    checkFrameHeader(window, stats, folder, false);
+    // A fourth module leaves the header too little room for its tabs.
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::SOURCE_INFO, document, QString(), nullptr, nullptr, false);
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a source module is offered");
+    Module* source = backend->newModuleWaitingToBeFramedByUser();
+    check(placeTopRight(window, backend, source) != nullptr, "the source module is shown in the same frame");
+    checkFrameHeader(window, source, folder, true);
 }
 
 // The bars, popups and dialogs of the view alone in its tab.
