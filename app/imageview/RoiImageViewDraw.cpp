@@ -243,7 +243,13 @@ void DrawLabel(QPainter* painter, const SRoiDrawState& state, const SRoiDrawItem
     };
     const QSize nameSize = lineSize(name), statSize = lineSize(statistic);
     const QSizeF content(std::max(nameSize.width(), statSize.width()), nameSize.height() + statSize.height());
-    const QRectF box = KeepLabelInView(GetTextRect(bounds, content, roi.namePos), bounds, QRectF(QPointF(0, 0), state.geometry.itemSize));
+    // The picture's part of the item: the view and the worker's export, whose canvas is that
+    // part, then place a label alike.
+    const SImageViewGeometry& g = state.geometry;
+    const QRectF picture = QRectF(g.RealToVisibleF(QPointF(0, 0)),
+        g.RealToVisibleF(QPointF(g.realSize.width(), g.realSize.height()))).normalized();
+    const QRectF box = KeepLabelInView(GetTextRect(bounds, content, roi.namePos), bounds,
+        picture.intersected(QRectF(QPointF(0, 0), g.itemSize)));
 
     const float alpha = 155.0f * state.textOpacity + 100.0f;
     const QColor textColor(255, 255, 255, std::clamp(int(alpha), 0, 255));
