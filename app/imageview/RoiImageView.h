@@ -69,6 +69,9 @@ int NearestLine(int type, const QList<QPointF>& points, QPoint pixel);
 int NearestLine(RoiModel* roi, QPoint pixel);
 /// Label box placed 2 px outside `bounds` on the side `namePos` names.
 QRectF GetTextRect(const QRectF& bounds, const QSizeF& textSize, int namePos);
+/// `label` pushed inside `view` from the edges that cut it, for a ROI (`bounds`) that shows in
+/// the view. Unchanged when it fits, or when the ROI lies outside the view.
+QRectF KeepLabelInView(const QRectF& label, const QRectF& bounds, const QRectF& view);
 /// The 16 x 16 rotate-grip box, 10 px beyond `bounds` opposite the label.
 QRectF GetRotateGripRect(const QRectF& bounds, int namePos);
 /// Appends the ellipse inscribed in the box of the first four `corners`; false (path

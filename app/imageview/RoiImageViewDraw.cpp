@@ -243,7 +243,13 @@ void DrawLabel(QPainter* painter, const SRoiDrawState& state, const SRoiDrawItem
     };
     const QSize nameSize = lineSize(name), statSize = lineSize(statistic);
     const QSizeF content(std::max(nameSize.width(), statSize.width()), nameSize.height() + statSize.height());
-    const QRectF box = GetTextRect(bounds, content, roi.namePos);
+    // The picture's part of the item: the view and the worker's export, whose canvas is that
+    // part, then place a label alike.
+    const SImageViewGeometry& g = state.geometry;
+    const QRectF picture = QRectF(g.RealToVisibleF(QPointF(0, 0)),
+        g.RealToVisibleF(QPointF(g.realSize.width(), g.realSize.height()))).normalized();
+    const QRectF box = KeepLabelInView(GetTextRect(bounds, content, roi.namePos), bounds,
+        picture.intersected(QRectF(QPointF(0, 0), g.itemSize)));
 
     const float alpha = 155.0f * state.textOpacity + 100.0f;
     const QColor textColor(255, 255, 255, std::clamp(int(alpha), 0, 255));
@@ -284,6 +290,18 @@ void DrawMinMaxMarkers(QPainter* painter, const SRoiDrawState& state)
 }
 
 }  // namespace
+
+QRectF KeepLabelInView(const QRectF& label, const QRectF& bounds, const QRectF& view)
+{
+    if (view.isEmpty() || !view.intersects(bounds) || view.contains(label))
+        return label;
+    // Pushed in from the edges, over the ROI's own edge if need be: the ROI's other side holds
+    // its rotate grip.
+    QRectF box = label;
+    box.moveLeft(std::clamp(box.left(), view.left(), std::max(view.left(), view.right() - box.width())));
+    box.moveTop(std::clamp(box.top(), view.top(), std::max(view.top(), view.bottom() - box.height())));
+    return box;
+}
 
 QRectF GetTextRect(const QRectF& bounds, const QSizeF& textSize, int namePos)
 {

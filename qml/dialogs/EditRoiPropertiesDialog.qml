@@ -214,6 +214,12 @@ Dialog {
     }
 
     component GlyphCombo: ComboBox {
+        id: combo
+        // As wide as its longest choice needs, and its list at least that wide, so that
+        // every choice reads whole.
+        implicitContentWidthPolicy: ComboBox.WidestText
+        rightPadding: 26
+        popup.width: Math.max(combo.width, combo.implicitContentWidth + 40)
         // A glyph as the arrow: the style's own indicator image leaks under the software
         // renderer.
         indicator: GlyphLabel {

@@ -18,7 +18,13 @@ Popup {
     signal exportRequested(int mode)
     signal extractRequested()
 
+    // The height follows from which entries the recording offers, not from the entries'
+    // laid-out sizes: those are known only once the popup shows, so placing it above its
+    // button by its laid-out height put it at a different place on each opening.
+    readonly property int entryHeight: 40
+    readonly property int entryCount: 1 + (series ? 2 : 0) + (!isLive ? 1 : 0) + (!singleFrame && !isLive ? 1 : 0)
     width: 310 + leftPadding + rightPadding
+    height: entryCount * entryHeight + (entryCount - 1) * entries.spacing + topPadding + bottomPadding
     padding: 4
     closePolicy: defaultClosePolicy
     background: Rectangle {
@@ -32,13 +38,31 @@ Popup {
         exportRequested(mode)
     }
 
+    // Every entry's text starts at one indent, right of the column of icons.
     component Entry: Button {
+        id: entry
+        property Component iconComponent: null
         width: 310
+        height: popup.entryHeight
         flat: true
-        height: visible ? implicitHeight : 0
+        leftPadding: 54
+        contentItem: Text {
+            text: entry.text
+            font: entry.font
+            color: entry.enabled ? "#e2e2e2" : "#6c6c72"
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        Loader {
+            x: 4
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: entry.iconComponent
+        }
     }
 
     Column {
+        id: entries
         objectName: "exportEntries"
         spacing: 2
         Entry {
@@ -46,20 +70,13 @@ Popup {
             text: qsTr("Export Current Image...")
             onClicked: popup.choose(ExportModel.MODE_CURRENT_IMAGE)
         }
-        Row {
+        Entry {
+            id: multipleEntry
+            objectName: "exportMultipleImagesButton"
             visible: popup.series
-            spacing: 4
-            MultipleImagesIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                hovered: multipleEntry.hovered
-            }
-            Entry {
-                id: multipleEntry
-                objectName: "exportMultipleImagesButton"
-                width: 260
-                text: qsTr("Export Multiple Images...")
-                onClicked: popup.choose(ExportModel.MODE_MULTIPLE_IMAGES)
-            }
+            text: qsTr("Export Multiple Images...")
+            iconComponent: Component { MultipleImagesIcon { hovered: multipleEntry.hovered } }
+            onClicked: popup.choose(ExportModel.MODE_MULTIPLE_IMAGES)
         }
         Entry {
             objectName: "exportMovieButton"
@@ -67,16 +84,12 @@ Popup {
             text: qsTr("Export Movie...")
             onClicked: popup.choose(ExportModel.MODE_MOVIE)
         }
-        Row {
+        Entry {
+            objectName: "exportQzrPlayerButton"
             visible: !popup.isLive
-            spacing: 4
-            QzrFileIcon { anchors.verticalCenter: parent.verticalCenter }
-            Entry {
-                objectName: "exportQzrPlayerButton"
-                width: 260
-                text: qsTr("Export for Velmora Player...")
-                onClicked: popup.choose(ExportModel.MODE_QZR_PLAYER)
-            }
+            text: qsTr("Export for Velmora Player...")
+            iconComponent: Component { QzrFileIcon {} }
+            onClicked: popup.choose(ExportModel.MODE_QZR_PLAYER)
         }
         Entry {
             objectName: "extractFileButton"

@@ -170,9 +170,11 @@ Rectangle {
             x = p.x
             y = p.y - popup.height - 4
         }
-        popup.x = Math.max(0, Math.min(x, overlay.width - popup.width))
-        popup.y = Math.max(0, Math.min(y, overlay.height - popup.height))
+        popup.x = Math.max(popupMargin, Math.min(x, overlay.width - popup.width - popupMargin))
+        popup.y = Math.max(popupMargin, Math.min(y, overlay.height - popup.height - popupMargin))
     }
+    // The gap a popup keeps from the window's edges, so that its border shows whole.
+    readonly property int popupMargin: 6
     // Opens the popup or closes it when it is open.
     function togglePopup(which, button) {
         if (which === "recordSettings") {
@@ -229,8 +231,8 @@ Rectangle {
     function placePopupAboveButton(popup, button) {
         var overlay = Overlay.overlay
         var p = button.mapToItem(overlay, 0, 0)
-        popup.x = Math.max(0, Math.min(p.x, overlay.width - popup.width))
-        popup.y = Math.max(0, Math.min(p.y - popup.height - 4, overlay.height - popup.height))
+        popup.x = Math.max(popupMargin, Math.min(p.x, overlay.width - popup.width - popupMargin))
+        popup.y = Math.max(popupMargin, Math.min(p.y - popup.height - 4, overlay.height - popup.height - popupMargin))
     }
     function clearDimming() {
         FramePopups.clearDimming(root.moduleFrame)
@@ -728,6 +730,7 @@ Rectangle {
                 objectName: "segmentationButton"
                 width: 40
                 height: 40
+                readonly property bool toolTipBeside: true
                 ToolTip.visible: hovered
                 ToolTip.text: qsTr("Segmentation")
                 contentItem: SegmentationIcon {
@@ -746,6 +749,7 @@ Rectangle {
                 objectName: "isothermsButton"
                 width: 40
                 height: 40
+                readonly property bool toolTipBeside: true
                 readonly property int count: root.model && root.model.isothermsModel
                                              ? root.model.isothermsModel.isothermStringList.length : 0
                 ToolTip.visible: hovered

@@ -65,10 +65,13 @@ Rectangle {
         glyph: bar.showsFrames ? "#" : "\uf017"
         checked: unitMenu.visible
         toolTipText: qsTr("Playback Bar Unit: %1").arg(bar.unitNames[bar.displayUnit] || "")
-        onClicked: unitMenu.visible ? unitMenu.close() : unitMenu.popup(unitButton, 0, -unitMenu.height)
+        onClicked: unitMenu.visible ? unitMenu.close() : unitMenu.open()
         Menu {
             id: unitMenu
             objectName: "sliderDisplayUnitMenu"
+            // Bound, not set at opening: the menu's height is known only once it shows, and a
+            // menu placed by the height it had before covered its own button.
+            y: -height
             // Entries made by an instantiator and handed to the menu, which keeps them in its
             // own list: a repeater stacks each entry it makes beside the others, and entries
             // made out of order while the view is built in steps are no longer its siblings.

@@ -266,6 +266,8 @@ Rectangle {
             objectName: "roiFilesButton"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: bar.showRoiFiles
+            // The icon is wider than a glyph: the button takes its width.
+            implicitWidth: Math.max(30, implicitContentWidth + leftPadding + rightPadding)
             contentItem: RoiImportExportActionsIcon {
                 iconColor: roiFilesButton.enabled ? "#cccccc" : "#6c6c72"
             }
@@ -310,6 +312,7 @@ Rectangle {
                     onTriggered: bar.toggleLooping()
                 }
                 MenuItem {
+                    objectName: "sideRotateEntry"
                     text: qsTr("Rotate Image Counter-clockwise") + " (" + bar.rotationText() + ")"
                     visible: !bar.showRotation
                     height: visible ? implicitHeight : 0

@@ -283,17 +283,23 @@ Rectangle {
         y: tools.y + exportButton.y
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 175 } }
         exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 175 } }
+        // The entries take the popup's whole width, so that the longer one reads whole.
+        padding: 4
         contentItem: Column {
             spacing: 4
             Button {
                 objectName: "exportCsv"
-                width: 240
+                width: exportPopup.availableWidth
+                leftPadding: 6
+                rightPadding: 6
                 text: "\uf0f6  " + qsTr("Export measurements to CSV")
                 onClicked: { if (!csvDialog.visible) csvDialog.open(); exportPopup.close() }
             }
             Button {
                 objectName: "exportPng"
-                width: 240
+                width: exportPopup.availableWidth
+                leftPadding: 6
+                rightPadding: 6
                 text: "\uf1c5  " + qsTr("Export image to PNG")
                 onClicked: { if (!pngDialog.visible) pngDialog.open(); exportPopup.close() }
             }

@@ -181,11 +181,25 @@ Rectangle {
         }
 
         ScrollView {
+            id: statsTable
+            objectName: "statsTable"
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: root.stats !== null && root.stats.statsMixedDisplayListModel.size > 0
             clip: true
+            contentWidth: tableColumn.implicitWidth
+            contentHeight: tableColumn.implicitHeight
+            // The columns that do not fit are reached with a bar that shows they are there.
+            ScrollBar.horizontal: ScrollBar {
+                objectName: "statsTableScrollBar"
+                parent: statsTable
+                x: statsTable.leftPadding
+                y: statsTable.height - height
+                width: statsTable.availableWidth
+                policy: statsTable.contentWidth > statsTable.width ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
             Column {
+                id: tableColumn
                 Repeater {
                     model: root.stats ? root.stats.statsMixedDisplayListModel : null
                     delegate: Column {
@@ -197,14 +211,21 @@ Rectangle {
                             : !tracker ? null
                             : tracker.useAllRoisInDocument && document ? document.rois.rois : tracker.roisTracked
 
+                        // The group's title on a row of its own: in the name column it was
+                        // cut before the unit.
+                        Label {
+                            objectName: "statsGroupTitle"
+                            height: 28 * root.rowScale
+                            verticalAlignment: Text.AlignVCenter
+                            text: groupView.item ? root.groupTitle(groupView.item) : ""
+                            font.bold: true
+                            font.pixelSize: root.fontSize
+                        }
                         Row {
                             height: 28 * root.rowScale
-                            Label {
+                            Item {
                                 width: root.stats.nameColumnWidth * root.sizeScale
-                                text: groupView.item ? root.groupTitle(groupView.item) : ""
-                                font.bold: true
-                                font.pixelSize: root.fontSize
-                                elide: Text.ElideRight
+                                height: 1
                             }
                             Repeater {
                                 model: root.shownColumns
@@ -226,8 +247,12 @@ Rectangle {
                                 readonly property bool unitsDisagree: isDelta && !item.hasDocUnitsAgreement
                                 height: 24 * root.rowScale
                                 Button {
+                                    objectName: "removeRoiButton"
                                     width: 20
                                     height: parent.height
+                                    // The style's side padding would leave the cross no room.
+                                    leftPadding: 0
+                                    rightPadding: 0
                                     text: "\u2715"
                                     ToolTip.visible: hovered
                                     ToolTip.text: qsTr("Remove from list")

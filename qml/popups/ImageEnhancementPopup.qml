@@ -158,6 +158,10 @@ Popup {
             Button {
                 implicitWidth: 40
                 implicitHeight: 40
+                objectName: "pipButton"
+                // The style's side padding would leave "PIP" no room in 40 pixels.
+                leftPadding: 4
+                rightPadding: 4
                 text: "PIP"
                 font.pixelSize: 15
                 enabled: popup.fusionMode === ImageEnhancementModel.KFX_FUSION_PICTURE_IN_PICTURE

@@ -275,7 +275,8 @@ Popup {
                 model: popup.backend ? popup.backend.paletteCategoryStrings : []
                 enabled: popup.categories !== null && popup.categories.size > 0
                 leftPadding: 8
-                rightPadding: 8
+                // The text stops short of the arrow.
+                rightPadding: indicator ? indicator.width + padding + 4 : 8
                 delegate: ItemDelegate {
                     width: categoryBox.width
                     highlighted: categoryBox.highlightedIndex === index

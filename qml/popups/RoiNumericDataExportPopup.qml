@@ -16,7 +16,8 @@ Popup {
     readonly property alias saveDialog: csvDialog
     property bool withHeader: false
 
-    width: 310 + leftPadding + rightPadding
+    // As wide as the longer entry needs, at least 310.
+    width: Math.max(310, csvButton.implicitWidth, headerButton.implicitWidth) + leftPadding + rightPadding
     padding: 4
     closePolicy: defaultClosePolicy
     background: Rectangle {
@@ -53,15 +54,17 @@ Popup {
     Column {
         spacing: 2
         Button {
+            id: csvButton
             objectName: "exportCsvButton"
-            width: 310
+            width: popup.availableWidth
             flat: true
             text: qsTr("Export ROI Numeric Data (CSV)")
             onClicked: popup.choose(false)
         }
         Button {
+            id: headerButton
             objectName: "exportCsvWithHeaderButton"
-            width: 310
+            width: popup.availableWidth
             flat: true
             text: qsTr("Export ROI Numeric Data (CSV with Header)")
             onClicked: popup.choose(true)

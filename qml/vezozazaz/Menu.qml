@@ -5,7 +5,20 @@ import "Theme.js" as Theme
 T.Menu {
     id: control
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            contentWidth + leftPadding + rightPadding)
+                            contentWidth + leftPadding + rightPadding, widestItem + leftPadding + rightPadding)
+    // The entries' natural widths: a menu is as wide as its longest shown entry needs. While
+    // the menu is closed no entry shows, and all count.
+    readonly property real widestItem: {
+        var widest = 0
+        var entries = control.contentModel
+        var shown = control.opened
+        for (var i = 0; entries && i < entries.count; ++i) {
+            var item = entries.get(i)
+            if (item && (item.visible || !shown))
+                widest = Math.max(widest, item.implicitWidth)
+        }
+        return widest
+    }
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              contentHeight + topPadding + bottomPadding)
     padding: 4

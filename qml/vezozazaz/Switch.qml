@@ -18,7 +18,9 @@ T.Switch {
         x: control.leftPadding
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: 9
-        color: control.checked ? Theme.accent : Theme.controlColor
+        // A switch that takes no input looks it, whichever way it stands.
+        color: !control.enabled ? (control.checked ? Theme.pressed : Theme.surface)
+                                : control.checked ? Theme.accent : Theme.controlColor
         border.color: Theme.border
         Rectangle {
             width: 14
@@ -26,7 +28,7 @@ T.Switch {
             radius: 7
             y: 2
             x: control.checked ? parent.width - width - 2 : 2
-            color: Theme.text
+            color: control.enabled ? Theme.text : Theme.textDisabled
         }
     }
     contentItem: Text {

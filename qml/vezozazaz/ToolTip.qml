@@ -4,8 +4,11 @@ import "Theme.js" as Theme
 
 T.ToolTip {
     id: control
-    x: parent ? (parent.width - implicitWidth) / 2 : 0
-    y: -implicitHeight - 4
+    // Above its item; below, right or left of it where the window has no room above or where
+    // the tip would cover a popup that is open (most often the one its item has just opened).
+    x: place.x
+    y: place.y
+    property point place: Qt.point(parent ? (parent.width - implicitWidth) / 2 : 0, -implicitHeight - 4)
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
@@ -17,6 +20,63 @@ T.ToolTip {
     padding: 6
     delay: 600
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
+    function choosePlace() {
+        var item = control.parent
+        // The tip's own item stands in the overlay from its first showing on.
+        var own = control.contentItem ? control.contentItem.parent : null
+        var overlay = own ? own.parent : null
+        if (!item || !overlay)
+            return
+        var w = control.implicitWidth, h = control.implicitHeight, gap = 4, m = control.margins
+        var at = item.mapToItem(overlay, 0, 0)
+        var fromX = Math.max(m, Math.min(at.x + (item.width - w) / 2, overlay.width - w - m))
+        var fromY = Math.max(m, Math.min(at.y + (item.height - h) / 2, overlay.height - h - m))
+        var sides = [Qt.rect(fromX, at.y - h - gap, w, h), Qt.rect(fromX, at.y + item.height + gap, w, h),
+                     Qt.rect(at.x + item.width + gap, fromY, w, h), Qt.rect(at.x - w - gap, fromY, w, h)]
+        // An item in a column of labelled controls (the colour bar's) puts its tip beside the
+        // column, over neither its neighbours above nor below.
+        if (item.toolTipBeside === true)
+            sides = [sides[3], sides[2], sides[0], sides[1]]
+        var popups = []
+        for (var i = 0; i < overlay.children.length; ++i) {
+            var child = overlay.children[i]
+            // The dimming behind a modal popup fills the window; it is no popup's content.
+            if (child !== own && child.visible && child.opacity > 0
+                    && (child.width < overlay.width || child.height < overlay.height))
+                popups.push(child.mapToItem(overlay, 0, 0, child.width, child.height))
+        }
+        function fits(r) {
+            return r.x >= 0 && r.y >= 0 && r.x + r.width <= overlay.width && r.y + r.height <= overlay.height
+        }
+        function meets(a, b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+        }
+        var chosen = null
+        for (var s = 0; s < sides.length && !chosen; ++s) {
+            var clear = fits(sides[s])
+            for (var p = 0; clear && p < popups.length; ++p)
+                clear = !meets(sides[s], popups[p])
+            if (clear)
+                chosen = sides[s]
+        }
+        for (s = 0; s < sides.length && !chosen; ++s) {
+            if (fits(sides[s]))
+                chosen = sides[s]
+        }
+        if (!chosen)
+            chosen = sides[0]
+        var local = overlay.mapToItem(item, chosen.x, chosen.y)
+        place = Qt.point(local.x, local.y)
+    }
+    onAboutToShow: choosePlace()
+    onImplicitWidthChanged: if (visible) choosePlace()
+    // A popup opened while the tip shows (a click on its item) takes the tip's place.
+    Timer {
+        interval: 150
+        repeat: true
+        running: control.visible
+        onTriggered: control.choosePlace()
+    }
     contentItem: Text {
         text: control.text
         font.pixelSize: Theme.fontPixelSize - 1

@@ -165,11 +165,17 @@ Rectangle {
         }
         ListView {
             id: moduleList
-            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: hotkeyIcon.left; leftMargin: 4 }
+            objectName: "moduleList"
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: moreTabs.left; leftMargin: 4 }
             orientation: ListView.Horizontal
             spacing: 2
             clip: true
             interactive: contentWidth > width
+            function showSelected() {
+                if (root.frameModel && root.frameModel.selectedModuleIndex >= 0 && root.frameModel.selectedModuleIndex < count)
+                    positionViewAtIndex(root.frameModel.selectedModuleIndex, ListView.Contain)
+            }
+            onWidthChanged: Qt.callLater(showSelected)
             model: root.frameModel ? root.frameModel.modules : null
             delegate: ToolButton {
                 required property var item
@@ -199,6 +205,27 @@ Rectangle {
                 }
                 onClicked: root.frameModel.selectedModuleIndex = index
             }
+        }
+        // Shown while the tabs do not fit: a click scrolls to the next hidden tab, and the
+        // selected tab is always scrolled into sight.
+        IconButton {
+            id: moreTabs
+            objectName: "moduleListMore"
+            anchors { right: hotkeyIcon.left; verticalCenter: parent.verticalCenter }
+            // Measured against the room the list has without the arrow, which it then takes.
+            visible: moduleList.contentWidth > hotkeyIcon.x - moduleList.x + 1
+            width: visible ? 20 : 0
+            glyph: moduleList.atXEnd ? Icons.chevronLeft : Icons.chevronRight
+            glyphPixelSize: 12
+            onClicked: moduleList.contentX = moduleList.atXEnd ? moduleList.originX
+                                                               : Math.min(moduleList.contentX + moduleList.width / 2,
+                                                                          moduleList.originX + moduleList.contentWidth - moduleList.width)
+        }
+        Connections {
+            target: root.frameModel
+            ignoreUnknownSignals: true
+            // Its tab may be made only after the index changes.
+            function onSelectedModuleIndexChanged() { Qt.callLater(moduleList.showSelected) }
         }
         HotkeyAvailabilityIcon {
             id: hotkeyIcon
@@ -238,9 +265,13 @@ Rectangle {
         clip: true
     }
 
+    // Shown until the selected module's view is in the body; a module's own popups also turn
+    // the action bar off, and its graph is not loading then.
     Label {
+        objectName: "moduleLoadingLabel"
         anchors.centerIn: body
-        visible: root.selectedModule !== null && root.frameModel !== null && !root.frameModel.actionBarEnabled
+        visible: root.selectedModule !== null && root.frameModel !== null
+                 && (root.shownView === null || root.shownView !== root.selectedModule.view)
         text: qsTr("Loading...")
         color: "#a0a0a6"
     }

@@ -163,6 +163,13 @@
 //                                         package), and the preview popup over the sample's
 //                                         thumbnail its picture and rows, which <script> reads
 //                                         back from the file (thumbnails_*.png)
+//   velmora_app_harness texts|texts-fusion <folder> <recording>
+//                                         starts on a copy of the calibrated sample (texts-fusion: of the
+//                                         visible-light sample, whose image enhancement offers
+//                                         "PIP") at 1200 x 800, in one frame and in four quadrants: the
+//                                         texts of the bars, menus and popups read whole, tool
+//                                         tips cover nothing they describe, the export popup
+//                                         opens at one place (texts_*.png)
 //   velmora_app_harness compact <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800 in four
 //                                         quadrants: the functions module's buttons, the
@@ -648,7 +655,7 @@ int main(int argc, char** argv)
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
-        mode == "keys";
+        mode == "keys" || mode == "texts" || mode == "texts-fusion";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths")
@@ -660,9 +667,10 @@ int main(int argc, char** argv)
     // The program keeps a recording's settings in the recording when its format can hold
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
-    if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "playbar")
-        && QFileInfo::exists(sample)) {
-        const QString copy = home.filePath(mode == "alignment" ? "visible-sample.ats" : "calibrated-sample.ats");
+    if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "playbar"
+            || mode == "texts" || mode == "texts-fusion") && QFileInfo::exists(sample)) {
+        const QString copy =
+            home.filePath(mode == "alignment" || mode == "texts-fusion" ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
     if (mode == "workspace" || mode == "wsorder") {
@@ -722,7 +730,7 @@ int main(int argc, char** argv)
     }
     // These modes fail on any QML warning up to the program's end; popups checks its start.
     const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder" || mode == "playbar"
-        || mode == "shownframe" || mode == "viewstate" || mode == "keys";
+        || mode == "shownframe" || mode == "viewstate" || mode == "keys" || mode == "texts" || mode == "texts-fusion";
     if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
@@ -800,6 +808,8 @@ int main(int argc, char** argv)
                 driveCompact(window, backend, folder);
             else if (mode == "playbar")
                 drivePlayBar(window, backend, folder);
+            else if (mode == "texts" || mode == "texts-fusion")
+                driveTexts(window, backend, mode == "texts-fusion", folder);
             else if (mode == "thumbnails")
                 driveThumbnails(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")

@@ -196,6 +196,11 @@ void driveThumbnails(QQuickWindow* window, Backend* backend, const QString& samp
 /// table popups and the colour bar under the Exponential filter lie inside their places.
 void driveCompact(QQuickWindow* window, Backend* backend, const QString& folder);
 
+/// At 1200 x 800 in one frame and in four quadrants: the texts of the bars, menus and popups
+/// read whole and no tool tip covers what it describes; `fusion` checks the image enhancement's
+/// fusion row only.
+void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QString& folder);
+
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.
 void driveWorkspaceSave(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);

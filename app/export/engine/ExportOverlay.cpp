@@ -70,6 +70,18 @@ void drawBanners(QPainter& painter, const ExportSettings& s)
     }
 }
 
+// The box of a timestamp laid over the picture, centred at its bottom; empty for one in a band.
+QRect overlaidTimestampBox(const QPainter& painter, const ExportSettings& s, const QString& time)
+{
+    if (!s.includeTimestamp || s.timestampLocation != M::TIMESTAMP_OVERLAY)
+        return QRect();
+    const QRectF& r = s.drawRoiSettings.rect;
+    const QRect strip(int(r.x()), int(r.y() + r.height() - 24), int(r.width()), kBannerHeight);
+    const QRect text = painter.fontMetrics().boundingRect(time);
+    const int bw = text.width() + 12, bh = text.height() + 4;
+    return QRect(strip.left() + strip.width() / 2 - bw / 2, strip.top() + strip.height() / 2 - bh / 2, bw, bh);
+}
+
 void drawTimestamp(QPainter& painter, const ExportSettings& s, const QString& time)
 {
     const int w = painter.device()->width(), h = painter.device()->height();
@@ -87,14 +99,8 @@ void drawTimestamp(QPainter& painter, const ExportSettings& s, const QString& ti
         break;
     default: {
         const QRectF& r = s.drawRoiSettings.rect;
-        const int left = int(r.x());
-        const int top = int(r.y() + r.height() - 24);
-        strip = QRect(left, top, int(r.width()), kBannerHeight);
-        const QRect text = painter.fontMetrics().boundingRect(time);
-        const int bw = text.width() + 12, bh = text.height() + 4;
-        drawBox(painter, QRect(strip.left() + strip.width() / 2 - bw / 2, strip.top() + strip.height() / 2 - bh / 2,
-                             bw, bh),
-            false);
+        strip = QRect(int(r.x()), int(r.y() + r.height() - 24), int(r.width()), kBannerHeight);
+        drawBox(painter, overlaidTimestampBox(painter, s, time), false);
         break;
     }
     }
@@ -110,6 +116,11 @@ void drawColorBar(QPainter& painter, const ExportSettings& s, const SOverlayInpu
     int bottom = s.includeClassification ? h - kBannerHeight - 1 : h - 1;
     if (timestampAtBottom(s))
         bottom -= kBannerHeight;
+    // A timestamp over the picture that reaches into the bar's column (a narrow picture) would
+    // hide the minimum's box: the bar ends above it.
+    const QRect stamp = overlaidTimestampBox(painter, s, in.timeText);
+    if (!stamp.isEmpty() && stamp.right() >= left + 4)
+        bottom = std::min(bottom, stamp.top() - 3);
     if (appended)
         painter.fillRect(QRect(QPoint(left, top), QPoint(w - 1, bottom)), kBandColor);
 

@@ -6,6 +6,8 @@
 
 #include "imageview/RoiImageView.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <algorithm>
@@ -223,6 +225,48 @@ TEST_F(ComposedFrame, TickLabelsComeOnePerThirtyPixelsOfBarOnlyWhenAppended)
     ASSERT_TRUE(exportengine::ComposeExportFrame(canvas, frame, settings, inputs));
     EXPECT_EQ(lightPixels(canvas, 39, 128), 0);
     EXPECT_EQ(canvas.pixel(canvas.width() - 88, 60), rgb(90, 90, 90));
+}
+
+// On a picture too narrow for the timestamp beside the bar, the minimum's box and text stand
+// above the timestamp's box instead of under it; on a wide one the bar keeps its length.
+TEST_F(ComposedFrame, AnOverlaidTimestampLeavesTheMinimumLabelInSight)
+{
+    settings.includeColorBar = true;
+    settings.colorBarLocation = M::COLORBAR_OVERLAY;
+    settings.includeTimestamp = true;
+    settings.timestampLocation = M::TIMESTAMP_OVERLAY;
+    inputs.levelMin = -123456.7;
+    QFont font;
+    font.setPixelSize(13);
+    const int stampWidth = QFontMetrics(font).boundingRect(inputs.timeText).width() + 12;
+    struct Case {
+        int width;
+        bool lifted;
+    };
+    for (const Case c : {Case{240, true}, Case{640, false}}) {
+        frame = QImage(c.width, 168, QImage::Format_RGB888);
+        frame.fill(QColor(90, 90, 90));
+        settings.drawRoiSettings.imageSize = settings.drawRoiSettings.realSize = frame.size();
+        settings.drawRoiSettings.rect = QRectF(0, 0, c.width, 168);
+        QImage canvas(ExportCanvasSize(settings, frame.size()), QImage::Format_RGB888);
+        canvas.fill(Qt::black);
+        ASSERT_TRUE(exportengine::ComposeExportFrame(canvas, frame, settings, inputs));
+        // The timestamp's box spans rows 144 to 163; the minimum's text is light and lies
+        // right of the timestamp's text in the bar's column.
+        const int from = std::max(c.width / 2 + stampWidth / 2 + 1, c.width - 84);
+        int lowest = -1;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = from; x <= c.width - 5; ++x) {
+                if (QColor(canvas.pixel(x, y)).red() > 200)
+                    lowest = y;
+            }
+        }
+        ASSERT_GE(lowest, 0) << "the minimum's text shows right of the timestamp, " << c.width << " wide";
+        if (c.lifted)
+            EXPECT_LT(lowest, 144) << "the minimum stands above the timestamp's box";
+        else
+            EXPECT_GE(lowest, 144) << "a wide picture's bar keeps its full length";
+    }
 }
 
 TEST_F(ComposedFrame, AnEmptyFrameOrCanvasIsRefused)

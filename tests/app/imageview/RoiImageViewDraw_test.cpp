@@ -142,6 +142,29 @@ TEST_F(RoiImageViewDraw, LabelAndGripPlacement)
     EXPECT_EQ(GetTextRect(bounds, QSizeF(-1, -2), RoiModel::TOP_LEFT).size(), QSizeF(11, 2));
 }
 
+// A label the view would cut is pushed in from the edge; one that fits, or belongs to a ROI
+// out of sight, stays where it was.
+TEST_F(RoiImageViewDraw, LabelKeptInView)
+{
+    const QRectF view(0, 0, 200, 100);
+    struct SCase {
+        const char* what;
+        QRectF label, bounds, placed;
+    } cases[] = {
+        {"fits", {20, 10, 40, 13}, {20, 25, 50, 30}, {20, 10, 40, 13}},
+        {"cut at the top", {20, -12, 40, 13}, {20, 3, 50, 30}, {20, 0, 40, 13}},
+        {"cut at the bottom", {20, 92, 40, 13}, {20, 60, 50, 30}, {20, 87, 40, 13}},
+        {"cut at the right", {180, 40, 40, 13}, {150, 10, 50, 28}, {160, 40, 40, 13}},
+        {"cut at the left", {-24, 40, 32, 13}, {10, 35, 50, 20}, {0, 40, 32, 13}},
+        {"cut at a corner", {180, -8, 40, 13}, {150, 3, 50, 30}, {160, 0, 40, 13}},
+        {"ROI out of sight", {20, -40, 40, 13}, {20, -25, 50, 20}, {20, -40, 40, 13}},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(KeepLabelInView(c.label, c.bounds, view), c.placed) << c.what;
+    EXPECT_EQ(KeepLabelInView(QRectF(5, -5, 10, 10), QRectF(0, 0, 20, 20), QRectF()), QRectF(5, -5, 10, 10))
+        << "an empty view moves nothing";
+}
+
 TEST_F(RoiImageViewDraw, EllipseOutline)
 {
     QPainterPath path;

@@ -1,0 +1,591 @@
+// Mode "texts": the sample at the window's smallest size, 1200 x 800, in one frame and in four
+// quadrants. Each text of the bars, menus and popups reads whole (a Text's natural width fits
+// its width and it lies inside its popup and the window); a button's tool tip covers neither
+// the button nor the popup the button opened; the export popup opens at one place on every
+// click with its entries at one indent; and a plot's configuration popup leaves its graph
+// without the loading placeholder (texts_*.png).
+
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "imageview/RoiImageView.h"
+#include "layout/Frame.h"
+#include "layout/Layout.h"
+#include "layout/Module.h"
+#include "layout/ModuleKind.h"
+#include "modules/PlotModules.h"
+#include "plots/TemporalPlotModel.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QFont>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+
+namespace harness {
+
+namespace {
+
+QQuickItem* popupOf(QQuickItem* item)
+{
+    while (item && !item->inherits("QQuickPopupItem"))
+        item = item->parentItem();
+    return item;
+}
+
+// A click on the empty part of the quick collection, below every popup, which closes the
+// popup that is open.
+void closeAside(QQuickWindow* window)
+{
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() * 2 / 3, window->height() - 12));
+    settle(500);
+}
+
+QQuickItem* waitNamed(QQuickWindow* window, const QString& name, int timeoutMs = 5000)
+{
+    QQuickItem* item = nullptr;
+    waitUntil([&] { return (item = findNamed(windowRoot(window), name)) != nullptr; }, timeoutMs);
+    return item;
+}
+
+QString rectText(const QRectF& r)
+{
+    return QString("%1, %2 to %3, %4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+}
+
+// Why the text item does not read whole inside `area` (empty when it does): elided, wider
+// than its width, or out of the area.
+QString cutOf(QQuickItem* text, const QRectF& area)
+{
+    if (!text)
+        return QStringLiteral("missing");
+    const QString content = text->property("text").toString();
+    const double natural = text->implicitWidth(), width = text->width();
+    const bool wraps = text->property("wrapMode").toInt() != 0;
+    if (text->property("truncated").toBool())
+        return QString("\"%1\" is elided (%2 of %3 pixels)").arg(content).arg(width).arg(natural);
+    if (!wraps && natural > width + 0.5)
+        return QString("\"%1\" needs %2 pixels of its %3").arg(content).arg(natural).arg(width);
+    if (wraps && text->property("contentHeight").toDouble() > text->height() + 0.5)
+        return QString("\"%1\" needs %2 rows of pixels of its %3")
+            .arg(content).arg(text->property("contentHeight").toDouble()).arg(text->height());
+    const QRectF at = sceneRect(text);
+    // A list scrolls its rows out of sight: only what clips without scrolling cuts a text.
+    QRectF shown = area;
+    for (QQuickItem* above = text->parentItem(); above; above = above->parentItem()) {
+        if (above->clip() && !above->inherits("QQuickFlickable"))
+            shown = shown.intersected(sceneRect(above));
+    }
+    if (!shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(at))
+        return QString("\"%1\" at %2 leaves its shown area %3").arg(content, rectText(at), rectText(shown));
+    return QString();
+}
+
+// The item lies wholly outside a list that holds it, scrolled out of sight.
+// A glyph of the icon font, which draws a picture, not a text.
+bool isGlyph(const QString& text)
+{
+    return text.size() == 1 && text[0].unicode() >= 0xe000 && text[0].unicode() <= 0xf8ff;
+}
+
+bool scrolledAway(QQuickItem* item)
+{
+    for (QQuickItem* above = item->parentItem(); above; above = above->parentItem()) {
+        if (above->inherits("QQuickFlickable") && !sceneRect(above).intersects(sceneRect(item)))
+            return true;
+    }
+    return false;
+}
+
+// Every shown text under `root` reads whole inside `area` (the window by default).
+void checkTextsWhole(QQuickWindow* window, QQuickItem* root, const QString& where, QRectF area = QRectF())
+{
+    if (area.isNull())
+        area = QRectF(0, 0, window->width(), window->height());
+    QStringList cut;
+    int texts = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() == 0.0)
+            return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty() && !scrolledAway(item)
+            && !isGlyph(item->property("text").toString())) {
+            ++texts;
+            const QString why = cutOf(item, area);
+            if (!why.isEmpty())
+                cut << why;
+        }
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    if (root)
+        walk(root);
+    check(root && texts > 0 && cut.isEmpty(),
+        QString("the %1 texts of %2 read whole%3").arg(texts).arg(where, cut.isEmpty() ? QString() : ":\n  " + cut.join("\n  ")));
+}
+
+// The tool tip reading `text` (or starting with it) once it has faded in: its popup item.
+QQuickItem* shownToolTip(QQuickWindow* window, const QString& text, int timeoutMs = 5000)
+{
+    QQuickItem* tip = nullptr;
+    waitUntil([&] {
+        QQuickItem* label = findItem(windowRoot(window), [&](QQuickItem* item) {
+            QQuickItem* popup = popupOf(item);
+            return item->inherits("QQuickText") && item->property("text").toString().startsWith(text) && popup
+                && popup->parent() && popup->parent()->inherits("QQuickToolTip");
+        });
+        tip = popupOf(label);
+        return tip != nullptr && tip->opacity() == 1.0;
+    }, timeoutMs);
+    return tip;
+}
+
+// The tool tip of `button`, which has opened its popup, covers neither the button nor any of
+// `described`.
+void checkTipClear(QQuickWindow* window, QQuickItem* button, const QString& tipText,
+    const QList<QQuickItem*>& described, const QString& where)
+{
+    QTest::mouseMove(window, sceneRect(button).center().toPoint());
+    QQuickItem* tip = shownToolTip(window, tipText);
+    check(tip != nullptr, "the tool tip \"" + tipText + "\" shows " + where);
+    if (!tip)
+        return;
+    settle(300);
+    const QRectF at = sceneRect(tip);
+    QStringList covered;
+    if (at.intersects(sceneRect(button)))
+        covered << "its button at " + rectText(sceneRect(button));
+    for (QQuickItem* item : described) {
+        if (!item || at.intersects(sceneRect(item)))
+            covered << (item ? QString("\"%1\" at %2").arg(item->property("text").toString(), rectText(sceneRect(item)))
+                             : QStringLiteral("a missing item"));
+    }
+    check(covered.isEmpty(), QString("the tool tip \"%1\" at %2 covers nothing it describes %3%4")
+                                 .arg(tipText, rectText(at), where, covered.isEmpty() ? QString() : ": " + covered.join(", ")));
+}
+
+// The visible items under `root` with a text, the entries of a popup.
+QList<QQuickItem*> textsUnder(QQuickItem* root)
+{
+    QList<QQuickItem*> found;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty())
+            found << item;
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    if (root)
+        walk(root);
+    return found;
+}
+
+// Clicks the bar's button by name, waits for the item `shown` its popup holds and checks the
+// popup's texts and the button's tool tip.
+QQuickItem* openFromButton(QQuickWindow* window, QQuickItem* scope, const QString& button, const QString& shown,
+    const QString& tip, const QString& suffix, const QString& folder)
+{
+    QQuickItem* control = findNamed(scope, button);
+    check(clickItem(window, control), button + " is clicked");
+    QQuickItem* item = waitNamed(window, shown);
+    QQuickItem* popup = popupOf(item);
+    check(popup != nullptr && waitUntil([&] { return popup->opacity() == 1.0; }, 3000), button + " opens its popup");
+    settle(300);
+    if (!tip.isEmpty())
+        checkTipClear(window, control, tip, textsUnder(popup), "over the popup of " + button);
+    window->grabWindow().save(folder + "/texts_" + button + suffix + ".png");
+    checkTextsWhole(window, popup, "the popup of " + button);
+    return popup;
+}
+
+// The popup keeps a margin from the window's edges.
+void checkInsideWindow(QQuickWindow* window, QQuickItem* popup, const QString& what)
+{
+    const QRectF inside = QRectF(0, 0, window->width(), window->height()).adjusted(4, 4, -4, -4);
+    check(popup && inside.contains(sceneRect(popup)),
+        QString("%1 keeps off the window's edges (%2)").arg(what, rectText(sceneRect(popup))));
+}
+
+void checkToolBarPopups(QQuickWindow* window, QQuickItem* moduleView, const QString& suffix, const QString& folder)
+{
+    openFromButton(window, moduleView, "plotModulesButton", "temporalPlotAction", "Plot-based Modules", suffix, folder);
+    closeAside(window);
+    checkInsideWindow(window, openFromButton(window, moduleView, "unitsButton", "unitBox", "Units", suffix, folder),
+        "the units popup " + suffix);
+    closeAside(window);
+    openFromButton(window, moduleView, "enhancementButton", "scaleModeBox", "Image Enhancement", suffix, folder);
+    closeAside(window);
+    openFromButton(window, moduleView, "sliderDisplayUnitButton", "sliderDisplayUnitChoice2", "Playback Bar Unit", suffix, folder);
+    closeAside(window);
+    openFromButton(window, windowRoot(window), "openFilesButton", "openFilesList", "Open Files", suffix, folder);
+    closeAside(window);
+}
+
+// The statistics group's header reads whole with its unit; the table's columns scroll with a
+// bar when they do not fit, and each remove button shows its icon.
+void checkStats(QQuickWindow* window, QQuickItem* view)
+{
+    QQuickItem* header = findNamed(view, "statsGroupTitle");
+    check(header && header->property("text").toString().endsWith(QString::fromUtf8("°C")),
+        "the group header names the unit: " + (header ? header->property("text").toString() : QString()));
+    const QString why = cutOf(header, sceneRect(view));
+    check(header && why.isEmpty(), "the group header reads whole " + why);
+    QQuickItem* table = findNamed(view, "statsTable");
+    const double needed = table ? table->property("contentWidth").toDouble() : 0;
+    QQuickItem* bar = findNamed(view, "statsTableScrollBar");
+    check(table && (needed <= table->width() + 0.5 || (bar && bar->isVisible())),
+        QString("the table's columns (%1 of %2 pixels) scroll with a bar").arg(needed).arg(table ? table->width() : 0));
+    QQuickItem* remove = findNamed(view, "removeRoiButton");
+    QQuickItem* icon = remove ? remove->property("contentItem").value<QQuickItem*>() : nullptr;
+    check(remove && icon && icon->isVisible() && !icon->property("text").toString().isEmpty()
+              && sceneRect(remove).contains(sceneRect(icon)),
+        "a ROI's remove button shows its icon inside it");
+    Q_UNUSED(window);
+}
+
+// The ROI properties dialog's choices of the on-image statistic and the label position read
+// whole, in their boxes and in their lists.
+void checkRoiProperties(QQuickWindow* window, Backend* backend, RoiModel* rect, const QString& folder)
+{
+    backend->setSelectedGlobalRoiModelIndexByLocalRoiModel(rect);
+    settle(400);
+    QQuickItem* bar = findNamed(windowRoot(window), "roiSelectionToolbar");
+    check(clickItem(window, findNamed(bar, "propertiesButton")), "the ROI's properties are opened");
+    QQuickItem* first = waitNamed(window, "statisticBox");
+    QQuickItem* dialog = popupOf(first);
+    check(dialog && waitUntil([&] { return dialog->opacity() == 1.0; }, 3000), "the ROI properties dialog shows");
+    for (const char* name : {"statisticBox", "positionBox"}) {
+        QQuickItem* box = findNamed(dialog, QString::fromLatin1(name));
+        QQuickItem* shown = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+        check(shown && shown->implicitWidth() <= shown->width() + 0.5,
+            QString("%1 shows its choice whole (%2 of %3 pixels)").arg(name).arg(shown ? shown->implicitWidth() : 0)
+                .arg(shown ? shown->width() : 0));
+        check(clickItem(window, box), QString("%1's list opens").arg(name));
+        auto* list = box ? box->property("popup").value<QObject*>() : nullptr;
+        check(list && waitUntil([&] { return list->property("opened").toBool(); }, 3000), QString("%1's list is open").arg(name));
+        settle(300);
+        window->grabWindow().save(folder + "/texts_roi_" + name + ".png");
+        QQuickItem* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+        checkTextsWhole(window, content, QString("the list of ") + name, sceneRect(popupOf(content)));
+        QTest::keyClick(window, Qt::Key_Escape);
+        check(list && waitUntil([&] { return !list->property("visible").toBool(); }, 3000), QString("%1's list closes").arg(name));
+    }
+    QQuickItem* cancel = findItem(dialog, [](QQuickItem* item) { return item->property("text").toString() == "Cancel"; });
+    check(clickItem(window, cancel), "the ROI properties dialog is cancelled");
+    settle(400);
+}
+
+// The rectangle drawn against the image's top edge shows its name label inside the view:
+// light text in the view's top rows, where the image is dark.
+void checkLabelAtTop(QQuickWindow* window, QQuickItem* view, const QString& folder)
+{
+    settle(500);
+    const QImage shot = window->grabWindow();
+    shot.save(folder + "/texts_label_top.png");
+    const QRect area = sceneRect(view).toAlignedRect().intersected(shot.rect());
+    int white = 0;
+    for (int y = area.top(); y < area.top() + 50 && y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            // The label's text is drawn a little translucent.
+            white += qGray(shot.pixel(x, y)) >= 140 ? 1 : 0;
+        }
+    }
+    check(white > 20, QString("the label of the rectangle at the image's top shows in the view (%1 light pixels)").arg(white));
+}
+
+// The side bar's ROI-file button holds its whole icon, inside the side bar.
+void checkRoiFilesIcon(QQuickItem* moduleView)
+{
+    QQuickItem* button = findNamed(moduleView, "roiFilesButton");
+    QQuickItem* icon = button ? button->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* bar = button;
+    while (bar && !bar->property("showRoiFiles").isValid())
+        bar = bar->parentItem();
+    const QRectF iconArea = sceneRect(icon).adjusted(0.5, 0.5, -0.5, -0.5);
+    check(icon && bar && icon->implicitWidth() <= icon->width() + 0.5 && sceneRect(button).contains(iconArea)
+              && sceneRect(bar).contains(iconArea),
+        QString("the ROI-file icon (%1 pixels wide) lies whole in its button %2 and the side bar %3")
+            .arg(icon ? icon->implicitWidth() : 0).arg(rectText(sceneRect(button)), rectText(sceneRect(bar))));
+}
+
+// The fusion row's "PIP" button reads "PIP" whole in its 40 x 40 pixels.
+void checkPipButton(QQuickWindow* window, QQuickItem* moduleView, const QString& suffix, const QString& folder)
+{
+    QQuickItem* popup = openFromButton(window, moduleView, "enhancementButton", "pipButton", "Image Enhancement", suffix, folder);
+    QQuickItem* pip = findNamed(popup, "pipButton");
+    QQuickItem* text = pip ? pip->property("contentItem").value<QQuickItem*>() : nullptr;
+    check(pip && pip->width() == 40 && pip->height() == 40, "the PIP button is 40 x 40");
+    check(text && text->property("text").toString() == "PIP" && text->property("font").value<QFont>().pixelSize() == 15,
+        "it is labelled \"PIP\" in 15-pixel text");
+    const QString why = cutOf(text, sceneRect(pip));
+    check(text && why.isEmpty(), "\"PIP\" reads whole inside its button " + why);
+    closeAside(window);
+}
+
+// The palette popup's category reads whole left of the combo box's arrow.
+void checkPaletteCategory(QQuickWindow* window, QQuickItem* moduleView, const QString& button, const QString& suffix,
+    const QString& folder)
+{
+    QQuickItem* box =
+        findNamed(openFromButton(window, moduleView, button, "categoryBox", "Palettes", suffix, folder), "categoryBox");
+    settle(400);
+    window->grabWindow().save(folder + "/texts_palette" + suffix + ".png");
+    QQuickItem* text = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* arrow = box ? box->property("indicator").value<QQuickItem*>() : nullptr;
+    const QRectF textArea = sceneRect(text), arrowArea = sceneRect(arrow);
+    check(text && arrow && text->implicitWidth() <= text->width() + 0.5 && textArea.right() <= arrowArea.left(),
+        QString("the palette category \"%1\" (%2 of %3 pixels, to %4) stops short of its arrow at %5 %6")
+            .arg(box ? box->property("displayText").toString() : QString()).arg(text ? text->implicitWidth() : 0)
+            .arg(textArea.width()).arg(textArea.right()).arg(arrowArea.left()).arg(suffix));
+    closeAside(window);
+}
+
+// Without the override the transmission switch is drawn as one that takes no input.
+void checkTransmissionSwitch(QQuickItem* popup)
+{
+    QQuickItem* override = findNamed(popup, "overrideSwitch");
+    QQuickItem* transmission = findNamed(popup, "transmissionSwitch");
+    QQuickItem* emissivity = findNamed(popup, "emissivityField");
+    QQuickItem* indicator = transmission ? transmission->property("indicator").value<QQuickItem*>() : nullptr;
+    QQuickItem* knob = indicator && !indicator->childItems().isEmpty() ? indicator->childItems().first() : nullptr;
+    check(override && !override->property("checked").toBool() && transmission && !transmission->isEnabled(),
+        "the override is off and the transmission switch takes no input");
+    const QColor track = indicator ? indicator->property("color").value<QColor>() : QColor();
+    const QColor enabledTrack("#18aae2");
+    check(indicator && knob && track != enabledTrack && knob->property("color").value<QColor>() != QColor("#e2e2e2")
+              && emissivity && !emissivity->isEnabled(),
+        "and it is drawn so, as the fields beside it are (track " + track.name() + ")");
+}
+
+// The export popup opens at one place on every click, its entries' texts at one indent.
+void checkExportPopup(QQuickWindow* window, QQuickItem* moduleView, const QString& suffix, const QString& folder)
+{
+    QList<QRectF> places;
+    QList<double> indents;
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem* popup = openFromButton(window, moduleView, "exportButton", "exportCurrentImageButton", QString(), suffix, folder);
+        places << sceneRect(popup);
+        for (const char* name : {"exportCurrentImageButton", "exportMultipleImagesButton", "exportMovieButton",
+                 "exportQzrPlayerButton", "extractFileButton"}) {
+            QQuickItem* entry = findNamed(popup, QString::fromLatin1(name));
+            QQuickItem* text = entry ? entry->property("contentItem").value<QQuickItem*>() : nullptr;
+            if (text)
+                indents << sceneRect(text).left() - sceneRect(popup).left();
+        }
+        closeAside(window);
+    }
+    check(places.size() == 3 && places[0] == places[1] && places[1] == places[2],
+        QString("the export popup opens at one place %1: %2, %3, %4").arg(suffix,
+            rectText(places.value(0)), rectText(places.value(1)), rectText(places.value(2))));
+    check(indents.size() == 15 && std::all_of(indents.begin(), indents.end(), [&](double x) { return x == indents[0]; }),
+        QString("its five entries start at one indent %1").arg(suffix));
+}
+
+// Places the module the tabs offer in the top right quadrant: its loaded view.
+QQuickItem* placeTopRight(QQuickWindow* window, Backend* backend, Module* module)
+{
+    const QPointF middle(window->width() / 2.0, 90 + (window->height() - 90 - 115) / 2.0);
+    QQuickItem* place = nullptr;
+    waitUntil([&] {
+        place = findItem(window->contentItem(), [&](QQuickItem* item) {
+            const QPointF at = sceneRect(item).center();
+            return item->property("text").toString() == "Place In This Frame" && item->isEnabled() && at.x() > middle.x()
+                && at.y() < middle.y();
+        });
+        return place != nullptr;
+    }, 5000);
+    settle(300);
+    check(clickItem(window, place), "the module is placed in the top right quadrant");
+    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    QQuickItem* view = nullptr;
+    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
+    return view;
+}
+
+// The frame header's tab of the selected module reads whole inside the header's list, and
+// the list shows that it scrolls when its tabs do not fit.
+void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& folder, bool crowded)
+{
+    settle(600);
+    window->grabWindow().save(folder + QString("/texts_frame_header%1.png").arg(crowded ? "_crowded" : ""));
+    QQuickItem* list = findItem(windowRoot(window), [&](QQuickItem* item) {
+        return item->objectName() == "moduleList" && item->property("model").value<QObject*>() == selected->frame()->modules();
+    });
+    QQuickItem* tab = findItem(list, [&](QQuickItem* item) {
+        return item->inherits("QQuickText") && item->property("text").toString() == selected->name();
+    });
+    QString why = tab ? cutOf(tab, sceneRect(list)) : QStringLiteral("no tab");
+    check(why.isEmpty(), "the selected module's tab \"" + selected->name() + "\" reads whole in the frame header " + why);
+    const bool scrolls = list && list->property("contentWidth").toDouble() > list->width();
+    if (crowded)
+        check(scrolls, "the header's tabs need more room than it has");
+    QQuickItem* sign = findNamed(windowRoot(window), "moduleListMore");
+    check(list && (!scrolls || (sign && sign->isVisible())),
+        QString("the header shows that its tabs scroll (%1 of %2 pixels)").arg(list ? list->property("contentWidth").toDouble() : 0)
+            .arg(list ? list->width() : 0));
+}
+
+// A temporal plot, a line profile and the statistics of the rectangle in the top right quadrant: the plot's configuration popup leaves its graph without "Loading...", the profile's
+// export popup and the statistics read whole, and the frame header shows its tabs.
+void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* document, RoiModel* rect, const QString& folder)
+{
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::TEMPORAL_PLOT, document, QString(), rect, nullptr, false);
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a temporal plot is offered");
+    auto* temporal = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
+    QQuickItem* temporalView = placeTopRight(window, backend, temporal);
+    TemporalPlotModel* plots = temporal ? temporal->temporalPlotModel() : nullptr;
+    check(temporalView && plots, "the temporal plot is shown");
+    if (!temporalView || !plots)
+        return;
+    plots->buildAll();
+    check(waitUntil([&] { return !plots->building() && !plots->dirty(); }, 60000), "the plot is built");
+    QQuickItem* loading = nullptr;
+    for (QQuickItem* frame = temporalView->parentItem(); frame && !loading; frame = frame->parentItem()) {
+        for (QQuickItem* child : frame->childItems()) {
+            if (child->objectName() == "moduleLoadingLabel")
+                loading = child;
+        }
+    }
+    check(loading && !loading->isVisible(), QString("the built plot's frame shows no \"Loading...\" (%1)")
+        .arg(loading ? (loading->isVisible() ? "shown" : "hidden") : "no placeholder"));
+    check(clickItem(window, findNamed(temporalView, "configure")), "the plot's Configure is clicked");
+    QQuickItem* config = waitNamed(window, "plotVs");
+    check(config && waitUntil([&] { return popupOf(config)->opacity() == 1.0; }, 3000), "its configuration popup is open");
+    settle(300);
+    window->grabWindow().save(folder + "/texts_plot_configure.png");
+    check(loading && !loading->isVisible(), "and the graph still shows no \"Loading...\" behind it");
+    closeAside(window);
+
+    RoiModel* line = document->rois()->createRoi(RoiModel::LINE);
+    line->setPoints({QPointF(40, 256), QPointF(600, 256)});
+    settle(300);
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::LINE_PROFILE_PLOT, document, QString(), line, nullptr, false);
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a line profile is offered");
+    auto* profile = qobject_cast<LineProfilePlotModule*>(backend->newModuleWaitingToBeFramedByUser());
+    QQuickItem* profileView = placeTopRight(window, backend, profile);
+    check(profileView != nullptr, "the line profile is shown in the plot's frame");
+    if (profileView) {
+        settle(500);
+        QQuickItem* popup = openFromButton(window, profileView, "export", "exportCsv", QString(), "_profile", folder);
+        check(popup && popup->width() == 250, "the profile's export popup is 250 pixels wide");
+        closeAside(window);
+    }
+
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::STATS, document, QString(), rect, nullptr, false);
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a statistics module is offered");
+    Module* stats = backend->newModuleWaitingToBeFramedByUser();
+    QQuickItem* statsView = placeTopRight(window, backend, stats);
+    check(statsView != nullptr, "the statistics module is shown in the same frame");
+    if (!statsView)
+        return;
+    settle(800);
+    window->grabWindow().save(folder + "/texts_stats.png");
+    checkStats(window, statsView);
+    checkFrameHeader(window, stats, folder, false);
+    // A fourth module leaves the header too little room for its tabs.
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::SOURCE_INFO, document, QString(), nullptr, nullptr, false);
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a source module is offered");
+    Module* source = backend->newModuleWaitingToBeFramedByUser();
+    check(placeTopRight(window, backend, source) != nullptr, "the source module is shown in the same frame");
+    checkFrameHeader(window, source, folder, true);
+}
+
+// The bars, popups and dialogs of the view alone in its tab.
+void checkSingleFrame(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, RoiModel* rect, const QString& suffix,
+    const QString& folder)
+{
+    checkToolBarPopups(window, moduleView, suffix, folder);
+    checkExportPopup(window, moduleView, suffix, folder);
+    checkPaletteCategory(window, moduleView, "paletteButton", suffix, folder);
+    QQuickItem* lowestLabel = findNamed(moduleView, "levelAndSpanMinButton");
+    QQuickItem* parameters = openFromButton(window, moduleView, "objectParametersButton", "transmissionSwitch", "", suffix, folder);
+    checkInsideWindow(window, parameters, "the object parameters popup " + suffix);
+    checkTransmissionSwitch(parameters);
+    closeAside(window);
+    check(parameters && waitUntil([&] { return !parameters->isVisible(); }, 3000), "the object parameters popup closes");
+    openFromButton(window, moduleView, "isothermsButton", "addIsothermButton", "Isotherm ROIs", suffix, folder);
+    checkTipClear(window, findNamed(moduleView, "isothermsButton"), "Isotherm ROIs",
+        {lowestLabel}, "beside the colour bar");
+    closeAside(window);
+    openFromButton(window, moduleView, "roiFilesButton", "exportRoisButton", "ROI Import and Export Actions", suffix, folder);
+    closeAside(window);
+    checkRoiFilesIcon(moduleView);
+    checkRoiProperties(window, backend, rect, folder);
+    openFromButton(window, findNamed(windowRoot(window), "roiSelectionToolbar"), "exportButton", "exportCsvWithHeaderButton", "",
+        "_roi" + suffix, folder);
+    QTest::keyClick(window, Qt::Key_Escape);
+    settle(500);
+}
+
+// The bars and popups of the view in a quadrant, where its bars move some buttons into menus.
+void checkQuadrant(QQuickWindow* window, QQuickItem* moduleView, const QString& suffix, const QString& folder)
+{
+    checkToolBarPopups(window, moduleView, suffix, folder);
+    checkExportPopup(window, moduleView, suffix, folder);
+    // The side bar's menu holds the rotation wherever the bar has no room for its button.
+    if (findNamed(moduleView, "sideMoreActionsButton") || !findNamed(moduleView, "rotateButton")) {
+        openFromButton(window, moduleView, "sideMoreActionsButton", "sideRotateEntry", "More Actions", suffix, folder);
+        closeAside(window);
+    }
+    checkPaletteCategory(window, moduleView, "paletteButton", suffix, folder);
+}
+
+} // namespace
+
+void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
+    if (!painted)
+        return;
+    window->resize(1200, 800);
+    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
+        "the window takes 1200 x 800");
+    settle(800);
+    if (fusion) {
+        checkPipButton(window, moduleView, "_single", folder);
+        backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
+        settle(1500);
+        checkPipButton(window, moduleView, "_quadrant", folder);
+        checkNoQmlWarnings("from start to end");
+        QCoreApplication::quit();
+        return;
+    }
+    RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
+    rect->setPoints({QPointF(100, 2), QPointF(260, 2), QPointF(260, 180), QPointF(100, 180)});
+    settle(500);
+    window->grabWindow().save(folder + "/texts_single.png");
+    checkLabelAtTop(window, painted, folder);
+    checkSingleFrame(window, backend, moduleView, rect, "_single", folder);
+    backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
+    settle(1500);
+    window->grabWindow().save(folder + "/texts_quadrants.png");
+    checkQuadrant(window, moduleView, "_quadrant", folder);
+    // The same at the larger size the window takes on this display.
+    window->resize(1600, 1000);
+    check(waitUntil([&] { return window->width() == 1600 && window->height() == 1000; }, 5000),
+        "the window takes 1600 x 1000");
+    settle(1000);
+    checkQuadrant(window, moduleView, "_quadrant_1600", folder);
+    backend->setSelectedTabLayoutType(Layout::SingleFrame);
+    settle(1500);
+    checkSingleFrame(window, backend, moduleView, rect, "_single_1600", folder);
+    window->resize(1200, 800);
+    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
+        "the window takes 1200 x 800 again");
+    backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
+    settle(1500);
+    checkModules(window, backend, document, rect, folder);
+    checkNoQmlWarnings("from start to end");
+    QCoreApplication::quit();
+}
+
+} // namespace harness
