@@ -131,18 +131,15 @@ void DocumentModelWorker::ExtractRun(const QString& fileUrl, int preset, int ran
         // A stop keeps the frames copied so far as a complete, shorter recording.
         if (copied && ExportStopped(request)) {
             message = tr("Extraction aborted.\r\n%1").arg(target);
-        } else if (copied && zvk::fileSystem()->FileExists(base + extension)) {
+        } else if (copied) {
             success = true;
             message = tr("Extraction is complete.\r\n%1").arg(target);
-        } else if (copied) {
-            // The registry has answered success for a copy it never put in place; the user
-            // must not be told it is there.
-            zvk::logger().WriteLine("Extract: the copy reported done, but " + base + extension + " is not there");
+        } else {
+            // The copy's own log lines say which frame or file failed; a file already at
+            // the target is left as it was.
+            zvk::logger().WriteLine("Extract: " + base + extension + " could not be written");
             message = tr("Extraction failed.\r\n%1").arg(target) + QStringLiteral("\r\n")
                 + tr("The file was not written; the log says more.");
-        } else {
-            zvk::logger().WriteLine("Extract: " + base + extension + " could not be written");
-            message = tr("Extraction failed.\r\n%1").arg(target);
         }
     }
     --m_exportRuns;

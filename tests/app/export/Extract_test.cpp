@@ -7,8 +7,11 @@
 #include "document/WorkerFixture.h"
 
 #include <zvk/File.h>
+#include <zvk/StagedFile.h>
 #include <zvk/files/ImagerFile.h>
 #include <zvk/files/ImagerFileFactory.h>
+
+#include <atomic>
 
 #include <QDir>
 #include <QFile>
@@ -200,6 +203,49 @@ TEST_F(ExtractTest, MakesAMissingFolderAndSaysWhyWhenItCannot)
     EXPECT_TRUE(message.contains("\r\nThe folder " + dir.filePath("plain") + " cannot be created: "))
         << message.toStdString();
     EXPECT_EQ(QFileInfo(dir.filePath("plain")).size(), 0);
+}
+
+// Once armed, every staged write of the process fails, as on a full disk.
+std::atomic<bool> g_writesFail{false};
+bool FailArmedWrites(zvk::EStagedStep step, uint64_t)
+{
+    return step != zvk::EStagedStep::kWrite || !g_writesFail.load();
+}
+
+TEST_F(ExtractTest, ACopyWhoseFileCannotBeFinishedFailsWithItsReasonAndKeepsTheOldFile)
+{
+    OpenFrames(4);
+    QSignalSpy done(&worker, &DocumentModelWorker::exportDone);
+    worker.Extract(url("copy"), -1, 0, 1);
+    zvk::test::Drain(&worker);
+    const QString path = written();
+    ASSERT_FALSE(path.isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+
+    // The frames go through; the writer's finishing of its file after the last one fails.
+    const QMetaObject::Connection arm = QObject::connect(&worker, &DocumentModelWorker::exportProgress,
+        &worker,
+        [](uint32_t current, uint32_t total, uint32_t, uint32_t, bool, bool last) {
+            if (current == total && !last)
+                g_writesFail = true;
+        },
+        Qt::DirectConnection);
+    zvk::SetStagedSaveHook(&FailArmedWrites);
+    worker.Extract(url("copy"), -1, 0, 1);
+    zvk::test::Drain(&worker);
+    zvk::SetStagedSaveHook(nullptr);
+    g_writesFail = false;
+    QObject::disconnect(arm);
+    ASSERT_EQ(done.size(), 2);
+    EXPECT_FALSE(done[1][0].toBool());
+    EXPECT_EQ(done[1][1].toString(),
+        "Extraction failed.\r\n" + path + "\r\nThe file was not written; the log says more.");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
 }
 
 TEST_F(ExtractTest, TheOverwriteQuestionTestsTheRegistrysExtensionWhileARecordingIsOpen)

@@ -11,6 +11,8 @@
 #include "TestImagerFormat.h"
 #include "zvk/File.h"
 #include "zvk/MemFile.h"
+#include "zvk/StagedFile.h"
+#include "zvk/files/ImagerFileFactory.h"
 
 namespace zvk::file {
 namespace {
@@ -256,6 +258,82 @@ TEST_F(ExtractTest, FailedExtractionKeepsTheFileItWouldReplace) {
   IImagerFile::SExtractOptions again;
   ASSERT_TRUE(source.Extract(fileSystem(), Base(), again));
   EXPECT_EQ(Reopen(path), Expected({0, 1, 2, 3}, std::vector<uint8_t>(4, 0)));
+}
+
+// Once armed, the staged saves of the process fail their writes (a full disk) or the
+// sync before their rename (a file that cannot reach the disk).
+struct SCommitFaults {
+  static inline bool armed = false;
+  static inline bool failWrites = false;
+  static inline bool failSync = false;
+  static bool Hook(EStagedStep step, uint64_t) {
+    if (!armed) return true;
+    if (step == EStagedStep::kWrite) return !failWrites;
+    return step != EStagedStep::kSynced || !failSync;
+  }
+};
+
+TEST_F(ExtractTest, AWriterThatCannotCompleteItsFileFailsTheExtractionAndKeepsTheOldFile) {
+  struct SCase {
+    const char* format;
+    const char* source;  // below the test data's files folder
+    bool failWrites, failSync;
+  };
+  // Each writer's own finishing step fails after the last frame is written: its header,
+  // frame count or index cannot be written, or (a writer with nothing left to write at
+  // its close) its file cannot be synced. A recording is copied into its own format;
+  // ATS, which copies itself, is reached from another format.
+  const SCase cases[] = {
+      {"ATS", "fits/uint16.fits", true, false},  {"PTW", "ptw/three.ptw", true, false},
+      {"SEQ-IDG", "seq/idg_two.seq", true, false}, {"SEQ-VFF", "seq/seq3.seq", false, true},
+      {"SFMOV", "sfmov/plain.sfmov", true, false},
+  };
+  for (const SCase& c : cases) {
+    auto source = imagerFileFactory()->OpenImagerFile(
+        fileSystem(), std::string(ZVK_TESTDATA_DIR) + "/files/" + c.source, 0);
+    ASSERT_TRUE(source) << c.source;
+    CReduceObjectArray records;
+    ASSERT_TRUE(source->GetReduceObjects(records));
+    SCOPED_TRACE(c.format);
+    std::string extension;
+    ASSERT_TRUE(imagerFileFactory()->GetDefaultExtension(extension, records, kCreateByCopy, c.format));
+    const std::string path = Base() + extension;
+    {
+      std::ofstream old(path, std::ios::binary);
+      old << "previous content";
+    }
+    SCommitFaults::armed = false;
+    SCommitFaults::failWrites = c.failWrites;
+    SCommitFaults::failSync = c.failSync;
+    SetStagedSaveHook(&SCommitFaults::Hook);
+    IImagerFile::SExtractOptions options;
+    options.preferredFormat = c.format;
+    options.progress = [](unsigned done, unsigned all) {
+      SCommitFaults::armed = done == all;
+      return false;
+    };
+    const bool extracted = IImagerFile::Extract(source.get(), fileSystem(), Base(), options);
+    SetStagedSaveHook(nullptr);
+    SCommitFaults::armed = false;
+    EXPECT_FALSE(extracted);
+    EXPECT_FALSE(options.finished);
+    std::ifstream in(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(content == "previous content") << content.size() << " bytes";
+    EXPECT_EQ(DirNames(), std::vector<std::string>{"out" + extension});
+
+    // Without the fault the same extraction replaces the old file with the writer's own.
+    IImagerFile::SExtractOptions again;
+    again.preferredFormat = c.format;
+    ASSERT_TRUE(IImagerFile::Extract(source.get(), fileSystem(), Base(), again));
+    auto written = imagerFileFactory()->OpenImagerFile(fileSystem(), path, 0);
+    ASSERT_TRUE(written);
+    EXPECT_STREQ(written->GetName(), c.format);
+    EXPECT_EQ(written->stream(0)->numFrames(), source->stream(0)->numFrames());
+    written.reset();
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+  }
 }
 
 TEST_F(ExtractTest, StreamTargetStaysTheCallersAndHoldsTheRecording) {

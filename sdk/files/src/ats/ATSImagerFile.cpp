@@ -112,12 +112,15 @@ void CATSImagerFile::Close() {
   m_streams.clear();
   m_records.Reset();
   m_pending.clear();
+  m_closeFailed = m_finishFailed;
   if (m_staged && m_file) {
     // A file created by path replaces the one there only once it is complete.
-    if (m_finishFailed)
+    if (m_finishFailed) {
       m_staged->Discard(std::move(m_file));
-    else if (!m_staged->Commit(std::move(m_file)))
+    } else if (!m_staged->Commit(std::move(m_file))) {
       logger().WriteLine(Format("CATSImagerFile::Close: {} could not be put in place", m_path));
+      m_closeFailed = true;
+    }
   } else if (m_file) {
     m_file->Close();
   }

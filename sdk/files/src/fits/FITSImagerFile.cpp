@@ -83,7 +83,7 @@ bool CFITSImagerFile::Open(std::unique_ptr<IFile>&& file, unsigned) {
   return true;
 }
 
-void CFITSImagerFile::Close() { m_fits.Close(); }
+void CFITSImagerFile::Close() { m_closeFailed = !m_fits.Close(); }
 
 bool CFITSImagerFile::Create(IFileSystem* fs, const std::string& path, CReduceObjectArray& records, unsigned) {
   const auto info = SourceInfo(records);

@@ -119,8 +119,12 @@ bool IImagerFile::Extract(IImagerFile* src, IFileSystem* fs, std::string path, S
     if (!target) return false;
     ok = Extract(src, target.get(), records, options);
     // Only a complete recording is closed; a broken one is dropped as it stands and its
-    // staged files thrown away below.
-    if (ok) target->Close();
+    // staged files thrown away below, as are those of a target that could not finish them.
+    if (ok) {
+      target->Close();
+      ok = priv::TargetCompleted(*target, path);
+      if (!ok) options.finished = false;
+    }
   }
   if (ok && !staging.Commit()) {
     options.finished = false;
@@ -143,8 +147,12 @@ bool IImagerFile::Extract(IImagerFile* src, IFile* file, SExtractOptions& option
   std::shared_ptr<IImagerFile> target = imagerFileFactory()->CreateImagerFile(
       std::make_unique<priv::CLentFile>(file), records, flags, name.c_str());
   if (!target) return false;
-  const bool ok = Extract(src, target.get(), records, options);
+  bool ok = Extract(src, target.get(), records, options);
   target->ReleaseFile();
+  if (ok && !priv::TargetCompleted(*target, "in the caller's stream")) {
+    options.finished = false;
+    ok = false;
+  }
   target.reset();
   if (!ok && file->canWrite()) {
     // Nothing of a failed copy stays in the caller's stream beyond what it held before.

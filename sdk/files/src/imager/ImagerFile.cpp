@@ -10,6 +10,7 @@ unsigned IImagerFile::GetFlags() { return 0; }
 bool IImagerFile::Open(std::unique_ptr<IFile>&&, unsigned) { return false; }
 IFile* IImagerFile::file() { return nullptr; }
 std::unique_ptr<IFile> IImagerFile::ReleaseFile() { return {}; }
+bool IImagerFile::closeFailed() { return false; }
 uint16_t IImagerFile::numStreams() { return 1; }
 bool IImagerFile::GetReduceObjects(CReduceObjectArray&) { return false; }
 bool IImagerFile::Create(IFileSystem*, const std::string&, CReduceObjectArray&, unsigned) { return false; }

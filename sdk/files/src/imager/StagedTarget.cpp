@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "zvk/Log.h"
+#include "zvk/files/ImagerFile.h"
+
 namespace zvk::file::priv {
+
+bool TargetCompleted(IImagerFile& target, const std::string& where) {
+  if (!target.closeFailed()) return true;
+  const char* format = target.GetName();
+  logger().WriteLine("Extract: the " + std::string(format != nullptr ? format : "new") + " recording " + where +
+                     " could not be completed; nothing of it is kept");
+  return false;
+}
 
 CLentFile::CLentFile(IFile* file) : m_file(file), m_position(std::max<int64_t>(0, file->GetPosition())) {}
 

@@ -12,7 +12,15 @@
 #include "zvk/IFileSystem.h"
 #include "zvk/StagedFile.h"
 
+namespace zvk::file {
+class IImagerFile;
+}
+
 namespace zvk::file::priv {
+
+/// Whether `target`, just closed or released by an extraction into `where`, completed the
+/// recording it wrote; false, with a line in the process log, when its format could not.
+bool TargetCompleted(IImagerFile& target, const std::string& where);
 
 /// A stream over another one that it does not own. It keeps its own position (so several
 /// may share one stream), starts where the underlying stream stands, and its `Close` only

@@ -180,7 +180,7 @@ std::string CPTWImagerFile::GetFilename(int index) {
 }
 
 void CPTWImagerFile::Close() {
-  Finish();
+  m_closeFailed = !Finish();
   m_openedPath.clear();
   m_incPath.clear();
   m_ptwTarget.clear();

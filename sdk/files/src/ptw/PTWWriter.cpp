@@ -326,11 +326,13 @@ bool CPTWImagerFile::MoveTo(const std::string& from, const std::string& to) {
 
 std::unique_ptr<IFile> CPTWImagerFile::ReleaseFile() {
   std::unique_ptr<IFile> file;
+  bool finished = true;
   if (m_writing)
-    Finish();
+    finished = Finish();
   else
     file = std::move(m_members[0].file);
   Close();
+  m_closeFailed = !finished;
   return file;
 }
 

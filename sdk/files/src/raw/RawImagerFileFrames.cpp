@@ -154,8 +154,13 @@ bool CRawImagerFile::Extract(IFileSystem* fs, std::string path, SExtractOptions&
       IImagerFileStream* out = target->stream(0);
       ok = out != nullptr && ExtractRawFrames(out, options);
     }
-    // A broken target is dropped unclosed and its staged files thrown away.
-    if (ok) target->Close();
+    // A broken target is dropped unclosed and its staged files thrown away, as are those
+    // of a target that could not finish them.
+    if (ok) {
+      target->Close();
+      ok = priv::TargetCompleted(*target, path);
+      if (!ok) options.finished = false;
+    }
   }
   if (ok && !staging.Commit()) {
     options.finished = false;

@@ -70,6 +70,7 @@ bool CSFMOVImagerFile::MoveFile(const std::string& from, const std::string& to) 
 }
 
 void CSFMOVImagerFile::Close() {
+  bool finished = true;
   std::string oldPath[kPresets];
   for (int p = 0; p < kPresets; ++p) {
     m_bigEndian[p] = false;
@@ -104,12 +105,13 @@ void CSFMOVImagerFile::Close() {
   if ((m_writeMode & 0x10000) != 0 && m_fileSystem != nullptr) {
     bool anyOpen = false;
     for (const auto& file : m_presetFile) anyOpen = anyOpen || file != nullptr;
-    WriteBackCreated(anyOpen);
+    finished = WriteBackCreated(anyOpen);
   }
   for (int p = 0; p < kPresets; ++p) {
     const bool wasOpen = m_presetFile[p] != nullptr;
     if (wasOpen) {
       m_presetFile[p]->Close();
+      finished = !m_presetFile[p]->flushFailed() && finished;
       m_presetFile[p].reset();
     }
     // The movie file keeps its old name when the move fails or its target exists.
@@ -142,6 +144,7 @@ void CSFMOVImagerFile::Close() {
   if (m_maskFile) m_maskFile->Close();
   m_maskFile.reset();
   m_writeMode = 0;
+  m_closeFailed = !finished;
 }
 
 }  // namespace zvk::file

@@ -7,6 +7,7 @@
 #include "SFMOVLayout.h"
 #include "zvk/Ascii.h"
 #include "zvk/Format.h"
+#include "zvk/Log.h"
 #include "zvk/Path.h"
 #include "zvk/PixelType.h"
 #include "zvk/StagedFile.h"
@@ -397,7 +398,8 @@ bool CSFMOVImagerFile::WriteFrame(TypedImageView view, uint8_t preset, CReduceOb
   return true;
 }
 
-void CSFMOVImagerFile::WriteBackCreated(bool anyOpen) {
+bool CSFMOVImagerFile::WriteBackCreated(bool anyOpen) {
+  bool ok = true;
   bool renamed = false;
   for (bool pending : m_renamePending) renamed = renamed || pending;
   if (renamed) {
@@ -419,11 +421,11 @@ void CSFMOVImagerFile::WriteBackCreated(bool anyOpen) {
     }
     AddPresetKeys(header, p, true);
     header.SortByGroups(true);
-    header.Update(m_presetFile[p].get(), m_dataStart[p], true);
+    ok = header.Update(m_presetFile[p].get(), m_dataStart[p], true) && ok;
   }
   CSAFFile include;
   ComposeInclude(include, m_tags);
-  include.Save(m_fileSystem, m_incFilePath, false);
+  ok = include.Save(m_fileSystem, m_incFilePath, false) && ok;
   if (!anyOpen) {
     if (!m_calFilePath.empty()) m_fileSystem->RemoveFile(m_calFilePath);
     m_fileSystem->RemoveFile(m_incFilePath);
@@ -431,8 +433,10 @@ void CSFMOVImagerFile::WriteBackCreated(bool anyOpen) {
   if (m_maskFile) {
     m_maskHeader["NumDPs"] = static_cast<int>(std::min<uint32_t>(m_frameCount[0], 0x7FFFFFFF));
     m_maskHeader.SortByGroups(true);
-    m_maskHeader.Update(m_maskFile.get(), m_maskDataStart, true);
+    ok = m_maskHeader.Update(m_maskFile.get(), m_maskDataStart, true) && ok;
   }
+  if (!ok) logger().WriteLine(Format("CSFMOVImagerFile::Close: the headers of {} could not be completed", m_path));
+  return ok;
 }
 
 }  // namespace zvk::file

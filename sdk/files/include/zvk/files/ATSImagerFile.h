@@ -202,6 +202,7 @@ class CATSImagerFile : public IImagerFile {
   /// Finishes a file being written, then performs a pending rename (logged when refused).
   void Close() override;
   std::unique_ptr<IFile> ReleaseFile() override;
+  bool closeFailed() override { return m_closeFailed; }
   uint16_t numStreams() override { return static_cast<uint16_t>(m_streams.size()); }
   IImagerFileStream* stream(uint16_t index) override;
   CATSImagerFileStream* atsStream(uint16_t index) { return m_streams.at(index).get(); }
@@ -269,6 +270,7 @@ class CATSImagerFile : public IImagerFile {
   std::unique_ptr<CStagedFile> m_staged;
   bool m_createdByPath = false;
   bool m_finishFailed = false;
+  bool m_closeFailed = false;
 };
 
 }  // namespace zvk::file

@@ -119,6 +119,7 @@ class CFITSImagerFile : public IImagerFile, public IImagerFileStream {
   void setStreamOffset(uint16_t offset) override { m_streamOffset = offset; }
   IFile* file() override { return m_fits.file(); }
   void Close() override;
+  bool closeFailed() override { return m_closeFailed; }
   IImagerFileStream* stream(uint16_t) override { return this; }
   bool GetReduceObjects(CReduceObjectArray& records) override;
   bool Create(IFileSystem* fs, const std::string& path, CReduceObjectArray& records, unsigned createFlags) override;
@@ -145,6 +146,7 @@ class CFITSImagerFile : public IImagerFile, public IImagerFileStream {
   uint32_t m_numFrames = 0;
   EDataType m_dataType = InvalidDataType;
   uint16_t m_streamOffset = 0;
+  bool m_closeFailed = false;
 };
 
 }  // namespace zvk::file

@@ -241,6 +241,10 @@ class IImagerFile {
   virtual bool Extract(IFileSystem* fs, std::string path, SExtractOptions& options);
   /// False when `GetFlags()` has `kFileOwnExtraction`; otherwise the static stream form.
   virtual bool Extract(IFile* file, SExtractOptions& options);
+  /// True when the last `Close` or `ReleaseFile` could not complete the recording this
+  /// object wrote: a file not finished or not put in place, so what stands at its path is
+  /// not the new recording. The default, for formats that write nothing, is false.
+  virtual bool closeFailed();
 
   // ---- Extraction between recordings (stream 0 only) --------------------------------
 

@@ -57,6 +57,7 @@ class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
   IFile* file() override { return m_members[0].file.get(); }
   void Close() override;
   std::unique_ptr<IFile> ReleaseFile() override;
+  bool closeFailed() override { return m_closeFailed; }
   IImagerFileStream* stream(uint16_t) override { return this; }
   bool GetReduceObjects(CReduceObjectArray& records) override;
   bool Create(IFileSystem* fs, const std::string& path, CReduceObjectArray& records, unsigned createFlags) override;
@@ -160,6 +161,7 @@ class CPTWImagerFile : public IImagerFile, public IImagerFileStream {
   // Writer state.
   bool m_writing = false;
   bool m_writeFailed = false;
+  bool m_closeFailed = false;
   std::array<uint32_t, 8> m_presetFrames{};
   std::string m_ptwTarget;
   bool m_ptwRename = false;

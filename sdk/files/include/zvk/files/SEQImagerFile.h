@@ -92,6 +92,7 @@ class CSEQImagerFile : public IImagerFile, public IImagerFileStream {
   IFile* file() override;
   void Close() override;
   std::unique_ptr<IFile> ReleaseFile() override;
+  bool closeFailed() override { return m_closeFailed; }
   IImagerFileStream* stream(uint16_t) override { return this; }
   bool GetReduceObjects(CReduceObjectArray& records) override;
   bool Create(IFileSystem* fs, const std::string& path, CReduceObjectArray& records, unsigned flags) override;
@@ -148,6 +149,7 @@ class CSEQImagerFile : public IImagerFile, public IImagerFileStream {
   uint32_t m_height = 0;
   int m_initialPreset = -3;
   bool m_presetSequencing = false;
+  bool m_closeFailed = false;
   uint16_t m_streamOffset = 0;
   std::string m_path;
   IFileSystem* m_fs = nullptr;

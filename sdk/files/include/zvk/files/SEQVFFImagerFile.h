@@ -62,6 +62,7 @@ class CSEQVFFImagerFile : public IImagerFile, public IImagerFileStream {
   IFile* file() override { return m_file.get(); }
   void Close() override;
   std::unique_ptr<IFile> ReleaseFile() override;
+  bool closeFailed() override { return m_closeFailed; }
   IImagerFileStream* stream(uint16_t) override { return this; }
   bool GetReduceObjects(CReduceObjectArray& records) override;
   bool Create(IFileSystem* fs, const std::string& path, CReduceObjectArray& records, unsigned createFlags) override;
@@ -138,6 +139,7 @@ class CSEQVFFImagerFile : public IImagerFile, public IImagerFileStream {
   SGPSData m_gps;
   uint32_t m_mode = 0;
   bool m_newlyCreated = false;
+  bool m_closeFailed = false;
   std::vector<uint8_t> m_payload;
   uint16_t m_streamOffset = 0;
 

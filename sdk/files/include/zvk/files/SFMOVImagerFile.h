@@ -109,6 +109,7 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   /// Carries out pending renames (checked: a failed or blocked move keeps the old name),
   /// closes every file and resets the object. Safe when already closed.
   void Close() override;
+  bool closeFailed() override { return m_closeFailed; }
   IImagerFileStream* stream(uint16_t) override { return this; }
   bool GetReduceObjects(CReduceObjectArray& records) override;
   /// Starts a movie at `path` from the records: composes the header keys, names the files
@@ -244,6 +245,7 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   int32_t m_writeMode = 0;
   bool m_bigEndian[kPresets] = {};
   bool m_fileSet = false;
+  bool m_closeFailed = false;
   bool m_renamePending[kPresets] = {};
   std::string m_newPath[kPresets];
   TPersistedArray<SF_INFO> m_sfInfo;
@@ -299,7 +301,7 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   bool WriteFrame(TypedImageView view, uint8_t preset, CReduceObjectArray& records, const TypedImageView* map);
   bool OpenMaskForWriting();
   void AddPresetKeys(CSAFFile& header, int p, bool final);
-  void WriteBackCreated(bool anyOpen);
+  bool WriteBackCreated(bool anyOpen);
   bool ExportCorrectionTables(CReduceObjectArray& records, unsigned createFlags,
                               const reduce::CSourceInfoReduceObject& info, std::vector<std::string>& written);
   bool ExportCalibration(CReduceObjectArray& records, unsigned createFlags,

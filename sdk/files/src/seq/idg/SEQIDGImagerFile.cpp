@@ -265,7 +265,7 @@ bool CSEQImagerFile::ReadPresetFile(int n) {
 }
 
 void CSEQImagerFile::Close() {
-  Finish();
+  m_closeFailed = !Finish();
   for (int n = 0; n < kPresets; ++n) {
     SPreset& p = *m_presets[n];
     p.container.Close();

@@ -384,9 +384,10 @@ bool CSEQImagerFile::ChangeName(const std::string& base, bool image) {
 }
 
 std::unique_ptr<IFile> CSEQImagerFile::ReleaseFile() {
-  Finish();
+  const bool finished = Finish();
   std::unique_ptr<IFile> out = std::move(m_presets[0]->out);
   Close();
+  m_closeFailed = !finished;
   return out;
 }
 

@@ -229,7 +229,7 @@ bool CSEQVFFImagerFile::GetHeader(SBasicData& basic, unsigned image, bool& swapp
 }
 
 void CSEQVFFImagerFile::Close() {
-  Finish();
+  m_closeFailed = !Finish();
   m_file.reset();
   m_openImage = -1;
   m_cachedImage = -1;
@@ -238,9 +238,10 @@ void CSEQVFFImagerFile::Close() {
 }
 
 std::unique_ptr<IFile> CSEQVFFImagerFile::ReleaseFile() {
-  Finish();
+  const bool finished = Finish();
   std::unique_ptr<IFile> file = std::move(m_file);
   Close();
+  m_closeFailed = !finished;
   return file;
 }
 
