@@ -133,8 +133,14 @@ bool workspaceThroughMenu(QQuickWindow* window, const QString& entry, bool save,
     if (!picked)
         return false;
     if (!save) {
+        // The question comes first when the workspace has changes; a busy machine may show it
+        // late, so the wait ends on whichever of it and the file dialog shows.
         QQuickItem* dontSave = nullptr;
-        if (waitUntil([&] { return (dontSave = visibleItem(window->contentItem(), "Don't Save")) != nullptr; }, 1500)) {
+        waitUntil([&] {
+            dontSave = visibleItem(window->contentItem(), "Don't Save");
+            return dontSave != nullptr || shownQuickDialog(window) != nullptr;
+        }, 10000);
+        if (dontSave) {
             settle(250);
             clickItem(window, dontSave);
         }
