@@ -73,6 +73,14 @@ Rectangle {
         return false
     }
 
+    // The module's size, or the largest whole size below it at which a text `advance` pixels
+    // wide at the module's size fits `room`; widths scale a little worse than the size at small
+    // sizes, hence the pixel to spare.
+    function fittedPixelSize(advance, room) {
+        if (advance <= room || advance <= 0)
+            return fontSize
+        return Math.max(6, Math.floor(fontSize * (room - 1) / advance))
+    }
     function valueText(func) {
         if (!func || !func.valid || func.unit < 0)
             return "N/A"
@@ -172,6 +180,12 @@ Rectangle {
         id: editProbe
         visible: false
         text: qsTr("Edit")
+        font.pixelSize: root.fontSize
+    }
+    // The font of a value at the module's size, which the rows measure their values in.
+    Label {
+        id: valueFontProbe
+        visible: false
         font.pixelSize: root.fontSize
     }
     Button {
@@ -359,14 +373,23 @@ Rectangle {
                         }
                     }
                     Label {
+                        id: valueLabel
                         objectName: "functionValue"
                         width: root.valueColumnWidth
                         height: parent.height
+                        // The same room on both sides keeps the text off the Edit button.
                         leftPadding: 6
+                        rightPadding: 6
                         verticalAlignment: Text.AlignVCenter
-                        elide: Text.ElideRight
                         text: root.valueText(rowItem.func)
-                        font.pixelSize: root.fontSize
+                        // A value wider than its column (an exponent form with its unit) is
+                        // drawn smaller, whole, rather than cut or spilling into the buttons.
+                        font.pixelSize: root.fittedPixelSize(valueMetrics.advanceWidth, width - leftPadding - rightPadding)
+                        TextMetrics {
+                            id: valueMetrics
+                            font: valueFontProbe.font
+                            text: valueLabel.text
+                        }
                     }
                     Row {
                         width: root.actionsColumnWidth
@@ -517,12 +540,14 @@ Rectangle {
                 toolTipText: qsTr("Text Size")
                 enabled: root.rowCount > 0
                 onClicked: textSizeMenu.open()
+                // The pixel size carries the text size with it; the text size alone would
+                // leave the pixel size, and so every text of the view, as it was.
                 Menu {
                     id: textSizeMenu
                     y: -height
-                    MenuItem { text: qsTr("Small"); onTriggered: root.moduleModel.textSize = 0 }
-                    MenuItem { text: qsTr("Medium"); onTriggered: root.moduleModel.textSize = 1 }
-                    MenuItem { text: qsTr("Large"); onTriggered: root.moduleModel.textSize = 2 }
+                    MenuItem { text: qsTr("Small"); onTriggered: root.moduleModel.pixelSize = root.moduleModel.smallPixelSize }
+                    MenuItem { text: qsTr("Medium"); onTriggered: root.moduleModel.pixelSize = root.moduleModel.mediumPixelSize }
+                    MenuItem { text: qsTr("Large"); onTriggered: root.moduleModel.pixelSize = root.moduleModel.largePixelSize }
                 }
             }
         }

@@ -16,6 +16,7 @@
 #include "layout/Layout.h"
 #include "layout/Module.h"
 #include "layout/ModuleKind.h"
+#include "modules/MeasurementFunctionsModule.h"
 #include "modules/PlotModules.h"
 #include "plots/TemporalPlotModel.h"
 
@@ -537,6 +538,135 @@ void checkQuadrant(QQuickWindow* window, QQuickItem* moduleView, const QString& 
     checkPaletteCategory(window, moduleView, "paletteButton", suffix, folder);
 }
 
+
+// The first shown item under `root` whose text is `text`, once it shows.
+QQuickItem* waitText(QQuickItem* root, const QString& text, int timeoutMs = 5000)
+{
+    QQuickItem* item = nullptr;
+    waitUntil([&] { return (item = findByProperty(root, "text", text)) != nullptr; }, timeoutMs);
+    return item;
+}
+
+// Chooses in the Application Settings that results in degrees Celsius read in exponent form
+// with three digits, as a user does: filter the units, pick the representation, type the
+// digits and save.
+void chooseExponentialCelsius(QQuickWindow* window, const QString& folder)
+{
+    check(clickItem(window, waitNamed(window, "settingsMenuButton")), "the settings button is clicked");
+    check(clickItem(window, waitNamed(window, "applicationSettingsEntry")), "Application Settings is chosen");
+    QObject* dialog = window->findChild<QObject*>(QStringLiteral("appSettingsDialog"));
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 10000), "the settings dialog opens");
+    check(clickItem(window, waitText(windowRoot(window), "Precision")), "its Precision page is chosen");
+    QQuickItem* filter = waitNamed(window, "functionPrecisionFilter");
+    // The page is scrolled down to the functions' list, as the wheel does.
+    QQuickItem* page = filter;
+    while (page && !page->inherits("QQuickFlickable"))
+        page = page->parentItem();
+    if (page && filter) {
+        QQuickItem* content = page->property("contentItem").value<QQuickItem*>();
+        page->setProperty("contentY", filter->mapToItem(content, QPointF(0, 0)).y() - 40);
+        settle(300);
+    }
+    check(clickItem(window, filter), "the unit filter takes the focus");
+    for (const QChar c : QStringLiteral("Celsius"))
+        QTest::keyClick(window, c.toLatin1());
+    settle(300);
+    window->grabWindow().save(folder + "/texts_precision_filter.png");
+    QQuickItem* unit = findItem(page, [](QQuickItem* item) {
+        return item->inherits("QQuickText") && item->property("text").toString().startsWith("Celsius");
+    });
+    QQuickItem* row = unit ? unit->parentItem() : nullptr;
+    QQuickItem* box = findItem(row, [](QQuickItem* item) { return item->inherits("QQuickComboBox"); });
+    check(clickItem(window, box), "the Celsius row's representation list is opened");
+    auto* list = box ? box->property("popup").value<QObject*>() : nullptr;
+    check(list && waitUntil([&] { return list->property("opened").toBool(); }, 3000), "the list is open");
+    QQuickItem* entries = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+    check(clickItem(window, waitText(entries, "Exponential")), "\"Exponential\" is picked");
+    check(box && box->property("currentIndex").toInt() == 2, "the row reads Exponential");
+    // The row's own field, not the text the list's box shows its choice in.
+    QQuickItem* digits = findItem(row, [&](QQuickItem* item) {
+        return item->inherits("QQuickTextField") && item->parentItem() == row;
+    });
+    check(clickItem(window, digits), "the digits field takes the focus");
+    QTest::keySequence(window, QKeySequence::SelectAll);
+    QTest::keyClick(window, Qt::Key_3);
+    check(clickItem(window, waitNamed(window, "settingsSave")), "Save is pressed");
+    check(dialog && waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "the settings dialog closes");
+}
+
+// Why the function's value does not read whole in its cell, short of its Edit button (empty
+// when it does).
+QString valueCutOf(QQuickItem* view)
+{
+    QQuickItem* value = findNamed(view, "functionValue");
+    QQuickItem* edit = findNamed(view, "editFunctionButton");
+    if (!value || !edit)
+        return QStringLiteral("no value or no Edit button");
+    const QString why = cutOf(value, sceneRect(view));
+    if (!why.isEmpty())
+        return why;
+    // The text keeps as far off the button as off its cell's left edge.
+    const double gap = value->property("leftPadding").toDouble();
+    const double textRight = sceneRect(value).left() + gap + value->property("contentWidth").toDouble();
+    if (textRight + gap > sceneRect(edit).left() + 0.5)
+        return QString("\"%1\" reaches %2, %3 pixels short of the Edit button at %4")
+            .arg(value->property("text").toString()).arg(textRight).arg(sceneRect(edit).left() - textRight)
+            .arg(sceneRect(edit).left());
+    return QString();
+}
+
+// A function of the rectangle's mean in the top right quadrant, its result in exponent form:
+// its value reads whole short of its Edit button, and the Text Size menu sets the text's size.
+void checkFunctionValue(QQuickWindow* window, Backend* backend, DocumentModel* document, RoiModel* rect,
+    const QString& folder)
+{
+    chooseExponentialCelsius(window, folder);
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::MEASUREMENT_FUNCTIONS, document, QString(), nullptr, nullptr, false);
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a functions module is offered");
+    auto* functions = qobject_cast<MeasurementFunctionsModule*>(backend->newModuleWaitingToBeFramedByUser());
+    QQuickItem* view = placeTopRight(window, backend, functions);
+    check(functions && view, "the functions module is shown in the quadrant");
+    if (!functions || !view)
+        return;
+    check(clickItem(window, waitNamed(window, "addFirstFunctionButton")), "\"Add a Function\" opens the dialog");
+    auto* dialog = view->property("functionDialog").value<QObject*>();
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the dialog is open");
+    QQuickItem* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* editor = findNamed(content, "formulaEditor");
+    check(editor != nullptr, "the dialog shows its formula editor");
+    if (!editor)
+        return;
+    editor->setProperty("text",
+        functions->chipifyFunction(QStringLiteral("doc[%1].roi[%2].mean").arg(document->moduleName(), rect->name())));
+    check(clickItem(window, findNamed(content, "validateButton")), "Validate is pressed");
+    settle(300);
+    QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
+    check(clickItem(window, findNamed(footer, "confirmFunctionButton")), "Add is pressed");
+    check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
+    QQuickItem* value = nullptr;
+    const bool exponent = waitUntil([&] {
+        return (value = findNamed(view, "functionValue")) && value->property("text").toString().contains("e+");
+    }, 10000);
+    check(exponent, "the function's value shows in exponent form: " + (value ? value->property("text").toString() : QString()));
+    settle(500);
+    window->grabWindow().save(folder + "/texts_function_value.png");
+    QString why = valueCutOf(view);
+    check(why.isEmpty(), "the value reads whole in its cell, short of its Edit button " + why);
+
+    const int small = value ? value->property("font").value<QFont>().pixelSize() : 0;
+    check(clickItem(window, findNamed(view, "textSizeButton")), "the Text Size button is clicked");
+    check(clickItem(window, waitText(windowRoot(window), "Large")), "\"Large\" is chosen");
+    check(waitUntil([&] { return functions->pixelSize() == Module::largePixelSize(); }, 3000)
+              && functions->textSize() == TextSize::LARGE,
+        QString("the module's text is large (%1 pixels)").arg(functions->pixelSize()));
+    const int large = value ? value->property("font").value<QFont>().pixelSize() : 0;
+    check(large > small, QString("the value's text grows from %1 to %2 pixels").arg(small).arg(large));
+    settle(500);
+    window->grabWindow().save(folder + "/texts_function_value_large.png");
+    why = valueCutOf(view);
+    check(why.isEmpty(), "the large value reads whole in its cell, short of its Edit button " + why);
+}
+
 } // namespace
 
 void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QString& folder)
@@ -584,6 +714,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     checkModules(window, backend, document, rect, folder);
+    checkFunctionValue(window, backend, document, rect, folder);
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();
 }
