@@ -47,7 +47,9 @@ bool DocumentModelWorker::event(QEvent* e)
     bool handled = false;
     tbb::this_task_arena::isolate([&] {
         // Every request but a walk's own next step works on the frame shown; a tick while
-        // playing reads the next frame itself.
+        // playing reads the next frame itself. The event is taken over from its poster before
+        // it is read, as the dispatch below does, so the thread check sees the hand-over.
+        markTakenOver(e);
         const int type = e->type();
         if (m_pipelineAwayFromShownFrame && IInvokeEvent::isInvokeType(type) && type != WalkStepRequest
             && !(type == TickRequest && m_playSpeed != 0))
