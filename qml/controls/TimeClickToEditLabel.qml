@@ -195,7 +195,7 @@ Item {
             id: field
             objectName: "timeField"
             width: Math.max(control.minFieldWidth,
-                            Math.ceil(widestEdit.advanceWidth) + leftPadding + rightPadding + cursorRectangle.width + 2)
+                            Math.ceil(widestEdit.advanceWidth) + leftPadding + rightPadding + 4)
             height: parent.height
             selectByMouse: true
             font.family: "monospace"

@@ -18,9 +18,13 @@ Item {
     function show(dialog) {
         // Set only when it differs: a save dialog told its own folder again drops the name it
         // holds from the last save. A window with no folder yet leaves the dialog's own.
+        // A folder a fresh home does not hold yet is given as its nearest folder above, which
+        // the dialog can show without complaining of a missing folder.
         var last = window ? DialogPaths.localPath(window.lastDirectoryOpened.toString()) : ""
-        if (last.length > 0 && DialogPaths.localPath(dialog.currentFolder.toString()) !== last)
-            dialog.currentFolder = window.lastDirectoryOpened
+        var start = last.length > 0 ? DialogPaths.existingFolderUrl(last) : ""
+        if (last.length > 0 && DialogPaths.localPath(dialog.currentFolder.toString())
+                !== DialogPaths.localPath(start.toString()))
+            dialog.currentFolder = start
         return QuickDialogs.show(dialog, dialog === folderOpenDialog ? "FolderDialog" : "FileDialog", window)
     }
 

@@ -728,9 +728,10 @@ int main(int argc, char** argv)
             old.write("stale marker\r\n");
         arguments.push_back(resetOption.data());
     }
-    // These modes fail on any QML warning up to the program's end; popups checks its start.
-    const bool failOnQmlWarnings = mode == "functions" || mode == "alignment" || mode == "wsorder" || mode == "playbar"
-        || mode == "shownframe" || mode == "viewstate" || mode == "keys" || mode == "texts" || mode == "texts-fusion";
+    // Every mode fails on any QML warning up to the program's end; popups also checks its start.
+    // The thumbnails mode holds a broken package on purpose, whose failed preview Qt reports
+    // as a warning of the image that asked for it.
+    const bool failOnQmlWarnings = mode != "thumbnails";
     if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
