@@ -217,8 +217,7 @@ void driveBatch(QQuickWindow* window, Backend* backend, const QString& makeSampl
         "the fresh home holds no documents folder: " + documents);
     backend->appSettingsModel()->setWtrxOutputDirectory(documents);
     // Keys reach the dialog's fields only in the active window, which no window manager sets here.
-    window->requestActivate();
-    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    check(activateForKeys(window), "the window is active for the keyboard");
 
     check(clickItem(window, visibleItem(window->contentItem(), QStringLiteral("collection_wtrxSsd"))),
         "the footer's recorder collection is chosen");

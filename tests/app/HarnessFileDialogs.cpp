@@ -239,8 +239,7 @@ bool activeOnFirstFrame(QQuickWindow* window, Backend* backend, DocumentModel*& 
     if (!pausedAtFirstFrame(window, backend, document, moduleView))
         return false;
     // Keys reach shortcuts only in the active window, which no window manager sets here.
-    window->requestActivate();
-    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    check(activateForKeys(window), "the window is active for the keyboard");
     return true;
 }
 

@@ -143,8 +143,7 @@ void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home
     // Again, and the path typed into the dialog's location field (Ctrl+L).
     check(openFileThroughHeader(window), "\"Open File...\" shows the dialog again");
     // Keys reach shortcuts only in the active window, which no window manager sets here.
-    window->requestActivate();
-    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    check(activateForKeys(window), "the window is active for the keyboard");
     QTest::keyClick(window, Qt::Key_L, Qt::ControlModifier);
     settle(200);
     // QTest types into widgets only; the path is plain ASCII.

@@ -138,8 +138,7 @@ void drivePaths(QQuickWindow* window, Backend* backend, const QString& recording
     if (!pausedAtFirstFrame(window, backend, document, moduleView))
         return;
     check(!moduleView->property("fileOpenFailed").toBool(), "the recording opens");
-    window->requestActivate();
-    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    check(activateForKeys(window), "the window is active for the keyboard");
 
     const QString documents = QDir::cleanPath(home + QStringLiteral("/Documents"));
     extractIntoMissingFolder(window, document, documents);

@@ -303,8 +303,7 @@ void driveShownFrame(QQuickWindow* window, Backend* backend, const QString& reco
     if (!painted)
         return;
     // Keys reach the file dialog's location field only in the active window.
-    window->requestActivate();
-    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    check(activateForKeys(window), "the window is active for the keyboard");
     FilePlayerModel* player = document->filePlayer();
     check(typeFrame(window, moduleView, QStringLiteral("frameNumberLabel"), QString::number(kTypedFrame))
             && waitUntil([&] { return player->frameNumber() == kShownFrame; }, 5000),

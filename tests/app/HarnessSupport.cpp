@@ -294,11 +294,16 @@ bool openLocationField(QQuickWindow* window, QObject* dialog)
     }, 5000);
 }
 
+bool activateForKeys(QQuickWindow* window)
+{
+    window->requestActivate();
+    return waitUntil([&] { return window->isActive(); }, 5000);
+}
+
 bool typeIntoQuickFileDialog(QQuickWindow* window, const QString& path)
 {
     // Keys reach shortcuts only in the active window, which no window manager sets here.
-    window->requestActivate();
-    waitUntil([&] { return window->isActive(); }, 5000);
+    activateForKeys(window);
     openLocationField(window, shownQuickDialog(window));
     // QTest types into widgets only; the path is plain ASCII.
     for (const QChar c : path)

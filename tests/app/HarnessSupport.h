@@ -89,6 +89,9 @@ QObject* shownQuickDialog(QQuickWindow* window);
 /// Opens the location field of the Qt Quick file dialog `dialog` with Ctrl+L: true once the
 /// field has the keyboard.
 bool openLocationField(QQuickWindow* window, QObject* dialog);
+/// Asks for `window` to be the active one, which keys and shortcuts need and no window manager
+/// gives here, and waits up to 5 s for it; true once it is.
+bool activateForKeys(QQuickWindow* window);
 /// Types `path` into the location field (Ctrl+L) of the shown Qt Quick file dialog and
 /// presses Return: true once the dialog has gone.
 bool typeIntoQuickFileDialog(QQuickWindow* window, const QString& path);

@@ -326,8 +326,7 @@ void driveViewState(QQuickWindow* window, Backend* backend, const QString& folde
     RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
     if (!painted)
         return;
-    window->requestActivate();
-    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    check(activateForKeys(window), "the window is active for the keyboard");
     checkLineCalibration(window, painted, document, moduleView, firstImageryView(backend));
     checkColorBarFollows(window, backend, document, moduleView);
     checkToolbarFollowsClick(window, backend, painted, document);

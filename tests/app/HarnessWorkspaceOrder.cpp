@@ -310,8 +310,7 @@ void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& 
     if (!painted)
         return;
     // Keys reach the file dialog's location field only in the active window.
-    window->requestActivate();
-    check(waitUntil([&] { return window->isActive(); }, 5000), "the window is active for the keyboard");
+    check(activateForKeys(window), "the window is active for the keyboard");
     // Each new ROI sorts before the one drawn before it.
     RoiModel* rect = drawRoi(window, backend, painted, document, "polygonFamilyButton", RoiImageView::ADD_RECT,
         QPoint(200, 150), QPoint(300, 230));
