@@ -269,7 +269,12 @@ void IsothermsModel::autoSelectIsothermFromDocumentActiveRoi()
     const auto index = static_cast<int>(m_isothermStringList.indexOf(active->name()));
     if (index < 0)
         return;
+    // The bounds watched move with the selection: an isotherm made active after a rebuild
+    // selected another (as adding one does) would otherwise have its typed bounds reach
+    // neither the colour bar's slider nor its buttons.
+    watchSelected(false);
     m_selectedIsothermIndex = index;
+    watchSelected(true);
     emit selectedIsothermIndexChanged();
     emit selectedIsothermTypeChanged();
 }

@@ -6,8 +6,8 @@ import "Units.js" as Units
 // may type `inputDecimals`) and, when an
 // edit finishes, hands back what was typed as `valueEdited(value)`. Text that is not a number
 // in the locale, or lies outside minimum..maximum, changes nothing and the previous value shows
-// again.
-TextField {
+// again; so does text left as it was shown, however few places of the value it shows.
+StoredNumberField {
     id: field
     property real value: 0
     property int decimals: 2
@@ -20,7 +20,7 @@ TextField {
     signal valueEdited(real value)
 
     function refresh() {
-        text = blank || isNaN(value) ? "" : Units.fixed(Qt.locale(), value, decimals)
+        show(value, blank || isNaN(value) ? "" : Units.fixed(Qt.locale(), value, decimals))
     }
 
     color: enabled ? "white" : "#6c6c72"
@@ -37,8 +37,8 @@ TextField {
     onDecimalsChanged: refresh()
     Component.onCompleted: refresh()
     onEditingFinished: {
-        var typed = Units.readLocaleNumber(Qt.locale(), text, NaN)
-        var accepted = !isNaN(typed) && typed >= minimum && typed <= maximum
+        var typed = number
+        var accepted = edited && !isNaN(typed) && typed >= minimum && typed <= maximum
         if (accepted && typed !== value)
             valueEdited(typed)
         refresh()

@@ -110,6 +110,7 @@ Dialog {
         Label { id: rowLabel; width: 80; anchors.verticalCenter: parent.verticalCenter }
         TextField {
             id: rowField
+            objectName: boundRow.objectName + "Field"
             width: dialog.minMaxFieldWidths
             height: 34
             validator: dialog.numberValidator
@@ -301,7 +302,7 @@ Dialog {
                         dialog.globalRoiModel.colorPickerPopupModel.initialColorToSetIndexFrom =
                             dialog.isothermsModel.color
                         colorPicker.showUserDefinedRgbColorPickerOption = true
-                        colorPicker.openBelow(customColorButton)
+                        colorPicker.openBelow(customColorButton, paletteColorButton)
                     }
                 }
             }
@@ -312,13 +313,6 @@ Dialog {
         id: colorPicker
         objectName: "isothermColorPicker"
         globalRoiModel: dialog.globalRoiModel
-        function openBelow(button) {
-            var p = button.mapToItem(dialog.contentItem, 0, button.height)
-            var origin = paletteColorButton.mapToItem(dialog.contentItem, 0, 0)
-            x = origin.x
-            y = p.y
-            open()
-        }
         onClosed: {
             if (!dialog.isothermsModel || !model)
                 return

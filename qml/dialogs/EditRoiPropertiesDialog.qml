@@ -68,14 +68,14 @@ Dialog {
     readonly property bool boundsAcceptable: {
         if (isothermType === isoAbove || isothermType === isoBelow)
             return true
-        var low = parseNumber(isothermMinText), high = parseNumber(isothermMaxText)
+        var low = isothermMinField.number, high = isothermMaxField.number
         return !isNaN(low) && !isNaN(high) && low < high
     }
     readonly property bool fieldsValid: {
         if (!nameField.acceptableInput)
             return false
         if (isIsotherm)
-            return boundsAcceptable && !isNaN(parseNumber(isothermMinText)) && !isNaN(parseNumber(isothermMaxText))
+            return boundsAcceptable && !isNaN(isothermMinField.number) && !isNaN(isothermMaxField.number)
         return (!useDistance || distanceField.acceptableInput) && (!useEmissivity || emissivityField.acceptableInput)
     }
 
@@ -88,19 +88,13 @@ Dialog {
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 150 } }
 
-    function parseNumber(text) {
-        var value = NaN
-        try {
-            value = Number.fromLocaleString(Qt.locale(), text)
-        } catch (e) {
-            value = NaN
-        }
-        return value
-    }
-
     function formatNumber(value, decimals) {
         return Number(value).toLocaleString(Qt.locale(), "f", decimals).replace(
             new RegExp("\\" + Qt.locale().groupSeparator, "g"), "")
+    }
+
+    function showNumber(field, value) {
+        field.show(value, formatNumber(value, 2))
     }
 
     function load() {
@@ -108,14 +102,16 @@ Dialog {
             return
         sourceName = backend ? backend.findDefaultNameOfImageryViewFromRoi(roi) : ""
         roiName = roi.name
+        // Each number field keeps the ROI's own value behind its shorter text, so that Save
+        // writes back what the user did not touch exactly as it was.
         useEmissivity = roi.useEmissivity
-        emissivity = formatNumber(roi.emissivity, 2)
+        showNumber(emissivityField, roi.emissivity)
         useDistance = roi.useDistance
-        distance = formatNumber(roi.distance, 2)
+        showNumber(distanceField, roi.distance)
         if (isIsotherm) {
             isothermType = roi.isothermType
-            isothermMinText = formatNumber(roi.isothermMin, 2)
-            isothermMaxText = formatNumber(roi.isothermMax, 2)
+            showNumber(isothermMinField, roi.isothermMin)
+            showNumber(isothermMaxField, roi.isothermMax)
         }
         namePos = roi.namePos
         onImageStat = roi.onImageStat
@@ -152,18 +148,18 @@ Dialog {
         }
         roi.useEmissivity = useEmissivity
         if (useEmissivity)
-            roi.emissivity = parseNumber(emissivity)
+            roi.emissivity = emissivityField.number
         roi.useDistance = useDistance
         if (useDistance)
-            roi.distance = parseNumber(distance)
+            roi.distance = distanceField.number
         if (usePaletteColor && paletteIndex >= 0)
             roi.paletteIndex = paletteIndex
         else
             roi.color = rgbColor
         if (isIsotherm) {
             roi.isothermType = isothermType
-            roi.isothermMin = parseNumber(isothermMinText)
-            roi.isothermMax = parseNumber(isothermMaxText)
+            roi.isothermMin = isothermMinField.number
+            roi.isothermMax = isothermMaxField.number
         }
         roi.namePos = namePos
         roi.onImageStat = onImageStat
@@ -348,7 +344,7 @@ Dialog {
                 visible: dialog.isIsotherm && dialog.isothermType !== dialog.isoAbove
                 text: dialog.isothermType === dialog.isoInvertedInterval ? qsTr("Above") : qsTr("Maximum")
             }
-            TextField {
+            StoredNumberField {
                 id: isothermMaxField
                 objectName: "isothermMaxField"
                 visible: dialog.isIsotherm && dialog.isothermType !== dialog.isoAbove
@@ -365,7 +361,7 @@ Dialog {
                 visible: dialog.isIsotherm && dialog.isothermType !== dialog.isoBelow
                 text: dialog.isothermType === dialog.isoInvertedInterval ? qsTr("Below") : qsTr("Minimum")
             }
-            TextField {
+            StoredNumberField {
                 id: isothermMinField
                 objectName: "isothermMinField"
                 visible: dialog.isIsotherm && dialog.isothermType !== dialog.isoBelow
@@ -434,6 +430,7 @@ Dialog {
                     }
                 }
                 Button {
+                    id: paletteSwatch
                     objectName: "paletteSwatch"
                     enabled: dialog.usePaletteColor
                     implicitWidth: 40
@@ -445,7 +442,7 @@ Dialog {
                             dialog.globalRoiModel.loadDrawnRoiColorsIntoColorPicker()
                         picker.model.initialColorToSetIndexFrom = dialog.shownColor
                         picker.showUserDefinedRgbColorPickerOption = false
-                        picker.open()
+                        picker.openBelow(paletteSwatch)
                     }
                 }
                 RadioButton {
@@ -460,6 +457,7 @@ Dialog {
                     }
                 }
                 Button {
+                    id: customSwatch
                     objectName: "customSwatch"
                     enabled: !dialog.usePaletteColor
                     implicitWidth: 40
@@ -468,7 +466,7 @@ Dialog {
                         picker.model.initialColorToSetIndexFrom = dialog.rgbColor
                         picker.model.userDefinedRgbColor = dialog.rgbColor
                         picker.showUserDefinedRgbColorPickerOption = true
-                        picker.open()
+                        picker.openBelow(customSwatch)
                     }
                 }
             }
@@ -489,7 +487,7 @@ Dialog {
                     text: qsTr("Emissivity (0 to 1)")
                     font.strikeout: parent.parent.filtersOverride
                 }
-                TextField {
+                StoredNumberField {
                     id: emissivityField
                     objectName: "emissivityField"
                     enabled: dialog.useEmissivity && !parent.parent.filtersOverride
@@ -523,7 +521,7 @@ Dialog {
                     text: qsTr("Distance (m)")
                     font.strikeout: parent.parent.filtersOverride
                 }
-                TextField {
+                StoredNumberField {
                     id: distanceField
                     objectName: "distanceField"
                     enabled: dialog.useDistance && !parent.parent.filtersOverride
@@ -548,6 +546,7 @@ Dialog {
 
     ColorPickerPopup {
         id: picker
+        objectName: "roiColorPicker"
         globalRoiModel: dialog.globalRoiModel
         onClosed: {
             if (!model)

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import com.vyra 1.0
 import com.vyra.zvkir 1.0
+import com.vyra.zvkui 1.0
 import "../controls"
 import "../controls/Units.js" as Units
 import "../controls/Icons.js" as Icons
@@ -497,17 +498,27 @@ Item {
 
     // ---- Sliders of the open popup ---------------------------------------------------------
 
-    component BarRangeSlider: RangeSlider {
+    // The toolkit's range slider, whose handles take their values as given: a control that
+    // keeps the lower handle below the upper one would hold it at the old upper bound while
+    // a newly selected isotherm's bounds arrive one after the other.
+    component BarRangeSlider: RangeSliderEx {
         id: rangeSlider
         orientation: Qt.Vertical
         from: 0
         to: 256
         stepSize: 1
-        snapMode: RangeSlider.SnapAlways
+        snapMode: RangeSliderEx.SnapAlways
+        padding: 6
         width: 24
         anchors { right: colorBar.right; top: maxArea.bottom; bottom: minArea.top }
         enabled: colorBar.slidersEnabled
-        hoverEnabled: true
+        gutter: Item {
+            width: rangeSlider.width
+            readonly property var upper: rangeSlider.second.handle
+            readonly property var lower: rangeSlider.first.handle
+            y: upper ? upper.y + upper.height / 2 : 0
+            height: upper && lower ? Math.max(0, lower.y - upper.y) : 0
+        }
         background: Rectangle {
             x: (rangeSlider.width - width) / 2
             y: rangeSlider.topPadding
@@ -537,6 +548,12 @@ Item {
         second.value: colorBar.enhancement ? colorBar.enhancement.segmentationMaxScaledNearIndex : 1
         first.onMoved: if (colorBar.enhancement) colorBar.enhancement.segmentationMinScaledNearIndex = first.value
         second.onMoved: if (colorBar.enhancement) colorBar.enhancement.segmentationMaxScaledNearIndex = second.value
+        onGutterMoved: (lower, upper) => {
+            if (!colorBar.enhancement)
+                return
+            colorBar.enhancement.segmentationMinScaledNearIndex = lower
+            colorBar.enhancement.segmentationMaxScaledNearIndex = upper
+        }
         onHoveredChanged: if (colorBar.segmentationPopup)
             colorBar.segmentationPopup.closePolicy = hovered ? Popup.NoAutoClose
                                                              : Popup.CloseOnEscape | Popup.CloseOnPressOutside
@@ -584,6 +601,12 @@ Item {
         second.value: colorBar.isothermsModel ? colorBar.isothermsModel.doubleBoundUpperIndex : 256
         first.onMoved: if (colorBar.isothermsModel) colorBar.isothermsModel.doubleBoundLowerIndex = first.value
         second.onMoved: if (colorBar.isothermsModel) colorBar.isothermsModel.doubleBoundUpperIndex = second.value
+        onGutterMoved: (lower, upper) => {
+            if (!colorBar.isothermsModel)
+                return
+            colorBar.isothermsModel.doubleBoundLowerIndex = lower
+            colorBar.isothermsModel.doubleBoundUpperIndex = upper
+        }
         onHoveredChanged: if (colorBar.isothermsPopup)
             colorBar.isothermsPopup.closePolicy = hovered ? Popup.NoAutoClose
                                                           : Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -27,6 +27,16 @@ Popup {
         border.color: Qt.lighter("#272727", 2.0)
     }
 
+    // Opens just below `button`, its left edge at that of `leftItem` (the button's own when
+    // none is given); the style's margins keep it inside the window.
+    function openBelow(button, leftItem) {
+        var left = (leftItem ? leftItem : button).mapToItem(parent, 0, 0)
+        var below = button.mapToItem(parent, 0, button.height)
+        x = left.x
+        y = below.y
+        open()
+    }
+
     onAboutToShow: {
         if (!model)
             return

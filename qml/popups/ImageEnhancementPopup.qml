@@ -89,6 +89,7 @@ Popup {
             spacing: 6
             RowLabel { text: qsTr("KFX/Fusion:") }
             ComboBox {
+                objectName: "fusionModeBox"
                 Layout.minimumWidth: 100
                 model: popup.e ? popup.e.availableKFXFusionModeStrings : []
                 currentIndex: popup.e ? popup.e.kfxFusionModeIndex : -1
@@ -134,6 +135,7 @@ Popup {
             }
             Slider {
                 id: alphaSlider
+                objectName: "alphaSlider"
                 Layout.fillWidth: true
                 visible: popup.fusionMode !== ImageEnhancementModel.KFX_FUSION_THERMAL_BLENDING
                          && popup.fusionMode !== ImageEnhancementModel.KFX_FUSION_THERMAL_FUSION

@@ -25,7 +25,7 @@ Popup {
             return false
         if (selectedType === 0 || selectedType === 1)
             return true
-        var low = readNumber(firstField.text), high = readNumber(secondField.text)
+        var low = firstField.number, high = secondField.number
         return !isNaN(low) && !isNaN(high) && low < high
     }
     property DoubleValidator numberValidator: DoubleValidator { locale: Qt.locale().name }
@@ -49,13 +49,6 @@ Popup {
             return app.precisionByUnitTypeAndField(documentModel.unit, 0, value)
         var text = Units.formatValue(Qt.locale(), documentModel.unit, 0, value, 2)
         return text === null ? "" : text
-    }
-    function readNumber(text) {
-        try {
-            return Number.fromLocaleString(Qt.locale(), text.trim())
-        } catch (e) {
-            return NaN
-        }
     }
 
     background: Rectangle {
@@ -104,7 +97,9 @@ Popup {
             color: "white"
         }
     }
-    component BoundField: TextField {
+    // A bound's field: it writes back only what the user typed, so a bound with more places
+    // than it shows keeps them when the field is merely visited.
+    component BoundField: StoredNumberField {
         id: boundField
         width: 100
         height: 32
@@ -265,22 +260,28 @@ Popup {
                 id: firstField
                 objectName: "isothermMinField"
                 visible: popup.selectedType !== 1
+                storedValue: popup.selected ? popup.selected.isothermMin : NaN
+                storedText: popup.selected ? popup.format(popup.selected.isothermMin) : ""
+                // On the ROI itself, not on storedText: the bounds announced again on closing
+                // must replace typed text even when their own text is unchanged.
                 text: popup.selected ? popup.format(popup.selected.isothermMin) : ""
                 onEditingFinished: {
-                    var value = popup.readNumber(text)
-                    if (popup.selected && popup.boundsAcceptable && !isNaN(value))
-                        popup.selected.isothermMin = value
+                    if (edited && popup.selected && popup.boundsAcceptable && !isNaN(number))
+                        popup.selected.isothermMin = number
                 }
             }
             BoundField {
                 id: secondField
                 objectName: "isothermMaxField"
                 visible: popup.selectedType !== 0
+                storedValue: popup.selected ? popup.selected.isothermMax : NaN
+                storedText: popup.selected ? popup.format(popup.selected.isothermMax) : ""
+                // On the ROI itself, not on storedText: the bounds announced again on closing
+                // must replace typed text even when their own text is unchanged.
                 text: popup.selected ? popup.format(popup.selected.isothermMax) : ""
                 onEditingFinished: {
-                    var value = popup.readNumber(text)
-                    if (popup.selected && popup.boundsAcceptable && !isNaN(value))
-                        popup.selected.isothermMax = value
+                    if (edited && popup.selected && popup.boundsAcceptable && !isNaN(number))
+                        popup.selected.isothermMax = number
                 }
             }
             IsothermsBoundedArrowIcon {

@@ -197,6 +197,18 @@
 //                                         scale changes and its labels after a precision is
 //                                         saved, and the tool bar's ROI after a click on a
 //                                         rectangle with a second recording beside it
+//   velmora_app_harness roiprops <folder> <recording> <script>
+//                                         at 1200 x 800, two interval isotherms added through
+//                                         the isotherm popup: the colour bar's handles on the
+//                                         selected one's bounds, also after a typed bound;
+//                                         ROI Properties saved without edits keeps bounds,
+//                                         pixel count and emissivity exactly and takes a
+//                                         typed bound as typed (<script> reads the saved ROIs
+//                                         against the recording); its colour pickers open
+//                                         below their buttons (roiprops_*.png)
+//   velmora_app_harness roiprops-fusion <folder> <recording>
+//                                         a copy of the visible-light sample: the alpha slider
+//                                         drawn disabled in Thermal mode, enabled in KFX mode
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
@@ -655,10 +667,10 @@ int main(int argc, char** argv)
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
-        mode == "keys" || mode == "texts" || mode == "texts-fusion";
+        mode == "keys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" || mode == "roiprops-fusion";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
-            || mode == "savenames" || mode == "thumbnails" || mode == "paths")
+            || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops")
                 && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
@@ -668,9 +680,9 @@ int main(int argc, char** argv)
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
     if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "playbar"
-            || mode == "texts" || mode == "texts-fusion") && QFileInfo::exists(sample)) {
-        const QString copy =
-            home.filePath(mode == "alignment" || mode == "texts-fusion" ? "visible-sample.ats" : "calibrated-sample.ats");
+            || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion") && QFileInfo::exists(sample)) {
+        const QString copy = home.filePath(mode == "alignment" || mode == "texts-fusion" || mode == "roiprops-fusion"
+                ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
     if (mode == "workspace" || mode == "wsorder") {
@@ -823,6 +835,10 @@ int main(int argc, char** argv)
                 driveRoiKeys(window, backend, argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString(), folder);
             else if (mode == "viewstate")
                 driveViewState(window, backend, folder);
+            else if (mode == "roiprops")
+                driveRoiProperties(window, backend, sample, tablesScript, folder);
+            else if (mode == "roiprops-fusion")
+                driveRoiPropertiesFusion(window, backend, folder);
             else if (mode == "shownframe")
                 driveShownFrame(window, backend, sample, folder);
             else if (mode == "keys")

@@ -161,6 +161,13 @@ void driveSettings(QQuickWindow* window, Backend* backend, const QString& server
 void driveSettingsPages(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
 void driveRecordSettings(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
 void driveRoiKeys(QQuickWindow* window, Backend* backend, const QString& script, const QString& folder);
+/// Isotherms added through the isotherm popup, their colour-bar handles, ROI Properties saved
+/// with and without edits and its colour pickers, on the FITS sample `recording`; `script`
+/// reads back the saved ROIs against the recording.
+void driveRoiProperties(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
+/// The image enhancement's alpha slider in Thermal and KFX mode on the visible-light sample.
+void driveRoiPropertiesFusion(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveDownload(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& folder);
 
 /// Writes a short recording whose frame times cross a year end into `home` and makes

@@ -158,4 +158,26 @@ TEST_F(IsothermsModelTest, AnAddedIsothermIsSelectedAndActiveThenTheListRulesAga
     EXPECT_EQ(model().selectedIsothermIndex(), -1);
 }
 
+// Adding selects the new isotherm through the active ROI after the list's rebuild selected
+// the first one: from then on the new one's bounds, not the first one's, are the sliders'.
+TEST_F(IsothermsModelTest, TheSlidersFollowTheBoundsOfAnIsothermAddedAfterAnother)
+{
+    RoiModel* first = Add("first", RoiModel::ISO_INTERVAL, 25, 35);
+    model().prepareForTheUserToEnterNewIsotherm();
+    model().setNewName(QStringLiteral("second"));
+    model().setNewMinimum(40);
+    model().setNewMaximum(45);
+    model().addIsotherm();
+    RoiModel* second = model().selectedIsotherm();
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->name(), "second");
+
+    QSignalSpy bounds(&model(), &IsothermsModel::selectedIsothermTypeChanged);
+    second->setIsothermMin(41);
+    EXPECT_EQ(bounds.count(), 1) << "the selected isotherm's new bound is announced";
+    EXPECT_EQ(model().doubleBoundLowerIndex(), 41u);
+    first->setIsothermMin(26);
+    EXPECT_EQ(bounds.count(), 1) << "another isotherm's bound is not the sliders'";
+}
+
 }  // namespace
