@@ -400,6 +400,9 @@ private:
     void openWorkspaceFrom(const QString& url);
     void openOneFileWorkspace(const QString& fileToOpen);
     void finishPlacementCleanUp();
+    /// Gives a file document automatic saving of its settings exactly when
+    /// "saveSettingsToFiles" is 1, a live document when "saveSettingsToCamerasLocally" is 1.
+    void giveAutoSaveWorkspaceDefault(DocumentModel* document);
     void endModuleMove(bool markDirty);
     /// Ends the placement of `module` when its document closes or its ROI is removed first.
     void followWaitingModuleSources(Module* module, DocumentModel* document, RoiModel* roi);

@@ -129,6 +129,9 @@ void Backend::setSelectedTabTitle(const QString& title)
 void Backend::addFirstTabWithFirstFile(DocumentModel* document, const QString& fileName)
 {
     if (m_tabs.size() == 0) {
+        // Shown without a choice of frame, the recording saves as the settings say, as one
+        // the user places does.
+        giveAutoSaveWorkspaceDefault(document);
         addTab();
         tabAt(0)->frameAt(0)->addModule(ModuleKind::IMAGERY_VIEW, QString(), document, fileName);
     }
@@ -233,16 +236,8 @@ void Backend::insertNewModuleOnTab(Tab* tab, int frameIndex)
     Module* module = m_newModuleWaitingToBeFramedByUser;
     if (!tab || !module)
         return;
-    if (module->kind() == ModuleKind::IMAGERY_VIEW) {
-        if (DocumentModel* document = static_cast<ImageryViewModule*>(module)->documentModel()) {
-            if (document->isFile())
-                document->setAutoSaveWorkspace(m_appSettingsModel.saveSettingsToFiles()
-                    == AppSettingsModel::ALWAYS_SAVE_SETTINGS_TO_FILES);
-            else
-                document->setAutoSaveWorkspace(m_appSettingsModel.saveSettingsToCamerasLocally()
-                    == AppSettingsModel::ALWAYS_SAVE_SETTINGS_TO_CAMERAS_LOCALLY);
-        }
-    }
+    if (module->kind() == ModuleKind::IMAGERY_VIEW)
+        giveAutoSaveWorkspaceDefault(static_cast<ImageryViewModule*>(module)->documentModel());
     tab->insertNewModule(frameIndex, module);
     if (module->frame()) {
         m_placedModuleKind = module->kind();
@@ -432,16 +427,23 @@ void Backend::removeAllMeasurementFunctionsModules()
     m_ostrixModel.removeAllFunctionViewModels();
 }
 
+void Backend::giveAutoSaveWorkspaceDefault(DocumentModel* document)
+{
+    if (!document)
+        return;
+    if (document->isFile())
+        document->setAutoSaveWorkspace(
+            m_appSettingsModel.saveSettingsToFiles() == AppSettingsModel::ALWAYS_SAVE_SETTINGS_TO_FILES);
+    else
+        document->setAutoSaveWorkspace(m_appSettingsModel.saveSettingsToCamerasLocally()
+            == AppSettingsModel::ALWAYS_SAVE_SETTINGS_TO_CAMERAS_LOCALLY);
+}
+
 void Backend::setAllImageryViewModuleDocModelsAutoSaveWorkspaceDefaults()
 {
-    const bool saveFiles = m_appSettingsModel.saveSettingsToFiles() == AppSettingsModel::ALWAYS_SAVE_SETTINGS_TO_FILES;
-    const bool saveCameras
-        = m_appSettingsModel.saveSettingsToCamerasLocally() == AppSettingsModel::ALWAYS_SAVE_SETTINGS_TO_CAMERAS_LOCALLY;
     for (const ModuleRef& ref : allModules()) {
-        if (ref.module->kind() != ModuleKind::IMAGERY_VIEW)
-            continue;
-        if (DocumentModel* document = static_cast<ImageryViewModule*>(ref.module)->documentModel())
-            document->setAutoSaveWorkspace(document->isFile() ? saveFiles : saveCameras);
+        if (ref.module->kind() == ModuleKind::IMAGERY_VIEW)
+            giveAutoSaveWorkspaceDefault(static_cast<ImageryViewModule*>(ref.module)->documentModel());
     }
 }
 

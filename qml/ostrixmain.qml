@@ -392,10 +392,11 @@ ApplicationWindow {
             showMessage(qsTr("This file is already open."))
             return
         }
+        // The recording saves nothing on its own until it is shown: where it is shown, it is
+        // given automatic saving as the application settings say.
         var document = backend.ostrixModel.createDocument(url)
         if (!document)
             return
-        document.autoSaveWorkspace = true
         var fileName = backend.fileNameFromFullPath(url)
         backend.addOpenFilesOverview(url, fileName, document)
         if (backend.numberOfTabsOpen === 0)

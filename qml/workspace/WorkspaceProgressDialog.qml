@@ -76,6 +76,8 @@ Dialog {
                 property alias label: rowLabel
                 WorkspaceProgressIcon {
                     id: rowIcon
+                    // A long workspace name narrows its text, never the icon.
+                    Layout.minimumWidth: implicitWidth
                     itemWillHaveAProgression: row ? row.will : false
                     notStartedYet: row ? row.notStarted : true
                     inProgress: row ? row.busy : false

@@ -13,8 +13,10 @@ Item {
     property bool error: false
     readonly property string state_: !itemWillHaveAProgression ? "none"
                                     : done ? (error ? "error" : "done") : "progress"
-    width: 30
-    height: 30
+    // Its size as a hint: a layout takes a plain width as the preferred one only if it asks
+    // before anything else, and a row laid out earlier gave the icon no room.
+    implicitWidth: 30
+    implicitHeight: 30
 
     GlyphLabel {
         anchors.centerIn: parent

@@ -144,6 +144,10 @@
 //                                         profile and temporal graphs after playing match a
 //                                         fresh paint of their curves
 //                                         (popups_*.png)
+//   velmora_app_harness saveclose-start <folder> <make-sample>
+//                                         started on an ATS recording make-sample wrote, which
+//                                         closed unchanged stays as it was; "Save All" of a
+//                                         one-tab question stores that tab's recording alone
 //   velmora_app_harness saveclose|saveclose-exit <folder> <make-sample>
 //                                         closes tabs, the workspace (saveclose) and the
 //                                         program (saveclose-exit) over ATS recordings with
@@ -704,6 +708,8 @@ int main(int argc, char** argv)
         }
         sample = cut;
     }
+    if (mode == "saveclose-start")
+        sample = writeStartRecordings(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath);
     if (mode == "playtime-year")
         sample = prepareYearEndRecording(home.path());
     if (mode == "playtime-ptw")
@@ -720,7 +726,8 @@ int main(int argc, char** argv)
         sample = QDir().mkpath(data) && QFile::copy(sample, copy) && QDir::setCurrent(data) ? copy : QString();
         sampleArgument = QFileInfo(sample).fileName().toLocal8Bit();
     }
-    if (onSample || mode == "truncated" || mode == "workspace" || mode == "playtime-year" || mode == "playtime-ptw") {
+    if (onSample || mode == "truncated" || mode == "workspace" || mode == "playtime-year" || mode == "playtime-ptw"
+        || mode == "saveclose-start") {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
             fprintf(stderr, "the sample recording is missing: %s\n", qPrintable(sample));
             return 2;
@@ -791,6 +798,8 @@ int main(int argc, char** argv)
                 driveBatch(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "saveclose")
                 driveSaveClose(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
+            else if (mode == "saveclose-start")
+                driveSaveCloseStart(window, backend, homePath, folder);
             else if (mode == "saveclose-exit")
                 driveSaveCloseExit(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "lineprofile")

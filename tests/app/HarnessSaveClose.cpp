@@ -118,6 +118,22 @@ ImageryViewModule* imageryViewOf(Backend* backend, DocumentModel* document)
     return nullptr;
 }
 
+// The recording once its imagery view is loaded with its controls enabled, stopped with the
+// view's Stop button; null when it does not show.
+DocumentModel* shownAndStopped(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& name)
+{
+    QQuickItem* view = nullptr;
+    check(document && waitUntil([&] {
+        view = loadedView(imageryViewOf(backend, document));
+        return document->filePlayer()->opened() && view && view->property("allButtonsEnabled").toBool();
+    }, 20000), name + " opens in its imagery view");
+    if (!view)
+        return nullptr;
+    clickItem(window, findByProperty(view, "toolTipText", "Stop"));
+    waitUntil([&] { return document->filePlayer()->playSpeed() == 0; }, 5000);
+    return document;
+}
+
 // Opens the recording as File > Open does; with tabs open it is placed with the frame
 // overlay's button `placement` on the selected tab. The document once its view is loaded,
 // with its controls enabled and playback stopped, or null.
@@ -136,17 +152,7 @@ DocumentModel* openRecording(QQuickWindow* window, Backend* backend, const QStri
         check(clickItem(window, button), name + " is placed with \"" + placement + "\"");
         waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
     }
-    QQuickItem* view = nullptr;
-    check(document && waitUntil([&] {
-        view = loadedView(imageryViewOf(backend, document));
-        return document->filePlayer()->opened() && view && view->property("allButtonsEnabled").toBool();
-    }, 20000), name + " opens in its imagery view");
-    if (!view)
-        return nullptr;
-    clickItem(window, findByProperty(view, "toolTipText", "Stop"));
-    waitUntil([&] { return document->filePlayer()->playSpeed() == 0; }, 5000);
-
-    return document;
+    return shownAndStopped(window, backend, document, name);
 }
 
 // A rectangle drawn with the mouse over the recording's picture in the ROI tool bar's
@@ -416,6 +422,106 @@ void cancelledSwitchKeepsTheChangedMark(QQuickWindow* window, Backend* backend, 
     check(unchanged(fits), "f.fits is byte for byte what it was");
 }
 
+// Closes the recording named `name` with the open-files popup's "Close" of its entry, or
+// with "Close All Files" when `all`, and waits for its document to go.
+void closeThroughOpenFiles(QQuickWindow* window, Backend* backend, const QString& name, bool all)
+{
+    QQuickItem* root = window->contentItem();
+    QPointer<DocumentModel> document;
+    for (DocumentModel* open : backend->ostrixModel()->documents()->toList<DocumentModel>()) {
+        if (open->name() == name)
+            document = open;
+    }
+    check(clickItem(window, findNamed(root, QStringLiteral("openFilesButton"))), "the Open Files button is clicked");
+    QObject* popup = window->findChild<QObject*>(QStringLiteral("openFilesPopup"));
+    QQuickItem* entry = nullptr;
+    const bool listed = waitUntil([&] {
+        if (!popup || !popup->property("opened").toBool())
+            return false;
+        QQuickItem* list = findNamed(windowRoot(window), QStringLiteral("openFilesList"));
+        for (int i = 0; list && !entry && i < backend->openFilesOverviewListModel()->size(); ++i) {
+            QQuickItem* row = findNamed(list, QStringLiteral("openFilesEntry%1").arg(i));
+            QObject* item = row ? row->property("item").value<QObject*>() : nullptr;
+            if (item && item->property("fileName").toString() == name)
+                entry = row;
+        }
+        return entry != nullptr;
+    }, 10000);
+    check(listed, "the open-files popup lists " + name);
+    if (all)
+        check(clickItem(window, findNamed(windowRoot(window), QStringLiteral("closeAllFilesButton"))),
+            "\"Close All Files\" is clicked");
+    else
+        check(clickItem(window, entry ? findNamed(entry, QStringLiteral("openFilesClose")) : nullptr),
+            "\"Close\" of " + name + " is clicked");
+    check(waitUntil([&] { return !document; }, 10000), name + " is closed");
+    waitUntil([&] { return !popup || !popup->property("visible").toBool(); }, 5000);
+}
+
+bool storedSettingsExist(const QString& recording)
+{
+    return storedSettings(QCoreApplication::applicationFilePath(), recording, recording + ".settings.xml");
+}
+
+// Closes the first tab, which shows no changed recording: no question is asked.
+void closeQuietTab(QQuickWindow* window, Backend* backend)
+{
+    const int before = backend->numberOfTabsOpen();
+    check(closeFirstTab(window) && waitUntil([&] { return backend->numberOfTabsOpen() == before - 1; }, 10000),
+        "the empty tab closes without a question");
+}
+
+// u.ats, named on the command line of a fresh start, closed unchanged with the open-files
+// popup's "Close": nobody asked for its settings, so the file stays as it was.
+void commandLineRecordingClosedUnchanged(QQuickWindow* window, Backend* backend, const QString& dir)
+{
+    DocumentModel* u = nullptr;
+    waitUntil([&] { return (u = backend->ostrixModel()->activeDocument()) != nullptr; }, 20000);
+    if (!shownAndStopped(window, backend, u, "u.ats, named on the command line,"))
+        return;
+    check(backend->numberOfTabsOpen() == 1, "it is shown in the first tab");
+    closeThroughOpenFiles(window, backend, "u.ats", false);
+    check(unchanged(dir + "/u.ats"), "u.ats, closed unchanged, is byte for byte what it was");
+    closeQuietTab(window, backend);
+}
+
+// t1.ats in the first tab and t2.ats in a second; closing the second tab lists t2.ats alone,
+// and its "Save All" stores t2.ats only: t1.ats, closed later with "Close All Files", stays
+// as it was.
+void saveAllOfOneTabSavesItsOwn(QQuickWindow* window, Backend* backend, const QString& dir)
+{
+    QPointer<DocumentModel> t1 = openRecording(window, backend, dir + "/t1.ats", QString());
+    check(clickItem(window, findNamed(window->contentItem(), "addTabButton")) && backend->numberOfTabsOpen() == 2,
+        "\"Add Tab\" adds the second tab");
+    QPointer<DocumentModel> t2 = openRecording(window, backend, dir + "/t2.ats", "Place In This Frame");
+    if (!t1 || !t2)
+        return;
+    QQuickItem* secondTab = findNamed(window->contentItem(), QStringLiteral("tabButton1"));
+    check(clickItem(window, secondTab ? findNamed(secondTab, QStringLiteral("closeTabButton")) : nullptr),
+        "the second tab's close button is clicked");
+    if (checkQuestion(window, "closing the second tab", {"t2.ats on"}, QString(), "Don't Close Tab"))
+        check(answer(window, "saveAllButton"), "\"Save All\" answers it");
+    check(waitUntil([&] { return !t2 && backend->numberOfTabsOpen() == 1; }, 10000), "the second tab and t2.ats close");
+    check(waitUntil([&] { return !unchanged(dir + "/t2.ats"); }, 10000) && storedSettingsExist(dir + "/t2.ats"),
+        "t2.ats, saved by \"Save All\", holds its stored settings");
+    closeThroughOpenFiles(window, backend, "t1.ats", true);
+    check(unchanged(dir + "/t1.ats"), "t1.ats, outside the question, is byte for byte what it was");
+}
+
+// With "saveSettingsToFiles" at 1 (always) a recording opened into an empty window stores
+// its settings when it closes, with no question.
+void alwaysSavedRecordingIsWritten(QQuickWindow* window, Backend* backend, const QString& dir)
+{
+    closeQuietTab(window, backend);
+    backend->appSettingsModel()->setSaveSettingsToFiles(AppSettingsModel::ALWAYS_SAVE_SETTINGS_TO_FILES);
+    if (!openRecording(window, backend, dir + "/v.ats", QString()))
+        return;
+    closeThroughOpenFiles(window, backend, "v.ats", false);
+    check(!visibleItem(windowRoot(window), QStringLiteral("Save Settings?")), "closing it asks nothing");
+    check(waitUntil([&] { return storedSettingsExist(dir + "/v.ats"); }, 10000),
+        "v.ats, always saved, holds its stored settings");
+}
+
 } // namespace
 
 namespace harness {
@@ -463,6 +569,23 @@ void driveSaveClose(QQuickWindow* window, Backend* backend, const QString& makeS
         closeTabSavingNone(window, backend, dir, b);
     newWorkspaceWithSettingsNeverSaved(window, backend, dir, folder);
     cancelledSwitchKeepsTheChangedMark(window, backend, makeSample, dir);
+    QCoreApplication::quit();
+}
+
+QString writeStartRecordings(const QString& makeSample, const QString& home)
+{
+    return writeRecordings(makeSample, home, {"u.ats", "t1.ats", "t2.ats", "v.ats"})
+        ? recordingsFolder(home) + "/u.ats"
+        : QString();
+}
+
+void driveSaveCloseStart(QQuickWindow* window, Backend* backend, const QString& home, const QString&)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    const QString dir = recordingsFolder(home);
+    commandLineRecordingClosedUnchanged(window, backend, dir);
+    saveAllOfOneTabSavesItsOwn(window, backend, dir);
+    alwaysSavedRecordingIsWritten(window, backend, dir);
     QCoreApplication::quit();
 }
 

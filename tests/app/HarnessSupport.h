@@ -227,6 +227,13 @@ void driveSaveClose(QQuickWindow* window, Backend* backend, const QString& makeS
 void driveSaveCloseExit(QQuickWindow* window, Backend* backend, const QString& makeSample, const QString& home,
     const QString& folder);
 void checkAfterSaveCloseExit(const QString& program, const QString& home);
+/// Writes the "saveclose-start" mode's recordings with `makeSample` in `home`: the path of
+/// the one to name on the command line, empty when any is not written.
+QString writeStartRecordings(const QString& makeSample, const QString& home);
+/// Started on that recording: closed unchanged, it stays as it was; "Save All" of a one-tab
+/// question stores that tab's recording alone; with "saveSettingsToFiles" at 1 a closed
+/// recording stores its settings.
+void driveSaveCloseStart(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
 /// Mode "workspace-record": prints the recording's stored settings (XML) as the imager-file
 /// registry reads them; 0 when it holds some.
 int printWorkspaceRecord(const QString& recording);

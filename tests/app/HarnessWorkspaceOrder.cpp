@@ -193,6 +193,47 @@ void clickWhileProgressFades(QQuickWindow* window, QObject* progressDialog)
         "Escape closes the menu");
 }
 
+// Every item the progress icon draws, in window coordinates.
+QRectF drawnArea(QQuickItem* item)
+{
+    QRectF area = sceneRect(item);
+    for (QQuickItem* child : item->childItems()) {
+        if (child->isVisible())
+            area |= drawnArea(child);
+    }
+    return area;
+}
+
+// Once the progress dialog is open, each of its five rows has its icon in a place of its own
+// and its text starting right of everything the icon draws.
+void checkProgressRowsBesideIcons(QQuickWindow* window, QObject* progressDialog, const QString& when)
+{
+    const bool opened =
+        progressDialog && waitUntil([&] { return progressDialog->property("opened").toBool(); }, 30000);
+    QStringList covered;
+    for (int i = 0; opened && i < 5; ++i) {
+        QQuickItem* row = findNamed(windowRoot(window), QStringLiteral("progressRow%1").arg(i));
+        QQuickItem* icon = row ? row->property("icon").value<QQuickItem*>() : nullptr;
+        QQuickItem* label = row ? row->property("label").value<QQuickItem*>() : nullptr;
+        if (!icon || !label) {
+            covered << QStringLiteral("row %1 missing").arg(i);
+            continue;
+        }
+        const QRectF place = sceneRect(icon);
+        const QRectF drawn = drawnArea(icon);
+        const QRectF text = sceneRect(label);
+        if (place.width() < drawn.width() || drawn.right() > text.left())
+            covered << QStringLiteral("\"%1\" from x %2, its icon's place %3 wide, drawn from %4 to %5")
+                           .arg(label->property("text").toString())
+                           .arg(text.left())
+                           .arg(place.width())
+                           .arg(drawn.left())
+                           .arg(drawn.right());
+    }
+    check(opened && covered.isEmpty(),
+        when + ": every progress row's text starts right of its icon" + (covered.isEmpty() ? QString() : ": " + covered.join("; ")));
+}
+
 // Opens the saved workspace through the menu and waits for its new recording, its ROIs and
 // modules, and for the progress dialog to have faded out; with `clickWhileFading`, clicks
 // the main menu's button while it fades.
@@ -204,6 +245,7 @@ DocumentModel* openSaved(QQuickWindow* window, Backend* backend, const QString& 
     check(workspaceThroughMenu(window, QStringLiteral("openWorkspaceEntry"), false, QStringLiteral("order.qzrwsp"), files),
         "\"Open Workspace...\" opens order.qzrwsp");
     auto* progressDialog = window->findChild<QObject*>(QStringLiteral("workspaceProgressDialog"));
+    checkProgressRowsBesideIcons(window, progressDialog, QStringLiteral("\"Open Workspace...\" of order.qzrwsp"));
     if (clickWhileFading)
         clickWhileProgressFades(window, progressDialog);
     DocumentModel* document = nullptr;
@@ -332,6 +374,10 @@ void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& 
     check(savedFrames.contains(QStringLiteral(
               "selectedmoduleindex=\"1\" <name>Statistics 1</name> <name>Measurement Functions 1</name>")),
         "xmllint reads the frame as saved: " + savedFrames);
+    // The program's smallest window, where the progress dialog's rows were seen covered.
+    window->resize(1200, 800);
+    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
+        "the window takes 1200 x 800");
     for (int load = 1; load <= 3; ++load) {
         document = openSaved(window, backend, files, roiCount, load == 1);
         checkFrameAsSaved(backend, QString("load %1").arg(load));
