@@ -5,6 +5,7 @@
 // second table presses Return (or Space) in each one with a default button and checks what
 // that button does: a filter added, an isotherm created, an image and an extraction written,
 // a file overwritten, a tab renamed, a layout chosen, a message and the sync dialog closed.
+#include "HarnessKeys.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -62,6 +63,8 @@ QObject* popupUnder(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+} // namespace
+
 QObject* namedPopup(QQuickWindow* window, const QString& name)
 {
     if (QObject* found = popupIn(window, name, 0))
@@ -80,12 +83,12 @@ bool isGone(QObject* popup)
     return !popup || !popup->property("visible").toBool();
 }
 
-bool waitOpen(QQuickWindow* window, const QString& name, int timeoutMs = 5000)
+bool waitOpen(QQuickWindow* window, const QString& name, int timeoutMs)
 {
     return waitUntil([&] { return isOpen(namedPopup(window, name)); }, timeoutMs);
 }
 
-bool waitGone(QQuickWindow* window, const QString& name, int timeoutMs = 3000)
+bool waitGone(QQuickWindow* window, const QString& name, int timeoutMs)
 {
     return waitUntil([&] { return isGone(namedPopup(window, name)); }, timeoutMs);
 }
@@ -140,6 +143,30 @@ void closeLeftovers(QQuickWindow* window)
         settle(400);
     }
 }
+
+// The text field named `name` given `text` with the keyboard, over what it held.
+bool typeInto(QQuickWindow* window, const QString& name, const QString& text)
+{
+    QQuickItem* field = nullptr;
+    if (!waitUntil([&] { return (field = visibleItem(windowRoot(window), name)) != nullptr; }, 5000))
+        return false;
+    settle(250);
+    if (!clickItem(window, field))
+        return false;
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeAscii(window, text);
+    return field->property("text").toString() == text;
+}
+
+std::function<bool()> fieldReads(QQuickWindow* window, const QString& name, const QString& text)
+{
+    return [=] {
+        QQuickItem* field = visibleItem(windowRoot(window), name);
+        return field && field->property("text").toString() == text;
+    };
+}
+
+namespace {
 
 // One popup or dialog of the Escape table.
 struct SEscapeCase {
