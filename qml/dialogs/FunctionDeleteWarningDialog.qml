@@ -16,6 +16,8 @@ Dialog {
     width: 400
     title: qsTr("Warning")
     closePolicy: Popup.NoAutoClose
+    // Escape keeps the function, as "Don't Delete" does.
+    escapeButton: dontDeleteButton
     anchors.centerIn: Overlay.overlay
 
     function ask(functionRow, index) {
@@ -71,6 +73,7 @@ Dialog {
     }
     footer: DialogButtonBox {
         Button {
+            id: dontDeleteButton
             objectName: "dontDeleteButton"
             text: qsTr("Don't Delete")
             onClicked: dialog.reject()
