@@ -5,6 +5,8 @@
 // second table presses Return (or Space) in each one with a default button and checks what
 // that button does: a filter added, an isotherm created, an image and an extraction written,
 // a file overwritten, a tab renamed, a layout chosen, a message and the sync dialog closed.
+// Escape answers the questions with what changes nothing ("No" to "Overwrite?", "Don't
+// Reset" to the settings' resets), and in the hotkey editor's field it is a key to bind.
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
 
