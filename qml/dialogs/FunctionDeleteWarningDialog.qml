@@ -16,8 +16,6 @@ Dialog {
     width: 400
     title: qsTr("Warning")
     closePolicy: Popup.NoAutoClose
-    // Escape keeps the function, as "Don't Delete" does.
-    escapeButton: dontDeleteButton
     anchors.centerIn: Overlay.overlay
 
     function ask(functionRow, index) {
@@ -73,7 +71,6 @@ Dialog {
     }
     footer: DialogButtonBox {
         Button {
-            id: dontDeleteButton
             objectName: "dontDeleteButton"
             text: qsTr("Don't Delete")
             onClicked: dialog.reject()
