@@ -142,6 +142,18 @@ void DialogWindows::takeShownFolder(QObject* dialog) const
     }
 }
 
+QObject* DialogWindows::shownImplementation(QObject* dialog) const
+{
+    auto* window = dialog ? dialog->property("parentWindow").value<QWindow*>() : nullptr;
+    for (QObject* child : window ? window->findChildren<QObject*>() : QList<QObject*>()) {
+        if ((child->inherits("QQuickFileDialogImpl") || child->inherits("QQuickFolderDialogImpl")
+                || child->inherits("QQuickColorDialogImpl"))
+            && child->property("visible").toBool())
+            return child;
+    }
+    return nullptr;
+}
+
 ShownFolderSelection::ShownFolderSelection(QObject* implementation)
     : QObject(implementation), m_implementation(implementation)
 {

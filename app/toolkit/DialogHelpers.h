@@ -85,6 +85,9 @@ public:
     /// disabled, so that a typed empty folder could not be taken. From here, whenever
     /// nothing is selected, the folder shown is, and Open takes it.
     Q_INVOKABLE void takeShownFolder(QObject* dialog) const;
+    /// Once a file, folder or colour dialog is shown: Qt's own dialog there (a popup of the
+    /// dialog's window), which QML is not told of; null when none is shown.
+    Q_INVOKABLE QObject* shownImplementation(QObject* dialog) const;
 };
 
 /// Made by `DialogWindows::takeTypedNames` as a child of the name field of one shown Qt

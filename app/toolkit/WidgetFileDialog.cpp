@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -14,8 +15,33 @@
 
 #include <utility>
 
+namespace {
+
+// Watches the application while a dialog is shown. The main window's application-wide Escape
+// shortcut would take Escape from the dialog (and from the list of its filter box) and hand
+// it to the popups of the window beneath; claimed here for the widget it was pressed in, the
+// key reaches that widget, which closes its list or rejects the dialog as Cancel does.
+class WidgetEscape : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        key->accept();
+        return true;
+    }
+};
+
+}  // namespace
+
 struct WidgetFileDialog::Private {
     QFileDialog* dialog = nullptr;
+    std::unique_ptr<QObject> escape = std::make_unique<WidgetEscape>();
     QWindow* parentWindow = nullptr;
     QString defaultName;
     QString title;
@@ -195,6 +221,7 @@ void WidgetFileDialog::open()
         return;
     }
     create();
+    QCoreApplication::instance()->installEventFilter(d->escape.get());
     d->dialog->show();
     d->visible = true;
     emit visibleChanged();
@@ -209,6 +236,7 @@ void WidgetFileDialog::close()
 
 void WidgetFileDialog::acceptedDlg()
 {
+    QCoreApplication::instance()->removeEventFilter(d->escape.get());
     d->visible = false;
     const QUrl chosen = fileUrl();
     if (!chosen.isEmpty())
@@ -219,6 +247,7 @@ void WidgetFileDialog::acceptedDlg()
 
 void WidgetFileDialog::rejectedDlg()
 {
+    QCoreApplication::instance()->removeEventFilter(d->escape.get());
     d->visible = false;
     emit visibleChanged();
     emit rejected();

@@ -18,6 +18,8 @@ Dialog {
     title: qsTr("Save Settings?")
     width: Math.min(560, parent ? parent.width - 80 : 560)
     closePolicy: Popup.NoAutoClose
+    // Escape keeps everything open, as the don't-close button does.
+    escapeButton: dontCloseButton
 
     // `onDone` runs once the choices are committed and, when asked, the workspace was saved;
     // `onRefuse` on the don't-close button.
@@ -127,6 +129,7 @@ Dialog {
 
     footer: DialogButtonBox {
         Button {
+            id: dontCloseButton
             objectName: "dontCloseButton"
             text: dialog.dontCloseText
             onClicked: dialog.finish(dialog.refuseHandler)

@@ -13,6 +13,8 @@ Dialog {
 
     width: Math.min(560, parent ? parent.width - 80 : 560)
     closePolicy: Popup.NoAutoClose
+    // Escape denies, as the question's own deny button does.
+    escapeButton: denyButton
 
     function ask(titleText, questionText, confirmButtonText, denyButtonText, onAccept, onReject) {
         title = titleText
@@ -41,6 +43,8 @@ Dialog {
     }
     footer: DialogButtonBox {
         Button {
+            id: denyButton
+            objectName: "denyButton"
             text: dialog.denyText
             onClicked: dialog.answer(false)
         }

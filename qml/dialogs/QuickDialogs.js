@@ -87,7 +87,25 @@ function open(dialog, kind) {
         console.warn("The " + kind + " \"" + dialog.title + "\" was not shown: it has no window")
         return notShownText(dialog.title, "")
     }
+    handEscapeTo(dialog)
     return ""
+}
+
+// The window's Escape shortcut takes the key before any popup and hands it to the popups the
+// window was told of (the style's ApplicationWindow), the top one first, which Qt's own
+// dialog is not: Escape then reached the dialog beneath, or nothing. Told here of Qt's popup
+// until it hides, the window rejects it on Escape as its Cancel does.
+function handEscapeTo(dialog) {
+    var window = dialog.parentWindow
+    var shown = Toolkit.DialogWindows.shownImplementation(dialog)
+    if (!shown || !window || typeof window.popupShown !== "function")
+        return
+    window.popupShown(shown)
+    var hidden = function() {
+        shown.aboutToHide.disconnect(hidden)
+        window.popupHidden(shown)
+    }
+    shown.aboutToHide.connect(hidden)
 }
 
 // The file a save `dialog` chose, as a URL: a name typed without the extension of the

@@ -13,6 +13,8 @@ Dialog {
 
     width: Math.min(600, parent ? parent.width - 80 : 600)
     closePolicy: Popup.NoAutoClose
+    // Escape keeps everything open, as "Don't Close" does.
+    escapeButton: dontCloseButton
 
     function ask(titleText, questionText, withSwitch, onAnswer, onCancel) {
         title = titleText
@@ -52,6 +54,7 @@ Dialog {
     }
     footer: DialogButtonBox {
         Button {
+            id: dontCloseButton
             text: qsTr("Don't Close")
             onClicked: dialog.finish(false, true)
         }

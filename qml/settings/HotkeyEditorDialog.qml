@@ -30,18 +30,25 @@ Dialog {
         TextField {
             id: keyField
             objectName: "hotkeyEditorField"
+            function shownKey() {
+                return editor.settings ? editor.settings.hotkeyEditorKeycodeHumanReadable : ""
+            }
             Layout.fillWidth: true
-            readOnly: true
-            text: editor.settings ? editor.settings.hotkeyEditorKeycodeHumanReadable : ""
+            text: shownKey()
+            // Every key is the field's, those bound to shortcuts too: Escape, which the main
+            // window's shortcut would take to close dialogs, arrives here as a key to bind. A
+            // read-only field would leave every key to the shortcuts first; this one edits
+            // nothing, since its handler takes every key, and an edit by other means (a
+            // middle-click paste, an input method) gives the key's text back.
+            Keys.onShortcutOverride: function(event) { event.accepted = true }
             Keys.onPressed: function(event) {
                 editor.settings.hotkeyEditorModifiers = event.modifiers
                 editor.settings.hotkeyEditorKeycode = event.key
-                keyField.text = Qt.binding(function() {
-                    return editor.settings ? editor.settings.hotkeyEditorKeycodeHumanReadable : ""
-                })
+                keyField.text = Qt.binding(shownKey)
                 editor.settings.checkIfPotentialKeycodeIsAlreadyInUse()
                 event.accepted = true
             }
+            onTextEdited: keyField.text = Qt.binding(shownKey)
         }
         Label {
             objectName: "hotkeyInUseLabel"

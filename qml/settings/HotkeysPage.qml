@@ -21,6 +21,7 @@ ScrollView {
         spacing: 8
         RowLayout {
             Button {
+                objectName: "resetHotkeysButton"
                 text: qsTr("Reset Hotkeys To Defaults")
                 onClicked: resetConfirmation.ask(qsTr("Confirm"),
                     qsTr("Reset all hotkeys to their defaults? This cannot be undone by canceling out of the Application Settings dialog. "),
@@ -91,12 +92,14 @@ ScrollView {
 
     HotkeyEditorDialog {
         id: editorDialog
+        objectName: "hotkeyEditorDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
         settings: page.settings
     }
     ConfirmationDialog {
         id: resetConfirmation
+        objectName: "hotkeysResetQuestion"
         parent: Overlay.overlay
         anchors.centerIn: parent
     }

@@ -81,7 +81,8 @@ T.ApplicationWindow {
         return false
     }
     // Escape: an open list of a combo box closes first; else the most recently shown popup
-    // that lets Escape close it closes (a dialog is rejected, as by its Cancel), and a
+    // takes it: a question presses its button that changes nothing (its `escapeButton`), a
+    // popup that lets Escape close it closes (a dialog is rejected, as by its Cancel), and a
     // modal one that closes only by its buttons stays and keeps the key from those below.
     // False when no popup took the key.
     function escapeTopPopup() {
@@ -94,6 +95,11 @@ T.ApplicationWindow {
             var popup = shownPopups[i]
             if (!popup || !popup.visible)
                 continue
+            if (popup.escapeButton) {
+                if (popup.escapeButton.enabled && popup.escapeButton.visible)
+                    popup.escapeButton.clicked()
+                return true
+            }
             // Controls that act on a popup from outside hold it open while the pointer is on
             // them (its `defaultClosePolicy` is what it returns to): that is about presses, and
             // Escape still closes it.

@@ -53,6 +53,10 @@ T.Dialog {
         return null
     }
 
+    // The button Escape presses, as a click does: in a question, the answer that changes
+    // nothing ("No", "Don't Close"). Unset, Escape follows the dialog's close policy.
+    property var escapeButton: null
+
     // The keyboard goes back where it was when the dialog opened (Qt gives it to the
     // window's content, away from the header that takes the hotkeys).
     property var focusBeforeOpening: null

@@ -671,7 +671,8 @@ int main(int argc, char** argv)
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
-        mode == "keys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" || mode == "roiprops-fusion";
+        mode == "keys" || mode == "dialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
+        mode == "roiprops-fusion";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops")
@@ -852,6 +853,8 @@ int main(int argc, char** argv)
                 driveShownFrame(window, backend, sample, folder);
             else if (mode == "keys")
                 driveKeys(window, backend, sample, homePath, folder);
+            else if (mode == "dialogkeys")
+                driveDialogKeys(window, backend, folder);
             else if (mode == "download")
                 driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else

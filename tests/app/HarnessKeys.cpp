@@ -5,6 +5,9 @@
 // second table presses Return (or Space) in each one with a default button and checks what
 // that button does: a filter added, an isotherm created, an image and an extraction written,
 // a file overwritten, a tab renamed, a layout chosen, a message and the sync dialog closed.
+// Escape answers the questions with what changes nothing ("No" to "Overwrite?", "Don't
+// Reset" to the settings' resets), and in the hotkey editor's field it is a key to bind.
+#include "HarnessKeys.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -62,6 +65,8 @@ QObject* popupUnder(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+} // namespace
+
 QObject* namedPopup(QQuickWindow* window, const QString& name)
 {
     if (QObject* found = popupIn(window, name, 0))
@@ -80,12 +85,12 @@ bool isGone(QObject* popup)
     return !popup || !popup->property("visible").toBool();
 }
 
-bool waitOpen(QQuickWindow* window, const QString& name, int timeoutMs = 5000)
+bool waitOpen(QQuickWindow* window, const QString& name, int timeoutMs)
 {
     return waitUntil([&] { return isOpen(namedPopup(window, name)); }, timeoutMs);
 }
 
-bool waitGone(QQuickWindow* window, const QString& name, int timeoutMs = 3000)
+bool waitGone(QQuickWindow* window, const QString& name, int timeoutMs)
 {
     return waitUntil([&] { return isGone(namedPopup(window, name)); }, timeoutMs);
 }
@@ -140,6 +145,30 @@ void closeLeftovers(QQuickWindow* window)
         settle(400);
     }
 }
+
+// The text field named `name` given `text` with the keyboard, over what it held.
+bool typeInto(QQuickWindow* window, const QString& name, const QString& text)
+{
+    QQuickItem* field = nullptr;
+    if (!waitUntil([&] { return (field = visibleItem(windowRoot(window), name)) != nullptr; }, 5000))
+        return false;
+    settle(250);
+    if (!clickItem(window, field))
+        return false;
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeAscii(window, text);
+    return field->property("text").toString() == text;
+}
+
+std::function<bool()> fieldReads(QQuickWindow* window, const QString& name, const QString& text)
+{
+    return [=] {
+        QQuickItem* field = visibleItem(windowRoot(window), name);
+        return field && field->property("text").toString() == text;
+    };
+}
+
+namespace {
 
 // One popup or dialog of the Escape table.
 struct SEscapeCase {
@@ -239,6 +268,65 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
+// Escape in the question `question` must give its answer that changes nothing: the question
+// closes and `beneath` stays open.
+void escapeAnswers(QQuickWindow* window, const QString& question, const QString& beneath, const QString& what)
+{
+    check(waitOpen(window, question), what + " asks its question");
+    settle(300);
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitGone(window, question) && isOpen(namedPopup(window, beneath)),
+        "Escape answers " + what + ": the question closes and " + beneath + " stays");
+}
+
+// The settings dialog's resets and its hotkey editor. Escape answers each reset's "Confirm"
+// with "Don't Reset", so that what was edited in the dialog stays; in the hotkey editor's
+// field Escape is a key to bind, refused as in use by the fixed row, and closes nothing.
+void checkSettingsKeys(QQuickWindow* window)
+{
+    if (!clickPath(window, {"settingsMenuButton", "applicationSettingsEntry", "Precision"})
+        || !waitOpen(window, QStringLiteral("appSettingsDialog"))) {
+        check(false, "the settings dialog's Precision page is shown");
+        return;
+    }
+    const QString mean = QStringLiteral("precision_statsMean_1");
+    const QString digits = fieldReads(window, mean, QStringLiteral("3"))() ? QStringLiteral("1") : QStringLiteral("3");
+    check(typeInto(window, mean, digits), "Temperature Mean's precision is typed: " + digits);
+    check(clickPath(window, {"resetPrecisionButton"}), "the precision Reset is clicked");
+    escapeAnswers(window, QStringLiteral("precisionResetQuestion"), QStringLiteral("appSettingsDialog"),
+        "the precision reset's \"Confirm\"");
+    check(fieldReads(window, mean, digits)(), "\"Don't Reset\" keeps the typed precision " + digits);
+
+    const QString row = QStringLiteral("hotkeyAppwideOpenFile");
+    check(clickPath(window, {"Hotkeys", "editHotkey_" + row}) && waitOpen(window, QStringLiteral("hotkeyEditorDialog")),
+        "the hotkey editor opens for Open File");
+    settle(300);
+    QTest::keyClick(window, Qt::Key_Escape);
+    const QString used = QStringLiteral("Used by \"Cancel Adding or Moving A Module\"");
+    QQuickItem* label = nullptr;
+    check(waitUntil([&] {
+        label = visibleItem(windowRoot(window), QStringLiteral("hotkeyInUseLabel"));
+        return label && label->property("text").toString() == used;
+    }, 5000), "Escape in the hotkey field is the key to bind, refused: " + used);
+    QQuickItem* save = findNamed(windowRoot(window), QStringLiteral("hotkeyEditorSave"));
+    check(fieldReads(window, QStringLiteral("hotkeyEditorField"), QStringLiteral("Esc"))() && save && !save->isEnabled(),
+        "the field reads Esc and Save is disabled");
+    check(isOpen(namedPopup(window, QStringLiteral("hotkeyEditorDialog"))) && isOpen(namedPopup(window, QStringLiteral("appSettingsDialog"))),
+        "Escape closes neither the editor nor the settings dialog");
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    check(waitUntil([&] { return save && save->isEnabled(); }, 5000) && clickItem(window, save)
+            && waitGone(window, QStringLiteral("hotkeyEditorDialog")),
+        "Ctrl+Shift+K is taken with Save");
+    const QString text = QStringLiteral("hotkeyText_") + row;
+    check(fieldReads(window, text, QStringLiteral("Ctrl+Shift+K"))(), "Open File reads Ctrl+Shift+K");
+    check(clickPath(window, {"resetHotkeysButton"}), "Reset Hotkeys To Defaults is clicked");
+    escapeAnswers(window, QStringLiteral("hotkeysResetQuestion"), QStringLiteral("appSettingsDialog"),
+        "the hotkeys reset's \"Confirm\"");
+    check(fieldReads(window, text, QStringLiteral("Ctrl+Shift+K"))(), "\"Don't Reset\" keeps the new binding Ctrl+Shift+K");
+    closeLeftovers(window);
+    check(waitGone(window, QStringLiteral("appSettingsDialog")), "Escape then cancels the settings dialog");
+}
+
 } // namespace
 
 void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home,
@@ -303,6 +391,7 @@ void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, co
     };
     for (const SEscapeCase& row : escapeTable)
         runEscapeCase(window, row);
+    checkSettingsKeys(window);
     // The sample opened again through Open File made its folder the last one; the exports
     // below go to the test's own folder.
     window->setProperty("lastDirectoryOpened", QUrl::fromLocalFile(out));
@@ -355,10 +444,19 @@ void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, co
                        && (settle(300), QTest::keyClick(window, Qt::Key_Return), true);
             },
             [&] {
-                QTest::keyClick(window, Qt::Key_Escape);
-                settle(500);
-                check(isOpen(namedPopup(window, QStringLiteral("overwriteDialog"))),
-                    "\"Overwrite?\" closes only by its buttons: Escape leaves it open");
+                QFile image(exported);
+                const QByteArray before = image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray();
+                image.close();
+                escapeAnswers(window, QStringLiteral("overwriteDialog"), QStringLiteral("exportDialog"),
+                    "\"Overwrite?\"");
+                // An export that started would have replaced the image by now.
+                settle(1500);
+                check(!before.isEmpty() && image.open(QIODevice::ReadOnly) && image.readAll() == before,
+                    "\"No\" leaves the image as it was");
+                image.close();
+                QTest::keyClick(window, Qt::Key_Return);
+                check(waitOpen(window, QStringLiteral("overwriteDialog")), "Return in the export dialog asks again");
+                settle(300);
                 QFile file(exported);
                 return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
             },

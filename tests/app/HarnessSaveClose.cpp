@@ -257,6 +257,14 @@ bool answer(QQuickWindow* window, const QString& button)
     return clicked && waitUntil([&] { return !saveDialogShown(window); }, 5000);
 }
 
+// Escape in the shown question, which must close it as its don't-close button does.
+bool escapeAnswers(QQuickWindow* window)
+{
+    settle(300);
+    QTest::keyClick(window, Qt::Key_Escape);
+    return waitUntil([&] { return !saveDialogShown(window); }, 5000);
+}
+
 bool closeFirstTab(QQuickWindow* window)
 {
     return clickItem(window, findNamed(window->contentItem(), QStringLiteral("closeTabButton")));
@@ -299,6 +307,12 @@ void closeTabOfTwoRecordings(QQuickWindow* window, Backend* backend, const QStri
     settle(500);
     const QString roiOfA = drawRectangle(window, backend, a);
     // A recording without stored settings counts as changed once open: c.ats is listed too.
+    check(closeFirstTab(window), "the first tab's close button is clicked, to answer with Escape");
+    if (checkQuestion(window, "closing the tab for Escape", {"a.ats on", "c.ats on"}, QString(), "Don't Close Tab"))
+        check(escapeAnswers(window), "Escape answers it as \"Don't Close Tab\" does");
+    settle(300);
+    check(backend->numberOfTabsOpen() == 2 && a && c && imageryViewOf(backend, a),
+        "after Escape the tab stays with its recordings");
     check(closeFirstTab(window), "the first tab's close button is clicked");
     if (checkQuestion(window, "closing the tab", {"a.ats on", "c.ats on"}, QString(), "Don't Close Tab")) {
         window->grabWindow().save(folder + "/saveclose_tab_question.png");
@@ -347,6 +361,12 @@ void newWorkspaceWithSettingsNeverSaved(QQuickWindow* window, Backend* backend, 
         drawRectangle(window, backend, d);
     const QString defaultWorkspace = QUrl(backend->workspace()->url()).toLocalFile();
     check(!backend->workspaceUntitled() && backend->workspaceDirty(), "the default workspace is open and changed");
+    check(openMainMenuEntry(window, "newWorkspaceEntry"), "Main Menu > New Workspace is clicked, to answer with Escape");
+    if (checkQuestion(window, "New Workspace for Escape", {"d.ats off"}, "default.qzrwsp", "Don't Close Workspace"))
+        check(escapeAnswers(window), "Escape answers it as \"Don't Close Workspace\" does");
+    settle(500);
+    check(d && backend->numberOfTabsOpen() == 1 && !backend->workspaceUntitled() && backend->workspaceDirty(),
+        "after Escape the default workspace stays, changed, with its tab and recording");
     check(openMainMenuEntry(window, "newWorkspaceEntry"), "Main Menu > New Workspace is clicked");
     if (checkQuestion(window, "New Workspace", {"d.ats off"}, "default.qzrwsp", "Don't Close Workspace")) {
         window->grabWindow().save(folder + "/saveclose_new_workspace_question.png");
@@ -397,6 +417,19 @@ void cancelledSwitchKeepsTheChangedMark(QQuickWindow* window, Backend* backend, 
     check(backend->workspaceUntitled() && mainMenuWorkspaceName(window) == "Untitled Workspace*",
         "the main menu heads the changed workspace \"Untitled Workspace*\"");
 
+    // Escape in the warning keeps the workspace, as its "Don't Close" does.
+    check(openMainMenuEntry(window, "openWorkspaceEntry"), "Main Menu > Open Workspace is clicked, to answer with Escape");
+    const auto warned = [&] {
+        return visibleItem(windowRoot(window), QStringLiteral("This untitled workspace has not been saved.")) != nullptr;
+    };
+    check(waitUntil(warned, 10000), "Open Workspace warns that the untitled workspace has not been saved");
+    settle(300);
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitUntil([&] { return !warned(); }, 5000), "Escape answers the warning");
+    settle(500);
+    check(!shownQuickDialog(window) && !saveDialogShown(window) && backend->numberOfTabsOpen() == 1 && d && f
+            && backend->workspaceUntitled() && backend->workspaceDirty(),
+        "as \"Don't Close\" does: no file dialog and no question follow, the workspace keeps its tab and recordings");
     check(openMainMenuEntry(window, "openWorkspaceEntry"), "Main Menu > Open Workspace is clicked");
     QQuickItem* dontSave = nullptr;
     check(waitUntil([&] {
@@ -554,6 +587,7 @@ void driveSaveClose(QQuickWindow* window, Backend* backend, const QString& makeS
         return;
     }
     const QString dir = recordingsFolder(home);
+    check(activateForKeys(window), "the main window is active for the keyboard");
     // Tab 1 shows a.ats and c.ats side by side, tab 2 shows b.ats.
     QPointer<DocumentModel> a = openRecording(window, backend, dir + "/a.ats", QString());
     QPointer<DocumentModel> c = openRecording(window, backend, dir + "/c.ats", "Split And Place On Right");
@@ -616,7 +650,14 @@ void driveSaveCloseExit(QQuickWindow* window, Backend* backend, const QString& m
     check(clickItem(window, findNamed(window->contentItem(), "addTabButton")) && backend->workspaceDirty(),
         "a third tab changes the workspace");
 
-    // "Don't Close": the program stays.
+    // Escape, then "Don't Close": the program stays.
+    check(activateForKeys(window), "the main window is active for the keyboard");
+    check(openMainMenuEntry(window, "exitEntry"), "Main Menu > Exit is clicked, to answer with Escape");
+    if (checkQuestion(window, "Exit for Escape", {"a.ats on", "b.ats on"}, "two recordings.qzrwsp", "Don't Close"))
+        check(escapeAnswers(window), "Escape answers it as \"Don't Close\" does");
+    settle(500);
+    check(window->isVisible() && backend->numberOfTabsOpen() == 3 && a && b,
+        "after Escape the program stays with its tabs and recordings");
     check(openMainMenuEntry(window, "exitEntry"), "Main Menu > Exit is clicked");
     if (checkQuestion(window, "Exit", {"a.ats on", "b.ats on"}, "two recordings.qzrwsp", "Don't Close"))
         check(answer(window, "dontCloseButton"), "\"Don't Close\" answers it");

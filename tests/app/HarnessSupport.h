@@ -195,6 +195,9 @@ void driveMenus(QQuickWindow* window, Backend* backend, const QString& script, c
 /// button, through the controls that open them; files written in `home`.
 void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home,
     const QString& folder);
+/// Escape in every file, folder and colour dialog of the program, each over the dialog it
+/// belongs to, which must stay as it was.
+void driveDialogKeys(QQuickWindow* window, Backend* backend, const QString& folder);
 
 /// Writes the thumbnails mode's quick-collection folder (a package of `sample` and a broken
 /// package) in `home` and names it in the settings; false when either file is not written.

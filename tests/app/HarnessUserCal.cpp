@@ -127,7 +127,15 @@ void checkGraphDialogs(QQuickWindow* calWindow)
         return;
     const QStringList filters = dialog->property("nameFilters").toStringList();
     check(filters == QStringList{QStringLiteral("CSV Files (*.csv)")}, "with the CSV filter: " + filters.join(" | "));
-    QMetaObject::invokeMethod(dialog, "reject");
+    // Escape, pressed in the calibration window, cancels the file dialog alone.
+    calWindow->requestActivate();
+    check(QTest::qWaitForWindowActive(calWindow), "the calibration window has the keyboard");
+    settle(300);
+    QTest::keyClick(calWindow, Qt::Key_Escape);
+    check(waitUntil([&] { return shownQuickDialog(calWindow) == nullptr; }, 5000) && calWindow->isVisible(),
+        "Escape cancels the file dialog and the calibration window stays");
+    if (shownQuickDialog(calWindow))
+        QMetaObject::invokeMethod(dialog, "reject");
     waitUntil([&] { return shownQuickDialog(calWindow) == nullptr; }, 5000);
 }
 

@@ -1,0 +1,293 @@
+// Mode "dialogkeys": Escape in every file, folder and colour dialog the program opens on the
+// sample, one table row each. A row opens the dialog with its controls, as a user does, after
+// leaving a mark in the dialog beneath it (a typed name, a switched option); Escape must close
+// the file dialog alone, as its Cancel does, and leave the dialog beneath open with the mark.
+// Qt Quick's own dialogs and the plot modules' and batch list's Qt Widgets dialogs alike.
+#include "HarnessDialogs.h"
+#include "HarnessKeys.h"
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "layout/Module.h"
+#include "layout/ModuleKind.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdio>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace harness {
+
+namespace {
+
+// One file, folder or colour dialog: the controls up to it, whether it is a Qt Widgets one,
+// the dialog beneath that must stay (empty: none) and the mark it must keep.
+struct SDialogEscape {
+    QString name;
+    std::function<bool()> open;
+    bool widgets = false;
+    QString beneath = QString();
+    std::function<bool()> kept = {};
+    // How the dialog beneath is closed afterwards (its Cancel); Escape when empty.
+    QStringList dismiss = {};
+};
+
+QQuickItem* footerCancel(QObject* dialog)
+{
+    auto* footer = dialog ? dialog->property("footer").value<QQuickItem*>() : nullptr;
+    return findItem(footer, [](QQuickItem* item) {
+        return item->inherits("QQuickAbstractButton") && item->property("text").toString() == QLatin1String("Cancel");
+    });
+}
+
+// Escape in the shown Qt Quick dialog, which must close; a dialog that stays is cancelled.
+bool escapeQuickDialog(QQuickWindow* window, const QString& name)
+{
+    QObject* shown = nullptr;
+    if (!waitUntil([&] { return (shown = shownQuickDialog(window)) != nullptr; }, 10000)) {
+        check(false, name + ": the dialog is shown");
+        return false;
+    }
+    settle(400);
+    QTest::keyClick(window, Qt::Key_Escape);
+    const bool closed = waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+    check(closed, name + ": Escape closes the dialog");
+    if (!closed) {
+        clickItem(window, footerCancel(shownQuickDialog(window)));
+        waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+    }
+    return closed;
+}
+
+// Escape pressed where a user's keyboard is in the shown Qt Widgets dialog, which must close.
+bool escapeWidgetDialog(const QString& name)
+{
+    QFileDialog* dialog = shownFileDialog(10000);
+    if (!dialog) {
+        check(false, name + ": the dialog window is shown");
+        return false;
+    }
+    dialog->activateWindow();
+    waitUntil([&] { return dialog->isActiveWindow(); }, 5000);
+    settle(400);
+    QWidget* focused = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QTest::keyClick(focused, Qt::Key_Escape);
+    const bool closed = waitUntil([&] { return !dialog->isVisible(); }, 5000);
+    check(closed, name + ": Escape closes the dialog window");
+    if (!closed) {
+        dialog->reject();
+        waitUntil([&] { return !dialog->isVisible(); }, 5000);
+    }
+    return closed;
+}
+
+void runRow(QQuickWindow* window, const SDialogEscape& row)
+{
+    std::printf("--- %s\n", qPrintable(row.name));
+    if (!row.open()) {
+        check(false, row.name + ": its controls open it");
+    } else if (row.widgets ? escapeWidgetDialog(row.name) : escapeQuickDialog(window, row.name)) {
+        // Qt Quick's dialog fades out; the key went to one popup or the other by now.
+        settle(500);
+        if (!row.beneath.isEmpty()) {
+            check(isOpen(namedPopup(window, row.beneath)), row.name + ": " + row.beneath + " beneath stays open");
+            check(!row.kept || row.kept(), row.name + ": and keeps what was set in it");
+        }
+        check(!row.widgets || !shownQuickDialog(window), row.name + ": no other dialog is left");
+    }
+    if (!row.dismiss.isEmpty() && !isGone(namedPopup(window, row.beneath)))
+        clickPath(window, row.dismiss);
+    settle(300);
+    closeLeftovers(window);
+    settle(300);
+}
+
+// A plot module over `roi` placed in a frame of its own beside those of the tab (with the
+// frame overlay's first split offered), once its view shows; null when it does not.
+QQuickItem* placedPlot(QQuickWindow* window, Backend* backend, DocumentModel* document, ModuleKind::ModuleKindEnum kind,
+    RoiModel* roi)
+{
+    backend->beginNewModuleInsertOnAllTabs(kind, document, QString(), roi, nullptr, false);
+    Module* module = waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000)
+        ? backend->newModuleWaitingToBeFramedByUser()
+        : nullptr;
+    QQuickItem* split = nullptr;
+    waitUntil([&] {
+        return (split = findItem(window->contentItem(), [](QQuickItem* item) {
+            return item->property("toolTipText").toString().startsWith(QLatin1String("Split And Place On"));
+        }));
+    }, 5000);
+    settle(300);
+    QQuickItem* view = nullptr;
+    check(module && clickItem(window, split) && waitUntil([&] { return module->qmlLoaderDone() && (view = module->view())
+                                                              && view->isVisible(); }, 15000),
+        "a plot module is placed in a frame of its own");
+    settle(800);
+    return view;
+}
+
+} // namespace
+
+void driveDialogKeys(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    Q_UNUSED(folder);
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return;
+    check(activateForKeys(window), "the main window is active for the keyboard");
+    RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
+    rect->setPoints({QPointF(100, 80), QPointF(260, 80), QPointF(260, 180), QPointF(100, 180)});
+    RoiModel* line = document->rois()->createRoi(RoiModel::LINE);
+    line->setPoints({QPointF(64, 256), QPointF(575, 256)});
+    settle(500);
+
+    const auto path = [&](const QStringList& names) { return [&, names] { return clickPath(window, names); }; };
+    const auto exportEntry = [&](const QString& entry) {
+        return clickItem(window, findNamed(moduleView, QStringLiteral("exportButton"))) && clickPath(window, {entry});
+    };
+    const auto appSettings = [&] { return namedPopup(window, QStringLiteral("appSettingsDialog")); };
+    bool namesShown = false;
+    // The settings dialog on its Manufacturing page, which Ctrl+Shift+M shows and hides.
+    const auto manufacturing = [&] {
+        if (!clickPath(window, {"settingsMenuButton", "applicationSettingsEntry"}) || !waitOpen(window, "appSettingsDialog"))
+            return false;
+        if (!waitUntil([&] { return visibleItem(windowRoot(window), QStringLiteral("Manufacturing")) != nullptr; }, 1500))
+            QTest::keySequence(window, QKeySequence(QStringLiteral("Ctrl+Shift+M")));
+        return clickPath(window, {"Manufacturing"});
+    };
+    const auto answerIfAskedFirst = [&] {
+        answerIfAsked(window, QStringLiteral("Don't Save"), 1500);
+        answerIfAsked(window, QStringLiteral("saveNoneButton"), 1500);
+        return true;
+    };
+
+    const std::vector<SDialogEscape> rows = {
+        {"Open File", path({"mainMenuButton", "Open File..."})},
+        {"Open Directory of Images", path({"mainMenuButton", "Open Directory of Images As Video..."})},
+        {"Open Workspace", [&] { return clickPath(window, {"mainMenuButton", "openWorkspaceEntry"}) && answerIfAskedFirst(); }},
+        {"Save Workspace As", path({"mainMenuButton", "saveWorkspaceAsEntry"})},
+        {"the quick collection's folder", path({"collection_userDefined", "openDirectoryButton"})},
+        {"the export dialog's file",
+            [&] {
+                QQuickItem* rois = nullptr;
+                return exportEntry(QStringLiteral("exportCurrentImageButton"))
+                    && waitUntil([&] { return (rois = visibleItem(windowRoot(window), "includeRoisSwitch")); }, 5000)
+                    && (settle(300), namesShown = !rois->property("checked").toBool(), clickItem(window, rois))
+                    && clickPath(window, {"chooseFileButton"});
+            },
+            false, "exportDialog",
+            [&] {
+                QQuickItem* rois = visibleItem(windowRoot(window), QStringLiteral("includeRoisSwitch"));
+                return rois && rois->property("checked").toBool() == namesShown;
+            },
+            {"cancelButton"}},
+        {"the export dialog's folder",
+            [&] {
+                return exportEntry(QStringLiteral("exportMultipleImagesButton"))
+                    && typeInto(window, QStringLiteral("baseNameField"), QStringLiteral("kept series"))
+                    && clickPath(window, {"chooseFolderButton"});
+            },
+            false, "exportDialog", fieldReads(window, QStringLiteral("baseNameField"), QStringLiteral("kept series")),
+            {"cancelButton"}},
+        {"Extract's folder",
+            [&] {
+                return exportEntry(QStringLiteral("extractFileButton"))
+                    && typeInto(window, QStringLiteral("baseFilename"), QStringLiteral("kept extract"))
+                    && clickPath(window, {"chooseFolderButton"});
+            },
+            false, "extractDialog", fieldReads(window, QStringLiteral("baseFilename"), QStringLiteral("kept extract"))},
+        {"Import ROIs", path({"roiFilesButton", "importReplaceButton"})},
+        {"Export ROIs", path({"roiFilesButton", "exportRoisButton"})},
+        {"ROI numeric data",
+            [&] {
+                return clickItem(window, findNamed(findNamed(windowRoot(window), QStringLiteral("roiSelectionToolbar")),
+                           QStringLiteral("exportButton")))
+                    && clickPath(window, {"exportCsvWithHeaderButton"});
+            }},
+        {"File Subtraction's file",
+            [&] {
+                return clickPath(window, {"filtersButton", "addButton", "filterChoice", "File Subtraction"})
+                    && typeInto(window, QStringLiteral("frameNumberField"), QStringLiteral("2"))
+                    && clickPath(window, {"browseButton"});
+            },
+            false, "addFilterDialog", fieldReads(window, QStringLiteral("frameNumberField"), QStringLiteral("2"))},
+        {"the ROI colour picker's colours",
+            [&] {
+                backend->setSelectedGlobalRoiModelIndexByLocalRoiModel(rect);
+                return clickPath(window, {"propertiesButton"})
+                    && typeInto(window, QStringLiteral("nameField"), QStringLiteral("Kept Name"))
+                    && clickPath(window, {"customColorButton", "customSwatch", "moreColorsButton"});
+            },
+            false, "editRoiPropertiesDialog", fieldReads(window, QStringLiteral("nameField"), QStringLiteral("Kept Name")),
+            {"Cancel"}},
+        {"the hotkeys cheat sheet",
+            [&] {
+                const bool shown = clickPath(window, {"settingsMenuButton", "applicationSettingsEntry", "ROIs"});
+                namesShown = appSettings() && !appSettings()->property("drawRoiNames").toBool();
+                return shown && clickPath(window, {"roiShowNames", "Hotkeys", "cheatsheetButton"});
+            },
+            false, "appSettingsDialog",
+            [&] {
+                return appSettings()->property("drawRoiNames").toBool() == namesShown
+                    && visibleItem(windowRoot(window), QStringLiteral("cheatsheetButton"));
+            }},
+        {"Save Log As",
+            [&] {
+                return manufacturing()
+                    && typeInto(window, QStringLiteral("lastSeenMajorField"), QStringLiteral("7"))
+                    && clickPath(window, {"saveLogButton"});
+            },
+            false, "appSettingsDialog", fieldReads(window, QStringLiteral("lastSeenMajorField"), QStringLiteral("7"))},
+        {"SAF tags XML",
+            [&] {
+                return manufacturing()
+                    && typeInto(window, QStringLiteral("lastSeenMinorField"), QStringLiteral("8"))
+                    && clickPath(window, {"exportSafTagsButton"});
+            },
+            false, "appSettingsDialog", fieldReads(window, QStringLiteral("lastSeenMinorField"), QStringLiteral("8"))},
+        {"Gather Information's save", path({"settingsMenuButton", "gatherInformationEntry", "gatherInfoSave"}), false,
+            "gatherInformationDialog"},
+        {"the batch's output folder",
+            [&] {
+                return clickPath(window, {"collection_wtrxSsd", "batchExtractButton"})
+                    && typeInto(window, QStringLiteral("outputDirField"), QStringLiteral("/kept/folder"))
+                    && clickPath(window, {"outputFolderButton"});
+            },
+            false, "batchExtractDialog", fieldReads(window, QStringLiteral("outputDirField"), QStringLiteral("/kept/folder"))},
+        {"the batch's files",
+            [&] {
+                return clickPath(window, {"batchExtractButton"})
+                    && typeInto(window, QStringLiteral("outputDirField"), QStringLiteral("/kept/again"))
+                    && clickPath(window, {"addFilesButton"});
+            },
+            true, "batchExtractDialog", fieldReads(window, QStringLiteral("outputDirField"), QStringLiteral("/kept/again"))},
+    };
+    for (const SDialogEscape& row : rows)
+        runRow(window, row);
+
+    // The plot modules' dialogs, Qt Widgets windows of their own.
+    for (const auto& [kind, roi, plot] : {std::tuple{ModuleKind::LINE_PROFILE_PLOT, line, QStringLiteral("the line profile")},
+             std::tuple{ModuleKind::TEMPORAL_PLOT, rect, QStringLiteral("the temporal plot")}}) {
+        QQuickItem* view = placedPlot(window, backend, document, kind, roi);
+        for (const QString& entry : {QStringLiteral("exportCsv"), QStringLiteral("exportPng")}) {
+            runRow(window, {plot + "'s " + entry, [&] {
+                return view && clickItem(window, findNamed(view, QStringLiteral("export"))) && clickPath(window, {entry});
+            }, true});
+        }
+    }
+    checkNoQmlWarnings("after every file dialog");
+    QCoreApplication::quit();
+}
+
+} // namespace harness
