@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include <optional>
 #include <utility>
 
 struct WidgetFileDialog::Private {
@@ -24,6 +25,9 @@ struct WidgetFileDialog::Private {
     QString defaultSuffix;
     QUrl folder;
     QList<QUrl> initiallySelectedFiles;
+    // What the user chose, taken as the dialog was accepted: Qt's dialog reads a typed name
+    // afresh against the folder it shows at each ask, and that folder changes after.
+    std::optional<QList<QUrl>> chosen;
     bool showDirsOnly = false;
     bool dontUseNativeDialog = false;
     QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
@@ -195,6 +199,7 @@ void WidgetFileDialog::open()
         return;
     }
     create();
+    d->chosen.reset();
     d->dialog->show();
     d->visible = true;
     emit visibleChanged();
@@ -210,6 +215,10 @@ void WidgetFileDialog::close()
 void WidgetFileDialog::acceptedDlg()
 {
     d->visible = false;
+    // Taken before the folder below moves: a name typed with folders ("sub/name.csv") is
+    // relative to the folder shown, and read after the move it would name a file inside
+    // the chosen file's folder ("sub/sub/name.csv").
+    d->chosen = fileUrls();
     const QUrl chosen = fileUrl();
     if (!chosen.isEmpty())
         setFolder(chosen.adjusted(QUrl::RemoveFilename));
@@ -292,6 +301,8 @@ void WidgetFileDialog::create()
 
 QList<QUrl> WidgetFileDialog::fileUrls() const
 {
+    if (d->chosen)
+        return *d->chosen;
     if (!d->dialog)
         return {};
     QList<QUrl> urls = d->dialog->selectedUrls();

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
 import com.vyra.zvkir 1.0
+import com.vyra.zvkui 1.0
 import "../dialogs"
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
@@ -156,7 +157,8 @@ Dialog {
                 objectName: "outputPathLabel"
                 Layout.fillWidth: true
                 text: exportModel.outputPath
-                elide: Text.ElideMiddle
+                // Whole, on as many lines as it takes: a path has few blanks to break at.
+                wrapMode: Text.WrapAnywhere
             }
             Button {
                 objectName: "chooseFileButton"
@@ -175,7 +177,7 @@ Dialog {
                 objectName: "outputDirLabel"
                 Layout.fillWidth: true
                 text: exportModel.outputDir
-                elide: Text.ElideMiddle
+                wrapMode: Text.WrapAnywhere
             }
             Button {
                 objectName: "chooseFolderButton"
@@ -429,7 +431,8 @@ Dialog {
         nameFilters: [dialog.nameFilter()]
         onAccepted: {
             exportModel.outputUri = String(selectedFile)
-            dialog.rememberFolder(currentFolder)
+            // The folder of the file chosen: a typed path may lead out of the folder shown.
+            dialog.rememberFolder(DialogPaths.folderUrl(String(selectedFile), String(currentFolder)))
             dialog.overwriteCheckArmed = false
         }
     }
