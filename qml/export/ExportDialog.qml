@@ -164,8 +164,10 @@ Dialog {
                 objectName: "chooseFileButton"
                 text: "..."
                 onClicked: {
-                    fileDialog.currentFolder = exportModel.outputDirUri
-                    fileDialog.selectedFile = exportModel.outputDirUri + "/" + exportModel.outputName
+                    // The nearest folder that exists: see DialogPaths.existingFolderUrl.
+                    var start = DialogPaths.existingFolderUrl(exportModel.outputDirUri)
+                    fileDialog.currentFolder = start
+                    fileDialog.selectedFile = start + "/" + exportModel.outputName
                     QuickDialogs.show(fileDialog, "FileDialog", dialog.window)
                 }
             }
@@ -183,7 +185,7 @@ Dialog {
                 objectName: "chooseFolderButton"
                 text: "..."
                 onClicked: {
-                    folderDialog.currentFolder = exportModel.outputDirUri
+                    folderDialog.currentFolder = DialogPaths.existingFolderUrl(exportModel.outputDirUri)
                     QuickDialogs.show(folderDialog, "FolderDialog", dialog.window)
                 }
             }

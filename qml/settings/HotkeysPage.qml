@@ -34,7 +34,7 @@ ScrollView {
                 text: qsTr("Generate Printable Cheatsheet")
                 onClicked: {
                     if (page.startFolder.toString().length > 0)
-                        cheatsheetDialog.currentFolder = page.startFolder
+                        cheatsheetDialog.currentFolder = DialogPaths.existingFolderUrl(page.startFolder.toString())
                     QuickDialogs.show(cheatsheetDialog, "FileDialog", typeof app !== "undefined" ? app : null)
                 }
             }

@@ -19,7 +19,7 @@ ScrollView {
     function startInLastFolder(fileDialog) {
         var window = typeof app !== "undefined" ? app : null
         if (window && window.lastDirectoryOpened.toString().length > 0)
-            fileDialog.currentFolder = window.lastDirectoryOpened
+            fileDialog.currentFolder = DialogPaths.existingFolderUrl(window.lastDirectoryOpened.toString())
         QuickDialogs.show(fileDialog, "FileDialog", window)
     }
     // The folder of a chosen file becomes the one the next dialog starts in.
