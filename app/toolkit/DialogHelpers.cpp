@@ -133,6 +133,19 @@ void DialogWindows::clearBreadcrumbGround(QObject* dialog) const
     }
 }
 
+void DialogWindows::fitNameFilters(QObject* dialog) const
+{
+    // QQuickComboBox::WidestText.
+    constexpr int kWidestText = 1;
+    for (QObject* child : implementations(dialog, false)) {
+        auto* footer = child->property("footer").value<QQuickItem*>();
+        for (QQuickItem* item : footer ? footer->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
+            if (item->inherits("QQuickComboBox"))
+                item->setProperty("implicitContentWidthPolicy", kWidestText);
+        }
+    }
+}
+
 void DialogWindows::takeShownFolder(QObject* dialog) const
 {
     for (QObject* child : implementations(dialog, true)) {

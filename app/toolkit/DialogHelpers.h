@@ -80,6 +80,11 @@ public:
     /// which is light; from here that ground is left clear, so that the crumbs stand on the
     /// dialog's header, drawn in the palette as they are.
     Q_INVOKABLE void clearBreadcrumbGround(QObject* dialog) const;
+    /// Once a file dialog is shown: Qt 6.4's own dialog sizes its filter box by the box's
+    /// ground alone and keeps its fixed width, so that a long filter ("Radiometric JPEG files
+    /// (*.jpg *.jpeg)") is cut; from here the box asks for its widest filter, and the dialog
+    /// widens to give it that room.
+    Q_INVOKABLE void fitNameFilters(QObject* dialog) const;
     /// Once a folder dialog is shown: Qt 6.4's own dialog selects the first folder listed in
     /// the folder it shows and nothing in a folder without folders, whose Open then stays
     /// disabled, so that a typed empty folder could not be taken. From here, whenever

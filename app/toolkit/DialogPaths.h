@@ -37,6 +37,9 @@ QUrl folderUrl(const QString& answer, const QString& folder = QString());
 /// The `file:` URL of the folder `answer` names when it exists, otherwise of the nearest
 /// folder above it that exists (a stored folder since removed, or a standard folder the
 /// home does not hold yet); an empty URL when it names no local path.
+/// A Qt Quick dialog is given its start folder through this: Qt 6.4's own dialog, told a
+/// missing folder and then the folder above it, selects the missing one as the folder the
+/// user came up from, and a save dialog then proposes its name as the file's.
 QUrl existingFolderUrl(const QString& answer);
 
 /// The file a save dialog's `answer` names, as `fileUrl` gives it, completed with the

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -50,6 +51,9 @@ struct WidgetFileDialog::Private {
     QString defaultSuffix;
     QUrl folder;
     QList<QUrl> initiallySelectedFiles;
+    // What the user chose, taken as the dialog was accepted: Qt's dialog reads a typed name
+    // afresh against the folder it shows at each ask, and that folder changes after.
+    std::optional<QList<QUrl>> chosen;
     bool showDirsOnly = false;
     bool dontUseNativeDialog = false;
     QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
@@ -222,6 +226,7 @@ void WidgetFileDialog::open()
     }
     create();
     QCoreApplication::instance()->installEventFilter(d->escape.get());
+    d->chosen.reset();
     d->dialog->show();
     d->visible = true;
     emit visibleChanged();
@@ -238,6 +243,10 @@ void WidgetFileDialog::acceptedDlg()
 {
     QCoreApplication::instance()->removeEventFilter(d->escape.get());
     d->visible = false;
+    // Taken before the folder below moves: a name typed with folders ("sub/name.csv") is
+    // relative to the folder shown, and read after the move it would name a file inside
+    // the chosen file's folder ("sub/sub/name.csv").
+    d->chosen = fileUrls();
     const QUrl chosen = fileUrl();
     if (!chosen.isEmpty())
         setFolder(chosen.adjusted(QUrl::RemoveFilename));
@@ -321,6 +330,8 @@ void WidgetFileDialog::create()
 
 QList<QUrl> WidgetFileDialog::fileUrls() const
 {
+    if (d->chosen)
+        return *d->chosen;
     if (!d->dialog)
         return {};
     QList<QUrl> urls = d->dialog->selectedUrls();

@@ -79,6 +79,8 @@ function open(dialog, kind) {
     if (kind !== "ColorDialog" && dialog.visible) {
         Toolkit.DialogWindows.listFoldersAsNamed(dialog)
         Toolkit.DialogWindows.clearBreadcrumbGround(dialog)
+        if (kind === "FileDialog")
+            Toolkit.DialogWindows.fitNameFilters(dialog)
     }
     if (kind === "FolderDialog" && dialog.visible)
         Toolkit.DialogWindows.takeShownFolder(dialog)

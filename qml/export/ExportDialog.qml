@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
 import com.vyra.zvkir 1.0
+import com.vyra.zvkui 1.0
 import "../dialogs"
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
@@ -142,11 +143,42 @@ Dialog {
             visible: !dialog.qzr
             Caption { text: qsTr("Format:") }
             ComboBox {
+                id: formatBox
                 objectName: "formatChoice"
+                // The width of the widest entry of the list, in the heavier weight the
+                // chosen entry is drawn in.
+                property real widestEntry: 0
+                function measureEntries() {
+                    var names = model || []
+                    var widest = 0
+                    for (var i = 0; i < names.length; ++i) {
+                        entryProbe.text = names[i]
+                        widest = Math.max(widest, entryProbe.implicitWidth)
+                    }
+                    widestEntry = widest
+                }
                 Layout.fillWidth: true
                 model: exportModel.availableExportFormatStrings
                 currentIndex: exportModel.exportFormatIndex
                 onActivated: function(index) { dialog.choose(function() { exportModel.exportFormatIndex = index }) }
+                onModelChanged: measureEntries()
+                Component.onCompleted: measureEntries()
+                // A name wider than the box widens the list rather than being cut.
+                popup.width: Math.max(width, widestEntry + popup.leftPadding + popup.rightPadding)
+                // The entries as the box draws them, and the probe that measures them.
+                delegate: ItemDelegate {
+                    required property int index
+                    required property var modelData
+                    width: ListView.view.width
+                    text: modelData
+                    font.weight: formatBox.currentIndex === index ? Font.DemiBold : Font.Normal
+                    highlighted: formatBox.highlightedIndex === index
+                }
+                ItemDelegate {
+                    id: entryProbe
+                    visible: false
+                    font.weight: Font.DemiBold
+                }
             }
         }
         RowLayout {
@@ -156,14 +188,17 @@ Dialog {
                 objectName: "outputPathLabel"
                 Layout.fillWidth: true
                 text: exportModel.outputPath
-                elide: Text.ElideMiddle
+                // Whole, on as many lines as it takes, broken inside a name where it has no blank.
+                wrapMode: Text.Wrap
             }
             Button {
                 objectName: "chooseFileButton"
                 text: "..."
                 onClicked: {
-                    fileDialog.currentFolder = exportModel.outputDirUri
-                    fileDialog.selectedFile = exportModel.outputDirUri + "/" + exportModel.outputName
+                    // The nearest folder that exists: see DialogPaths.existingFolderUrl.
+                    var start = DialogPaths.existingFolderUrl(exportModel.outputDirUri)
+                    fileDialog.currentFolder = start
+                    fileDialog.selectedFile = start + "/" + exportModel.outputName
                     QuickDialogs.show(fileDialog, "FileDialog", dialog.window)
                 }
             }
@@ -175,13 +210,13 @@ Dialog {
                 objectName: "outputDirLabel"
                 Layout.fillWidth: true
                 text: exportModel.outputDir
-                elide: Text.ElideMiddle
+                wrapMode: Text.Wrap
             }
             Button {
                 objectName: "chooseFolderButton"
                 text: "..."
                 onClicked: {
-                    folderDialog.currentFolder = exportModel.outputDirUri
+                    folderDialog.currentFolder = DialogPaths.existingFolderUrl(exportModel.outputDirUri)
                     QuickDialogs.show(folderDialog, "FolderDialog", dialog.window)
                 }
             }
@@ -429,7 +464,8 @@ Dialog {
         nameFilters: [dialog.nameFilter()]
         onAccepted: {
             exportModel.outputUri = String(selectedFile)
-            dialog.rememberFolder(currentFolder)
+            // The folder of the file chosen: a typed path may lead out of the folder shown.
+            dialog.rememberFolder(DialogPaths.folderUrl(String(selectedFile), String(currentFolder)))
             dialog.overwriteCheckArmed = false
         }
     }

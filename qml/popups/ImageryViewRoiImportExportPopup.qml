@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
+import com.vyra.zvkui 1.0
 import "FramePopups.js" as FramePopups
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
@@ -57,7 +58,7 @@ Popup {
     }
     function openDialog(dialog) {
         if (window && window.lastDirectoryOpened.toString().length > 0)
-            dialog.currentFolder = window.lastDirectoryOpened
+            dialog.currentFolder = DialogPaths.existingFolderUrl(window.lastDirectoryOpened.toString())
         dialog.selectedNameFilter.index = 0
         return QuickDialogs.show(dialog, "FileDialog", window)
     }

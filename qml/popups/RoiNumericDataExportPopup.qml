@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
+import com.vyra.zvkui 1.0
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
 // The export of the current ROI's numeric data as CSV, with or without the header block.
@@ -31,7 +32,7 @@ Popup {
     function choose(header) {
         withHeader = header
         if (window && window.lastDirectoryOpened && window.lastDirectoryOpened.toString().length > 0)
-            csvDialog.currentFolder = window.lastDirectoryOpened
+            csvDialog.currentFolder = DialogPaths.existingFolderUrl(window.lastDirectoryOpened.toString())
         close()
         QuickDialogs.show(csvDialog, "FileDialog", window)
     }

@@ -333,6 +333,10 @@ Dialog {
                 id: hotkeys
                 settings: dialog.settings
                 startFolder: dialog.window ? dialog.window.lastDirectoryOpened : ""
+                onFolderChosen: function(folder) {
+                    if (dialog.window)
+                        dialog.window.lastDirectoryOpened = folder
+                }
             }
 
             PrecisionPage {

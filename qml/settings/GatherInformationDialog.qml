@@ -128,7 +128,7 @@ Dialog {
             enabled: !dialog.loading
             onClicked: {
                 if (dialog.window && dialog.window.lastDirectoryOpened.toString().length > 0)
-                    saveDialog.currentFolder = dialog.window.lastDirectoryOpened
+                    saveDialog.currentFolder = DialogPaths.existingFolderUrl(dialog.window.lastDirectoryOpened.toString())
                 QuickDialogs.show(saveDialog, "FileDialog", dialog.window)
             }
         }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Dialogs as Dialogs
 import com.vyra 1.0
+import com.vyra.zvkui 1.0
 import "../dialogs"
 import "../dialogs/QuickDialogs.js" as QuickDialogs
 
@@ -12,6 +13,8 @@ ScrollView {
     id: page
     property var settings: null
     property url startFolder: ""
+    // The folder of the cheat sheet saved, for the next file dialog to start in.
+    signal folderChosen(url folder)
     readonly property alias editor: editorDialog
     clip: true
     contentWidth: availableWidth
@@ -32,7 +35,7 @@ ScrollView {
                 text: qsTr("Generate Printable Cheatsheet")
                 onClicked: {
                     if (page.startFolder.toString().length > 0)
-                        cheatsheetDialog.currentFolder = page.startFolder
+                        cheatsheetDialog.currentFolder = DialogPaths.existingFolderUrl(page.startFolder.toString())
                     QuickDialogs.show(cheatsheetDialog, "FileDialog", typeof app !== "undefined" ? app : null)
                 }
             }
@@ -108,6 +111,10 @@ ScrollView {
         title: qsTr("Generate Printable Cheatsheet")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("HTML Files") + " (*.html)"]
-        onAccepted: page.settings.generateHotkeysCheatsheet(QuickDialogs.savedFile(cheatsheetDialog).toString())
+        onAccepted: {
+            var file = QuickDialogs.savedFile(cheatsheetDialog)
+            page.folderChosen(DialogPaths.folderUrl(file.toString()))
+            page.settings.generateHotkeysCheatsheet(file.toString())
+        }
     }
 }

@@ -15,8 +15,21 @@ ScrollView {
     readonly property var updates: dialog && dialog.backend ? dialog.backend.appUpdateModel : null
     clip: true
 
+    // Where the program's file dialogs start: the folder used last.
+    function startInLastFolder(fileDialog) {
+        var window = typeof app !== "undefined" ? app : null
+        if (window && window.lastDirectoryOpened.toString().length > 0)
+            fileDialog.currentFolder = DialogPaths.existingFolderUrl(window.lastDirectoryOpened.toString())
+        QuickDialogs.show(fileDialog, "FileDialog", window)
+    }
+    // The folder of a chosen file becomes the one the next dialog starts in.
+    function rememberFolder(url) {
+        if (typeof app !== "undefined")
+            app.lastDirectoryOpened = DialogPaths.folderUrl(url.toString())
+    }
     // A chosen file that exists is replaced (the dialog asked); the user reads what became of it.
     function saveLog(url) {
+        rememberFolder(url)
         var path = DialogPaths.localPath(url.toString())
         logSaveOutcome.failed = !settings.saveLog(url.toString())
         logSaveOutcome.text = logSaveOutcome.failed ? qsTr("The log could not be saved as %1.").arg(path)
@@ -37,13 +50,7 @@ ScrollView {
             Button {
                 objectName: "saveLogButton"
                 text: qsTr("Save Log As")
-                onClicked: {
-                    // Where the program's file dialogs start: the folder used last.
-                    var window = typeof app !== "undefined" ? app : null
-                    if (window && window.lastDirectoryOpened.toString().length > 0)
-                        saveLogDialog.currentFolder = window.lastDirectoryOpened
-                    QuickDialogs.show(saveLogDialog, "FileDialog", window)
-                }
+                onClicked: page.startInLastFolder(saveLogDialog)
             }
         }
         Label {
@@ -131,7 +138,7 @@ ScrollView {
         Button {
             objectName: "exportSafTagsButton"
             text: qsTr("Export SAF Tag Definitions to XML")
-            onClicked: QuickDialogs.show(tagsDialog, "FileDialog", typeof app !== "undefined" ? app : null)
+            onClicked: page.startInLastFolder(tagsDialog)
         }
         Button {
             text: qsTr("Reset all settings (Requires Restart)")
@@ -160,7 +167,11 @@ ScrollView {
         title: qsTr("Export SAF Tag Definitions to XML")
         fileMode: Dialogs.FileDialog.SaveFile
         nameFilters: [qsTr("XML Files") + " (*.xml)"]
-        onAccepted: page.settings.generateSafTagsXMLFile(page.dialog.backend.localPathAndFileFromQmlPath(QuickDialogs.savedFile(tagsDialog).toString()))
+        onAccepted: {
+            var file = QuickDialogs.savedFile(tagsDialog)
+            page.rememberFolder(file)
+            page.settings.generateSafTagsXMLFile(page.dialog.backend.localPathAndFileFromQmlPath(file.toString()))
+        }
     }
     ConfirmationDialog {
         id: resetConfirmation

@@ -36,7 +36,7 @@ function chosenFolder(dialog) {
 // user when the dialog cannot be shown. True when it opened.
 function show(dialog, window) {
     if (window && window.lastDirectoryOpened && window.lastDirectoryOpened.toString().length > 0)
-        dialog.currentFolder = window.lastDirectoryOpened
+        dialog.currentFolder = Toolkit.DialogPaths.existingFolderUrl(window.lastDirectoryOpened.toString())
     if (!QuickDialogs.show(dialog, "FileDialog", window))
         return false
     if (!window)

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs as Dialogs
 import QtQuick.Layouts
 import com.vyra 1.0
+import com.vyra.zvkui 1.0
 import "../controls"
 import "../controls/Icons.js" as Icons
 import "../export"
@@ -152,7 +153,7 @@ Rectangle {
                     visible: footer.collection === "userDefined"
                     text: qsTr("Open Directory")
                     onClicked: {
-                        directoryDialog.currentFolder = footer.quick.userDefinedDirectory
+                        directoryDialog.currentFolder = DialogPaths.existingFolderUrl(String(footer.quick.userDefinedDirectory))
                         QuickDialogs.show(directoryDialog, "FolderDialog", footer.window)
                     }
                 }

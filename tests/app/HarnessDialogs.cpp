@@ -9,6 +9,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
@@ -49,12 +52,16 @@ QFileDialog* shownFileDialog(int timeoutMs)
     return dialog;
 }
 
-bool acceptFileDialog(const QString& name, const QString& acceptText)
+bool acceptFileDialog(const QString& name, const QString& acceptText, const QString& startsIn)
 {
     QFileDialog* dialog = shownFileDialog();
     check(dialog != nullptr, "a file dialog window is shown");
     if (!dialog)
         return false;
+    if (!startsIn.isEmpty()) {
+        const QString shown = QDir::cleanPath(dialog->directory().absolutePath());
+        check(shown == QDir::cleanPath(startsIn), "the file dialog starts in " + startsIn + ": " + shown);
+    }
     check(dialog->windowHandle() && dialog->windowHandle()->transientParent(),
         "the file dialog belongs to the main window");
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -82,7 +89,8 @@ bool acceptFileDialog(const QString& name, const QString& acceptText)
     return closed && withoutMnemonic(accept->text()) == acceptText;
 }
 
-bool exportThroughDialog(QQuickWindow* window, QQuickItem* view, const QString& action, const QString& name)
+bool exportThroughDialog(QQuickWindow* window, QQuickItem* view, const QString& action, const QString& name,
+    const QString& startsIn)
 {
     QQuickItem* popupRoot = window->contentItem();
     check(clickItem(window, findNamed(view, QStringLiteral("export"))), "the export button is clicked");
@@ -90,7 +98,44 @@ bool exportThroughDialog(QQuickWindow* window, QQuickItem* view, const QString& 
     waitUntil([&] { return (button = findNamed(popupRoot, action)) != nullptr; }, 5000);
     settle(300);
     check(clickItem(window, button), "\"" + action + "\" is clicked");
-    return acceptFileDialog(name, QStringLiteral("Save"));
+    return acceptFileDialog(name, QStringLiteral("Save"), startsIn);
+}
+
+QStringList exportWithTypedFolders(QQuickWindow* window, QQuickItem* view, Module* module, const QString& shown,
+    const QString& stem)
+{
+    const QString typed = shown + QStringLiteral("/typed");
+    const QString deeper = typed + QStringLiteral("/deeper");
+    const QString csv = typed + u'/' + stem + QStringLiteral(".csv");
+    const QString png = deeper + u'/' + stem + QStringLiteral(".png");
+    // A folder named twice ("typed/typed") is where a typed path read against the folder it
+    // led to would go.
+    for (const QString& path : {typed + QStringLiteral("/typed"), deeper + QStringLiteral("/deeper")})
+        QDir().mkpath(path);
+    for (const QString& path : {csv, png})
+        QFile::remove(path);
+    check(view && exportThroughDialog(window, view, "exportCsv", "typed/" + stem + ".csv", shown),
+        "the CSV export takes a name typed below the folder shown");
+    check(waitUntil([&] { return QFileInfo::exists(csv); }, 10000), "the CSV file is written where typed: " + csv);
+    check(messageShownAndGone(module, "CSV file saved.\r\n" + csv), "the module reports the CSV file where typed");
+    check(view && exportThroughDialog(window, view, "exportPng", "deeper/" + stem + ".png", typed),
+        "the PNG export takes a name typed below the folder of the CSV file");
+    check(waitUntil([&] { return QFileInfo::exists(png); }, 10000), "the PNG file is written where typed: " + png);
+    check(messageShownAndGone(module, "PNG file saved.\r\n" + png), "the module reports the PNG file where typed");
+    // The next dialog starts in the PNG's folder; Escape leaves it.
+    check(clickItem(window, findNamed(view, QStringLiteral("export"))), "the export button is clicked once more");
+    QQuickItem* again = nullptr;
+    waitUntil([&] { return (again = findNamed(window->contentItem(), QStringLiteral("exportCsv"))) != nullptr; }, 5000);
+    settle(300);
+    check(clickItem(window, again), "\"exportCsv\" is clicked once more");
+    QFileDialog* dialog = shownFileDialog(10000);
+    const QString next = dialog ? QDir::cleanPath(dialog->directory().absolutePath()) : QString();
+    check(next == deeper, "the next file dialog starts in the folder of the PNG file: " + next);
+    if (dialog) {
+        dialog->reject();
+        check(waitUntil([&] { return !dialog->isVisible(); }, 5000), "the next file dialog is cancelled");
+    }
+    return {csv, png};
 }
 
 bool messageShownAndGone(Module* module, const QString& start)

@@ -20,12 +20,23 @@ QFileDialog* shownFileDialog(int timeoutMs = 5000);
 
 /// Types `name` into the shown file dialog's name field and clicks its accept button, which
 /// must read `acceptText` ("Save", "Open"). False (the failure checked) when no dialog shows,
-/// the button reads otherwise or is disabled, or the dialog stays open.
-bool acceptFileDialog(const QString& name, const QString& acceptText);
+/// the button reads otherwise or is disabled, or the dialog stays open. With `startsIn`, the
+/// dialog must come up showing that folder.
+bool acceptFileDialog(const QString& name, const QString& acceptText, const QString& startsIn = QString());
 
 /// Clicks the module's export button and then the export popup's `action` ("exportCsv",
-/// "exportPng"), and goes through the file dialog that opens with `name`.
-bool exportThroughDialog(QQuickWindow* window, QQuickItem* view, const QString& action, const QString& name);
+/// "exportPng"), and goes through the file dialog that opens with `name` (`startsIn` as above).
+bool exportThroughDialog(QQuickWindow* window, QQuickItem* view, const QString& action, const QString& name,
+    const QString& startsIn = QString());
+
+/// The plot module's CSV and PNG exports given names typed with a folder below the folder
+/// shown: in `shown` (where the first dialog must start) "typed/<stem>.csv", then, in the
+/// dialog that must start in that file's folder, "deeper/<stem>.png"; each written where
+/// typed and reported so, and the next dialog starting in the PNG's folder. The folders a
+/// folder shown twice would give exist, so that a file or a start folder there shows. The
+/// CSV's and the PNG's paths.
+QStringList exportWithTypedFolders(QQuickWindow* window, QQuickItem* view, Module* module, const QString& shown,
+    const QString& stem);
 
 /// Waits for the module's message to begin with `start` and then for its overlay, which
 /// takes the module's clicks while it shows, to go; false when either never happens.

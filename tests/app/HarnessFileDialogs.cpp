@@ -48,6 +48,7 @@ struct Step {
         Open,     // in the shown open dialog: the folder typed, its entry `text` clicked, then Open
         Folder,   // in the shown folder dialog: the folder typed, its entry `text` clicked, then accept
         Colour,   // the colour `text` (#rrggbb) typed into the shown colour dialog, then OK
+        Look,     // `look` runs: what the user reads at this point
     };
     Kind kind;
     QString text;
@@ -59,6 +60,9 @@ struct Step {
     QString prefilled = QString();
     // Save: Enter in the name field takes the name instead of a click on Save.
     bool enter = false;
+    // The dialog must open in this folder (before `where` is typed), when given.
+    QString startsIn = QString();
+    std::function<void()> look = {};
 };
 
 // One dialog: the steps to it and through it, what the file the program wrote must be for
@@ -156,6 +160,10 @@ bool throughDialog(QQuickWindow* window, const Step& step)
         const QUrl start = dialog->property("currentFolder").toUrl();
         check(shownFolder(dialog) == folder, "the dialog opens in the folder used last: " + start.toString());
     }
+    if (!step.startsIn.isEmpty()) {
+        check(shownFolder(dialog) == step.startsIn,
+            "the dialog opens in the folder of the file chosen last, " + step.startsIn + ": " + shownFolder(dialog));
+    }
     if (!goToFolder(window, dialog, folder))
         return false;
     QQuickItem* accept = nullptr;
@@ -223,6 +231,8 @@ bool runSteps(QQuickWindow* window, const DialogCase& row)
         } else if (step.kind == Step::Key) {
             QTest::keySequence(window, QKeySequence(step.text));
             settle(300);
+        } else if (step.kind == Step::Look) {
+            step.look();
         } else if (!throughDialog(window, step)) {
             return false;
         }
@@ -291,6 +301,27 @@ void runRows(QQuickWindow* window, const std::vector<DialogCase>& rows, const QS
             checkWithPython(script, row.reader);
         window->grabWindow().save(folder + "/" + shot + QString(row.dialog).replace(' ', '_') + ".png");
     }
+}
+
+// The export dialog's File field once it shows: the whole path of a file in `expected`
+// (`isFile`: the file `expected` itself), read whole though longer than a line of the field.
+void checkExportPath(QQuickWindow* window, const QString& expected, bool isFile)
+{
+    QQuickItem* label = nullptr;
+    waitUntil([&] { return (label = visibleItem(windowRoot(window), QStringLiteral("outputPathLabel"))) != nullptr; },
+        10000);
+    settle(300);
+    const QString text = label ? QDir::cleanPath(QDir::fromNativeSeparators(label->property("text").toString())) : QString();
+    check(isFile ? text == expected : QFileInfo(text).path() == expected,
+        QString("the export dialog's File field shows %1 %2: %3").arg(isFile ? "the file" : "a file in", expected, text));
+    if (!label)
+        return;
+    const double natural = label->implicitWidth(), width = label->width();
+    const double needed = label->property("contentHeight").toDouble(), height = label->height();
+    check(natural > width + 0.5, QString("the path is longer than a line of the field (%1 of %2 pixels)").arg(natural).arg(width));
+    check(!label->property("truncated").toBool() && needed <= height + 0.5,
+        QString("the whole path reads in the field, on %1 lines (%2 of %3 pixels high)")
+            .arg(label->property("lineCount").toInt()).arg(needed).arg(height));
 }
 
 // The labels of Qt's own save dialog, its folder's name in the breadcrumb among them.
@@ -583,6 +614,8 @@ void checkTypedSavePaths(QQuickWindow* window, Backend* backend, DocumentModel* 
     const Typed forms[] = {{"an absolute path", absolute + u'/', absolute}, {"a relative path", "in/deeper/", relative},
         {"a path from ~", "~/typed tilde/", tilde}};
     std::vector<DialogCase> rows;
+    // Each dialog opens in the folder of the file the row before saved.
+    QString previous;
     for (const Dialog& dialog : dialogs) {
         const bool withHome = dialog.name == QLatin1String("Export ROIs") || dialog.name == QLatin1String("Save Workspace As");
         const std::size_t count = withHome ? std::size(forms) : std::size(forms) - 1;
@@ -592,7 +625,18 @@ void checkTypedSavePaths(QQuickWindow* window, Backend* backend, DocumentModel* 
             const QString name = form.form.section(u' ', 1, 1) + u'-' + dialog.file;
             const QString target = form.folder + u'/' + name;
             std::vector<Step> steps = f > 0 && !dialog.again.empty() ? dialog.again : dialog.steps;
+            const bool exportDialog = dialog.name == QLatin1String("the export dialog's file");
+            // The export dialog proposes a file in the folder used last, and shows the whole
+            // path of the file chosen.
+            if (exportDialog && !previous.isEmpty())
+                steps.insert(steps.end() - 1, Step{Step::Look, {}, {}, false, {}, false, {},
+                                                  [window, previous] { checkExportPath(window, previous, false); }});
             steps.push_back(save(form.prefix + name));
+            steps.back().startsIn = previous;
+            if (exportDialog)
+                steps.push_back(Step{Step::Look, {}, {}, false, {}, false, {},
+                    [window, target] { checkExportPath(window, target, true); }});
+            previous = form.folder;
             steps.insert(steps.end(), dialog.after.begin(), dialog.after.end());
             if (f + 1 == count)
                 steps.insert(steps.end(), dialog.closing.begin(), dialog.closing.end());

@@ -4,7 +4,8 @@
 // dialog, the CSV with the whole path typed, the PNG with a bare name that lands in the
 // folder the first dialog remembered; with a screenshot they go to the output folder, and
 // Python checks the CSV against astropy's reading of the recording and the PNG's size
-// against the module's.
+// against the module's. Both exports again with names typed below the folder shown, read
+// back the same way from where they were typed.
 
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
@@ -65,6 +66,10 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
     settle(500);
     const QSize size = view ? QSize(int(view->width()), int(view->height())) : QSize();
     checkWithPython(script, {csv, recording, png, QString::number(size.width()), QString::number(size.height())});
+    // Names typed with a folder below the folder shown, which the last export left.
+    const QStringList typed = exportWithTypedFolders(window, view, module, folder, QStringLiteral("lpB"));
+    checkWithPython(script, {typed.value(0), recording, typed.value(1), QString::number(size.width()),
+        QString::number(size.height())});
     QCoreApplication::quit();
 }
 

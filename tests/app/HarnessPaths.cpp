@@ -125,6 +125,57 @@ void dialogOpensIn(QQuickWindow* window, const QString& entry, const QString& ex
     settle(300);
 }
 
+// Each save dialog opened twice while the home has no documents folder, the folder every
+// dialog starts in: both times it shows the home, the nearest folder above, and its name
+// field never proposes the missing folder's name.
+void saveDialogsTwiceWithoutDocuments(QQuickWindow* window, const QString& home, const QString& documents)
+{
+    struct Opening {
+        QString what;
+        QStringList clicks;
+        QStringList closing;  // what closes the dialog's caller afterwards
+    };
+    const Opening openings[] = {
+        {"Save Workspace As", {"mainMenuButton", "saveWorkspaceAsEntry"}, {}},
+        {"the export dialog's file", {"imageryToolBar/exportButton", "exportCurrentImageButton", "chooseFileButton"},
+            {"cancelButton"}},
+        {"the hotkeys cheat sheet", {"settingsMenuButton", "applicationSettingsEntry", "Hotkeys", "cheatsheetButton"},
+            {"Cancel"}},
+    };
+    for (const Opening& opening : openings) {
+        for (int time = 1; time <= 2; ++time) {
+            for (const QString& path : opening.clicks) {
+                QQuickItem* scope = windowRoot(window);
+                const QStringList parts = path.split(u'/');
+                for (int i = 0; i + 1 < parts.size() && scope; ++i)
+                    waitUntil([&] { return (scope = findNamed(scope, parts[i])) != nullptr; }, 10000);
+                if (scope && parts.size() > 1) {
+                    check(clickItem(window, findNamed(scope, parts.last())), opening.what + ": " + path + " is clicked");
+                    continue;
+                }
+                clickNamed(window, path);
+            }
+            QObject* dialog = nullptr;
+            const QString which = QString("%1, opening %2").arg(opening.what).arg(time);
+            check(waitUntil([&] { return (dialog = shownQuickDialog(window)) != nullptr; }, 10000), which + ": it shows");
+            if (!dialog)
+                return;
+            settle(300);
+            const QString shown = QDir::cleanPath(dialog->property("currentFolder").toUrl().toLocalFile());
+            auto* footer = dialog->property("footer").value<QQuickItem*>();
+            QQuickItem* field = footer ? footer->findChild<QQuickItem*>(QStringLiteral("fileNameTextField")) : nullptr;
+            const QString name = field ? field->property("text").toString() : QStringLiteral("(no name field)");
+            check(shown == QDir::cleanPath(home) && name != QFileInfo(documents).fileName() && field,
+                which + ": it shows the home, with no name of the missing folder: " + shown + ", \"" + name + "\"");
+            check(clickItem(window, visibleItem(footer, QStringLiteral("Cancel"))), which + ": Cancel is clicked");
+            check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), which + ": the dialog closes");
+            for (const QString& name : opening.closing)
+                clickNamed(window, name);
+            settle(300);
+        }
+    }
+}
+
 } // namespace
 
 void drivePaths(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
@@ -141,6 +192,7 @@ void drivePaths(QQuickWindow* window, Backend* backend, const QString& recording
     check(activateForKeys(window), "the window is active for the keyboard");
 
     const QString documents = QDir::cleanPath(home + QStringLiteral("/Documents"));
+    saveDialogsTwiceWithoutDocuments(window, home, documents);
     extractIntoMissingFolder(window, document, documents);
     quickCollectionFollows(window, backend, documents, recording);
     for (const QString& entry : {QStringLiteral("Open File..."), QStringLiteral("openWorkspaceEntry"),

@@ -5,7 +5,8 @@
 // popup and the file dialog (the CSV with the whole path typed, the PNG with a bare name
 // that lands in the folder the first dialog remembered); with a screenshot they go to the
 // output folder, and Python checks the CSV against astropy's reading of the recording and
-// opens the PNG.
+// opens the PNG. Both exports again with names typed below the folder shown, read back the
+// same way from where they were typed.
 
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
@@ -80,6 +81,9 @@ void driveTemporal(QQuickWindow* window, Backend* backend, const QString& record
     check(messageShownAndGone(module, "PNG file saved.\r\n" + png), "the module reports the saved PNG image");
     settle(500);
     checkWithPython(script, {csv, recording, png});
+    // Names typed with a folder below the folder shown, which the last export left.
+    const QStringList typed = exportWithTypedFolders(window, view, module, folder, QStringLiteral("tpB"));
+    checkWithPython(script, {typed.value(0), recording, typed.value(1)});
     QCoreApplication::quit();
 }
 

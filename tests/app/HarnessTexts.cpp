@@ -389,6 +389,102 @@ void checkExportPopup(QQuickWindow* window, QQuickItem* moduleView, const QStrin
         QString("its five entries start at one indent %1").arg(suffix));
 }
 
+// Why the text a combo box shows (a text field of the style) is cut (empty when it is not):
+// wider than the field, or the field out of the box.
+QString boxCutOf(QQuickItem* box)
+{
+    auto* field = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!field)
+        return QStringLiteral("no combo box");
+    const QString text = box->property("displayText").toString();
+    const double needed = field->property("contentWidth").toDouble(), width = field->width();
+    if (needed > width + 0.5)
+        return QString("\"%1\" needs %2 pixels of its %3").arg(text).arg(needed).arg(width);
+    if (!sceneRect(box).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(field)))
+        return QString("\"%1\" at %2 leaves its box at %3").arg(text, rectText(sceneRect(field)), rectText(sceneRect(box)));
+    return QString();
+}
+
+// Clicks the combo box, and its entry `index` once its list has opened (`atOpen` runs then):
+// true once the list has closed on the click.
+bool chooseInBox(QQuickWindow* window, QQuickItem* box, int index, const std::function<void(QQuickItem*)>& atOpen = {})
+{
+    auto* list = box ? box->property("popup").value<QObject*>() : nullptr;
+    auto* listView = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!listView || !clickItem(window, box))
+        return false;
+    check(waitUntil([&] { return list->property("opened").toBool(); }, 5000), "the list of the box opens");
+    settle(200);
+    if (atOpen)
+        atOpen(listView);
+    QQuickItem* entry = nullptr;
+    QMetaObject::invokeMethod(listView, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(listView, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+    settle(100);
+    check(clickItem(window, entry), QString("entry %1 is clicked in the list").arg(index));
+    return waitUntil([&] { return !list->property("visible").toBool(); }, 5000);
+}
+
+// The unit of the view's recording chosen in the units popup by its short name: the index
+// chosen before, -1 when it is not offered.
+int chooseUnit(QQuickWindow* window, QQuickItem* moduleView, const QString& unit, const QString& folder)
+{
+    openFromButton(window, moduleView, "unitsButton", "unitBox", QString(), "_choice", folder);
+    QQuickItem* box = waitNamed(window, "unitBox");
+    const int before = box ? box->property("currentIndex").toInt() : -1;
+    const QStringList units = box ? box->property("model").toStringList() : QStringList();
+    const int index = unit.isEmpty() ? 0 : int(units.indexOf(unit));
+    check(index >= 0 && chooseInBox(window, box, index), "the unit " + unit + " is chosen among " + units.join(", "));
+    closeAside(window);
+    return index >= 0 ? before : -1;
+}
+
+// Export Current Image at this size: each entry of the format list reads whole, and so does
+// the format box with each of them chosen; then "..." opens the save dialog, whose filter box
+// shows the radiometric JPEG's filter whole. Everything is cancelled again.
+void checkExportDialogTexts(QQuickWindow* window, QQuickItem* moduleView, const QString& folder)
+{
+    openFromButton(window, moduleView, "exportButton", "exportCurrentImageButton", QString(), "_dialog", folder);
+    check(clickItem(window, waitNamed(window, "exportCurrentImageButton")), "Export Current Image... is clicked");
+    QQuickItem* formats = waitNamed(window, "formatChoice", 10000);
+    QQuickItem* dialog = popupOf(formats);
+    check(dialog && waitUntil([&] { return dialog->opacity() == 1.0; }, 5000), "the export dialog opens");
+    const int count = formats ? formats->property("count").toInt() : 0;
+    const int first = formats ? formats->property("currentIndex").toInt() : -1;
+    QStringList boxCuts;
+    // Each format chosen in the list as a user chooses it, the one chosen before last again;
+    // the list read with each one chosen, which it draws heavier.
+    for (int i = 0; i <= count; ++i) {
+        check(chooseInBox(window, formats, i < count ? i : first, [&](QQuickItem* listView) {
+            window->grabWindow().save(folder + QString("/texts_export_formats_%1.png").arg(i));
+            checkTextsWhole(window, listView->parentItem(), QString("the export dialog's format list (%1 chosen)")
+                .arg(formats->property("displayText").toString()), sceneRect(listView->parentItem()));
+        }), "a format is chosen in the format list");
+        const QString why = boxCutOf(formats);
+        if (!why.isEmpty() && !boxCuts.contains(why))
+            boxCuts << why;
+    }
+    check(count > 0 && boxCuts.isEmpty(), QString("the format box reads whole with each of its %1 formats%2")
+        .arg(count).arg(boxCuts.isEmpty() ? QString() : ":\n  " + boxCuts.join("\n  ")));
+    check(formats && formats->property("currentIndex").toInt() == first, "the first format is chosen again");
+    check(clickItem(window, waitNamed(window, "chooseFileButton")), "\"...\" is clicked");
+    QObject* files = nullptr;
+    check(waitUntil([&] { return (files = shownQuickDialog(window)) != nullptr; }, 10000), "the save dialog shows");
+    auto* footer = files ? files->property("footer").value<QQuickItem*>() : nullptr;
+    QQuickItem* filter = findItem(footer, [](QQuickItem* item) { return item->inherits("QQuickComboBox"); });
+    settle(500);
+    window->grabWindow().save(folder + "/texts_export_filter.png");
+    const QString why = boxCutOf(filter);
+    check(filter && filter->property("displayText").toString().startsWith(QLatin1String("Radiometric JPEG")) && why.isEmpty(),
+        "the save dialog's filter box reads whole: " + (filter ? filter->property("displayText").toString() : QString())
+            + (why.isEmpty() ? QString() : " (" + why + ")"));
+    checkTextsWhole(window, footer, "the save dialog's footer");
+    check(clickItem(window, visibleItem(footer, QStringLiteral("Cancel"))), "the save dialog's Cancel is clicked");
+    check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "the save dialog closes");
+    check(clickItem(window, waitNamed(window, "cancelButton")), "the export dialog's Cancel is clicked");
+    check(dialog && waitUntil([&] { return !dialog->isVisible(); }, 5000), "the export dialog closes");
+}
+
 // Places the module the tabs offer in the top right quadrant: its loaded view.
 QQuickItem* placeTopRight(QQuickWindow* window, Backend* backend, Module* module)
 {
@@ -695,6 +791,16 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     window->grabWindow().save(folder + "/texts_single.png");
     checkLabelAtTop(window, painted, folder);
     checkSingleFrame(window, backend, moduleView, rect, "_single", folder);
+    // In counts, the unit that offers every format.
+    const int unit = chooseUnit(window, moduleView, QStringLiteral("Counts"), folder);
+    checkExportDialogTexts(window, moduleView, folder);
+    if (unit >= 0) {
+        QQuickItem* box = nullptr;
+        openFromButton(window, moduleView, "unitsButton", "unitBox", QString(), "_back", folder);
+        box = waitNamed(window, "unitBox");
+        check(chooseInBox(window, box, unit), "the unit chosen before is chosen again");
+        closeAside(window);
+    }
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     window->grabWindow().save(folder + "/texts_quadrants.png");

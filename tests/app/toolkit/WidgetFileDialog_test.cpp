@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -140,6 +145,51 @@ TEST(WidgetFileDialog, AMissingStartFolderShowsTheNearestFolderAboveIt)
     dialog.open();
     EXPECT_EQ(QDir::cleanPath(shown->directory().absolutePath()), QDir::cleanPath(home.filePath("Documents/reports")));
     dialog.close();
+}
+
+// A name typed with folders is taken below the folder shown, once: the chosen file, the
+// folder the dialog keeps for its next opening and what `accepted` reads all name it.
+TEST(WidgetFileDialog, ANameTypedWithFoldersNamesTheFileBelowTheFolderShown)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath("shown/sub/deeper")));
+    struct Case {
+        const char* typed;
+        const char* expected;  // below the home
+    };
+    const Case cases[] = {
+        {"sub/lp.csv", "shown/sub/lp.csv"},
+        {"sub/deeper/lp", "shown/sub/deeper/lp.csv"},
+        {"plain.csv", "shown/plain.csv"},
+    };
+    for (const Case& c : cases) {
+        WidgetFileDialog dialog;
+        dialog.setNameFilters({QStringLiteral("CSV files (*.csv)")});
+        dialog.setFolder(QUrl::fromLocalFile(home.filePath("shown")));
+        QUrl inAccepted;
+        QObject::connect(&dialog, &WidgetFileDialog::accepted, [&] { inAccepted = dialog.fileUrl(); });
+        dialog.open();
+        QFileDialog* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* candidate = qobject_cast<QFileDialog*>(top); candidate && candidate->isVisible())
+                shown = candidate;
+        }
+        ASSERT_NE(shown, nullptr);
+        auto* field = shown->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* box = shown->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(field && box);
+        // As a user types: into the field that has the keyboard.
+        QApplication::setActiveWindow(shown);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, QString::fromUtf8(c.typed));
+        box->button(QDialogButtonBox::Save)->click();
+        const QString expected = home.filePath(QString::fromUtf8(c.expected));
+        EXPECT_EQ(inAccepted.toLocalFile().toStdString(), expected.toStdString()) << c.typed;
+        EXPECT_EQ(dialog.fileUrl().toLocalFile().toStdString(), expected.toStdString()) << c.typed;
+        EXPECT_EQ(QDir::cleanPath(dialog.folder().toLocalFile()).toStdString(),
+            QFileInfo(expected).path().toStdString()) << c.typed;
+    }
 }
 
 }  // namespace
