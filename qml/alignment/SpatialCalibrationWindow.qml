@@ -78,8 +78,10 @@ ApplicationWindow {
             onValueEdited: function(v) { row.valueEdited(v); win.edited() }
         }
     }
+    // As wide as its longest unit, so that the unit chosen reads whole beside its number.
     component UnitBox: ComboBox {
-        Layout.preferredWidth: 130
+        implicitContentWidthPolicy: ComboBox.WidestText
+        Layout.minimumWidth: implicitWidth
         onActivated: win.edited()
     }
 
@@ -135,6 +137,7 @@ ApplicationWindow {
                         onValueEdited: function(v) { win.model.horizontalFov = v }
                     }
                     UnitBox {
+                        objectName: "horizontalFovUnitBox"
                         model: win.model ? win.model.horizontalFovUnitStringList : []
                         currentIndex: win.model ? win.model.selectedHorizontalFovUnitIndex : 0
                         onActivated: function(index) { win.model.selectedHorizontalFovUnitIndex = index }
@@ -171,6 +174,7 @@ ApplicationWindow {
                     onValueEdited: function(v) { win.model.manualIvFov = v }
                 }
                 UnitBox {
+                    objectName: "manualFovUnitBox"
                     model: win.model ? win.model.manualFovUnitStringList : []
                     currentIndex: win.model ? win.model.selectedManualFovUnitIndex : 0
                     onActivated: function(index) { win.model.selectedManualFovUnitIndex = index }
@@ -186,6 +190,7 @@ ApplicationWindow {
                         onValueEdited: function(v) { win.model.measuredDistance = v }
                     }
                     UnitBox {
+                        objectName: "distanceUnitBox"
                         model: win.model ? win.model.measureUnitStringList : []
                         currentIndex: win.model ? win.model.selectedDistanceUnitIndex : 0
                         onActivated: function(index) { win.model.selectedDistanceUnitIndex = index }
@@ -216,6 +221,7 @@ ApplicationWindow {
                         onValueEdited: function(v) { win.model.measuredLineRoiLength = v }
                     }
                     UnitBox {
+                        objectName: "roiLengthUnitBox"
                         model: win.model ? win.model.measureUnitStringList : []
                         currentIndex: win.model ? win.model.selectedLineRoiLengthUnitIndex : 0
                         onActivated: function(index) { win.model.selectedLineRoiLengthUnitIndex = index }
