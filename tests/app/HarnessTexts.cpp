@@ -341,7 +341,9 @@ QString shownChoiceCutOf(QQuickWindow* window, QQuickItem* box)
     if (!shown || !arrow)
         return QStringLiteral("no box");
     const QString text = box->property("displayText").toString();
-    const double natural = shown->implicitWidth();
+    // The box shows its choice in a text field, whose implicit width does not follow its text.
+    const double natural = shown->property("contentWidth").toDouble() + shown->property("leftPadding").toDouble()
+        + shown->property("rightPadding").toDouble();
     if (natural > shown->width() + 0.5)
         return QString("\"%1\" needs %2 pixels of its %3").arg(text).arg(natural).arg(shown->width());
     const QRectF at = sceneRect(shown);
