@@ -78,10 +78,13 @@ ApplicationWindow {
             onValueEdited: function(v) { row.valueEdited(v); win.edited() }
         }
     }
-    // As wide as its longest unit, so that the unit chosen reads whole beside its number.
+    // As wide as its longest unit, so that the unit chosen reads whole beside its number. The
+    // width asked for changes as the box shows, so the layout takes it again: a box on a page
+    // hidden when its units came kept the width it had without them.
     component UnitBox: ComboBox {
         implicitContentWidthPolicy: ComboBox.WidestText
         Layout.minimumWidth: implicitWidth
+        Layout.preferredWidth: visible ? implicitWidth : implicitWidth + 1
         onActivated: win.edited()
     }
 
