@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import QtQuick.Templates as T
-import "Theme.js" as Theme
 
 // The Basic box, with two widths measured from its entries:
-// - its list is at least as wide as its widest row, where it draws the style's rows: a row is drawn in the style's size, bold
-//   when it is the choice, inside the row's 12 and 8 pixels of padding, so a list as wide as
-//   the box cut the rows longer than the box's own text;
+// - its list, where it draws Basic's rows, is at least as wide as its widest row: a row is
+//   drawn bold when it is the choice, inside 12 pixels of padding on each side, so a list as
+//   wide as the box cut the rows longer than the box's own text;
 // - a box asked to fit its widest text (`implicitContentWidthPolicy`) is measured again in its
 //   own font whenever its entries or font change, with its text field's padding: the Basic
 //   box's own measure fell short of the longest units in the Add Function dialog.
@@ -16,7 +15,7 @@ Basic.ComboBox {
     FontMetrics {
         id: rowMetrics
         font.family: control.font.family
-        font.pixelSize: Theme.fontPixelSize
+        font.pixelSize: control.font.pixelSize
         font.weight: Font.DemiBold
     }
     // The box's text field takes the box's font.
@@ -34,7 +33,7 @@ Basic.ComboBox {
     // The Basic box's rows, named so that a box drawing rows of its own is left as it is.
     Component {
         id: styleRow
-        ItemDelegate {
+        Basic.ItemDelegate {
             width: ListView.view.width
             text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole])
                                    : modelData
@@ -48,7 +47,7 @@ Basic.ComboBox {
     delegate: styleRow
     readonly property real widestRowWidth: {
         var entries = delegate === styleRow && model !== undefined && rowMetrics.font ? count : 0
-        return entries > 0 ? widestEntry(rowMetrics) + 12 + 8 : 0
+        return entries > 0 ? widestEntry(rowMetrics) + 12 + 12 : 0
     }
     readonly property real widestShownWidth: {
         // Measured only for a box that asks: reading the texts of a model of objects makes its
