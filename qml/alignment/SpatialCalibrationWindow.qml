@@ -78,8 +78,13 @@ ApplicationWindow {
             onValueEdited: function(v) { row.valueEdited(v); win.edited() }
         }
     }
+    // As wide as its longest unit, so that the unit chosen reads whole beside its number. The
+    // width asked for changes as the box shows, so the layout takes it again: a box on a page
+    // hidden when its units came kept the width it had without them.
     component UnitBox: ComboBox {
-        Layout.preferredWidth: 130
+        implicitContentWidthPolicy: ComboBox.WidestText
+        Layout.minimumWidth: implicitWidth
+        Layout.preferredWidth: visible ? implicitWidth : implicitWidth + 1
         onActivated: win.edited()
     }
 
@@ -135,6 +140,7 @@ ApplicationWindow {
                         onValueEdited: function(v) { win.model.horizontalFov = v }
                     }
                     UnitBox {
+                        objectName: "horizontalFovUnitBox"
                         model: win.model ? win.model.horizontalFovUnitStringList : []
                         currentIndex: win.model ? win.model.selectedHorizontalFovUnitIndex : 0
                         onActivated: function(index) { win.model.selectedHorizontalFovUnitIndex = index }
@@ -171,6 +177,7 @@ ApplicationWindow {
                     onValueEdited: function(v) { win.model.manualIvFov = v }
                 }
                 UnitBox {
+                    objectName: "manualFovUnitBox"
                     model: win.model ? win.model.manualFovUnitStringList : []
                     currentIndex: win.model ? win.model.selectedManualFovUnitIndex : 0
                     onActivated: function(index) { win.model.selectedManualFovUnitIndex = index }
@@ -186,6 +193,7 @@ ApplicationWindow {
                         onValueEdited: function(v) { win.model.measuredDistance = v }
                     }
                     UnitBox {
+                        objectName: "distanceUnitBox"
                         model: win.model ? win.model.measureUnitStringList : []
                         currentIndex: win.model ? win.model.selectedDistanceUnitIndex : 0
                         onActivated: function(index) { win.model.selectedDistanceUnitIndex = index }
@@ -216,6 +224,7 @@ ApplicationWindow {
                         onValueEdited: function(v) { win.model.measuredLineRoiLength = v }
                     }
                     UnitBox {
+                        objectName: "roiLengthUnitBox"
                         model: win.model ? win.model.measureUnitStringList : []
                         currentIndex: win.model ? win.model.selectedLineRoiLengthUnitIndex : 0
                         onActivated: function(index) { win.model.selectedLineRoiLengthUnitIndex = index }

@@ -433,7 +433,9 @@ Dialog {
                         id: unitList
                         objectName: "unitList"
                         visible: !automaticUnits.checked
-                        Layout.preferredWidth: 260
+                        // As wide as its longest unit, whose symbol ends the name.
+                        implicitContentWidthPolicy: ComboBox.WidestText
+                        Layout.minimumWidth: implicitWidth
                         model: Utils.standardUnitTranslatedNames
                     }
                     Rectangle {

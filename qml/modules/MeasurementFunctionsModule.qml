@@ -31,13 +31,32 @@ Rectangle {
     // The action buttons as wide as their texts need, at least the column's own width.
     readonly property real actionsColumnWidth: Math.max(260 * multiplier,
                                                         editProbe.implicitWidth + 4 + plotProbe.implicitWidth + 6)
-    // The condition marks: two of 10 pixels and their spacing.
-    readonly property real conditionsColumnWidth: 30 * multiplier
-    // In a narrow frame the name column gives way (names elide), down to the narrowest width
-    // its divider allows, so that the buttons and the condition marks stay inside the frame.
+    // The condition marks (two of 10 pixels and their spacing), under a header read whole.
+    readonly property real conditionsColumnWidth: Math.max(30 * multiplier, conditionsHeader.implicitWidth + 6)
+    // Bumped on every change of the rows, whose names the name column measures.
+    property int rowsRevision: 0
+    // The name column's width that shows the longest name whole: its text starts 36 pixels in
+    // and leaves 30 for the delete button, in a cell 4 pixels wider than the column.
+    readonly property real namesWidth: {
+        var widest = 0
+        // Read so that a new text size measures the names again.
+        var font = nameMetrics.font
+        var count = rowsRevision >= 0 && font && rows ? rows.size : 0
+        for (var i = 0; i < count; ++i) {
+            var row = rows.at(i)
+            if (row && row.func)
+                widest = Math.max(widest, nameMetrics.advanceWidth(row.func.name))
+        }
+        return Math.ceil(widest) + 1 + 36 + 30 - 4
+    }
+    // In a narrow frame the name column gives way, down to the width its longest name needs
+    // (never below the narrowest its divider allows), so that the buttons and the condition
+    // marks stay inside the frame where they can; what still does not fit scrolls sideways.
     readonly property real nameColumnWidth: Math.max(120 * multiplier,
         Math.min((moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier,
-                 width - 4 - valueColumnWidth - actionsColumnWidth - conditionsColumnWidth - 4))
+                 Math.max(namesWidth, width - 4 - valueColumnWidth - actionsColumnWidth - conditionsColumnWidth - 4)))
+    readonly property real columnsWidth: nameColumnWidth + 4 + valueColumnWidth + actionsColumnWidth
+                                         + conditionsColumnWidth + 4
     readonly property int fontSize: moduleModel ? moduleModel.pixelSize : 12
     readonly property color accentBlue: "#18aae2"
     readonly property color accentRed: "#ff6666"
@@ -60,6 +79,13 @@ Rectangle {
         target: root.moduleModel
         function onPixelSizeChanged() { root.updateSizes() }
         function onDisplayMessageChanged() { root.showMessage() }
+    }
+    Connections {
+        target: root.rows
+        function onRowsInserted() { ++root.rowsRevision }
+        function onRowsRemoved() { ++root.rowsRevision }
+        function onModelReset() { ++root.rowsRevision }
+        function onDataChanged() { ++root.rowsRevision }
     }
 
     function markChanged() {
@@ -188,6 +214,11 @@ Rectangle {
         visible: false
         font.pixelSize: root.fontSize
     }
+    // The names are drawn in the same font.
+    FontMetrics {
+        id: nameMetrics
+        font: valueFontProbe.font
+    }
     Button {
         id: plotProbe
         visible: false
@@ -214,14 +245,26 @@ Rectangle {
         }
     }
 
-    // Header and rows.
-    Item {
+    // Header and rows, which scroll sideways together where the frame is narrower than the
+    // columns, rather than cutting the columns on the right.
+    Flickable {
         id: table
+        objectName: "functionTable"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: bottomBar.top
         visible: root.rowCount > 0
+        clip: true
+        contentWidth: Math.max(width, root.columnsWidth)
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.horizontal: ScrollBar {
+            id: tableScrollBar
+            objectName: "functionTableScrollBar"
+            policy: table.contentWidth > table.width + 0.5 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
 
         Row {
             id: header
@@ -275,10 +318,11 @@ Rectangle {
                 font.pixelSize: root.fontSize
             }
             Label {
-                width: Math.max(root.conditionsColumnWidth, root.width - x)
+                id: conditionsHeader
+                objectName: "conditionsHeader"
+                width: Math.max(root.conditionsColumnWidth, table.contentWidth - x)
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
                 text: qsTr("Conditions")
                 font.bold: true
                 font.pixelSize: root.fontSize
@@ -292,6 +336,8 @@ Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
+            // The last row stays clear of the sideways scroll bar.
+            anchors.bottomMargin: tableScrollBar.visible ? tableScrollBar.height : 0
             clip: true
             model: root.rows
             property int pickedFrom: -1

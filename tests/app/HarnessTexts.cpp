@@ -8,6 +8,7 @@
 #include "HarnessSupport.h"
 
 #include "Backend.h"
+#include "alignment/SpatialCalibrationModel.h"
 #include "document/DocumentModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
@@ -16,6 +17,7 @@
 #include "layout/Layout.h"
 #include "layout/Module.h"
 #include "layout/ModuleKind.h"
+#include "modules/ImageryViewModule.h"
 #include "modules/MeasurementFunctionsModule.h"
 #include "modules/PlotModules.h"
 #include "plots/TemporalPlotModel.h"
@@ -328,6 +330,159 @@ void checkPipButton(QQuickWindow* window, QQuickItem* moduleView, const QString&
     const QString why = cutOf(text, sceneRect(pip));
     check(text && why.isEmpty(), "\"PIP\" reads whole inside its button " + why);
     closeAside(window);
+}
+
+// Why the text its combo box shows does not read whole (empty when it does): wider than the
+// box's text, or past the arrow or the window.
+QString shownChoiceCutOf(QQuickWindow* window, QQuickItem* box)
+{
+    QQuickItem* shown = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* arrow = box ? box->property("indicator").value<QQuickItem*>() : nullptr;
+    if (!shown || !arrow)
+        return QStringLiteral("no box");
+    const QString text = box->property("displayText").toString();
+    // The box shows its choice in a text field, whose implicit width does not follow its text.
+    const double natural = shown->property("contentWidth").toDouble() + shown->property("leftPadding").toDouble()
+        + shown->property("rightPadding").toDouble();
+    if (natural > shown->width() + 0.5)
+        return QString("\"%1\" needs %2 pixels of its %3").arg(text).arg(natural).arg(shown->width());
+    const QRectF at = sceneRect(shown);
+    if (at.right() > sceneRect(arrow).left() + 0.5)
+        return QString("\"%1\" reaches %2, past the arrow at %3").arg(text).arg(at.right()).arg(sceneRect(arrow).left());
+    if (!QRectF(0, 0, window->width(), window->height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at))
+        return QString("\"%1\" at %2 leaves the window").arg(text, rectText(at));
+    return QString();
+}
+
+// Each entry of the combo box, chosen in turn with the arrow keys as a user walks through
+// it, reads whole in the box; and each row of its open list reads whole across the list,
+// scrolled through to its end.
+void checkComboEntriesWhole(QQuickWindow* window, QQuickItem* box, const QString& what, const QString& shot)
+{
+    check(activateForKeys(window), "the window of " + what + " takes the keyboard");
+    check(clickItem(window, box), what + "'s list opens");
+    auto* list = box ? box->property("popup").value<QObject*>() : nullptr;
+    check(list && waitUntil([&] { return list->property("opened").toBool(); }, 10000), what + "'s list is open");
+    settle(300);
+    window->grabWindow().save(shot);
+    QQuickItem* rows = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* popup = popupOf(rows);
+    QStringList cut;
+    for (int page = 0; rows && page < 100; ++page) {
+        for (QQuickItem* text : textsUnder(rows)) {
+            if (scrolledAway(text))
+                continue;
+            const QRectF at = sceneRect(text), across = sceneRect(popup);
+            if (text->property("truncated").toBool() || text->implicitWidth() > text->width() + 0.5
+                || at.left() < across.left() - 0.5 || at.right() > across.right() + 0.5)
+                cut << QString("\"%1\" (%2 of %3 pixels, %4 to %5 in %6 to %7)").arg(text->property("text").toString())
+                           .arg(text->width()).arg(text->implicitWidth()).arg(at.left()).arg(at.right())
+                           .arg(across.left()).arg(across.right());
+        }
+        if (rows->property("atYEnd").toBool())
+            break;
+        rows->setProperty("contentY", rows->property("contentY").toDouble() + rows->height());
+        settle(100);
+    }
+    cut.removeDuplicates();
+    check(rows && cut.isEmpty(), QString("the rows of %1's list read whole%2").arg(what, cut.isEmpty() ? QString() : ": " + cut.join(", ")));
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(list && waitUntil([&] { return !list->property("visible").toBool(); }, 10000), what + "'s list closes");
+    const int count = box ? box->property("count").toInt() : 0;
+    for (int i = 0; i < count; ++i)
+        QTest::keyClick(window, Qt::Key_Up);
+    cut.clear();
+    for (int i = 0; i < count; ++i) {
+        settle(30);
+        if (box->property("currentIndex").toInt() != i)
+            cut << QString("entry %1 is not reached with the arrow keys").arg(i);
+        const QString why = shownChoiceCutOf(window, box);
+        if (!why.isEmpty())
+            cut << why;
+        QTest::keyClick(window, Qt::Key_Down);
+    }
+    check(count > 0 && cut.isEmpty(), QString("each of the %1 entries of %2 reads whole when chosen%3")
+                                          .arg(count).arg(what, cut.isEmpty() ? QString() : ": " + cut.join(", ")));
+}
+
+// The spatial calibration window's unit boxes, on each method page that has one: every unit
+// reads whole in its box and in its list.
+void checkSpatialCalibrationUnits(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& folder)
+{
+    ImageryViewModule* module = firstImageryView(backend);
+    SpatialCalibrationModel* model = module ? module->spatialCalibrationModel() : nullptr;
+    check(model && clickItem(window, findNamed(moduleView, QStringLiteral("spatialCalibrationButton"))),
+        "the bar's spatial calibration button is clicked");
+    QQuickItem* loader = findNamed(moduleView, QStringLiteral("spatialCalibrationWindowLoader"));
+    auto* calibration = loader ? qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>()) : nullptr;
+    check(model && calibration && waitUntil([&] { return calibration->isExposed(); }, 10000),
+        "the spatial calibration window is shown");
+    if (!model || !calibration)
+        return;
+    const struct {
+        SpatialCalibrationModel::SpatialCalMethodEnum method;
+        const char* box;
+    } pages[] = {
+        {SpatialCalibrationModel::SCM_CALC_FROM_FOV, "horizontalFovUnitBox"},
+        {SpatialCalibrationModel::SCM_ENTER_MANUALLY, "manualFovUnitBox"},
+        {SpatialCalibrationModel::SCM_MEASURE_FROM_ROI, "distanceUnitBox"},
+        {SpatialCalibrationModel::SCM_MEASURE_FROM_ROI, "roiLengthUnitBox"},
+    };
+    for (const auto& page : pages) {
+        model->setUserUpdatedMethodViaWindow(true);
+        model->setSelectedMethodIndex(page.method);
+        settle(300);
+        const QString name = QString::fromLatin1(page.box);
+        QQuickItem* box = visibleItem(calibration->contentItem(), name);
+        check(box != nullptr, "the spatial calibration shows its " + name);
+        checkComboEntriesWhole(calibration, box, "the spatial calibration's " + name,
+            folder + "/texts_spatial_" + name + ".png");
+    }
+    check(clickItem(calibration, findNamed(calibration->contentItem(), QStringLiteral("cancelButton"))),
+        "the spatial calibration is cancelled");
+    check(waitUntil([&] { return !calibration->isVisible(); }, 10000), "its window closes");
+    activateForKeys(window);
+}
+
+// The functions module's header texts, each row's name and its "Create Temporal Plot" read
+// whole: each scrolled into sight with the table's sideways scroll bar when the columns are
+// wider than the frame, as a user drags it.
+void checkFunctionTable(QQuickWindow* window, QQuickItem* view, const QString& size, const QString& folder)
+{
+    QQuickItem* table = findNamed(view, "functionTable");
+    QQuickItem* bar = findNamed(view, "functionTableScrollBar");
+    check(table != nullptr, "the functions module shows its table " + size);
+    if (!table)
+        return;
+    const bool scrolls = bar && bar->isVisible();
+    const double needed = table->property("contentWidth").toDouble();
+    check(needed <= table->width() + 0.5 || scrolls,
+        QString("the table's columns (%1 of %2 pixels) scroll sideways with a bar %3").arg(needed).arg(table->width()).arg(size));
+    QList<QQuickItem*> texts;
+    for (const char* name : {"functionName", "conditionsHeader"})
+        texts << findNamed(table, QString::fromLatin1(name));
+    QQuickItem* plot = findNamed(table, "createPlotButton");
+    texts << (plot ? plot->property("contentItem").value<QQuickItem*>() : nullptr);
+    const QRectF shown = sceneRect(table).adjusted(0, 0, 0, scrolls ? -bar->height() : 0);
+    for (QQuickItem* text : texts) {
+        if (!text) {
+            check(false, "the table shows its name, Conditions header and Create Temporal Plot " + size);
+            continue;
+        }
+        // The bar's position that brings the text's right end into sight, if it is not.
+        const double right = text->mapToItem(table->property("contentItem").value<QQuickItem*>(),
+            QPointF(text->width(), 0)).x();
+        const double contentX = std::clamp(right - table->width(), 0.0, std::max(0.0, needed - table->width()));
+        if (bar)
+            bar->setProperty("position", needed > 0 ? contentX / needed : 0.0);
+        settle(200);
+        window->grabWindow().save(folder + "/texts_function_table_" + size + ".png");
+        const QString why = cutOf(text, shown);
+        check(why.isEmpty(), QString("\"%1\" reads whole in the table %2 %3").arg(text->property("text").toString(), size, why));
+    }
+    if (bar)
+        bar->setProperty("position", 0.0);
+    settle(200);
 }
 
 // The palette popup's category reads whole left of the combo box's arrow.
@@ -732,6 +887,11 @@ void checkFunctionValue(QQuickWindow* window, Backend* backend, DocumentModel* d
     check(editor != nullptr, "the dialog shows its formula editor");
     if (!editor)
         return;
+    // The units the user may choose in place of the automatic one read whole.
+    QQuickItem* automatic = findNamed(content, "automaticUnits");
+    check(clickItem(window, automatic) && !automatic->property("checked").toBool(), "the automatic units are switched off");
+    checkComboEntriesWhole(window, waitNamed(window, "unitList"), "the function's unit box", folder + "/texts_function_units.png");
+    check(clickItem(window, automatic) && automatic->property("checked").toBool(), "the automatic units are switched on again");
     editor->setProperty("text",
         functions->chipifyFunction(QStringLiteral("doc[%1].roi[%2].mean").arg(document->moduleName(), rect->name())));
     check(clickItem(window, findNamed(content, "validateButton")), "Validate is pressed");
@@ -748,6 +908,7 @@ void checkFunctionValue(QQuickWindow* window, Backend* backend, DocumentModel* d
     window->grabWindow().save(folder + "/texts_function_value.png");
     QString why = valueCutOf(view);
     check(why.isEmpty(), "the value reads whole in its cell, short of its Edit button " + why);
+    checkFunctionTable(window, view, "small", folder);
 
     const int small = value ? value->property("font").value<QFont>().pixelSize() : 0;
     check(clickItem(window, findNamed(view, "textSizeButton")), "the Text Size button is clicked");
@@ -761,6 +922,7 @@ void checkFunctionValue(QQuickWindow* window, Backend* backend, DocumentModel* d
     window->grabWindow().save(folder + "/texts_function_value_large.png");
     why = valueCutOf(view);
     check(why.isEmpty(), "the large value reads whole in its cell, short of its Edit button " + why);
+    checkFunctionTable(window, view, "large", folder);
 }
 
 } // namespace
@@ -790,6 +952,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     settle(500);
     window->grabWindow().save(folder + "/texts_single.png");
     checkLabelAtTop(window, painted, folder);
+    checkSpatialCalibrationUnits(window, backend, moduleView, folder);
     checkSingleFrame(window, backend, moduleView, rect, "_single", folder);
     // In counts, the unit that offers every format.
     const int unit = chooseUnit(window, moduleView, QStringLiteral("Counts"), folder);

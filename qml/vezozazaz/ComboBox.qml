@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import QtQuick.Templates as T
+
+// The Basic box, with two widths measured from its entries:
+// - its list, where it draws Basic's rows, is at least as wide as its widest row: a row is
+//   drawn bold when it is the choice, inside 12 pixels of padding on each side, so a list as
+//   wide as the box cut the rows longer than the box's own text;
+// - a box asked to fit its widest text (`implicitContentWidthPolicy`) is measured again in its
+//   own font whenever its entries or font change, with its text field's padding: the Basic
+//   box's own measure fell short of the longest units in the Add Function dialog.
+Basic.ComboBox {
+    id: control
+
+    FontMetrics {
+        id: rowMetrics
+        font.family: control.font.family
+        font.pixelSize: control.font.pixelSize
+        font.weight: Font.DemiBold
+    }
+    // The box's text field takes the box's font.
+    FontMetrics {
+        id: shownMetrics
+        font: control.font
+    }
+    // The widest entry in `metrics`, in whole pixels with one to spare; 0 without entries.
+    function widestEntry(metrics) {
+        var widest = 0
+        for (var i = 0; i < count; ++i)
+            widest = Math.max(widest, metrics.advanceWidth(textAt(i)))
+        return widest > 0 ? Math.ceil(widest) + 1 : 0
+    }
+    // The Basic box's rows, named so that a box drawing rows of its own is left as it is.
+    Component {
+        id: styleRow
+        Basic.ItemDelegate {
+            width: ListView.view.width
+            text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole])
+                                   : modelData
+            palette.text: control.palette.text
+            palette.highlightedText: control.palette.highlightedText
+            font.weight: control.currentIndex === index ? Font.DemiBold : Font.Normal
+            highlighted: control.highlightedIndex === index
+            hoverEnabled: control.hoverEnabled
+        }
+    }
+    delegate: styleRow
+    readonly property real widestRowWidth: {
+        var entries = delegate === styleRow && model !== undefined && rowMetrics.font ? count : 0
+        return entries > 0 ? widestEntry(rowMetrics) + 12 + 12 : 0
+    }
+    readonly property real widestShownWidth: {
+        // Measured only for a box that asks: reading the texts of a model of objects makes its
+        // rows anew, which a box of rows of its own does not survive.
+        var asked = implicitContentWidthPolicy !== T.ComboBox.ContentItemImplicitWidth
+        var entries = asked && model !== undefined && shownMetrics.font ? count : 0
+        var field = contentItem
+        return entries > 0 ? widestEntry(shownMetrics) + (field ? field.leftPadding + field.rightPadding : 0) : 0
+    }
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            (implicitContentWidthPolicy === T.ComboBox.ContentItemImplicitWidth
+                             ? implicitContentWidth : widestShownWidth) + leftPadding + rightPadding)
+
+    // Basic's list, but as wide as its widest row and kept inside the window when it is wider
+    // than the box; a whole popup, since a binding on a part of the Basic one makes it before
+    // its time, and its rows then no longer close it when clicked.
+    popup: T.Popup {
+        y: control.height
+        width: Math.max(control.width, control.widestRowWidth)
+        height: Math.min(contentItem.implicitHeight, control.Window.height - topMargin - bottomMargin)
+        topMargin: 6
+        bottomMargin: 6
+        leftMargin: 4
+        rightMargin: 4
+
+        contentItem: ListView {
+            clip: true
+            implicitHeight: contentHeight
+            model: control.delegateModel
+            currentIndex: control.highlightedIndex
+            highlightMoveDuration: 0
+
+            Rectangle {
+                z: 10
+                width: parent.width
+                height: parent.height
+                color: "transparent"
+                border.color: control.palette.mid
+            }
+
+            T.ScrollIndicator.vertical: Basic.ScrollIndicator { }
+        }
+
+        background: Rectangle {
+            color: control.palette.window
+        }
+    }
+}
