@@ -106,7 +106,8 @@ bool FunctionsFile::read(QIODevice& device, QList<FunctionMetadata>& functions, 
 
 bool FunctionsFile::write(QIODevice& device, const QList<FunctionMetadata>& functions)
 {
-    QXmlStreamWriter writer(&device);
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
     writer.writeStartDocument(QStringLiteral("1.0"));
@@ -125,5 +126,12 @@ bool FunctionsFile::write(QIODevice& device, const QList<FunctionMetadata>& func
         writer.writeEndElement();
     }
     writer.writeEndElement();
-    return !writer.hasError();
+    if (writer.hasError())
+        return false;
+    // The writer escapes a quote in text, where XML needs no escape, and an expression's
+    // quoted keys read better as they are. Every "&quot;" here stands for one: the
+    // declaration, the comment and the entity references are written unescaped, and a text
+    // "&quot;" goes out with its ampersand escaped.
+    bytes.replace("&quot;", "\"");
+    return device.write(bytes) == bytes.size();
 }

@@ -36,7 +36,7 @@ public:
     /// before an error are kept, one cut by it is dropped.
     static bool read(QIODevice& device, QList<FunctionMetadata>& functions, QString* error = nullptr);
     /// The declaration, the comment, then one "function" element per entry, four spaces per
-    /// level and no final line feed; false when a write failed or a text holds a character
-    /// XML cannot carry.
+    /// level and no final line feed; quotes in texts are written as they are, "<" and "&"
+    /// escaped. False when a write failed or a text holds a character XML cannot carry.
     static bool write(QIODevice& device, const QList<FunctionMetadata>& functions);
 };

@@ -211,7 +211,9 @@ Rectangle {
         text: qsTr("All items have been hidden")
     }
 
-    Row {
+    // The tools keep to the right edge also while the graph is hidden (all curves off), as a
+    // row would move them to the left in its place.
+    Item {
         anchors.fill: parent
         visible: root.plots && root.plots.items.size > 0
         GraphView {
@@ -239,6 +241,7 @@ Rectangle {
         Column {
             id: tools
             objectName: "tools"
+            anchors.right: parent.right
             width: 40
             spacing: 4
             IconButton {
@@ -346,7 +349,7 @@ Rectangle {
                 height: configPopup.availableHeight - 48
                 clip: true
                 model: graph.items
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+                ScrollBar.vertical: ScrollBar { objectName: "curveListScrollBar"; policy: ScrollBar.AlwaysOn }
                 delegate: Rectangle {
                     required property var item
                     readonly property var curve: item.ref
@@ -375,9 +378,13 @@ Rectangle {
                         Row {
                             visible: curve ? curve.isThick : false
                             spacing: 4
+                            // The arrows' image is 40 pixels wide with clear margins around the
+                            // arrows; the choice may run into its left margin, so that
+                            // "Horizontal" reads whole in the 120 pixels.
                             ComboBox {
                                 objectName: "statistic"
                                 width: 120
+                                rightPadding: 30
                                 enabled: item.enabled
                                 model: curve ? curve.thickProfileStatStrings : []
                                 currentIndex: curve ? curve.thickProfileStatIndex : 0
@@ -386,6 +393,7 @@ Rectangle {
                             ComboBox {
                                 objectName: "direction"
                                 width: 120
+                                rightPadding: 30
                                 enabled: item.enabled
                                 model: curve ? curve.thickProfileTypeStrings : []
                                 currentIndex: curve ? curve.thickProfileTypeIndex : 0

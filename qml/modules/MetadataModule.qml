@@ -24,7 +24,8 @@ Item {
             var text = root.backend ? root.backend.translateFromMetadataModuleContext(name) : name
             return name === "Time" ? text + " " + qsTr("(D:H:M:S.s)") : text
         }
-        valueText: function(value, unit) { return unit && unit.length > 0 ? value + " " + unit : value }
+        // The time's form is told by its name's suffix, so its value stands without the unit.
+        valueText: function(value, unit, name) { return name !== "Time" && unit && unit.length > 0 ? value + " " + unit : value }
         settingsHandler: function(document) {
             fieldsDialog.document = document
             fieldsDialog.open()

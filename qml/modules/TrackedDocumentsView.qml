@@ -13,7 +13,7 @@ Rectangle {
     property var rowsFor: function(document) { return null }
     // The shown name of a field and its value with its unit.
     property var nameText: function(name, unit) { return name }
-    property var valueText: function(value, unit) { return value }
+    property var valueText: function(value, unit, name) { return value }
     // Called with the document when its settings button is pressed; none when null.
     property var settingsHandler: null
 
@@ -98,7 +98,7 @@ Rectangle {
                             Label {
                                 objectName: "trackedFieldValue"
                                 width: block.width * 0.55
-                                text: root.valueText(parent.value, parent.unit)
+                                text: root.valueText(parent.value, parent.unit, parent.name)
                                 font.pixelSize: root.fontSize
                                 elide: Text.ElideRight
                             }

@@ -9,7 +9,9 @@ T.ScrollBar {
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
     padding: 2
-    visible: policy !== T.ScrollBar.AlwaysOff && size < 1.0
+    // AlwaysOn keeps the bar shown when the content fits too, as its name promises; AsNeeded
+    // shows it only when there is something to scroll.
+    visible: policy === T.ScrollBar.AlwaysOn || (policy !== T.ScrollBar.AlwaysOff && size < 1.0)
     contentItem: Rectangle {
         implicitWidth: 6
         implicitHeight: 6

@@ -23,6 +23,10 @@
 //                                         "Table-based Modules"; the statistics shown are
 //                                         checked against <script> run by /usr/bin/python3,
 //                                         at frame 0 and ten frames on (tables_*.png)
+//   velmora_app_harness metaunits <folder> <make-sample>
+//                                         starts on an SFMOV recording make-sample writes and
+//                                         places a metadata module: each parameter shows the
+//                                         unit its table beside the movie gives (metaunits.png)
 //   velmora_app_harness open <folder> <recording>
 //                                         starts on the sample recording, clicks "Open File...",
 //                                         checks the dialog and Cancel, then types the path of a
@@ -711,6 +715,14 @@ int main(int argc, char** argv)
     }
     if (mode == "saveclose-start")
         sample = writeStartRecordings(argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath);
+    if (mode == "metaunits") {
+        const QString makeSample = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+        sample = home.filePath("units-sample.sfmov");
+        if (QProcess::execute(makeSample, {sample, "--frames", "3"}) != 0) {
+            fprintf(stderr, "the SFMOV recording cannot be written with %s\n", qPrintable(makeSample));
+            return 2;
+        }
+    }
     if (mode == "playtime-year")
         sample = prepareYearEndRecording(home.path());
     if (mode == "playtime-ptw")
@@ -727,8 +739,8 @@ int main(int argc, char** argv)
         sample = QDir().mkpath(data) && QFile::copy(sample, copy) && QDir::setCurrent(data) ? copy : QString();
         sampleArgument = QFileInfo(sample).fileName().toLocal8Bit();
     }
-    if (onSample || mode == "truncated" || mode == "workspace" || mode == "playtime-year" || mode == "playtime-ptw"
-        || mode == "saveclose-start") {
+    if (onSample || mode == "truncated" || mode == "metaunits" || mode == "workspace" || mode == "playtime-year"
+        || mode == "playtime-ptw" || mode == "saveclose-start") {
         if (sample.isEmpty() || !QFileInfo::exists(sample)) {
             fprintf(stderr, "the sample recording is missing: %s\n", qPrintable(sample));
             return 2;
@@ -777,6 +789,8 @@ int main(int argc, char** argv)
                 driveSample(window, backend, sample, folder);
             else if (mode == "tables")
                 driveTables(window, backend, sample, tablesScript, folder);
+            else if (mode == "metaunits")
+                driveMetadataUnits(window, backend, sample, folder);
             else if (mode == "open")
                 driveOpenDialog(window, backend, homePath, folder);
             else if (mode == "openfiles")
@@ -871,7 +885,7 @@ int main(int argc, char** argv)
     }
     if (mode == "saveclose-exit")
         checkAfterSaveCloseExit(QString::fromLocal8Bit(argv[0]), homePath);
-    checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "workspace" || reopen ||
+    checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "metaunits" || mode == "workspace" || reopen ||
         mode == "playtime-year" || mode == "playtime-ptw");
     return harness::failedChecks();
 }

@@ -29,6 +29,7 @@
 #include "toolkit/QtTypedBuffer.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -104,6 +105,24 @@ void closeRecordingThenExit(QQuickWindow* window, Backend* backend, DocumentMode
     // Exit asks what closing the window asks: the untitled workspace is not to be saved.
     answerIfAsked(window, QStringLiteral("dontSaveButton"), 2000);
     answerIfAsked(window, QStringLiteral("saveNoneButton"), 1000);
+}
+
+// The file's first expression as xmllint reads it, and whether the file writes it with its
+// quotes as they are.
+void checkSavedExpression(const QString& path, const QString& expression)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), QStringLiteral("string(/functions/function[1]/expression)"), path});
+    const bool ran = lint.waitForFinished(60000) && lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+    QString read = QString::fromUtf8(lint.readAllStandardOutput());
+    if (read.endsWith(u'\n'))
+        read.chop(1);
+    check(ran && read == expression, QString("xmllint reads the saved expression %1 (%2)").arg(expression, read));
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    check(expression.contains(u'"') && bytes.contains("<expression>" + expression.toUtf8() + "</expression>")
+            && !bytes.contains("&quot;"),
+        "the file writes the expression's quotes as they are: " + QString::fromUtf8(bytes));
 }
 
 QString runPython(const QStringList& arguments)
@@ -210,6 +229,7 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     check(clickItem(window, visibleItem(view, "saveButton")), "Save is clicked");
     check(acceptFileDialog(QStringLiteral("functions"), QStringLiteral("Save")), "the functions are saved through the dialog");
     check(waitUntil([&] { return QFileInfo::exists(file); }, 5000), "the functions file is saved");
+    checkSavedExpression(file, hot ? hot->expression() : QString());
 
     auto* rows = backend->ostrixModel()->functionViewListModel();
     check(clickItem(window, visibleItem(view, "loadButton")), "Load is clicked");
@@ -220,6 +240,10 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     check(acceptFileDialog(QStringLiteral("functions.qzrfuncs"), QStringLiteral("Open")), "the file is loaded through the dialog");
     check(waitUntil([&] { return rows->size() == 2; }, 5000),
         QString("the loaded function joins the list (%1 rows)").arg(rows->size()));
+    auto* loadedRow = qobject_cast<FunctionViewModel*>(rows->at(1));
+    const MeasurementFunctionModel* loaded = loadedRow ? loadedRow->func() : nullptr;
+    check(hot && loaded && loaded->name() == "Hot Duplicate" && loaded->expression() == hot->expression(),
+        "the loaded function has the saved expression: " + (loaded ? loaded->expression() : QString()));
     check(clickItem(window, visibleItem(view, "saveButton")), "Save is clicked again");
     check(acceptFileDialog(QStringLiteral("functions_merged"), QStringLiteral("Save")), "both functions are saved");
     check(waitUntil([&] { return QFileInfo::exists(merged); }, 5000), "the second functions file is saved");

@@ -309,7 +309,8 @@ void driveYearEnd(SBar& b)
 }
 
 constexpr uint32_t kPtwFrames = 20;
-constexpr int64_t kPtwTicksPerFrame = 333333; // make-sample's 30 frames a second
+// make-sample's 30 frames a second: frame f at f / 30 s after the first, cut to the 100 ns tick.
+constexpr int64_t ptwTicksAfterFirst(uint32_t f) { return int64_t{f} * 10000000 / 30; }
 const char* const kPtwStart = "2024:366:23:59:59.700000";
 
 // The PTW recording across the year end: the times the registry reads are those make-sample
@@ -321,18 +322,18 @@ void drivePtwYearEnd(SBar& b)
     const int64_t first = zvk::CDateTime::ParseIrig(kPtwStart).asFiletime();
     bool written = b.ticks.size() == kPtwFrames;
     for (uint32_t f = 0; written && f < kPtwFrames; ++f)
-        written = b.ticks[f] / kTicksPerMicrosecond == (first + f * kPtwTicksPerFrame) / kTicksPerMicrosecond;
+        written = b.ticks[f] / kTicksPerMicrosecond == (first + ptwTicksAfterFirst(f)) / kTicksPerMicrosecond;
     // The bar's checks below stand on their own: they show a wrong reading as the user sees it.
     check(written, "every frame reads back at the time make-sample wrote, the later ones in 2025");
     b.firstPrefix = QStringLiteral("2024:366:23:59:59.700000");
-    b.lastPrefix = QStringLiteral("2025:001:00:00:00.333332");
+    b.lastPrefix = QStringLiteral("2025:001:00:00:00.333333");
     // The last frame's time, at the range's end, from the first frame's one in the bar's forms.
     check(waitUntil([&] { return shownText(b.label("boundEndTimeLabel")) == b.lastPrefix; }, 3000),
         "the range's end shows the last frame's time with its year (" + shownText(b.label("boundEndTimeLabel")) + ")");
     check(p->boundEndAbsTimeDisplayString() == b.lastPrefix, "the player's end time is the last frame's");
     driveYearEnd(b);
-    check(waitUntil([&] { return shownText(b.label("boundEndTimeLabel")) == "000:00:00:00.633332"; }, 3000),
-        "in relative time the range's end is 0.633332 s after the first frame ("
+    check(waitUntil([&] { return shownText(b.label("boundEndTimeLabel")) == "000:00:00:00.633333"; }, 3000),
+        "in relative time the range's end is 0.633333 s after the first frame ("
             + shownText(b.label("boundEndTimeLabel")) + ")");
     // Past midnight, in 2025.
     seeks(b, "frameTimeLabel", b.relative(15), 15, frameOf(p));

@@ -104,6 +104,9 @@ int startHttpsServer(QProcess& python, const QString& script, const QString& fol
 /// The modes that drive the program through its dialogs and popups.
 void driveTables(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
+/// The metadata module on an SFMOV `recording`: each row shows the unit of the recording's
+/// parameter table after its value.
+void driveMetadataUnits(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder);
 void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
 /// Opens the sample twice and a copy of it, and goes through the open-files popup.
 void driveOpenFiles(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home,

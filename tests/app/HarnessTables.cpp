@@ -17,6 +17,9 @@
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -166,6 +169,44 @@ void checkTrackedRows(QQuickItem* view, QAbstractItemModel* rows, const QString&
     check(count > 0 && agreeing == count, QString("every %1 value is the model's (%2 of %3)").arg(what).arg(agreeing).arg(count));
 }
 
+
+// The units of the parameter table beside an SFMOV movie (its ".pod" text: a header up to
+// "DATA", then the names line and the units line), read as plain text apart from the
+// program's readers; empty when the table cannot be read.
+QHash<QString, QString> podUnits(const QString& movie)
+{
+    QFile table(QFileInfo(movie).path() + '/' + QFileInfo(movie).completeBaseName() + ".pod");
+    if (!table.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(table.readAll()).split(QStringLiteral("\r\n"));
+    const qsizetype data = lines.indexOf(QStringLiteral("DATA"));
+    if (data < 0 || data + 2 >= lines.size())
+        return {};
+    const QStringList names = lines[data + 1].split(u'\t');
+    const QStringList units = lines[data + 2].split(u'\t');
+    QHash<QString, QString> byName;
+    for (qsizetype i = 0; i < names.size() && i < units.size(); ++i)
+        byName.insert(names[i], QString(units[i]).remove(u'"'));
+    return byName;
+}
+
+// The name and value texts of each row a tracked-documents view shows, by the row's name.
+QHash<QString, QString> shownRows(QQuickItem* view)
+{
+    QHash<QString, QString> rows;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == "trackedFieldName") {
+            QQuickItem* value = findNamed(item->parentItem(), QStringLiteral("trackedFieldValue"));
+            rows.insert(item->property("text").toString(), value ? value->property("text").toString() : QString());
+        }
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    if (view)
+        collect(view);
+    return rows;
+}
+
 } // namespace
 
 namespace harness {
@@ -269,6 +310,41 @@ void driveTables(QQuickWindow* window, Backend* backend, const QString& recordin
     settle(500);
     checkTrackedRows(sourceView, document->sourceInfo(), "source information");
     window->grabWindow().save(folder + "/tables_source.png");
+    QCoreApplication::quit();
+}
+
+void driveMetadataUnits(QQuickWindow* window, Backend* backend, const QString& recording, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return;
+    const QHash<QString, QString> units = podUnits(recording);
+    check(units.value("Talo") == "seconds" && units.value("DeltaT") == "seconds",
+        QString("the recording's table gives Talo and DeltaT in seconds (%1 columns read)").arg(units.size()));
+
+    Module* metadata = placeTableModule(window, backend, moduleView, "metadataModuleAction", QString(), "toolTipText",
+        "Split And Place On Right");
+    check(metadata && metadata->kind() == ModuleKind::METADATA, "a metadata module is placed");
+    QQuickItem* view = loadedModuleView(metadata);
+    QHash<QString, QString> rows;
+    waitUntil([&] { return (rows = shownRows(view)).contains("Talo") && rows.contains("DeltaT"); }, 10000);
+    // Every column with a unit shows it after its value; the time has its suffix instead, and
+    // the frame number is no row of its own.
+    int withUnit = 0;
+    for (auto column = units.cbegin(); column != units.cend(); ++column) {
+        if (column.value().isEmpty() || column.key() == "Time" || column.key() == "DptNum")
+            continue;
+        ++withUnit;
+        const QString shown = rows.value(column.key());
+        check(rows.contains(column.key()) && shown.endsWith(u' ' + column.value()),
+            QString("%1 shows its unit %2: \"%3\"").arg(column.key(), column.value(), shown));
+    }
+    check(withUnit >= 2, QString("the table has columns with units to show (%1)").arg(withUnit));
+    const QString time = QStringLiteral("Time (D:H:M:S.s)");
+    check(rows.contains(time) && !rows.value(time).endsWith(units.value("Time")),
+        "the time keeps its suffix and shows no unit after its value: " + rows.value(time));
+    window->grabWindow().save(folder + "/metaunits.png");
     QCoreApplication::quit();
 }
 

@@ -20,6 +20,7 @@
 #include "modules/ImageryViewModule.h"
 #include "modules/MeasurementFunctionsModule.h"
 #include "modules/PlotModules.h"
+#include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotModel.h"
 
 #include <QColor>
@@ -31,6 +32,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 namespace harness {
 
@@ -684,6 +686,94 @@ void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& fol
             .arg(list ? list->width() : 0));
 }
 
+// A drop-down's shown choice reads whole in its box: the text with its field's padding
+// within the field, and the field within the box.
+void checkChoiceWhole(QQuickItem* box, const QString& what)
+{
+    QQuickItem* shown = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+    const double needed = shown ? shown->property("contentWidth").toDouble() + shown->property("leftPadding").toDouble()
+            + shown->property("rightPadding").toDouble()
+                                : 0;
+    check(shown && shown->property("contentWidth").toDouble() > 0 && needed <= shown->width() + 0.5
+            && sceneRect(box).adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(shown)),
+        QString("%1 shows \"%2\" whole (%3 of %4 pixels)").arg(what, box ? box->property("displayText").toString() : QString())
+            .arg(needed).arg(shown ? shown->width() : 0));
+}
+
+// Chooses `text` in the drop-down's list with the mouse, once the list has opened.
+bool chooseInBox(QQuickWindow* window, QQuickItem* box, const QString& text)
+{
+    auto* list = box ? box->property("popup").value<QObject*>() : nullptr;
+    if (!clickItem(window, box) || !list || !waitUntil([&] { return list->property("opened").toBool(); }, 5000))
+        return false;
+    QQuickItem* listItem = list->property("contentItem").value<QQuickItem*>();
+    QQuickItem* entry = findItem(listItem, [&](QQuickItem* item) {
+        return item->inherits("QQuickItemDelegate") && item->property("text").toString() == text;
+    });
+    return clickItem(window, entry)
+        && waitUntil([&] { return box->property("displayText").toString() == text && !list->property("visible").toBool(); }, 5000);
+}
+
+// The line profile's configuration popup with a thick curve beside the line's: its list keeps
+// its scroll bar shown though both rows fit, and the thick curve's drop-downs read whole; with
+// every curve turned off by the list's own buttons the tool buttons stay at the right edge.
+void checkLineProfileConfigure(QQuickWindow* window, QQuickItem* view, LineProfilePlotModule* profile,
+    DocumentModel* document, RoiModel* rect, const QString& folder)
+{
+    // As an analysis of the rectangle dropped on the module hands it over.
+    LineProfileModel* plots = profile ? profile->lineProfileModel() : nullptr;
+    if (profile) {
+        profile->setDocumentModelToBeAdded(nullptr);
+        profile->setRoiModelToBeAdded(rect);
+        profile->setDocumentModelToBeAdded(document);
+    }
+    check(plots && waitUntil([&] { return plots->items()->size() == 2; }, 5000),
+        "the rectangle's thick profile joins the line's");
+    QQuickItem* tools = findNamed(view, "tools");
+    QQuickItem* graph = findNamed(view, "graph");
+    settle(500);
+    const QRectF toolsAt = tools ? sceneRect(tools) : QRectF();
+    check(tools && graph && graph->isVisible() && std::abs(toolsAt.right() - sceneRect(view).right()) < 0.5,
+        QString("the tool buttons stand at the module's right edge (%1)").arg(rectText(toolsAt)));
+
+    check(clickItem(window, findNamed(view, "configure")), "the profile's Configure is clicked");
+    QQuickItem* list = waitNamed(window, "curveList");
+    QQuickItem* popup = popupOf(list);
+    check(popup && waitUntil([&] { return popup->opacity() == 1.0; }, 5000), "its configuration popup is open");
+    settle(300);
+    window->grabWindow().save(folder + "/texts_profile_configure.png");
+    QQuickItem* bar = findNamed(list, "curveListScrollBar");
+    const double content = list ? list->property("contentHeight").toDouble() : 0;
+    check(list && content > 0 && content <= list->height(),
+        QString("both curves fit the list (%1 of %2 pixels)").arg(content).arg(list ? list->height() : 0));
+    check(bar && bar->isVisible() && bar->property("policy").toInt() == 2 && bar->width() > 0 && bar->height() > 0
+            && sceneRect(list).contains(sceneRect(bar)),
+        QString("the list shows its scroll bar, always on (%1)").arg(bar ? rectText(sceneRect(bar)) : QString("none")));
+    QQuickItem* direction = findItem(list, [](QQuickItem* item) { return item->objectName() == "direction"; });
+    QQuickItem* statistic = findItem(list, [](QQuickItem* item) { return item->objectName() == "statistic"; });
+    check(chooseInBox(window, direction, "Horizontal"), "\"Horizontal\" is chosen in the Direction box");
+    checkChoiceWhole(direction, "the thick curve's Direction box");
+    check(chooseInBox(window, statistic, "Std. Dev."), "\"Std. Dev.\" is chosen in the statistic box");
+    checkChoiceWhole(statistic, "the thick curve's statistic box");
+    window->grabWindow().save(folder + "/texts_profile_choices.png");
+
+    // Off with each row's own button, the popup still open.
+    for (int row = 0; row < 2; ++row) {
+        QQuickItem* on = findItem(list, [](QQuickItem* item) {
+            return item->objectName() == "onOff" && item->property("toolTipText").toString() == "On";
+        });
+        check(clickItem(window, on), QString("curve %1 is turned off in the list").arg(row + 1));
+        settle(200);
+    }
+    check(graph && waitUntil([&] { return !graph->isVisible(); }, 5000), "with every curve off the graph is hidden");
+    closeAside(window);
+    check(popup && waitUntil([&] { return !popup->isVisible(); }, 5000), "the configuration popup closes");
+    window->grabWindow().save(folder + "/texts_profile_hidden.png");
+    const QRectF hiddenAt = tools ? sceneRect(tools) : QRectF();
+    check(tools && tools->isVisible() && hiddenAt == toolsAt,
+        QString("the tool buttons stay where they were (%1, before %2)").arg(rectText(hiddenAt), rectText(toolsAt)));
+}
+
 // A temporal plot, a line profile and the statistics of the rectangle in the top right quadrant: the plot's configuration popup leaves its graph without "Loading...", the profile's
 // export popup and the statistics read whole, and the frame header shows its tabs.
 void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* document, RoiModel* rect, const QString& folder)
@@ -728,6 +818,7 @@ void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* documen
         QQuickItem* popup = openFromButton(window, profileView, "export", "exportCsv", QString(), "_profile", folder);
         check(popup && popup->width() == 250, "the profile's export popup is 250 pixels wide");
         closeAside(window);
+        checkLineProfileConfigure(window, profileView, profile, document, rect, folder);
     }
 
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::STATS, document, QString(), rect, nullptr, false);

@@ -1,8 +1,9 @@
 """make-sample --start and facade-dump --times, run as their users would: in every format
 that stores frame times, a recording whose first frame lies 0.3 s before the end of 2024
-reads back with the times written, ascending, each with its year (the ones past midnight
-in 2025); make-sample takes the format from the name's suffix when --format is not given,
-and refuses a suffix of no format, a start it cannot stamp and a start for FITS.
+reads back with frame k at the start + k / 30 s, ascending, each with its year (the ones past
+midnight in 2025, frame 9 on midnight itself); make-sample takes the format from the name's
+suffix when --format is not given, and refuses a suffix of no format, a start it cannot stamp,
+a start for FITS, and options that cannot go together, naming them.
 
 usage: make_sample_times_test.py MAKE_SAMPLE FACADE_DUMP SCRATCH_DIR
 """
@@ -14,7 +15,11 @@ import sys
 
 START = "2024:366:23:59:59.700000"
 FRAMES = 20
-TICKS_PER_FRAME = 333333  # FILETIME ticks of 100 ns: 30 frames a second
+TICKS_PER_SECOND = 10_000_000  # FILETIME ticks of 100 ns
+FRAMES_PER_SECOND = 30
+# Frame 9 lies 0.3 s after the start: exactly midnight, which a summed 1/30 s step rounded to
+# the tick misses by a microsecond.
+MIDNIGHT_FRAME = 9
 # (format, suffix, what the format keeps of a time: 1 tick = 100 ns)
 FORMATS = [
     ("PTW", ".ptw", 10),
@@ -40,7 +45,7 @@ def expected_times(resolution_ticks):
     first = datetime.datetime(2024, 12, 31, 23, 59, 59, 700000)
     texts = []
     for k in range(FRAMES):
-        ticks = k * TICKS_PER_FRAME
+        ticks = k * TICKS_PER_SECOND // FRAMES_PER_SECOND
         t = first + datetime.timedelta(microseconds=(ticks - ticks % resolution_ticks) // 10)
         texts.append(f"{t.year:04d}:{t.timetuple().tm_yday:03d}:{t.hour:02d}:{t.minute:02d}:{t.second:02d}."
                      f"{t.microsecond:06d}")
@@ -62,6 +67,8 @@ def check_year_end(make_sample, facade_dump, scratch):
             fail(f"{fmt}: the frame times read back\n  {times}\nwhere written\n  {expected}")
         if times != sorted(times) or not times[-1].startswith("2025:001:"):
             fail(f"{fmt}: the times do not run on into 2025: {times}")
+        if len(times) > MIDNIGHT_FRAME and times[MIDNIGHT_FRAME] != "2025:001:00:00:00.000000":
+            fail(f"{fmt}: frame {MIDNIGHT_FRAME}, 0.3 s after the start, reads {times[MIDNIGHT_FRAME]}, not midnight")
 
 
 def check_suffixes(make_sample, scratch):
@@ -91,6 +98,12 @@ def check_refusals(make_sample, scratch):
         ([os.path.join(scratch, "t.ptw"), "--start", "1969:100:00:00:00.000000"], "usage"),
         ([os.path.join(scratch, "t.ptw"), "--start", "yesterday"], "usage"),
         ([os.path.join(scratch, "t.ptw"), "--start"], "usage"),
+        # Options that cannot go together are named.
+        ([os.path.join(scratch, "t.ats"), "--visible", "--calibrated"], "--visible and --calibrated cannot go together"),
+        ([os.path.join(scratch, "t.ptw"), "--visible"], "--visible writes ATS only, not PTW"),
+        ([os.path.join(scratch, "t.ptw"), "--streams", "2"], "--streams 2 writes ATS only, not PTW"),
+        ([os.path.join(scratch, "t.ptw"), "--format", "PTW", "--calibrated"], "--calibrated writes ATS only, not PTW"),
+        ([os.path.join(scratch, "t.ptw"), "--presets", "2"], "--presets applies to SFMOV only, not PTW"),
     ]
     for args, message in cases:
         made = run(make_sample, *args)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SEQSamples.h"
+#include "Sample.h"
 #include "zvk/File.h"
 #include "zvk/files/SEQImagerFile.h"
 #include "zvk/reduce/CyanelFactoryCalReduceObject.h"
@@ -60,7 +61,7 @@ int WriteSEQIDGSample(const std::string& output, uint32_t frames, uint32_t width
   for (uint32_t frame = 0; frame < frames; ++frame) {
     render(pixels.data(), frame);
     // 30 frames a second from the start.
-    info->time = zvk::CDateTime::FromTimestampFiletime(first.asFiletime() + int64_t{frame} * 333333,
+    info->time = zvk::CDateTime::FromTimestampFiletime(first.asFiletime() + zvk::tools::sample::FrameTicks(frame),
                                                        zvk::CDateTime::Utc, std::nullopt);
     if (!file.PutFrame(view, 0, records)) {
       std::fprintf(stderr, "make-sample: writing frame %u of %s failed\n", frame, output.c_str());

@@ -30,7 +30,7 @@ int WriteStagedRecords(const std::string& output, const std::string& head, uint3
                        const std::function<void(uint8_t*, uint32_t)>& record);
 
 /// A frame's time as whole seconds since 1970 and the milliseconds past them: `start` + k /
-/// 30 s with `start`, else `ownStart` seconds + k / 30 s in steps of 33 ms.
+/// 30 s with `start`, else `ownStart` seconds + k / 30 s, cut to the millisecond.
 struct SUnixTime {
   uint32_t seconds = 0;
   uint32_t milliseconds = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SEQSamples.h"
+#include "Sample.h"
 #include "zvk/File.h"
 #include "zvk/StagedFile.h"
 
@@ -37,8 +38,9 @@ int WriteStagedRecords(const std::string& output, const std::string& head, uint3
 }
 
 SUnixTime UnixTime(const std::optional<zvk::CDateTime>& start, uint32_t frame, uint32_t ownStart) {
-  if (!start) return {ownStart + frame / 30, frame % 30 * 33};
+  const int64_t offset = zvk::tools::sample::FrameTicks(frame);
+  if (!start) return {static_cast<uint32_t>(ownStart + offset / 10000000), static_cast<uint32_t>(offset / 10000 % 1000)};
   constexpr int64_t kUnixEpochTicks = 116444736000000000LL;
-  const int64_t ticks = start->asFiletime() + int64_t{frame} * 333333 - kUnixEpochTicks;
+  const int64_t ticks = start->asFiletime() + offset - kUnixEpochTicks;
   return {static_cast<uint32_t>(ticks / 10000000), static_cast<uint32_t>(ticks / 10000 % 1000)};
 }

@@ -3,6 +3,8 @@
 
 #include "SFMOVSample.h"
 
+#include "Sample.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -49,7 +51,7 @@ int WriteSFMOVSample(const std::string& output, uint32_t frames, uint32_t preset
   for (uint32_t frame = 0; frame < frames; ++frame) {
     render(pixels.data(), frame);
     const auto preset = static_cast<uint8_t>(frame % presets);
-    info->time = start ? CDateTime::FromTimestampFiletime(start->asFiletime() + int64_t{frame} * 333333, CDateTime::Utc,
+    info->time = start ? CDateTime::FromTimestampFiletime(start->asFiletime() + tools::sample::FrameTicks(frame), CDateTime::Utc,
                                                           std::nullopt)
                        : ownStart + std::chrono::microseconds(int64_t{frame} * 1000000 / static_cast<int64_t>(kFrameRate));
     info->frame = frame;

@@ -67,8 +67,10 @@ constexpr double kCalibratedNoise = 0.05;
 /// noise left out.
 double CalibratedCelsius(uint32_t x, uint32_t y, uint32_t frame, uint32_t count);
 
-/// 30 frames a second: FILETIME ticks from one frame to the next.
-constexpr int64_t kTicksPerFrame = 333333;
+/// 30 frames a second: the FILETIME ticks (100 ns) from the first frame to frame `frame`, cut
+/// to the tick. Taken from the index rather than summed from a rounded step, so that frame 30k
+/// falls on a whole second.
+constexpr int64_t FrameTicks(uint32_t frame) { return int64_t{frame} * 10000000 / 30; }
 /// The time of frame `frame`: from --start when given, else from the writer's own start.
 CDateTime FrameTime(const SOptions& options, const CDateTime& ownStart, uint32_t frame);
 

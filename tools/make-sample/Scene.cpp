@@ -68,7 +68,7 @@ double CalibratedCelsius(uint32_t x, uint32_t y, uint32_t frame, uint32_t count)
 
 CDateTime FrameTime(const SOptions& options, const CDateTime& ownStart, uint32_t frame) {
   const CDateTime& start = options.start ? *options.start : ownStart;
-  return CDateTime::FromTimestampFiletime(start.asFiletime() + int64_t{frame} * kTicksPerFrame, CDateTime::Utc,
+  return CDateTime::FromTimestampFiletime(start.asFiletime() + FrameTicks(frame), CDateTime::Utc,
                                           std::nullopt);
 }
 

@@ -59,6 +59,12 @@ std::string FormatOfSuffix(const std::string& output) {
   return {};
 }
 
+// Says why the command line is refused; false, for the usage that follows.
+bool Refuse(const std::string& why) {
+  std::fprintf(stderr, "make-sample: %s\n", why.c_str());
+  return false;
+}
+
 // A UTC time with its year, as the playback bar shows it: each field within its range.
 bool ParseStart(const char* text, SOptions& options) {
   const zvk::CDateTime t = zvk::CDateTime::ParseIrig(text);
@@ -114,9 +120,16 @@ bool Parse(int argc, char** argv, SOptions& options) {
   }
   if (options.output.empty() || options.frames == 0 || options.frames > zvk::tools::sample::kMaxFrames) return false;
   if (options.streams < 1 || options.streams > 2) return false;
-  if ((options.streams == 2 || options.calibrated) && options.format != "ATS") return false;
-  if (options.visible && options.calibrated) return false;
-  if (options.presets < 1 || options.presets > 8 || (options.presets > 1 && options.format != "SFMOV")) return false;
+  if (options.presets < 1 || options.presets > 8) return false;
+  // Options that each stand alone but not together: the user is told which.
+  if (options.visible && options.calibrated)
+    return Refuse("--visible and --calibrated cannot go together");
+  if (options.streams == 2 && options.format != "ATS")
+    return Refuse(std::string(options.visible ? "--visible" : "--streams 2") + " writes ATS only, not " + options.format);
+  if (options.calibrated && options.format != "ATS")
+    return Refuse("--calibrated writes ATS only, not " + options.format);
+  if (options.presets > 1 && options.format != "SFMOV")
+    return Refuse("--presets applies to SFMOV only, not " + options.format);
   return true;
 }
 

@@ -93,6 +93,39 @@ TEST_F(FunctionsFileTest, ASaveIsValidXmlInTheRowOrder)
     EXPECT_TRUE(text.endsWith("    </function>\n</functions>"));
 }
 
+// Quotes go out as they are, "<" and "&" escaped; a text that reads "&quot;" keeps its
+// ampersand escaped, and a file of before, with each quote as "&quot;", still loads.
+TEST_F(FunctionsFileTest, QuotesWrittenAsTheyAreAndOlderFilesLoad)
+{
+    const QString quoted = "doc[\"IR_1\"].roi[\"Bx1\"].max - doc[\"IR_1\"].roi[\"Bx1\"].min";
+    add("Delta", Qt::blue, quoted, StandardUnit::Error);
+    add("Say \"&quot;\"", Qt::red, "1 < 2 && \"x\"", StandardUnit::Error);
+    module->saveFunctions(url("quotes.qzrfuncs"));
+    QFile file(path("quotes.qzrfuncs"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("<expression>" + quoted.toUtf8() + "</expression>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<name>Say \"&amp;quot;\"</name>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("<expression>1 &lt; 2 &amp;&amp; \"x\"</expression>")) << text.toStdString();
+    EXPECT_FALSE(text.contains("&quot;")) << text.toStdString();
+
+    module->loadFunctions(url("quotes.qzrfuncs"), true);
+    auto* functions = registry->measurementFunctions();
+    ASSERT_EQ(names(), (QStringList{"Delta", "Say \"&quot;\""}));
+    EXPECT_EQ(functions->getByName("Delta")->expression(), quoted);
+    EXPECT_EQ(functions->getByName("Say \"&quot;\"")->expression(), "1 < 2 && \"x\"");
+
+    writeFile("older.qzrfuncs",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<functions>\n    <function>\n        <name>Old</name>\n"
+        "        <color>#18aae2</color>\n"
+        "        <expression>doc[&quot;IR_1&quot;].roi[&quot;Bx1&quot;].max - doc[&quot;IR_1&quot;].roi[&quot;Bx1&quot;].min"
+        "</expression>\n    </function>\n</functions>");
+    module->loadFunctions(url("older.qzrfuncs"), true);
+    ASSERT_EQ(names(), QStringList{"Old"});
+    EXPECT_EQ(functions->getByName("Old")->expression(), quoted);
+    EXPECT_EQ(module->displayMessage(), "Added 1 function");
+}
+
 TEST_F(FunctionsFileTest, SaveThenReplaceRestoresEverything)
 {
     add("One", QColor("#123456"), "doc[\"IR_1\"].roi[\"Box\"].value - 7000", StandardUnit::Error);

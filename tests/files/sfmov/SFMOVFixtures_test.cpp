@@ -180,6 +180,30 @@ TEST_F(SFMOVFixtures, ThreePresetSetDeliversNumpysFramesMasksAndRecords) {
   EXPECT_EQ(movie.GetReduceObjectsForFrame(7, preset, records), false);
 }
 
+// A frame read for showing carries each value with its column's unit and type, as the
+// per-frame records do: the metadata view shows the unit from this record.
+TEST_F(SFMOVFixtures, FrameReadGivesEachValueTheTextsOfItsColumn) {
+  CSFMOVImagerFile movie;
+  ASSERT_TRUE(movie.Open(fileSystem(), Path("inner/set/run-PS0.sfmov"), kOpenPresetSet));
+  std::vector<uint16_t> pixels(48);
+  CReduceObjectArray shown, perFrame;
+  uint8_t preset = 0xEE;
+  ASSERT_TRUE(movie.GetFrame({UInt16, pixels.data(), 8, 6, 1, 16, 0}, 4, preset, shown));
+  ASSERT_TRUE(movie.GetReduceObjectsForFrame(4, preset, perFrame));
+  auto read = shown.GetFrameInfo(preset, false);
+  auto expected = perFrame.GetFrameInfo(preset, false);
+  ASSERT_TRUE(read && expected);
+  EXPECT_EQ(read->GetUnit("ihfov"), "None");
+  ASSERT_EQ(read->NumEntries(), expected->NumEntries());
+  for (uint32_t i = CFrameInfoReduceObject::kFixedEntries; i < read->NumEntries(); ++i) {
+    const auto entry = read->GetAt(i);
+    EXPECT_EQ(entry.name, expected->GetNameAt(i));
+    EXPECT_EQ(entry.value, expected->GetValueAt(i)) << entry.name;
+    EXPECT_EQ(entry.unit, expected->GetUnitAt(i)) << entry.name;
+    EXPECT_EQ(entry.type, expected->GetTypeAt(i)) << entry.name;
+  }
+}
+
 TEST_F(SFMOVFixtures, FileSetListsMembersAndSideFilesButNothingOutsideTheFolder) {
   std::vector<std::string> files;
   ASSERT_TRUE(CSFMOVImagerFile::GetFileSet(files, fileSystem(), Path("inner/set/run-PS2.sfmov"), kOpenPresetSet));

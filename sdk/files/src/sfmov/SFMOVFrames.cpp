@@ -231,7 +231,7 @@ bool CSFMOVImagerFile::GetFrame(TypedImageView view, unsigned frame, uint8_t& pr
   SF_INFO item{};
   if (!LocateFrame(view, frame, preset, item)) return false;
   if (!ReadPresetFrame(item.preset, item.presetFrame, view)) return false;
-  FillFrameRecords(item.preset, item.presetFrame, records, false);
+  FillFrameRecords(item.preset, item.presetFrame, records);
   return true;
 }
 
@@ -255,7 +255,7 @@ bool CSFMOVImagerFile::GetFrameDeferred(TypedImageView view, unsigned frame, uin
   } else if (!ReadPresetFrame(p, item.presetFrame, view)) {
     return false;
   }
-  FillFrameRecords(p, item.presetFrame, records, false);
+  FillFrameRecords(p, item.presetFrame, records);
   return true;
 }
 
@@ -286,7 +286,7 @@ CDateTime CSFMOVImagerFile::FrameTimeWithYear(const CDateTime& t) {
   return CDateTime(CIrigDate(year, t.dayInYear()), timeOfDay, t.timeZoneType(), t.timeZoneBias());
 }
 
-void CSFMOVImagerFile::FillFrameRecords(int p, uint32_t row, CReduceObjectArray& records, bool withTexts) {
+void CSFMOVImagerFile::FillFrameRecords(int p, uint32_t row, CReduceObjectArray& records) {
   auto info = records.GetFrameInfoForStream(m_streamOffset, static_cast<uint8_t>(p), true);
   if (info) {
     info->Default();
@@ -319,13 +319,13 @@ void CSFMOVImagerFile::FillFrameRecords(int p, uint32_t row, CReduceObjectArray&
     keep("ivfov", ivfov, hasIvfov);
     keep("sltrng", range, hasRange);
     keep("tpfact", tpfact, hasTpfact);
+    // The reset above took the column's unit with the entry, and a frame shown is read by
+    // this road: without its texts again the metadata view would show no unit.
     auto entry = info->extra[name];
     entry = std::string(value);
-    if (withTexts) {
-      entry.setClass(comment != nullptr ? comment : "");
-      entry.setUnit(unit != nullptr ? unit : "");
-      entry.setType(type != nullptr ? type : "");
-    }
+    entry.setClass(comment != nullptr ? comment : "");
+    entry.setUnit(unit != nullptr ? unit : "");
+    entry.setType(type != nullptr ? type : "");
   }
   if (hasIhfov && hasIvfov) {
     if (auto fov = records.GetFOV(true)) {

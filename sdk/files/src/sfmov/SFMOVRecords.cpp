@@ -286,7 +286,7 @@ bool CSFMOVImagerFile::GetReduceObjectsForFrame(unsigned frame, uint8_t& preset,
   const SF_INFO item = *m_sfInfo.GetItem(frame);
   preset = item.preset;
   if (item.preset >= kPresets || !m_presetFile[item.preset]) return false;
-  FillFrameRecords(item.preset, item.presetFrame, records, true);
+  FillFrameRecords(item.preset, item.presetFrame, records);
   return true;
 }
 

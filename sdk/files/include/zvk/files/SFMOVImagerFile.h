@@ -281,7 +281,9 @@ class CSFMOVImagerFile : public IImagerFile, public IImagerFileStream {
   bool ReadPresetFrame(int p, uint32_t k, TypedImageView view);
   // The checks of `GetFrame` before the pixels: the view, the map's entry, the preset's file.
   bool LocateFrame(TypedImageView view, unsigned frame, uint8_t& preset, SF_INFO& item);
-  void FillFrameRecords(int p, uint32_t row, CReduceObjectArray& records, bool withTexts);
+  /// The frame's records from row `row` of preset `p`'s table: each column's value with its
+  /// class, unit and type.
+  void FillFrameRecords(int p, uint32_t row, CReduceObjectArray& records);
   /// A frame's time from its table, with its year when the movie names the first frame's.
   CDateTime FrameTimeWithYear(const CDateTime& noYear);
   void FillCalibrationCells(int p, uint32_t row, CReduceObjectArray& records);
