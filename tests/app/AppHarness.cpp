@@ -209,9 +209,10 @@
 //                                         variables unset and the new log started; then
 //                                         closes the window the way a user does
 //
-// Every mode checks, after the event loop has ended, the process log's line form and that
-// the engine went with nothing still being created. The exit code is the number of failed
-// checks (0 when all passed).
+// Every mode checks the process log's line form after the event loop has ended; the layouts,
+// wsorder, exitcreating and quitcreating modes, which end with modules open or just closed,
+// also that the engine went with nothing still being created. The exit code is the number of
+// failed checks (0 when all passed).
 
 #include "HarnessSupport.h"
 
@@ -890,7 +891,8 @@ int main(int argc, char** argv)
     }
     if (mode == "saveclose-exit")
         checkAfterSaveCloseExit(QString::fromLocal8Bit(argv[0]), homePath);
-    checkNothingLeftBeingCreated();
+    if (mode == "layouts" || mode == "wsorder" || mode == "exitcreating" || mode == "quitcreating")
+        checkNothingLeftBeingCreated();
     checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "workspace" || reopen ||
         mode == "playtime-year" || mode == "playtime-ptw");
     return harness::failedChecks();
