@@ -5,8 +5,10 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QQmlIncubationController>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -44,6 +46,21 @@ void flushDeferredDeletes()
     // reach the bottom of tab, frame and module.
     for (int round = 0; round < 8; ++round)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void finishObjectsBeingCreated(QQmlEngine& engine)
+{
+    QQmlIncubationController* controller = engine.incubationController();
+    if (!controller)
+        return;
+    // The window made them in its idle time between frames, which the program's end leaves
+    // none of: finished at once, they go with the rest; left half made, the engine counts
+    // them as still being created when it goes, and what they had made stays behind.
+    // Bounded, should a finished object keep starting new ones.
+    QElapsedTimer timer;
+    timer.start();
+    while (controller->incubatingObjectCount() > 0 && timer.elapsed() < 60000)
+        controller->incubateFor(100);
 }
 
 namespace {
@@ -137,6 +154,12 @@ OstrixApplication::OstrixApplication(int& argc, char** argv)
 OstrixApplication::~OstrixApplication()
 {
     m_fileToOpen.clear();
+    if (m_engine) {
+        finishObjectsBeingCreated(*m_engine);
+        // What the finished views and the last turns of the event loop handed over for
+        // deletion goes while the engine that made it still lives.
+        flushDeferredDeletes();
+    }
     m_engine.reset();
     flushDeferredDeletes();
 }

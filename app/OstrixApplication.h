@@ -41,6 +41,11 @@ private:
     bool m_enableAutomation = false;
 };
 
+/// Finishes at once every object the engine is still creating in its own time (the modules'
+/// views, asynchronous loaders): the program's end calls it before the engine goes, while the
+/// window and the models the objects show still live. GUI thread.
+void finishObjectsBeingCreated(QQmlEngine& engine);
+
 /// Deletes the objects whose deletion was deferred, also after the event loop has ended;
 /// the engine's teardown defers the deletion of tabs, frames and modules.
 void flushDeferredDeletes();

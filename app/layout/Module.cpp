@@ -56,6 +56,12 @@ Module::Module(ModuleKind::ModuleKindEnum kind, const QString& name)
 
 Module::~Module()
 {
+    // A view still being made when its module goes (its tab closed, the workspace replaced,
+    // the program ending) is given up while the engine lives: an incubator dropped while
+    // loading leaves the engine counting a creation in progress up to its own end, and what
+    // the view had made so far behind.
+    if (m_incubator.isLoading() && m_viewEngine)
+        m_incubator.clear();
     // A module deleted with its frame (a tab going away) never had destroyView called;
     // its view must not outlive it showing a dead model.
     if (m_view)
@@ -292,6 +298,7 @@ void Module::createView()
     initial.insert(
         QStringLiteral("ostrixModel"), QVariant::fromValue<QObject*>(registry ? registry->registryObject() : nullptr));
     m_incubator.setInitialProperties(initial);
+    m_viewEngine = engine;
     QQmlContext* context = container->window() ? qmlContext(container->window()) : nullptr;
     if (!context)
         context = qmlContext(container);

@@ -16,6 +16,7 @@ class Frame;
 class LayoutHost;
 class MeasurementFunctionModel;
 class Module;
+class QQmlEngine;
 class RoiModel;
 
 /// Creates a module's view asynchronously and hands it to the module when ready.
@@ -204,5 +205,7 @@ private:
     QPointer<QQuickItem> m_view;
     bool m_viewLoading = false;
     ViewIncubator m_incubator;
+    // The engine that makes the view; an incubation can be given up only while it lives.
+    QPointer<QQmlEngine> m_viewEngine;
     unsigned m_pixelSize = smallPixelSize();
 };

@@ -217,13 +217,22 @@
 //   velmora_app_harness roiprops-fusion <folder> <recording>
 //                                         a copy of the visible-light sample: the alpha slider
 //                                         drawn disabled in Thermal mode, enabled in KFX mode
+//   velmora_app_harness exitcreating|quitcreating <folder>
+//                                         a tab in four quadrants with a module in each, and
+//                                         at once, before their views are made, the window
+//                                         closed as its close button does (exitcreating) or
+//                                         the event loop ended with the modules open
+//                                         (quitcreating): the engine goes with nothing still
+//                                         being created, and the leak check finds nothing
 //   velmora_app_harness reset <folder>    starts with --reset over stored settings and an
 //                                         old log, checks the settings are gone, the camera
 //                                         variables unset and the new log started; then
 //                                         closes the window the way a user does
 //
-// Both check the process log's line form after the event loop has ended. The exit code is
-// the number of failed checks (0 when all passed).
+// Every mode checks the process log's line form after the event loop has ended; the layouts,
+// wsorder, exitcreating and quitcreating modes, which end with modules open or just closed,
+// also that the engine went with nothing still being created. The exit code is the number of
+// failed checks (0 when all passed).
 
 #include "HarnessSupport.h"
 
@@ -354,6 +363,43 @@ void driveLayouts(QQuickWindow* window, Backend* backend, const QString& folder)
     check(looksDrawn(dialog), "the layout dialog is drawn");
     // Quit with every tab, frame and module still open: the teardown must be clean.
     QCoreApplication::quit();
+}
+
+// Ends the program at once after a tab's layout change has started making the views of
+// its frames, before any is ready: `throughClose` closes the window as its close button
+// does (on a clean workspace, so nothing is asked), which closes every module first;
+// otherwise the event loop ends with the modules open, as the acceptance dialog's Decline does.
+void driveExitWhileCreating(QQuickWindow* window, Backend* backend, bool throughClose)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    backend->addTab();
+    Tab* tab = backend->tabAt(backend->numberOfTabsOpen() - 1);
+    backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
+    fillFrames(backend, tab);
+    int creating = 0;
+    for (int f = 0; f < Layout::numberOfFramesInLayout(tab->layoutType()); ++f) {
+        Module* module = tab->frameAt(f)->selectedModule();
+        creating += module && module->viewLoading() && !module->qmlLoaderDone() ? 1 : 0;
+    }
+    check(creating == Layout::numberOfFramesInLayout(tab->layoutType()),
+        QString("the four quadrants' views are being made when the program is told to end (%1)").arg(creating));
+    if (throughClose) {
+        backend->setWorkspaceDirty(false);
+        window->close();
+    } else {
+        QCoreApplication::quit();
+    }
+}
+
+// The engine says so, into the process log, when it goes with objects it has not finished.
+void checkNothingLeftBeingCreated()
+{
+    zvk::logger().Flush();
+    QFile log(logFilePath());
+    const QString text = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    static const QRegularExpression halfMade(QStringLiteral("[^\\n]*in the process of being created[^\\n]*"));
+    const QRegularExpressionMatch said = halfMade.match(text);
+    check(!said.hasMatch(), "the engine goes with nothing still being created" + (said.hasMatch() ? ": " + said.captured(0).trimmed() : QString()));
 }
 
 void driveReset(QQuickWindow* window, Backend* backend)
@@ -641,7 +687,7 @@ int main(int argc, char** argv)
     // cannot see the driver's own caches. Kept loaded, the driver's memory stays reachable.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
     if (argc < 3) {
-        fprintf(stderr, "usage: %s layouts|file|reset <output folder> | sample|open|openfiles|calibrated|export|movie|popups <output folder> <recording>"
+        fprintf(stderr, "usage: %s layouts|file|reset|exitcreating|quitcreating <output folder> | sample|open|openfiles|calibrated|export|movie|popups <output folder> <recording>"
                         " | tables|lineprofile|temporal|functions <output folder> <recording> <script>"
                         " | truncated|playtime-ptw <output folder> <make-sample> | settings <output folder> <server script>\n",
             argv[0]);
@@ -871,6 +917,8 @@ int main(int argc, char** argv)
                 driveDialogKeys(window, backend, folder);
             else if (mode == "download")
                 driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
+            else if (mode == "exitcreating" || mode == "quitcreating")
+                driveExitWhileCreating(window, backend, mode == "exitcreating");
             else
                 driveLayouts(window, backend, folder);
         });
@@ -885,6 +933,8 @@ int main(int argc, char** argv)
     }
     if (mode == "saveclose-exit")
         checkAfterSaveCloseExit(QString::fromLocal8Bit(argv[0]), homePath);
+    if (mode == "layouts" || mode == "wsorder" || mode == "exitcreating" || mode == "quitcreating")
+        checkNothingLeftBeingCreated();
     checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "metaunits" || mode == "workspace" || reopen ||
         mode == "playtime-year" || mode == "playtime-ptw");
     return harness::failedChecks();

@@ -16,12 +16,14 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 
 namespace harness {
 
@@ -166,10 +168,78 @@ static void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::M
     QCoreApplication::processEvents();
 }
 
+namespace {
+
+// The popups (menus, combo box lists, dialogs) that hold `item`, innermost first. A popup
+// shows through an item of its own, which it makes as its child object.
+QList<QPointer<QObject>> enclosingPopups(QQuickItem* item)
+{
+    QList<QPointer<QObject>> popups;
+    for (QQuickItem* up = item; up; up = up->parentItem()) {
+        QObject* owner = up->parent();
+        if (up->inherits("QQuickPopupItem") && owner && owner->inherits("QQuickPopup"))
+            popups.append(owner);
+    }
+    return popups;
+}
+
+// Runs the event loop until the window has drawn one more frame. The window polishes its
+// items before each frame: that is when a list lays out its entries and a popup takes the
+// place its size gives it.
+bool waitForFrame(QQuickWindow* window, int timeoutMs)
+{
+    // Shared, as the window tells of its frame from its render thread through the event
+    // queue, which may deliver the news after this wait is over.
+    auto drawn = std::make_shared<bool>(false);
+    const QMetaObject::Connection connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [drawn] { *drawn = true; }, Qt::QueuedConnection);
+    window->update();
+    const bool done = waitUntil([&] { return *drawn; }, timeoutMs);
+    QObject::disconnect(connection);
+    return done;
+}
+
+// An entry of a popup takes a click only once every popup around it has opened (its enter
+// transition over), it shows and is enabled, and its place stays the same from one frame to
+// the next. A menu lays out its entries and places itself by its height in the frames after
+// it opens; a press aimed before then lands beside the entry, or on nothing, and is lost.
+bool readyInOpenedPopups(QQuickWindow* window, QQuickItem* entry, const QList<QPointer<QObject>>& popups)
+{
+    const QPointer<QQuickItem> item(entry);
+    const auto ready = [&] {
+        if (!item || !item->isVisible() || !item->isEnabled())
+            return false;
+        for (const QPointer<QObject>& popup : popups) {
+            if (!popup || !popup->property("opened").toBool())
+                return false;
+        }
+        return true;
+    };
+    constexpr int boundMs = 10000;
+    QElapsedTimer timer;
+    timer.start();
+    while (waitUntil(ready, boundMs - int(timer.elapsed()))) {
+        const QRectF place = sceneRect(item);
+        QQuickWindow* shown = item->window() ? item->window() : window;
+        if (!waitForFrame(shown, boundMs - int(timer.elapsed())))
+            return false;
+        if (ready() && sceneRect(item) == place)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // A press and release in the middle of the item, as a user's click.
 bool clickItem(QQuickWindow* window, QQuickItem* item)
 {
-    if (!item || !item->isVisible() || !item->isEnabled())
+    if (!item)
+        return false;
+    const QList<QPointer<QObject>> popups = enclosingPopups(item);
+    if (!popups.isEmpty() && !readyInOpenedPopups(window, item, popups))
+        return false;
+    if (!item->isVisible() || !item->isEnabled())
         return false;
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     sendMouse(window, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);

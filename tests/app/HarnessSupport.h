@@ -55,7 +55,9 @@ QQuickItem* findByProperty(QQuickItem* root, const char* property, const QString
 QQuickItem* visibleItem(QQuickItem* root, const QString& name);
 
 /// A press and release in the middle of the item, as a user's click; false when the item
-/// is missing, hidden or disabled.
+/// is missing, hidden or disabled. An entry of a popup, menu or dialog is clicked once every
+/// popup around it has opened and the entry shows, is enabled and rests in its place, waited
+/// for up to 10 s.
 bool clickItem(QQuickWindow* window, QQuickItem* item);
 /// Clicks the item named (or reading) `name` when it shows within `timeoutMs`: the answer
 /// to a question the program may ask. False when none showed.
