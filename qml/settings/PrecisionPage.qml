@@ -45,6 +45,7 @@ ScrollView {
             Label { text: qsTr("Decimal Places"); font.bold: true; font.pixelSize: 15 }
             Item { Layout.fillWidth: true }
             Button {
+                objectName: "precisionResetButton"
                 text: qsTr("Reset")
                 onClicked: resetConfirmation.ask(qsTr("Confirm"),
                     qsTr("Reset all precision values to their defaults? This cannot be undone by canceling out of the Application Settings dialog. "),
@@ -132,6 +133,7 @@ ScrollView {
 
     ConfirmationDialog {
         id: resetConfirmation
+        objectName: "precisionResetConfirmation"
         parent: Overlay.overlay
         anchors.centerIn: parent
     }

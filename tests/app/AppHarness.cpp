@@ -22,7 +22,9 @@
 //                                         statistics, metadata and source modules from
 //                                         "Table-based Modules"; the statistics shown are
 //                                         checked against <script> run by /usr/bin/python3,
-//                                         at frame 0 and ten frames on (tables_*.png)
+//                                         at frame 0 and ten frames on; the mean's and the
+//                                         spot meter's decimals right after a precision is
+//                                         saved and reset (tables_*.png)
 //   velmora_app_harness open <folder> <recording>
 //                                         starts on the sample recording, clicks "Open File...",
 //                                         checks the dialog and Cancel, then types the path of a
