@@ -178,7 +178,9 @@
 //                                         temporal plot's axis title, the formula box, the
 //                                         Add Isotherm ROI dialog, the table popup's tool tip
 //                                         and the colour bar under the Exponential filter lie
-//                                         whole inside their places (compact_*.png)
+//                                         whole inside their places; the temporal plot's y
+//                                         texts in absolute time and its curves, a function's
+//                                         added, inside its frame (compact_*.png)
 //   velmora_app_harness playbar <folder> <recording>
 //                                         a copy of the calibrated sample: the playback range's
 //                                         handles and band dragged, playback inside the range,

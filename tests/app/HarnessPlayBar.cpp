@@ -157,24 +157,6 @@ void dragFramePastTheEnd(SBar& b)
     check(b.shown("frameNumberLabel") == "70", "the current frame reads 70: " + b.shown("frameNumberLabel"));
 }
 
-// Through the tab's "Change Layout" button and the layout dialog's picture and OK: where OK
-// was clicked, in window coordinates.
-QPoint chooseLayout(QQuickWindow* window, int layout)
-{
-    check(clickItem(window, findByProperty(window->contentItem(), "toolTipText", "Change Layout")),
-        "the tab's Change Layout is clicked");
-    QQuickItem* picture = nullptr;
-    check(waitUntil([&] { return (picture = findByProperty(windowRoot(window), "layoutType", QString::number(layout))); }, 5000),
-        "the layout dialog shows its pictures");
-    settle(300);
-    check(clickItem(window, picture), QString("layout %1 is chosen").arg(layout));
-    QQuickItem* ok = visibleItem(windowRoot(window), "OK");
-    const QPoint at = centreOf(ok).toPoint();
-    check(clickItem(window, ok), "the layout dialog's OK is clicked");
-    settle(600);
-    return at;
-}
-
 void chooseAbsoluteTime(SBar& b, ImageryViewModule* module)
 {
     check(clickItem(b.window, findNamed(b.bar, "sliderDisplayUnitButton")), "the unit button is clicked");
