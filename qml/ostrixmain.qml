@@ -176,11 +176,17 @@ ApplicationWindow {
     function safeConvertFloatToLocaleString(value, precision) {
         return Units.fixed(Qt.locale(), value, precision)
     }
+    // The digits of a unit and precision field. The call alone does not tell a binding that
+    // they depend on the settings; reading the revision does, so every view that prints
+    // through here follows a saved, reverted or reset precision at once.
+    function displayPrecision(unit, field) {
+        var settings = backend.appSettingsModel
+        return settings.precisionRevision >= 0 ? settings.getPrecisionForUnitTypeAndField(unit, field) : 2
+    }
     function precisionByUnitTypeAndField(unit, field, value) {
         if (field === undefined || field === null || value === undefined || value === null)
             return qsTr("Undefined")
-        var text = Units.formatValue(Qt.locale(), unit, field, value,
-                                     backend.appSettingsModel.getPrecisionForUnitTypeAndField(unit, field))
+        var text = Units.formatValue(Qt.locale(), unit, field, value, displayPrecision(unit, field))
         return text === null ? qsTr("Unit error") : text
     }
     function unitNameFromUnitType(unit, showCalibrationSource) {

@@ -94,6 +94,44 @@ void ImageItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeome
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         repaint();
+    followRestingPointer();
+}
+
+void ImageItem::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemParentHasChanged || change == ItemSceneChange) {
+        watchAncestors();
+        followRestingPointer();
+    }
+}
+
+void ImageItem::watchAncestors()
+{
+    for (const QMetaObject::Connection& c : std::as_const(m_ancestorMoves))
+        disconnect(c);
+    m_ancestorMoves.clear();
+    for (QQuickItem* above = parentItem(); above; above = above->parentItem()) {
+        m_ancestorMoves << connect(above, &QQuickItem::xChanged, this, &ImageItem::followRestingPointer)
+                        << connect(above, &QQuickItem::yChanged, this, &ImageItem::followRestingPointer)
+                        << connect(above, &QQuickItem::parentChanged, this, [this] {
+                               watchAncestors();
+                               followRestingPointer();
+                           });
+    }
+}
+
+void ImageItem::followRestingPointer()
+{
+    if (m_restingPointerFramePending || !window())
+        return;
+    m_restingPointerFramePending = true;
+    // Queued, so that the frame asked for comes after the one whose layouts are placing the
+    // item now.
+    QMetaObject::invokeMethod(this, [this] {
+        m_restingPointerFramePending = false;
+        update();
+    }, Qt::QueuedConnection);
 }
 
 // ---- Zoom and pan ----------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 /// recording pixels ("real") are computed from.
 
 #include <QImage>
+#include <QList>
+#include <QMetaObject>
 #include <QPoint>
 #include <QPointF>
 #include <QQuickPaintedItem>
@@ -128,6 +130,7 @@ protected:
     /// Schedules a polish (where the items take what they draw) and a repaint.
     void repaint();
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
     /// After a new picture was stored and its size signals emitted, before the repaint.
     virtual void imageReplaced(bool resized) { Q_UNUSED(resized) }
     /// After a quarter turn was stored and signalled, before the repaint.
@@ -149,6 +152,17 @@ protected:
 
 private:
     void refold();
+    /// Qt Quick gives a resting pointer its hover again only at the start of a frame, before
+    /// that frame's layouts place the items, so an item they move or size (a layout change,
+    /// a resized window) would not learn what now lies under the pointer until it moves.
+    /// Once the item's place in the window has changed this asks for one frame more, whose
+    /// hover finds the item where it now is.
+    void followRestingPointer();
+    /// Follows the moves of every item above this one, and of its new parents.
+    void watchAncestors();
+
+    QList<QMetaObject::Connection> m_ancestorMoves;
+    bool m_restingPointerFramePending = false;
 };
 
 /// An image item with zoom and pan: zoom 0 is fit mode, any other zoom is clamped to

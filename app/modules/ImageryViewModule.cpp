@@ -63,8 +63,6 @@ void ImageryViewModule::connectDocument()
             &ImageryViewModule::precisionPrintedLevelAndSpanMaxChanged);
         connect(m_appSettings, &AppSettingsModel::precisionChanged, this,
             &ImageryViewModule::precisionPrintedLevelAndSpanMinChanged);
-        connect(m_appSettings, &AppSettingsModel::precisionChanged, this,
-            &ImageryViewModule::displayPrecisionChanged);
     }
     if (!m_documentModel)
         return;

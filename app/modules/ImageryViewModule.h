@@ -111,9 +111,6 @@ signals:
     void lastFilenameChanged();
     void precisionPrintedLevelAndSpanMaxChanged();
     void precisionPrintedLevelAndSpanMinChanged();
-    /// The display precisions were saved, reverted or reset: every value the view prints
-    /// is to be formatted again.
-    void displayPrecisionChanged();
     void filterNamesTxCopyChanged();
     void textHelpersChanged();
     void sliderDisplayUnitChanged();

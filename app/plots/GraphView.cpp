@@ -233,6 +233,14 @@ void GraphView::setXDisplayOffset(double v)
     emit xDisplayOffsetChanged();
 }
 
+void GraphView::setYAutoScaleMargin(double pixels)
+{
+    if (!Store(m_yAutoScaleMargin, std::max(pixels, 0.0)))
+        return;
+    emit yAutoScaleMarginChanged();
+    repaint();
+}
+
 bool GraphView::itemsPopulatedButNoneVisible() const
 {
     const QList<GraphViewItem*> all = curves();

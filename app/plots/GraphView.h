@@ -49,6 +49,7 @@ class GraphView : public QQuickPaintedItem {
     Q_PROPERTY(QColor refLineColor READ refLineColor WRITE setRefLineColor NOTIFY refLineColorChanged)
     Q_PROPERTY(bool showRefLine READ showRefLine WRITE setShowRefLine NOTIFY showRefLineChanged)
     Q_PROPERTY(double xDisplayOffset READ xDisplayOffset WRITE setXDisplayOffset NOTIFY xDisplayOffsetChanged)
+    Q_PROPERTY(double yAutoScaleMargin READ yAutoScaleMargin WRITE setYAutoScaleMargin NOTIFY yAutoScaleMarginChanged)
     Q_PROPERTY(bool itemsPopulatedButNoneVisible READ itemsPopulatedButNoneVisible NOTIFY
             itemsPopulatedButNoneVisibleChanged)
 
@@ -120,6 +121,11 @@ public:
     void setShowRefLine(bool on);
     double xDisplayOffset() const { return m_xDisplayOffset; }
     void setXDisplayOffset(double v);
+    /// Pixels an auto-scaled y axis leaves between its highest and lowest values and the plot
+    /// frame, so that those points and their markers show whole; 0 (the start) fits the data
+    /// range to the frame. The bounds written back include the margin.
+    double yAutoScaleMargin() const { return m_yAutoScaleMargin; }
+    void setYAutoScaleMargin(double pixels);
     bool itemsPopulatedButNoneVisible() const;
 
     /// The plot frame inside its border, as the last paint that drew something left it.
@@ -164,6 +170,7 @@ signals:
     void refLineColorChanged();
     void showRefLineChanged();
     void xDisplayOffsetChanged();
+    void yAutoScaleMarginChanged();
     void itemsPopulatedButNoneVisibleChanged();
     void edited();
 
@@ -206,6 +213,7 @@ private:
     double m_refLinePos = 0.0;
     QColor m_refLineColor = QColor(192, 192, 192);
     double m_xDisplayOffset = 0.0;
+    double m_yAutoScaleMargin = 0.0;
     QRectF m_plotRect;
     bool m_dragging = false;
     int m_pressX = 0, m_pressY = 0;

@@ -45,15 +45,37 @@ void DrawTurned(QPainter* painter, double angle, const QRectF& device, int flags
     painter->restore();
 }
 
+// Where a y-axis title stands that is too long for the plot's height even at the smallest
+// size: along the strip beside the labels, which nothing else uses from the item's top inset
+// to its bottom one, as long as the title needs and centred on the plot as far as the strip
+// allows.
+QRectF TitleStrip(const QRectF& besidePlot, const QRectF& bounds, double needed)
+{
+    const double lo = bounds.top() + 4, hi = bounds.bottom() - 4;
+    if (hi - lo <= besidePlot.height())
+        return besidePlot;
+    const double height = std::min(needed, hi - lo);
+    const double top = std::clamp(besidePlot.center().y() - height / 2, lo, hi - height);
+    return QRectF(besidePlot.x(), top, besidePlot.width(), height);
+}
+
 // A y-axis title stands along the plot's height, which a small frame makes shorter than the
-// title: it is set smaller, down to 9 pixels, and elided only beyond that, rather than cut
-// at both ends by its rectangle. A few pixels stay free at each end.
-void DrawTurnedTitle(QPainter* painter, double angle, const QRectF& device, const QFont& font, const QString& text)
+// title: it is set smaller, down to 9 pixels; a title still too long reaches beyond the plot
+// along the strip, and is elided only where the strip ends too. A few pixels stay free at each
+// end.
+void DrawTurnedTitle(
+    QPainter* painter, double angle, const QRectF& besidePlot, const QRectF& bounds, const QFont& font, const QString& text)
 {
     QFont fitted = font;
-    const double room = std::max(device.height() - 8.0, 0.0);
+    QRectF device = besidePlot;
+    double room = std::max(device.height() - 8.0, 0.0);
     while (fitted.pixelSize() > 9 && QFontMetricsF(fitted).horizontalAdvance(text) > room)
         fitted.setPixelSize(fitted.pixelSize() - 1);
+    const double advance = QFontMetricsF(fitted).horizontalAdvance(text);
+    if (advance > room) {
+        device = TitleStrip(besidePlot, bounds, advance + 8);
+        room = std::max(device.height() - 8.0, 0.0);
+    }
     painter->save();
     painter->setFont(fitted);
     DrawTurned(painter, angle, device, Qt::AlignCenter, QFontMetricsF(fitted).elidedText(text, Qt::ElideRight, room));
@@ -216,6 +238,20 @@ void GraphView::layout(SPaint& p, QPainter* painter)
     p.exW = exSize.width();
     p.exH = exSize.height();
     r.setHeight(r.height() - (p.exW + 8));
+    // The frame's height is now known: an auto-scaled y range grows by the margin's share of
+    // it, before the label texts are sized from the range.
+    const double usable = r.height() - 2 - 2 * m_yAutoScaleMargin;
+    auto widenByMargin = [&](double& lo, double& hi) {
+        if (m_yAutoScaleMargin <= 0 || !(usable > 0) || !(hi > lo))
+            return;
+        const double grow = m_yAutoScaleMargin * (hi - lo) / usable;
+        lo -= grow;
+        hi += grow;
+    };
+    if (m_yLeftAutoScale)
+        widenByMargin(p.leftMin, p.leftMax);
+    if (m_yRightAutoScale)
+        widenByMargin(p.rightMin, p.rightMax);
     const double halfLabel = double(int(p.exH) / 2);
     if (p.hasLeft) {
         p.el = CreateExampleNumber(p.leftMin, p.leftMax, m_leftFormat.style, m_leftFormat.precision, m_leftFormat.extra);
@@ -301,11 +337,11 @@ void GraphView::titles(SPaint& p, QPainter* painter)
         painter->drawText(QRectF(r.x() + 1, p.bottom() - 1 + p.exW + 8, r.width() - 2, p.xh + 8), Qt::AlignCenter,
             m_xAxisTitle);
     if (p.hasLeft && !m_yAxisLeftTitle.isEmpty())
-        DrawTurnedTitle(painter, -90, QRectF(r.x() + 1 - (p.lt + p.elW + 8), r.y() - 1, p.lt, r.height() - 2),
+        DrawTurnedTitle(painter, -90, QRectF(r.x() + 1 - (p.lt + p.elW + 8), r.y() - 1, p.lt, r.height() - 2), p.bounds,
             p.axisFont, m_yAxisLeftTitle);
     if (p.hasRight && !m_yAxisRightTitle.isEmpty())
         DrawTurnedTitle(painter, 90, QRectF(r.x() + r.width() + 8 + p.erW, r.y() + 1, p.rh + 8, r.height() - 2),
-            p.axisFont, m_yAxisRightTitle);
+            p.bounds, p.axisFont, m_yAxisRightTitle);
 }
 
 void GraphView::labels(SPaint& p, QPainter* painter)
@@ -321,7 +357,10 @@ void GraphView::labels(SPaint& p, QPainter* painter)
             const double pos = p.bottom() - (a.first - lo) * s - i * a.step * s;
             if (!(r.y() <= pos && pos <= p.bottom()))
                 continue;
-            painter->drawText(QRectF(lx, pos - 0.5 * lh, lw, lh), align | Qt::AlignVCenter,
+            // A tick just under the frame's top would put half its label above the item,
+            // which cuts it: the label moves down into the item, still beside its tick.
+            const double top = std::max(pos - 0.5 * lh, p.bounds.top());
+            painter->drawText(QRectF(lx, top, lw, lh), align | Qt::AlignVCenter,
                 formatNumberForLocale(f.style, a.first + i * a.step, f.precision));
             if (grid)
                 m_yGrid.push_back(pos);

@@ -247,7 +247,7 @@ void AppSettingsModel::commitPrecisionChanges()
     m_radiancePrecision.save();
     m_temperaturePrecision.save();
     m_functionPrecision.save();
-    emit precisionChanged();
+    announcePrecisionChange();
 }
 
 void AppSettingsModel::revertPrecisionChanges()
@@ -256,7 +256,7 @@ void AppSettingsModel::revertPrecisionChanges()
     m_radiancePrecision.load();
     m_temperaturePrecision.load();
     m_functionPrecision.load();
-    emit precisionChanged();
+    announcePrecisionChange();
 }
 
 void AppSettingsModel::resetAllPrecisionToFactoryDefaults()
@@ -267,6 +267,12 @@ void AppSettingsModel::resetAllPrecisionToFactoryDefaults()
     }
     m_functionPrecision.resetToDefaults();
     m_functionPrecision.load();
+    announcePrecisionChange();
+}
+
+void AppSettingsModel::announcePrecisionChange()
+{
+    ++m_precisionRevision;
     emit precisionChanged();
 }
 

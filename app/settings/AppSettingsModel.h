@@ -109,6 +109,7 @@ public:
     Q_PROPERTY(AppSettingsPrecisionModel* radiancePrecisionModel READ radiancePrecisionModel CONSTANT)
     Q_PROPERTY(AppSettingsPrecisionModel* temperaturePrecisionModel READ temperaturePrecisionModel CONSTANT)
     Q_PROPERTY(AppSettingsFunctionPrecisionModel* functionPrecisionModel READ functionPrecisionModel CONSTANT)
+    Q_PROPERTY(int precisionRevision READ precisionRevision NOTIFY precisionChanged)
     Q_PROPERTY(QStringList sliderDisplayUnitStringList READ sliderDisplayUnitStringList CONSTANT)
     Q_PROPERTY(QStringList roiLabelPositionStringList READ roiLabelPositionStringList CONSTANT)
     Q_PROPERTY(QStringList roiOnImageStatStringList READ roiOnImageStatStringList CONSTANT)
@@ -184,6 +185,10 @@ public:
     /// Digits for a document unit (`DocumentModel::EUNIT` numbers) and a `PrecisionFields`
     /// number, from the current (uncommitted) values; 2 for any other unit or field.
     Q_INVOKABLE uint getPrecisionForUnitTypeAndField(uint docModelUnitInt, uint precisionFieldInt) const;
+    /// Counts the emissions of `precisionChanged`. A QML binding cannot know that the digits
+    /// `getPrecisionForUnitTypeAndField` returns depend on the settings; one that also reads
+    /// this property is evaluated again whenever the precisions are saved, reverted or reset.
+    int precisionRevision() const { return m_precisionRevision; }
 
     /// Writes the array "recentlyUsedPalettes", one "internalName" per entry in list order.
     void saveRecentlyUsedPalettes(const QStringList& names);
@@ -237,6 +242,8 @@ signals:
 private:
     void setupHotkeys();
     void setupPrecisionModels();
+    /// Bumps `precisionRevision`, then emits `precisionChanged`.
+    void announcePrecisionChange();
     void setupLanguageSelections();
     unsigned integrateModifiersIntoKeyAndCheck(unsigned modifiers, unsigned key);
     static QString documentsFolder();
@@ -254,6 +261,7 @@ private:
     AppSettingsPrecisionModel m_temperaturePrecision;
     AppSettingsFunctionPrecisionModel m_functionPrecision;
     double m_recordMemoryLimit = 0.0;
+    int m_precisionRevision = 0;
     bool m_showManufacturingSettings = false;
     QStringList m_languageNames;
     QStringList m_languageCodes;

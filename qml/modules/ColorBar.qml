@@ -50,14 +50,6 @@ Item {
 
     readonly property int lsManual: 2
     readonly property int colorBarPrecisionField: 13
-    // Bumped when the display precisions change: the labels format through a function call,
-    // whose result QML cannot know to depend on the settings.
-    property int precisionRevision: 0
-    Connections {
-        target: colorBar.imageryViewModuleModel
-        ignoreUnknownSignals: true
-        function onDisplayPrecisionChanged() { ++colorBar.precisionRevision }
-    }
 
     function formatValue(value) {
         if (!document)
@@ -407,7 +399,7 @@ Item {
                 return 256 - Math.min(Math.max(0, r), 256)
             }
             text: {
-                var values = colorBar.document && colorBar.precisionRevision >= 0 ? colorBar.document.scaleValues : []
+                var values = colorBar.document ? colorBar.document.scaleValues : []
                 return scaleIndex < values.length ? colorBar.formatValue(values[scaleIndex]) : ""
             }
         }

@@ -12,8 +12,9 @@ RoiImageView {
     readonly property var settings: backend ? backend.appSettingsModel : null
 
     function precisionFor(unitType) {
-        // Field 14: the on-image ROI statistics.
-        return settings ? settings.getPrecisionForUnitTypeAndField(unitType, 14) : 2
+        // Field 14: the on-image ROI statistics; the revision makes the bindings follow a
+        // saved or reset precision.
+        return settings && settings.precisionRevision >= 0 ? settings.getPrecisionForUnitTypeAndField(unitType, 14) : 2
     }
 
     rois: module ? module.roiListModel : null
@@ -44,13 +45,4 @@ RoiImageView {
     // The picture-in-picture window edited on the image goes to the fusion.
     // The fusion ignores a window it holds already, so the copy back is harmless.
     onPipRoiChanged: if (document) document.imageEnhancement.kfxFusionPIPWindow = pipRoi
-
-    Connections {
-        target: view.settings
-        function onPrecisionChanged() {
-            view.statTemperaturePrecision = view.precisionFor(5)
-            view.statRadiancePrecision = view.precisionFor(4)
-            view.statCountPrecision = view.precisionFor(0)
-        }
-    }
 }

@@ -54,7 +54,9 @@ Rectangle {
 
     function number(unit, field, value) {
         var group = stats ? stats.precisionGroupForUnit(unit) : -1
-        var precision = settings && group >= 0 ? settings.getPrecisionForUnitTypeAndField(group, field) : 2
+        // The revision makes the cells follow a saved or reset precision at once.
+        var precision = settings && group >= 0 && settings.precisionRevision >= 0
+            ? settings.getPrecisionForUnitTypeAndField(group, field) : 2
         var text = Units.formatValue(Qt.locale(), unit, field, value, precision)
         return text === null ? "N/A" : text
     }

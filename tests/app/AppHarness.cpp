@@ -22,7 +22,9 @@
 //                                         statistics, metadata and source modules from
 //                                         "Table-based Modules"; the statistics shown are
 //                                         checked against <script> run by /usr/bin/python3,
-//                                         at frame 0 and ten frames on (tables_*.png)
+//                                         at frame 0 and ten frames on; the mean's and the
+//                                         spot meter's decimals right after a precision is
+//                                         saved and reset (tables_*.png)
 //   velmora_app_harness metaunits <folder> <make-sample>
 //                                         starts on an SFMOV recording make-sample writes and
 //                                         places a metadata module: each parameter shows the
@@ -184,7 +186,9 @@
 //                                         temporal plot's axis title, the formula box, the
 //                                         Add Isotherm ROI dialog, the table popup's tool tip
 //                                         and the colour bar under the Exponential filter lie
-//                                         whole inside their places (compact_*.png)
+//                                         whole inside their places; the temporal plot's y
+//                                         texts in absolute time and its curves, a function's
+//                                         added, inside its frame (compact_*.png)
 //   velmora_app_harness playbar <folder> <recording>
 //                                         a copy of the calibrated sample: the playback range's
 //                                         handles and band dragged, playback inside the range,

@@ -3,9 +3,13 @@
 // image. Each control lies wholly inside its frame or dialog: the functions' "Create Temporal
 // Plot" button, the plot's y-axis title, the "Custom" choice of "Add Isotherm ROI"; the
 // formula box keeps its size when Validate marks the formula; the tool tip of the button that
-// opened the table-based modules popup shows above the popup; and with the Exponential filter
-// the colour bar's labels stay in order and fit their column (compact_*.png).
+// opened the table-based modules popup shows above the popup; with the Exponential filter
+// the colour bar's labels stay in order and fit their column. In absolute time, with a tick
+// dragged to the frame's top, the plot's y-axis title and labels read whole by the boxes its
+// paint gives them; with the function added through "Create Temporal Plot" and "Add To", the
+// curves keep inside the plot frame with room to spare (compact_*.png).
 
+#include "HarnessGraphPaint.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -17,6 +21,7 @@
 #include "layout/Layout.h"
 #include "modules/MeasurementFunctionsModule.h"
 #include "modules/PlotModules.h"
+#include "plots/GraphView.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "plots/TemporalPlotModel.h"
 
@@ -187,7 +192,7 @@ void addFunctionThroughDialog(QQuickWindow* window, QQuickItem* view, Measuremen
     check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
 }
 
-void checkFunctionsModule(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& folder)
+QQuickItem* checkFunctionsModule(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& folder)
 {
     RoiModel* cursor = document->rois()->createRoi(RoiModel::CURSOR);
     cursor->setPoints({QPointF(531, 256)});
@@ -198,7 +203,7 @@ void checkFunctionsModule(QQuickWindow* window, Backend* backend, DocumentModel*
     QQuickItem* view = placeInQuadrant(window, backend, true, false);
     check(module && view, "the functions module is shown in the top right quadrant");
     if (!module || !view)
-        return;
+        return nullptr;
     addFunctionThroughDialog(window, view, module,
         QStringLiteral("doc[%1].roi[%2].value").arg(document->moduleName(), cursor->name()), folder);
     QQuickItem* plot = nullptr;
@@ -212,6 +217,7 @@ void checkFunctionsModule(QQuickWindow* window, Backend* backend, DocumentModel*
         QQuickItem* item = visibleItem(view, QString::fromLatin1(name));
         check(within(view, item), QString("%1 lies inside the module (%2 in %3)").arg(name, rectText(item), rectText(view)));
     }
+    return view;
 }
 
 bool nearWhite(QRgb p)
@@ -254,7 +260,129 @@ void checkAxisTitle(QQuickWindow* window, QQuickItem* plotView, const QString& f
             .arg(first).arg(last).arg(plotTop).arg(plotBottom));
 }
 
-void checkTemporalPlot(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& folder)
+// The texts left of the plot frame: the y axis's turned title, in reading order, and its
+// labels; an x label reaches into the frame.
+void yAxisTexts(const SGraphPaint& paint, QList<SGraphPaint::SText>& title, QList<SGraphPaint::SText>& labels)
+{
+    for (const SGraphPaint::SText& text : paint.texts) {
+        if (text.box.right() < paint.plotRect.left())
+            (text.turned ? title : labels).append(text);
+    }
+    std::sort(title.begin(), title.end(),
+        [](const SGraphPaint::SText& a, const SGraphPaint::SText& b) { return a.box.bottom() > b.box.bottom(); });
+    std::sort(labels.begin(), labels.end(),
+        [](const SGraphPaint::SText& a, const SGraphPaint::SText& b) { return a.box.top() < b.box.top(); });
+}
+
+// In absolute time, whose labels under the plot take the most height of the quadrant, and with
+// the plot dragged until a tick stands at the frame's top: the y axis's title and labels read
+// whole inside the graph. Reset View scales it again.
+void checkAbsoluteTimeTexts(QQuickWindow* window, QQuickItem* plotView, TemporalPlotModel* plots, const QString& folder)
+{
+    auto* graph = qobject_cast<GraphView*>(findNamed(plotView, "graph"));
+    check(clickItem(window, findNamed(plotView, "configure")), "the plot's Configure is clicked");
+    check(chooseInCombo(window, findNamed(windowRoot(window), "plotVs"), "Absolute Time"), "\"Absolute Time\" is chosen");
+    check(waitUntil([&] { return plots->axisUnit() == TemporalPlotItemModel::AXIS_ABS_TIME; }, 5000),
+        "the plot's x axis is in absolute time");
+    QObject* popup = plotView->findChild<QObject*>(QStringLiteral("configPopup"));
+    check(activateForKeys(window), "the window is active for the keyboard");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(popup && waitUntil([&] { return !popup->property("visible").toBool(); }, 5000), "Escape closes the popup");
+    settle(800);
+    if (!graph)
+        return;
+    QList<SGraphPaint::SText> title, labels;
+    SGraphPaint paint = recordGraphPaint(graph);
+    yAxisTexts(paint, title, labels);
+    check(!labels.isEmpty(), "the y axis has a label");
+    if (labels.isEmpty())
+        return;
+    // The content follows the pointer. The highest tick moves to where its label would reach
+    // above the item: under the frame's top by less than half the label's height.
+    const SGraphPaint::SText highest = labels.first();
+    const QRectF frame = paint.plotRect;
+    const double lo = graph->yLeftViewMin(), hi = graph->yLeftViewMax();
+    const double tick = frame.bottom() + 1 - (QLocale::system().toDouble(highest.text) - lo) * frame.height() / (hi - lo);
+    const double target = 0.5 * (frame.top() + 1 + 0.5 * highest.box.height());
+    // A drag moves the content by the view's span over the frame's height less 2 a pixel.
+    const int dy = qRound((tick - target) * (frame.height() - 2) / frame.height());
+    // From whole pixels of the graph, which it rounds a pointer's position to.
+    const QPointF press(std::round(frame.center().x()), std::round(frame.center().y()));
+    dragMouse(window, graph->mapToScene(press), graph->mapToScene(press - QPointF(0, dy)));
+    settle(800);
+    window->grabWindow().save(folder + "/compact_temporal_absolute.png");
+    title.clear();
+    labels.clear();
+    paint = recordGraphPaint(graph);
+    yAxisTexts(paint, title, labels);
+    check(!labels.isEmpty() && labels.first().box.top() <= paint.plotRect.top() - 2,
+        QString("dragged, a y label stands at the frame's top (%1 at %2, the frame at %3)")
+            .arg(labels.isEmpty() ? QString() : labels.first().text)
+            .arg(labels.isEmpty() ? 0.0 : labels.first().box.top()).arg(paint.plotRect.top()));
+    QString read;
+    QStringList cuts;
+    for (const SGraphPaint::SText& piece : std::as_const(title)) {
+        read += piece.text;
+        if (!cutOf(piece, paint.bounds).isEmpty())
+            cuts << cutOf(piece, paint.bounds);
+    }
+    check(read == graph->yAxisLeftTitle() && cuts.isEmpty(),
+        QString("the y-axis title reads whole: \"%1\" of \"%2\" %3").arg(read, graph->yAxisLeftTitle(), cuts.join("; ")));
+    for (const SGraphPaint::SText& label : std::as_const(labels)) {
+        const QString cut = cutOf(label, paint.bounds);
+        check(cut.isEmpty(), QString("the y label \"%1\" reads whole%2").arg(label.text, cut.isEmpty() ? "" : ": " + cut));
+    }
+    check(clickItem(window, findNamed(plotView, "resetView")) && waitUntil([&] { return graph->yLeftAutoScale(); }, 5000),
+        "Reset View scales the y axes again");
+}
+
+// Hot added to the plot with its "Create Temporal Plot" button and the plot frame's "Add To":
+// once both curves are built, their highest and lowest points and markers lie inside the plot
+// frame with room to spare.
+void checkAddedFunctionCurve(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, QQuickItem* plotView,
+    TemporalPlotModel* plots, const QString& folder)
+{
+    QQuickItem* create = visibleItem(functionsView, "createPlotButton");
+    check(clickItem(window, create), "Hot's \"Create Temporal Plot\" is pressed");
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a plot of Hot is offered");
+    QQuickItem* add = nullptr;
+    waitUntil([&] {
+        add = findItem(window->contentItem(), [&](QQuickItem* item) {
+            return item->property("text").toString().startsWith("Add To ") && item->isEnabled()
+                && sceneRect(plotView).contains(sceneRect(item).center());
+        });
+        return add != nullptr;
+    }, 5000);
+    settle(300);
+    check(clickItem(window, add), "\"Add To\" the temporal plot is clicked");
+    check(waitUntil([&] { return plots->items()->size() == 2; }, 10000),
+        QString("the plot holds the rectangle's and Hot's curves (%1)").arg(plots->items()->size()));
+    plots->buildAll();
+    check(waitUntil([&] { return !plots->building() && !plots->dirty(); }, 60000), "both curves are built");
+    settle(800);
+    window->grabWindow().save(folder + "/compact_temporal_function.png");
+    auto* graph = qobject_cast<GraphView*>(findNamed(plotView, "graph"));
+    if (!graph)
+        return;
+    const SGraphPaint paint = recordGraphPaint(graph);
+    double top = std::numeric_limits<double>::infinity(), bottom = -top;
+    for (const QPointF& p : paint.curvePoints) {
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    // The samples just beyond the x range are drawn too, clipped: only heights count.
+    const QRectF frame = paint.plotRect;
+    bool markersInside = true;
+    for (const QRectF& marker : paint.markers)
+        markersInside = markersInside && marker.top() >= frame.top() && marker.bottom() <= frame.bottom();
+    check(!paint.curvePoints.isEmpty() && top >= frame.top() + 4 && bottom <= frame.bottom() - 4 && markersInside,
+        QString("the curves keep inside the plot frame with room to spare: rows %1 to %2 in %3 to %4%5")
+            .arg(top).arg(bottom).arg(frame.top()).arg(frame.bottom())
+            .arg(markersInside ? QString() : QStringLiteral(", a marker crosses the frame's top or bottom")));
+}
+
+void checkTemporalPlot(QQuickWindow* window, Backend* backend, DocumentModel* document, QQuickItem* functionsView,
+    const QString& folder)
 {
     RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
     rect->setPoints({QPointF(100, 80), QPointF(260, 80), QPointF(260, 180), QPointF(100, 180)});
@@ -273,6 +401,9 @@ void checkTemporalPlot(QQuickWindow* window, Backend* backend, DocumentModel* do
     check(waitUntil([&] { return plots->axisUnit() == TemporalPlotItemModel::AXIS_REL_TIME; }, 5000),
         "the plot's x axis is in relative time");
     checkAxisTitle(window, view, folder);
+    checkAbsoluteTimeTexts(window, view, plots, folder);
+    if (functionsView)
+        checkAddedFunctionCurve(window, backend, functionsView, view, plots, folder);
 }
 
 // The tool tip of the button that opened the table-based modules popup stands above it.
@@ -351,8 +482,8 @@ void driveCompact(QQuickWindow* window, Backend* backend, const QString& folder)
     check(waitUntil([&] { return document->scaleValues().value(256) < 1000; }, 15000), "without the filter the scale is back");
     checkTableToolTip(window, moduleView, folder);
     checkIsothermDialog(window, moduleView, folder);
-    checkFunctionsModule(window, backend, document, folder);
-    checkTemporalPlot(window, backend, document, folder);
+    QQuickItem* functionsView = checkFunctionsModule(window, backend, document, folder);
+    checkTemporalPlot(window, backend, document, functionsView, folder);
     window->grabWindow().save(folder + "/compact_quadrants.png");
     QCoreApplication::quit();
 }

@@ -4,18 +4,23 @@
 // where the frame is. At 1200 x 800 in the left half of a two-frame layout and in a
 // quadrant, in absolute time, the bar's labels and slider lie side by side, and a time typed
 // at a frame's own time while paused shows in the current-time label. Back in a single frame, the spot meter
-// shows the pixel under the pointer resting where the layout dialog's OK was clicked. No QML
-// warning on the way.
+// shows the pixel under the pointer resting where the layout dialog's OK was clicked; then the
+// pixel under a pointer resting on the dialog's dimmed background when Return lays the tab out
+// in quadrants, and under a pointer resting on the picture while the window grows, each with
+// the value a cursor ROI measures there. No QML warning on the way.
 #include "HarnessSupport.h"
 
 #include "Backend.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
 #include "imageview/RoiImageView.h"
 #include "modules/ImageryViewModule.h"
 #include "settings/AppSettingsModel.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -152,24 +157,6 @@ void dragFramePastTheEnd(SBar& b)
     check(b.shown("frameNumberLabel") == "70", "the current frame reads 70: " + b.shown("frameNumberLabel"));
 }
 
-// Through the tab's "Change Layout" button and the layout dialog's picture and OK: where OK
-// was clicked, in window coordinates.
-QPoint chooseLayout(QQuickWindow* window, int layout)
-{
-    check(clickItem(window, findByProperty(window->contentItem(), "toolTipText", "Change Layout")),
-        "the tab's Change Layout is clicked");
-    QQuickItem* picture = nullptr;
-    check(waitUntil([&] { return (picture = findByProperty(windowRoot(window), "layoutType", QString::number(layout))); }, 5000),
-        "the layout dialog shows its pictures");
-    settle(300);
-    check(clickItem(window, picture), QString("layout %1 is chosen").arg(layout));
-    QQuickItem* ok = visibleItem(windowRoot(window), "OK");
-    const QPoint at = centreOf(ok).toPoint();
-    check(clickItem(window, ok), "the layout dialog's OK is clicked");
-    settle(600);
-    return at;
-}
-
 void chooseAbsoluteTime(SBar& b, ImageryViewModule* module)
 {
     check(clickItem(b.window, findNamed(b.bar, "sliderDisplayUnitButton")), "the unit button is clicked");
@@ -282,6 +269,105 @@ void spotMeterFollowsLayout(QQuickWindow* window, RoiImageView* view, QQuickItem
             .arg(shown.left()).arg(shown.top()).arg(ok.x()).arg(ok.y()));
 }
 
+// The frame's value at `pixel` as the document measures a cursor ROI put there, apart from
+// the spot meter's own reading; NaN when no statistics come.
+double measuredValue(DocumentModel* document, QPoint pixel)
+{
+    RoiListModel* rois = document->rois();
+    RoiModel* cursor = rois->createRoi(RoiModel::CURSOR);
+    cursor->setPoints({QPointF(pixel)});
+    const bool measured = waitUntil([&] {
+        return cursor->hasStats() && cursor->numPixels() == 1 && cursor->centerPos() == QPointF(pixel);
+    }, 10000);
+    const double value = measured ? cursor->mean() : std::nan("");
+    rois->removeRoi(cursor);
+    return value;
+}
+
+// With the pointer resting at `at` (window coordinates), the spot meter shows the pixel under
+// it now and the frame's value there.
+void meterReadsPixelUnder(RoiImageView* view, DocumentModel* document, QQuickItem* moduleView, QPoint at,
+    const QString& when)
+{
+    auto* meter = moduleView->findChild<QQuickItem*>(QStringLiteral("spotMeterText"));
+    const QPoint pixel = view->VisibleToReal(view->mapFromScene(QPointF(at)));
+    const QSize real = view->realSize();
+    check(pixel.x() >= 0 && pixel.y() >= 0 && pixel.x() < real.width() && pixel.y() < real.height(),
+        QString("%1: the image lies under the pointer at %2,%3").arg(when).arg(at.x()).arg(at.y()));
+    const QString place = QString("(%1, %2)").arg(pixel.x()).arg(pixel.y());
+    auto meterText = [&] { return meter ? meter->property("text").toString() : QString(); };
+    check(meter && waitUntil([&] { return meter->isVisible() && meterText().endsWith(place); }, 10000),
+        QString("%1: the spot meter shows the pixel under the resting pointer %2: \"%3\"")
+            .arg(when, place, meterText().replace('\n', ' ')));
+    // Measured only now: the ROI drawn over the picture makes a frame of its own.
+    const double expected = measuredValue(document, pixel);
+    // The value, rounded as shown, follows the place once the worker has read it.
+    auto valueShown = [&] {
+        const QString value = meterText().section('\n', 0, 0);
+        const qsizetype point = value.indexOf(QLocale().decimalPoint());
+        const int decimals = point < 0 ? 0 : int(value.size() - point - 1);
+        bool read = false;
+        const double shown = QLocale().toDouble(value, &read);
+        return read && std::abs(shown - expected) <= 0.5 * std::pow(10.0, -decimals) + 1e-6;
+    };
+    check(std::isfinite(expected) && waitUntil([&] { return valueShown() && meterText().endsWith(place); }, 10000),
+        QString("%1: and the frame's value there, %2 by a cursor ROI: \"%3\"")
+            .arg(when).arg(expected, 0, 'f', 4).arg(meterText().replace('\n', ' ')));
+}
+
+// The layout dialog answered with Return while the pointer rests on its dimmed background,
+// where the image lies once the tab is laid out anew.
+void spotMeterAfterKeyboardLayout(QQuickWindow* window, RoiImageView* view, DocumentModel* document,
+    QQuickItem* moduleView, const QString& folder)
+{
+    check(activateForKeys(window), "the window is active for the keyboard");
+    check(clickItem(window, findByProperty(window->contentItem(), "toolTipText", "Change Layout")),
+        "the tab's Change Layout is clicked again");
+    QQuickItem* picture = nullptr;
+    check(waitUntil([&] { return (picture = findByProperty(windowRoot(window), "layoutType", "2")); }, 5000),
+        "the layout dialog shows its pictures");
+    settle(300);
+    check(clickItem(window, picture), "the 2x2 layout is chosen");
+    QQuickItem* ok = visibleItem(windowRoot(window), "OK");
+    QQuickItem* dialog = ok;
+    while (dialog && !dialog->inherits("QQuickPopupItem"))
+        dialog = dialog->parentItem();
+    // Where the top left quadrant will show the picture, clear of the dialog.
+    const QPoint rest(window->width() / 5, window->height() * 3 / 10);
+    check(dialog && !sceneRect(dialog).contains(QPointF(rest)),
+        QString("the resting place %1,%2 lies on the dimmed background").arg(rest.x()).arg(rest.y()));
+    const QPoint from = centreOf(picture).toPoint();
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(window, from + (rest - from) * step / 8);
+    settle(300);
+    QTest::keyClick(window, Qt::Key_Return);
+    check(waitUntil([&] { return !ok->isVisible() && sceneRect(view).width() < window->width() / 2; }, 10000),
+        "Return lays the tab out in quadrants");
+    settle(600);
+    window->grabWindow().save(folder + "/playbar_return_layout.png");
+    meterReadsPixelUnder(view, document, moduleView, rest, "after Return in the layout dialog");
+}
+
+// The pointer resting on the picture while the window grows: the picture moves under it.
+void spotMeterAfterResize(QQuickWindow* window, RoiImageView* view, DocumentModel* document, QQuickItem* moduleView)
+{
+    chooseLayout(window, 3);
+    const QRectF picture = sceneRect(view);
+    const QPoint rest = (picture.topLeft() + QPointF(picture.width() * 0.6, picture.height() * 0.55)).toPoint();
+    QTest::mouseMove(window, rest - QPoint(6, 6));
+    settle(100);
+    QTest::mouseMove(window, rest);
+    meterReadsPixelUnder(view, document, moduleView, rest, "in layout 3 at 1200 x 800");
+    const QPoint before = view->VisibleToReal(view->mapFromScene(QPointF(rest)));
+    window->resize(1320, 880);
+    check(waitUntil([&] { return window->width() == 1320 && window->height() == 880; }, 5000),
+        "the window grows to 1320 x 880 under the resting pointer");
+    check(waitUntil([&] { return view->VisibleToReal(view->mapFromScene(QPointF(rest))) != before; }, 5000),
+        "the picture moves under the pointer");
+    settle(600);
+    meterReadsPixelUnder(view, document, moduleView, rest, "after the resize");
+}
+
 } // namespace
 
 namespace harness {
@@ -333,6 +419,8 @@ void drivePlayBar(QQuickWindow* window, Backend* backend, const QString& folder)
     settle(300);
     barLaidOut(b, "in a quadrant at 1200 x 800");
     spotMeterFollowsLayout(window, view, moduleView);
+    spotMeterAfterKeyboardLayout(window, view, document, moduleView, folder);
+    spotMeterAfterResize(window, view, document, moduleView);
     checkNoQmlWarnings("up to the end");
     QCoreApplication::quit();
 }

@@ -270,6 +270,38 @@ void dragMouse(QQuickWindow* window, QPointF from, QPointF to)
     settle(200);
 }
 
+bool chooseInCombo(QQuickWindow* window, QQuickItem* combo, const QString& text)
+{
+    if (!clickItem(window, combo))
+        return false;
+    QQuickItem* entry = nullptr;
+    waitUntil([&] {
+        entry = findItem(windowRoot(window), [&](QQuickItem* item) {
+            return item->property("text").toString() == text && item->property("highlighted").isValid()
+                && item != combo;
+        });
+        return entry != nullptr;
+    }, 5000);
+    settle(300);
+    return clickItem(window, entry);
+}
+
+QPoint chooseLayout(QQuickWindow* window, int layout)
+{
+    check(clickItem(window, findByProperty(window->contentItem(), "toolTipText", "Change Layout")),
+        "the tab's Change Layout is clicked");
+    QQuickItem* picture = nullptr;
+    check(waitUntil([&] { return (picture = findByProperty(windowRoot(window), "layoutType", QString::number(layout))); }, 5000),
+        "the layout dialog shows its pictures");
+    settle(300);
+    check(clickItem(window, picture), QString("layout %1 is chosen").arg(layout));
+    QQuickItem* ok = visibleItem(windowRoot(window), "OK");
+    const QPoint at = sceneRect(ok).center().toPoint();
+    check(clickItem(window, ok), "the layout dialog's OK is clicked");
+    settle(600);
+    return at;
+}
+
 QRectF sceneRect(QQuickItem* item)
 {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();

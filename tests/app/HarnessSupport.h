@@ -64,6 +64,13 @@ bool clickItem(QQuickWindow* window, QQuickItem* item);
 bool answerIfAsked(QQuickWindow* window, const QString& name, int timeoutMs);
 /// A press at `from`, a drag in steps and a release at `to`, in window coordinates.
 void dragMouse(QQuickWindow* window, QPointF from, QPointF to);
+/// Picks the entry reading `text` in the combo box's list, opened with a click once the list
+/// has opened; false when a step fails.
+bool chooseInCombo(QQuickWindow* window, QQuickItem* combo, const QString& text);
+/// Lays the tab out anew through its "Change Layout" button and the layout dialog's picture
+/// of `layout` (a `Layout::LayoutTypeEnum` number) and OK: where OK was clicked, in window
+/// coordinates.
+QPoint chooseLayout(QQuickWindow* window, int layout);
 /// The item's rectangle in window coordinates; empty for a null item.
 QRectF sceneRect(QQuickItem* item);
 

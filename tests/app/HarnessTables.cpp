@@ -1,5 +1,6 @@
 // Mode "tables": the table-based modules placed from an imagery view on the sample
-// recording, their numbers held to Python's over the same pixels.
+// recording, their numbers held to Python's over the same pixels, and the decimals of the
+// statistics and the spot meter right after Application Settings saves or resets them.
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -16,6 +17,7 @@
 #include "layout/Module.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
+#include "settings/AppSettingsModel.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +27,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -207,6 +210,98 @@ QHash<QString, QString> shownRows(QQuickItem* view)
     return rows;
 }
 
+// The decimals of the module's mean and of the spot meter follow the display precisions as soon
+// as Application Settings saves them, and as soon as its Precision page resets them, each with
+// no frame step.
+void checkMeanFollowsPrecision(QQuickWindow* window, Backend* backend, DocumentModel* document, QQuickItem* statsView,
+    QQuickItem* moduleView, RoiImageView* painted)
+{
+    FilePlayerModel* player = document->filePlayer();
+    const uint frame = player->frameNumber();
+    AppSettingsModel* settings = backend->appSettingsModel();
+    const int group = ImageryViewModule::precisionGroupForUnit(document->unit());
+    // The Precision page's columns: temperature 1, radiance 2, counts 3.
+    const int column = group == 5 ? 1 : group == 4 ? 2 : 3;
+    const unsigned before = settings->getPrecisionForUnitTypeAndField(uint(document->unit()), 1);
+    const unsigned typed = before == 3 ? 4 : 3;
+    QQuickItem* mean = findNamed(statsView, "statsCell_mean");
+    auto meanDecimals = [&] {
+        double value = 0;
+        int decimals = -1;
+        return shownNumber(mean, value, decimals) ? decimals : -1;
+    };
+    check(meanDecimals() == int(before), QString("the mean shows %1 decimals at the start: %2")
+                                             .arg(before).arg(mean ? mean->property("text").toString() : "?"));
+    // The spot meter prints with the imagery view's general precision, under a resting pointer.
+    auto* meter = moduleView->findChild<QQuickItem*>(QStringLiteral("spotMeterText"));
+    const unsigned meterBefore = settings->getPrecisionForUnitTypeAndField(uint(document->unit()), 12);
+    auto meterDecimals = [&] {
+        const QString value = meter ? meter->property("text").toString().section('\n', 0, 0) : QString();
+        const qsizetype point = value.indexOf(QLocale().decimalPoint());
+        return value.isEmpty() ? -1 : point < 0 ? 0 : int(value.size() - point - 1);
+    };
+    const QPoint rest = sceneRect(painted).center().toPoint();
+    QTest::mouseMove(window, rest - QPoint(4, 4));
+    QTest::mouseMove(window, rest);
+    check(meter && waitUntil([&] { return meter->isVisible() && meterDecimals() == int(meterBefore); }, 10000),
+        QString("the spot meter shows %1 decimals at the start: %2")
+            .arg(meterBefore).arg(meter ? meter->property("text").toString().replace('\n', ' ') : "?"));
+    QQuickItem* root = windowRoot(window);
+    auto shown = [&](const QString& name) {
+        QQuickItem* item = nullptr;
+        waitUntil([&] { return (item = visibleItem(root, name)) != nullptr; }, 10000);
+        settle(300);
+        return item;
+    };
+    auto openPrecisionPage = [&] {
+        check(clickItem(window, shown("settingsMenuButton")), "the settings menu opens");
+        check(clickItem(window, shown("applicationSettingsEntry")), "Application Settings is chosen");
+        check(clickItem(window, shown("Precision")), "its Precision page is chosen");
+    };
+    openPrecisionPage();
+    check(clickItem(window, shown(QStringLiteral("precision_statsMean_%1").arg(column))),
+        "the statistics module's mean precision of the recording's unit is clicked");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, char('0' + typed));
+    settle(200);
+    check(clickItem(window, shown(QStringLiteral("precision_imgViewGeneral_%1").arg(column))),
+        "the imagery view's general precision of the recording's unit is clicked");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, char('0' + typed));
+    settle(200);
+    check(clickItem(window, shown("settingsSave")), QString("%1 is typed into both and Save is clicked").arg(typed));
+    check(waitUntil([&] { return meanDecimals() == int(typed); }, 10000),
+        QString("right after Save the mean shows %1 decimals: %2").arg(typed).arg(mean ? mean->property("text").toString() : "?"));
+    check(waitUntil([&] { return meterDecimals() == int(typed); }, 10000),
+        QString("and the spot meter too: %1").arg(meter ? meter->property("text").toString().replace('\n', ' ') : "?"));
+    check(player->frameNumber() == frame, "with no frame step");
+
+    // A frame on, so that the module shows the saved decimals whether or not it followed Save.
+    player->step(1);
+    check(waitUntil([&] {
+        return player->frameNumber() == frame + 1 && meanDecimals() == int(typed) && meterDecimals() == int(typed);
+    }, 10000), "a frame on the mean and the spot meter show them");
+    openPrecisionPage();
+    check(clickItem(window, shown("resetPrecisionButton")), "the page's Reset is clicked");
+    QObject* question = window->findChild<QObject*>(QStringLiteral("precisionResetQuestion"));
+    QQuickItem* buttons = question ? question->property("footer").value<QQuickItem*>() : nullptr;
+    QQuickItem* reset = nullptr;
+    waitUntil([&] {
+        reset = buttons ? findItem(buttons, [](QQuickItem* item) { return item->property("text").toString() == "Reset"; })
+                        : nullptr;
+        return reset && question->property("opened").toBool();
+    }, 10000);
+    check(clickItem(window, reset), "the question's Reset is clicked");
+    check(waitUntil([&] { return meanDecimals() == int(before); }, 10000),
+        QString("right after Reset the mean shows %1 decimals again: %2")
+            .arg(before).arg(mean ? mean->property("text").toString() : "?"));
+    check(waitUntil([&] { return meterDecimals() == int(meterBefore); }, 10000),
+        QString("and the spot meter %1: %2")
+            .arg(meterBefore).arg(meter ? meter->property("text").toString().replace('\n', ' ') : "?"));
+    check(player->frameNumber() == frame + 1, "with no frame step");
+    check(clickItem(window, shown("settingsSave")), "Application Settings is saved");
+}
+
 } // namespace
 
 namespace harness {
@@ -292,6 +387,7 @@ void driveTables(QQuickWindow* window, Backend* backend, const QString& recordin
     checkShownStats(statsView, later, "frame 10");
     check(later.mean != atStart.mean, "the frames differ over the ROI");
     window->grabWindow().save(folder + "/tables_stats_frame10.png");
+    checkMeanFollowsPrecision(window, backend, document, statsView, moduleView, painted);
 
     // The metadata and source modules, placed in the same frame as further modules.
     Frame* statsFrame = stats ? stats->frame() : nullptr;

@@ -56,23 +56,6 @@ QQuickItem* shownNamed(QQuickItem* root, const QString& name)
     return item;
 }
 
-// Picks the entry reading `text` in the combo box's list, opened with a click.
-bool chooseInCombo(QQuickWindow* window, QQuickItem* combo, const QString& text)
-{
-    if (!clickItem(window, combo))
-        return false;
-    QQuickItem* entry = nullptr;
-    waitUntil([&] {
-        entry = findItem(windowRoot(window), [&](QQuickItem* item) {
-            return item->property("text").toString() == text && item->property("highlighted").isValid()
-                && item != combo;
-        });
-        return entry != nullptr;
-    }, 5000);
-    settle(300);
-    return clickItem(window, entry);
-}
-
 // The IFOV of the Part's line measurement, worked out by python from the line's end points.
 double pythonIfov(QPointF a, QPointF b)
 {

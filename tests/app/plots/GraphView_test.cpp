@@ -365,4 +365,31 @@ TEST_F(GraphPainting, EmptyOrReversedRangesDrawOnlyTheFrame)
     EXPECT_EQ(none.plotRect(), QRectF());
 }
 
+// An auto-scaled y axis with a margin keeps the curve's extremes that many pixels inside the
+// frame: the bounds written back grow by the margin's share of the frame's height, on an axis
+// that scales automatically only.
+TEST_F(GraphPainting, AutoScaledYRangeLeavesItsMargin)
+{
+    struct SCase {
+        double margin;
+        bool autoScaled;
+    };
+    for (const SCase c : {SCase{0, true}, SCase{6, true}, SCase{6, false}}) {
+        GraphView view;
+        view.setYAutoScaleMargin(c.margin);
+        auto curve = Curve(20, [](int i) { return 10.0 + i; });
+        Bind(view, *curve, GraphViewItem::AXIS_LEFT, Qt::red);
+        if (!c.autoScaled) {
+            view.setYLeftAutoScale(false);
+            view.setYLeftViewMin(10);
+            view.setYLeftViewMax(29);
+        }
+        Render(view, QSize(400, 300));
+        const double h = view.plotRect().height();
+        const double grow = c.autoScaled ? c.margin * 19.0 / (h - 2 * c.margin) : 0.0;
+        EXPECT_NEAR(view.yLeftViewMin(), 10.0 - grow, 1e-9) << c.margin << " " << c.autoScaled;
+        EXPECT_NEAR(view.yLeftViewMax(), 29.0 + grow, 1e-9) << c.margin << " " << c.autoScaled;
+    }
+}
+
 }  // namespace
