@@ -143,42 +143,11 @@ Dialog {
             visible: !dialog.qzr
             Caption { text: qsTr("Format:") }
             ComboBox {
-                id: formatBox
                 objectName: "formatChoice"
-                // The width of the widest entry of the list, in the heavier weight the
-                // chosen entry is drawn in.
-                property real widestEntry: 0
-                function measureEntries() {
-                    var names = model || []
-                    var widest = 0
-                    for (var i = 0; i < names.length; ++i) {
-                        entryProbe.text = names[i]
-                        widest = Math.max(widest, entryProbe.implicitWidth)
-                    }
-                    widestEntry = widest
-                }
                 Layout.fillWidth: true
                 model: exportModel.availableExportFormatStrings
                 currentIndex: exportModel.exportFormatIndex
                 onActivated: function(index) { dialog.choose(function() { exportModel.exportFormatIndex = index }) }
-                onModelChanged: measureEntries()
-                Component.onCompleted: measureEntries()
-                // A name wider than the box widens the list rather than being cut.
-                popup.width: Math.max(width, widestEntry + popup.leftPadding + popup.rightPadding)
-                // The entries as the box draws them, and the probe that measures them.
-                delegate: ItemDelegate {
-                    required property int index
-                    required property var modelData
-                    width: ListView.view.width
-                    text: modelData
-                    font.weight: formatBox.currentIndex === index ? Font.DemiBold : Font.Normal
-                    highlighted: formatBox.highlightedIndex === index
-                }
-                ItemDelegate {
-                    id: entryProbe
-                    visible: false
-                    font.weight: Font.DemiBold
-                }
             }
         }
         RowLayout {
