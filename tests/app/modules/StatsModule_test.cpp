@@ -343,8 +343,17 @@ TEST_F(StatsModuleTest, RowsHoldNoValuesWhileTheCurrentFrameCannotBeRead)
         }));
         EXPECT_EQ(d->hasValues(), !unreadable);
         EXPECT_EQ(document->unreadableFrame(), unreadable ? static_cast<int>(frame) : -1);
-        EXPECT_EQ(document->scaleValues().isEmpty(), unreadable) << "the colour bar has no labels";
-        EXPECT_EQ(std::isnan(document->cursorValue()), unreadable) << "the spot meter has no value";
+        // A readable frame's scale and spot value come in their own signals after its
+        // statistics, so they are waited for; an unreadable one clears both at once.
+        const auto scaleRight = [&] { return document->scaleValues().isEmpty() == unreadable; };
+        const auto spotRight = [&] { return std::isnan(document->cursorValue()) == unreadable; };
+        if (unreadable) {
+            EXPECT_TRUE(scaleRight()) << "the colour bar has no labels";
+            EXPECT_TRUE(spotRight()) << "the spot meter has no value";
+        } else {
+            EXPECT_TRUE(waitFor(scaleRight)) << "the colour bar shows the frame's labels";
+            EXPECT_TRUE(waitFor(spotRight)) << "the spot meter shows the frame's value";
+        }
     }
     registry.reset();
     zvk::test::FakeCatalogue().clear();
