@@ -71,7 +71,10 @@ T.ToolTip {
     onAboutToShow: choosePlace()
     onImplicitWidthChanged: if (visible) choosePlace()
     // A popup opened while the tip shows (a click on its item) takes the tip's place.
-    Timer {
+    // Held by a property, not as a child: a child enters the popup's content list while the
+    // tip is being made, which makes Qt 6.4 start making its content item early and never
+    // count that creation as finished, so the engine went with it "still being created".
+    readonly property Timer placeTimer: Timer {
         interval: 150
         repeat: true
         running: control.visible

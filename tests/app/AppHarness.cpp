@@ -937,8 +937,8 @@ int main(int argc, char** argv)
     }
     if (mode == "saveclose-exit")
         checkAfterSaveCloseExit(QString::fromLocal8Bit(argv[0]), homePath);
-    if (mode == "layouts" || mode == "wsorder" || mode == "exitcreating" || mode == "quitcreating")
-        checkNothingLeftBeingCreated();
+    // Whatever a mode did last, the program's end leaves nothing half made.
+    checkNothingLeftBeingCreated();
     checkLog(reset, onSample || mode == "file" || mode == "truncated" || mode == "metaunits" || mode == "workspace" || reopen ||
         mode == "playtime-year" || mode == "playtime-ptw");
     return harness::failedChecks();
