@@ -51,7 +51,7 @@ Item {
         RowLayout {
             Label { text: qsTr("File:") }
             Label { text: step.fileNamed ? step.calibration.modtranUrl.split("/").pop() : "" }
-            Button { text: qsTr("Load File"); onClicked: CalibrationDialogs.show(fileDialog, typeof app !== "undefined" ? app : null) }
+            Button { objectName: "loadModtranFileButton"; text: qsTr("Load File"); onClicked: CalibrationDialogs.show(fileDialog, typeof app !== "undefined" ? app : null) }
             Button {
                 text: qsTr("Unload File")
                 enabled: step.status !== 1

@@ -79,6 +79,7 @@ Dialog {
                 onToggled: if (checked && dialog.correction) dialog.correction.reference = 0
             }
             RadioButton {
+                objectName: "fileReferenceRadio"
                 text: qsTr("Import from File")
                 checked: dialog.reference === 1
                 onToggled: if (checked && dialog.correction) dialog.correction.reference = 1
@@ -123,6 +124,7 @@ Dialog {
                       ? dialog.correction.fileUrl.split("/").pop() : qsTr("N/A")
             }
             Button {
+                objectName: "backgroundFileButton"
                 visible: dialog.reference === 1
                 text: "..."
                 onClicked: CalibrationDialogs.show(fileDialog, typeof app !== "undefined" ? app : null)
@@ -192,6 +194,7 @@ Dialog {
                 }
             }
             Button {
+                objectName: "backgroundCancelButton"
                 text: qsTr("Cancel")
                 onClicked: {
                     dialog.release()

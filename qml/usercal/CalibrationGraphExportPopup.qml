@@ -32,6 +32,7 @@ Menu {
         onTriggered: CalibrationDialogs.show(csvDialog, typeof app !== "undefined" ? app : null)
     }
     MenuItem {
+        objectName: "exportPngEntry"
         text: qsTr("Export image to PNG")
         onTriggered: CalibrationDialogs.show(pngDialog, typeof app !== "undefined" ? app : null)
     }

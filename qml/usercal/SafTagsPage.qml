@@ -82,10 +82,12 @@ Item {
                         Menu {
                             id: importMenu
                             MenuItem {
+                                objectName: "importClearingEntry"
                                 text: qsTr("Clear Tags Before Importing")
                                 onTriggered: { page.clearTagsBeforeImport = true; CalibrationDialogs.show(importDialog, typeof app !== "undefined" ? app : null) }
                             }
                             MenuItem {
+                                objectName: "importAppendingEntry"
                                 text: qsTr("Append and Overwrite Matching Tags")
                                 onTriggered: { page.clearTagsBeforeImport = false; CalibrationDialogs.show(importDialog, typeof app !== "undefined" ? app : null) }
                             }

@@ -85,7 +85,7 @@ Item {
         }
         RowLayout {
             visible: step.usesFile
-            Button { text: qsTr("Load File"); onClicked: CalibrationDialogs.show(fileDialog, typeof app !== "undefined" ? app : null) }
+            Button { objectName: "loadResponseFileButton"; text: qsTr("Load File"); onClicked: CalibrationDialogs.show(fileDialog, typeof app !== "undefined" ? app : null) }
             Button {
                 objectName: "unloadButton"
                 text: qsTr("Unload File")

@@ -236,6 +236,7 @@ Item {
                             onEdited: v => { if (root.page) root.page.backgroundValue = v }
                         }
                         Button {
+                            objectName: "loadBackgroundFileButton"
                             text: qsTr("Load")
                             visible: root.page ? root.page.backgroundType === 3 : false
                             onClicked: CalibrationDialogs.show(backgroundFileDialog, typeof app !== "undefined" ? app : null)

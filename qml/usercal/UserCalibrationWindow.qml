@@ -114,8 +114,8 @@ ApplicationWindow {
                 onClicked: importMenu.open()
                 Menu {
                     id: importMenu
-                    MenuItem { text: qsTr("Import Calibration"); onTriggered: CalibrationDialogs.show(loadCalDialog, typeof app !== "undefined" ? app : null) }
-                    MenuItem { text: qsTr("Import Calibration Pack"); onTriggered: CalibrationDialogs.show(loadPackDialog, typeof app !== "undefined" ? app : null) }
+                    MenuItem { objectName: "importCalibrationEntry"; text: qsTr("Import Calibration"); onTriggered: CalibrationDialogs.show(loadCalDialog, typeof app !== "undefined" ? app : null) }
+                    MenuItem { objectName: "importCalibrationPackEntry"; text: qsTr("Import Calibration Pack"); onTriggered: CalibrationDialogs.show(loadPackDialog, typeof app !== "undefined" ? app : null) }
                 }
             }
             ToolButton {
@@ -127,8 +127,8 @@ ApplicationWindow {
                 onClicked: exportMenu.open()
                 Menu {
                     id: exportMenu
-                    MenuItem { text: qsTr("Export As Calibration File"); onTriggered: CalibrationDialogs.show(saveCalDialog, typeof app !== "undefined" ? app : null) }
-                    MenuItem { text: qsTr("Export As Template File (No Calibration Points)"); onTriggered: CalibrationDialogs.show(templateDialog, typeof app !== "undefined" ? app : null) }
+                    MenuItem { objectName: "exportCalibrationEntry"; text: qsTr("Export As Calibration File"); onTriggered: CalibrationDialogs.show(saveCalDialog, typeof app !== "undefined" ? app : null) }
+                    MenuItem { objectName: "exportTemplateEntry"; text: qsTr("Export As Template File (No Calibration Points)"); onTriggered: CalibrationDialogs.show(templateDialog, typeof app !== "undefined" ? app : null) }
                 }
             }
             ToolButton {

@@ -354,6 +354,7 @@ ApplicationWindow {
                     onToggled: window.uc.useFactoryBadPixels = checked
                 }
                 CheckBox {
+                    objectName: "adLimitsCheck"
                     visible: window.uc !== null && window.uc.canDetectADBadPixels
                     text: qsTr("A/D Count Limits")
                     checked: window.uc !== null && window.uc.detectADBadPixels
@@ -591,6 +592,7 @@ ApplicationWindow {
                     onToggled: window.documentModel.applyBP = checked
                 }
                 Switch {
+                    objectName: "showBadPixelsSwitch"
                     text: qsTr("Display Bad Pixel Map")
                     visible: window.detectionRan
                     checked: window.documentModel !== null && window.documentModel.showBadPixels

@@ -132,6 +132,12 @@
 //                                         graph (usercal_points.png), then the bad-pixel edit
 //                                         bar with a blue and an orange pixel
 //                                         (usercal_edit_bar.png)
+//   velmora_app_harness usercaldialogkeys <folder> <recording>
+//                                         the sample made live as in usercal: Escape in each
+//                                         file dialog of the correction and calibration popup
+//                                         and of the calibration and correction windows closes
+//                                         it alone, the window and the dialog beneath staying
+//                                         open with what was set in them
 //   velmora_app_harness camera <folder> <recording>
 //                                         the sample's document shows no camera control
 //                                         (camera_recording_document.png); made live with the
@@ -725,7 +731,7 @@ int main(int argc, char** argv)
         mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
-        mode == "keys" || mode == "dialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
+        mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
@@ -919,6 +925,8 @@ int main(int argc, char** argv)
                 driveKeys(window, backend, sample, homePath, folder);
             else if (mode == "dialogkeys")
                 driveDialogKeys(window, backend, folder);
+            else if (mode == "usercaldialogkeys")
+                driveUserCalDialogKeys(window, backend, folder);
             else if (mode == "download")
                 driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else if (mode == "exitcreating" || mode == "quitcreating")

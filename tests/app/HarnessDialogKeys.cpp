@@ -3,6 +3,7 @@
 // leaving a mark in the dialog beneath it (a typed name, a switched option); Escape must close
 // the file dialog alone, as its Cancel does, and leave the dialog beneath open with the mark.
 // Qt Quick's own dialogs and the plot modules' and batch list's Qt Widgets dialogs alike.
+#include "HarnessDialogKeys.h"
 #include "HarnessDialogs.h"
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -29,18 +31,6 @@
 namespace harness {
 
 namespace {
-
-// One file, folder or colour dialog: the controls up to it, whether it is a Qt Widgets one,
-// the dialog beneath that must stay (empty: none) and the mark it must keep.
-struct SDialogEscape {
-    QString name;
-    std::function<bool()> open;
-    bool widgets = false;
-    QString beneath = QString();
-    std::function<bool()> kept = {};
-    // How the dialog beneath is closed afterwards (its Cancel); Escape when empty.
-    QStringList dismiss = {};
-};
 
 QQuickItem* footerCancel(QObject* dialog)
 {
@@ -59,6 +49,14 @@ bool escapeQuickDialog(QQuickWindow* window, const QString& name)
         return false;
     }
     settle(400);
+    // Keys go to the window that has the keyboard, which a tool window gets only once activated
+    // (no window manager does it here). Asked of the focus window: a tool window counts as
+    // active while its transient parent has the keyboard.
+    if (QGuiApplication::focusWindow() != window) {
+        window->requestActivate();
+        check(waitUntil([&] { return QGuiApplication::focusWindow() == window; }, 5000),
+            name + ": its window has the keyboard");
+    }
     QTest::keyClick(window, Qt::Key_Escape);
     const bool closed = waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
     check(closed, name + ": Escape closes the dialog");
@@ -91,27 +89,6 @@ bool escapeWidgetDialog(const QString& name)
     return closed;
 }
 
-void runRow(QQuickWindow* window, const SDialogEscape& row)
-{
-    std::printf("--- %s\n", qPrintable(row.name));
-    if (!row.open()) {
-        check(false, row.name + ": its controls open it");
-    } else if (row.widgets ? escapeWidgetDialog(row.name) : escapeQuickDialog(window, row.name)) {
-        // Qt Quick's dialog fades out; the key went to one popup or the other by now.
-        settle(500);
-        if (!row.beneath.isEmpty()) {
-            check(isOpen(namedPopup(window, row.beneath)), row.name + ": " + row.beneath + " beneath stays open");
-            check(!row.kept || row.kept(), row.name + ": and keeps what was set in it");
-        }
-        check(!row.widgets || !shownQuickDialog(window), row.name + ": no other dialog is left");
-    }
-    if (!row.dismiss.isEmpty() && !isGone(namedPopup(window, row.beneath)))
-        clickPath(window, row.dismiss);
-    settle(300);
-    closeLeftovers(window);
-    settle(300);
-}
-
 // A plot module over `roi` placed in a frame of its own beside those of the tab (with the
 // frame overlay's first split offered), once its view shows; null when it does not.
 QQuickItem* placedPlot(QQuickWindow* window, Backend* backend, DocumentModel* document, ModuleKind::ModuleKindEnum kind,
@@ -137,6 +114,28 @@ QQuickItem* placedPlot(QQuickWindow* window, Backend* backend, DocumentModel* do
 }
 
 } // namespace
+
+void runDialogEscape(QQuickWindow* window, const SDialogEscape& row)
+{
+    std::printf("--- %s\n", qPrintable(row.name));
+    if (!row.open()) {
+        check(false, row.name + ": its controls open it");
+    } else if (row.widgets ? escapeWidgetDialog(row.name) : escapeQuickDialog(window, row.name)) {
+        // Qt Quick's dialog fades out; the key went to one popup or the other by now.
+        settle(500);
+        check(window->isVisible(), row.name + ": its window stays open");
+        if (!row.beneath.isEmpty())
+            check(isOpen(namedPopup(window, row.beneath)), row.name + ": " + row.beneath + " beneath stays open");
+        if (row.kept)
+            check(row.kept(), row.name + ": what was set beneath it is kept");
+        check(!row.widgets || !shownQuickDialog(window), row.name + ": no other dialog is left");
+    }
+    if (!row.dismiss.isEmpty() && !isGone(namedPopup(window, row.beneath)))
+        clickPath(window, row.dismiss);
+    settle(300);
+    closeLeftovers(window);
+    settle(300);
+}
 
 void driveDialogKeys(QQuickWindow* window, Backend* backend, const QString& folder)
 {
@@ -274,14 +273,14 @@ void driveDialogKeys(QQuickWindow* window, Backend* backend, const QString& fold
             true, "batchExtractDialog", fieldReads(window, QStringLiteral("outputDirField"), QStringLiteral("/kept/again"))},
     };
     for (const SDialogEscape& row : rows)
-        runRow(window, row);
+        runDialogEscape(window, row);
 
     // The plot modules' dialogs, Qt Widgets windows of their own.
     for (const auto& [kind, roi, plot] : {std::tuple{ModuleKind::LINE_PROFILE_PLOT, line, QStringLiteral("the line profile")},
              std::tuple{ModuleKind::TEMPORAL_PLOT, rect, QStringLiteral("the temporal plot")}}) {
         QQuickItem* view = placedPlot(window, backend, document, kind, roi);
         for (const QString& entry : {QStringLiteral("exportCsv"), QStringLiteral("exportPng")}) {
-            runRow(window, {plot + "'s " + entry, [&] {
+            runDialogEscape(window, {plot + "'s " + entry, [&] {
                 return view && clickItem(window, findNamed(view, QStringLiteral("export"))) && clickPath(window, {entry});
             }, true});
         }

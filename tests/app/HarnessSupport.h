@@ -210,6 +210,10 @@ void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, co
 /// Escape in every file, folder and colour dialog of the program, each over the dialog it
 /// belongs to, which must stay as it was.
 void driveDialogKeys(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Escape in every file dialog of the live sample's correction and calibration popup and of
+/// the calibration and correction windows, each over what it was opened from, which must
+/// stay as it was.
+void driveUserCalDialogKeys(QQuickWindow* window, Backend* backend, const QString& folder);
 
 /// Writes the thumbnails mode's quick-collection folder (a package of `sample` and a broken
 /// package) in `home` and names it in the settings; false when either file is not written.

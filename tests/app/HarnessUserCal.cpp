@@ -7,6 +7,7 @@
 // response file refused with the "Error" dialog, its file dialog starting in the
 // application's last folder.
 #include "HarnessSupport.h"
+#include "HarnessUserCal.h"
 
 #include "Backend.h"
 #include "cameralayer/CameraRealtime.h"
@@ -38,44 +39,6 @@ using namespace harness;
 
 namespace {
 
-// The window's root item, above the content, the header and footer and the popups' overlay.
-QQuickItem* rootItem(QQuickWindow* window)
-{
-    QQuickItem* item = window->contentItem();
-    while (item && item->parentItem())
-        item = item->parentItem();
-    return item;
-}
-
-// What a camera layer would give the document: a second preset and a correction record per
-// preset, pixel (100, 100) bad in both and (200, 150) in preset 0 only.
-bool giveTwoPresetsWithBadPixels(DocumentModel* document)
-{
-    DocumentModelWorker* worker = document->worker();
-    auto future = worker->run([worker] {
-        zvk::reduce::CReduceObjectArray& records = *worker->reduceObjects();
-        std::unique_lock lock(records.lock);
-        const auto info = records.GetSourceInfo(false);
-        if (!info)
-            return false;
-        info->presets[1].available = true;
-        for (int p = 0; p < 2; ++p) {
-            auto record = records.GetCorrection(static_cast<uint8_t>(p), true);
-            record->Create(info->imageWidth, info->imageHeight, p, zvk::reduce::CCorrectionReduceObject::TABLE_BADPIXELS);
-            record->badPixelFlags[size_t{100} * info->imageWidth + 100] = 1;
-            if (p == 0)
-                record->badPixelFlags[size_t{150} * info->imageWidth + 200] = 1;
-            record->valid = true;
-        }
-        lock.unlock();
-        emit worker->availablePresetsUpdated(0x3);
-        worker->PushNucMaskUpdate();
-        return true;
-    });
-    return waitUntil([&] { return future.isFinished(); }, 10000) && future.result() &&
-           waitUntil([&] { return document->availablePresets() == 0x3; }, 5000);
-}
-
 void addRow(UserCalibrationModel* model, double temperature, double counts)
 {
     UserCalibrationRowModel* row = model->createRow();
@@ -86,16 +49,6 @@ void addRow(UserCalibrationModel* model, double temperature, double counts)
     first->setValue(counts);
     model->addRow(row);
     delete row;
-}
-
-// The visible item named or labelled `name` in the calibration window, waited for.
-QQuickItem* shownIn(QQuickWindow* window, const QString& name)
-{
-    QQuickItem* item = nullptr;
-    waitUntil([&] { return (item = visibleItem(rootItem(window), name)) != nullptr; }, 5000);
-    // Popups and dialogs fade in.
-    settle(300);
-    return item;
 }
 
 // "Add Graph": the window less 40 pixels each way (at most 1400 by 900), centred; then
@@ -147,15 +100,15 @@ void checkRealtimeBolt(QQuickWindow* calWindow, const QString& folder)
     QQuickItem* bolt = shownIn(calWindow, QStringLiteral("realtimeBolt"));
     check(bolt != nullptr, "the point dialog shows the real-time bolt of the grabbing camera");
     const QString tip = QStringLiteral("Counts are updated in real-time from the ROI");
-    check(visibleItem(rootItem(calWindow), tip) == nullptr, "its tooltip waits for the pointer");
+    check(visibleItem(windowRoot(calWindow), tip) == nullptr, "its tooltip waits for the pointer");
     if (bolt)
         QTest::mouseMove(calWindow, sceneRect(bolt).center().toPoint());
-    check(waitUntil([&] { return visibleItem(rootItem(calWindow), tip) != nullptr; }, 5000),
+    check(waitUntil([&] { return visibleItem(windowRoot(calWindow), tip) != nullptr; }, 5000),
         "hovering the bolt shows \"" + tip + "\"");
     calWindow->grabWindow().save(folder + QStringLiteral("/usercal_bolt.png"));
-    check(clickItem(calWindow, visibleItem(rootItem(calWindow), QStringLiteral("cancelPointButton"))),
+    check(clickItem(calWindow, visibleItem(windowRoot(calWindow), QStringLiteral("cancelPointButton"))),
         "the point dialog is cancelled");
-    check(waitUntil([&] { return visibleItem(rootItem(calWindow), QStringLiteral("realtimeBolt")) == nullptr; }, 5000),
+    check(waitUntil([&] { return visibleItem(windowRoot(calWindow), QStringLiteral("realtimeBolt")) == nullptr; }, 5000),
         "and closes");
 }
 
@@ -207,33 +160,10 @@ void checkResponseError(QQuickWindow* window, QQuickWindow* calWindow, QObject* 
 void checkCalibrationWindow(QQuickWindow* window, ImageryViewModule* module, QQuickItem* moduleView,
     const QString& folder)
 {
-    check(clickItem(window, findNamed(moduleView, QStringLiteral("userCorrectionButton"))),
-        "the bar's correction and calibration button is clicked");
-    const auto popupOpen = [&] {
-        QVariant open;
-        QMetaObject::invokeMethod(moduleView, "popupOpen", Q_RETURN_ARG(QVariant, open),
-            Q_ARG(QVariant, QVariant(QStringLiteral("userCorrection"))));
-        return open.toBool();
-    };
-    check(waitUntil(popupOpen, 5000), "the correction and calibration popup is open");
-    QQuickItem* newCalibration = nullptr;
-    check(waitUntil([&] {
-        return (newCalibration = findNamed(rootItem(window), QStringLiteral("newCalibrationButton")))
-            != nullptr;
-    }, 5000),
-        "the popup offers a new calibration");
-    check(clickItem(window, newCalibration), "Perform New Calibration... is clicked");
-    check(module->userCalibrationWindowModel()->windowVisible(), "the calibration window model is visible");
-    QQuickItem* loader = findNamed(moduleView, QStringLiteral("userCalibrationWindowLoader"));
-    auto* calWindow = loader ? qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>()) : nullptr;
-    check(calWindow && waitUntil([&] { return calWindow->isExposed(); }, 10000), "the calibration window is shown");
+    QQuickWindow* calWindow = openCalibrationWindow(window, module, moduleView);
     if (!calWindow)
         return;
-    QObject* configItem = nullptr;
-    check(waitUntil([&] {
-        return (configItem = calWindow->property("userCalConfigItem").value<QObject*>()) != nullptr;
-    }, 10000),
-        "the configuration item is loaded");
+    QObject* configItem = calWindow->property("userCalConfigItem").value<QObject*>();
     auto* model = configItem ? qobject_cast<UserCalibrationModel*>(configItem->property("model").value<QObject*>())
                              : nullptr;
     check(model && model->numPages() == 4, "the live camera starts a four-page calibration");
@@ -259,7 +189,7 @@ void checkCalibrationWindow(QQuickWindow* window, ImageryViewModule* module, QQu
     checkRealtimeBolt(calWindow, folder);
     checkResponseError(window, calWindow, configItem, model, folder);
     // Cancel clears the calibration and closes.
-    check(clickItem(calWindow, findNamed(rootItem(calWindow), QStringLiteral("cancelButton"))),
+    check(clickItem(calWindow, findNamed(windowRoot(calWindow), QStringLiteral("cancelButton"))),
         "Cancel is clicked");
     check(waitUntil([&] { return !module->userCalibrationWindowModel()->windowVisible(); }, 5000),
         "Cancel closes the calibration window");
@@ -289,18 +219,98 @@ void checkEditBar(QQuickWindow* window, DocumentModel* document, RoiImageView* v
 
 namespace harness {
 
-void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder)
+RoiImageView* liveSample(QQuickWindow* window, Backend* backend, DocumentModel*& document, QQuickItem*& moduleView)
 {
-    DocumentModel* document = nullptr;
-    QQuickItem* moduleView = nullptr;
     RoiImageView* view = pausedAtFirstFrame(window, backend, document, moduleView);
     if (!view)
-        return;
+        return nullptr;
     auto* realtime = new CameraRealtime(document);
     document->attachRealtimeForTest(realtime);
     check(waitUntil([&] { return document->isLive(); }, 5000), "the harness makes the sample live");
     // The bar gains the live camera's buttons: let it lay them out before clicking.
     settle(500);
+    return view;
+}
+
+bool giveTwoPresetsWithBadPixels(DocumentModel* document)
+{
+    DocumentModelWorker* worker = document->worker();
+    auto future = worker->run([worker] {
+        zvk::reduce::CReduceObjectArray& records = *worker->reduceObjects();
+        std::unique_lock lock(records.lock);
+        const auto info = records.GetSourceInfo(false);
+        if (!info)
+            return false;
+        info->presets[1].available = true;
+        for (int p = 0; p < 2; ++p) {
+            auto record = records.GetCorrection(static_cast<uint8_t>(p), true);
+            record->Create(info->imageWidth, info->imageHeight, p, zvk::reduce::CCorrectionReduceObject::TABLE_BADPIXELS);
+            record->badPixelFlags[size_t{100} * info->imageWidth + 100] = 1;
+            if (p == 0)
+                record->badPixelFlags[size_t{150} * info->imageWidth + 200] = 1;
+            record->valid = true;
+        }
+        lock.unlock();
+        emit worker->availablePresetsUpdated(0x3);
+        worker->PushNucMaskUpdate();
+        return true;
+    });
+    return waitUntil([&] { return future.isFinished(); }, 10000) && future.result() &&
+           waitUntil([&] { return document->availablePresets() == 0x3; }, 5000);
+}
+
+QQuickItem* shownIn(QQuickWindow* window, const QString& name)
+{
+    QQuickItem* item = nullptr;
+    waitUntil([&] { return (item = visibleItem(windowRoot(window), name)) != nullptr; }, 5000);
+    // Popups and dialogs fade in.
+    settle(300);
+    return item;
+}
+
+bool openCorrectionPopup(QQuickWindow* window, QQuickItem* moduleView)
+{
+    const bool clicked = clickItem(window, findNamed(moduleView, QStringLiteral("userCorrectionButton")));
+    check(clicked, "the bar's correction and calibration button is clicked");
+    const auto popupOpen = [&] {
+        QVariant open;
+        QMetaObject::invokeMethod(moduleView, "popupOpen", Q_RETURN_ARG(QVariant, open),
+            Q_ARG(QVariant, QVariant(QStringLiteral("userCorrection"))));
+        return open.toBool();
+    };
+    const bool opened = clicked && waitUntil(popupOpen, 5000);
+    check(opened, "the correction and calibration popup is open");
+    return opened;
+}
+
+QQuickWindow* openCalibrationWindow(QQuickWindow* window, ImageryViewModule* module, QQuickItem* moduleView)
+{
+    openCorrectionPopup(window, moduleView);
+    QQuickItem* newCalibration = nullptr;
+    check(waitUntil([&] {
+        return (newCalibration = findNamed(windowRoot(window), QStringLiteral("newCalibrationButton")))
+            != nullptr;
+    }, 5000),
+        "the popup offers a new calibration");
+    check(clickItem(window, newCalibration), "Perform New Calibration... is clicked");
+    check(module->userCalibrationWindowModel()->windowVisible(), "the calibration window model is visible");
+    QQuickItem* loader = findNamed(moduleView, QStringLiteral("userCalibrationWindowLoader"));
+    auto* calWindow = loader ? qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>()) : nullptr;
+    check(calWindow && waitUntil([&] { return calWindow->isExposed(); }, 10000), "the calibration window is shown");
+    if (!calWindow)
+        return nullptr;
+    check(waitUntil([&] { return calWindow->property("userCalConfigItem").value<QObject*>() != nullptr; }, 10000),
+        "the configuration item is loaded");
+    return calWindow;
+}
+
+void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    RoiImageView* view = liveSample(window, backend, document, moduleView);
+    if (!view)
+        return;
     ImageryViewModule* module = firstImageryView(backend);
     if (module)
         checkCalibrationWindow(window, module, moduleView, folder);
