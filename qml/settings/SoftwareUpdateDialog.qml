@@ -143,6 +143,7 @@ Dialog {
                 }
                 RowLayout {
                     Button {
+                        objectName: "downloadQzrButton"
                         text: qsTr("Download QZR %1").arg(dialog.selected ? dialog.selected.versionNumberModel.versionText : "")
                         enabled: dialog.selected !== null && dialog.selected.currentOSFileUrl.toString().length > 0
                         onClicked: dialog.chooseTarget(false, false)

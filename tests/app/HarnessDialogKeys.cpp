@@ -2,7 +2,8 @@
 // sample, one table row each. A row opens the dialog with its controls, as a user does, after
 // leaving a mark in the dialog beneath it (a typed name, a switched option); Escape must close
 // the file dialog alone, as its Cancel does, and leave the dialog beneath open with the mark.
-// Qt Quick's own dialogs and the plot modules' and batch list's Qt Widgets dialogs alike.
+// Qt Quick's own dialogs and the plot modules', functions module's and batch list's Qt Widgets
+// dialogs alike.
 #include "HarnessDialogKeys.h"
 #include "HarnessDialogs.h"
 #include "HarnessKeys.h"
@@ -12,8 +13,13 @@
 #include "document/DocumentModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
+#include "functions/FunctionViewModel.h"
+#include "functions/MeasurementFunctionModel.h"
 #include "layout/Module.h"
 #include "layout/ModuleKind.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "OstrixModel.h"
+#include "toolkit/ObjectListModel.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -40,7 +46,8 @@ QQuickItem* footerCancel(QObject* dialog)
     });
 }
 
-// Escape in the shown Qt Quick dialog, which must close; a dialog that stays is cancelled.
+} // namespace
+
 bool escapeQuickDialog(QQuickWindow* window, const QString& name)
 {
     QObject* shown = nullptr;
@@ -67,6 +74,8 @@ bool escapeQuickDialog(QQuickWindow* window, const QString& name)
     return closed;
 }
 
+namespace {
+
 // Escape pressed where a user's keyboard is in the shown Qt Widgets dialog, which must close.
 bool escapeWidgetDialog(const QString& name)
 {
@@ -89,10 +98,11 @@ bool escapeWidgetDialog(const QString& name)
     return closed;
 }
 
-// A plot module over `roi` placed in a frame of its own beside those of the tab (with the
-// frame overlay's first split offered), once its view shows; null when it does not.
-QQuickItem* placedPlot(QQuickWindow* window, Backend* backend, DocumentModel* document, ModuleKind::ModuleKindEnum kind,
-    RoiModel* roi)
+// A module of `kind` (a plot's over `roi`) placed in a frame of its own beside those of the
+// tab (with the frame overlay's first split offered), once its view shows; null when it does
+// not.
+QQuickItem* placedModule(QQuickWindow* window, Backend* backend, DocumentModel* document,
+    ModuleKind::ModuleKindEnum kind, RoiModel* roi = nullptr)
 {
     backend->beginNewModuleInsertOnAllTabs(kind, document, QString(), roi, nullptr, false);
     Module* module = waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000)
@@ -108,7 +118,7 @@ QQuickItem* placedPlot(QQuickWindow* window, Backend* backend, DocumentModel* do
     QQuickItem* view = nullptr;
     check(module && clickItem(window, split) && waitUntil([&] { return module->qmlLoaderDone() && (view = module->view())
                                                               && view->isVisible(); }, 15000),
-        "a plot module is placed in a frame of its own");
+        "a module is placed in a frame of its own");
     settle(800);
     return view;
 }
@@ -278,13 +288,56 @@ void driveDialogKeys(QQuickWindow* window, Backend* backend, const QString& fold
     // The plot modules' dialogs, Qt Widgets windows of their own.
     for (const auto& [kind, roi, plot] : {std::tuple{ModuleKind::LINE_PROFILE_PLOT, line, QStringLiteral("the line profile")},
              std::tuple{ModuleKind::TEMPORAL_PLOT, rect, QStringLiteral("the temporal plot")}}) {
-        QQuickItem* view = placedPlot(window, backend, document, kind, roi);
+        QQuickItem* view = placedModule(window, backend, document, kind, roi);
         for (const QString& entry : {QStringLiteral("exportCsv"), QStringLiteral("exportPng")}) {
             runDialogEscape(window, {plot + "'s " + entry, [&] {
                 return view && clickItem(window, findNamed(view, QStringLiteral("export"))) && clickPath(window, {entry});
             }, true});
         }
     }
+
+    // The functions module's: the colour dialog over its function dialog, then the Qt Widgets
+    // windows that save and load the list, which must stay as it was, one function, with no
+    // file saved or read (the module reports each).
+    QQuickItem* functions = placedModule(window, backend, document, ModuleKind::MEASUREMENT_FUNCTIONS);
+    auto* functionsModule = functions
+        ? qobject_cast<MeasurementFunctionsModule*>(functions->property("moduleModel").value<QObject*>())
+        : nullptr;
+    ObjectListModel* listed = backend->ostrixModel()->functionViewListModel();
+    const auto inFunctions = [&](const QString& name) {
+        return functions && clickItem(window, visibleItem(functions, name));
+    };
+    const auto newFunction = [&](const QString& name) {
+        return inFunctions(QStringLiteral("addFirstFunctionButton"))
+            && waitOpen(window, QStringLiteral("functionDialog")) && typeInto(window, QStringLiteral("nameField"), name);
+    };
+    const auto onlyKept = [&] {
+        auto* row = listed->size() == 1 ? qobject_cast<FunctionViewModel*>(listed->at(0)) : nullptr;
+        return row && row->func() && row->func()->name() == QLatin1String("Kept") && functionsModule
+            && functionsModule->displayMessage().isEmpty();
+    };
+    runDialogEscape(window, {"the function dialog's colours",
+        [&] {
+            return newFunction(QStringLiteral("Kept Colour"))
+                && clickPath(window, {"colorPickerButton", "moreColorsButton"});
+        },
+        false, "functionDialog", fieldReads(window, QStringLiteral("nameField"), QStringLiteral("Kept Colour")),
+        {"cancelFunctionButton"}});
+    // Save needs a function to save.
+    QQuickItem* formula = nullptr;
+    check(waitGone(window, QStringLiteral("functionDialog")) && newFunction(QStringLiteral("Kept"))
+            && (formula = visibleItem(windowRoot(window), QStringLiteral("formulaEditor"))) && functionsModule
+            && formula->setProperty("text", functionsModule->chipifyFunction(
+                   QStringLiteral("doc[%1].roi[%2].mean").arg(document->moduleName(), rect->name())))
+            && clickPath(window, {"validateButton", "confirmFunctionButton"})
+            && waitGone(window, QStringLiteral("functionDialog"))
+            && waitUntil([&] { return listed->size() == 1; }, 5000),
+        "a function is added through the function dialog");
+    runDialogEscape(window,
+        {"the functions' save", [&] { return inFunctions(QStringLiteral("saveButton")); }, true, QString(), onlyKept});
+    runDialogEscape(window, {"the functions' load",
+        [&] { return inFunctions(QStringLiteral("loadButton")) && clickPath(window, {"loadMergeButton"}); }, true,
+        QString(), onlyKept});
     checkNoQmlWarnings("after every file dialog");
     QCoreApplication::quit();
 }

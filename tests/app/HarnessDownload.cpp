@@ -1,8 +1,11 @@
 // Mode "download": the Software Update dialog over the loopback HTTPS server (https_server.py)
 // lists a newer version; its "Download QZR" button asks for a file in the download folder under
-// the address's file name, which is accepted while the list refreshes under the save dialog,
-// the Download Progress popup follows the transfer to its check mark, cmp finds the file equal
-// to the server's, and Close ends the download (download_*.png).
+// the address's file name. Escape there closes the save dialog alone: the Software Update
+// dialog stays with the version chosen, and nothing is downloaded. Asked again, the name is
+// accepted while the list refreshes under the save dialog, the Download Progress popup
+// follows the transfer to its check mark, cmp finds the file equal to the server's, and Close
+// ends the download (download_*.png).
+#include "HarnessKeys.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -11,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -114,7 +118,24 @@ void driveDownload(QQuickWindow* window, Backend* backend, const QString& server
     // The dialog lays its details out again once the list is in.
     check(waitUntil([&] { return !updates->isRefreshingVersions(); }, 60000), "the list is read");
     settle(500);
-    check(clickItem(window, shown(window, QStringLiteral("Download QZR 2024.10.2"))), "its installer can be downloaded");
+    const QString unasked = downloads + u'/' + QString::fromLatin1(kInstaller);
+    QFile::remove(unasked);
+    check(clickItem(window, shown(window, QStringLiteral("version_2024.10.2"))), "the newer version is chosen");
+    const int chosen = updates->selectedVersionInfoIndex();
+    check(clickItem(window, shown(window, QStringLiteral("downloadQzrButton"))), "its installer can be downloaded");
+    if (escapeQuickDialog(window, QStringLiteral("the save dialog"))) {
+        settle(500);
+        check(isOpen(namedPopup(window, QStringLiteral("softwareUpdateDialog"))),
+            "the Software Update dialog stays open");
+        QQuickItem* heading = shown(window, QStringLiteral("selectedVersionHeading"));
+        check(chosen >= 0 && updates->selectedVersionInfoIndex() == chosen && heading
+                && heading->property("text").toString().endsWith(QStringLiteral(" 2024.10.2")),
+            "and keeps the version chosen");
+        check(!updates->downloadingFile() && isGone(namedPopup(window, QStringLiteral("downloadProgressPopup")))
+                && !QFileInfo::exists(unasked),
+            "nothing is downloaded");
+    }
+    check(clickItem(window, shown(window, QStringLiteral("downloadQzrButton"))), "the installer is asked for again");
     check(waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000), "the save dialog shows");
     // The list is asked for again while the save dialog is open, as the dialog does each time
     // it shows, of a server that takes the connection and says nothing: accepted during that
