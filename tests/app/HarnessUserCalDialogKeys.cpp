@@ -178,15 +178,18 @@ void escapeCorrectionDialog(QQuickWindow* window, DocumentModel* document, QQuic
     settle(300);
     uc->setNucState(UserCorrectionModel::DONE);
     QQuickItem* forms = findNamed(windowRoot(corrWindow), QStringLiteral("formStack"));
+    // Once the forms' transition has ended: the stack takes no clicks while it moves, and a
+    // loaded machine draws its frames, and so the transition's steps, late.
     const auto previewShown = [&] {
         auto* current = forms ? forms->property("currentItem").value<QQuickItem*>() : nullptr;
-        return current && current->objectName() == QLatin1String("previewForm");
+        return current && current->objectName() == QLatin1String("previewForm") && !forms->property("busy").toBool();
     };
-    check(waitUntil(previewShown, 5000), "the finished run shows its preview");
+    check(waitUntil(previewShown, 15000), "the finished run shows its preview");
     runDialogEscape(corrWindow, {"Save Report File",
                                     [&] {
-                                        return switchOn(corrWindow, QStringLiteral("showBadPixelsSwitch"))
-                                            && clickPath(corrWindow, {"saveReportButton"});
+                                        const bool on = switchOn(corrWindow, QStringLiteral("showBadPixelsSwitch"));
+                                        check(on, "Save Report File: Display Bad Pixel Map is switched on");
+                                        return on && clickPath(corrWindow, {"saveReportButton"});
                                     },
                                     false, QString(),
                                     [&] {
