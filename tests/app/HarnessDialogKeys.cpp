@@ -46,36 +46,6 @@ QQuickItem* footerCancel(QObject* dialog)
     });
 }
 
-} // namespace
-
-bool escapeQuickDialog(QQuickWindow* window, const QString& name)
-{
-    QObject* shown = nullptr;
-    if (!waitUntil([&] { return (shown = shownQuickDialog(window)) != nullptr; }, 10000)) {
-        check(false, name + ": the dialog is shown");
-        return false;
-    }
-    settle(400);
-    // Keys go to the window that has the keyboard, which a tool window gets only once activated
-    // (no window manager does it here). Asked of the focus window: a tool window counts as
-    // active while its transient parent has the keyboard.
-    if (QGuiApplication::focusWindow() != window) {
-        window->requestActivate();
-        check(waitUntil([&] { return QGuiApplication::focusWindow() == window; }, 5000),
-            name + ": its window has the keyboard");
-    }
-    QTest::keyClick(window, Qt::Key_Escape);
-    const bool closed = waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
-    check(closed, name + ": Escape closes the dialog");
-    if (!closed) {
-        clickItem(window, footerCancel(shownQuickDialog(window)));
-        waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
-    }
-    return closed;
-}
-
-namespace {
-
 // Escape pressed where a user's keyboard is in the shown Qt Widgets dialog, which must close.
 bool escapeWidgetDialog(const QString& name)
 {
@@ -124,6 +94,32 @@ QQuickItem* placedModule(QQuickWindow* window, Backend* backend, DocumentModel* 
 }
 
 } // namespace
+
+bool escapeQuickDialog(QQuickWindow* window, const QString& name)
+{
+    QObject* shown = nullptr;
+    if (!waitUntil([&] { return (shown = shownQuickDialog(window)) != nullptr; }, 10000)) {
+        check(false, name + ": the dialog is shown");
+        return false;
+    }
+    settle(400);
+    // Keys go to the window that has the keyboard, which a tool window gets only once activated
+    // (no window manager does it here). Asked of the focus window: a tool window counts as
+    // active while its transient parent has the keyboard.
+    if (QGuiApplication::focusWindow() != window) {
+        window->requestActivate();
+        check(waitUntil([&] { return QGuiApplication::focusWindow() == window; }, 5000),
+            name + ": its window has the keyboard");
+    }
+    QTest::keyClick(window, Qt::Key_Escape);
+    const bool closed = waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+    check(closed, name + ": Escape closes the dialog");
+    if (!closed) {
+        clickItem(window, footerCancel(shownQuickDialog(window)));
+        waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+    }
+    return closed;
+}
 
 void runDialogEscape(QQuickWindow* window, const SDialogEscape& row)
 {

@@ -24,6 +24,10 @@ struct SDialogEscape {
     QStringList dismiss = {};
 };
 
+/// Escape pressed in the shown Qt Quick file, folder or colour dialog, waited for up to 10 s,
+/// which must close (checked under `name`); one that stays is closed by its Cancel. True when
+/// Escape closed it.
+bool escapeQuickDialog(QQuickWindow* window, const QString& name);
 /// Opens the row's dialog in `window` and presses Escape where the user's keyboard is: the
 /// dialog alone must close, as its Cancel does, and `window` and the dialog beneath stay open
 /// with the row's mark. What the row opened is closed afterwards.

@@ -5,6 +5,7 @@
 // accepted while the list refreshes under the save dialog, the Download Progress popup
 // follows the transfer to its check mark, cmp finds the file equal to the server's, and Close
 // ends the download (download_*.png).
+#include "HarnessDialogKeys.h"
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
 

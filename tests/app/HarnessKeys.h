@@ -34,9 +34,5 @@ void closeLeftovers(QQuickWindow* window);
 bool typeInto(QQuickWindow* window, const QString& name, const QString& text);
 /// Whether the visible text field named `name` reads `text` when called.
 std::function<bool()> fieldReads(QQuickWindow* window, const QString& name, const QString& text);
-/// Escape pressed in the shown Qt Quick file, folder or colour dialog, waited for up to 10 s,
-/// which must close (checked under `name`); one that stays is closed by its Cancel. True when
-/// Escape closed it.
-bool escapeQuickDialog(QQuickWindow* window, const QString& name);
 
 } // namespace harness
