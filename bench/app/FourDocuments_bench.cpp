@@ -139,8 +139,9 @@ struct SRecordings {
         }
         out.Close();
         const auto rendered = [&](uint16_t* pixels, uint32_t f) { Doubled(frames[f], w, h, pixels); };
+        std::vector<std::string> written;
         made = fileSystem()->IsFile(ats) &&
-               WriteSFMOVSample(sfmov, static_cast<uint32_t>(frames.size()), 1, 2 * w, 2 * h, rendered) == 0;
+               WriteSFMOVSample(sfmov, static_cast<uint32_t>(frames.size()), 1, 2 * w, 2 * h, rendered, written) == 0;
         return made;
     }
 };

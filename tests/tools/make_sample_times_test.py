@@ -3,7 +3,8 @@ that stores frame times, a recording whose first frame lies 0.3 s before the end
 reads back with frame k at the start + k / 30 s, ascending, each with its year (the ones past
 midnight in 2025, frame 9 on midnight itself); make-sample takes the format from the name's
 suffix when --format is not given, and refuses a suffix of no format, a start it cannot stamp,
-a start for FITS, and options that cannot go together, naming them.
+a start for FITS, options that cannot go together and values out of range, naming them; a
+calibrated recording follows the suffix too, and a preset set reports each file it writes.
 
 usage: make_sample_times_test.py MAKE_SAMPLE FACADE_DUMP SCRATCH_DIR
 """
@@ -98,19 +99,58 @@ def check_refusals(make_sample, scratch):
         ([os.path.join(scratch, "t.ptw"), "--start", "1969:100:00:00:00.000000"], "usage"),
         ([os.path.join(scratch, "t.ptw"), "--start", "yesterday"], "usage"),
         ([os.path.join(scratch, "t.ptw"), "--start"], "usage"),
+        # A value out of its range is named with the option, and an impossible start with itself.
+        ([os.path.join(scratch, "t.ats"), "--streams", "3"], '--streams takes a whole number from 1 to 2, not "3"'),
+        ([os.path.join(scratch, "t.ats"), "--frames", "0"], '--frames takes a whole number from 1 to 10000, not "0"'),
+        ([os.path.join(scratch, "t.ats"), "--frames", "10001"], "--frames takes a whole number from 1 to 10000"),
+        ([os.path.join(scratch, "t.sfmov"), "--presets", "9"], '--presets takes a whole number from 1 to 8, not "9"'),
+        ([os.path.join(scratch, "t.ptw"), "--start", "2024:100:24:00:00.000000"], '--start takes a UTC time'),
+        ([os.path.join(scratch, "t.ptw"), "--start", "2024:367:00:00:00.000000"], 'not "2024:367:00:00:00.000000"'),
+        ([os.path.join(scratch, "t.ptw"), "--frames"], "--frames needs a value"),
+        ([os.path.join(scratch, "t.ptw"), "--colour"], "unknown option --colour"),
         # Options that cannot go together are named.
         ([os.path.join(scratch, "t.ats"), "--visible", "--calibrated"], "--visible and --calibrated cannot go together"),
         ([os.path.join(scratch, "t.ptw"), "--visible"], "--visible writes ATS only, not PTW"),
         ([os.path.join(scratch, "t.ptw"), "--streams", "2"], "--streams 2 writes ATS only, not PTW"),
         ([os.path.join(scratch, "t.ptw"), "--format", "PTW", "--calibrated"], "--calibrated writes ATS only, not PTW"),
         ([os.path.join(scratch, "t.ptw"), "--presets", "2"], "--presets applies to SFMOV only, not PTW"),
+        # The calibrated recording takes its format from the suffix like any other, so a name of
+        # another format is refused rather than given ATS data under a name of its own.
+        ([os.path.join(scratch, "c.sfmov"), "--calibrated"], "--calibrated writes ATS only, not SFMOV"),
+        ([os.path.join(scratch, "c.fts"), "--calibrated"], "--calibrated writes ATS only, not FITS"),
+        ([os.path.join(scratch, "c.ptw"), "--calibrated"], "--calibrated writes ATS only, not PTW"),
+        ([os.path.join(scratch, "c.seq"), "--calibrated"], "--calibrated writes ATS only, not SEQ-IDG"),
+        ([os.path.join(scratch, "c"), "--calibrated"], "names no format"),
     ]
     for args, message in cases:
         made = run(make_sample, *args)
         if made.returncode != 2 or message not in made.stderr:
             fail(f"make-sample {args}: {made.returncode} {made.stderr!r}, expected 2 and {message!r}")
-        if os.path.exists(args[0]):
+        if os.path.exists(args[0]) or os.path.exists(args[0] + ".ats"):
             fail(f"a refused command line wrote {args[0]}")
+    if os.listdir(scratch):
+        fail(f"refused command lines left {os.listdir(scratch)}")
+
+
+def check_reported_names(make_sample, scratch):
+    # Each line names a file that was written, with its share of the frames, and nothing else
+    # is reported: a preset set writes "-PS<p>" movies, not OUTPUT.
+    cases = [
+        ("m30.sfmov", ["--presets", "2", "--frames", "5"], [("m30-PS0.sfmov", 3), ("m30-PS1.sfmov", 2)]),
+        ("one.sfmov", ["--frames", "2"], [("one.sfmov", 2)]),
+        ("cal.ats", ["--calibrated", "--frames", "1"], [("cal.ats", 1)]),
+        ("x.dat", ["--format", "ATS", "--frames", "2"], [("x.dat.ats", 2)]),
+        ("s.seq", ["--frames", "2"], [("s.seq", 2)]),
+    ]
+    for name, options, expected in cases:
+        made = run(make_sample, os.path.join(scratch, name), *options)
+        reported = [line.split(": ", 1) for line in made.stdout.splitlines()]
+        wanted = [(os.path.join(scratch, f), f"{n} frame{'s' if n != 1 else ''} of 640 x 512") for f, n in expected]
+        if made.returncode != 0 or [(r[0], r[1].split(" (")[0]) for r in reported] != wanted:
+            fail(f"make-sample {name} {options} reported {made.stdout!r}, expected {wanted}")
+        for path, _ in wanted:
+            if not os.path.isfile(path):
+                fail(f"make-sample {name} {options} reported {path}, which is not there")
 
 
 def main(make_sample, facade_dump, scratch):
@@ -118,7 +158,10 @@ def main(make_sample, facade_dump, scratch):
     os.makedirs(scratch)
     check_year_end(make_sample, facade_dump, scratch)
     check_suffixes(make_sample, scratch)
-    check_refusals(make_sample, scratch)
+    refusals = os.path.join(scratch, "refused")
+    os.makedirs(refusals)
+    check_refusals(make_sample, refusals)
+    check_reported_names(make_sample, scratch)
     shutil.rmtree(scratch)
     print("OK")
     return 0

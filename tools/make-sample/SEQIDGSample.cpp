@@ -73,6 +73,5 @@ int WriteSEQIDGSample(const std::string& output, uint32_t frames, uint32_t width
     return 1;
   }
   file.Close();
-  std::printf("%s: %u frames of %u x %u\n", output.c_str(), frames, width, height);
   return 0;
 }

@@ -33,7 +33,6 @@ int WriteStagedRecords(const std::string& output, const std::string& head, uint3
     std::fprintf(stderr, "make-sample: %s could not be completed\n", output.c_str());
     return 1;
   }
-  std::printf("%s: %u frames\n", output.c_str(), frames);
   return 0;
 }
 

@@ -17,7 +17,7 @@
 #include "zvk/reduce/SourceInfoReduceObject.h"
 
 int WriteSFMOVSample(const std::string& output, uint32_t frames, uint32_t presets, uint32_t width, uint32_t height,
-                     const std::function<void(uint16_t*, uint32_t)>& render,
+                     const std::function<void(uint16_t*, uint32_t)>& render, std::vector<std::string>& written,
                      const std::optional<zvk::CDateTime>& start) {
   using namespace zvk;
   using namespace zvk::reduce;
@@ -61,9 +61,9 @@ int WriteSFMOVSample(const std::string& output, uint32_t frames, uint32_t preset
       return 1;
     }
   }
-  const std::string first = movie.GetFilename(0);
+  // A set names each preset's movie apart from OUTPUT: the paths come from the writer.
+  written.clear();
+  for (uint32_t p = 0; p < presets; ++p) written.push_back(movie.GetFilename(static_cast<int>(p)));
   movie.Close();
-  std::printf("%s: %u frames of %u x %u in %u preset%s\n", presets > 1 ? first.c_str() : output.c_str(), frames,
-              width, height, presets, presets > 1 ? "s" : "");
   return 0;
 }

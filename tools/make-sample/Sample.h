@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zvk/DateTime.h"
 
@@ -18,7 +19,7 @@ constexpr uint32_t kMaxFrames = 10000;
 struct SOptions {
   std::string output;
   uint32_t frames = 100;
-  /// From OUTPUT's suffix unless --format or --calibrated says otherwise.
+  /// From OUTPUT's suffix unless --format says otherwise.
   std::string format;
   /// --start: the first frame's time; each writer has its own fixed start without it.
   std::optional<CDateTime> start;
@@ -74,9 +75,10 @@ constexpr int64_t FrameTicks(uint32_t frame) { return int64_t{frame} * 10000000 
 /// The time of frame `frame`: from --start when given, else from the writer's own start.
 CDateTime FrameTime(const SOptions& options, const CDateTime& ownStart, uint32_t frame);
 
-// One writer per format; each returns the exit status (0 written, 1 not).
+// One writer per format; each returns the exit status (0 written, 1 not). Those that take
+// `written` set it to the paths they wrote; the others write OUTPUT itself.
 int WriteFITS(const SOptions& options);
-int WriteATS(const SOptions& options);
+int WriteATS(const SOptions& options, std::vector<std::string>& written);
 int WritePTW(const SOptions& options);
 
 }  // namespace zvk::tools::sample

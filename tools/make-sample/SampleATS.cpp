@@ -137,7 +137,7 @@ void RenderVisible(const std::vector<uint16_t>& counts, std::vector<uint8_t>& co
 
 }  // namespace
 
-int WriteATS(const SOptions& options) {
+int WriteATS(const SOptions& options, std::vector<std::string>& written) {
   reduce::CReduceObjectArray records;
   for (uint16_t s = 0; s < options.streams; ++s) DescribeStream(records, s, options.visible && s == 1);
   uint16_t objectCounts = 0, backgroundCounts = 0;
@@ -191,13 +191,15 @@ int WriteATS(const SOptions& options) {
       }
     }
   }
-  const std::string written = ats.GetFilename(0);
+  const std::string path = ats.GetFilename(0);
   ats.Close();
   // Close puts the file in place only once it is complete.
-  if (!fileSystem()->IsFile(written)) {
+  if (!fileSystem()->IsFile(path)) {
     std::fprintf(stderr, "make-sample: %s could not be completed\n", options.output.c_str());
     return 1;
   }
+  // The writer gives the file its own suffix when the name lacks it: the user is told that name.
+  written = {path};
   return 0;
 }
 

@@ -6,8 +6,8 @@
 //
 // Options come in any order. OUTPUT is the file to write; N is the number of 640 x 512
 // frames, 100 by default, 1 to 10000. Without --format the format follows OUTPUT's suffix
-// (.fts, .fits or .fit FITS, .ats ATS, .ptw PTW, .seq SEQ-IDG, .sfmov SFMOV; ATS with
-// --calibrated); another suffix is refused. --start stamps the first frame with that UTC
+// (.fts, .fits or .fit FITS, .ats ATS, .ptw PTW, .seq SEQ-IDG, .sfmov SFMOV), with
+// --calibrated too; another suffix is refused. --start stamps the first frame with that UTC
 // time (year 1970 to 2099) and each next one 1/30 s later, in every format that stores
 // frame times (FITS does not); without it each format has a fixed start of its own;
 // --streams 2 writes two streams (ATS only); --visible makes the second one a visible
@@ -17,12 +17,14 @@
 // records carry a factory and a user calibration, so that it opens in temperatures; P (SFMOV only, 1 to 8, 1 by default)
 // makes a "-PS<p>" set of P presets fed in turn. The scene is the same on every run: the
 // noise comes from a fixed-seed generator. Exit status: 0 written; 1 the file cannot be
-// written; 2 the command line is wrong.
+// written; 2 the command line is wrong, with a line saying which option or value. Each file
+// written is reported on a line of its own under the name it was written to.
 
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CommandLine.h"
 #include "zvk/Ascii.h"
@@ -78,49 +80,63 @@ bool ParseStart(const char* text, SOptions& options) {
   return true;
 }
 
+// A whole number within [low, high] for `option`; the refusal names the option, its range and what was given.
+bool ParseBounded(std::string_view option, const char* text, uint32_t low, uint32_t high, uint32_t& value) {
+  uint32_t parsed = 0;
+  if (zvk::tools::ParseNumber(text, parsed) && parsed >= low && parsed <= high) {
+    value = parsed;
+    return true;
+  }
+  return Refuse(std::string(option) + " takes a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high) + ", not \"" + text + "\"");
+}
+
+// Each option that takes a value, with what it takes; false once the user has been told what is wrong.
+bool ParseValue(std::string_view option, const char* text, SOptions& options, bool& formatGiven) {
+  namespace s = zvk::tools::sample;
+  if (option == "--frames") return ParseBounded(option, text, 1, s::kMaxFrames, options.frames);
+  if (option == "--streams") return ParseBounded(option, text, 1, 2, options.streams);
+  if (option == "--presets") return ParseBounded(option, text, 1, 8, options.presets);
+  if (option == "--format") {
+    options.format = text;
+    formatGiven = true;
+    return true;
+  }
+  if (!ParseStart(text, options))
+    return Refuse(std::string("--start takes a UTC time YYYY:DDD:HH:MM:SS.ffffff from 1970 to 2099, not \"") + text +
+                  "\"");
+  return true;
+}
+
 bool Parse(int argc, char** argv, SOptions& options) {
   bool formatGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--frames") {
-      if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.frames)) return false;
-    } else if (arg == "--format") {
-      if (!hasValue) return false;
-      options.format = argv[++i];
-      formatGiven = true;
-    } else if (arg == "--streams") {
-      if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.streams)) return false;
-    } else if (arg == "--start") {
-      if (!hasValue || !ParseStart(argv[++i], options)) return false;
-    } else if (arg == "--presets") {
-      if (!hasValue || !zvk::tools::ParseNumber(argv[++i], options.presets)) return false;
+    if (arg == "--frames" || arg == "--format" || arg == "--streams" || arg == "--start" || arg == "--presets") {
+      if (i + 1 >= argc) return Refuse(std::string(arg) + " needs a value");
+      if (!ParseValue(arg, argv[++i], options, formatGiven)) return false;
     } else if (arg == "--calibrated") {
       options.calibrated = true;
     } else if (arg == "--visible") {
       options.visible = true;
       options.streams = 2;
-    } else if (arg.starts_with("--") || !options.output.empty()) {
-      return false;
+    } else if (arg.starts_with("--")) {
+      return Refuse("unknown option " + std::string(arg));
+    } else if (!options.output.empty()) {
+      return Refuse("one OUTPUT only, not both \"" + options.output + "\" and \"" + std::string(arg) + "\"");
     } else {
       options.output = arg;
     }
   }
-  if (options.calibrated && !formatGiven) options.format = "ATS";
-  if (!formatGiven && !options.calibrated && !options.output.empty()) {
+  if (options.output.empty()) return Refuse("no OUTPUT given");
+  // The suffix names the format for every kind of recording, the calibrated one too, so that a
+  // name is never given another format's data.
+  if (!formatGiven) {
     options.format = FormatOfSuffix(options.output);
-    if (options.format.empty()) {
-      std::fprintf(stderr, "make-sample: the suffix of \"%s\" names no format; give --format\n", options.output.c_str());
-      return false;
-    }
+    if (options.format.empty())
+      return Refuse("the suffix of \"" + options.output + "\" names no format; give --format");
   }
-  if (options.start && options.format == "FITS") {
-    std::fprintf(stderr, "make-sample: FITS stores no frame times, so --start does not apply\n");
-    return false;
-  }
-  if (options.output.empty() || options.frames == 0 || options.frames > zvk::tools::sample::kMaxFrames) return false;
-  if (options.streams < 1 || options.streams > 2) return false;
-  if (options.presets < 1 || options.presets > 8) return false;
+  if (options.start && options.format == "FITS") return Refuse("FITS stores no frame times, so --start does not apply");
   // Options that each stand alone but not together: the user is told which.
   if (options.visible && options.calibrated)
     return Refuse("--visible and --calibrated cannot go together");
@@ -145,12 +161,25 @@ int WriteSeq(TSeqWriter writer, const SOptions& options) {
       [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); }, options.start);
 }
 
-int WriteSFMOV(const SOptions& options) {
+int WriteSFMOV(const SOptions& options, std::vector<std::string>& written) {
   namespace s = zvk::tools::sample;
   s::CNoise noise;
   return WriteSFMOVSample(
       options.output, options.frames, options.presets, s::kWidth, s::kHeight,
-      [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); }, options.start);
+      [&](uint16_t* pixels, uint32_t frame) { s::RenderCounts(pixels, frame, options.frames, 0, noise); }, written,
+      options.start);
+}
+
+// One line per file written, with its own frames: a preset of a set holds every P-th frame.
+void Report(const SOptions& options, const std::vector<std::string>& written) {
+  namespace s = zvk::tools::sample;
+  const auto files = static_cast<uint32_t>(written.size());
+  for (uint32_t f = 0; f < files; ++f) {
+    const uint32_t frames = options.frames / files + (f < options.frames % files ? 1 : 0);
+    const std::string set = files > 1 ? ", preset " + std::to_string(f) + " of " + std::to_string(files) : std::string();
+    std::printf("%s: %u frame%s of %u x %u (%s%s)\n", written[f].c_str(), frames, frames == 1 ? "" : "s", s::kWidth,
+                s::kHeight, options.format.c_str(), set.c_str());
+  }
 }
 
 }  // namespace
@@ -160,18 +189,20 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, options)) return Usage();
   namespace s = zvk::tools::sample;
   int status = 2;
+  std::vector<std::string> written{options.output};
   // One line per format.
   if (options.format == "FITS") status = s::WriteFITS(options);
-  if (options.format == "ATS") status = s::WriteATS(options);
+  if (options.format == "ATS") status = s::WriteATS(options, written);
   if (options.format == "PTW") status = s::WritePTW(options);
   if (options.format == "SEQ-IDG") status = WriteSeq(&WriteSEQIDGSample, options);
   if (options.format == "SEQ-AFF-ZQM") status = WriteSeq(&WriteSEQZQMSample, options);
   if (options.format == "SEQ-AIDI") status = WriteSeq(&WriteSEQAIDISample, options);
   if (options.format == "SEQ-VFF") status = s::WriteSEQVFF(options);
-  if (options.format == "SFMOV") status = WriteSFMOV(options);
-  if (status == 2) return Usage();
-  if (status == 0)
-    std::printf("%s: %u frames of %u x %u (%s)\n", options.output.c_str(), options.frames, s::kWidth, s::kHeight,
-                options.format.c_str());
+  if (options.format == "SFMOV") status = WriteSFMOV(options, written);
+  if (status == 2) {
+    Refuse("no format is called \"" + options.format + "\"");
+    return Usage();
+  }
+  if (status == 0) Report(options, written);
   return status;
 }
