@@ -32,8 +32,10 @@ Popup {
     // popup rather than closing it as a press outside.
     property bool heldOpen: false
 
-    closePolicy: heldOpen ? Popup.NoAutoClose
-                 : closeForbidden ? Popup.CloseOnEscape : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // What it returns to once the pointer leaves the button, and what Escape goes by meanwhile.
+    readonly property int defaultClosePolicy: closeForbidden ? Popup.CloseOnEscape
+                                                             : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: heldOpen ? Popup.NoAutoClose : defaultClosePolicy
     padding: 8
     background: Rectangle { color: "#272727"; border.color: "#3c3c42" }
 

@@ -157,21 +157,9 @@ Rectangle {
     }
     // Where a popup opened from `button` goes: outside the module's frame on a side that has
     // room, or, when the frame has room on no side, next to the button inside the module.
-    // Always kept inside the window.
+    // Always kept below the window's header and inside the window.
     function placePopup(popup, button) {
-        var overlay = Overlay.overlay
-        var outside = FramePopups.placeOutsideFrame(popup, root.moduleFrame)
-        var x, y
-        if (outside) {
-            x = outside.x
-            y = outside.y
-        } else {
-            var p = button.mapToItem(overlay, 30, 0)
-            x = p.x
-            y = p.y - popup.height - 4
-        }
-        popup.x = Math.max(popupMargin, Math.min(x, overlay.width - popup.width - popupMargin))
-        popup.y = Math.max(popupMargin, Math.min(y, overlay.height - popup.height - popupMargin))
+        FramePopups.placeForButton(popup, root.moduleFrame, button, root, ApplicationWindow.contentItem, 30, popupMargin)
     }
     // The gap a popup keeps from the window's edges, so that its border shows whole.
     readonly property int popupMargin: 6
@@ -220,11 +208,14 @@ Rectangle {
             popup.close()
             return
         }
-        if (which === "tabular" || which === "plots")
+        if (which === "tabular" || which === "plots") {
             placePopupAboveButton(popup, button)
-        else
+            popup.open()
+        } else {
+            // Placed once shown, with the size the popup takes on showing.
+            popup.open()
             placePopup(popup, button)
-        popup.open()
+        }
         FramePopups.dimOtherFrames(root.moduleFrame)
     }
     // The small popups of the bar open at their button, above it, inside the window.
@@ -767,8 +758,9 @@ Rectangle {
             }
         }
 
-        // The two popups and the dialog are made when first opened; a wrapper item holds each,
-        // at the column's origin, so that they place themselves as children of the column.
+        // The two popups and the dialog are made when first opened. The popups belong to the
+        // row of their buttons: where the frame has no room around it, they place themselves
+        // beside it.
         Loader {
             id: segmentationPopupLoader
             active: false
@@ -777,6 +769,7 @@ Rectangle {
                 ImageryViewSegmentationPopup {
                     id: thePopup
                     objectName: "segmentationPopup"
+                    parent: popupButtons
                     documentModel: root.document
                     imageryViewModuleModel: root.model
                     moduleFrame: root.moduleFrame
@@ -791,6 +784,7 @@ Rectangle {
                 ImageryViewIsothermsPopup {
                     id: thePopup
                     objectName: "isothermsPopup"
+                    parent: popupButtons
                     documentModel: root.document
                     imageryViewModuleModel: root.model
                     moduleFrame: root.moduleFrame
@@ -1251,7 +1245,8 @@ Rectangle {
                 objectName: "noControllerPopup"
                 parent: Overlay.overlay
                 property bool heldOpen: false
-                closePolicy: heldOpen ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                readonly property int defaultClosePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                closePolicy: heldOpen ? Popup.NoAutoClose : defaultClosePolicy
                 padding: 12
                 onAboutToHide: root.clearDimming()
                 Label { text: qsTr("No controller available for this camera") }

@@ -7,22 +7,88 @@ function hasRoomAround(frame) {
                        || frame.canDisplayPopupToLeftOfFrame || frame.canDisplayPopupToRightOfFrame)
 }
 
-// Where `popup` (in its parent's coordinates) lies just outside the frame on the first side
-// with room (right, left, below, above), aligned with the frame's bottom or right edge;
-// null when there is no room or the frame is not shown.
-function placeOutsideFrame(popup, frame) {
+// The rectangle of `item` in the coordinates of `popup`'s parent.
+function areaOf(item, popup) {
+    var corner = item.mapToItem(popup.parent, 0, 0)
+    return Qt.rect(corner.x, corner.y, item.width, item.height)
+}
+
+// The scene's root item above `item`, as large as the window.
+function sceneRootOf(item) {
+    while (item.parent)
+        item = item.parent
+    return item
+}
+
+// Where `popup` (in its parent's coordinates) lies just outside the frame, aligned with the
+// frame's bottom or right edge: on the first side with room (right, left, below, above) where
+// it fits inside `within` (an item; the window when not given), else on the first side with
+// room. Null when there is no room or the frame is not shown.
+function placeOutsideFrame(popup, frame, within) {
     if (!hasRoomAround(frame) || !frame.container || !popup.parent)
         return null
-    var box = frame.container
-    var corner = box.mapToItem(popup.parent, 0, 0)
+    var box = areaOf(frame.container, popup)
+    var bounds = areaOf(within ? within : sceneRootOf(popup.parent), popup)
     var gap = 4
-    if (frame.canDisplayPopupToRightOfFrame)
-        return Qt.point(corner.x + box.width + gap, corner.y + box.height - popup.height)
-    if (frame.canDisplayPopupToLeftOfFrame)
-        return Qt.point(corner.x - popup.width - gap, corner.y + box.height - popup.height)
-    if (frame.canDisplayPopupBelowFrame)
-        return Qt.point(corner.x + box.width - popup.width, corner.y + box.height + gap)
-    return Qt.point(corner.x + box.width - popup.width, corner.y - popup.height - gap)
+    var sides = []
+    if (frame.canDisplayPopupToRightOfFrame) {
+        var right = box.x + box.width + gap
+        sides.push({at: Qt.point(right, box.y + box.height - popup.height),
+                    fits: right + popup.width <= bounds.x + bounds.width})
+    }
+    if (frame.canDisplayPopupToLeftOfFrame) {
+        var left = box.x - popup.width - gap
+        sides.push({at: Qt.point(left, box.y + box.height - popup.height), fits: left >= bounds.x})
+    }
+    if (frame.canDisplayPopupBelowFrame) {
+        var below = box.y + box.height + gap
+        sides.push({at: Qt.point(box.x + box.width - popup.width, below),
+                    fits: below + popup.height <= bounds.y + bounds.height})
+    }
+    if (frame.canDisplayPopupAboveFrame) {
+        var above = box.y - popup.height - gap
+        sides.push({at: Qt.point(box.x + box.width - popup.width, above), fits: above >= bounds.y})
+    }
+    for (var i = 0; i < sides.length; ++i) {
+        if (sides[i].fits)
+            return sides[i].at
+    }
+    return sides[0].at
+}
+
+// `start` moved so that `length` from it lies between `low` and `high`; unmoved where it
+// is longer than that.
+function fitted(start, length, low, high) {
+    return length > high - low ? start : Math.max(low, Math.min(start, high - length))
+}
+
+// `where` (a point for `popup`) moved along each axis on which the popup fits inside `item`,
+// `margin` pixels from its edges, so that it lies inside; unmoved when `item` is null.
+function keptInside(popup, where, item, margin) {
+    if (!item)
+        return where
+    var area = areaOf(item, popup)
+    return Qt.point(fitted(where.x, popup.width, area.x + margin, area.x + area.width - margin),
+                    fitted(where.y, popup.height, area.y + margin, area.y + area.height - margin))
+}
+
+// Places `popup`, opened from `button` of the module shown in `module` (an item) in `frame`:
+// outside the frame on a side with room, or, when the frame has room on no side, above the
+// button, `offset` pixels right of its left edge, inside the module. Either way it stays
+// `margin` pixels inside `content` (the window's area below its header, which keeps the main
+// tool bar free) where it fits there, and inside the popup's parent. Placed once the popup
+// is shown, it uses the size the popup takes on showing.
+function placeForButton(popup, frame, button, module, content, offset, margin) {
+    if (!popup.parent)
+        return
+    var where = placeOutsideFrame(popup, frame, content)
+    if (!where) {
+        var at = button.mapToItem(popup.parent, offset, 0)
+        where = keptInside(popup, Qt.point(at.x, at.y - popup.height - 4), module, 0)
+    }
+    where = keptInside(popup, keptInside(popup, where, content, margin), popup.parent, margin)
+    popup.x = where.x
+    popup.y = where.y
 }
 
 // Places `popup` outside the frame, or else left of its parent (the buttons that open it),

@@ -38,10 +38,14 @@ Popup {
     // The ROI whose statistic is being asked for, which marks its button.
     readonly property var roiAwaitingStatistic: statisticPopup && statisticPopup.opened ? statisticPopup.roiModel : null
 
+    // The entries that open this hold it open while the pointer is on them; this is what
+    // they return it to, and what the window's Escape goes by meanwhile.
+    readonly property int defaultClosePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
     width: 320
     height: Math.min(neededHeight, maxHeight)
     padding: 5
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: defaultClosePolicy
     background: Rectangle {
         color: "black"
         border.width: 1

@@ -112,7 +112,7 @@ Popup {
             onHoveredChanged: {
                 if (popup.roiChooser)
                     popup.roiChooser.closePolicy = hovered ? Popup.NoAutoClose
-                                                           : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                                                           : popup.roiChooser.defaultClosePolicy
             }
         }
         ActionButton {

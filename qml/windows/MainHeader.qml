@@ -39,6 +39,7 @@ Column {
     }
 
     ToolBar {
+        objectName: "mainToolBar"
         width: parent.width
         enabled: !header.busy
         background: Rectangle { color: header.window ? header.window.cameraBarBackgroundColor : "#272727" }

@@ -156,6 +156,16 @@
 //                                         profile and temporal graphs after playing match a
 //                                         fresh paint of their curves
 //                                         (popups_*.png)
+//   velmora_app_harness popupplaces <folder> <recording>
+//                                         the imagery view's large popups opened with their
+//                                         buttons in layouts 0, 1 and 3 lie beside the frame
+//                                         where it has room, else next to their button inside
+//                                         the module, never over the main tool bar
+//                                         (popupplaces_*.png)
+//   velmora_app_harness chooserkeys <folder> <recording>
+//                                         Escape in the ROI chooser of "Plot-based Modules"
+//                                         and "Table-based Modules" closes the chooser alone,
+//                                         a second Escape the popup beneath
 //   velmora_app_harness saveclose-start <folder> <make-sample>
 //                                         started on an ATS recording make-sample wrote, which
 //                                         closed unchanged stays as it was; "Save All" of a
@@ -728,7 +738,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
+        mode == "functions" || mode == "popups" || mode == "popupplaces" || mode == "chooserkeys" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
@@ -877,6 +887,10 @@ int main(int argc, char** argv)
                 driveLineProfile(window, backend, sample, tablesScript, folder);
             else if (mode == "popups")
                 drivePopups(window, backend, folder);
+            else if (mode == "popupplaces")
+                drivePopupPlaces(window, backend, folder);
+            else if (mode == "chooserkeys")
+                driveChooserKeys(window, backend, folder);
             else if (mode == "temporal")
                 driveTemporal(window, backend, sample, tablesScript, folder);
             else if (mode == "workspace")

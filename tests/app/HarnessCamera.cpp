@@ -4,7 +4,8 @@
 // Snapshot writes the current frame there, two recordings (one stopped, one stopped, aborted
 // and terminated) reopen with the stand-in's frames, Record Info follows the recorder's
 // status, and the Camera Controller button shows the no-controller popup, then a controller
-// page that pops out into a window (camera_*.png).
+// page that pops out into a window (camera_*.png); Escape closes either popup with the pointer
+// still on the button.
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QUrl>
 
 #include <limits>
@@ -267,6 +269,19 @@ void checkRecordings(QQuickWindow* window, QQuickItem* view, QQuickItem* moduleV
         clickItem(window, findNamed(view, "recordInfoButton"));
 }
 
+// Escape with the pointer still on the button that opened the popup `which` (which holds it
+// open against presses): the popup closes all the same, and the button opens it again.
+void escapeUnderButton(QQuickWindow* window, QQuickItem* view, QQuickItem* moduleView, const char* which)
+{
+    check(activateForKeys(window), "the main window has the keyboard");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitUntil([&] { return !popupOpen(moduleView, which); }, 5000),
+        QStringLiteral("Escape closes the %1 popup with the pointer on its button").arg(which));
+    check(clickItem(window, findNamed(view, "cameraControllerButton"))
+              && waitUntil([&] { return popupOpen(moduleView, which); }, 5000),
+        "and the button opens it again");
+}
+
 void checkController(QQuickWindow* window, QQuickItem* view, QQuickItem* moduleView, CameraRealtime* realtime,
     const QString& folder)
 {
@@ -275,6 +290,7 @@ void checkController(QQuickWindow* window, QQuickItem* view, QQuickItem* moduleV
         "a camera without a controller page says so");
     check(visibleItem(windowRoot(window), QStringLiteral("No controller available for this camera")) != nullptr,
         "with \"No controller available for this camera\"");
+    escapeUnderButton(window, view, moduleView, "noController");
     settle(300);
     window->grabWindow().save(folder + "/camera_no_controller.png");
     clickItem(window, findNamed(view, "cameraControllerButton"));
@@ -295,6 +311,7 @@ void checkController(QQuickWindow* window, QQuickItem* view, QQuickItem* moduleV
     check(waitUntil([&] { return (text = findNamed(windowRoot(window), "controllerPageText")) != nullptr; }, 5000)
               && text->property("text").toString().startsWith("Stand-in controller"),
         "it shows the camera's page with the camera's model");
+    escapeUnderButton(window, view, moduleView, "cameraController");
     settle(300);
     window->grabWindow().save(folder + "/camera_controller.png");
     check(clickItem(window, findNamed(windowRoot(window), "popOutControllerButton")), "Pop out to a window is clicked");

@@ -151,6 +151,11 @@ QStringList collectedQmlWarnings();
 /// Checks that QML has warned of nothing so far (`when` says up to where).
 void checkNoQmlWarnings(const QString& when);
 void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder);
+/// The imagery view's large popups opened with their buttons in layouts 0, 1 and 3: beside the
+/// frame where it has room, else next to the button inside the module.
+void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Escape in the ROI chooser opened from the plot and table module popups.
+void driveChooserKeys(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 /// Gives every save dialog of the sample's view, the ROI tool bar and the settings dialog a

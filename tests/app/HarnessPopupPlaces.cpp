@@ -1,0 +1,230 @@
+// Mode "popupplaces": the imagery view's large popups on the sample, each opened with its own
+// button in layouts 0, 1 and 3. Where the module's frame has room around it a popup lies
+// outside the frame; where it has none (one frame) it lies next to its button inside the
+// module; in no layout does it cover the main tool bar or open far from its button. With
+// segmentation switched on in the single frame, the narrowed segmentation popup leaves the
+// colour bar's slider free.
+// Mode "chooserkeys": Escape in the ROI chooser that "Plot-based Modules" > "Temporal Plot
+// Module" and "Table-based Modules" > "Statistics Module" open beside their popup, with the
+// pointer still on the entry that opened it: the first Escape closes the chooser alone, the
+// second the popup beneath.
+#include "HarnessKeys.h"
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "layout/Frame.h"
+#include "modules/ImageryViewModule.h"
+
+#include <QCoreApplication>
+#include <QLineF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+namespace harness {
+
+namespace {
+
+// A popup of the view and the button that opens it.
+struct SOpener {
+    QString button;
+    QString popup;
+    // The colour bar's popups, which open beside the buttons at its foot.
+    bool besideColourBar = false;
+    // The entry of "More Actions" that stands for the button where the bar is too narrow.
+    QString overflowEntry = {};
+};
+
+QRectF popupArea(QObject* popup)
+{
+    auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    return sceneRect(content ? content->parentItem() : nullptr);
+}
+
+// The shortest distance between the two rectangles; 0 where they touch or overlap.
+double gapBetween(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max({0.0, a.left() - b.right(), b.left() - a.right()});
+    const double dy = std::max({0.0, a.top() - b.bottom(), b.top() - a.bottom()});
+    return std::hypot(dx, dy);
+}
+
+bool frameHasRoom(Frame* frame)
+{
+    return frame && (frame->canDisplayPopupAboveFrame() || frame->canDisplayPopupBelowFrame()
+                        || frame->canDisplayPopupToLeftOfFrame() || frame->canDisplayPopupToRightOfFrame());
+}
+
+// Whether `area` lies outside `module` on a side its frame offers, next to that side; on the
+// right or left, a popup wider than the room there may stand against the window's edge.
+bool outsideOnOfferedSide(const QRectF& area, const QRectF& module, Frame* frame, const QRectF& shown)
+{
+    const double near = 12;
+    const bool right = frame->canDisplayPopupToRightOfFrame()
+                       && ((area.left() >= module.right() && area.left() - module.right() <= near)
+                           || (area.width() > shown.right() - module.right() && shown.right() - area.right() <= near));
+    const bool left = frame->canDisplayPopupToLeftOfFrame()
+                      && ((area.right() <= module.left() && module.left() - area.right() <= near)
+                          || (area.width() > module.left() - shown.left() && area.left() - shown.left() <= near));
+    const bool below = frame->canDisplayPopupBelowFrame() && area.top() >= module.bottom()
+                       && area.top() - module.bottom() <= near;
+    const bool above = frame->canDisplayPopupAboveFrame() && area.bottom() <= module.top()
+                       && module.top() - area.bottom() <= near;
+    return right || left || below || above;
+}
+
+// Opens the popup with its button, or through "More Actions" where the bar hides the button:
+// the control clicked, or null when the popup does not open.
+QQuickItem* openWith(QQuickWindow* window, QQuickItem* view, const SOpener& opener)
+{
+    QQuickItem* button = view ? findNamed(view, opener.button) : nullptr;
+    bool clicked = false;
+    if (!button && view && !opener.overflowEntry.isEmpty()) {
+        button = findNamed(view, QStringLiteral("moreActionsButton"));
+        clicked = clickItem(window, button) && clickPath(window, {opener.overflowEntry});
+    } else {
+        clicked = clickItem(window, button);
+    }
+    return clicked && waitOpen(window, opener.popup) ? button : nullptr;
+}
+
+void checkPlace(QQuickWindow* window, ImageryViewModule* module, int layout, const SOpener& opener)
+{
+    QQuickItem* view = loadedView(module);
+    const QString what = QStringLiteral("%1 in layout %2").arg(opener.popup).arg(layout);
+    QQuickItem* button = openWith(window, view, opener);
+    if (!button) {
+        check(false, what + " opens with its button " + opener.button);
+        closeLeftovers(window);
+        return;
+    }
+    const QRectF area = popupArea(namedPopup(window, opener.popup)), at = sceneRect(button), inside = sceneRect(view);
+    const QRectF toolBar = sceneRect(findNamed(windowRoot(window), QStringLiteral("mainToolBar")));
+    const QRectF shown(0, 0, window->width(), window->height());
+    const QString where = QStringLiteral("(%1, %2 %3 x %4; its button at %5, %6; the module %7, %8 to %9, %10)")
+                              .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())
+                              .arg(at.x()).arg(at.y()).arg(inside.left()).arg(inside.top())
+                              .arg(inside.right()).arg(inside.bottom());
+    check(!toolBar.isEmpty() && !area.intersects(toolBar), what + " leaves the main tool bar free " + where);
+    Frame* frame = module->frame();
+    // Outside the frame a popup follows the frame's edge, which the tool bar's buttons may
+    // stand some way along; the colour bar's buttons stand at the frame's edge.
+    const double farthest = opener.besideColourBar || !frameHasRoom(frame) ? 60 : 320;
+    check(gapBetween(area, at) <= farthest,
+        QStringLiteral("%1 opens next to its button, %2 pixels away %3").arg(what).arg(gapBetween(area, at)).arg(where));
+    if (frameHasRoom(frame)) {
+        check(outsideOnOfferedSide(area, inside, frame, shown),
+            what + " lies outside the module's frame on a side with room " + where);
+    } else {
+        check(inside.adjusted(-1, -1, 1, 1).contains(area), what + " lies inside the module " + where);
+    }
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitGone(window, opener.popup), what + " closes on Escape");
+    closeLeftovers(window);
+}
+
+// In the single frame the segmentation popup, switched on, narrows off the colour bar's slider.
+void checkSliderFree(QQuickWindow* window, ImageryViewModule* module, const QString& folder)
+{
+    QQuickItem* view = loadedView(module);
+    if (!clickItem(window, view ? findNamed(view, QStringLiteral("segmentationButton")) : nullptr)
+        || !waitOpen(window, QStringLiteral("segmentationPopup"))) {
+        check(false, "the segmentation popup opens again");
+        return;
+    }
+    QObject* popup = namedPopup(window, QStringLiteral("segmentationPopup"));
+    check(clickItem(window, findNamed(windowRoot(window), QStringLiteral("segmentationSwitch"))),
+        "\"Enable Segmentation\" is switched on");
+    QQuickItem* slider = findNamed(view, QStringLiteral("segmentationSlider"));
+    const bool narrowed = waitUntil([&] {
+        return slider && slider->isVisible() && popup->property("width").toInt() == 470
+               && !popupArea(popup).intersects(sceneRect(slider));
+    }, 5000);
+    const QRectF area = popupArea(popup), bar = sceneRect(slider);
+    window->grabWindow().save(folder + QStringLiteral("/popupplaces_segmentation.png"));
+    check(narrowed && sceneRect(view).adjusted(-1, -1, 1, 1).contains(area),
+        QStringLiteral("the popup, 470 wide inside the module, leaves the slider free (%1 to %2; slider %3 to %4)")
+            .arg(area.left()).arg(area.right()).arg(bar.left()).arg(bar.right()));
+    check(clickItem(window, findNamed(windowRoot(window), QStringLiteral("segmentationSwitch"))),
+        "and switched off again");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitGone(window, QStringLiteral("segmentationPopup")), "Escape closes it");
+}
+
+// The chooser `entry` of the popup `beneath` opens, the pointer still on `entry`: Escape
+// closes the chooser alone, and a second Escape the popup beneath.
+void checkChooserEscape(QQuickWindow* window, QQuickItem* moduleView, const QString& button, const QString& beneath,
+    const QString& entry)
+{
+    const QString chooser = QStringLiteral("roiChooserPopup");
+    check(clickItem(window, findNamed(moduleView, button)) && waitOpen(window, beneath), beneath + " opens");
+    check(clickPath(window, {entry}) && waitOpen(window, chooser), entry + " opens the ROI chooser beside it");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitGone(window, chooser), "Escape closes the ROI chooser opened from " + entry);
+    check(isOpen(namedPopup(window, beneath)), beneath + " stays open under it");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(waitGone(window, beneath) && isGone(namedPopup(window, chooser)), "a second Escape closes " + beneath);
+    closeLeftovers(window);
+}
+
+} // namespace
+
+void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return;
+    check(activateForKeys(window), "the main window has the keyboard");
+    ImageryViewModule* module = firstImageryView(backend);
+    const SOpener openers[] = {
+        {QStringLiteral("segmentationButton"), QStringLiteral("segmentationPopup"), true},
+        {QStringLiteral("isothermsButton"), QStringLiteral("isothermsPopup"), true},
+        {QStringLiteral("objectParametersButton"), QStringLiteral("objectParametersPopup"), false,
+            QStringLiteral("Object Parameters")},
+        {QStringLiteral("filtersButton"), QStringLiteral("filtersPopup"), false, QStringLiteral("Manage Filters")},
+        {QStringLiteral("enhancementButton"), QStringLiteral("enhancementPopup")},
+        {QStringLiteral("paletteButton"), QStringLiteral("palettePopup")},
+    };
+    for (const int layout : {0, 1, 3}) {
+        if (backend->selectedTabLayoutType() != layout)
+            chooseLayout(window, layout);
+        check(backend->selectedTabLayoutType() == layout
+                  && waitUntil([&] { return loadedView(module) && loadedView(module)->isVisible(); }, 10000),
+            QStringLiteral("the imagery view is shown in layout %1").arg(layout));
+        for (const SOpener& opener : openers)
+            checkPlace(window, module, layout, opener);
+        window->grabWindow().save(folder + QStringLiteral("/popupplaces_layout%1.png").arg(layout));
+    }
+    chooseLayout(window, 0);
+    checkSliderFree(window, module, folder);
+    checkNoQmlWarnings("after the popups");
+    QCoreApplication::quit();
+}
+
+void driveChooserKeys(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    Q_UNUSED(folder);
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return;
+    check(activateForKeys(window), "the main window has the keyboard");
+    // The statistics module asks for a ROI only when the recording has one.
+    RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
+    rect->setPoints({QPointF(100, 80), QPointF(260, 80), QPointF(260, 180), QPointF(100, 180)});
+    checkChooserEscape(window, moduleView, QStringLiteral("plotModulesButton"), QStringLiteral("plotActionsPopup"),
+        QStringLiteral("temporalPlotAction"));
+    checkChooserEscape(window, moduleView, QStringLiteral("tableModulesButton"), QStringLiteral("tabularActionsPopup"),
+        QStringLiteral("statisticsModuleAction"));
+    checkNoQmlWarnings("after the choosers");
+    QCoreApplication::quit();
+}
+
+} // namespace harness
