@@ -6,6 +6,7 @@
 #include "export/engine/ExportTypes.h"
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -101,12 +102,15 @@ public:
     void setExportModeIndex(int index);
 
     EEXPORT_FORMAT exportFormat() const;
-    /// Clears a typed extension when the new format's default differs from the old one's.
+    /// The user's choice for the current mode, which the mode shows again when it is set once
+    /// more (while the format is offered), over its stored options. Clears a typed extension
+    /// when the new format's default differs from the old one's.
     void setExportFormat(EEXPORT_FORMAT format);
     QList<EEXPORT_FORMAT> availableExportFormats() const { return m_formats; }
     QStringList availableExportFormatStrings() const;
     int exportFormatIndex() const;
-    /// Nothing for an index outside the list or equal to the current one.
+    /// `setExportFormat` of the format at `index`; nothing for an index outside the list, and
+    /// for the current one only the choice is kept.
     void setExportFormatIndex(int index);
 
     bool originalSize() const;
@@ -229,6 +233,8 @@ private:
     void updateAvailableModes();
     void updateAvailableFormats();
     void storeFormats(const QList<EEXPORT_FORMAT>& formats);
+    // Sets the format without taking it as the user's choice (a replacement, a stored one).
+    void changeFormat(EEXPORT_FORMAT format);
     // The quality slot of the current format; null for a format without one.
     float* qualitySlot();
 
@@ -237,6 +243,8 @@ private:
     QPointer<DocumentModel> m_document;
     QList<EEXPORT_MODE> m_modes;
     QList<EEXPORT_FORMAT> m_formats;
+    // The format the user chose last in each mode, for as long as the dialog lives.
+    QMap<EEXPORT_MODE, EEXPORT_FORMAT> m_chosenFormats;
     float m_mp4Quality = 50.0f;
     float m_webmQuality = 84.0f;
     float m_jpegQuality = 75.0f;

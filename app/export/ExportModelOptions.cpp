@@ -118,7 +118,7 @@ void ExportModel::storeFormats(const QList<EEXPORT_FORMAT>& formats)
     emit exportFormatIndexChanged();
     if (formats.isEmpty() || formats.contains(exportFormat()))
         return;
-    setExportFormat(replacementIn(formats, exportMode()));
+    changeFormat(replacementIn(formats, exportMode()));
 }
 
 ExportModel::EEXPORT_MODE ExportModel::exportMode() const { return m_settings->exportMode; }
@@ -132,6 +132,12 @@ void ExportModel::setExportMode(EEXPORT_MODE mode)
     emit exportModeIndexChanged();
     updateAvailableFormats();
     loadSettings();
+    // The store holds a mode's format only once it exported, and a mode without one keeps
+    // the format the mode before it left, often a replacement it had to take: a format
+    // chosen here earlier is what the user left the mode with.
+    const auto chosen = m_chosenFormats.constFind(mode);
+    if (chosen != m_chosenFormats.cend() && m_formats.contains(*chosen))
+        changeFormat(*chosen);
 }
 
 int ExportModel::exportModeIndex() const { return static_cast<int>(m_modes.indexOf(exportMode())); }
@@ -147,6 +153,13 @@ void ExportModel::setExportModeIndex(int index)
 ExportModel::EEXPORT_FORMAT ExportModel::exportFormat() const { return m_settings->exportFormat; }
 
 void ExportModel::setExportFormat(EEXPORT_FORMAT format)
+{
+    // Kept even when it is the format shown already: the user chose it for this mode.
+    m_chosenFormats.insert(exportMode(), format);
+    changeFormat(format);
+}
+
+void ExportModel::changeFormat(EEXPORT_FORMAT format)
 {
     if (format == m_settings->exportFormat)
         return;
@@ -169,8 +182,12 @@ int ExportModel::exportFormatIndex() const { return static_cast<int>(m_formats.i
 
 void ExportModel::setExportFormatIndex(int index)
 {
-    if (index < 0 || index >= m_formats.size() || index == exportFormatIndex())
+    if (index < 0 || index >= m_formats.size())
         return;
+    if (index == exportFormatIndex()) {
+        m_chosenFormats.insert(exportMode(), exportFormat());
+        return;
+    }
     setExportFormat(m_formats.at(index));
     emit exportFormatIndexChanged();
 }

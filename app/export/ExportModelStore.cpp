@@ -42,7 +42,7 @@ void ExportModel::loadSettings()
     const auto text = [&store](const char* key, const QString& now) {
         return store.value(QLatin1String(key), now).toString();
     };
-    setExportFormat(ParseExportFormat(text("exportFormat", ExportFormatToString(exportFormat()))));
+    changeFormat(ParseExportFormat(text("exportFormat", ExportFormatToString(exportFormat()))));
     setOriginalSize(flag("originalSize", originalSize()));
     setIncludeRois(flag("includeRois", exportMode() == MODE_QZR_PLAYER || includeRois()));
     setIncludeColorBar(flag("includeColorBar", includeColorBar()));

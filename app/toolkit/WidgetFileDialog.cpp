@@ -248,8 +248,15 @@ void WidgetFileDialog::acceptedDlg()
     // the chosen file's folder ("sub/sub/name.csv").
     d->chosen = fileUrls();
     const QUrl chosen = fileUrl();
-    if (!chosen.isEmpty())
+    if (!chosen.isEmpty()) {
         setFolder(chosen.adjusted(QUrl::RemoveFilename));
+        // The name field keeps what was typed, folders and all, and the next opening shows
+        // the chosen file's folder: the typed folders would be taken below it a second time.
+        // The file's own name, in its own folder, names the same file again.
+        const QString name = chosen.fileName(QUrl::FullyDecoded);
+        if (!name.isEmpty())
+            d->dialog->selectFile(name);
+    }
     emit visibleChanged();
     emit accepted();
 }

@@ -120,6 +120,10 @@
 //   velmora_app_harness download <folder> <server script>
 //                                         downloads a newer version's installer from the Software
 //                                         Update dialog over the loopback HTTPS server
+//   velmora_app_harness exportformats <folder> <recording>
+//                                         chooses a format in each mode of the sample's export
+//                                         dialog, leaves it with Cancel, finds it again in that
+//                                         mode and exports in it (exportformats_*.png)
 //   velmora_app_harness movie <folder> <recording>
 //                                         exports the sample as an MP4 movie from its export
 //                                         dialog and has ffprobe count its H.264 frames, then
@@ -739,6 +743,7 @@ int main(int argc, char** argv)
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
         mode == "functions" || mode == "popups" || mode == "popupplaces" || mode == "chooserkeys" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
+        mode == "exportformats" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
@@ -867,6 +872,8 @@ int main(int argc, char** argv)
                 driveAlignment(window, backend, folder);
             else if (mode == "export")
                 driveExport(window, backend, folder);
+            else if (mode == "exportformats")
+                driveExportFormats(window, backend, folder);
             else if (mode == "movie")
                 driveMovie(window, backend, folder);
             else if (mode == "usercal")

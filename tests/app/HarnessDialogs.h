@@ -38,6 +38,14 @@ bool exportThroughDialog(QQuickWindow* window, QQuickItem* view, const QString& 
 QStringList exportWithTypedFolders(QQuickWindow* window, QQuickItem* view, Module* module, const QString& shown,
     const QString& stem);
 
+/// The plot module's CSV and then PNG export given "<stem>/deeper/<stem>.<ext>" typed below the
+/// folder its dialog starts in (`shown` for the CSV, the CSV's folder for the PNG), and each
+/// opened again: it must start in that file's folder, propose the file's own name and, accepted
+/// as proposed, write the file there again with the module's report and no message. The CSV's
+/// and the PNG's paths.
+QStringList exportProposalsAgain(QQuickWindow* window, QQuickItem* view, Module* module, const QString& shown,
+    const QString& stem);
+
 /// Waits for the module's message to begin with `start` and then for its overlay, which
 /// takes the module's clicks while it shows, to go; false when either never happens.
 bool messageShownAndGone(Module* module, const QString& start);

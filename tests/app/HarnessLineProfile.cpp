@@ -5,7 +5,8 @@
 // folder the first dialog remembered; with a screenshot they go to the output folder, and
 // Python checks the CSV against astropy's reading of the recording and the PNG's size
 // against the module's. Both exports again with names typed below the folder shown, read
-// back the same way from where they were typed.
+// back the same way from where they were typed; then each dialog opened after such a name
+// proposes the file's own name, which writes the file again.
 
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
@@ -69,6 +70,11 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
     // Names typed with a folder below the folder shown, which the last export left.
     const QStringList typed = exportWithTypedFolders(window, view, module, folder, QStringLiteral("lpB"));
     checkWithPython(script, {typed.value(0), recording, typed.value(1), QString::number(size.width()),
+        QString::number(size.height())});
+    // Typed so once more, then each dialog accepted with the name it proposes.
+    const QStringList proposed =
+        exportProposalsAgain(window, view, module, QFileInfo(typed.value(1)).path(), QStringLiteral("lpC"));
+    checkWithPython(script, {proposed.value(0), recording, proposed.value(1), QString::number(size.width()),
         QString::number(size.height())});
     QCoreApplication::quit();
 }

@@ -123,6 +123,9 @@ void driveOpenFiles(QQuickWindow* window, Backend* backend, const QString& sampl
 void driveCalibrated(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveExport(QQuickWindow* window, Backend* backend, const QString& folder);
+/// The export dialog's format of each mode kept across Cancel and the other mode, and exports
+/// in both formats read back.
+void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveMovie(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveCamera(QQuickWindow* window, Backend* backend, const QString& sample, const QString& folder);

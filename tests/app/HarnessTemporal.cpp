@@ -6,7 +6,8 @@
 // that lands in the folder the first dialog remembered); with a screenshot they go to the
 // output folder, and Python checks the CSV against astropy's reading of the recording and
 // opens the PNG. Both exports again with names typed below the folder shown, read back the
-// same way from where they were typed.
+// same way from where they were typed; then each dialog opened after such a name proposes
+// the file's own name, which writes the file again.
 
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
@@ -84,6 +85,10 @@ void driveTemporal(QQuickWindow* window, Backend* backend, const QString& record
     // Names typed with a folder below the folder shown, which the last export left.
     const QStringList typed = exportWithTypedFolders(window, view, module, folder, QStringLiteral("tpB"));
     checkWithPython(script, {typed.value(0), recording, typed.value(1)});
+    // Typed so once more, then each dialog accepted with the name it proposes.
+    const QStringList proposed =
+        exportProposalsAgain(window, view, module, QFileInfo(typed.value(1)).path(), QStringLiteral("tpC"));
+    checkWithPython(script, {proposed.value(0), recording, proposed.value(1)});
     QCoreApplication::quit();
 }
 

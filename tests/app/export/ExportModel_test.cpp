@@ -157,6 +157,44 @@ TEST_F(ExportModelTest, AModeWithoutStoredOptionsPicksAReplacementThatAStoredFor
     EXPECT_EQ(model->exportFormat(), M::FORMAT_AVI);
 }
 
+// A format the user chose in a mode comes back with the mode, over the one the other mode
+// left and over a stored one; a choice the unit no longer offers does not.
+TEST_F(ExportModelTest, EachModeShowsTheFormatChosenInItAgain)
+{
+    OpenDocument();
+    ASSERT_EQ(model->exportFormat(), M::FORMAT_RADIOMETRIC_JPEG);
+    // Picked while it is shown already: it is still the user's choice.
+    model->setExportFormatIndex(1);
+    model->setExportMode(M::MODE_MULTIPLE_IMAGES);
+    EXPECT_EQ(model->exportFormat(), M::FORMAT_JPEG) << "the radiometric JPEG is not offered";
+    model->setExportFormat(M::FORMAT_PNG);
+    QSettings().setValue("exportMultipleImages/exportFormat", "Tiff");
+
+    const struct {
+        M::EEXPORT_MODE mode;
+        M::EEXPORT_FORMAT shown;
+    } visits[] = {
+        {M::MODE_CURRENT_IMAGE, M::FORMAT_RADIOMETRIC_JPEG},
+        {M::MODE_MULTIPLE_IMAGES, M::FORMAT_PNG},
+        {M::MODE_MOVIE, M::FORMAT_WEBM},
+        {M::MODE_MULTIPLE_IMAGES, M::FORMAT_PNG},
+        {M::MODE_CURRENT_IMAGE, M::FORMAT_RADIOMETRIC_JPEG},
+    };
+    for (const auto& visit : visits) {
+        model->setExportMode(visit.mode);
+        EXPECT_EQ(model->exportFormat(), visit.shown) << visit.mode;
+        EXPECT_EQ(model->availableExportFormats().value(model->exportFormatIndex()), visit.shown) << visit.mode;
+    }
+
+    model->setExportFormat(M::FORMAT_TIFF_DATA_COUNTS);
+    document->setUnit(DocumentModel::TEMPERATURE_FACTORY);
+    ASSERT_EQ(model->exportFormat(), M::FORMAT_RADIOMETRIC_JPEG);
+    model->setExportMode(M::MODE_MULTIPLE_IMAGES);
+    model->setExportMode(M::MODE_CURRENT_IMAGE);
+    EXPECT_EQ(model->exportFormat(), M::FORMAT_PNG) << "what the other mode left, as the counts TIFF is gone";
+    EXPECT_GE(model->exportFormatIndex(), 0);
+}
+
 TEST_F(ExportModelTest, FormatChangesKeepOrClearTheTypedExtensionAndSwitchQualities)
 {
     model->setExportFormat(M::FORMAT_PNG);

@@ -189,6 +189,13 @@ TEST(WidgetFileDialog, ANameTypedWithFoldersNamesTheFileBelowTheFolderShown)
         EXPECT_EQ(dialog.fileUrl().toLocalFile().toStdString(), expected.toStdString()) << c.typed;
         EXPECT_EQ(QDir::cleanPath(dialog.folder().toLocalFile()).toStdString(),
             QFileInfo(expected).path().toStdString()) << c.typed;
+        // Opened again in that folder, it proposes the file's own name: the typed folders
+        // would lead below it once more.
+        dialog.open();
+        EXPECT_EQ(QDir::cleanPath(shown->directory().absolutePath()).toStdString(),
+            QFileInfo(expected).path().toStdString()) << c.typed;
+        EXPECT_EQ(field->text().toStdString(), QFileInfo(expected).fileName().toStdString()) << c.typed;
+        dialog.close();
     }
 }
 

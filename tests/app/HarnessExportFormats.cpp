@@ -1,0 +1,204 @@
+// Mode "exportformats": the sample paused at its first frame, its export dialog opened from
+// the imagery view's Export button in one mode and then the other, as a user switches, and
+// left with Cancel each time. "JPEG (Radiometric)" is chosen in Current Image and
+// "Portable Network Graphic (PNG)" in Multiple Images (which does not offer the radiometric
+// JPEG and first shows its own replacement); each mode, opened again after the other one and
+// after a Cancel in itself, shows the format chosen in it. Then each exports: the current
+// image into a path typed into the file dialog, checked byte by byte to carry the radiometric
+// segments, and a series named in the dialog's field, which PIL reads as PNG files.
+#include "HarnessKeys.h"
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+namespace harness {
+
+namespace {
+
+const QString kRadiometric = QStringLiteral("JPEG (Radiometric)");
+const QString kPng = QStringLiteral("Portable Network Graphic (PNG)");
+
+// The export dialog opened through the Export button's entry `entry`, once open; null when it
+// does not open.
+QObject* openExportDialog(QQuickWindow* window, QQuickItem* moduleView, const QString& entry)
+{
+    check(clickItem(window, findNamed(moduleView, QStringLiteral("exportButton"))), "the view's Export button is clicked");
+    QQuickItem* item = nullptr;
+    waitUntil([&] { return (item = visibleItem(windowRoot(window), entry)) != nullptr; }, 10000);
+    settle(300);
+    check(clickItem(window, item), entry + " is chosen");
+    QObject* dialog = openedPopup(moduleView, QStringLiteral("exportDialogLoader"));
+    check(dialog != nullptr, entry + ": the export dialog opens");
+    return dialog;
+}
+
+QQuickItem* inDialog(QObject* dialog, const QString& name)
+{
+    auto* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    return content ? findNamed(content, name) : nullptr;
+}
+
+QQuickItem* inFooter(QObject* dialog, const QString& name)
+{
+    auto* footer = dialog ? dialog->property("footer").value<QQuickItem*>() : nullptr;
+    return footer ? findNamed(footer, name) : nullptr;
+}
+
+// What the dialog's format choice shows.
+QString shownFormat(QObject* dialog)
+{
+    QQuickItem* combo = inDialog(dialog, QStringLiteral("formatChoice"));
+    return combo ? combo->property("currentText").toString() : QStringLiteral("(no format choice)");
+}
+
+void cancel(QQuickWindow* window, QObject* dialog, const QString& what)
+{
+    check(clickItem(window, inFooter(dialog, QStringLiteral("cancelButton"))), what + ": Cancel is clicked");
+    check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 10000), what + ": the dialog closes");
+    settle(300);
+}
+
+// Opens the dialog in `entry`'s mode, checks the format it shows and, with `choose`, picks
+// that format from its list; left open.
+QObject* openShowing(QQuickWindow* window, QQuickItem* moduleView, const QString& entry, const QString& title,
+    const QString& expected, const QString& when, const QString& choose = QString())
+{
+    QObject* dialog = openExportDialog(window, moduleView, entry);
+    if (!dialog)
+        return nullptr;
+    check(dialog->property("title").toString() == title, when + ": the dialog reads " + title);
+    check(shownFormat(dialog) == expected, when + ": it shows " + expected + ": " + shownFormat(dialog));
+    if (!choose.isEmpty()) {
+        check(chooseInCombo(window, inDialog(dialog, QStringLiteral("formatChoice")), choose)
+                && waitUntil([&] { return shownFormat(dialog) == choose; }, 5000),
+            when + ": " + choose + " is chosen: " + shownFormat(dialog));
+    }
+    return dialog;
+}
+
+// Python's answer on `arguments`: "ok" or what it found wrong.
+QString python(const QString& code, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), code} + arguments);
+    if (!process.waitForFinished(60000))
+        return QStringLiteral("python did not finish");
+    return QString::fromUtf8(process.readAll()).trimmed();
+}
+
+// A JPEG whose segments, walked from its start, hold the radiometric APP1 pieces, which PIL
+// opens as a JPEG.
+const char* const kRadiometricCheck = R"(
+import struct, sys
+from PIL import Image
+data = open(sys.argv[1], "rb").read()
+pieces, pos = 0, 2
+while data[:2] == b"\xff\xd8" and pos + 4 <= len(data) and data[pos] == 0xFF:
+    marker = data[pos + 1]
+    if marker == 0xFF:
+        pos += 1
+        continue
+    if marker in (0xD9, 0xDA):
+        break
+    length = struct.unpack(">H", data[pos + 2:pos + 4])[0]
+    if marker == 0xE1 and data[pos + 4:pos + 9] == b"VYRA\0":
+        pieces += 1
+    pos += 2 + length
+kind = Image.open(sys.argv[1]).format
+print("ok" if pieces > 0 and kind == "JPEG" else "%s with %d radiometric segments" % (kind, pieces))
+)";
+
+// As many files named series_*.png as the recording has frames, each a PNG to PIL.
+const char* const kSeriesCheck = R"(
+import glob, sys
+from PIL import Image
+files = glob.glob(sys.argv[1] + "/series_*.png")
+kinds = {Image.open(f).format for f in files}
+print("ok" if len(files) == int(sys.argv[2]) and kinds == {"PNG"} else "%d files, %s" % (len(files), kinds))
+)";
+
+// Export clicked in the open dialog: true once the document reports the run a success.
+bool exportNow(QQuickWindow* window, DocumentModel* document, QObject* dialog, const QString& what)
+{
+    QSignalSpy done(document, &DocumentModel::exportDone);
+    check(clickItem(window, inFooter(dialog, QStringLiteral("startExportButton"))), what + ": Export is clicked");
+    check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 10000), what + ": the dialog closes");
+    const bool ended = waitUntil([&] { return done.count() == 1; }, 180000);
+    const bool success = ended && done[0][0].toBool();
+    check(success, what + ": the export is reported complete: " + (ended ? done[0][1].toString() : QString()));
+    return success;
+}
+
+} // namespace
+
+void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    if (!pausedAtFirstFrame(window, backend, document, moduleView))
+        return;
+    const QString current = QStringLiteral("exportCurrentImageButton");
+    const QString multiple = QStringLiteral("exportMultipleImagesButton");
+    const QString currentTitle = QStringLiteral("Export Current Image");
+    const QString multipleTitle = QStringLiteral("Export Multiple Images");
+    const auto quit = [] { QCoreApplication::quit(); };
+
+    QObject* dialog = openShowing(window, moduleView, current, currentTitle, kRadiometric, "Current Image", kRadiometric);
+    if (!dialog)
+        return quit();
+    cancel(window, dialog, "Current Image");
+    // Multiple Images offers no radiometric JPEG: it shows its own replacement first.
+    dialog = openShowing(window, moduleView, multiple, multipleTitle, QStringLiteral("JPEG"), "Multiple Images", kPng);
+    if (!dialog)
+        return quit();
+    window->grabWindow().save(folder + QStringLiteral("/exportformats_multiple.png"));
+    cancel(window, dialog, "Multiple Images");
+    dialog = openShowing(window, moduleView, current, currentTitle, kRadiometric, "Current Image after Multiple Images");
+    if (!dialog)
+        return quit();
+    cancel(window, dialog, "Current Image after Multiple Images");
+    dialog = openShowing(window, moduleView, current, currentTitle, kRadiometric, "Current Image after its Cancel");
+    if (!dialog)
+        return quit();
+    window->grabWindow().save(folder + QStringLiteral("/exportformats_current.png"));
+
+    const QString out = folder + QStringLiteral("/exportformats");
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    const QString jpeg = out + QStringLiteral("/current.jpg");
+    check(clickItem(window, inDialog(dialog, QStringLiteral("chooseFileButton")))
+            && waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000)
+            && typeIntoQuickFileDialog(window, jpeg),
+        "the current image's path is typed into the file dialog: " + jpeg);
+    if (exportNow(window, document, dialog, "Current Image"))
+        check(python(kRadiometricCheck, {jpeg}) == QStringLiteral("ok"),
+            "the file is a radiometric JPEG: " + python(kRadiometricCheck, {jpeg}));
+
+    // The file dialog left its folder as the one used last, where the series goes.
+    dialog = openShowing(window, moduleView, multiple, multipleTitle, kPng, "Multiple Images after Current Image");
+    if (!dialog)
+        return quit();
+    QQuickItem* shownFolder = inDialog(dialog, QStringLiteral("outputDirLabel"));
+    check(shownFolder && QDir::cleanPath(shownFolder->property("text").toString()) == out,
+        "the series goes into " + out + ": " + (shownFolder ? shownFolder->property("text").toString() : QString()));
+    check(typeInto(window, QStringLiteral("baseNameField"), QStringLiteral("series")), "the base name is typed");
+    const uint32_t frames = document->filePlayer()->numFrames();
+    if (exportNow(window, document, dialog, "Multiple Images")) {
+        const QString read = python(kSeriesCheck, {out, QString::number(frames)});
+        check(read == QStringLiteral("ok"), QString("PIL reads %1 PNG files: %2").arg(frames).arg(read));
+    }
+    quit();
+}
+
+} // namespace harness
