@@ -7,6 +7,7 @@
 
 #include "zvk/DateTime.h"
 #include "zvk/File.h"
+#include "zvk/files/FolderImagerFile.h"
 #include "zvk/files/ImagerFile.h"
 #include "zvk/files/ImagerFileFactory.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
@@ -60,20 +61,41 @@ void addDuration(zvk::file::IImagerFileStream* stream, unsigned frames, QVariant
         return;
     }
     QString duration;
+    // Formats without recorded times (still images, and so folders of them; FITS) stamp a
+    // frame with the moment it is read: a time from within this reading is no recording's,
+    // and the span between two such stamps is how fast they were read.
+    const zvk::CDateTime readingStarted = zvk::CDateTime::Now();
     const auto first = frameInfo(stream, 0);
     if (first) {
         info.insert(QStringLiteral("irigFirstFrame"), FormatDateTimeAsIrig(first->time));
         if (const auto last = frameInfo(stream, frames - 1)) {
+            const zvk::CDateTime readingEnded = zvk::CDateTime::Now();
+            const auto stamped = [&](const zvk::CDateTime& time) {
+                return readingStarted <= time && time <= readingEnded;
+            };
             info.insert(QStringLiteral("irigLastFrame"), FormatDateTimeAsIrig(last->time));
             const zvk::CDuration span(last->time - first->time);
             info.insert(QStringLiteral("irigRelativeLastFrame"),
                 irigText(span.days(), span.hours(), span.minutes(), span.seconds(), span.milliseconds(),
                     span.microseconds()));
-            duration = friendlyDurationText(span);
+            if (!stamped(first->time) && !stamped(last->time))
+                duration = friendlyDurationText(span);
         }
     }
     info.insert(QStringLiteral("duration"),
         duration.isEmpty() ? QCoreApplication::translate("Backend", "Unknown") : duration);
+}
+
+// A folder of images stands for its frame files; the folder's own entry is no part of it.
+qint64 recordingSize(const QString& localPath, zvk::file::IImagerFile* file)
+{
+    const auto* folder = dynamic_cast<const zvk::file::CFolderImagerFile*>(file);
+    if (!folder)
+        return QFileInfo(localPath).size();
+    qint64 total = 0;
+    for (const std::string& frame : folder->frameFiles())
+        total += QFileInfo(QString::fromStdString(frame)).size();
+    return total;
 }
 
 }  // namespace
@@ -188,7 +210,7 @@ QVariantMap getFileInfo(const QString& qmlPath)
         if (frames > 0)
             addDuration(stream, frames, info);
     }
-    const qint64 size = QFileInfo(localPath).size();
+    const qint64 size = recordingSize(localPath, file.get());
     info.insert(QStringLiteral("size"),
         convertBytesToHumanReadable(size) + QStringLiteral("  (") + QString::number(size) + QLatin1Char(' ')
             + translatedBytes() + QLatin1Char(')'));

@@ -38,7 +38,9 @@ QString friendlyDurationText(const zvk::CDuration& span);
 /// opened for writing (probed by appending nothing, so the file is not changed).
 bool fileIsWritableOrDoesntExist(const QString& qmlPath);
 /// Frame count, size, duration and IRIG times of the recording at the URL text or path;
-/// an empty map when it cannot be opened as a recording.
+/// an empty map when it cannot be opened as a recording. A folder of images counts its
+/// images' bytes; frames stamped with the moment they are read (formats that record no
+/// times) have the duration "Unknown".
 QVariantMap getFileInfo(const QString& qmlPath);
 
 /// One entry of the open-files overview that the file toolbar shows.

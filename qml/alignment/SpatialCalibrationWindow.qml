@@ -7,7 +7,7 @@ import "../controls"
 
 // The spatial calibration of one imagery view: the method, its inputs, the result in
 // microradians and whether the document's calibration is set. Shown while the model's
-// `windowVisible` is on.
+// `windowVisible` is on. Escape cancels and Return saves, as Cancel and Save do.
 ApplicationWindow {
     id: win
     objectName: "spatialCalibrationWindow"
@@ -58,6 +58,8 @@ ApplicationWindow {
     color: "#262626"
     visible: model ? model.windowVisible : false
     onClosing: if (model) model.windowVisible = false
+    escapeButton: cancelButton
+    defaultButton: saveButton
 
     // A number input with its label, edited straight into the model.
     component NumberRow: RowLayout {
@@ -167,11 +169,13 @@ ApplicationWindow {
             }
             ColumnLayout {
                 NumberRow {
+                    objectName: "manualIhFovRow"
                     label: qsTr("IHFOV:")
                     value: win.model ? win.model.manualIhFov : 1
                     onValueEdited: function(v) { win.model.manualIhFov = v }
                 }
                 NumberRow {
+                    objectName: "manualIvFovRow"
                     label: qsTr("IVFOV:")
                     value: win.model ? win.model.manualIvFov : 1
                     onValueEdited: function(v) { win.model.manualIvFov = v }
@@ -268,12 +272,15 @@ ApplicationWindow {
                 onClicked: win.apply()
             }
             Button {
+                id: saveButton
                 objectName: "saveButton"
                 text: qsTr("Save")
+                highlighted: true
                 enabled: win.inputsAcceptable
                 onClicked: if (win.apply()) win.model.windowVisible = false
             }
             Button {
+                id: cancelButton
                 objectName: "cancelButton"
                 text: qsTr("Cancel")
                 onClicked: {

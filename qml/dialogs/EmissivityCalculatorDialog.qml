@@ -30,6 +30,8 @@ Dialog {
     height: 400
     x: parent ? (parent.width - width) / 2 : 0
     closePolicy: Popup.NoAutoClose
+    // Escape cancels through Cancel, which shows the ROI properties dialog again.
+    escapeButton: cancelCalculatorButton
 
     function readNumber(text) {
         try {
@@ -122,11 +124,14 @@ Dialog {
                         onEditingFinished: if (acceptableInput) calculateButton.forceActiveFocus()
                     }
                 }
+                // The default button: Return in the field (which hands the focus here) or on
+                // the button calculates.
                 Button {
                     id: calculateButton
                     objectName: "calculateButton"
                     height: 36
                     text: qsTr("Calculate")
+                    highlighted: true
                     enabled: knownField.acceptableInput
                     onClicked: dialog.calculate()
                 }
@@ -186,6 +191,7 @@ Dialog {
             onClicked: dialog.useCalculated()
         }
         Button {
+            id: cancelCalculatorButton
             objectName: "cancelCalculatorButton"
             text: qsTr("Cancel")
             onClicked: dialog.cancelCalculation()

@@ -135,6 +135,8 @@ Dialog {
         Button {
             objectName: "gatherInfoClose"
             text: qsTr("Close")
+            // Return closes the dialog, as its Close does.
+            highlighted: true
             onClicked: dialog.accept()
         }
     }

@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Templates as T
+import com.vyra.zvkui 1.0 as Ui
 import "Theme.js" as Theme
 
 // Every window of the program. Besides its look it hands Escape (from the main window's
 // shortcut) to its open popups, which report their showing and hiding here (the style's
-// Popup, Dialog and Menu), so that each popup and dialog takes it alike.
+// Popup, Dialog and Menu), so that each popup and dialog takes it alike; a tool window's
+// Escape and Return press its Cancel and OK as a dialog's do.
 T.ApplicationWindow {
     id: window
     color: Theme.window
@@ -42,22 +44,49 @@ T.ApplicationWindow {
 
     // A tool window that Escape closes once none of its popups is open.
     property bool closesOnEscape: false
+    // The button Escape presses, as a click does, once none of the window's popups takes the
+    // key: the Cancel of a tool window whose closing should undo its edits. Before
+    // `closesOnEscape`.
+    property var escapeButton: null
+    // The button Return and Enter press, as a click does, when no control of the window takes
+    // the key: the OK of a tool window. A window without one leaves the keys alone.
+    property var defaultButton: null
     // The active one of the windows whose transient parent this is (the main window's
     // alignment and calibration windows): the main window's application-wide Escape
     // shortcut, which Qt lets no other window's shortcut share, hands the key to it.
     property var activeToolWindow: null
-    onActiveChanged: {
+    // Qt counts a window as active while its transient parent has the keyboard, so `active`
+    // would hand the main window's own Escape to a tool window merely shown beside it: the
+    // window with the keyboard is the one with an item that has it.
+    readonly property bool hasKeyboard: visible && activeFocusItem !== null
+    onHasKeyboardChanged: {
         var owner = transientParent
         if (!owner || owner.activeToolWindow === undefined)
             return
-        if (active)
+        if (hasKeyboard)
             owner.activeToolWindow = window
         else if (owner.activeToolWindow === window)
             owner.activeToolWindow = null
     }
     function escapePressed() {
-        if (!escapeTopPopup() && closesOnEscape)
+        if (escapeTopPopup())
+            return
+        if (escapeButton) {
+            if (escapeButton.enabled && escapeButton.visible)
+                escapeButton.clicked()
+        } else if (closesOnEscape) {
             close()
+        }
+    }
+    // Watched only with a default button: the watch also takes Return from a closed combo box
+    // (which would open its list), and a window without one keeps Qt's behaviour.
+    Ui.UnhandledKeys {
+        item: window.defaultButton ? window.contentItem : null
+        onPressed: function(key) {
+            var button = window.defaultButton
+            if (key !== Qt.Key_Space && button && button.enabled && button.visible && window.visible)
+                button.clicked()
+        }
     }
 
     // The open popups, the most recently shown last.

@@ -747,7 +747,7 @@ int main(int argc, char** argv)
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
-        mode == "roiprops-fusion";
+        mode == "roiprops-fusion" || mode == "toolkeys";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops")
@@ -760,7 +760,8 @@ int main(int argc, char** argv)
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
     if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "playbar"
-            || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion") && QFileInfo::exists(sample)) {
+            || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion" || mode == "toolkeys")
+        && QFileInfo::exists(sample)) {
         const QString copy = home.filePath(mode == "alignment" || mode == "texts-fusion" || mode == "roiprops-fusion"
                 ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
@@ -946,6 +947,10 @@ int main(int argc, char** argv)
                 driveKeys(window, backend, sample, homePath, folder);
             else if (mode == "dialogkeys")
                 driveDialogKeys(window, backend, folder);
+            else if (mode == "toolkeys")
+                driveToolKeys(window, backend, folder);
+            else if (mode == "filefacts")
+                driveFileFacts(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "usercaldialogkeys")
                 driveUserCalDialogKeys(window, backend, folder);
             else if (mode == "download")

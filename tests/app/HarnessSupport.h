@@ -215,6 +215,14 @@ void driveMenus(QQuickWindow* window, Backend* backend, const QString& script, c
 /// button, through the controls that open them; files written in `home`.
 void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home,
     const QString& folder);
+/// Escape and Return in the spatial calibration window, Gather Information and the
+/// emissivity calculator, on the calibrated sample.
+void driveToolKeys(QQuickWindow* window, Backend* backend, const QString& folder);
+/// A folder of images that `script` writes in `home`, opened through the folder dialog: its
+/// picture in the open-files popup and its facts in the Recent Files preview, which `script`
+/// reads back.
+void driveFileFacts(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
+    const QString& folder);
 /// Escape in every file, folder and colour dialog of the program, each over the dialog it
 /// belongs to, which must stay as it was.
 void driveDialogKeys(QQuickWindow* window, Backend* backend, const QString& folder);

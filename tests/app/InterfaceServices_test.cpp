@@ -6,12 +6,18 @@
 
 #include "zvk/DateTime.h"
 #include "zvk/File.h"
+#include "zvk/PixelType.h"
 #include "zvk/TypedData.h"
+#include "zvk/files/ATSImagerFile.h"
 #include "zvk/files/FITSImagerFile.h"
+#include "zvk/reduce/FrameInfoReduceObject.h"
+#include "zvk/reduce/SourceInfoReduceObject.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -173,6 +179,74 @@ TEST(InterfaceServices, FileInfoOfRecordings)
     file.close();
     EXPECT_TRUE(getFileInfo(text).isEmpty());
     EXPECT_TRUE(getFileInfo(dir.filePath(QStringLiteral("missing.fts"))).isEmpty());
+}
+
+// One-frame ATS recording of 8 x 6 counts stamped with `time`.
+bool writeTimedAts(const QString& path, const zvk::CDateTime& time)
+{
+    zvk::reduce::CReduceObjectArray records;
+    auto source = records.GetSourceInfoForStream(0, true);
+    source->valid = true;
+    source->dataType = zvk::UInt16;
+    source->pixelType = pixelUInt16;
+    source->imageWidth = source->frameWidth = source->packetWidth = 8;
+    source->imageHeight = source->frameHeight = source->packetHeight = 6;
+    source->numFramesPerPacket = 0;
+    source->presets[0].available = true;
+    records.GetFrameInfoForStream(0, 0, true)->time = time;
+    zvk::file::CATSImagerFile ats;
+    if (!ats.Create(zvk::fileSystem(), path.toStdString(), records, zvk::file::kCreateByCopy))
+        return false;
+    std::vector<uint16_t> pixels(8 * 6, 1000);
+    const zvk::TypedImageView view{zvk::UInt16, pixels.data(), 8, 6, 1, 16, 96};
+    const bool written = ats.stream(0)->PutFrame(view, 0, records);
+    ats.Close();
+    return written;
+}
+
+// A folder opens as a movie of its images: its size is theirs, not the folder entry's, and
+// its duration is what their frames' times span, unknown where the images record none (a
+// still image is stamped with the moment it is read).
+TEST(InterfaceServices, FileInfoOfImageFolders)
+{
+    QTemporaryDir dir;
+    const QString stills = dir.filePath(QStringLiteral("stills"));
+    const QString timed = dir.filePath(QStringLiteral("timed"));
+    ASSERT_TRUE(QDir().mkpath(stills) && QDir().mkpath(timed));
+    qint64 stillBytes = 0, timedBytes = 0;
+    const zvk::CDateTime start(zvk::CDate(2024, 3, 1), zvk::CTime(10, 0, 0, 0, 0), zvk::CDateTime::Utc, std::nullopt);
+    for (int i = 0; i < 5; ++i) {
+        // Noise of its own in each, so that no two images have one size.
+        QImage image(40 + 8 * i, 30, QImage::Format_Grayscale8);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((x * 37 + y * 101 + i * 53) % 256, 0, 0));
+        }
+        const QString still = stills + QStringLiteral("/frame%1.png").arg(i);
+        ASSERT_TRUE(image.save(still));
+        stillBytes += QFileInfo(still).size();
+        const QString recording = timed + QStringLiteral("/part%1.ats").arg(i);
+        ASSERT_TRUE(writeTimedAts(recording, start + std::chrono::milliseconds(500 * i)));
+        timedBytes += QFileInfo(recording).size();
+    }
+    // Not an image, so no frame and none of the folder's bytes.
+    QFile notes(stills + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write(QByteArray(3000, 'n')) == 3000);
+    notes.close();
+
+    const struct {
+        QString folder;
+        qint64 bytes;
+        const char* duration;
+    } cases[] = {{stills, stillBytes, "Unknown"}, {timed, timedBytes, "2s   0ms"}};
+    for (const auto& c : cases) {
+        const QVariantMap info = getFileInfo(QUrl::fromLocalFile(c.folder).toString());
+        EXPECT_EQ(info.value(QStringLiteral("frameCount")).toUInt(), 5u) << c.folder.toStdString();
+        EXPECT_EQ(info.value(QStringLiteral("size")).toString().toStdString(),
+            (convertBytesToHumanReadable(c.bytes) + QStringLiteral("  (%1 bytes)").arg(c.bytes)).toStdString())
+            << c.folder.toStdString();
+        EXPECT_EQ(info.value(QStringLiteral("duration")).toString().toStdString(), c.duration) << c.folder.toStdString();
+    }
 }
 
 TEST(InterfaceServices, OpenFilesOverviewRemovesOnlyItsOwnEntries)
