@@ -148,7 +148,6 @@ Module* checkStatistics(QQuickWindow* window, Backend* backend, QQuickItem* modu
     check(clickTableAction(window, moduleView, QStringLiteral("statisticsModuleAction")),
         "\"Statistics Module\" is clicked");
     QQuickItem* choice = waitForNamed(window->contentItem(), QStringLiteral("roiChoice%1").arg(roiIndex));
-    settle(300);
     checkShownPlain(choice ? choice->property("contentItem").value<QQuickItem*>() : nullptr, kRoiName,
         "the ROI chooser");
     check(clickItem(window, choice), "the ROI is chosen");
