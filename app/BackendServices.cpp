@@ -33,7 +33,9 @@ QString Backend::previewTimeBlock()
 
 QString Backend::fileNameFromFullPath(const QString& path)
 {
-    return QFileInfo(path).fileName();
+    // A file URL holds the name encoded ("%3C" for "<"): the name is the local file's.
+    const QString local = dialogpaths::localPath(path);
+    return QFileInfo(local.isEmpty() ? path : local).fileName();
 }
 
 QString Backend::directoryFromFullPath(const QString& path)

@@ -284,6 +284,7 @@ Dialog {
                                 color: nodeArea.containsMouse ? dialog.accentBlue : "#cccccc"
                             }
                             Label {
+                                objectName: "variableName"
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.max(40, treeView.width - nodeItem.item.depth * 24 - 50)
                                 elide: Text.ElideMiddle

@@ -190,6 +190,7 @@ Popup {
         flat: true
         contentItem: Text {
             text: choice.text
+            textFormat: Text.PlainText
             leftPadding: choice.textIndent
             color: !choice.enabled ? "#6c6c72" : choice.marked ? "#18aae2" : "white"
             font.pixelSize: 13

@@ -143,6 +143,7 @@ Popup {
                     leftPadding: 8
                     rightPadding: 24
                     text: isothermChoice.displayText
+                    textFormat: Text.PlainText
                     color: "#FAFAFA"
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 6

@@ -282,6 +282,7 @@ Popup {
                     highlighted: categoryBox.highlightedIndex === index
                     contentItem: Text {
                         text: modelData
+                        textFormat: Text.PlainText
                         color: "#FAFAFA"
                         wrapMode: Text.WordWrap
                     }

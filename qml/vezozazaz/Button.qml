@@ -16,6 +16,7 @@ T.Button {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: Theme.buttonTextColor(control)
         horizontalAlignment: Text.AlignHCenter

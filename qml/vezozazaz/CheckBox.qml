@@ -31,6 +31,7 @@ T.CheckBox {
     contentItem: Text {
         leftPadding: control.indicator.width + control.spacing
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.enabled ? Theme.text : Theme.textDisabled
         verticalAlignment: Text.AlignVCenter

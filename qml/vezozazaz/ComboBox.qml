@@ -34,6 +34,7 @@ Basic.ComboBox {
     Component {
         id: styleRow
         Basic.ItemDelegate {
+            id: row
             width: ListView.view.width
             text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole])
                                    : modelData
@@ -42,6 +43,15 @@ Basic.ComboBox {
             font.weight: control.currentIndex === index ? Font.DemiBold : Font.Normal
             highlighted: control.highlightedIndex === index
             hoverEnabled: control.hoverEnabled
+            // Basic's row reads an entry that looks like markup as markup: entries are names.
+            contentItem: Text {
+                text: row.text
+                textFormat: Text.PlainText
+                font: row.font
+                color: row.highlighted ? row.palette.highlightedText : row.palette.text
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
     delegate: styleRow

@@ -85,6 +85,7 @@ T.Dialog {
     }
     header: Text {
         text: control.title
+        textFormat: Text.PlainText
         visible: control.title.length > 0
         color: Theme.text
         font.pixelSize: Theme.fontPixelSize + 2

@@ -14,6 +14,7 @@ T.ItemDelegate {
     hoverEnabled: true
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.enabled ? Theme.text : Theme.textDisabled
         verticalAlignment: Text.AlignVCenter

@@ -17,6 +17,7 @@ T.ToolButton {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: Theme.buttonTextColor(control)
         horizontalAlignment: Text.AlignHCenter

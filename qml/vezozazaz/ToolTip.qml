@@ -82,6 +82,7 @@ T.ToolTip {
     }
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font.pixelSize: Theme.fontPixelSize - 1
         color: control.palette.toolTipText
         wrapMode: Text.Wrap

@@ -195,7 +195,9 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {
+                        objectName: "moduleTabName"
                         text: item.name
+                        textFormat: Text.PlainText
                         color: parent.parent.checked ? "#0b0b0c" : "#cccccc"
                         font.pixelSize: 13
                         elide: Text.ElideRight
@@ -240,6 +242,7 @@ Rectangle {
             enabled: root.frameModel !== null && root.frameModel.actionBarEnabled && !root.placing
                      && root.selectedModule !== null
             IconButton {
+                objectName: "renameModuleButton"
                 glyph: Icons.pencil
                 toolTipText: qsTr("Rename")
                 onClicked: if (root.appWindow) root.appWindow.openRenameModuleDialog(root.selectedModule)

@@ -218,6 +218,7 @@ Column {
                         contentItem: RowLayout {
                             spacing: 2
                             Label {
+                                objectName: "tabTitle"
                                 Layout.fillWidth: true
                                 leftPadding: 8
                                 text: tabButton.item.title

@@ -169,6 +169,7 @@ Rectangle {
                         width: parent.width
                         height: 20
                         text: toolbar.currentEntry ? toolbar.roiDisplayName(toolbar.currentEntry.roiName) : ""
+                        textFormat: Text.PlainText
                         color: "#FAFAFA"
                         font.pixelSize: 15
                         fontSizeMode: Text.HorizontalFit
@@ -181,6 +182,7 @@ Rectangle {
                         width: parent.width
                         text: toolbar.currentEntry && toolbar.currentEntry.documentModel
                               ? toolbar.currentEntry.documentModel.name : ""
+                        textFormat: Text.PlainText
                         color: "#FAFAFA"
                         font.pixelSize: 12
                         elide: Text.ElideMiddle
@@ -219,7 +221,9 @@ Rectangle {
                                   rightMargin: toolbar.roiSourceNameRightMargin; verticalCenter: parent.verticalCenter }
                         Text {
                             width: parent.width
+                            objectName: "roiEntryName"
                             text: entryDelegate.item ? toolbar.roiDisplayName(entryDelegate.item.roiName) : ""
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 16
                             elide: Text.ElideMiddle
@@ -228,6 +232,7 @@ Rectangle {
                             width: parent.width
                             text: entryDelegate.item && entryDelegate.item.documentModel
                                   ? entryDelegate.item.documentModel.name : ""
+                            textFormat: Text.PlainText
                             color: "white"
                             font.pixelSize: 13
                             elide: Text.ElideMiddle

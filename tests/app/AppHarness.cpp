@@ -241,6 +241,10 @@
 //   velmora_app_harness roiprops-fusion <folder> <recording>
 //                                         a copy of the visible-light sample: the alpha slider
 //                                         drawn disabled in Thermal mode, enabled in KFX mode
+//   velmora_app_harness plaintext <folder> <recording>
+//                                         a copy of the sample named with markup; a ROI, a
+//                                         function, the tab and a module named with markup:
+//                                         every place shows each name whole, as plain text
 //   velmora_app_harness exitcreating|quitcreating <folder>
 //                                         a tab in four quadrants with a module in each, and
 //                                         at once, before their views are made, the window
@@ -748,6 +752,7 @@ int main(int argc, char** argv)
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "toolkeys";
+        mode == "plaintext" ||
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops")
@@ -802,6 +807,11 @@ int main(int argc, char** argv)
     if (mode == "thumbnails" && !prepareThumbnailCollection(homePath, sample)) {
         fprintf(stderr, "the quick-collection folder cannot be written in %s\n", qPrintable(homePath));
         return 2;
+    }
+    // A recording whose name looks like markup, which every place naming it must show as it is.
+    if (mode == "plaintext" && QFileInfo::exists(sample)) {
+        const QString copy = home.filePath("R&D <i>\"hot\" &amp; co." + QFileInfo(sample).suffix());
+        sample = QFile::copy(sample, copy) ? copy : QString();
     }
     QByteArray sampleArgument = sample.toLocal8Bit();
     if (mode == "paths") {
@@ -953,6 +963,8 @@ int main(int argc, char** argv)
                 driveFileFacts(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "usercaldialogkeys")
                 driveUserCalDialogKeys(window, backend, folder);
+            else if (mode == "plaintext")
+                drivePlainText(window, backend, folder);
             else if (mode == "download")
                 driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
             else if (mode == "exitcreating" || mode == "quitcreating")

@@ -189,6 +189,9 @@ void driveRoiProperties(QQuickWindow* window, Backend* backend, const QString& r
 /// The image enhancement's alpha slider in Thermal and KFX mode on the visible-light sample.
 void driveRoiPropertiesFusion(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveDownload(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& folder);
+/// Names that look like markup (a ROI's, a function's, a tab's, a module's and the recording's)
+/// shown whole and as plain text wherever the window shows them.
+void drivePlainText(QQuickWindow* window, Backend* backend, const QString& folder);
 
 /// Writes a short recording whose frame times cross a year end into `home` and makes
 /// absolute time the playback bar's default unit: the recording's path, empty on failure.

@@ -91,6 +91,9 @@ TEST(InterfaceServices, PathsAndUrlTexts)
 {
     EXPECT_EQ(Backend::fileNameFromFullPath(QStringLiteral("file:///data/run/a.fts")), QStringLiteral("a.fts"));
     EXPECT_EQ(Backend::fileNameFromFullPath(QStringLiteral("/data/run/a.fts")), QStringLiteral("a.fts"));
+    EXPECT_EQ(Backend::fileNameFromFullPath(QStringLiteral("file:///data/R&D %3Ci%3E%22hot%22 %2523.fts")),
+        QStringLiteral("R&D <i>\"hot\" %23.fts"));
+    EXPECT_EQ(Backend::fileNameFromFullPath(QStringLiteral("/data/R&D %3Ci%3E.fts")), QStringLiteral("R&D %3Ci%3E.fts"));
     EXPECT_EQ(Backend::directoryFromFullPath(QStringLiteral("file:///data/run/a.fts")), QStringLiteral("file:///data/run/"));
     EXPECT_EQ(Backend::localPathAndFileFromQmlPath(QStringLiteral("/data/a b.fts")), QStringLiteral("/data/a b.fts"));
     EXPECT_EQ(Backend::localPathAndFileFromQmlPath(QStringLiteral("file:///data/a%20b.fts")), QStringLiteral("/data/a b.fts"));
