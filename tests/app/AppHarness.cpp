@@ -233,10 +233,16 @@
 //                                         pixel count and emissivity exactly and takes a
 //                                         typed bound as typed (<script> reads the saved ROIs
 //                                         against the recording); its colour pickers open
-//                                         below their buttons (roiprops_*.png)
+//                                         below their buttons; for the whole-image ROI, the
+//                                         isotherms and each shape the tool bar draws, all it
+//                                         shows lies inside it (roiprops_*.png)
 //   velmora_app_harness roiprops-fusion <folder> <recording>
 //                                         a copy of the visible-light sample: the alpha slider
 //                                         drawn disabled in Thermal mode, enabled in KFX mode
+//   velmora_app_harness extractfolder <folder> <recording>
+//                                         Extract File's folder chooser titled "Output Folder"
+//                                         over the dialog, which shows on beneath it and keeps
+//                                         its folder after Escape and shows a chosen one
 //   velmora_app_harness exitcreating|quitcreating <folder>
 //                                         a tab in four quadrants with a module in each, and
 //                                         at once, before their views are made, the window
@@ -742,7 +748,7 @@ int main(int argc, char** argv)
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
-        mode == "roiprops-fusion";
+        mode == "roiprops-fusion" || mode == "extractfolder";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops")
@@ -933,6 +939,8 @@ int main(int argc, char** argv)
                 driveRoiProperties(window, backend, sample, tablesScript, folder);
             else if (mode == "roiprops-fusion")
                 driveRoiPropertiesFusion(window, backend, folder);
+            else if (mode == "extractfolder")
+                driveExtractFolder(window, backend, homePath, folder);
             else if (mode == "shownframe")
                 driveShownFrame(window, backend, sample, folder);
             else if (mode == "keys")

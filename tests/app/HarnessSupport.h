@@ -123,6 +123,9 @@ void driveOpenFiles(QQuickWindow* window, Backend* backend, const QString& sampl
 void driveCalibrated(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveAlignment(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveExport(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Extract File's folder chooser over its dialog: cancelled with Escape, then a folder of
+/// `home` chosen in it.
+void driveExtractFolder(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
 void driveMovie(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveCamera(QQuickWindow* window, Backend* backend, const QString& sample, const QString& folder);
