@@ -389,6 +389,7 @@ Dialog {
             }
             Rectangle {
                 id: paletteStrip
+                objectName: "paletteStrip"
                 property string paletteName: paletteLabel.text
                 Layout.fillWidth: true
                 implicitHeight: 40
@@ -471,7 +472,8 @@ Dialog {
                 }
             }
 
-            readonly property bool filtersOverride: !dialog.isImageRoi && !dialog.isIsotherm && !!dialog.documentModel
+            readonly property bool showsObjectParameters: !dialog.isImageRoi && !dialog.isIsotherm
+            readonly property bool filtersOverride: showsObjectParameters && !!dialog.documentModel
                 && !!dialog.documentModel.filterChain && dialog.documentModel.filterChain.enabled
                 && dialog.documentModel.filterChain.atLeastOneFilterInChainIsActive
             Label {
@@ -481,15 +483,22 @@ Dialog {
                 text: qsTr("The following parameters will be ignored while there is at least one active filter on the source.")
             }
 
+            // Each label above its row, as the column's other parts have theirs: beside it, the
+            // field, the calculator's button, the icon and the switch together need more than
+            // the column's width in the 800 pixels of the dialog.
+            Label {
+                visible: parent.showsObjectParameters
+                text: qsTr("Emissivity (0 to 1)")
+                font.strikeout: parent.filtersOverride
+            }
             RowLayout {
-                visible: !dialog.isImageRoi && !dialog.isIsotherm
-                Label {
-                    text: qsTr("Emissivity (0 to 1)")
-                    font.strikeout: parent.parent.filtersOverride
-                }
+                visible: parent.showsObjectParameters
                 StoredNumberField {
                     id: emissivityField
                     objectName: "emissivityField"
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 80
+                    Layout.preferredWidth: 120
                     enabled: dialog.useEmissivity && !parent.parent.filtersOverride
                     validator: DoubleValidator { bottom: 0; top: 1; decimals: 2; notation: DoubleValidator.StandardNotation }
                 }
@@ -500,6 +509,7 @@ Dialog {
                     onClicked: dialog.openEmissivityCalculator()
                 }
                 Text {
+                    objectName: "emissivityInfoIcon"
                     text: Icons.infoCircle
                     font.family: Icons.family
                     font.pixelSize: 16
@@ -515,15 +525,19 @@ Dialog {
                     onToggled: dialog.useEmissivity = checked
                 }
             }
+            Label {
+                visible: parent.showsObjectParameters
+                text: qsTr("Distance (m)")
+                font.strikeout: parent.filtersOverride
+            }
             RowLayout {
-                visible: !dialog.isImageRoi && !dialog.isIsotherm
-                Label {
-                    text: qsTr("Distance (m)")
-                    font.strikeout: parent.parent.filtersOverride
-                }
+                visible: parent.showsObjectParameters
                 StoredNumberField {
                     id: distanceField
                     objectName: "distanceField"
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 80
+                    Layout.preferredWidth: 120
                     enabled: dialog.useDistance && !parent.parent.filtersOverride
                     validator: DoubleValidator { bottom: 0; decimals: 2; notation: DoubleValidator.StandardNotation }
                 }

@@ -110,6 +110,25 @@ function handEscapeTo(dialog) {
     shown.aboutToHide.connect(hidden)
 }
 
+// Qt centres its own dialog in the window, where it hides whole a dialog smaller than itself
+// that it was opened from. Placed just below `item` (the row it was opened for), the shown
+// `dialog` leaves that dialog's title and row in sight above it, kept inside the window.
+function placeBelow(dialog, item) {
+    var shown = Toolkit.DialogWindows.shownImplementation(dialog)
+    var overlay = shown ? shown.parent : null
+    if (!overlay || !item)
+        return
+    var below = item.mapToItem(overlay, 0, item.height)
+    var centre = item.mapToItem(overlay, item.width / 2, 0).x
+    shown.anchors.centerIn = undefined
+    shown.x = Qt.binding(function() {
+        return Math.max(0, Math.min(centre - shown.width / 2, overlay.width - shown.width))
+    })
+    shown.y = Qt.binding(function() {
+        return Math.max(0, Math.min(below.y + 4, overlay.height - shown.height))
+    })
+}
+
 // The file a save `dialog` chose, as a URL: a name typed without the extension of the
 // dialog's selected filter gets it. Any other dialog's `selectedFile` as it is.
 // The dialog keeps it, so that its next opening shows the name as it was saved.

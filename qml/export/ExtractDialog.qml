@@ -49,6 +49,7 @@ Dialog {
 
         Label { text: qsTr("Output Folder") }
         RowLayout {
+            id: folderRow
             Layout.fillWidth: true
             TextField {
                 objectName: "outputFolder"
@@ -59,7 +60,10 @@ Dialog {
             Button {
                 objectName: "chooseFolderButton"
                 text: "\u2026"
-                onClicked: QuickDialogs.show(folderDialog, "FolderDialog", typeof app !== "undefined" ? app : null)
+                onClicked: {
+                    if (QuickDialogs.show(folderDialog, "FolderDialog", typeof app !== "undefined" ? app : null))
+                        QuickDialogs.placeBelow(folderDialog, folderRow)
+                }
             }
         }
         RowLayout {
@@ -119,6 +123,7 @@ Dialog {
 
     Dialogs.FolderDialog {
         id: folderDialog
+        title: qsTr("Output Folder")
         currentFolder: extractModel.outputDirUri
         onAccepted: {
             extractModel.outputDirUri = selectedFolder.toString()

@@ -237,7 +237,9 @@
 //                                         pixel count and emissivity exactly and takes a
 //                                         typed bound as typed (<script> reads the saved ROIs
 //                                         against the recording); its colour pickers open
-//                                         below their buttons (roiprops_*.png)
+//                                         below their buttons; for the whole-image ROI, the
+//                                         isotherms and each shape the tool bar draws, all it
+//                                         shows lies inside it (roiprops_*.png)
 //   velmora_app_harness roiprops-fusion <folder> <recording>
 //                                         a copy of the visible-light sample: the alpha slider
 //                                         drawn disabled in Thermal mode, enabled in KFX mode
@@ -245,6 +247,10 @@
 //                                         a copy of the sample named with markup; a ROI, a
 //                                         function, the tab and a module named with markup:
 //                                         every place shows each name whole, as plain text
+//   velmora_app_harness extractfolder <folder> <recording>
+//                                         Extract File's folder chooser titled "Output Folder"
+//                                         over the dialog, which shows on beneath it and keeps
+//                                         its folder after Escape and shows a chosen one
 //   velmora_app_harness exitcreating|quitcreating <folder>
 //                                         a tab in four quadrants with a module in each, and
 //                                         at once, before their views are made, the window
@@ -753,6 +759,7 @@ int main(int argc, char** argv)
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "toolkeys";
         mode == "plaintext" ||
+        mode == "extractfolder" ||
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops")
@@ -951,6 +958,8 @@ int main(int argc, char** argv)
                 driveRoiProperties(window, backend, sample, tablesScript, folder);
             else if (mode == "roiprops-fusion")
                 driveRoiPropertiesFusion(window, backend, folder);
+            else if (mode == "extractfolder")
+                driveExtractFolder(window, backend, homePath, folder);
             else if (mode == "shownframe")
                 driveShownFrame(window, backend, sample, folder);
             else if (mode == "keys")

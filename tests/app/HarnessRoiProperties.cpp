@@ -5,9 +5,11 @@
 // an isotherm's bounds (with more places than the dialog shows) and its pixel count, and a
 // rectangle's emissivity, exactly as they were, and takes a typed bound as typed: the saved
 // ROI file and numpy's count over the recording's frame read them back. The dialog's colour
-// pickers open below their buttons, clear of the Name field and inside the window.
+// pickers open below their buttons, clear of the Name field and inside the window. For every
+// kind of ROI everything the dialog shows lies inside it.
 // Mode "roiprops-fusion": the visible-light sample's alpha slider is drawn disabled in
 // Thermal mode and enabled in KFX mode.
+#include "HarnessRoiShapes.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -392,6 +394,7 @@ void driveRoiProperties(QQuickWindow* window, Backend* backend, const QString& r
         checkIsothermSaves(window, view, moduleView, second, recording, script, folder);
     }
     checkRectangle(window, view, document, script, folder);
+    checkRoiPropertiesFitEveryRoi(window, view, document, folder);
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();
 }

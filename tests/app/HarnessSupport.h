@@ -126,6 +126,9 @@ void driveExport(QQuickWindow* window, Backend* backend, const QString& folder);
 /// The export dialog's format of each mode kept across Cancel and the other mode, and exports
 /// in both formats read back.
 void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Extract File's folder chooser over its dialog: cancelled with Escape, then a folder of
+/// `home` chosen in it.
+void driveExtractFolder(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
 void driveMovie(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveUserCal(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveCamera(QQuickWindow* window, Backend* backend, const QString& sample, const QString& folder);
