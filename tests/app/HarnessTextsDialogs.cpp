@@ -29,6 +29,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -265,6 +266,62 @@ void checkFunctionsLarge(QQuickWindow* window, MeasurementFunctionsModule* funct
         bar->setProperty("position", 0.0);
 }
 
+// Opens Application Settings from the settings menu and chooses its Precision page: the
+// page's Reset button, or null when a step fails.
+QQuickItem* openPrecisionPage(QQuickWindow* window, QObject*& dialog)
+{
+    check(clickItem(window, waitNamed(window, "settingsMenuButton")), "the settings button is clicked");
+    check(clickItem(window, waitNamed(window, "applicationSettingsEntry")), "Application Settings is chosen");
+    dialog = window->findChild<QObject*>(QStringLiteral("appSettingsDialog"));
+    if (!dialog || !waitUntil([&] { return dialog->property("opened").toBool(); }, 10000))
+        return nullptr;
+    if (!clickItem(window, waitText(windowRoot(window), "Precision")))
+        return nullptr;
+    return waitNamed(window, "resetPrecisionButton");
+}
+
+// The scrolling view that holds `item`.
+QQuickItem* flickableOf(QQuickItem* item)
+{
+    while (item && !item->inherits("QQuickFlickable"))
+        item = item->parentItem();
+    return item;
+}
+
+// The Precision page, scrolled to its end with the wheel and left with Cancel, opens again at
+// its top, its Reset button in sight.
+void checkPrecisionReopens(QQuickWindow* window, const QString& folder)
+{
+    QObject* dialog = nullptr;
+    QQuickItem* reset = openPrecisionPage(window, dialog);
+    QQuickItem* page = flickableOf(reset);
+    check(reset && page, "the Precision page shows its Reset button");
+    if (!reset || !page)
+        return;
+    const QPointF middle = sceneRect(page).center();
+    for (int turn = 0; turn < 60 && !page->property("atYEnd").toBool(); ++turn) {
+        QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &wheel);
+        settle(30);
+    }
+    check(waitUntil([&] { return !sceneRect(page).intersects(sceneRect(reset)); }, 5000),
+        "the wheel scrolls the page down past its Reset button");
+    check(clickItem(window, visibleItem(dialog->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel"))),
+        "the settings dialog is cancelled");
+    check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "the settings dialog closes");
+    reset = openPrecisionPage(window, dialog);
+    page = flickableOf(reset);
+    const bool inSight = reset && page && waitUntil([&] { return sceneRect(page).contains(sceneRect(reset)); }, 3000);
+    window->grabWindow().save(folder + "/textsdialogs_precision_reopened.png");
+    check(inSight, QString("opened again, the Precision page shows its Reset button (%1 in the page's %2)")
+                       .arg(rectText(sceneRect(reset)), rectText(sceneRect(page))));
+    if (dialog) {
+        clickItem(window, visibleItem(dialog->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")));
+        check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "the settings dialog closes again");
+    }
+}
+
 } // namespace
 
 void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -283,6 +340,7 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     settle(500);
     checkSpatialCalibrationMethods(window, moduleView, folder);
     checkEmissivityWarning(window, backend, rect, folder);
+    checkPrecisionReopens(window, folder);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::MEASUREMENT_FUNCTIONS, document, QString(), nullptr, nullptr, false);
