@@ -322,6 +322,61 @@ void checkPrecisionReopens(QQuickWindow* window, const QString& folder)
     }
 }
 
+// The shown tool tip that reads `text`; null while none does.
+QObject* shownToolTipReading(QQuickWindow* window, const QString& text)
+{
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if (child->inherits("QQuickToolTip") && child->property("opened").toBool() && child->property("text").toString() == text)
+            return child;
+    }
+    return nullptr;
+}
+
+// The Open File dialog's filter box, its pattern too long for the window: the box lies inside
+// the dialog and the window and shows its filter either whole or cut with an ellipsis at its
+// end, and the whole filter reads in a tool tip over the box and in the box's list.
+void checkOpenFilter(QQuickWindow* window, const QString& folder)
+{
+    check(clickItem(window, visibleItem(window->contentItem(), QStringLiteral("openFileButton"))), "Open File is clicked");
+    QObject* files = nullptr;
+    check(waitUntil([&] { return (files = shownQuickDialog(window)) != nullptr; }, 10000), "the Open File dialog shows");
+    auto* footer = files ? files->property("footer").value<QQuickItem*>() : nullptr;
+    QQuickItem* box = findItem(footer, [](QQuickItem* item) { return item->inherits("QQuickComboBox"); });
+    QQuickItem* field = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!box || !field) {
+        check(false, "the Open File dialog shows its filter box");
+        return;
+    }
+    settle(500);
+    window->grabWindow().save(folder + "/textsdialogs_open_filter.png");
+    const QString filter = box->property("currentText").toString();
+    const QRectF inside = sceneRect(popupOf(footer)).intersected(QRectF(0, 0, window->width(), window->height()));
+    check(filter.startsWith("Supported Files (") && inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(box)),
+        QString("the filter box at %1 lies inside the dialog and the window %2").arg(rectText(sceneRect(box)), rectText(inside)));
+    const QString text = field->property("text").toString();
+    const double needed = field->property("contentWidth").toDouble() + field->property("leftPadding").toDouble()
+        + field->property("rightPadding").toDouble();
+    const bool whole = text == filter;
+    const bool elided = text.endsWith(QChar(0x2026)) && filter.startsWith(text.chopped(1));
+    check((whole || elided) && needed <= field->width() + 0.5,
+        QString("the box shows \"%1\" whole or ending in an ellipsis, in %2 of its %3 pixels").arg(text).arg(needed).arg(field->width()));
+    QTest::mouseMove(window, sceneRect(box).center().toPoint());
+    QObject* tip = nullptr;
+    check(whole || waitUntil([&] { return (tip = shownToolTipReading(window, filter)) != nullptr; }, 5000),
+        "a tool tip over the box reads the whole filter");
+    if (tip) {
+        QQuickItem* tipItem = popupOf(tip->property("contentItem").value<QQuickItem*>());
+        settle(300);
+        window->grabWindow().save(folder + "/textsdialogs_open_filter_tip.png");
+        const QString why = cutOf(tip->property("contentItem").value<QQuickItem*>(), sceneRect(tipItem));
+        check(why.isEmpty() && QRectF(0, 0, window->width(), window->height()).contains(sceneRect(tipItem)),
+            "the tool tip reads whole inside the window " + why);
+    }
+    checkComboEntriesWhole(window, box, "the Open File dialog's filter box", folder + "/textsdialogs_open_filters.png");
+    check(clickItem(window, visibleItem(footer, QStringLiteral("Cancel"))), "the Open File dialog's Cancel is clicked");
+    check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "the Open File dialog closes");
+}
+
 } // namespace
 
 void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -341,6 +396,7 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     checkSpatialCalibrationMethods(window, moduleView, folder);
     checkEmissivityWarning(window, backend, rect, folder);
     checkPrecisionReopens(window, folder);
+    checkOpenFilter(window, folder);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::MEASUREMENT_FUNCTIONS, document, QString(), nullptr, nullptr, false);
