@@ -24,6 +24,7 @@
 #include "workspace/WorkspaceProgressModel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -377,6 +378,69 @@ void checkOpenFilter(QQuickWindow* window, const QString& folder)
     check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "the Open File dialog closes");
 }
 
+// A workspace whose recording is missing and whose temporal plot shows a ROI of it: its error
+// log holds both of its sections.
+QString writeWorkspaceOfMissingFile()
+{
+    const QString missing = QDir::home().filePath(QStringLiteral("gone.ats"));
+    const QString path = QDir::home().filePath(QStringLiteral("missing.qzrwsp"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QString("<workspace><tabs><tab><title>M</title><frames><frame index=\"0\"><modules>"
+                       "<module><name>gone</name><defaultName>gone</defaultName><kind>1</kind><kinddetails>"
+                       "<fileurl>%1</fileurl></kinddetails></module>"
+                       "<module><name>Temporal Plot 1</name><defaultName>Temporal Plot 1</defaultName><kind>4</kind>"
+                       "<kinddetails><data><document><sourcetype>file</sourcetype><identity>%1</identity>"
+                       "<roistracked><roi><index>7</index></roi></roistracked></document></data></kinddetails></module>"
+                       "</modules></frame></frames></tab></tabs></workspace>")
+                   .arg(QUrl::fromLocalFile(missing).toString())
+                   .toUtf8());
+    return file.error() == QFile::NoError ? path : QString();
+}
+
+// Opened through the main menu, that workspace shows the progress dialog, whose error log
+// wraps each of its lines inside its text area, clear of the area's scroll bar.
+void checkWorkspaceLog(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    const QString path = writeWorkspaceOfMissingFile();
+    check(!path.isEmpty(), "a workspace naming a missing recording is written");
+    check(clickItem(window, waitNamed(window, "mainMenuButton")) && clickItem(window, waitNamed(window, "openWorkspaceEntry")),
+        "Main Menu > Open Workspace is chosen");
+    answerIfAsked(window, QStringLiteral("Don't Save"), 3000);
+    answerIfAsked(window, QStringLiteral("saveNoneButton"), 2000);
+    check(waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000) && typeIntoQuickFileDialog(window, path),
+        "the workspace's path is typed into the Open Workspace dialog");
+    auto* dialog = window->findChild<QObject*>(QStringLiteral("workspaceProgressDialog"));
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 10000), "the progress dialog opens");
+    WorkspaceProgressModel* progress = backend->workspace()->progressModel();
+    const bool named = waitUntil([&] { return progress->errorLog().contains("These modules were not completely restored"); }, 15000);
+    check(named, "its error log names the modules not restored: " + progress->errorLog());
+    QQuickItem* log = waitNamed(window, "errorLog");
+    QQuickItem* view = flickableOf(log);
+    QQuickItem* area = view ? view->parentItem() : nullptr;
+    QQuickItem* bar = area ? findItem(area, [](QQuickItem* item) {
+        return item->inherits("QQuickScrollBar") && item->property("orientation").toInt() == Qt::Vertical;
+    }) : nullptr;
+    check(log && area && waitUntil([&] { return log->property("text").toString() == progress->errorLog(); }, 5000),
+        "the dialog shows the log");
+    settle(500);
+    window->grabWindow().save(folder + "/textsdialogs_workspace_log.png");
+    if (!log || !area)
+        return;
+    // The text's lines as drawn, and the part of the area the scroll bar leaves them.
+    const double widest = log->property("contentWidth").toDouble();
+    const QRectF drawn = log->mapRectToScene(QRectF(log->property("leftPadding").toDouble(), 0, widest, log->height()));
+    QRectF room = sceneRect(area);
+    if (bar && bar->isVisible())
+        room.setRight(sceneRect(bar).left());
+    check(log->property("wrapMode").toInt() != 0 && drawn.left() >= room.left() - 0.5 && drawn.right() <= room.right() + 0.5,
+        QString("the log's lines wrap inside its text area: drawn %1 to %2 in %3 to %4").arg(drawn.left()).arg(drawn.right())
+            .arg(room.left()).arg(room.right()));
+    check(clickItem(window, waitNamed(window, "closeButton")), "the progress dialog's Close is clicked");
+    check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "the progress dialog closes");
+}
+
 } // namespace
 
 void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -408,6 +472,7 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
         checkVariablesTree(window, view, document, rect, folder);
         checkFunctionsLarge(window, functions, view, folder);
     }
+    checkWorkspaceLog(window, backend, folder);
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();
 }
