@@ -133,17 +133,21 @@ void DialogWindows::clearBreadcrumbGround(QObject* dialog) const
     }
 }
 
-void DialogWindows::fitNameFilters(QObject* dialog) const
+QVariantList DialogWindows::fitNameFilters(QObject* dialog) const
 {
     // QQuickComboBox::WidestText.
     constexpr int kWidestText = 1;
+    QVariantList boxes;
     for (QObject* child : implementations(dialog, false)) {
         auto* footer = child->property("footer").value<QQuickItem*>();
         for (QQuickItem* item : footer ? footer->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
-            if (item->inherits("QQuickComboBox"))
+            if (item->inherits("QQuickComboBox")) {
                 item->setProperty("implicitContentWidthPolicy", kWidestText);
+                boxes.append(QVariant::fromValue(static_cast<QObject*>(item)));
+            }
         }
     }
+    return boxes;
 }
 
 void DialogWindows::takeShownFolder(QObject* dialog) const

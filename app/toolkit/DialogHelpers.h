@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqml.h>
 
 #include <optional>
@@ -83,8 +84,9 @@ public:
     /// Once a file dialog is shown: Qt 6.4's own dialog sizes its filter box by the box's
     /// ground alone and keeps its fixed width, so that a long filter ("Radiometric JPEG files
     /// (*.jpg *.jpeg)") is cut; from here the box asks for its widest filter, and the dialog
-    /// widens to give it that room.
-    Q_INVOKABLE void fitNameFilters(QObject* dialog) const;
+    /// widens to give it that room as far as its window allows. Answers the boxes, whose
+    /// text QML elides where even that room is too little.
+    Q_INVOKABLE QVariantList fitNameFilters(QObject* dialog) const;
     /// Once a folder dialog is shown: Qt 6.4's own dialog selects the first folder listed in
     /// the folder it shows and nothing in a folder without folders, whose Open then stays
     /// disabled, so that a typed empty folder could not be taken. From here, whenever

@@ -101,10 +101,22 @@ ApplicationWindow {
             elide: Text.ElideMiddle
             Layout.fillWidth: true
         }
+        // The box is at least as wide as its longest method; the label, as wide as the labels
+        // below where there is room, gives way to it: in the window's fixed width a label of
+        // their width left the box too little room.
         RowLayout {
-            Label { text: qsTr("Method:"); Layout.preferredWidth: 175 }
+            Layout.fillWidth: true
+            Label {
+                text: qsTr("Method:")
+                Layout.fillWidth: true
+                Layout.preferredWidth: 175
+                Layout.maximumWidth: 175
+                Layout.minimumWidth: implicitWidth
+            }
             ComboBox {
                 objectName: "methodBox"
+                implicitContentWidthPolicy: ComboBox.WidestText
+                Layout.minimumWidth: implicitWidth
                 Layout.fillWidth: true
                 model: win.model ? win.model.methodStringList : []
                 currentIndex: win.model ? win.model.selectedMethodIndex : 0

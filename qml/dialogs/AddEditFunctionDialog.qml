@@ -258,6 +258,9 @@ Dialog {
                     delegate: Item {
                         id: nodeItem
                         required property var item
+                        // A leaf's arrow wiggles while the pointer rests on it, until it is
+                        // clicked.
+                        property bool clicked: false
                         width: treeView.width
                         height: item.visible ? 24 : 0
                         visible: item.visible
@@ -265,6 +268,8 @@ Dialog {
                             id: nodeArea
                             anchors.fill: parent
                             hoverEnabled: true
+                            onContainsMouseChanged: if (!containsMouse) nodeItem.clicked = false
+                            onPressed: nodeItem.clicked = true
                             onClicked: {
                                 if (nodeItem.item.expandable)
                                     nodeItem.item.expanded = !nodeItem.item.expanded
@@ -295,15 +300,20 @@ Dialog {
                                     ? dialog.moduleModel.translateFromMultipleContexts(nodeItem.item.name)
                                     : nodeItem.item.name
                             }
+                            // The wiggle moves the drawing only: the row places the arrow by
+                            // its x, which an animation of x took over and left at the row's
+                            // start, over the name.
                             Label {
                                 visible: !nodeItem.item.expandable
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "\u00bb"
-                                SequentialAnimation on x {
-                                    running: nodeArea.containsMouse && !nodeArea.pressed
+                                transform: Translate { id: wiggle }
+                                SequentialAnimation {
+                                    running: nodeArea.containsMouse && !nodeItem.clicked
                                     loops: Animation.Infinite
-                                    NumberAnimation { from: 0; to: 3; duration: 200 }
-                                    NumberAnimation { from: 3; to: 0; duration: 200 }
+                                    onRunningChanged: if (!running) wiggle.x = 0
+                                    NumberAnimation { target: wiggle; property: "x"; from: 0; to: 3; duration: 200 }
+                                    NumberAnimation { target: wiggle; property: "x"; from: 3; to: 0; duration: 200 }
                                 }
                             }
                         }

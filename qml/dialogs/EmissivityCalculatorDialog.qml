@@ -106,6 +106,7 @@ Dialog {
     contentItem: RowLayout {
         spacing: 12
         Rectangle {
+            objectName: "calculatorInputs"
             Layout.preferredWidth: 370
             Layout.fillHeight: true
             color: "#222222"
@@ -155,7 +156,10 @@ Dialog {
                 Label {
                     objectName: "calculationWarning"
                     visible: dialog.calculated && !dialog.valid
-                    height: 36
+                    // Wrapped inside the panel, which is narrower than the second line: beyond
+                    // it the line ran under the comparison signs.
+                    width: parent.width
+                    wrapMode: Text.WordWrap
                     color: "yellow"
                     text: qsTr("Warning: Calculation Failed.") + "\n"
                           + qsTr("Resulting emissivity is outside the valid range of 0 to 1.")
@@ -166,8 +170,12 @@ Dialog {
             Layout.preferredWidth: 30
             spacing: 40
             topPadding: 20
-            Label { text: dialog.comparison(dialog.readNumber(dialog.knownTemperature), dialog.roi ? dialog.roi.mean : NaN) }
             Label {
+                objectName: "temperatureComparison"
+                text: dialog.comparison(dialog.readNumber(dialog.knownTemperature), dialog.roi ? dialog.roi.mean : NaN)
+            }
+            Label {
+                objectName: "emissivityComparison"
                 text: dialog.calculated ? dialog.comparison(dialog.calculatedEmissivity,
                                                             dialog.roi ? dialog.roi.emissivity : NaN) : ""
             }

@@ -52,9 +52,13 @@ Rectangle {
     // In a narrow frame the name column gives way, down to the width its longest name needs
     // (never below the narrowest its divider allows), so that the buttons and the condition
     // marks stay inside the frame where they can; what still does not fit scrolls sideways.
+    // A long name gives way further, elided, where it would push the "Actions" header and the
+    // Edit button out of the frame, which then showed them cut at its edge.
+    readonly property real firstActionWidth: Math.max(actionsHeader.implicitWidth, editProbe.implicitWidth) + 4
     readonly property real nameColumnWidth: Math.max(120 * multiplier,
         Math.min((moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier,
-                 Math.max(namesWidth, width - 4 - valueColumnWidth - actionsColumnWidth - conditionsColumnWidth - 4)))
+                 Math.max(Math.min(namesWidth, width - 4 - valueColumnWidth - firstActionWidth),
+                          width - 4 - valueColumnWidth - actionsColumnWidth - conditionsColumnWidth - 4)))
     readonly property real columnsWidth: nameColumnWidth + 4 + valueColumnWidth + actionsColumnWidth
                                          + conditionsColumnWidth + 4
     readonly property int fontSize: moduleModel ? moduleModel.pixelSize : 12
@@ -271,6 +275,7 @@ Rectangle {
             height: root.rowHeight
             spacing: 0
             Label {
+                objectName: "nameHeader"
                 width: root.nameColumnWidth
                 height: parent.height
                 leftPadding: 30
@@ -301,6 +306,7 @@ Rectangle {
                 }
             }
             Label {
+                objectName: "valueHeader"
                 width: root.valueColumnWidth
                 height: parent.height
                 leftPadding: 6
@@ -310,6 +316,8 @@ Rectangle {
                 font.pixelSize: root.fontSize
             }
             Label {
+                id: actionsHeader
+                objectName: "actionsHeader"
                 width: root.actionsColumnWidth
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter

@@ -56,6 +56,13 @@ Dialog {
 
     onAboutToShow: {
         pageList.currentIndex = 0
+        // Each page opens at its top: one left scrolled down opened again where it was, its
+        // first rows out of sight (the Precision page's Reset button among them).
+        for (var i = 0; i < stack.children.length; ++i) {
+            var view = stack.children[i].contentItem
+            if (view && view.contentY !== undefined)
+                view.contentY = view.originY
+        }
         checkForNewVersions = settings.checkForNewVersions
         saveSettingsToFiles = settings.saveSettingsToFiles
         saveSettingsToCamerasLocally = settings.saveSettingsToCamerasLocally

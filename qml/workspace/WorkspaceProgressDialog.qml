@@ -97,13 +97,18 @@ Dialog {
             MenuSeparator { Layout.fillWidth: true }
             Label { text: qsTr("Error Log") }
             ScrollView {
+                id: logView
                 Layout.fillWidth: true
                 Layout.preferredHeight: 120
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+                // Its lines wrap at the area's width, short of the scroll bar, which is always
+                // shown over the area's right edge: unwrapped, the modules' line ran past it.
                 TextArea {
                     objectName: "errorLog"
                     readOnly: true
                     textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    rightPadding: leftPadding + logView.ScrollBar.vertical.width
                     text: dialog.progress ? dialog.progress.errorLog : ""
                 }
             }

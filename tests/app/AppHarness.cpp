@@ -200,6 +200,11 @@
 //                                         texts of the bars, menus and popups read whole, tool
 //                                         tips cover nothing they describe, the export popup
 //                                         opens at one place (texts_*.png)
+//   velmora_app_harness textsdialogs <folder> <recording>
+//                                         a copy of the calibrated sample at 1200 x 800: the
+//                                         texts of the dialogs and windows read whole by their
+//                                         items' bounds, and the Precision page opens at its
+//                                         top (textsdialogs_*.png)
 //   velmora_app_harness compact <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800 in four
 //                                         quadrants: the functions module's buttons, the
@@ -760,6 +765,7 @@ int main(int argc, char** argv)
         mode == "roiprops-fusion" || mode == "toolkeys";
         mode == "plaintext" ||
         mode == "extractfolder" ||
+        mode == "textsdialogs" ||
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops")
@@ -773,6 +779,7 @@ int main(int argc, char** argv)
     // from a copy, so that every run starts alike.
     if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "playbar"
             || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion" || mode == "toolkeys")
+            mode == "textsdialogs" ||
         && QFileInfo::exists(sample)) {
         const QString copy = home.filePath(mode == "alignment" || mode == "texts-fusion" || mode == "roiprops-fusion"
                 ? "visible-sample.ats" : "calibrated-sample.ats");
@@ -942,6 +949,8 @@ int main(int argc, char** argv)
                 drivePlayBar(window, backend, folder);
             else if (mode == "texts" || mode == "texts-fusion")
                 driveTexts(window, backend, mode == "texts-fusion", folder);
+            else if (mode == "textsdialogs")
+                driveTextsDialogs(window, backend, folder);
             else if (mode == "thumbnails")
                 driveThumbnails(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")

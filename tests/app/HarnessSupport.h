@@ -251,6 +251,9 @@ void driveCompact(QQuickWindow* window, Backend* backend, const QString& folder)
 /// read whole and no tool tip covers what it describes; `fusion` checks the image enhancement's
 /// fusion row only.
 void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QString& folder);
+/// At 1200 x 800: the texts of the dialogs and windows read whole by their items' bounds, and
+/// the Precision page opens at its top.
+void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& folder);
 
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.

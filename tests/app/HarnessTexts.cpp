@@ -5,6 +5,8 @@
 // click with its entries at one indent; and a plot's configuration popup leaves its graph
 // without the loading placeholder (texts_*.png).
 
+#include "HarnessTexts.h"
+
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -36,14 +38,14 @@
 
 namespace harness {
 
-namespace {
-
 QQuickItem* popupOf(QQuickItem* item)
 {
     while (item && !item->inherits("QQuickPopupItem"))
         item = item->parentItem();
     return item;
 }
+
+namespace {
 
 // A click on the empty part of the quick collection, below every popup, which closes the
 // popup that is open.
@@ -53,7 +55,9 @@ void closeAside(QQuickWindow* window)
     settle(500);
 }
 
-QQuickItem* waitNamed(QQuickWindow* window, const QString& name, int timeoutMs = 5000)
+} // namespace
+
+QQuickItem* waitNamed(QQuickWindow* window, const QString& name, int timeoutMs)
 {
     QQuickItem* item = nullptr;
     waitUntil([&] { return (item = findNamed(windowRoot(window), name)) != nullptr; }, timeoutMs);
@@ -93,6 +97,8 @@ QString cutOf(QQuickItem* text, const QRectF& area)
     return QString();
 }
 
+namespace {
+
 // The item lies wholly outside a list that holds it, scrolled out of sight.
 // A glyph of the icon font, which draws a picture, not a text.
 bool isGlyph(const QString& text)
@@ -109,8 +115,9 @@ bool scrolledAway(QQuickItem* item)
     return false;
 }
 
-// Every shown text under `root` reads whole inside `area` (the window by default).
-void checkTextsWhole(QQuickWindow* window, QQuickItem* root, const QString& where, QRectF area = QRectF())
+} // namespace
+
+void checkTextsWhole(QQuickWindow* window, QQuickItem* root, const QString& where, QRectF area)
 {
     if (area.isNull())
         area = QRectF(0, 0, window->width(), window->height());
@@ -134,6 +141,8 @@ void checkTextsWhole(QQuickWindow* window, QQuickItem* root, const QString& wher
     check(root && texts > 0 && cut.isEmpty(),
         QString("the %1 texts of %2 read whole%3").arg(texts).arg(where, cut.isEmpty() ? QString() : ":\n  " + cut.join("\n  ")));
 }
+
+namespace {
 
 // The tool tip reading `text` (or starting with it) once it has faded in: its popup item.
 QQuickItem* shownToolTip(QQuickWindow* window, const QString& text, int timeoutMs = 5000)
@@ -334,8 +343,8 @@ void checkPipButton(QQuickWindow* window, QQuickItem* moduleView, const QString&
     closeAside(window);
 }
 
-// Why the text its combo box shows does not read whole (empty when it does): wider than the
-// box's text, or past the arrow or the window.
+} // namespace
+
 QString shownChoiceCutOf(QQuickWindow* window, QQuickItem* box)
 {
     QQuickItem* shown = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
@@ -356,9 +365,6 @@ QString shownChoiceCutOf(QQuickWindow* window, QQuickItem* box)
     return QString();
 }
 
-// Each entry of the combo box, chosen in turn with the arrow keys as a user walks through
-// it, reads whole in the box; and each row of its open list reads whole across the list,
-// scrolled through to its end.
 void checkComboEntriesWhole(QQuickWindow* window, QQuickItem* box, const QString& what, const QString& shot)
 {
     check(activateForKeys(window), "the window of " + what + " takes the keyboard");
@@ -406,6 +412,8 @@ void checkComboEntriesWhole(QQuickWindow* window, QQuickItem* box, const QString
     check(count > 0 && cut.isEmpty(), QString("each of the %1 entries of %2 reads whole when chosen%3")
                                           .arg(count).arg(what, cut.isEmpty() ? QString() : ": " + cut.join(", ")));
 }
+
+namespace {
 
 // The spatial calibration window's unit boxes, on each method page that has one: every unit
 // reads whole in its box and in its list.
@@ -642,7 +650,8 @@ void checkExportDialogTexts(QQuickWindow* window, QQuickItem* moduleView, const 
     check(dialog && waitUntil([&] { return !dialog->isVisible(); }, 5000), "the export dialog closes");
 }
 
-// Places the module the tabs offer in the top right quadrant: its loaded view.
+} // namespace
+
 QQuickItem* placeTopRight(QQuickWindow* window, Backend* backend, Module* module)
 {
     const QPointF middle(window->width() / 2.0, 90 + (window->height() - 90 - 115) / 2.0);
@@ -662,6 +671,8 @@ QQuickItem* placeTopRight(QQuickWindow* window, Backend* backend, Module* module
     waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
     return view;
 }
+
+namespace {
 
 // The frame header's tab of the selected module reads whole inside the header's list, and
 // the list shows that it scrolls when its tabs do not fit.
@@ -881,13 +892,16 @@ void checkQuadrant(QQuickWindow* window, QQuickItem* moduleView, const QString& 
 }
 
 
-// The first shown item under `root` whose text is `text`, once it shows.
-QQuickItem* waitText(QQuickItem* root, const QString& text, int timeoutMs = 5000)
+} // namespace
+
+QQuickItem* waitText(QQuickItem* root, const QString& text, int timeoutMs)
 {
     QQuickItem* item = nullptr;
     waitUntil([&] { return (item = findByProperty(root, "text", text)) != nullptr; }, timeoutMs);
     return item;
 }
+
+namespace {
 
 // Chooses in the Application Settings that results in degrees Celsius read in exponent form
 // with three digits, as a user does: filter the units, pick the representation, type the

@@ -1,0 +1,480 @@
+// Mode "textsdialogs": the calibrated sample at the window's smallest size, 1200 x 800. The
+// texts of the dialogs and windows read whole by their items' bounds: the emissivity
+// calculator's warning inside its panel and clear of the comparison signs, the spatial
+// calibration's methods in their box, the Open File dialog's filter box, the variables tree's
+// leaf with its arrow after a click, the functions module's header and buttons at Large text
+// in a quadrant, and the workspace progress dialog's error log wrapped inside its text area;
+// and the Precision page shows its Reset button each time it is opened
+// (textsdialogs_*.png).
+
+#include "HarnessSupport.h"
+#include "HarnessTexts.h"
+
+#include "Backend.h"
+#include "document/DocumentModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "imageview/RoiImageView.h"
+#include "layout/Layout.h"
+#include "layout/Module.h"
+#include "layout/ModuleKind.h"
+#include "modules/ImageryViewModule.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "workspace/Workspace.h"
+#include "workspace/WorkspaceProgressModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace harness {
+
+namespace {
+
+// Where the text item draws its text, in window coordinates: its content placed inside its
+// padding by its alignment.
+QRectF drawnRect(QQuickItem* text)
+{
+    if (!text)
+        return QRectF();
+    const double left = text->property("leftPadding").toDouble(), right = text->property("rightPadding").toDouble();
+    const double top = text->property("topPadding").toDouble(), bottom = text->property("bottomPadding").toDouble();
+    const double width = text->property("contentWidth").toDouble(), height = text->property("contentHeight").toDouble();
+    const int horizontal = text->property("horizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    double x = left;
+    if (horizontal & Qt::AlignRight)
+        x = text->width() - right - width;
+    else if (horizontal & Qt::AlignHCenter)
+        x = left + (text->width() - left - right - width) / 2;
+    double y = top;
+    if (vertical & Qt::AlignBottom)
+        y = text->height() - bottom - height;
+    else if (vertical & Qt::AlignVCenter)
+        y = top + (text->height() - top - bottom - height) / 2;
+    return text->mapRectToScene(QRectF(x, y, width, height));
+}
+
+// The shown texts under `root`.
+QList<QQuickItem*> shownTexts(QQuickItem* root)
+{
+    QList<QQuickItem*> found;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() == 0.0)
+            return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty())
+            found << item;
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    if (root)
+        walk(root);
+    return found;
+}
+
+// The texts under `root` that `text` is drawn over, each with where both are drawn.
+QStringList drawnOver(QQuickItem* root, QQuickItem* text)
+{
+    QStringList over;
+    const QRectF at = drawnRect(text);
+    for (QQuickItem* other : shownTexts(root)) {
+        if (other != text && drawnRect(other).intersects(at))
+            over << QString("\"%1\" at %2 is drawn over \"%3\" at %4").arg(text->property("text").toString(), rectText(at),
+                        other->property("text").toString(), rectText(drawnRect(other)));
+    }
+    return over;
+}
+
+// Types `text` over what the field holds, as a user does.
+void typeInto(QQuickWindow* window, QQuickItem* field, const QString& text)
+{
+    check(clickItem(window, field), "the field " + (field ? field->objectName() : QString()) + " takes the focus");
+    QTest::keySequence(window, QKeySequence::SelectAll);
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+// The emissivity calculator, asked for a temperature no emissivity gives: its warning reads
+// whole inside its 370-pixel panel, and neither comparison sign is drawn over a text.
+void checkEmissivityWarning(QQuickWindow* window, Backend* backend, RoiModel* rect, const QString& folder)
+{
+    backend->setSelectedGlobalRoiModelIndexByLocalRoiModel(rect);
+    settle(400);
+    QQuickItem* bar = findNamed(windowRoot(window), "roiSelectionToolbar");
+    check(clickItem(window, findNamed(bar, "propertiesButton")), "the ROI's properties are opened");
+    check(clickItem(window, waitNamed(window, "calculateEmissivityButton")), "the emissivity's Calculate is clicked");
+    auto* dialog = window->findChild<QObject*>(QStringLiteral("emissivityCalculator"));
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the emissivity calculator opens");
+    if (!dialog)
+        return;
+    QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+    typeInto(window, findNamed(content, "knownTemperatureField"), QStringLiteral("100"));
+    check(clickItem(window, findNamed(content, "calculateButton")), "Calculate is clicked");
+    QQuickItem* warning = nullptr;
+    check(waitUntil([&] { return (warning = findNamed(content, "calculationWarning")) != nullptr; }, 10000),
+        "the calculator warns that no emissivity gives 100");
+    settle(300);
+    window->grabWindow().save(folder + "/textsdialogs_emissivity.png");
+    QQuickItem* panel = findNamed(content, "calculatorInputs");
+    check(panel && panel->width() == 370, QString("the calculator's inputs lie in a panel 370 pixels wide (%1)")
+                                               .arg(panel ? panel->width() : 0));
+    const QString why = cutOf(warning, sceneRect(panel));
+    check(warning && panel && why.isEmpty(), "the warning reads whole inside its panel " + why);
+    checkTextsWhole(window, content, "the emissivity calculator", sceneRect(popupOf(content)));
+    QStringList over;
+    for (const char* name : {"temperatureComparison", "emissivityComparison"}) {
+        QQuickItem* sign = findNamed(content, QString::fromLatin1(name));
+        if (!sign)
+            over << QString::fromLatin1(name) + " is missing";
+        else
+            over << drawnOver(content, sign);
+    }
+    check(over.isEmpty(), "the comparison signs are drawn over no text" + (over.isEmpty() ? QString() : ": " + over.join(", ")));
+    check(clickItem(window, findNamed(dialog->property("footer").value<QQuickItem*>(), "cancelCalculatorButton")),
+        "the calculator is cancelled");
+    QQuickItem* cancel = waitText(windowRoot(window), "Cancel");
+    check(clickItem(window, cancel), "the ROI properties dialog is cancelled");
+    settle(400);
+}
+
+// The spatial calibration window's methods each read whole in the Method box and its list.
+void checkSpatialCalibrationMethods(QQuickWindow* window, QQuickItem* moduleView, const QString& folder)
+{
+    check(clickItem(window, findNamed(moduleView, QStringLiteral("spatialCalibrationButton"))),
+        "the bar's spatial calibration button is clicked");
+    QQuickItem* loader = findNamed(moduleView, QStringLiteral("spatialCalibrationWindowLoader"));
+    auto* calibration = loader ? qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>()) : nullptr;
+    check(calibration && waitUntil([&] { return calibration->isExposed(); }, 10000), "the spatial calibration window is shown");
+    if (!calibration)
+        return;
+    QQuickItem* box = visibleItem(calibration->contentItem(), QStringLiteral("methodBox"));
+    check(chooseInCombo(calibration, box, QStringLiteral("Automatically Read from Camera")),
+        "\"Automatically Read from Camera\" is chosen");
+    settle(300);
+    calibration->grabWindow().save(folder + "/textsdialogs_spatial_method.png");
+    const QString why = shownChoiceCutOf(calibration, box);
+    check(box && why.isEmpty(), "the chosen method reads whole in its box " + why);
+    checkComboEntriesWhole(calibration, box, "the spatial calibration's Method box", folder + "/textsdialogs_spatial_methods.png");
+    check(clickItem(calibration, findNamed(calibration->contentItem(), QStringLiteral("cancelButton"))),
+        "the spatial calibration is cancelled");
+    check(waitUntil([&] { return !calibration->isVisible(); }, 10000), "its window closes");
+    activateForKeys(window);
+}
+
+// The leaf's double arrow in the variables tree is drawn clear of the leaf's name, and
+// right of it: why it is not (empty when it is).
+QString arrowOverOf(QQuickItem* name)
+{
+    QQuickItem* row = name ? name->parentItem() : nullptr;
+    QQuickItem* arrow = findItem(row, [](QQuickItem* item) { return item->property("text").toString() == QString(QChar(0xbb)); });
+    if (!arrow)
+        return QStringLiteral("the leaf shows no double arrow");
+    const QRectF at = drawnRect(arrow), text = drawnRect(name);
+    if (at.intersects(text) || at.left() < sceneRect(name).right() - 0.5)
+        return QString("its double arrow at %1 lies over \"%2\" at %3").arg(rectText(at), name->property("text").toString(),
+            rectText(sceneRect(name)));
+    return QString();
+}
+
+// Clicks the tree's node reading `text` once it shows.
+bool clickNode(QQuickWindow* window, QQuickItem* tree, const QString& text)
+{
+    QQuickItem* node = waitText(tree, text);
+    const bool clicked = clickItem(window, node);
+    check(clicked, "the variables tree's node \"" + text + "\" is clicked");
+    return clicked;
+}
+
+// The Add Measurement Function dialog of the functions module in a quadrant: a click on the
+// leaf "Maximum" of the rectangle leaves the leaf's double arrow right of its name, under the
+// pointer and once the pointer has left; the function of that leaf is added.
+void checkVariablesTree(QQuickWindow* window, QQuickItem* view, DocumentModel* document, RoiModel* rect, const QString& folder)
+{
+    check(clickItem(window, waitNamed(window, "addFirstFunctionButton")), "\"Add a Function\" opens the dialog");
+    auto* dialog = view->property("functionDialog").value<QObject*>();
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the dialog is open");
+    QQuickItem* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* tree = findNamed(content, "variablesTree");
+    check(tree != nullptr, "the dialog shows its variables tree");
+    if (!tree || !clickNode(window, tree, document->moduleName()) || !clickNode(window, tree, "Region of Interest")
+        || !clickNode(window, tree, rect->name()) || !clickNode(window, tree, "Maximum"))
+        return;
+    QQuickItem* leaf = waitText(tree, "Maximum");
+    QQuickItem* editor = findNamed(content, "formulaEditor");
+    check(editor && waitUntil([&] { return editor->property("text").toString().contains("max"); }, 5000),
+        "the leaf's symbol is in the formula");
+    QString why;
+    const bool clear = waitUntil([&] { return (why = arrowOverOf(leaf)).isEmpty(); }, 3000);
+    check(clear, "under the pointer, the clicked leaf \"Maximum\" reads clear of its double arrow " + why);
+    window->grabWindow().save(folder + "/textsdialogs_tree_clicked.png");
+    QTest::mouseMove(window, sceneRect(findNamed(content, "formulaBox")).center().toPoint());
+    settle(600);
+    why = arrowOverOf(leaf);
+    check(why.isEmpty(), "with the pointer gone, the leaf reads clear of its double arrow " + why);
+    // A name as long as a name may be, which its column keeps whole.
+    typeInto(window, findNamed(content, "nameField"), QStringLiteral("Maximum of the warm rectangle"));
+    check(clickItem(window, findNamed(content, "validateButton")), "Validate is pressed");
+    QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
+    check(clickItem(window, findNamed(footer, "confirmFunctionButton")), "Add is pressed");
+    check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
+}
+
+// The functions module's header texts and its Edit button read whole at Large text, each
+// brought into sight with the table's sideways scroll bar as a user drags it.
+void checkFunctionsLarge(QQuickWindow* window, MeasurementFunctionsModule* functions, QQuickItem* view, const QString& folder)
+{
+    check(clickItem(window, findNamed(view, "textSizeButton")), "the Text Size button is clicked");
+    check(clickItem(window, waitText(windowRoot(window), "Large")), "\"Large\" is chosen");
+    check(waitUntil([&] { return functions->pixelSize() == Module::largePixelSize(); }, 3000), "the module's text is large");
+    settle(500);
+    window->grabWindow().save(folder + "/textsdialogs_functions_large.png");
+    QQuickItem* table = findNamed(view, "functionTable");
+    QQuickItem* bar = findNamed(view, "functionTableScrollBar");
+    QQuickItem* edit = findNamed(table, "editFunctionButton");
+    QList<QQuickItem*> texts;
+    for (const char* name : {"nameHeader", "valueHeader", "actionsHeader", "conditionsHeader"})
+        texts << findNamed(table, QString::fromLatin1(name));
+    texts << (edit ? edit->property("contentItem").value<QQuickItem*>() : nullptr);
+    if (!table || texts.contains(nullptr)) {
+        check(false, "the table shows its four headers and an Edit button");
+        return;
+    }
+    const bool scrolls = bar && bar->isVisible();
+    const double needed = table->property("contentWidth").toDouble();
+    const QRectF shown = sceneRect(table).adjusted(0, 0, 0, scrolls ? -bar->height() : 0);
+    QQuickItem* contents = table->property("contentItem").value<QQuickItem*>();
+    for (QQuickItem* text : texts) {
+        // The bar's position that brings the text's right end into sight, if it is not.
+        const double right = text->mapToItem(contents, QPointF(text->width(), 0)).x();
+        const double contentX = std::clamp(right - table->width(), 0.0, std::max(0.0, needed - table->width()));
+        if (bar)
+            bar->setProperty("position", needed > 0 ? contentX / needed : 0.0);
+        settle(200);
+        QString why = cutOf(text, shown);
+        // A button's text reads whole inside its button too.
+        if (why.isEmpty() && text->parentItem() == edit && !sceneRect(edit).adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawnRect(text)))
+            why = QString("drawn at %1 out of its button at %2").arg(rectText(drawnRect(text)), rectText(sceneRect(edit)));
+        check(why.isEmpty(), QString("\"%1\" reads whole in the table at Large text %2").arg(text->property("text").toString(), why));
+    }
+    if (bar)
+        bar->setProperty("position", 0.0);
+}
+
+// Opens Application Settings from the settings menu and chooses its Precision page: the
+// page's Reset button, or null when a step fails.
+QQuickItem* openPrecisionPage(QQuickWindow* window, QObject*& dialog)
+{
+    check(clickItem(window, waitNamed(window, "settingsMenuButton")), "the settings button is clicked");
+    check(clickItem(window, waitNamed(window, "applicationSettingsEntry")), "Application Settings is chosen");
+    dialog = window->findChild<QObject*>(QStringLiteral("appSettingsDialog"));
+    if (!dialog || !waitUntil([&] { return dialog->property("opened").toBool(); }, 10000))
+        return nullptr;
+    if (!clickItem(window, waitText(windowRoot(window), "Precision")))
+        return nullptr;
+    return waitNamed(window, "resetPrecisionButton");
+}
+
+// The scrolling view that holds `item`.
+QQuickItem* flickableOf(QQuickItem* item)
+{
+    while (item && !item->inherits("QQuickFlickable"))
+        item = item->parentItem();
+    return item;
+}
+
+// The Precision page, scrolled to its end with the wheel and left with Cancel, opens again at
+// its top, its Reset button in sight.
+void checkPrecisionReopens(QQuickWindow* window, const QString& folder)
+{
+    QObject* dialog = nullptr;
+    QQuickItem* reset = openPrecisionPage(window, dialog);
+    QQuickItem* page = flickableOf(reset);
+    check(reset && page, "the Precision page shows its Reset button");
+    if (!reset || !page)
+        return;
+    const QPointF middle = sceneRect(page).center();
+    for (int turn = 0; turn < 60 && !page->property("atYEnd").toBool(); ++turn) {
+        QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &wheel);
+        settle(30);
+    }
+    check(waitUntil([&] { return !sceneRect(page).intersects(sceneRect(reset)); }, 5000),
+        "the wheel scrolls the page down past its Reset button");
+    check(clickItem(window, visibleItem(dialog->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel"))),
+        "the settings dialog is cancelled");
+    check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "the settings dialog closes");
+    reset = openPrecisionPage(window, dialog);
+    page = flickableOf(reset);
+    const bool inSight = reset && page && waitUntil([&] { return sceneRect(page).contains(sceneRect(reset)); }, 3000);
+    window->grabWindow().save(folder + "/textsdialogs_precision_reopened.png");
+    check(inSight, QString("opened again, the Precision page shows its Reset button (%1 in the page's %2)")
+                       .arg(rectText(sceneRect(reset)), rectText(sceneRect(page))));
+    if (dialog) {
+        clickItem(window, visibleItem(dialog->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")));
+        check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "the settings dialog closes again");
+    }
+}
+
+// The shown tool tip that reads `text`; null while none does.
+QObject* shownToolTipReading(QQuickWindow* window, const QString& text)
+{
+    for (QObject* child : window->findChildren<QObject*>()) {
+        if (child->inherits("QQuickToolTip") && child->property("opened").toBool() && child->property("text").toString() == text)
+            return child;
+    }
+    return nullptr;
+}
+
+// The Open File dialog's filter box, its pattern too long for the window: the box lies inside
+// the dialog and the window and shows its filter either whole or cut with an ellipsis at its
+// end, and the whole filter reads in a tool tip over the box and in the box's list.
+void checkOpenFilter(QQuickWindow* window, const QString& folder)
+{
+    check(clickItem(window, visibleItem(window->contentItem(), QStringLiteral("openFileButton"))), "Open File is clicked");
+    QObject* files = nullptr;
+    check(waitUntil([&] { return (files = shownQuickDialog(window)) != nullptr; }, 10000), "the Open File dialog shows");
+    auto* footer = files ? files->property("footer").value<QQuickItem*>() : nullptr;
+    QQuickItem* box = findItem(footer, [](QQuickItem* item) { return item->inherits("QQuickComboBox"); });
+    QQuickItem* field = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (!box || !field) {
+        check(false, "the Open File dialog shows its filter box");
+        return;
+    }
+    settle(500);
+    window->grabWindow().save(folder + "/textsdialogs_open_filter.png");
+    const QString filter = box->property("currentText").toString();
+    const QRectF inside = sceneRect(popupOf(footer)).intersected(QRectF(0, 0, window->width(), window->height()));
+    check(filter.startsWith("Supported Files (") && inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(box)),
+        QString("the filter box at %1 lies inside the dialog and the window %2").arg(rectText(sceneRect(box)), rectText(inside)));
+    const QString text = field->property("text").toString();
+    const double needed = field->property("contentWidth").toDouble() + field->property("leftPadding").toDouble()
+        + field->property("rightPadding").toDouble();
+    const bool whole = text == filter;
+    const bool elided = text.endsWith(QChar(0x2026)) && filter.startsWith(text.chopped(1));
+    check((whole || elided) && needed <= field->width() + 0.5,
+        QString("the box shows \"%1\" whole or ending in an ellipsis, in %2 of its %3 pixels").arg(text).arg(needed).arg(field->width()));
+    QTest::mouseMove(window, sceneRect(box).center().toPoint());
+    QObject* tip = nullptr;
+    check(whole || waitUntil([&] { return (tip = shownToolTipReading(window, filter)) != nullptr; }, 5000),
+        "a tool tip over the box reads the whole filter");
+    if (tip) {
+        QQuickItem* tipItem = popupOf(tip->property("contentItem").value<QQuickItem*>());
+        settle(300);
+        window->grabWindow().save(folder + "/textsdialogs_open_filter_tip.png");
+        const QString why = cutOf(tip->property("contentItem").value<QQuickItem*>(), sceneRect(tipItem));
+        check(why.isEmpty() && QRectF(0, 0, window->width(), window->height()).contains(sceneRect(tipItem)),
+            "the tool tip reads whole inside the window " + why);
+    }
+    checkComboEntriesWhole(window, box, "the Open File dialog's filter box", folder + "/textsdialogs_open_filters.png");
+    check(clickItem(window, visibleItem(footer, QStringLiteral("Cancel"))), "the Open File dialog's Cancel is clicked");
+    check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "the Open File dialog closes");
+}
+
+// A workspace whose recording is missing and whose temporal plot shows a ROI of it: its error
+// log holds both of its sections.
+QString writeWorkspaceOfMissingFile()
+{
+    const QString missing = QDir::home().filePath(QStringLiteral("gone.ats"));
+    const QString path = QDir::home().filePath(QStringLiteral("missing.qzrwsp"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(QString("<workspace><tabs><tab><title>M</title><frames><frame index=\"0\"><modules>"
+                       "<module><name>gone</name><defaultName>gone</defaultName><kind>1</kind><kinddetails>"
+                       "<fileurl>%1</fileurl></kinddetails></module>"
+                       "<module><name>Temporal Plot 1</name><defaultName>Temporal Plot 1</defaultName><kind>4</kind>"
+                       "<kinddetails><data><document><sourcetype>file</sourcetype><identity>%1</identity>"
+                       "<roistracked><roi><index>7</index></roi></roistracked></document></data></kinddetails></module>"
+                       "</modules></frame></frames></tab></tabs></workspace>")
+                   .arg(QUrl::fromLocalFile(missing).toString())
+                   .toUtf8());
+    return file.error() == QFile::NoError ? path : QString();
+}
+
+// Opened through the main menu, that workspace shows the progress dialog, whose error log
+// wraps each of its lines inside its text area, clear of the area's scroll bar.
+void checkWorkspaceLog(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    const QString path = writeWorkspaceOfMissingFile();
+    check(!path.isEmpty(), "a workspace naming a missing recording is written");
+    check(clickItem(window, waitNamed(window, "mainMenuButton")) && clickItem(window, waitNamed(window, "openWorkspaceEntry")),
+        "Main Menu > Open Workspace is chosen");
+    answerIfAsked(window, QStringLiteral("Don't Save"), 3000);
+    answerIfAsked(window, QStringLiteral("saveNoneButton"), 2000);
+    check(waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000) && typeIntoQuickFileDialog(window, path),
+        "the workspace's path is typed into the Open Workspace dialog");
+    auto* dialog = window->findChild<QObject*>(QStringLiteral("workspaceProgressDialog"));
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 10000), "the progress dialog opens");
+    WorkspaceProgressModel* progress = backend->workspace()->progressModel();
+    const bool named = waitUntil([&] { return progress->errorLog().contains("These modules were not completely restored"); }, 15000);
+    check(named, "its error log names the modules not restored: " + progress->errorLog());
+    QQuickItem* log = waitNamed(window, "errorLog");
+    QQuickItem* view = flickableOf(log);
+    QQuickItem* area = view ? view->parentItem() : nullptr;
+    QQuickItem* bar = area ? findItem(area, [](QQuickItem* item) {
+        return item->inherits("QQuickScrollBar") && item->property("orientation").toInt() == Qt::Vertical;
+    }) : nullptr;
+    check(log && area && waitUntil([&] { return log->property("text").toString() == progress->errorLog(); }, 5000),
+        "the dialog shows the log");
+    settle(500);
+    window->grabWindow().save(folder + "/textsdialogs_workspace_log.png");
+    if (!log || !area)
+        return;
+    // The text's lines as drawn, and the part of the area the scroll bar leaves them.
+    const double widest = log->property("contentWidth").toDouble();
+    const QRectF drawn = log->mapRectToScene(QRectF(log->property("leftPadding").toDouble(), 0, widest, log->height()));
+    QRectF room = sceneRect(area);
+    if (bar && bar->isVisible())
+        room.setRight(sceneRect(bar).left());
+    check(log->property("wrapMode").toInt() != 0 && drawn.left() >= room.left() - 0.5 && drawn.right() <= room.right() + 0.5,
+        QString("the log's lines wrap inside its text area: drawn %1 to %2 in %3 to %4").arg(drawn.left()).arg(drawn.right())
+            .arg(room.left()).arg(room.right()));
+    check(clickItem(window, waitNamed(window, "closeButton")), "the progress dialog's Close is clicked");
+    check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "the progress dialog closes");
+}
+
+} // namespace
+
+void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
+    if (!painted)
+        return;
+    window->resize(1200, 800);
+    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
+        "the window takes 1200 x 800");
+    settle(800);
+    RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
+    rect->setPoints({QPointF(100, 40), QPointF(260, 40), QPointF(260, 180), QPointF(100, 180)});
+    settle(500);
+    checkSpatialCalibrationMethods(window, moduleView, folder);
+    checkEmissivityWarning(window, backend, rect, folder);
+    checkPrecisionReopens(window, folder);
+    checkOpenFilter(window, folder);
+    backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
+    settle(1500);
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::MEASUREMENT_FUNCTIONS, document, QString(), nullptr, nullptr, false);
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a functions module is offered");
+    auto* functions = qobject_cast<MeasurementFunctionsModule*>(backend->newModuleWaitingToBeFramedByUser());
+    QQuickItem* view = placeTopRight(window, backend, functions);
+    check(functions && view, "the functions module is shown in the top right quadrant");
+    if (functions && view) {
+        checkVariablesTree(window, view, document, rect, folder);
+        checkFunctionsLarge(window, functions, view, folder);
+    }
+    checkWorkspaceLog(window, backend, folder);
+    checkNoQmlWarnings("from start to end");
+    QCoreApplication::quit();
+}
+
+} // namespace harness
