@@ -778,8 +778,8 @@ int main(int argc, char** argv)
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
     if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "playbar"
-            || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion" || mode == "toolkeys")
-            mode == "textsdialogs" ||
+            || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion" || mode == "toolkeys"
+            || mode == "textsdialogs")
         && QFileInfo::exists(sample)) {
         const QString copy = home.filePath(mode == "alignment" || mode == "texts-fusion" || mode == "roiprops-fusion"
                 ? "visible-sample.ats" : "calibrated-sample.ats");
