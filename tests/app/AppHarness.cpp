@@ -762,10 +762,8 @@ int main(int argc, char** argv)
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
-        mode == "roiprops-fusion" || mode == "toolkeys";
-        mode == "plaintext" ||
-        mode == "extractfolder" ||
-        mode == "textsdialogs" ||
+        mode == "roiprops-fusion" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
+        mode == "textsdialogs";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops")
