@@ -38,6 +38,22 @@
 
 namespace harness {
 
+QList<QQuickItem*> textsUnder(QQuickItem* root, bool drawnOnly)
+{
+    QList<QQuickItem*> found;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible() || (drawnOnly && item->opacity() == 0.0))
+            return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty())
+            found << item;
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    if (root)
+        walk(root);
+    return found;
+}
+
 QQuickItem* popupOf(QQuickItem* item)
 {
     while (item && !item->inherits("QQuickPopupItem"))
@@ -184,22 +200,6 @@ void checkTipClear(QQuickWindow* window, QQuickItem* button, const QString& tipT
                                  .arg(tipText, rectText(at), where, covered.isEmpty() ? QString() : ": " + covered.join(", ")));
 }
 
-// The visible items under `root` with a text, the entries of a popup.
-QList<QQuickItem*> textsUnder(QQuickItem* root)
-{
-    QList<QQuickItem*> found;
-    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-        if (!item->isVisible())
-            return;
-        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty())
-            found << item;
-        for (QQuickItem* child : item->childItems())
-            walk(child);
-    };
-    if (root)
-        walk(root);
-    return found;
-}
 
 // Clicks the bar's button by name, waits for the item `shown` its popup holds and checks the
 // popup's texts and the button's tool tip.

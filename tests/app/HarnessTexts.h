@@ -2,6 +2,7 @@
 // at the window's smallest size.
 #pragma once
 
+#include <QList>
 #include <QRectF>
 #include <QString>
 
@@ -18,6 +19,9 @@ QQuickItem* popupOf(QQuickItem* item);
 QQuickItem* waitNamed(QQuickWindow* window, const QString& name, int timeoutMs = 5000);
 /// The first shown item under `root` whose text is `text`, once it shows.
 QQuickItem* waitText(QQuickItem* root, const QString& text, int timeoutMs = 5000);
+/// The shown items under `root` with a text (the entries of a popup); with `drawnOnly`, none
+/// under an item that is wholly transparent either.
+QList<QQuickItem*> textsUnder(QQuickItem* root, bool drawnOnly = false);
 /// "left, top to right, bottom" of a rectangle, for a failure's message.
 QString rectText(const QRectF& r);
 /// Why the text item does not read whole inside `area` (empty when it does): elided, wider

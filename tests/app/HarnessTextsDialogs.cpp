@@ -62,29 +62,12 @@ QRectF drawnRect(QQuickItem* text)
     return text->mapRectToScene(QRectF(x, y, width, height));
 }
 
-// The shown texts under `root`.
-QList<QQuickItem*> shownTexts(QQuickItem* root)
-{
-    QList<QQuickItem*> found;
-    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-        if (!item->isVisible() || item->opacity() == 0.0)
-            return;
-        if (item->inherits("QQuickText") && !item->property("text").toString().trimmed().isEmpty())
-            found << item;
-        for (QQuickItem* child : item->childItems())
-            walk(child);
-    };
-    if (root)
-        walk(root);
-    return found;
-}
-
 // The texts under `root` that `text` is drawn over, each with where both are drawn.
 QStringList drawnOver(QQuickItem* root, QQuickItem* text)
 {
     QStringList over;
     const QRectF at = drawnRect(text);
-    for (QQuickItem* other : shownTexts(root)) {
+    for (QQuickItem* other : textsUnder(root, true)) {
         if (other != text && drawnRect(other).intersects(at))
             over << QString("\"%1\" at %2 is drawn over \"%3\" at %4").arg(text->property("text").toString(), rectText(at),
                         other->property("text").toString(), rectText(drawnRect(other)));
