@@ -817,9 +817,7 @@ int main(int argc, char** argv)
         arguments.push_back(resetOption.data());
     }
     // Every mode fails on any QML warning up to the program's end; popups also checks its start.
-    // The thumbnails mode holds a broken package on purpose, whose failed preview Qt reports
-    // as a warning of the image that asked for it.
-    const bool failOnQmlWarnings = mode != "thumbnails";
+    const bool failOnQmlWarnings = true;
     if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
