@@ -229,25 +229,41 @@ void LoadPackageSettings(CQZRFileSystem& container, zvk::ir::CPipeline& pipeline
 
 }  // namespace
 
+namespace {
+
+// The recording behind a preview's identifier opened, with at least one frame and its source
+// information.
+bool OpenForPreview(const QString& url, CQZRFileSystem& container, zvk::ir::CPipeline& pipeline)
+{
+    const std::string path =
+        zvk::topath(url.startsWith(QLatin1String("file:")) ? QUrl(url, QUrl::TolerantMode).toLocalFile() : url);
+    if (CQZRFileSystem::IsQZRFile(path)) {
+        if (!container.Open(zvk::fileSystem(), path) || !pipeline.Open(&container, container.defaultFile()))
+            return false;
+        LoadPackageSettings(container, pipeline);
+    } else if (!pipeline.Open(path)) {
+        return false;
+    }
+    return pipeline.numFrames() > 0 && pipeline.reduceObjects().GetSourceInfo(false);
+}
+
+}  // namespace
+
+bool OstrixModel::filePreviewOpens(const QString& url)
+{
+    zvk::ir::CPipeline pipeline;
+    CQZRFileSystem container;
+    return OpenForPreview(url, container, pipeline);
+}
+
 QImage OstrixModel::generateFilePreview(const QString& url)
 {
     zvk::ir::CPipeline pipeline;
-    const std::string path =
-        zvk::topath(url.startsWith(QLatin1String("file:")) ? QUrl(url, QUrl::TolerantMode).toLocalFile() : url);
     CQZRFileSystem container;
-    if (CQZRFileSystem::IsQZRFile(path)) {
-        if (!container.Open(zvk::fileSystem(), path) || !pipeline.Open(&container, container.defaultFile()))
-            return {};
-        LoadPackageSettings(container, pipeline);
-    } else if (!pipeline.Open(path)) {
+    if (!OpenForPreview(url, container, pipeline))
         return {};
-    }
     const uint32_t frames = pipeline.numFrames();
-    if (frames == 0)
-        return {};
     const auto info = pipeline.reduceObjects().GetSourceInfo(false);
-    if (!info)
-        return {};
     ApplyStoredPalette(pipeline);
     if (info->dataType == zvk::RGB24 || info->dataType == zvk::RGB48)
         pipeline.SetScaleOptions(zvk::ir::EScaleMode::RGB, 2, 5, 0, false);

@@ -99,6 +99,10 @@ public:
     /// One frame of the recording at `url` (a "file:" URL or a local path) rendered as a
     /// document would show it; a null image when no preview can be made. Any thread.
     Q_INVOKABLE static QImage generateFilePreview(const QString& url);
+    /// Whether the recording at `url` opens as far as a preview needs before it reads a frame
+    /// (recognised, with frames and source information); the open alone, for a caller that
+    /// wants to ask for no preview that cannot be made. Any thread.
+    static bool filePreviewOpens(const QString& url);
     /// A line-profile model listed in the registry; with a document and a ROI it holds
     /// their plot (see `LineProfileModel::addPlot`).
     LineProfileModel* createLineProfile(DocumentModel* document, RoiModel* roi, int thickProfileType,

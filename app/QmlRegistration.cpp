@@ -21,6 +21,7 @@
 #include "imageview/IsothermsModel.h"
 #include "imageview/RecordDestinationsModel.h"
 #include "imageview/RoiFamilySelectorsModel.h"
+#include "FilePreviewProbe.h"
 #include "OstrixModel.h"
 #include "document/models/FrameInfoModel.h"
 #include "document/models/ImageEnhancementModel.h"
@@ -126,6 +127,7 @@ void registerQmlTypes()
     qmlRegisterUncreatableType<HighSensitivityModeFilterModel>(uri, 1, 0, "HighSensitivityModeFilterModel",
         QString());
     qmlRegisterType<OstrixModel>(uri, 1, 0, "OstrixModel");
+    qmlRegisterType<FilePreviewProbe>(uri, 1, 0, "FilePreviewProbe");
     qmlRegisterType<GlobalRoiModel>(uri, 1, 0, "GlobalRoiModel");
     qmlRegisterType<ColorPickerPopupModel>(uri, 1, 0, "ColorPickerPopupModel");
     qmlRegisterType<WorkspaceProgressModel>(uri, 1, 0, "WorkspaceProgressModel");

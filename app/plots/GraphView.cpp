@@ -241,6 +241,14 @@ void GraphView::setYAutoScaleMargin(double pixels)
     repaint();
 }
 
+void GraphView::setXInset(double pixels)
+{
+    if (!Store(m_xInset, std::max(pixels, 0.0)))
+        return;
+    emit xInsetChanged();
+    repaint();
+}
+
 bool GraphView::itemsPopulatedButNoneVisible() const
 {
     const QList<GraphViewItem*> all = curves();
@@ -322,7 +330,7 @@ void GraphView::mouseMoveEvent(QMouseEvent* event)
     const int x = RoundHalfAway(event->position().x()), y = RoundHalfAway(event->position().y());
     const double dx = (event->modifiers() & Qt::ControlModifier) ? 0.0 : double(m_pressX - x);
     const double dy = (event->modifiers() & Qt::ShiftModifier) ? 0.0 : double(m_pressY - y);
-    const double w = m_plotRect.width() - 2, h = m_plotRect.height() - 2;
+    const double w = m_plotRect.width() - 2 - 2 * m_plotXInset, h = m_plotRect.height() - 2;
     const double sx = (m_view[1] - m_view[0]) / w, sL = (m_view[3] - m_view[2]) / h, sR = (m_view[5] - m_view[4]) / h;
     m_view[0] = m_pressView[0] + sx * dx;
     m_view[1] = m_pressView[1] + sx * dx;
@@ -353,7 +361,8 @@ void GraphView::wheelEvent(QWheelEvent* event)
         hi = a + (hi - a) * f;
     };
     if (zoomX)
-        zoom(m_view[0], m_view[1], m_view[0] + (at.x() - rx) * (m_view[1] - m_view[0]) / (w - 2));
+        zoom(m_view[0], m_view[1],
+            m_view[0] + (at.x() - rx - m_plotXInset) * (m_view[1] - m_view[0]) / (w - 2 - 2 * m_plotXInset));
     if (zoomY) {
         for (int k : {2, 4})
             zoom(m_view[k], m_view[k + 1], m_view[k] + (ry + h - at.y()) * (m_view[k + 1] - m_view[k]) / (h - 2));

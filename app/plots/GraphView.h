@@ -50,6 +50,7 @@ class GraphView : public QQuickPaintedItem {
     Q_PROPERTY(bool showRefLine READ showRefLine WRITE setShowRefLine NOTIFY showRefLineChanged)
     Q_PROPERTY(double xDisplayOffset READ xDisplayOffset WRITE setXDisplayOffset NOTIFY xDisplayOffsetChanged)
     Q_PROPERTY(double yAutoScaleMargin READ yAutoScaleMargin WRITE setYAutoScaleMargin NOTIFY yAutoScaleMarginChanged)
+    Q_PROPERTY(double xInset READ xInset WRITE setXInset NOTIFY xInsetChanged)
     Q_PROPERTY(bool itemsPopulatedButNoneVisible READ itemsPopulatedButNoneVisible NOTIFY
             itemsPopulatedButNoneVisibleChanged)
 
@@ -126,6 +127,12 @@ public:
     /// range to the frame. The bounds written back include the margin.
     double yAutoScaleMargin() const { return m_yAutoScaleMargin; }
     void setYAutoScaleMargin(double pixels);
+    /// Pixels between the plot frame's left and right sides and the x view's ends, whatever
+    /// sets the view, so that the first and last points and their markers show whole; 0 (the
+    /// start) puts the view's ends on the frame. Ticks, grid, zero and reference lines, zoom
+    /// and pan keep to the same scale.
+    double xInset() const { return m_xInset; }
+    void setXInset(double pixels);
     bool itemsPopulatedButNoneVisible() const;
 
     /// The plot frame inside its border, as the last paint that drew something left it.
@@ -171,6 +178,7 @@ signals:
     void showRefLineChanged();
     void xDisplayOffsetChanged();
     void yAutoScaleMarginChanged();
+    void xInsetChanged();
     void itemsPopulatedButNoneVisibleChanged();
     void edited();
 
@@ -191,6 +199,8 @@ private:
     // Painting steps (GraphViewPainting.cpp).
     bool ranges(SPaint& p);
     void layout(SPaint& p, QPainter* painter);
+    void fitXLabels(SPaint& p);
+    void fitTitles(SPaint& p);
     void ticks(SPaint& p);
     void titles(SPaint& p, QPainter* painter);
     void labels(SPaint& p, QPainter* painter);
@@ -214,7 +224,10 @@ private:
     QColor m_refLineColor = QColor(192, 192, 192);
     double m_xDisplayOffset = 0.0;
     double m_yAutoScaleMargin = 0.0;
+    double m_xInset = 0.0;
     QRectF m_plotRect;
+    // The x inset the last paint that drew something used, which zoom and pan scale by.
+    double m_plotXInset = 0.0;
     bool m_dragging = false;
     int m_pressX = 0, m_pressY = 0;
     double m_pressView[6] = {0, 0, 0, 0, 0, 0};

@@ -5,6 +5,7 @@
 #include "plots/GraphView.h"
 
 #include "plots/GraphFormats.h"
+#include "plots/GraphTitles.h"
 #include "toolkit/QtTypedBuffer.h"
 
 #include <QFontMetricsF>
@@ -45,40 +46,12 @@ void DrawTurned(QPainter* painter, double angle, const QRectF& device, int flags
     painter->restore();
 }
 
-// Where a y-axis title stands that is too long for the plot's height even at the smallest
-// size: along the strip beside the labels, which nothing else uses from the item's top inset
-// to its bottom one, as long as the title needs and centred on the plot as far as the strip
-// allows.
-QRectF TitleStrip(const QRectF& besidePlot, const QRectF& bounds, double needed)
+// A y-axis title along the plot's height, in the size and lines fitted to it.
+void DrawTurnedTitle(QPainter* painter, double angle, const QRectF& besidePlot, const SAxisTitleFit& fit)
 {
-    const double lo = bounds.top() + 4, hi = bounds.bottom() - 4;
-    if (hi - lo <= besidePlot.height())
-        return besidePlot;
-    const double height = std::min(needed, hi - lo);
-    const double top = std::clamp(besidePlot.center().y() - height / 2, lo, hi - height);
-    return QRectF(besidePlot.x(), top, besidePlot.width(), height);
-}
-
-// A y-axis title stands along the plot's height, which a small frame makes shorter than the
-// title: it is set smaller, down to 9 pixels; a title still too long reaches beyond the plot
-// along the strip, and is elided only where the strip ends too. A few pixels stay free at each
-// end.
-void DrawTurnedTitle(
-    QPainter* painter, double angle, const QRectF& besidePlot, const QRectF& bounds, const QFont& font, const QString& text)
-{
-    QFont fitted = font;
-    QRectF device = besidePlot;
-    double room = std::max(device.height() - 8.0, 0.0);
-    while (fitted.pixelSize() > 9 && QFontMetricsF(fitted).horizontalAdvance(text) > room)
-        fitted.setPixelSize(fitted.pixelSize() - 1);
-    const double advance = QFontMetricsF(fitted).horizontalAdvance(text);
-    if (advance > room) {
-        device = TitleStrip(besidePlot, bounds, advance + 8);
-        room = std::max(device.height() - 8.0, 0.0);
-    }
     painter->save();
-    painter->setFont(fitted);
-    DrawTurned(painter, angle, device, Qt::AlignCenter, QFontMetricsF(fitted).elidedText(text, Qt::ElideRight, room));
+    painter->setFont(fit.font);
+    DrawTurned(painter, angle, besidePlot, Qt::AlignCenter, fit.lines.join(QLatin1Char('\n')));
     painter->restore();
 }
 
@@ -118,7 +91,13 @@ struct GraphView::SPaint {
     bool hasLeft = false, hasRight = false;
     QList<GraphViewItem*> visible;
     QFont labelFont, axisFont, titleFont;
+    // The x labels' font, set smaller when the labels would leave too short a plot for its
+    // y-axis titles.
+    QFont xLabelFont;
+    SAxisTitleFit leftFit, rightFit;
     QRectF r;
+    // Pixels between the frame's sides and the x view's ends.
+    double xIn = 0;
     double tb = 0, lt = 0, rh = 0, xh = 0;
     QString ex, el, er;
     double exW = 0, exH = 0, elW = 0, elH = 0, erW = 0, erH = 0;
@@ -234,10 +213,9 @@ void GraphView::layout(SPaint& p, QPainter* painter)
     else
         p.ex = CreateExampleNumber(p.xMin + m_xDisplayOffset, p.xMax + m_xDisplayOffset, m_xFormat.style,
             m_xFormat.precision, m_xFormat.extra);
-    const QSizeF exSize = TextSize(p.labelFont, p.ex);
-    p.exW = exSize.width();
-    p.exH = exSize.height();
+    fitXLabels(p);
     r.setHeight(r.height() - (p.exW + 8));
+    fitTitles(p);
     // The frame's height is now known: an auto-scaled y range grows by the margin's share of
     // it, before the label texts are sized from the range.
     const double usable = r.height() - 2 - 2 * m_yAutoScaleMargin;
@@ -274,9 +252,42 @@ void GraphView::layout(SPaint& p, QPainter* painter)
             r.setWidth(r.width() - halfLabel);
         }
     }
-    p.sx = (r.width() - 2) / (p.xMax - p.xMin);
+    // At most a quarter of the frame's width on each side.
+    p.xIn = std::clamp(m_xInset, 0.0, std::max((r.width() - 2) / 4, 0.0));
+    p.sx = (r.width() - 2 - 2 * p.xIn) / (p.xMax - p.xMin);
     p.sL = (r.height() - 2) / (p.leftMax - p.leftMin);
     p.sR = (r.height() - 2) / (p.rightMax - p.rightMin);
+}
+
+void GraphView::fitXLabels(SPaint& p)
+{
+    // The y-axis titles read whole at the smallest size only along a plot at least this high.
+    double need = 0;
+    if (p.hasLeft && !m_yAxisLeftTitle.isEmpty())
+        need = std::max(need, AxisTitleNeed(p.axisFont, m_yAxisLeftTitle));
+    if (p.hasRight && !m_yAxisRightTitle.isEmpty())
+        need = std::max(need, AxisTitleNeed(p.axisFont, m_yAxisRightTitle));
+    p.xLabelFont = XLabelFontFor(p.labelFont, p.ex, p.r.height(), need + 8 + 2,
+        [](const QFont& font, const QString& text) { return TextSize(font, text).width(); });
+    const QSizeF size = TextSize(p.xLabelFont, p.ex);
+    p.exW = size.width();
+    p.exH = size.height();
+}
+
+void GraphView::fitTitles(SPaint& p)
+{
+    // Along the plot's height, with a few pixels free at each end.
+    const double room = std::max(p.r.height() - 2 - 8, 0.0);
+    if (p.hasLeft && !m_yAxisLeftTitle.isEmpty()) {
+        p.leftFit = FitAxisTitle(p.axisFont, m_yAxisLeftTitle, room);
+        p.lt += p.leftFit.extraWidth;
+        p.r.setLeft(p.r.left() + p.leftFit.extraWidth);
+    }
+    if (p.hasRight && !m_yAxisRightTitle.isEmpty()) {
+        p.rightFit = FitAxisTitle(p.axisFont, m_yAxisRightTitle, room);
+        p.rh += p.rightFit.extraWidth;
+        p.r.setWidth(p.r.width() - p.rightFit.extraWidth);
+    }
 }
 
 void GraphView::ticks(SPaint& p)
@@ -337,11 +348,10 @@ void GraphView::titles(SPaint& p, QPainter* painter)
         painter->drawText(QRectF(r.x() + 1, p.bottom() - 1 + p.exW + 8, r.width() - 2, p.xh + 8), Qt::AlignCenter,
             m_xAxisTitle);
     if (p.hasLeft && !m_yAxisLeftTitle.isEmpty())
-        DrawTurnedTitle(painter, -90, QRectF(r.x() + 1 - (p.lt + p.elW + 8), r.y() - 1, p.lt, r.height() - 2), p.bounds,
-            p.axisFont, m_yAxisLeftTitle);
+        DrawTurnedTitle(painter, -90, QRectF(r.x() + 1 - (p.lt + p.elW + 8), r.y() - 1, p.lt, r.height() - 2), p.leftFit);
     if (p.hasRight && !m_yAxisRightTitle.isEmpty())
         DrawTurnedTitle(painter, 90, QRectF(r.x() + r.width() + 8 + p.erW, r.y() + 1, p.rh + 8, r.height() - 2),
-            p.bounds, p.axisFont, m_yAxisRightTitle);
+            p.rightFit);
 }
 
 void GraphView::labels(SPaint& p, QPainter* painter)
@@ -372,11 +382,12 @@ void GraphView::labels(SPaint& p, QPainter* painter)
         yLabels(p.right, p.rightMin, p.sR, m_rightFormat, r.x() + r.width() + 3, p.erW + 4, p.erH, Qt::AlignLeft,
             !p.hasLeft);
     painter->setPen(kXLabelColor);
+    painter->setFont(p.xLabelFont);
     painter->save();
     painter->rotate(-90);
     const QTransform inverse = painter->transform().inverted();
     for (int i = 0; i <= p.x.count; ++i) {
-        const double pos = r.x() + 1 + (p.x.first - p.xMin) * p.sx + i * p.x.step * p.sx;
+        const double pos = r.x() + 1 + p.xIn + (p.x.first - p.xMin) * p.sx + i * p.x.step * p.sx;
         if (!(r.x() <= pos && pos <= r.x() + r.width()))
             continue;
         const double v = p.x.first + i * p.x.step;
@@ -416,7 +427,7 @@ void GraphView::bands(SPaint& p, QPainter* target)
         const bool oddY = Odd(((p.bottom() - 0.5 * (top + low)) / sA + minA) / stepA);
         for (size_t i = 0; i + 1 < m_xGrid.size(); ++i) {
             const double left = std::min(m_xGrid[i], m_xGrid[i + 1]), right = std::max(m_xGrid[i], m_xGrid[i + 1]);
-            const bool oddX = Odd((p.xMin + (0.5 * (left + right) - r.x()) / p.sx) / p.x.step);
+            const bool oddX = Odd((p.xMin + (0.5 * (left + right) - r.x() - p.xIn) / p.sx) / p.x.step);
             target->setBrush(kBandColors[(oddY ? 2 : 0) + (oddX ? 1 : 0)]);
             target->drawRect(QRectF(left - p.shiftX, top - p.shiftY, right - left, low - top));
         }
@@ -437,7 +448,7 @@ void GraphView::bands(SPaint& p, QPainter* target)
 void GraphView::lines(SPaint& p, QPainter* target)
 {
     const double z = m_xAxisMode != XAXIS_NORMAL ? -p.xMin : -(p.xMin + m_xDisplayOffset);
-    const int px = Truncated(std::round(z * p.sx) + p.x0);
+    const int px = Truncated(std::round(z * p.sx) + p.x0 + p.xIn);
     if (p.x0 <= px && px < p.x0 + p.w) {
         target->setPen(QPen(kXZero, 1, Qt::DashLine));
         target->drawLine(px, Truncated(p.y0), px, Truncated(p.y0 + p.h));
@@ -453,7 +464,7 @@ void GraphView::lines(SPaint& p, QPainter* target)
     if (p.hasRight)
         yZero(p.sR, p.rightMin);
     if (m_showRefLine) {
-        const int rp = Truncated(std::round((m_refLinePos - p.xMin) * p.sx + p.x0));
+        const int rp = Truncated(std::round((m_refLinePos - p.xMin) * p.sx + p.x0 + p.xIn));
         if (p.x0 <= rp && rp < p.x0 + p.w) {
             target->setPen(QPen(m_refLineColor, 1, Qt::DashLine));
             target->drawLine(rp, Truncated(p.y0), rp, Truncated(p.y0 + p.h));
@@ -522,9 +533,11 @@ void GraphView::lineCurve(SPaint& p, QPainter* target, GraphViewItem* c)
                 runStart = m_points.size();
                 continue;
             }
-            const QPointF pt((xs[k] + off - p.xMin) * p.sx + p.x0 + 1,
-                p.y0 + p.h - ((yk - minC) * sy + 1));
-            if (markers) {
+            const double xk = xs[k] + off;
+            const QPointF pt((xk - p.xMin) * p.sx + p.x0 + 1 + p.xIn, p.y0 + p.h - ((yk - minC) * sy + 1));
+            // The samples beyond the view's ends only lead the line out of the frame: a marker
+            // of theirs would stand cut at its side.
+            if (markers && xk >= p.xMin && xk <= p.xMax) {
                 if (yk != c->yMax() && yk != c->yMin()) {
                     if (k == first || std::fabs(lastMarker.x() - pt.x()) > 6 || std::fabs(lastMarker.y() - pt.y()) > 6) {
                         target->drawEllipse(QRectF(pt.x() - 2, pt.y() - 2, 4, 4));
@@ -580,8 +593,8 @@ void GraphView::lineCurve(SPaint& p, QPainter* target, GraphViewItem* c)
             top += grow;
             low -= grow;
         }
-        m_points.emplace_back(p.x0 + 1 + col, p.y0 + p.h - (low + 1));
-        m_points.emplace_back(p.x0 + 1 + col, p.y0 + p.h - (top + 1));
+        m_points.emplace_back(p.x0 + 1 + p.xIn + col, p.y0 + p.h - (low + 1));
+        m_points.emplace_back(p.x0 + 1 + p.xIn + col, p.y0 + p.h - (top + 1));
         edge += d;
         if (!(k < n && col + 1 <= cLast))
             break;
@@ -704,6 +717,7 @@ void GraphView::paintAt(QPainter* painter, qreal devicePixelRatio)
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(r);
     m_plotRect = QRectF(r.x() + 1, r.y() + 1, r.width() - 2, r.height() - 2);
+    m_plotXInset = p.xIn;
     // Bounds without a usable range stay as they were.
     if (drawable)
         finish(p);

@@ -5,6 +5,8 @@ target_sources(velmora_app PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CsvFile.h
   ${CMAKE_CURRENT_LIST_DIR}/GraphFormats.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphFormats.h
+  ${CMAKE_CURRENT_LIST_DIR}/GraphTitles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphTitles.h
   ${CMAKE_CURRENT_LIST_DIR}/GraphView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphView.h
   ${CMAKE_CURRENT_LIST_DIR}/GraphViewItem.cpp

@@ -616,13 +616,15 @@ Rectangle {
         // The spot meter: the value under the pointer and the pixel.
         Rectangle {
             id: spotMeter
+            objectName: "spotMeter"
             property bool shown: false
-            function follow(p) {
-                var left = p.x + 16 + width > imageArea.width ? p.x - 2 - width : p.x + 16
-                var top = p.y > imageArea.height - 48 ? p.y - 2 - height : p.y + 16
-                x = left
-                y = top
-            }
+            // The pointer it follows. Its place is bound to its size, which the readout sets
+            // only once the value of the new pixel arrives: placed by the old size, a wider
+            // readout near the right edge reached under the colour bar.
+            property point pointer: Qt.point(0, 0)
+            function follow(p) { pointer = p }
+            x: pointer.x + 16 + width > imageArea.width ? pointer.x - 2 - width : pointer.x + 16
+            y: pointer.y > imageArea.height - 48 ? pointer.y - 2 - height : pointer.y + 16
             visible: shown && root.view !== null && !root.failed
             z: 5
             width: spotText.implicitWidth + 12

@@ -231,6 +231,9 @@ Rectangle {
             yAxisLeftFormat: root.plots ? root.unitFormat(root.plots.leftUnit) : "%d"
             yAxisRightFormat: root.plots ? root.unitFormat(root.plots.rightUnit) : "%d"
             xDisplayOffset: 0
+            // Room for the markers of the line's ends and of its highest and lowest values.
+            yAutoScaleMargin: 8
+            xInset: 8
             autoScale: root.plots ? root.plots.autoScale : true
             onAutoScaleChanged: if (root.plots && root.plots.autoScale !== autoScale) root.plots.autoScale = autoScale
             Component.onCompleted: {

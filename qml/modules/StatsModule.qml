@@ -263,6 +263,8 @@ Rectangle {
                                 }
                                 Label {
                                     width: root.stats.nameColumnWidth * root.sizeScale - 20
+                                    // A gap after the remove button's cross.
+                                    leftPadding: 6
                                     text: (rowView.unitsDisagree ? "\u26a0 " : "") + rowView.item.name
                                     font.bold: rowView.unitsDisagree
                                     font.pixelSize: root.fontSize

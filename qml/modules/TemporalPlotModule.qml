@@ -444,8 +444,10 @@ FocusScope {
             xAxisTitle: root.xTitle()
             xAxisMode: root.plots ? root.plots.axisUnit : 0
             xDisplayOffset: 1
-            // Room for the large markers of a curve's highest and lowest values.
-            yAutoScaleMargin: 6
+            // Room for the large markers of a curve's highest and lowest values, and for the
+            // first and last points' markers at the frame's sides.
+            yAutoScaleMargin: 8
+            xInset: 8
             yAxisLeftTitle: root.plots ? root.plots.leftAxisLabel : ""
             yAxisRightTitle: root.plots ? root.plots.rightAxisLabel : ""
             yAxisLeftFormat: root.plots ? root.plots.leftNumberFormat : "%d"

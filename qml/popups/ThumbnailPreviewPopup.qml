@@ -14,13 +14,16 @@ Popup {
     property real offsetX: 0
     // Recorder items are no plain files: their picture is asked for whether a file exists or not.
     property bool notPlainFile: false
+    // A plain file the thumbnail found it cannot preview is not asked of the provider, whose
+    // failure the image would report as a warning.
+    property bool previewOpens: true
     property string framesText: "---"
     property string durationText: "---"
     property string sizeText: "---"
 
     readonly property var backend: window ? window.backend : null
     readonly property bool pictureWanted: url.length > 0
-                                          && (notPlainFile || (backend !== null && backend.fileExists(url)))
+                                          && (notPlainFile || (previewOpens && backend !== null && backend.fileExists(url)))
 
     parent: Overlay.overlay
     width: window ? Math.min(510, window.width) : 510
@@ -32,7 +35,8 @@ Popup {
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 60 } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 60 } }
 
-    function showFor(itemUrl, itemFullFileName, itemFileName, itemOffsetX, itemNotPlainFile) {
+    function showFor(itemUrl, itemFullFileName, itemFileName, itemOffsetX, itemNotPlainFile, itemPreviewOpens) {
+        previewOpens = itemPreviewOpens === undefined || itemPreviewOpens
         url = itemUrl
         fullFileName = itemFullFileName
         fileName = itemFileName
@@ -71,6 +75,8 @@ Popup {
             anchors.horizontalCenter: parent.horizontalCenter
             // Loaded at once: the popup shows the picture as it opens.
             asynchronous: false
+            // The file's picture changes when the file is saved again.
+            cache: false
             mipmap: true
             smooth: true
             fillMode: Image.PreserveAspectFit

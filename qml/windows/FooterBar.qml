@@ -64,7 +64,7 @@ Rectangle {
             return
         var centre = thumbnail.mapToItem(null, thumbnail.width / 2, 0).x
         window.thumbnailPreview.showFor(thumbnail.url, window.backend.localPathAndFileFromQmlPath(thumbnail.url),
-                                        thumbnail.fileName, centre, thumbnail.notPlainFile)
+                                        thumbnail.fileName, centre, thumbnail.notPlainFile, thumbnail.previewOpens)
     }
     function closePreview() {
         if (window && window.thumbnailPreview)
@@ -209,14 +209,30 @@ Rectangle {
                         readonly property bool notPlainFile: footer.collection === "wtrxSsd"
                         readonly property bool pictureWanted: notPlainFile
                                                               || (footer.window !== null && footer.window.backend.fileExists(url))
+                        readonly property bool previewOpens: probe.answered && probe.readable
                         width: 140
                         height: thumbnails.height
                         color: "#323236"
+                        // A plain file is asked for only once it opens for a preview: a file
+                        // the provider cannot draw would fail as a load, which the image
+                        // reports as a warning.
+                        FilePreviewProbe {
+                            id: probe
+                            url: thumbnail.pictureWanted && !thumbnail.notPlainFile ? thumbnail.url : ""
+                            onProbed: {
+                                if (answered && !readable && picture.retries < 5)
+                                    retryTimer.restart()
+                            }
+                            // Saved again (another palette): the picture is made anew.
+                            onFileChanged: picture.reload()
+                        }
                         Image {
                             id: picture
                             objectName: "thumbnailImage"
                             anchors { left: parent.left; right: parent.right; top: parent.top; bottom: nameLabel.top; margins: 3 }
                             asynchronous: true
+                            // The file's picture changes when the file is saved again.
+                            cache: false
                             mipmap: true
                             smooth: true
                             fillMode: Image.PreserveAspectFit
@@ -224,7 +240,12 @@ Rectangle {
                             // written or copied into the folder reads once it is complete.
                             property int retries: 0
                             property bool loading: true
-                            source: thumbnail.pictureWanted && loading ? "image://preview/" + thumbnail.url : ""
+                            readonly property bool openable: thumbnail.notPlainFile || thumbnail.previewOpens
+                            source: thumbnail.pictureWanted && openable && loading ? "image://preview/" + thumbnail.url : ""
+                            function reload() {
+                                loading = false
+                                loading = true
+                            }
                             onStatusChanged: {
                                 if (status === Image.Error && retries < 5)
                                     retryTimer.restart()
@@ -234,8 +255,10 @@ Rectangle {
                                 interval: 800
                                 onTriggered: {
                                     picture.retries += 1
-                                    picture.loading = false
-                                    picture.loading = true
+                                    if (thumbnail.notPlainFile || probe.readable)
+                                        picture.reload()
+                                    else
+                                        probe.probe()
                                 }
                             }
                         }

@@ -214,6 +214,19 @@
 //                                         whole inside their places; the temporal plot's y
 //                                         texts in absolute time and its curves, a function's
 //                                         added, inside its frame (compact_*.png)
+//   velmora_app_harness textsviews <folder> <recording>
+//                                         a copy of the calibrated sample at 1200 x 800 in four
+//                                         quadrants: the spot meter near the image's right edge,
+//                                         the plots' end and highest markers, the temporal
+//                                         plot's y title in absolute time and the statistics'
+//                                         remove buttons lie whole in their places
+//                                         (textsviews_*.png)
+//   velmora_app_harness recentpreviews <folder> <recording>
+//                                         started on an empty ATS file with a copy of the
+//                                         recording among the recent files: Recent Files warns
+//                                         of nothing and shows the file icon; the copy saved
+//                                         in Ironbow shows it in its thumbnail at once
+//                                         (recentpreviews_*.png)
 //   velmora_app_harness playbar <folder> <recording>
 //                                         a copy of the calibrated sample: the playback range's
 //                                         handles and band dragged, playback inside the range,
@@ -760,7 +773,7 @@ int main(int argc, char** argv)
         mode == "functions" || mode == "popups" || mode == "popupplaces" || mode == "chooserkeys" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "exportformats" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
-        mode == "compact" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
+        mode == "compact" || mode == "textsviews" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
         mode == "textsdialogs";
@@ -775,7 +788,8 @@ int main(int argc, char** argv)
     // The program keeps a recording's settings in the recording when its format can hold
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
-    if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "playbar"
+    if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "textsviews"
+            || mode == "playbar"
             || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion" || mode == "toolkeys"
             || mode == "textsdialogs")
         && QFileInfo::exists(sample)) {
@@ -825,6 +839,17 @@ int main(int argc, char** argv)
         const QString copy = home.filePath("R&D <i>\"hot\" &amp; co." + QFileInfo(sample).suffix());
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
+    // Started on an empty recording, with a copy of the sample among the recent files.
+    const QString emptyRecording = home.filePath("empty.ats");
+    if (mode == "recentpreviews") {
+        const QString source = argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath() : QString();
+        sample = home.filePath("calibrated-sample.ats");
+        if (!QFile::copy(source, sample) || !prepareRecentPreviews(homePath, sample, emptyRecording)) {
+            fprintf(stderr, "the recordings cannot be written in %s\n", qPrintable(homePath));
+            return 2;
+        }
+    }
+    const QByteArray emptyArgument = emptyRecording.toLocal8Bit();
     QByteArray sampleArgument = sample.toLocal8Bit();
     if (mode == "paths") {
         // Named by its bare name from its own folder, as typed in a shell there.
@@ -841,6 +866,8 @@ int main(int argc, char** argv)
         }
         arguments.push_back(sampleArgument.data());
     }
+    if (mode == "recentpreviews")
+        arguments.push_back(const_cast<char*>(emptyArgument.constData()));
     if (reset) {
         // Settings and a log from an earlier run, which the reset must remove.
         setApplicationIdentity();
@@ -855,9 +882,7 @@ int main(int argc, char** argv)
         arguments.push_back(resetOption.data());
     }
     // Every mode fails on any QML warning up to the program's end; popups also checks its start.
-    // The thumbnails mode holds a broken package on purpose, whose failed preview Qt reports
-    // as a warning of the image that asked for it.
-    const bool failOnQmlWarnings = mode != "thumbnails";
+    const bool failOnQmlWarnings = true;
     if (mode == "popups" || failOnQmlWarnings)
         collectQmlWarnings();
     arguments.push_back(nullptr);
@@ -943,6 +968,10 @@ int main(int argc, char** argv)
                 driveSaveNames(window, backend, tablesScript, homePath, folder);
             else if (mode == "compact")
                 driveCompact(window, backend, folder);
+            else if (mode == "textsviews")
+                driveTextsViews(window, backend, folder);
+            else if (mode == "recentpreviews")
+                driveRecentPreviews(window, backend, sample, emptyRecording, folder);
             else if (mode == "playbar")
                 drivePlayBar(window, backend, folder);
             else if (mode == "texts" || mode == "texts-fusion")

@@ -120,30 +120,6 @@ void checkExponentialColourBar(QQuickWindow* window, DocumentModel* document, QQ
     checkColourBarLabels(document, moduleView, "in one frame");
 }
 
-// Places the module the tabs offer with the "Place In This Frame" button of the empty quadrant
-// at (`right`, `bottom`): its loaded view, or null.
-QQuickItem* placeInQuadrant(QQuickWindow* window, Backend* backend, bool right, bool bottom)
-{
-    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a module is offered");
-    Module* module = backend->newModuleWaitingToBeFramedByUser();
-    const QPointF middle(window->width() / 2.0, 90 + (window->height() - 90 - 115) / 2.0);
-    QQuickItem* place = nullptr;
-    waitUntil([&] {
-        place = findItem(window->contentItem(), [&](QQuickItem* item) {
-            const QPointF at = sceneRect(item).center();
-            return item->property("text").toString() == "Place In This Frame" && item->isEnabled()
-                && (at.x() > middle.x()) == right && (at.y() > middle.y()) == bottom;
-        });
-        return place != nullptr;
-    }, 5000);
-    settle(300);
-    check(clickItem(window, place), "the module is placed in its quadrant");
-    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
-    QQuickItem* view = nullptr;
-    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
-    return view;
-}
-
 bool within(QQuickItem* outer, QQuickItem* inner)
 {
     const QRectF area = sceneRect(inner);
@@ -268,8 +244,11 @@ void yAxisTexts(const SGraphPaint& paint, QList<SGraphPaint::SText>& title, QLis
         if (text.box.right() < paint.plotRect.left())
             (text.turned ? title : labels).append(text);
     }
-    std::sort(title.begin(), title.end(),
-        [](const SGraphPaint::SText& a, const SGraphPaint::SText& b) { return a.box.bottom() > b.box.bottom(); });
+    // Read upwards, line by line from the left.
+    std::sort(title.begin(), title.end(), [](const SGraphPaint::SText& a, const SGraphPaint::SText& b) {
+        const double ax = std::round(a.box.center().x()), bx = std::round(b.box.center().x());
+        return ax != bx ? ax < bx : a.box.bottom() > b.box.bottom();
+    });
     std::sort(labels.begin(), labels.end(),
         [](const SGraphPaint::SText& a, const SGraphPaint::SText& b) { return a.box.top() < b.box.top(); });
 }
@@ -280,14 +259,7 @@ void yAxisTexts(const SGraphPaint& paint, QList<SGraphPaint::SText>& title, QLis
 void checkAbsoluteTimeTexts(QQuickWindow* window, QQuickItem* plotView, TemporalPlotModel* plots, const QString& folder)
 {
     auto* graph = qobject_cast<GraphView*>(findNamed(plotView, "graph"));
-    check(clickItem(window, findNamed(plotView, "configure")), "the plot's Configure is clicked");
-    check(chooseInCombo(window, findNamed(windowRoot(window), "plotVs"), "Absolute Time"), "\"Absolute Time\" is chosen");
-    check(waitUntil([&] { return plots->axisUnit() == TemporalPlotItemModel::AXIS_ABS_TIME; }, 5000),
-        "the plot's x axis is in absolute time");
-    QObject* popup = plotView->findChild<QObject*>(QStringLiteral("configPopup"));
-    check(activateForKeys(window), "the window is active for the keyboard");
-    QTest::keyClick(window, Qt::Key_Escape);
-    check(popup && waitUntil([&] { return !popup->property("visible").toBool(); }, 5000), "Escape closes the popup");
+    chooseAbsoluteTime(window, plotView, plots);
     settle(800);
     if (!graph)
         return;
@@ -321,7 +293,11 @@ void checkAbsoluteTimeTexts(QQuickWindow* window, QQuickItem* plotView, Temporal
             .arg(labels.isEmpty() ? 0.0 : labels.first().box.top()).arg(paint.plotRect.top()));
     QString read;
     QStringList cuts;
-    for (const SGraphPaint::SText& piece : std::as_const(title)) {
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const SGraphPaint::SText& piece = title.at(i);
+        // A title on two lines reads with a space between them.
+        if (i > 0 && std::round(piece.box.center().x()) != std::round(title.at(i - 1).box.center().x()))
+            read += ' ';
         read += piece.text;
         if (!cutOf(piece, paint.bounds).isEmpty())
             cuts << cutOf(piece, paint.bounds);

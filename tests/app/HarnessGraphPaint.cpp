@@ -36,6 +36,7 @@ public:
         if (painter()->hasClipping())
             text.clip = t.mapRect(painter()->clipBoundingRect());
         text.turned = t.m12() != 0.0;
+        text.pixelSize = item.font().pixelSize();
         m_out.texts.append(text);
     }
     void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override

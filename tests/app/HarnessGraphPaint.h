@@ -21,6 +21,8 @@ struct SGraphPaint {
         QRectF clip;
         /// Drawn turned by a quarter, as the y-axis titles and the x labels are.
         bool turned = false;
+        /// The pixel size of the font it is drawn in.
+        int pixelSize = 0;
     };
     QList<SText> texts;
     /// The vertices of the curves' lines and the centres of their markers.

@@ -11,6 +11,8 @@
 #include "layout/Module.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
+#include "plots/TemporalPlotItemModel.h"
+#include "plots/TemporalPlotModel.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -436,6 +438,40 @@ int startHttpsServer(QProcess& python, const QString& script, const QString& fol
         if (line.startsWith("PORT "))
             return line.mid(5).toInt();
     }
+}
+
+QQuickItem* placeInQuadrant(QQuickWindow* window, Backend* backend, bool right, bool bottom)
+{
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a module is offered");
+    Module* module = backend->newModuleWaitingToBeFramedByUser();
+    const QPointF middle(window->width() / 2.0, 90 + (window->height() - 90 - 115) / 2.0);
+    QQuickItem* place = nullptr;
+    waitUntil([&] {
+        place = findItem(window->contentItem(), [&](QQuickItem* item) {
+            const QPointF at = sceneRect(item).center();
+            return item->property("text").toString() == "Place In This Frame" && item->isEnabled()
+                && (at.x() > middle.x()) == right && (at.y() > middle.y()) == bottom;
+        });
+        return place != nullptr;
+    }, 5000);
+    settle(300);
+    check(clickItem(window, place), "the module is placed in its quadrant");
+    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    QQuickItem* view = nullptr;
+    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
+    return view;
+}
+
+void chooseAbsoluteTime(QQuickWindow* window, QQuickItem* plotView, TemporalPlotModel* plots)
+{
+    check(clickItem(window, findNamed(plotView, "configure")), "the plot's Configure is clicked");
+    check(chooseInCombo(window, findNamed(windowRoot(window), "plotVs"), "Absolute Time"), "\"Absolute Time\" is chosen");
+    check(waitUntil([&] { return plots->axisUnit() == TemporalPlotItemModel::AXIS_ABS_TIME; }, 5000),
+        "the plot's x axis is in absolute time");
+    QObject* popup = plotView->findChild<QObject*>(QStringLiteral("configPopup"));
+    check(activateForKeys(window), "the window is active for the keyboard");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(popup && waitUntil([&] { return !popup->property("visible").toBool(); }, 5000), "Escape closes the popup");
 }
 
 } // namespace harness

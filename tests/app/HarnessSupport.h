@@ -18,6 +18,7 @@ class QQuickItem;
 class QQuickWindow;
 class RoiImageView;
 class RoiModel;
+class TemporalPlotModel;
 
 namespace harness {
 
@@ -89,6 +90,12 @@ QQuickItem* openAddFilterList(QQuickWindow* window, QQuickItem* moduleView);
 /// Places the module the tabs offer with the "Split And Place On Right" button of the frame
 /// overlay: the module's loaded view, or null when it does not show.
 QQuickItem* placeOfferedModuleOnRight(QQuickWindow* window, Backend* backend, Module* module);
+/// Places the module the tabs offer with the "Place In This Frame" button of the empty quadrant
+/// at (`right`, `bottom`) of a tab of four: its loaded view, or null.
+QQuickItem* placeInQuadrant(QQuickWindow* window, Backend* backend, bool right, bool bottom);
+/// "Absolute Time" chosen for the temporal plot `plotView` shows of `plots` in its Configure
+/// popup's "Plot vs", and the popup closed with Escape.
+void chooseAbsoluteTime(QQuickWindow* window, QQuickItem* plotView, TemporalPlotModel* plots);
 /// The Close button of the frame whose selected module is `module`; null when none.
 QQuickItem* closeButtonOf(QQuickWindow* window, Module* module);
 /// The Qt Quick Dialogs implementation (file, folder or colour dialog) Qt shows in the window
@@ -246,6 +253,17 @@ void driveThumbnails(QQuickWindow* window, Backend* backend, const QString& samp
 /// At 1200 x 800 in four quadrants: the functions module, a temporal plot, the isotherm and
 /// table popups and the colour bar under the Exponential filter lie inside their places.
 void driveCompact(QQuickWindow* window, Backend* backend, const QString& folder);
+
+/// At 1200 x 800 in four quadrants: the spot meter, the plots' markers, the temporal plot's y
+/// title in absolute time and the statistics' remove buttons lie whole in their places.
+void driveTextsViews(QQuickWindow* window, Backend* backend, const QString& folder);
+
+/// Writes the empty recording `empty` and lists `sample` among the recent files.
+bool prepareRecentPreviews(const QString& home, const QString& sample, const QString& empty);
+/// Started on `empty`: Recent Files after the failed open warns of nothing and shows the file
+/// icon; `sample` saved in another palette shows it in its thumbnail at once.
+void driveRecentPreviews(QQuickWindow* window, Backend* backend, const QString& sample, const QString& empty,
+    const QString& folder);
 
 /// At 1200 x 800 in one frame and in four quadrants: the texts of the bars, menus and popups
 /// read whole and no tool tip covers what it describes; `fusion` checks the image enhancement's

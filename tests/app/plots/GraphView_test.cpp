@@ -273,6 +273,39 @@ TEST_F(GraphInteraction, DragMovesTheContentWithThePointer)
     }
 }
 
+// With an x inset the frame's sides stand that far beyond the view's ends: the wheel zooms
+// about the data under the pointer and a drag moves the content with the pointer on the
+// narrower scale.
+TEST_F(GraphInteraction, WheelAndDragKeepTheInsetScale)
+{
+    const double inset = 20;
+    view.setXInset(inset);
+    Render(view);
+    rect = view.plotRect();
+    const double span = rect.width() - 2 - 2 * inset;
+    // The pointer where the data's 25 lies.
+    const QPointF at(rect.x() + inset + 0.25 * span, rect.center().y());
+    QWheelEvent wheel(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+    view.wheelEvent(&wheel);
+    EXPECT_NEAR(view.xViewMin(), 25 - 25 * 1.1, 1e-9);
+    EXPECT_NEAR(view.xViewMax(), 25 + 75 * 1.1, 1e-9);
+
+    view.removeAllItems();
+    SetUp();
+    view.setXInset(inset);
+    Render(view);
+    const QPointF from(std::round(rect.center().x()), std::round(rect.center().y()));
+    const QPointF to = from + QPointF(20, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    view.mousePressEvent(&press);
+    QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    view.mouseMoveEvent(&move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    view.mouseReleaseEvent(&release);
+    EXPECT_NEAR(view.xViewMin(), -20 * 100.0 / span, 1e-9);
+    EXPECT_NEAR(view.xViewMax(), 100 - 20 * 100.0 / span, 1e-9);
+}
+
 // ---- Painting ------------------------------------------------------------------------------
 
 class GraphPainting : public ::testing::Test {
@@ -389,6 +422,48 @@ TEST_F(GraphPainting, AutoScaledYRangeLeavesItsMargin)
         const double grow = c.autoScaled ? c.margin * 19.0 / (h - 2 * c.margin) : 0.0;
         EXPECT_NEAR(view.yLeftViewMin(), 10.0 - grow, 1e-9) << c.margin << " " << c.autoScaled;
         EXPECT_NEAR(view.yLeftViewMax(), 29.0 + grow, 1e-9) << c.margin << " " << c.autoScaled;
+    }
+}
+
+// The first and last columns of the item that hold the curve's red, in the plot frame's rows.
+std::pair<int, int> RedColumns(const QImage& image, const QRectF& frame)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = int(frame.top()); y <= int(frame.bottom()); ++y) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// An x inset moves the view's ends that far in from the frame's sides, so that the first and
+// last markers show whole, and leaves the auto-scaled x bounds on the data's ends.
+TEST_F(GraphPainting, XInsetKeepsTheEndMarkersInsideTheFrame)
+{
+    for (const double inset : {0.0, 10.0}) {
+        GraphView view;
+        view.setXInset(inset);
+        auto c = Curve(20, [](int i) { return double(i % 5); });
+        Bind(view, *c, GraphViewItem::AXIS_LEFT, QColor(255, 0, 0));
+        const QImage image = Render(view, QSize(400, 300));
+        const QRectF frame = view.plotRect();
+        const auto [first, last] = RedColumns(image, frame);
+        if (inset == 0) {
+            EXPECT_LE(first, frame.left() + 1) << "without an inset the first marker meets the frame";
+        } else {
+            EXPECT_GE(first, frame.left() + inset - 5) << "the first marker stands whole inside the frame";
+            EXPECT_LE(first, frame.left() + inset) << "the first point stands the inset in";
+            EXPECT_LE(last, frame.right() - inset + 5) << "the last marker stands whole inside the frame";
+            EXPECT_GE(last, frame.right() - inset) << "the last point stands the inset in";
+        }
+        EXPECT_DOUBLE_EQ(view.xViewMin(), 0.0) << inset;
+        EXPECT_DOUBLE_EQ(view.xViewMax(), 19.0) << inset;
     }
 }
 

@@ -4,6 +4,7 @@ velmora_add_app_test(velmora_app_plots_tests
   document/DocumentSettle.h
   document/WorkerFixture.h
   plots/GraphFormats_test.cpp
+  plots/GraphTitles_test.cpp
   plots/GraphView_test.cpp
   plots/HistogramModel_test.cpp
   plots/LineProfileCsv_test.cpp
