@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -133,21 +135,20 @@ void DialogWindows::clearBreadcrumbGround(QObject* dialog) const
     }
 }
 
-QVariantList DialogWindows::fitNameFilters(QObject* dialog) const
+void DialogWindows::fitNameFilters(QObject* dialog) const
 {
     // QQuickComboBox::WidestText.
     constexpr int kWidestText = 1;
-    QVariantList boxes;
     for (QObject* child : implementations(dialog, false)) {
         auto* footer = child->property("footer").value<QQuickItem*>();
         for (QQuickItem* item : footer ? footer->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
             if (item->inherits("QQuickComboBox")) {
                 item->setProperty("implicitContentWidthPolicy", kWidestText);
-                boxes.append(QVariant::fromValue(static_cast<QObject*>(item)));
+                if (!item->findChild<NameFilterElision*>(QString(), Qt::FindDirectChildrenOnly))
+                    new NameFilterElision(item);
             }
         }
     }
-    return boxes;
 }
 
 void DialogWindows::takeShownFolder(QObject* dialog) const
@@ -169,6 +170,50 @@ QObject* DialogWindows::shownImplementation(QObject* dialog) const
             return child;
     }
     return nullptr;
+}
+
+NameFilterElision::NameFilterElision(QQuickItem* box)
+    : QObject(box), m_box(box)
+{
+    connect(box, SIGNAL(currentTextChanged()), this, SLOT(update()));
+    connect(box, SIGNAL(hoveredChanged()), this, SLOT(update()));
+    connect(box, &QQuickItem::widthChanged, this, &NameFilterElision::update);
+    connect(box, SIGNAL(contentItemChanged()), this, SLOT(update()));
+    update();
+}
+
+void NameFilterElision::update()
+{
+    auto* field = m_box->property("contentItem").value<QQuickItem*>();
+    if (field != m_field) {
+        if (m_field)
+            disconnect(m_field, nullptr, this, nullptr);
+        m_field = field;
+        if (field) {
+            connect(field, &QQuickItem::widthChanged, this, &NameFilterElision::update);
+            connect(field, SIGNAL(fontChanged(QFont)), this, SLOT(update()));
+        }
+    }
+    if (!field)
+        return;
+    const QString text = m_box->property("currentText").toString();
+    const qreal room = field->width() - field->property("leftPadding").toReal() - field->property("rightPadding").toReal();
+    if (room <= 0)
+        return;
+    const QString shown = QFontMetricsF(field->property("font").value<QFont>()).elidedText(text, Qt::ElideRight, room);
+    if (m_box->property("displayText").toString() != shown)
+        m_box->setProperty("displayText", shown);
+    // The box's attached tool tip, the one a QML "ToolTip.text" of the box would give.
+    static const QMetaObject* const toolTipType = QMetaType::fromName("QQuickToolTip*").metaObject();
+    QObject* tip = toolTipType
+        ? qmlAttachedPropertiesObject(m_box, qmlAttachedPropertiesFunction(m_box, toolTipType), true)
+        : nullptr;
+    if (!tip)
+        return;
+    const bool elided = shown != text;
+    tip->setProperty("text", text);
+    tip->setProperty("delay", 500);
+    tip->setProperty("visible", elided && m_box->property("hovered").toBool());
 }
 
 ShownFolderSelection::ShownFolderSelection(QObject* implementation)

@@ -16,6 +16,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class QQuickItem;
 class QQuickWindow;
 class QWindow;
 
@@ -84,9 +85,9 @@ public:
     /// Once a file dialog is shown: Qt 6.4's own dialog sizes its filter box by the box's
     /// ground alone and keeps its fixed width, so that a long filter ("Radiometric JPEG files
     /// (*.jpg *.jpeg)") is cut; from here the box asks for its widest filter, and the dialog
-    /// widens to give it that room as far as its window allows. Answers the boxes, whose
-    /// text QML elides where even that room is too little.
-    Q_INVOKABLE QVariantList fitNameFilters(QObject* dialog) const;
+    /// widens to give it that room as far as its window allows; where even that room is too
+    /// little, the box elides its text (`NameFilterElision`).
+    Q_INVOKABLE void fitNameFilters(QObject* dialog) const;
     /// Once a folder dialog is shown: Qt 6.4's own dialog selects the first folder listed in
     /// the folder it shows and nothing in a folder without folders, whose Open then stays
     /// disabled, so that a typed empty folder could not be taken. From here, whenever
@@ -139,6 +140,25 @@ private slots:
 
 private:
     QPointer<QObject> m_implementation;
+};
+
+/// Made by `DialogWindows::fitNameFilters` as a child of one Qt Quick file dialog's filter
+/// box, whose text field cuts a filter too long for it in the middle of a pattern: the box
+/// shows the filter elided at its right end, and a tool tip over the box reads it whole, as
+/// the box's list does. Done here rather than by a QML item given to the box: such an item,
+/// made from a script library, kept its bindings alive past the dialog's at the engine's end,
+/// where they ran while the engine was being taken down.
+class NameFilterElision : public QObject {
+    Q_OBJECT
+public:
+    explicit NameFilterElision(QQuickItem* box);
+
+private slots:
+    void update();
+
+private:
+    QQuickItem* m_box;
+    QPointer<QQuickItem> m_field;
 };
 
 /// Made by `DialogWindows::listFoldersAsNamed` as a child of one Qt Quick dialog's folder

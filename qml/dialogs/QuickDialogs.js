@@ -79,11 +79,8 @@ function open(dialog, kind) {
     if (kind !== "ColorDialog" && dialog.visible) {
         Toolkit.DialogWindows.listFoldersAsNamed(dialog)
         Toolkit.DialogWindows.clearBreadcrumbGround(dialog)
-        if (kind === "FileDialog") {
-            var boxes = Toolkit.DialogWindows.fitNameFilters(dialog)
-            for (var i = 0; i < boxes.length; ++i)
-                elideNameFilter(boxes[i])
-        }
+        if (kind === "FileDialog")
+            Toolkit.DialogWindows.fitNameFilters(dialog)
     }
     if (kind === "FolderDialog" && dialog.visible)
         Toolkit.DialogWindows.takeShownFolder(dialog)
@@ -94,22 +91,6 @@ function open(dialog, kind) {
     }
     handEscapeTo(dialog)
     return ""
-}
-
-// The elision of a file dialog's filter box (NameFilterElision.qml), made once for each box:
-// a box that keeps its width still holds filters wider than the window.
-var elisionComponent = null
-function elideNameFilter(box) {
-    for (var i = 0; i < box.children.length; ++i) {
-        if (box.children[i].objectName === "nameFilterElision")
-            return
-    }
-    if (!elisionComponent)
-        elisionComponent = Qt.createComponent(Qt.resolvedUrl("NameFilterElision.qml"))
-    if (elisionComponent.status === 1)
-        elisionComponent.createObject(box, { box: box })
-    else
-        console.warn("The file dialog's filter box keeps its text: " + elisionComponent.errorString())
 }
 
 // The window's Escape shortcut takes the key before any popup and hands it to the popups the

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -309,7 +310,11 @@ void checkPrecisionReopens(QQuickWindow* window, const QString& folder)
 // The shown tool tip that reads `text`; null while none does.
 QObject* shownToolTipReading(QQuickWindow* window, const QString& text)
 {
-    for (QObject* child : window->findChildren<QObject*>()) {
+    // An item's attached tool tip is the one the engine shares among all items.
+    QList<QObject*> objects = window->findChildren<QObject*>();
+    if (QQmlEngine* engine = qmlEngine(window->contentItem()))
+        objects << engine->findChildren<QObject*>();
+    for (QObject* child : objects) {
         if (child->inherits("QQuickToolTip") && child->property("opened").toBool() && child->property("text").toString() == text)
             return child;
     }
