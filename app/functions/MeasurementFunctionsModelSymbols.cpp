@@ -162,6 +162,8 @@ bool MeasurementFunctionsModel::roiValue(const SSymbol& symbol, DocumentModel* d
         const bool ignoresOwn = roi->type() == RoiModel::IMAGE || roi->type() == RoiModel::ISOTHERM;
         return number(slot, useOwn && !ignoresOwn ? own : ofDocument);
     };
+    if (zvk::SymbolText::NeedsPixels(symbol.stat) && !roi->hasValues())
+        return false;
     const ObjectParametersModel* parameters = document->objectParameters();
     switch (symbol.stat) {
     case 0: return number(slot, roi->mean());
