@@ -79,6 +79,13 @@ bool MeasurementFunctionModel::boolValue()
     }
 }
 
+bool MeasurementFunctionModel::hasValue()
+{
+    if (m_valueStale)
+        evaluate();
+    return m_record.value.type != SMeasVar::Undefined;
+}
+
 double MeasurementFunctionModel::doubleValue()
 {
     if (m_valueStale)

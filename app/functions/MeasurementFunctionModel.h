@@ -28,6 +28,7 @@ class MeasurementFunctionModel : public QObject {
     Q_PROPERTY(QString value READ value NOTIFY valueChanged)
     Q_PROPERTY(bool boolValue READ boolValue NOTIFY valueChanged)
     Q_PROPERTY(double doubleValue READ doubleValue NOTIFY valueChanged)
+    Q_PROPERTY(bool hasValue READ hasValue NOTIFY valueChanged)
     Q_PROPERTY(bool isBoolean READ isBoolean NOTIFY isBooleanChanged)
     Q_PROPERTY(bool isCircular READ isCircular NOTIFY isCircularChanged)
     Q_PROPERTY(bool isConstant READ isConstant NOTIFY isConstantChanged)
@@ -62,6 +63,8 @@ public:
     QString value();
     bool boolValue();
     double doubleValue();
+    /// False while the last evaluation failed (a symbol without a value) or none ran yet.
+    bool hasValue();
     /// The last result as it stands, stale or not.
     zvk::SMeasVar currentValue() const { return m_record.value; }
     bool isStale() const { return m_valueStale; }

@@ -194,8 +194,14 @@ bool MeasurementFunctionModel::evaluate()
         return false;
     CEvaluatingFlag evaluating(m_evaluating);
     const SMeasVar previous = m_record.value;
-    if (!m_registry->Eval(m_record.code, m_record.symbols, m_record.vars, m_record.value))
+    if (!m_registry->Eval(m_record.code, m_record.symbols, m_record.vars, m_record.value)) {
+        // A symbol without a value (a ROI with no valid pixel) gives the function none
+        // either; the 0 the evaluator leaves would read as a measurement.
+        m_record.value = SMeasVar();
+        if (!wasStale && valueDiffers(previous, m_record.value))
+            emit valueChanged();
         return false;
+    }
     // A stale function announced its change when it went stale.
     if (!wasStale && valueDiffers(previous, m_record.value))
         emit valueChanged();

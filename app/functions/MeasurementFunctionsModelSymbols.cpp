@@ -162,6 +162,10 @@ bool MeasurementFunctionsModel::roiValue(const SSymbol& symbol, DocumentModel* d
         const bool ignoresOwn = roi->type() == RoiModel::IMAGE || roi->type() == RoiModel::ISOTHERM;
         return number(slot, useOwn && !ignoresOwn ? own : ofDocument);
     };
+    // Only a measurement that found no valid pixel takes the values away; a ROI the worker
+    // has not measured yet reads its record as it stands.
+    if (zvk::SymbolText::NeedsPixels(symbol.stat) && roi->hasStats() && !roi->hasValues())
+        return false;
     const ObjectParametersModel* parameters = document->objectParameters();
     switch (symbol.stat) {
     case 0: return number(slot, roi->mean());

@@ -275,7 +275,9 @@ void DrawMinMaxMarkers(QPainter* painter, const SRoiDrawState& state)
     painter->setOpacity(0.75);
     painter->setPen(QPen(QColor(255, 255, 255), 1));
     for (const SRoiDrawItem& roi : state.rois) {
-        if (!roi.drawMinMaxMarkers || roi.type == RoiModel::CURSOR || roi.type == RoiModel::CROSSHAIR)
+        // Without a valid pixel there is no extreme to mark.
+        if (!roi.drawMinMaxMarkers || roi.type == RoiModel::CURSOR || roi.type == RoiModel::CROSSHAIR
+            || !roi.stats.HasValues())
             continue;
         const QPointF high = state.geometry.RealToVisible(QPoint(roi.stats.maxPosition.x, roi.stats.maxPosition.y));
         const QPointF low = state.geometry.RealToVisible(QPoint(roi.stats.minPosition.x, roi.stats.minPosition.y));
@@ -386,19 +388,29 @@ QString RoiImageView::StatisticText(const SRoiDrawItem& roi, const SRoiDrawState
     };
     auto oneDecimal = [](double value) { return QString::number(value, 'f', 1); };
     auto position = [](const zvk::SPoint& p, const QString& text) { return text.arg(p.x).arg(p.y); };
+    // Over no valid pixel the pixel statistics are missing, and so are the extremes' positions.
+    const bool values = s.HasValues();
+    const QString none = Tr("N/A", "no valid pixel");
+    auto measured = [&](double value) { return values ? format(value) : none; };
     if (roi.type == RoiModel::CURSOR || roi.type == RoiModel::CROSSHAIR) {
         if (roi.onImageStat == RoiModel::STAT_NONE)
             return {};
+        if (!values)
+            return Tr("Value: %1").arg(none);
         return Tr("Value: %1 (%2, %3)").arg(format(s.mean)).arg(s.minPosition.x).arg(s.minPosition.y);
     }
     switch (roi.onImageStat) {
-    case RoiModel::STAT_MEAN: return Tr("Mean: %1").arg(format(s.mean));
+    case RoiModel::STAT_MEAN: return Tr("Mean: %1").arg(measured(s.mean));
     case RoiModel::STAT_MINIMUM:
+        if (!values)
+            return Tr("Min: %1").arg(none);
         return Tr("Min: %1 (%2, %3)").arg(format(s.minValue)).arg(s.minPosition.x).arg(s.minPosition.y);
     case RoiModel::STAT_MAXIMUM:
+        if (!values)
+            return Tr("Max: %1").arg(none);
         return Tr("Max: %1 (%2, %3)").arg(format(s.maxValue)).arg(s.maxPosition.x).arg(s.maxPosition.y);
-    case RoiModel::STAT_SUM: return Tr("Sum: %1").arg(format(s.sum));
-    case RoiModel::STAT_STD_DEV: return Tr("Std. Dev.: %1").arg(format(s.standardDeviation));
+    case RoiModel::STAT_SUM: return Tr("Sum: %1").arg(measured(s.sum));
+    case RoiModel::STAT_STD_DEV: return Tr("Std. Dev.: %1").arg(measured(s.standardDeviation));
     case RoiModel::STAT_NUM_PIXELS: return Tr("Num Pixels: %1").arg(s.numPixels);
     case RoiModel::STAT_AREA:
         return Tr("Area: %1").arg(roi.fovValid ? oneDecimal(s.area) : Tr("N/A", "physical area"));

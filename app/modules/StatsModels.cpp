@@ -112,6 +112,11 @@ bool StatsDeltaModel::hasValues() const
     return sourcesAreValid() && m_firstRoi->hasStats() && m_secondRoi->hasStats();
 }
 
+bool StatsDeltaModel::hasPixelValues() const
+{
+    return sourcesAreValid() && m_firstRoi->hasValues() && m_secondRoi->hasValues();
+}
+
 QString StatsDeltaModel::name() const
 {
     if (!sourcesAreValid())

@@ -64,6 +64,9 @@ class StatsDeltaModel : public QObject {
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     /// Both ROIs hold the statistics of a frame.
     Q_PROPERTY(bool hasValues READ hasValues NOTIFY deltasChanged)
+    /// Both ROIs found a valid pixel, so the differences of their means, deviations, sums and
+    /// extremes are measurements.
+    Q_PROPERTY(bool hasPixelValues READ hasPixelValues NOTIFY deltasChanged)
     Q_PROPERTY(double mean READ mean NOTIFY deltasChanged)
     Q_PROPERTY(double sum READ sum NOTIFY deltasChanged)
     Q_PROPERTY(double intensity READ intensity NOTIFY deltasChanged)
@@ -94,6 +97,7 @@ public:
     /// "[first ROI] - [second ROI]", each prefixed by "[document]." with `prefixSourceName`.
     QString name() const;
     bool hasValues() const;
+    bool hasPixelValues() const;
     double mean() const;
     double sum() const;
     double intensity() const;

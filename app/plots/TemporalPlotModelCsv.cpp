@@ -15,6 +15,7 @@
 #include "zvk/Format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -133,7 +134,10 @@ std::string CsvText(std::vector<SGroup>& groups, uint64_t first, uint64_t base)
             }
             for (SCurve& curve : group.curves) {
                 if (curve.At(t)) {
-                    text += zvk::Format(",{:e}", curve.item->valueList()[curve.cursor]);
+                    // A gap in the curve (a statistic over no pixel) is written as the file
+                    // writes an instant without a sample: an empty field.
+                    const float value = curve.item->valueList()[curve.cursor];
+                    text += std::isnan(value) ? std::string(",") : zvk::Format(",{:e}", value);
                     ++curve.cursor;
                 } else {
                     text += ",";

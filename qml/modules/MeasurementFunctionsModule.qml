@@ -112,7 +112,7 @@ Rectangle {
         return Math.max(6, Math.floor(fontSize * (room - 1) / advance))
     }
     function valueText(func) {
-        if (!func || !func.valid || func.unit < 0)
+        if (!func || !func.valid || func.unit < 0 || !func.hasValue)
             return "N/A"
         if (func.isBoolean)
             return func.value

@@ -71,14 +71,16 @@ Rectangle {
             return ""
         var unit = document ? document.unit : 0
         var fov = roi.fovValid
+        // Over no valid pixel (all segmented out) these statistics have no value.
+        var values = roi.hasValues
         switch (column.id) {
-        case "mean": return number(unit, column.field, roi.mean)
-        case "stdDev": return number(unit, column.field, roi.stdDev)
+        case "mean": return values ? number(unit, column.field, roi.mean) : "N/A"
+        case "stdDev": return values ? number(unit, column.field, roi.stdDev) : "N/A"
         case "numPixels": return String(roi.numPixels)
-        case "sum": return unit === 0 ? number(unit, column.field, roi.sum) : "N/A"
+        case "sum": return unit === 0 && values ? number(unit, column.field, roi.sum) : "N/A"
         case "intensity": return fov && isRadiance(unit) ? number(unit, column.field, roi.intensity) : "N/A"
-        case "min": return "(" + roi.minPos.x + ", " + roi.minPos.y + ") " + number(unit, column.field, roi.minValue)
-        case "max": return "(" + roi.maxPos.x + ", " + roi.maxPos.y + ") " + number(unit, column.field, roi.maxValue)
+        case "min": return values ? "(" + roi.minPos.x + ", " + roi.minPos.y + ") " + number(unit, column.field, roi.minValue) : "N/A"
+        case "max": return values ? "(" + roi.maxPos.x + ", " + roi.maxPos.y + ") " + number(unit, column.field, roi.maxValue) : "N/A"
         case "center": return "(" + roi.centerPos.x + ", " + roi.centerPos.y + ") " + number(unit, column.field, roi.centerValue)
         case "pixelArea": return fov ? number(unit, column.field, roi.pixelArea) : "N/A"
         case "area": return fov && roi.isFilled ? number(unit, column.field, roi.area) : "N/A"
@@ -98,14 +100,15 @@ Rectangle {
         var first = delta.firstDoc
         var second = delta.secondDoc
         var unit = first ? first.unit : 0
+        var values = delta.hasPixelValues
         switch (column.id) {
-        case "mean": return number(unit, column.field, delta.mean)
-        case "stdDev": return number(unit, column.field, delta.stdDev)
+        case "mean": return values ? number(unit, column.field, delta.mean) : "N/A"
+        case "stdDev": return values ? number(unit, column.field, delta.stdDev) : "N/A"
         case "numPixels": return String(delta.numPixels)
-        case "min": return number(unit, column.field, delta.min)
-        case "max": return number(unit, column.field, delta.max)
+        case "min": return values ? number(unit, column.field, delta.min) : "N/A"
+        case "max": return values ? number(unit, column.field, delta.max) : "N/A"
         case "center": return number(unit, column.field, delta.center)
-        case "sum": return first && second && first.unit === 0 && second.unit === 0 ? number(unit, column.field, delta.sum) : "N/A"
+        case "sum": return values && first && second && first.unit === 0 && second.unit === 0 ? number(unit, column.field, delta.sum) : "N/A"
         case "intensity":
             return delta.bothDocsHaveFovValid && first && second && first.unit === second.unit && isRadiance(first.unit)
                 ? number(unit, column.field, delta.intensity) : "N/A"

@@ -70,6 +70,13 @@
 //                                         the 100 frames and has it export CSV and PNG, which
 //                                         <script> checks against the recording (temporal*.png,
 //                                         temporal.csv)
+//   velmora_app_harness emptyroi <folder> <recording> <script>
+//                                         starts on the sample recording paused at frame 0,
+//                                         draws a rectangle over the background, adds a
+//                                         function over its mean, segments the background out
+//                                         through the segmentation popup and checks the
+//                                         rectangle's statistics module, temporal plot, CSV
+//                                         export and the function (emptyroi.png, emptyroi.csv)
 //   velmora_app_harness functions <folder> <recording> <script>
 //                                         starts on the sample recording paused at frame 0,
 //                                         adds a cursor ROI at (531, 256), places the functions
@@ -776,10 +783,11 @@ int main(int argc, char** argv)
         mode == "compact" || mode == "textsviews" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
-        mode == "textsdialogs";
+        mode == "textsdialogs" || mode == "emptyroi";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
-            || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops")
+            || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops"
+            || mode == "emptyroi")
                 && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
@@ -948,6 +956,8 @@ int main(int argc, char** argv)
                 driveChooserKeys(window, backend, folder);
             else if (mode == "temporal")
                 driveTemporal(window, backend, sample, tablesScript, folder);
+            else if (mode == "emptyroi")
+                driveEmptyRoi(window, backend, sample, tablesScript, folder);
             else if (mode == "workspace")
                 driveWorkspaceSave(window, backend, homePath, folder);
             else if (reopen)

@@ -157,6 +157,10 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     const QString& folder);
 void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
+/// The sample segmented through its popup, a rectangle over the segmented-out background,
+/// and what its statistics module, temporal plot with its CSV, and a function over it show.
+void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
 /// Installed before the program starts: every warning QML reports is kept for drivePopups.
 void collectQmlWarnings();
 /// What QML has warned of since the collector was installed.

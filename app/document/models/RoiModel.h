@@ -53,6 +53,7 @@ class RoiModel : public QObject {
     Q_PROPERTY(ENAME_POS namePos READ namePos WRITE setNamePos NOTIFY namePosChanged)
     Q_PROPERTY(bool fovValid READ fovValid NOTIFY fovValidChanged)
     Q_PROPERTY(bool hasStats READ hasStats NOTIFY statsChanged)
+    Q_PROPERTY(bool hasValues READ hasValues NOTIFY statsChanged)
     Q_PROPERTY(double mean READ mean NOTIFY statsChanged)
     Q_PROPERTY(double sum READ sum NOTIFY statsChanged)
     Q_PROPERTY(double intensity READ intensity NOTIFY statsChanged)
@@ -138,6 +139,10 @@ public:
     /// The last statistics the worker computed for this ROI (all zero until the first).
     const zvk::reduce::CStats& stats() const { return m_stats; }
     bool fovValid() const { return m_stats.areaValid; }
+    /// Whether the statistics found a valid pixel. Without one (a ROI whose pixels are all
+    /// segmented out, or none measured yet) the mean, deviation, sum, extremes and their
+    /// positions below are no measurement and are shown as missing; the count is 0.
+    bool hasValues() const { return m_stats.HasValues(); }
     double mean() const { return m_stats.mean; }
     double sum() const { return m_stats.sum; }
     double intensity() const { return m_stats.intensity; }

@@ -66,11 +66,16 @@ std::string StatisticsText(const zvk::reduce::CRoiList& rois, zvk::EUnit unit, z
     const bool sumSuffix = unit == zvk::COUNTS || unit == zvk::OBJECT_SIGNAL;
     std::string text;
     appendRow(text, "Statistic [units]", rois, [](const auto& roi) { return roi.name; });
-    appendRow(text, "Mean" + suffix, rois, [&](const auto& roi) { return valueText(roi.stats.mean, unit); });
+    // A ROI without a valid pixel has no mean, deviation, sum or extremes: "N/A", as for a
+    // sum the unit cannot give.
+    const std::string none = "N/A";
+    appendRow(text, "Mean" + suffix, rois,
+        [&](const auto& roi) { return roi.stats.HasValues() ? valueText(roi.stats.mean, unit) : none; });
     appendRow(text, sumSuffix ? "Sum" + suffix : "Sum", rois,
-        [&](const auto& roi) { return sumShown ? valueText(roi.stats.sum, unit) : std::string("N/A"); });
-    appendRow(text, "Std. Dev." + suffix, rois,
-        [](const auto& roi) { return zvk::Format("{:0.2f}", roi.stats.standardDeviation); });
+        [&](const auto& roi) { return sumShown && roi.stats.HasValues() ? valueText(roi.stats.sum, unit) : none; });
+    appendRow(text, "Std. Dev." + suffix, rois, [&](const auto& roi) {
+        return roi.stats.HasValues() ? zvk::Format("{:0.2f}", roi.stats.standardDeviation) : none;
+    });
     appendRow(text, "Center" + suffix, rois, [&](const auto& roi) {
         const auto& s = roi.stats;
         return zvk::Format("({:0.1f}, {:0.1f}) ", s.centerPosition.x, s.centerPosition.y)
@@ -79,10 +84,14 @@ std::string StatisticsText(const zvk::reduce::CRoiList& rois, zvk::EUnit unit, z
     // Positions in export texts count from 1.
     appendRow(text, "Maximum" + suffix, rois, [&](const auto& roi) {
         const auto& s = roi.stats;
+        if (!s.HasValues())
+            return none;
         return zvk::Format("({}, {}) ", s.maxPosition.x + 1, s.maxPosition.y + 1) + valueText(s.maxValue, unit);
     });
     appendRow(text, "Minimum" + suffix, rois, [&](const auto& roi) {
         const auto& s = roi.stats;
+        if (!s.HasValues())
+            return none;
         return zvk::Format("({}, {}) ", s.minPosition.x + 1, s.minPosition.y + 1) + valueText(s.minValue, unit);
     });
     appendRow(text, "Number of Pixels", rois, [](const auto& roi) { return zvk::Format("{}", roi.stats.numPixels); });

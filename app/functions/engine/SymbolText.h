@@ -45,6 +45,10 @@ public:
     static bool RoiStatistic(const QString& word, SRoiStatisticWord& out);
     /// The object parameter of a word after `objPar.`, in any letter case.
     static bool ObjectParameter(const QString& word, uint32_t& param, StandardUnit& unit);
+    /// Whether statistic `stat` is measured over the ROI's valid pixels (the mean, the
+    /// extremes and their positions, the sum and the deviation): it has no value, and a
+    /// symbol reading it cannot be resolved, while the ROI has no valid pixel.
+    static bool NeedsPixels(uint32_t stat) { return stat <= 8; }
 };
 
 }  // namespace zvk

@@ -2,6 +2,7 @@
 
 #include "functions/engine/FrameInfoInteger.h"
 #include "functions/engine/MeasFuncEvaluator.h"
+#include "functions/engine/SymbolText.h"
 
 #include "zvk/Ascii.h"
 #include "zvk/reduce/FrameInfoReduceObject.h"
@@ -114,6 +115,8 @@ bool WorkerMeasFuncContext::roiValue(const SSymbol& symbol, SMeasVar& slot)
             return false;
         return number(double(distance ? parameters->distance : parameters->emissivity));
     };
+    if (SymbolText::NeedsPixels(symbol.stat) && !s.HasValues())
+        return false;
     const size_t isothermUnit = size_t(reduce::DataUnitToIsothermUnit(m_unit, m_tempType));
     switch (symbol.stat) {
     case 0: return number(s.mean);

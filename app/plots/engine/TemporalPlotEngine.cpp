@@ -17,6 +17,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <shared_mutex>
 #include <vector>
@@ -44,6 +45,9 @@ namespace plotengine {
 
 double StatValue(const zvk::reduce::CStats& stats, ETemporalPlotStat stat)
 {
+    // Over no valid pixel every plotted statistic is missing: a gap in the curve.
+    if (!stats.HasValues())
+        return std::numeric_limits<double>::quiet_NaN();
     switch (stat) {
     case kTemporalMin:
         return stats.minValue;

@@ -27,7 +27,8 @@ struct CStats;
 
 namespace plotengine {
 
-/// The statistic's value; any statistic outside the four reads the mean.
+/// The statistic's value; any statistic outside the four reads the mean. NaN (a gap) when the
+/// record holds no valid pixel.
 double StatValue(const zvk::reduce::CStats& stats, ETemporalPlotStat stat);
 
 /// With the record's mutex held: the samples emptied (the base time stays).

@@ -82,6 +82,21 @@ TEST(RoiExportsTest, CellsFollowTheUnitAndCountPositionsFromOne)
     EXPECT_EQ(signal[2].mid(62).trimmed(), "45678.25");
 }
 
+TEST(RoiExportsTest, ARoiWithoutAValidPixelGivesNoValueAndNoPosition)
+{
+    // The numbers of an earlier frame stay in the record; a count of 0 says they are gone.
+    CRoiList rois = listWithRectangle("Background");
+    rois.at(1)->stats.numPixels = 0;
+    for (const zvk::EUnit unit : {zvk::COUNTS, zvk::TEMPERATURE_USER}) {
+        const QStringList rows = rowsOf(exportengine::StatisticsText(rois, unit, zvk::Celsius));
+        ASSERT_EQ(rows.size(), 8);
+        for (const int row : {1, 2, 3, 5, 6})
+            EXPECT_EQ(rows[row].mid(62).trimmed(), "N/A") << unit << ' ' << rows[row].toStdString();
+        EXPECT_TRUE(rows[4].mid(62).trimmed().startsWith("(9.5, 14.5) ")) << rows[4].toStdString();
+        EXPECT_EQ(rows[7].mid(62).trimmed(), "0");
+    }
+}
+
 TEST(RoiExportsTest, UnitSuffixesFollowUnitAndScale)
 {
     using zvk::EUnit;

@@ -131,6 +131,7 @@ TEST_F(FunctionPlotsTest, TheDiamondIsCopiedInOrderAndEvaluatesThroughItsIndices
     QFuture<double> value = a->worker()->run([&entry] {
         entry.rois.front()->stats.mean = 2.0;
         entry.rois.front()->stats.maxValue = 3.0;
+        entry.rois.front()->stats.numPixels = 1;  // measured over a valid pixel
         entry.context.UpdateInfo(0, zvk::EUnit(0), zvk::ETempType(0));
         entry.context.GetValuesForDocument(entry.document);
         return entry.context.EvalAll() ? PlottedValue(entry.context.value()) : -1.0;

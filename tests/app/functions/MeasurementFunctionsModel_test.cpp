@@ -221,6 +221,35 @@ TEST_F(RegistryDocumentTest, SymbolsThatDoNotResolveOrHaveNoValue)
     EXPECT_TRUE(registry->isValidSymbolName("doc[a.seq].roi[R1].MAX"));
 }
 
+TEST_F(RegistryDocumentTest, ARoiWithoutAValidPixelHasNoPixelStatistic)
+{
+    MeasurementFunctionModel* mean = create("M", "doc[a.seq].roi[R1].mean");
+    MeasurementFunctionModel* count = create("N", "doc[a.seq].roi[R1].numpixels");
+    ASSERT_TRUE(mean->valid() && count->valid());
+    // Every pixel segmented out: the record keeps the earlier mean and extremes, count 0.
+    zvk::reduce::CStats stats = roi->stats();
+    stats.numPixels = 0;
+    roi->UpdateStats(stats);
+    for (const char* word : {"mean", "min", "minx", "miny", "max", "maxx", "maxy", "sum", "stddev"}) {
+        bool ok = true;
+        eval(QStringLiteral("doc[a.seq].roi[R1].%1").arg(word), &ok);
+        EXPECT_FALSE(ok) << word;
+    }
+    // The function stays compiled and comes back with the pixels; meanwhile it has no value.
+    EXPECT_FALSE(mean->hasValue());
+    EXPECT_EQ(mean->value(), "Undefined");
+    EXPECT_TRUE(mean->valid());
+    EXPECT_TRUE(count->hasValue());
+    EXPECT_EQ(count->value(), "0");
+    stats.numPixels = 12;
+    roi->UpdateStats(stats);
+    EXPECT_TRUE(mean->hasValue());
+    EXPECT_EQ(mean->value(), "25");
+    bool ok = false;
+    EXPECT_DOUBLE_EQ(eval("doc[a.seq].roi[R1].emiss", &ok).value, 0.75);
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(RegistryDocumentTest, EmissivityOfAnIsothermIsTheDocuments)
 {
     roi->setUseEmissivity(true);

@@ -98,6 +98,10 @@ protected:
     {
         RoiModel* roi = document->rois()->createRoi(type);
         roi->setName(name);
+        // As measured on a frame: a ROI without a valid pixel has no statistics to read.
+        zvk::reduce::CStats stats = roi->stats();
+        stats.numPixels = 1;
+        roi->UpdateStats(stats);
         return roi;
     }
     static void setMean(RoiModel* roi, double mean)

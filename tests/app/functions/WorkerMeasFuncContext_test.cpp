@@ -156,6 +156,40 @@ TEST(MeasWorkerContext, RoiStatisticsFromTheRoiRecord)
     EXPECT_EQ(slot.type, SMeasVar::Undefined);
 }
 
+TEST(MeasWorkerContext, ARoiWithoutAValidPixelGivesNoPixelStatistic)
+{
+    // An earlier frame's numbers stay in the record; with no valid pixel now they are none.
+    SWorkerFixture f;
+    auto roi = std::make_shared<zvk::reduce::SRoi>();
+    roi->stats.mean = 30.5;
+    roi->stats.minValue = 20;
+    roi->stats.maxPosition = {5, 6};
+    roi->stats.centerValue = 33;
+    roi->stats.centerPosition = {8.5f, 9.5f};
+    roi->stats.numPixels = 0;
+    roi->useEmissivity = true;
+    roi->emissivity = 0.7;
+    for (uint32_t stat = 0; stat < 22; ++stat) {
+        SSymbol s = symbolOf(SSymbol::RoiStatistic, stat);
+        s.roiData = roi;
+        SMeasVar slot = SMeasVar::number(-1);
+        const bool ok = f.get(s, slot);
+        if (stat <= 8) {
+            EXPECT_FALSE(ok) << stat;
+            EXPECT_EQ(slot.value, -1) << stat;
+        }
+        // The count, the emissivity and the box's centre with its value are still there.
+        if (stat == 9 || stat == 10 || stat == 16 || stat == 17 || stat >= 19) {
+            EXPECT_TRUE(ok) << stat;
+        }
+    }
+    SSymbol count = symbolOf(SSymbol::RoiStatistic, 9);
+    count.roiData = roi;
+    SMeasVar slot;
+    ASSERT_TRUE(f.get(count, slot));
+    EXPECT_EQ(slot.value, 0.0);
+}
+
 TEST(MeasWorkerContext, FunctionSymbolsReadOnlyTheirOwnRecord)
 {
     SWorkerFixture f;

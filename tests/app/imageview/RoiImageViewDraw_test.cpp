@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 using namespace roifixture;
 
@@ -30,6 +31,7 @@ zvk::reduce::CStats Stats(double mean, QPoint minPos, QPoint maxPos)
     s.maxValue = mean + 12.5;
     s.minPosition = {minPos.x(), minPos.y()};
     s.maxPosition = {maxPos.x(), maxPos.y()};
+    s.numPixels = 1;  // measured: a record without a valid pixel has no values to show
     return s;
 }
 
@@ -236,12 +238,50 @@ TEST_F(RoiImageViewDraw, OnImageNumbers)
         {RoiModel::CURSOR, RoiModel::STAT_MAXIMUM, true, "Value: 20.00 (3, 4)"},
         {RoiModel::CROSSHAIR, RoiModel::STAT_NONE, true, ""},
     };
-    for (const SStat& s : stats) {
-        roi.type = s.type;
-        roi.onImageStat = s.stat;
-        roi.fovValid = s.fovValid;
-        EXPECT_EQ(RoiImageView::StatisticText(roi, state), QString(s.text)) << s.text;
-    }
+    const auto expectTexts = [&](std::span<const SStat> rows) {
+        for (const SStat& s : rows) {
+            roi.type = s.type;
+            roi.onImageStat = s.stat;
+            roi.fovValid = s.fovValid;
+            EXPECT_EQ(RoiImageView::StatisticText(roi, state), QString(s.text)) << s.text;
+        }
+    };
+    expectTexts(stats);
+
+    // Every pixel segmented out: the numbers and positions an earlier frame left are none.
+    roi.stats.numPixels = 0;
+    const SStat empty[] = {
+        {RoiModel::RECT, RoiModel::STAT_MEAN, true, "Mean: N/A"},
+        {RoiModel::RECT, RoiModel::STAT_MINIMUM, true, "Min: N/A"},
+        {RoiModel::RECT, RoiModel::STAT_MAXIMUM, true, "Max: N/A"},
+        {RoiModel::RECT, RoiModel::STAT_SUM, true, "Sum: N/A"},
+        {RoiModel::RECT, RoiModel::STAT_STD_DEV, true, "Std. Dev.: N/A"},
+        {RoiModel::RECT, RoiModel::STAT_NUM_PIXELS, true, "Num Pixels: 0"},
+        {RoiModel::RECT, RoiModel::STAT_CENTER, true, "Center: 1.50 (2.3, 7.5)"},
+        {RoiModel::RECT, RoiModel::STAT_AREA, true, "Area: 12.3"},
+        {RoiModel::CURSOR, RoiModel::STAT_MEAN, true, "Value: N/A"},
+    };
+    expectTexts(empty);
+}
+
+// A ROI without a valid pixel keeps the extremes' positions of an earlier frame; no marker
+// points at them.
+TEST_F(RoiImageViewDraw, NoMarkersOverARoiWithoutAValidPixel)
+{
+    SScene scene;
+    const QImage marked = scene.Render();
+    scene.view.setDrawMinMaxMarkers(false);
+    ASSERT_NE(scene.Render(), marked);  // the measured ROIs show their markers
+    const auto empty = [](zvk::reduce::CStats s) {
+        s.numPixels = 0;
+        return s;
+    };
+    scene.rois.list.statsUpdatedWorker({{scene.rois.records[1], empty(Stats(31.25, {22, 50}, {60, 25}))},
+        {scene.rois.records[2], empty(Stats(-4.5, {100, 30}, {130, 40}))},
+        {scene.rois.records[3], empty(Stats(7.0, {40, 100}, {55, 80}))}});
+    const QImage unmarked = scene.Render();
+    scene.view.setDrawMinMaxMarkers(true);
+    EXPECT_EQ(scene.Render(), unmarked);
 }
 
 // The view with four ROI shapes, labels and markers, against the reference picture. Text

@@ -202,6 +202,32 @@ TEST_F(StatsModuleTest, DeltasSubtractAndNewTrackersGoBeforeThem)
     EXPECT_EQ(module->statsMixedDisplayListModel()->size(), 2);
 }
 
+// A difference with a ROI left without a valid pixel has no mean, deviation, sum or extremes;
+// the rows still hold a frame's statistics and the counts still subtract.
+TEST_F(StatsModuleTest, ADeltaWithARoiWithoutAValidPixelHasNoPixelValues)
+{
+    DocumentModel* document = registry->createDocument();
+    RoiModel* a = addRoi(document, 30.5, 100);
+    RoiModel* b = addRoi(document, 20.0, 250);
+    StatsModule* module = make(document, a, false);
+    module->addDeltaMeasurement(docIndex(document), roiIndex(document, a), docIndex(document), roiIndex(document, b), false);
+    StatsDeltaModel* d = delta(module, 0);
+    EXPECT_TRUE(d->hasValues() && d->hasPixelValues());
+    for (RoiModel* emptied : {b, a}) {
+        QSignalSpy deltas(d, &StatsDeltaModel::deltasChanged);
+        emptied->UpdateStats(stats(emptied->mean(), 0));
+        EXPECT_EQ(deltas.count(), 1);
+        EXPECT_TRUE(d->hasValues());
+        EXPECT_FALSE(d->hasPixelValues());
+    }
+    EXPECT_EQ(d->numPixels(), 0);
+    b->UpdateStats(stats(20.0, 4));
+    EXPECT_FALSE(d->hasPixelValues()) << "the first ROI is still empty";
+    a->UpdateStats(stats(30.5, 1));
+    EXPECT_TRUE(d->hasPixelValues());
+    EXPECT_EQ(d->numPixels(), -3);
+}
+
 TEST_F(StatsModuleTest, UnitAgreementTable)
 {
     DocumentModel* first = registry->createDocument();

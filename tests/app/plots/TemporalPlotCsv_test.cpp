@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zvk::test {
 namespace {
 
@@ -106,6 +108,19 @@ TEST_F(TemporalPlotCsvTest, OneDocumentWritesOneLinePerFrameWithTheStoredFrameNu
                    "0,2024-01-01 00:00:00.000000,0.000000,1.000000e+00,-1.500000e+00\r\n"
                    "1,2024-01-01 00:00:00.010000,0.010000,2.000000e+00,2.500000e-01\r\n"
                    "2,2024-01-01 00:00:00.020000,0.020000,3.000000e+00,1.000000e-07\r\n"));
+}
+
+TEST_F(TemporalPlotCsvTest, AGapInACurveIsWrittenAsAnInstantWithoutSample)
+{
+    // A frame whose ROI kept no valid pixel has no value: an empty field, as elsewhere.
+    const float gap = std::numeric_limits<float>::quiet_NaN();
+    Curve(*a, "R1", TemporalPlotItemModel::STAT_MEAN, kT, {0, 10 * kMs, 20 * kMs}, {1.0f, gap, 3.0f});
+    Curve(*a, "R2", TemporalPlotItemModel::STAT_MAX, kT, {0, 10 * kMs, 20 * kMs}, {gap, gap, 0.5f});
+    EXPECT_EQ(Saved("gaps"),
+        std::string("frame,abstime,reltime,scene.seq:R1 [counts]:mean,scene.seq:R2 [counts]:max\r\n"
+                   "0,2024-01-01 00:00:00.000000,0.000000,1.000000e+00,\r\n"
+                   "1,2024-01-01 00:00:00.010000,0.010000,,\r\n"
+                   "2,2024-01-01 00:00:00.020000,0.020000,3.000000e+00,5.000000e-01\r\n"));
 }
 
 TEST_F(TemporalPlotCsvTest, NamesWithSeparatorsAreEscapedAndQuotedAndRepeatedInstantsGiveTwoLines)

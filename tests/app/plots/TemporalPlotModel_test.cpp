@@ -6,11 +6,16 @@
 #include "document/models/RoiModel.h"
 #include "plots/PlotDocuments.h"
 #include "plots/TemporalPlotModel.h"
+#include "plots/engine/TemporalPlotEngine.h"
+#include "zvk/reduce/Stats.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
 
 namespace zvk::test {
 namespace {
@@ -36,6 +41,25 @@ protected:
     std::unique_ptr<DocumentModel>& a = first;
     std::unique_ptr<DocumentModel>& b = second;
 };
+
+TEST(TemporalPlotSample, ARecordWithoutAValidPixelGivesAGapForEveryStatistic)
+{
+    // What an earlier frame left in the record is no sample of this one.
+    zvk::reduce::CStats stats;
+    stats.minValue = 18.0;
+    stats.maxValue = 24.0;
+    stats.mean = 21.0;
+    stats.sum = 84.0;
+    stats.numPixels = 4;
+    const ETemporalPlotStat all[] = {
+        kTemporalMin, kTemporalMax, kTemporalMean, kTemporalSum};
+    const double values[] = {18.0, 24.0, 21.0, 84.0};
+    for (size_t i = 0; i < std::size(all); ++i)
+        EXPECT_EQ(plotengine::StatValue(stats, all[i]), values[i]) << i;
+    stats.numPixels = 0;
+    for (const ETemporalPlotStat stat : all)
+        EXPECT_TRUE(std::isnan(plotengine::StatValue(stats, stat))) << stat;
+}
 
 TEST_F(TemporalPlotModelTest, AFileCurveIsBuildingWhenAddedAndADuplicateIsRefused)
 {

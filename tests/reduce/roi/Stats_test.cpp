@@ -86,6 +86,35 @@ TEST(StatsCalculator, PassWithoutValidValuesHasZeroMean) {
   EXPECT_FLOAT_EQ(s.centerPosition.x, 3.0f);
 }
 
+TEST(StatsCalculator, OnlyAPassWithAValidValueHasValues) {
+  // A later pass over no valid value leaves the earlier extremes and positions behind: the
+  // record must say that they stand for nothing.
+  CStats s;
+  CStatsCalculator calc(s);
+  calc.Start();
+  calc.AddData(21.5, 0, 4, 6);
+  calc.Finish();
+  EXPECT_TRUE(s.HasValues());
+  struct SCase {
+    const char* what;
+    std::vector<uint8_t> statuses;
+    bool hasValues;
+  };
+  for (const SCase& c : {SCase{"no value", {}, false}, SCase{"all segmented out", {0x08, 0x10, 0x18}, false},
+           SCase{"one valid among excluded", {0x08, 0x04}, true}}) {
+    calc.Start();
+    for (size_t i = 0; i < c.statuses.size(); ++i) calc.AddData(10.0 + double(i), c.statuses[i], int32_t(i), 0);
+    calc.Finish();
+    EXPECT_EQ(s.HasValues(), c.hasValues) << c.what;
+    EXPECT_EQ(s.numPixels, c.hasValues ? 1u : 0u) << c.what;
+  }
+  calc.Start();
+  calc.AddData(3.0, 0x18, 1, 1);
+  calc.Finish();
+  EXPECT_EQ(s.minPosition, (SPoint{1, 0}));  // the last valid pass's, not this pass's
+  EXPECT_FALSE(s.HasValues());
+}
+
 TEST(StatsCalculator, ConstantRegionNeverGivesNaNDeviation) {
   // 0.1 repeated: the mean of the squares rounds below the square of the mean.
   CStats s;

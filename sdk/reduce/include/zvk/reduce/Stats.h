@@ -71,6 +71,12 @@ struct CStats {
   uint8_t minStatus = 0;
   uint8_t maxStatus = 0;
   uint8_t centerStatus = 0;
+
+  /// Whether the last pass found a valid value. Without one the count is 0 and the mean,
+  /// deviation, sum, extremes and their positions stand for no value: some of them keep an
+  /// earlier pass's numbers, the others are 0, and neither is a measurement, so a reader
+  /// shows them as missing.
+  bool HasValues() const { return numPixels > 0; }
 };
 
 /// Fills a `CStats` from a stream of values: `Start`, one `AddData` per value, `Finish`.
