@@ -445,9 +445,7 @@ void driveCompact(QQuickWindow* window, Backend* backend, const QString& folder)
     QQuickItem* moduleView = nullptr;
     if (!pausedAtFirstFrame(window, backend, document, moduleView))
         return;
-    window->resize(1200, 800);
-    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
-        "the window takes 1200 x 800");
+    takeSmallestSize(window);
     settle(500);
     checkExponentialColourBar(window, document, moduleView, folder);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);

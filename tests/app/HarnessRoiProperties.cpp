@@ -354,9 +354,7 @@ RoiImageView* pausedAtSmallSize(QQuickWindow* window, Backend* backend, Document
     RoiImageView* view = pausedAtFirstFrame(window, backend, document, moduleView);
     if (!view)
         return nullptr;
-    window->resize(1200, 800);
-    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
-        "the window takes 1200 x 800");
+    takeSmallestSize(window);
     settle(800);
     return view;
 }

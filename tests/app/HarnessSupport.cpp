@@ -68,6 +68,13 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+void takeSmallestSize(QQuickWindow* window)
+{
+    window->resize(1200, 800);
+    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
+        "the window takes 1200 x 800");
+}
+
 ImageryViewModule* firstImageryView(Backend* backend)
 {
     if (backend->numberOfTabsOpen() == 0)

@@ -31,6 +31,8 @@ int failedChecks();
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 /// Runs the event loop for `ms` milliseconds.
 void settle(int ms);
+/// Resizes the window to the program's smallest size, 1200 x 800, and checks it takes it.
+void takeSmallestSize(QQuickWindow* window);
 
 /// The imagery view in the first frame of the first tab, if that is what it holds.
 ImageryViewModule* firstImageryView(Backend* backend);

@@ -1039,9 +1039,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
     RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
     if (!painted)
         return;
-    window->resize(1200, 800);
-    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
-        "the window takes 1200 x 800");
+    takeSmallestSize(window);
     settle(800);
     if (fusion) {
         checkPipButton(window, moduleView, "_single", folder);

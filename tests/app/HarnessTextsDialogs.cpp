@@ -438,9 +438,7 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
     if (!painted)
         return;
-    window->resize(1200, 800);
-    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
-        "the window takes 1200 x 800");
+    takeSmallestSize(window);
     settle(800);
     RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
     rect->setPoints({QPointF(100, 40), QPointF(260, 40), QPointF(260, 180), QPointF(100, 180)});

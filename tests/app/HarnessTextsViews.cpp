@@ -225,9 +225,7 @@ void driveTextsViews(QQuickWindow* window, Backend* backend, const QString& fold
         QCoreApplication::quit();
         return;
     }
-    window->resize(1200, 800);
-    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
-        "the window takes 1200 x 800");
+    takeSmallestSize(window);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     checkSpotMeter(window, painted, moduleView, folder);

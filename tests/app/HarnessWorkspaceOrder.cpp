@@ -375,9 +375,7 @@ void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& 
               "selectedmoduleindex=\"1\" <name>Statistics 1</name> <name>Measurement Functions 1</name>")),
         "xmllint reads the frame as saved: " + savedFrames);
     // The program's smallest window, where the progress dialog's rows were seen covered.
-    window->resize(1200, 800);
-    check(waitUntil([&] { return window->width() == 1200 && window->height() == 800; }, 5000),
-        "the window takes 1200 x 800");
+    takeSmallestSize(window);
     for (int load = 1; load <= 3; ++load) {
         document = openSaved(window, backend, files, roiCount, load == 1);
         checkFrameAsSaved(backend, QString("load %1").arg(load));
