@@ -9,7 +9,6 @@
 #include <QRect>
 #include <QSize>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqml.h>
 
 #include <optional>
