@@ -251,8 +251,9 @@ QQuickItem* textItem(QQuickItem* root, const QString& text)
     });
 }
 
-// Why the row name's text is not drawn whole inside its cell, 4 pixels short of the value
-// after it (empty when it is); `elided` asks for its ellipsis too.
+// Why the row name's text is not drawn whole inside its cell, short of the value after it by
+// the gap the name keeps from the remove button's cross, 6 pixels (empty when it is);
+// `elided` asks for its ellipsis too.
 QString nameCellFault(QQuickItem* name, QQuickItem* value, bool elided)
 {
     const QRectF drawn = drawnRect(name), cell = sceneRect(name);
@@ -262,7 +263,7 @@ QString nameCellFault(QQuickItem* name, QQuickItem* value, bool elided)
         fault += elided ? " not elided;" : " elided;";
     if (!cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
         fault += QString(" drawn at %1 out of its cell %2;").arg(rectText(drawn), rectText(cell));
-    if (drawn.right() + 4 > valueLeft + 0.5)
+    if (drawn.right() + 6 > valueLeft + 0.5)
         fault += QString(" ends at %1, the value starts at %2;").arg(drawn.right()).arg(valueLeft);
     return fault;
 }
@@ -295,7 +296,8 @@ void checkDeltaName(QQuickWindow* window, DocumentModel* document, StatsModule* 
     if (!value)
         return;
     QString fault = nameCellFault(name, value, true);
-    check(fault.isEmpty(), QString("the delta's name ends in an ellipsis inside its cell, short of its value:%1").arg(fault));
+    check(fault.isEmpty(), QString("the delta's name ends in an ellipsis inside its cell, short of its value (%1 to %2, the value at %3):%4")
+        .arg(drawnRect(name).left()).arg(drawnRect(name).right()).arg(drawnRect(value).left()).arg(fault));
 
     QTest::mouseMove(window, sceneRect(name).center().toPoint());
     QQuickItem* tip = nullptr;
