@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import "Icons.js" as Icons
 
-// A module's text size: Small, Medium or Large from a menu above the button. The pixel size
+// A module's text size: Small, Medium or Large from the button's menu. The pixel size
 // carries the text size with it; the text size alone would leave the pixel size, and so
 // every text of the view, as it was.
 IconButton {
@@ -16,9 +16,10 @@ IconButton {
     toolTipText: qsTr("Text Size")
     onClicked: sizeMenu.open()
 
-    function choose(pixelSize) {
+    // "small", "medium" or "large": the module's pixel size of that name.
+    function choose(size) {
         if (control.moduleModel)
-            control.moduleModel.pixelSize = pixelSize
+            control.moduleModel.pixelSize = control.moduleModel[size + "PixelSize"]
     }
 
     Menu {
@@ -28,17 +29,17 @@ IconButton {
         MenuItem {
             objectName: "textSizeSmall"
             text: qsTr("Small")
-            onTriggered: control.choose(control.moduleModel.smallPixelSize)
+            onTriggered: control.choose("small")
         }
         MenuItem {
             objectName: "textSizeMedium"
             text: qsTr("Medium")
-            onTriggered: control.choose(control.moduleModel.mediumPixelSize)
+            onTriggered: control.choose("medium")
         }
         MenuItem {
             objectName: "textSizeLarge"
             text: qsTr("Large")
-            onTriggered: control.choose(control.moduleModel.largePixelSize)
+            onTriggered: control.choose("large")
         }
     }
 }
