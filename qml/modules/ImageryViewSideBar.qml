@@ -305,7 +305,16 @@ Rectangle {
                     height: visible ? implicitHeight : 0
                     onTriggered: bar.toggleHFlip()
                 }
+                // The looping pair moves here whole: both of its buttons.
                 MenuItem {
+                    objectName: "sideSliderBarEntry"
+                    text: qsTr("Toggle Slider Bar")
+                    visible: bar.multiFrame && !bar.showLooping
+                    height: visible ? implicitHeight : 0
+                    onTriggered: bar.toggleScrubBar()
+                }
+                MenuItem {
+                    objectName: "sideLoopingEntry"
                     text: qsTr("Toggle Looping")
                     visible: bar.multiFrame && !bar.showLooping
                     height: visible ? implicitHeight : 0

@@ -33,32 +33,9 @@ Rectangle {
                                                         editProbe.implicitWidth + 4 + plotProbe.implicitWidth + 6)
     // The condition marks (two of 10 pixels and their spacing), under a header read whole.
     readonly property real conditionsColumnWidth: Math.max(30 * multiplier, conditionsHeader.implicitWidth + 6)
-    // Bumped on every change of the rows, whose names the name column measures.
-    property int rowsRevision: 0
-    // The name column's width that shows the longest name whole: its text starts 36 pixels in
-    // and leaves 30 for the delete button, in a cell 4 pixels wider than the column.
-    readonly property real namesWidth: {
-        var widest = 0
-        // Read so that a new text size measures the names again.
-        var font = nameMetrics.font
-        var count = rowsRevision >= 0 && font && rows ? rows.size : 0
-        for (var i = 0; i < count; ++i) {
-            var row = rows.at(i)
-            if (row && row.func)
-                widest = Math.max(widest, nameMetrics.advanceWidth(row.func.name))
-        }
-        return Math.ceil(widest) + 1 + 36 + 30 - 4
-    }
-    // In a narrow frame the name column gives way, down to the width its longest name needs
-    // (never below the narrowest its divider allows), so that the buttons and the condition
-    // marks stay inside the frame where they can; what still does not fit scrolls sideways.
-    // A long name gives way further, elided, where it would push the "Actions" header and the
-    // Edit button out of the frame, which then showed them cut at its edge.
-    readonly property real firstActionWidth: Math.max(actionsHeader.implicitWidth, editProbe.implicitWidth) + 4
-    readonly property real nameColumnWidth: Math.max(120 * multiplier,
-        Math.min((moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier,
-                 Math.max(Math.min(namesWidth, width - 4 - valueColumnWidth - firstActionWidth),
-                          width - 4 - valueColumnWidth - actionsColumnWidth - conditionsColumnWidth - 4)))
+    // The name column keeps the width its divider gave it at every text size; what does not
+    // fit the frame is reached with the table's sideways scroll bar.
+    readonly property real nameColumnWidth: (moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier
     readonly property real columnsWidth: nameColumnWidth + 4 + valueColumnWidth + actionsColumnWidth
                                          + conditionsColumnWidth + 4
     readonly property int fontSize: moduleModel ? moduleModel.pixelSize : 12
@@ -83,13 +60,6 @@ Rectangle {
         target: root.moduleModel
         function onPixelSizeChanged() { root.updateSizes() }
         function onDisplayMessageChanged() { root.showMessage() }
-    }
-    Connections {
-        target: root.rows
-        function onRowsInserted() { ++root.rowsRevision }
-        function onRowsRemoved() { ++root.rowsRevision }
-        function onModelReset() { ++root.rowsRevision }
-        function onDataChanged() { ++root.rowsRevision }
     }
 
     function markChanged() {
@@ -218,11 +188,6 @@ Rectangle {
         visible: false
         font.pixelSize: root.fontSize
     }
-    // The names are drawn in the same font.
-    FontMetrics {
-        id: nameMetrics
-        font: valueFontProbe.font
-    }
     Button {
         id: plotProbe
         visible: false
@@ -284,26 +249,16 @@ Rectangle {
                 font.bold: true
                 font.pixelSize: root.fontSize
             }
-            Rectangle {
+            ColumnDivider {
                 objectName: "nameColumnDivider"
-                width: 4
                 height: parent.height
-                color: dividerArea.containsMouse || dividerArea.pressed ? root.accentBlue : "#555859"
-                MouseArea {
-                    id: dividerArea
-                    anchors.fill: parent
-                    anchors.margins: -3
-                    hoverEnabled: true
-                    cursorShape: Qt.SplitHCursor
-                    onPositionChanged: function(mouse) {
-                        if (!pressed || !root.moduleModel)
-                            return
-                        var scaled = mapToItem(header, mouse.x, 0).x
-                        var base = Math.floor(scaled / root.multiplier)
-                        root.moduleModel.baseNameColumnWidth = Math.max(120, Math.min(400, base))
-                    }
-                    onReleased: root.markChanged()
+                columnWidth: root.nameColumnWidth
+                onResized: function(columnWidth) {
+                    if (root.moduleModel)
+                        root.moduleModel.baseNameColumnWidth
+                            = Math.max(120, Math.min(400, Math.floor(columnWidth / root.multiplier)))
                 }
+                onFinished: root.markChanged()
             }
             Label {
                 objectName: "valueHeader"
@@ -587,22 +542,9 @@ Rectangle {
                 enabled: root.rowCount > 0 && !root.reordering
                 onClicked: root.openFileDialog(saveDialog)
             }
-            IconButton {
-                id: textSizeButton
-                objectName: "textSizeButton"
-                glyph: Icons.textHeight
-                toolTipText: qsTr("Text Size")
+            TextSizeButton {
+                moduleModel: root.moduleModel
                 enabled: root.rowCount > 0
-                onClicked: textSizeMenu.open()
-                // The pixel size carries the text size with it; the text size alone would
-                // leave the pixel size, and so every text of the view, as it was.
-                Menu {
-                    id: textSizeMenu
-                    y: -height
-                    MenuItem { text: qsTr("Small"); onTriggered: root.moduleModel.pixelSize = root.moduleModel.smallPixelSize }
-                    MenuItem { text: qsTr("Medium"); onTriggered: root.moduleModel.pixelSize = root.moduleModel.mediumPixelSize }
-                    MenuItem { text: qsTr("Large"); onTriggered: root.moduleModel.pixelSize = root.moduleModel.largePixelSize }
-                }
             }
         }
     }

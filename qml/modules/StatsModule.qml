@@ -157,6 +157,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.margins: 4
             Button {
+                objectName: "addDeltaButton"
                 text: "a-b"
                 enabled: root.ostrixModel !== null && root.ostrixModel.documents.size > 0
                 ToolTip.visible: hovered
@@ -164,7 +165,12 @@ Rectangle {
                 onClicked: addDeltaDialog.open()
             }
             Item { Layout.fillWidth: true }
+            TextSizeButton {
+                moduleModel: root.stats
+                menuAbove: false
+            }
             Button {
+                objectName: "configureStatsButton"
                 text: "\u2699"
                 enabled: root.stats !== null && root.stats.statsMixedDisplayListModel.size > 0
                 ToolTip.visible: hovered
@@ -230,7 +236,19 @@ Rectangle {
                             height: 28 * root.rowScale
                             Item {
                                 width: root.stats.nameColumnWidth * root.sizeScale
-                                height: 1
+                                height: parent.height
+                                // Stored unscaled, so that every text size widens it alike.
+                                ColumnDivider {
+                                    objectName: "statsNameDivider"
+                                    anchors.right: parent.right
+                                    height: parent.height
+                                    columnWidth: parent.width
+                                    onResized: function(columnWidth) {
+                                        root.stats.nameColumnWidth
+                                            = Math.max(120, Math.min(600, Math.round(columnWidth / root.sizeScale)))
+                                    }
+                                    onFinished: if (root.backend) root.backend.workspaceDirty = true
+                                }
                             }
                             Repeater {
                                 model: root.shownColumns
@@ -264,17 +282,20 @@ Rectangle {
                                     onClicked: rowView.isDelta ? root.stats.removeDeltaFromStats(rowView.item)
                                                                : root.stats.removeRoiFromStats(groupView.tracker, rowView.item)
                                 }
-                                Label {
+                                // A name longer than its column ends in an ellipsis short of
+                                // the first value; its tool tip gives it whole.
+                                ElidedLabel {
+                                    objectName: "statsRowName"
                                     width: root.stats.nameColumnWidth * root.sizeScale - 20
-                                    // A gap after the remove button's cross.
+                                    // A gap after the remove button's cross, and before the value.
                                     leftPadding: 6
+                                    rightPadding: 6
                                     text: (rowView.unitsDisagree ? "\u26a0 " : "") + rowView.item.name
                                     font.bold: rowView.unitsDisagree
                                     font.pixelSize: root.fontSize
-                                    elide: Text.ElideRight
-                                    ToolTip.visible: rowView.unitsDisagree && hoverHandler.hovered
-                                    ToolTip.text: qsTr("The sources do not have the same units.")
-                                    HoverHandler { id: hoverHandler }
+                                    toolTipText: rowView.unitsDisagree
+                                        ? qsTr("The sources do not have the same units.") + (truncated ? "\n" + rowView.item.name : "")
+                                        : truncated ? rowView.item.name : ""
                                 }
                                 Repeater {
                                     model: root.shownColumns
@@ -360,12 +381,14 @@ Rectangle {
             Label { text: qsTr("First") }
             ComboBox {
                 id: firstSource
+                objectName: "deltaFirstSource"
                 model: addDeltaDialog.documents
                 displayText: addDeltaDialog.firstDoc ? addDeltaDialog.firstDoc.name : ""
                 delegate: ItemDelegate { required property var item; text: item.name }
             }
             ComboBox {
                 id: firstRoiBox
+                objectName: "deltaFirstRoi"
                 model: addDeltaDialog.firstDoc ? addDeltaDialog.firstDoc.rois.rois : null
                 displayText: addDeltaDialog.firstRoi ? addDeltaDialog.firstRoi.name : ""
                 delegate: ItemDelegate { required property var item; text: item.name }
@@ -373,17 +396,19 @@ Rectangle {
             Label { text: qsTr("Second") }
             ComboBox {
                 id: secondSource
+                objectName: "deltaSecondSource"
                 model: addDeltaDialog.documents
                 displayText: addDeltaDialog.secondDoc ? addDeltaDialog.secondDoc.name : ""
                 delegate: ItemDelegate { required property var item; text: item.name }
             }
             ComboBox {
                 id: secondRoiBox
+                objectName: "deltaSecondRoi"
                 model: addDeltaDialog.secondDoc ? addDeltaDialog.secondDoc.rois.rois : null
                 displayText: addDeltaDialog.secondRoi ? addDeltaDialog.secondRoi.name : ""
                 delegate: ItemDelegate { required property var item; text: item.name }
             }
-            Switch { id: prefix; text: qsTr("Prefix Source Name"); Layout.columnSpan: 3 }
+            Switch { id: prefix; objectName: "deltaPrefixSwitch"; text: qsTr("Prefix Source Name"); Layout.columnSpan: 3 }
             Label {
                 Layout.columnSpan: 3
                 color: addDeltaDialog.same || !addDeltaDialog.unitsAgree ? "orange" : "white"
@@ -398,6 +423,7 @@ Rectangle {
         }
         footer: DialogButtonBox {
             Button {
+                objectName: "deltaOkButton"
                 text: qsTr("OK")
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 enabled: addDeltaDialog.firstRoi !== null && addDeltaDialog.secondRoi !== null

@@ -6,6 +6,8 @@ var surface = "#262629"
 var raised = "#303034"
 var controlColor = "#3a3a3f"
 var hovered = "#46464c"
+// A scroll bar's handle where it must be seen at rest.
+var scrollHandle = "#8c8c94"
 var pressed = "#55555c"
 var border = "#505056"
 var text = "#e2e2e2"

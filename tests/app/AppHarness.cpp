@@ -210,8 +210,9 @@
 //   velmora_app_harness textsdialogs <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800: the
 //                                         texts of the dialogs and windows read whole by their
-//                                         items' bounds, and the Precision page opens at its
-//                                         top (textsdialogs_*.png)
+//                                         items' bounds, the functions module's name column
+//                                         and its divider at Large, and the Precision page
+//                                         opens at its top (textsdialogs_*.png)
 //   velmora_app_harness compact <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800 in four
 //                                         quadrants: the functions module's buttons, the
@@ -226,8 +227,11 @@
 //                                         quadrants: the spot meter near the image's right edge,
 //                                         the plots' end and highest markers, the temporal
 //                                         plot's y title in absolute time and the statistics'
-//                                         remove buttons lie whole in their places
-//                                         (textsviews_*.png)
+//                                         remove buttons lie whole in their places; More
+//                                         Actions offers the hidden looping pair's actions; a
+//                                         delta row's long name elides short of its value with
+//                                         a tool tip and its divider widens it; the statistics'
+//                                         texts at Large (textsviews_*.png)
 //   velmora_app_harness recentpreviews <folder> <recording>
 //                                         started on an empty ATS file with a copy of the
 //                                         recording among the recent files: Recent Files warns

@@ -188,8 +188,27 @@ QQuickItem* checkFunctionsModule(QQuickWindow* window, Backend* backend, Documen
     settle(300);
     QQuickItem* name = visibleItem(view, "functionName");
     check(name && !name->property("truncated").toBool(), "the name column leaves room for the name Hot");
-    for (const char* name : {"editFunctionButton", "createPlotButton", "deleteFunctionButton", "functionValue", "addButton",
-             "deleteAllButton", "changeOrderButton", "loadButton", "saveButton", "textSizeButton"}) {
+    // The name column keeps its stored width: a row's control past the frame's edge is brought
+    // inside with the table's sideways scroll bar, as a user drags it.
+    QQuickItem* table = findNamed(view, "functionTable");
+    QQuickItem* bar = findNamed(view, "functionTableScrollBar");
+    QQuickItem* contents = table ? table->property("contentItem").value<QQuickItem*>() : nullptr;
+    for (const char* name : {"editFunctionButton", "createPlotButton", "deleteFunctionButton", "functionValue"}) {
+        QQuickItem* item = visibleItem(view, QString::fromLatin1(name));
+        const bool scrolls = item && contents && bar && bar->isVisible();
+        if (scrolls && !within(view, item)) {
+            const double needed = table->property("contentWidth").toDouble();
+            const double right = item->mapToItem(contents, QPointF(item->width(), 0)).x();
+            bar->setProperty("position", std::clamp(right - table->width(), 0.0, std::max(0.0, needed - table->width())) / needed);
+            settle(200);
+        }
+        check(within(view, item), QString("%1 lies inside the module, scrolled into sight where the columns pass its edge (%2 in %3)")
+                                      .arg(name, rectText(item), rectText(view)));
+        if (scrolls)
+            bar->setProperty("position", 0.0);
+        settle(200);
+    }
+    for (const char* name : {"addButton", "deleteAllButton", "changeOrderButton", "loadButton", "saveButton", "textSizeButton"}) {
         QQuickItem* item = visibleItem(view, QString::fromLatin1(name));
         check(within(view, item), QString("%1 lies inside the module (%2 in %3)").arg(name, rectText(item), rectText(view)));
     }

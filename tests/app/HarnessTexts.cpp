@@ -85,6 +85,28 @@ QString rectText(const QRectF& r)
     return QString("%1, %2 to %3, %4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
 }
 
+QRectF drawnRect(QQuickItem* text)
+{
+    if (!text)
+        return QRectF();
+    const double left = text->property("leftPadding").toDouble(), right = text->property("rightPadding").toDouble();
+    const double top = text->property("topPadding").toDouble(), bottom = text->property("bottomPadding").toDouble();
+    const double width = text->property("contentWidth").toDouble(), height = text->property("contentHeight").toDouble();
+    const int horizontal = text->property("horizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    double x = left;
+    if (horizontal & Qt::AlignRight)
+        x = text->width() - right - width;
+    else if (horizontal & Qt::AlignHCenter)
+        x = left + (text->width() - left - right - width) / 2;
+    double y = top;
+    if (vertical & Qt::AlignBottom)
+        y = text->height() - bottom - height;
+    else if (vertical & Qt::AlignVCenter)
+        y = top + (text->height() - top - bottom - height) / 2;
+    return text->mapRectToScene(QRectF(x, y, width, height));
+}
+
 // Why the text item does not read whole inside `area` (empty when it does): elided, wider
 // than its width, or out of the area.
 QString cutOf(QQuickItem* text, const QRectF& area)

@@ -24,6 +24,9 @@ QQuickItem* waitText(QQuickItem* root, const QString& text, int timeoutMs = 5000
 QList<QQuickItem*> textsUnder(QQuickItem* root, bool drawnOnly = false);
 /// "left, top to right, bottom" of a rectangle, for a failure's message.
 QString rectText(const QRectF& r);
+/// Where the text item draws its text, in window coordinates: its content placed inside its
+/// padding by its alignment.
+QRectF drawnRect(QQuickItem* text);
 /// Why the text item does not read whole inside `area` (empty when it does): elided, wider
 /// than its width (taller than its height when it wraps), or out of the part of `area` that
 /// the items above it that clip leave shown.

@@ -3,7 +3,8 @@
 // calculator's warning inside its panel and clear of the comparison signs, the spatial
 // calibration's methods in their box, the Open File dialog's filter box, the variables tree's
 // leaf with its arrow after a click, the functions module's header and buttons at Large text
-// in a quadrant, and the workspace progress dialog's error log wrapped inside its text area;
+// in a quadrant (its name column as wide as its stored width says at Large, its divider
+// following the pointer, its scroll bar plainly seen), and the workspace progress dialog's error log wrapped inside its text area;
 // and the Precision page shows its Reset button each time it is opened
 // (textsdialogs_*.png).
 
@@ -23,9 +24,11 @@
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceProgressModel.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -34,34 +37,11 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace harness {
 
 namespace {
-
-// Where the text item draws its text, in window coordinates: its content placed inside its
-// padding by its alignment.
-QRectF drawnRect(QQuickItem* text)
-{
-    if (!text)
-        return QRectF();
-    const double left = text->property("leftPadding").toDouble(), right = text->property("rightPadding").toDouble();
-    const double top = text->property("topPadding").toDouble(), bottom = text->property("bottomPadding").toDouble();
-    const double width = text->property("contentWidth").toDouble(), height = text->property("contentHeight").toDouble();
-    const int horizontal = text->property("horizontalAlignment").toInt();
-    const int vertical = text->property("verticalAlignment").toInt();
-    double x = left;
-    if (horizontal & Qt::AlignRight)
-        x = text->width() - right - width;
-    else if (horizontal & Qt::AlignHCenter)
-        x = left + (text->width() - left - right - width) / 2;
-    double y = top;
-    if (vertical & Qt::AlignBottom)
-        y = text->height() - bottom - height;
-    else if (vertical & Qt::AlignVCenter)
-        y = top + (text->height() - top - bottom - height) / 2;
-    return text->mapRectToScene(QRectF(x, y, width, height));
-}
 
 // The texts under `root` that `text` is drawn over, each with where both are drawn.
 QStringList drawnOver(QQuickItem* root, QQuickItem* text)
@@ -249,6 +229,55 @@ void checkFunctionsLarge(QQuickWindow* window, MeasurementFunctionsModule* funct
     }
     if (bar)
         bar->setProperty("position", 0.0);
+}
+
+// At Large text the name column is the stored width times the size's multiplier; its divider
+// dragged to the right follows the pointer and stores the width divided by the multiplier,
+// and the columns then wider than the frame are reached with a sideways scroll bar plainly
+// seen at rest: a light handle over the table's dark rows.
+void checkFunctionsNameColumn(QQuickWindow* window, MeasurementFunctionsModule* functions, QQuickItem* view,
+    const QString& folder)
+{
+    const double m = double(Module::largePixelSize()) / Module::smallPixelSize();
+    QQuickItem* header = findNamed(view, "nameHeader");
+    QQuickItem* divider = findNamed(view, "nameColumnDivider");
+    QQuickItem* table = findNamed(view, "functionTable");
+    if (!header || !divider || !table) {
+        check(false, "the functions table shows its Name header and its divider");
+        return;
+    }
+    const int base = functions->baseNameColumnWidth();
+    check(std::abs(header->width() - base * m) < 0.5,
+        QString("at Large the name column is %1 x %2 = %3 pixels wide (%4)").arg(base).arg(m).arg(base * m).arg(header->width()));
+    const QPointF from = sceneRect(divider).center();
+    const QPointF to = from + QPointF(90, 0);
+    dragMouse(window, from, to);
+    settle(300);
+    const int dragged = std::clamp(int(std::floor((base * m + 90) / m)), 120, 400);
+    check(functions->baseNameColumnWidth() == dragged,
+        QString("the dragged divider stores %1 (%2)").arg(dragged).arg(functions->baseNameColumnWidth()));
+    const double at = sceneRect(divider).center().x();
+    check(at <= to.x() + 0.5 && at >= to.x() - m - 0.5 && std::abs(header->width() - dragged * m) < 0.5,
+        QString("the divider follows the pointer to %1 at Large (at %2, the column %3 pixels)").arg(to.x()).arg(at)
+            .arg(header->width()));
+
+    QQuickItem* bar = findNamed(view, "functionTableScrollBar");
+    QQuickItem* handle = bar ? bar->property("contentItem").value<QQuickItem*>() : nullptr;
+    const double needed = table->property("contentWidth").toDouble();
+    check(needed > table->width() + 0.5 && bar && handle && handle->isVisible(),
+        QString("the columns (%1 of %2 pixels) are reached with the table's scroll bar").arg(needed).arg(table->width()));
+    if (!bar || !handle)
+        return;
+    settle(800);
+    const QImage shot = window->grabWindow();
+    shot.save(folder + "/textsdialogs_functions_divider.png");
+    const QRectF shown = sceneRect(handle);
+    const QColor seen = shot.pixelColor(shown.center().toPoint());
+    const QColor ground = view->property("color").value<QColor>();
+    const int contrast = std::abs(qGray(seen.rgb()) - qGray(ground.rgb()));
+    check(sceneRect(view).contains(shown) && shown.height() >= 6 && contrast >= 60,
+        QString("the scroll bar's handle %1 lies in the module and stands out from the table (%2 over %3, %4 apart)")
+            .arg(rectText(shown), seen.name(), ground.name()).arg(contrast));
 }
 
 // Opens Application Settings from the settings menu and chooses its Precision page: the
@@ -457,6 +486,7 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     if (functions && view) {
         checkVariablesTree(window, view, document, rect, folder);
         checkFunctionsLarge(window, functions, view, folder);
+        checkFunctionsNameColumn(window, functions, view, folder);
     }
     checkWorkspaceLog(window, backend, folder);
     checkNoQmlWarnings("from start to end");

@@ -6,23 +6,31 @@
 // profile and of the temporal plot in Fit and in Follow are drawn whole inside the plot frame,
 // the highest with a gap under its top; in absolute time, in its half-height frame, the
 // temporal plot's y-axis title keeps a readable size along the plot frame; the statistics'
-// remove buttons keep a gap from the ROI names (textsviews_*.png).
+// remove buttons keep a gap from the ROI names. The side bar's "More Actions", with the
+// looping pair hidden by the quadrant's height, offers both of the pair's actions. A delta row's long name ends in an ellipsis inside its cell with its tool tip
+// giving it whole, and the name column's divider widens it under the pointer; the text-size
+// button at Large sets every text of the table in the large size (textsviews_*.png).
 
 #include "HarnessGraphPaint.h"
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "Backend.h"
 #include "document/DocumentModel.h"
+#include "document/FilePlayerModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "imageview/RoiImageView.h"
 #include "layout/Layout.h"
 #include "modules/PlotModules.h"
+#include "modules/StatsModule.h"
 #include "plots/GraphView.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "plots/TemporalPlotModel.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -79,6 +87,51 @@ void checkSpotMeter(QQuickWindow* window, RoiImageView* painted, QQuickItem* mod
     }
     QTest::mouseMove(window, QPoint(window->width() / 2, 60));
     settle(300);
+}
+
+// In a quadrant too low for the looping pair, "More Actions" offers both of its actions:
+// "Toggle Slider Bar" and "Toggle Looping", each doing what its button does: the player's
+// looping turns over and back, the scrub bar goes, after which the pair has room in the side
+// bar again and its own button brings the bar back.
+void checkSideOverflow(QQuickWindow* window, DocumentModel* document, QQuickItem* moduleView, const QString& folder)
+{
+    auto* looping = moduleView->findChild<QQuickItem*>(QStringLiteral("loopingButtons"));
+    QQuickItem* more = findNamed(moduleView, "sideMoreActionsButton");
+    check(looping && !looping->isVisible() && more, "the quadrant's side bar hides the looping pair and shows More Actions");
+    if (!looping || looping->isVisible() || !more)
+        return;
+    auto openMenu = [&] {
+        check(clickItem(window, more), "More Actions is clicked");
+        return waitNamed(window, "sideLoopingEntry") != nullptr;
+    };
+    check(openMenu(), "the More Actions menu opens");
+    settle(300);
+    window->grabWindow().save(folder + "/textsviews_side_overflow.png");
+    QQuickItem* slider = findNamed(windowRoot(window), "sideSliderBarEntry");
+    QQuickItem* loop = findNamed(windowRoot(window), "sideLoopingEntry");
+    check(loop && loop->property("text").toString() == "Toggle Looping", "the menu offers \"Toggle Looping\"");
+    check(slider && slider->property("text").toString() == "Toggle Slider Bar" && slider->height() > 0,
+        "the menu offers \"Toggle Slider Bar\"");
+    if (!slider || !loop) {
+        QTest::keyClick(window, Qt::Key_Escape);
+        settle(400);
+        return;
+    }
+    FilePlayerModel* player = document->filePlayer();
+    const bool looped = player->loopPlayback();
+    check(clickItem(window, loop) && waitUntil([&] { return player->loopPlayback() != looped; }, 3000),
+        "\"Toggle Looping\" in the menu turns the player's looping over");
+    check(openMenu() && clickItem(window, waitNamed(window, "sideLoopingEntry"))
+              && waitUntil([&] { return player->loopPlayback() == looped; }, 3000),
+        "and again back");
+    check(openMenu() && clickItem(window, waitNamed(window, "sideSliderBarEntry"))
+              && waitUntil([&] { return !moduleView->property("scrubBarShown").toBool(); }, 3000),
+        "\"Toggle Slider Bar\" in the menu hides the scrub bar");
+    check(waitUntil([&] { return looping->isVisible(); }, 3000), "without the scrub bar the looping pair shows in the side bar");
+    check(clickItem(window, findByProperty(looping, "toolTipText", "Toggle Slider Bar"))
+              && waitUntil([&] { return moduleView->property("scrubBarShown").toBool(); }, 3000),
+        "its own \"Toggle Slider Bar\" brings the scrub bar back");
+    check(waitUntil([&] { return !looping->isVisible(); }, 3000), "and the pair moves into More Actions again");
 }
 
 // Every marker the paint draws is whole inside the plot frame with a gap to each side, and
@@ -190,11 +243,141 @@ void checkTemporalPlot(QQuickWindow* window, Backend* backend, DocumentModel* do
     checkAbsoluteTimeTitle(window, view, plots, folder);
 }
 
+// The first text item under `root`, outside any popup, that reads `text`.
+QQuickItem* textItem(QQuickItem* root, const QString& text)
+{
+    return findItem(root, [&](QQuickItem* item) {
+        return item->inherits("QQuickText") && item->property("text").toString() == text && !popupOf(item);
+    });
+}
+
+// Why the row name's text is not drawn whole inside its cell, short of the value after it by
+// the gap the name keeps from the remove button's cross, 6 pixels (empty when it is);
+// `elided` asks for its ellipsis too.
+QString nameCellFault(QQuickItem* name, QQuickItem* value, bool elided)
+{
+    const QRectF drawn = drawnRect(name), cell = sceneRect(name);
+    const double valueLeft = drawnRect(value).left();
+    QString fault;
+    if (name->property("truncated").toBool() != elided)
+        fault += elided ? " not elided;" : " elided;";
+    if (!cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+        fault += QString(" drawn at %1 out of its cell %2;").arg(rectText(drawn), rectText(cell));
+    if (drawn.right() + 6 > valueLeft + 0.5)
+        fault += QString(" ends at %1, the value starts at %2;").arg(drawn.right()).arg(valueLeft);
+    return fault;
+}
+
+// A delta of the two rectangles named with their source, added through "a-b" and its dialog:
+// the name, longer than its column, ends in an ellipsis inside its cell short of its value,
+// and resting the pointer on it shows the whole name in a tool tip. The divider right of the
+// name column dragged to the right follows the pointer and stores the unscaled width, until
+// the name reads whole.
+void checkDeltaName(QQuickWindow* window, DocumentModel* document, StatsModule* stats, QQuickItem* view,
+    RoiModel* first, RoiModel* second, const QString& folder)
+{
+    check(clickItem(window, visibleItem(view, "a-b")), "the statistics module's a-b is clicked");
+    QQuickItem* firstRoi = waitNamed(window, "deltaFirstRoi");
+    check(firstRoi && chooseInCombo(window, firstRoi, first->name()), "the first ROI is chosen");
+    QQuickItem* secondRoi = waitNamed(window, "deltaSecondRoi");
+    check(secondRoi && chooseInCombo(window, secondRoi, second->name()), "the second ROI is chosen");
+    check(clickItem(window, waitNamed(window, "deltaPrefixSwitch")), "Prefix Source Name is switched on");
+    check(clickItem(window, waitNamed(window, "deltaOkButton")), "the delta dialog's OK is clicked");
+    const QString whole = QString("[%1].[%2] - [%1].[%3]").arg(document->name(), first->name(), second->name());
+    QQuickItem* name = nullptr;
+    check(waitUntil([&] { return (name = textItem(view, whole)) != nullptr; }, 5000), "the delta row shows: " + whole);
+    if (!name)
+        return;
+    settle(500);
+    window->grabWindow().save(folder + "/textsviews_delta_name.png");
+    const QList<QQuickItem*> row = name->parentItem()->childItems();
+    QQuickItem* value = row.value(row.indexOf(name) + 1);
+    check(value != nullptr, "a value follows the delta's name");
+    if (!value)
+        return;
+    QString fault = nameCellFault(name, value, true);
+    check(fault.isEmpty(), QString("the delta's name ends in an ellipsis inside its cell, short of its value (%1 to %2, the value at %3):%4")
+        .arg(drawnRect(name).left()).arg(drawnRect(name).right()).arg(drawnRect(value).left()).arg(fault));
+
+    QTest::mouseMove(window, sceneRect(name).center().toPoint());
+    QQuickItem* tip = nullptr;
+    check(waitUntil([&] {
+        tip = findItem(windowRoot(window), [&](QQuickItem* item) {
+            return item->property("text").toString() == whole && popupOf(item) && popupOf(item)->opacity() > 0;
+        });
+        return tip != nullptr;
+    }, 5000), "resting on the delta's name shows it whole in a tool tip");
+    window->grabWindow().save(folder + "/textsviews_delta_tooltip.png");
+    QTest::mouseMove(window, QPoint(window->width() / 2, 60));
+    settle(400);
+
+    QQuickItem* divider = findNamed(view, "statsNameDivider");
+    check(divider != nullptr, "the name column shows its divider");
+    if (!divider)
+        return;
+    // A name wider than the frame takes more than one drag: the table scrolled with its bar
+    // between them brings the divider back into reach.
+    const double scale = 1.1;
+    QQuickItem* bar = findNamed(view, "statsTableScrollBar");
+    QQuickItem* table = findNamed(view, "statsTable");
+    for (int drag = 0; drag < 3 && name->property("truncated").toBool(); ++drag) {
+        if (drag > 0 && bar && table) {
+            const double content = table->property("contentWidth").toDouble();
+            const double left = divider->mapToItem(table, QPointF(0, 0)).x() - table->width() / 3;
+            bar->setProperty("position", std::clamp(bar->property("position").toDouble() + left / content, 0.0, 1.0));
+            settle(300);
+        }
+        const double before = stats->nameColumnWidth() * scale;
+        const QPointF from = sceneRect(divider).center();
+        const double needed = name->implicitWidth() - name->width() + 12;
+        const QPointF to(std::min(from.x() + needed, sceneRect(view).right() - 8.0), from.y());
+        dragMouse(window, from, to);
+        settle(300);
+        const int stored = std::clamp(int(std::lround((before + to.x() - from.x()) / scale)), 120, 600);
+        check(stats->nameColumnWidth() == stored,
+            QString("the dragged divider stores the name column's unscaled width %1 (%2)").arg(stored).arg(stats->nameColumnWidth()));
+        const double at = sceneRect(divider).center().x();
+        check(std::abs(at - to.x()) <= scale, QString("the divider follows the pointer to %1 (at %2)").arg(to.x()).arg(at));
+    }
+    window->grabWindow().save(folder + "/textsviews_delta_widened.png");
+    fault = nameCellFault(name, value, false);
+    check(fault.isEmpty(), QString("the widened column shows the delta's name whole inside its cell:%1").arg(fault));
+}
+
+// The text-size button's Large sets the table's texts in the large size, its columns scaled.
+void checkStatisticsLarge(QQuickWindow* window, StatsModule* stats, QQuickItem* view, const QString& folder)
+{
+    check(clickItem(window, findNamed(view, "textSizeButton")), "the statistics module's text-size button is clicked");
+    check(clickItem(window, waitNamed(window, "textSizeLarge")), "\"Large\" is chosen");
+    check(waitUntil([&] { return stats->pixelSize() == Module::largePixelSize(); }, 3000) && stats->textSize() == TextSize::LARGE,
+        QString("the statistics module's text is large (%1 pixels)").arg(stats->pixelSize()));
+    settle(500);
+    window->grabWindow().save(folder + "/textsviews_statistics_large.png");
+    QStringList small;
+    int texts = 0;
+    for (QQuickItem* text : textsUnder(view)) {
+        // The buttons keep their own size, as the other modules' do.
+        if (popupOf(text) || (text->parentItem() && text->parentItem()->inherits("QQuickAbstractButton")))
+            continue;
+        ++texts;
+        const int pixels = text->property("font").value<QFont>().pixelSize();
+        if (pixels != int(Module::largePixelSize()))
+            small << QString("\"%1\" %2").arg(text->property("text").toString()).arg(pixels);
+    }
+    check(texts >= 6 && small.isEmpty(),
+        QString("the table's %1 texts are set in %2 pixels%3").arg(texts).arg(Module::largePixelSize())
+            .arg(small.isEmpty() ? QString() : ": " + small.mid(0, 6).join(", ")));
+    QQuickItem* name = findNamed(view, "statsRowName");
+    check(name && std::abs(name->width() + 20 - stats->nameColumnWidth() * 2.0) < 0.5,
+        QString("the name column is scaled by 2 (%1 pixels for %2)").arg(name ? name->width() + 20 : 0).arg(stats->nameColumnWidth()));
+}
+
 // Each row's remove button keeps a gap from the ROI name beside it.
 void checkStatistics(QQuickWindow* window, Backend* backend, DocumentModel* document, RoiModel* rect,
     const QString& folder)
 {
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::STATS, document, QString(), rect, nullptr, false);
+    auto* stats = qobject_cast<StatsModule*>(backend->newModuleWaitingToBeFramedByUser());
     QQuickItem* view = placeInQuadrant(window, backend, true, true);
     QQuickItem* button = nullptr;
     check(view && waitUntil([&] { return (button = visibleItem(view, "removeRoiButton")) != nullptr; }, 10000),
@@ -212,6 +395,14 @@ void checkStatistics(QQuickWindow* window, Backend* backend, DocumentModel* docu
     const double textLeft = sceneRect(name).left() + name->property("leftPadding").toDouble();
     const double gap = textLeft - sceneRect(button).right();
     check(gap >= 4, QString("the remove button keeps a gap from the name \"%1\" (%2 pixels)").arg(rect->name()).arg(gap));
+    check(stats != nullptr, "the statistics module is made");
+    if (!stats)
+        return;
+    RoiModel* second = document->rois()->createRoi(RoiModel::RECT);
+    second->setPoints({QPointF(300, 80), QPointF(400, 80), QPointF(400, 180), QPointF(300, 180)});
+    settle(300);
+    checkDeltaName(window, document, stats, view, rect, second, folder);
+    checkStatisticsLarge(window, stats, view, folder);
 }
 
 } // namespace
@@ -229,6 +420,7 @@ void driveTextsViews(QQuickWindow* window, Backend* backend, const QString& fold
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     checkSpotMeter(window, painted, moduleView, folder);
+    checkSideOverflow(window, document, moduleView, folder);
     RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
     rect->setPoints({QPointF(100, 80), QPointF(260, 80), QPointF(260, 180), QPointF(100, 180)});
     checkLineProfile(window, backend, document, folder);
