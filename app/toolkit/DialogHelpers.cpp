@@ -4,8 +4,11 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -27,6 +30,15 @@ QList<QObject*> implementations(QObject* dialog, bool folders)
             found.append(child);
     }
     return found;
+}
+
+// The item's attached tool tip, the one a QML "ToolTip.text" of the item would give; null
+// where the Qt Quick Controls are not loaded.
+QObject* attachedToolTip(QQuickItem* item)
+{
+    static const QMetaObject* const toolTipType = QMetaType::fromName("QQuickToolTip*").metaObject();
+    return toolTipType ? qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, toolTipType), true)
+                       : nullptr;
 }
 
 } // namespace
@@ -151,12 +163,37 @@ void DialogWindows::fitNameFilters(QObject* dialog) const
     }
 }
 
-void DialogWindows::takeShownFolder(QObject* dialog) const
+void DialogWindows::selectChosenOnly(QObject* dialog) const
 {
     for (QObject* child : implementations(dialog, true)) {
-        if (child->inherits("QQuickFolderDialogImpl")
-            && !child->findChild<ShownFolderSelection*>(QString(), Qt::FindDirectChildrenOnly))
-            new ShownFolderSelection(child);
+        if (auto* chosen = child->findChild<ChosenEntrySelection*>(QString(), Qt::FindDirectChildrenOnly))
+            chosen->restart();
+        else
+            new ChosenEntrySelection(child);
+    }
+}
+
+void DialogWindows::giveUpButtonIcon(QObject* dialog) const
+{
+    for (QObject* child : implementations(dialog, true)) {
+        auto* header = child->property("header").value<QQuickItem*>();
+        for (QQuickItem* item : header ? header->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
+            auto* up = item->inherits("QQuickFolderBreadcrumbBar") ? item->property("upButton").value<QQuickItem*>()
+                                                                  : nullptr;
+            if (!up)
+                continue;
+            // Font Awesome 4's "level-up", the font every icon of the program is drawn in.
+            QFont font = up->property("font").value<QFont>();
+            font.setFamily(QStringLiteral("FontAwesome"));
+            up->setProperty("font", font);
+            up->setProperty("text", QStringLiteral("\uf148"));
+            // The button is as wide as high: the style's side padding would leave the glyph
+            // too little room and elide it.
+            up->setProperty("leftPadding", 0);
+            up->setProperty("rightPadding", 0);
+            if (!up->findChild<UpButtonTip*>(QString(), Qt::FindDirectChildrenOnly))
+                new UpButtonTip(up);
+        }
     }
 }
 
@@ -203,11 +240,7 @@ void NameFilterElision::update()
     const QString shown = QFontMetricsF(field->property("font").value<QFont>()).elidedText(text, Qt::ElideRight, room);
     if (m_box->property("displayText").toString() != shown)
         m_box->setProperty("displayText", shown);
-    // The box's attached tool tip, the one a QML "ToolTip.text" of the box would give.
-    static const QMetaObject* const toolTipType = QMetaType::fromName("QQuickToolTip*").metaObject();
-    QObject* tip = toolTipType
-        ? qmlAttachedPropertiesObject(m_box, qmlAttachedPropertiesFunction(m_box, toolTipType), true)
-        : nullptr;
+    QObject* tip = attachedToolTip(m_box);
     if (!tip)
         return;
     const bool elided = shown != text;
@@ -216,25 +249,153 @@ void NameFilterElision::update()
     tip->setProperty("visible", elided && m_box->property("hovered").toBool());
 }
 
-ShownFolderSelection::ShownFolderSelection(QObject* implementation)
-    : QObject(implementation), m_implementation(implementation)
+UpButtonTip::UpButtonTip(QQuickItem* button)
+    : QObject(button), m_button(button)
 {
-    connect(implementation, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(changed()));
-    connect(implementation, SIGNAL(selectedFolderChanged(QUrl)), this, SLOT(changed()));
-    changed();
+    connect(button, SIGNAL(hoveredChanged()), this, SLOT(update()));
+    connect(button, &QQuickItem::visibleChanged, this, &UpButtonTip::update);
+    update();
 }
 
-void ShownFolderSelection::changed()
+void UpButtonTip::update()
 {
-    // After the key press or click that changed the folder is done: Qt enables Open only
-    // once a typed location's field has closed again.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_implementation || !m_implementation->property("selectedFolder").toUrl().isEmpty())
-            return;
-        const QUrl shown = m_implementation->property("currentFolder").toUrl();
+    QObject* tip = attachedToolTip(m_button);
+    if (!tip)
+        return;
+    tip->setProperty("text", QCoreApplication::translate("DialogWindows", "Parent Folder"));
+    tip->setProperty("delay", 500);
+    tip->setProperty("visible", m_button->isVisible() && m_button->property("hovered").toBool());
+}
+
+ChosenEntrySelection::ChosenEntrySelection(QObject* implementation)
+    : QObject(implementation)
+    , m_implementation(implementation)
+    , m_list(implementation->property("contentItem").value<QQuickItem*>())
+    , m_folders(implementation->inherits("QQuickFolderDialogImpl"))
+{
+    connect(implementation, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(folderChanged()));
+    auto* header = implementation->property("header").value<QQuickItem*>();
+    for (QQuickItem* item : header ? header->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
+        if (item->inherits("QQuickFolderBreadcrumbBar"))
+            m_locationField = item->property("textField").value<QQuickItem*>();
+    }
+    if (m_locationField) {
+        connect(m_locationField, &QQuickItem::visibleChanged, this, &ChosenEntrySelection::locationFieldToggled);
+    }
+    if (m_list && m_list->inherits("QQuickListView")) {
+        connect(m_list, SIGNAL(countChanged()), this, SLOT(countChanged()));
+        m_list->installEventFilter(this);
+    }
+    restart();
+}
+
+void ChosenEntrySelection::restart()
+{
+    folderChanged();
+}
+
+QQuickItem* ChosenEntrySelection::nameField() const
+{
+    auto* footer = m_folders ? nullptr : m_implementation->property("footer").value<QQuickItem*>();
+    return footer ? footer->findChild<QQuickItem*>(QStringLiteral("fileNameTextField")) : nullptr;
+}
+
+bool ChosenEntrySelection::saving() const
+{
+    // Qt shows the name field in its save mode only; one dialog may open to save, later to open.
+    QQuickItem* field = nameField();
+    return field && field->isVisible();
+}
+
+QUrl ChosenEntrySelection::selection() const
+{
+    return m_implementation->property(m_folders ? "selectedFolder" : "selectedFile").toUrl();
+}
+
+void ChosenEntrySelection::dropPick()
+{
+    if (!m_implementation)
+        return;
+    if (m_list)
+        m_list->setProperty("currentIndex", -1);
+    const QUrl shown = m_implementation->property("currentFolder").toUrl();
+    if (m_folders) {
         if (shown.isLocalFile())
             m_implementation->setProperty("selectedFolder", shown);
+    } else if (QQuickItem* field = saving() ? nameField() : nullptr) {
+        m_implementation->setProperty(
+            "selectedFile", TypedFileName::typedFileUrl(field->property("text").toString(), shown.toString()));
+    } else {
+        m_implementation->setProperty("selectedFile", QUrl());
+    }
+}
+
+void ChosenEntrySelection::dropStrayHighlight()
+{
+
+    if (!m_implementation || !m_list || m_list->property("currentIndex").toInt() < 0)
+        return;
+    auto* current = m_list->property("currentItem").value<QQuickItem*>();
+    const QUrl highlighted = current ? current->property("file").toUrl() : QUrl();
+    if (!current || highlighted != selection())
+        m_list->setProperty("currentIndex", -1);
+}
+
+void ChosenEntrySelection::folderChanged()
+{
+    // Runs after Qt chose an entry of the new folder. The save dialog's typed name follows the
+    // folder by itself (`TypedFileName`).
+    if (!m_implementation)
+        return;
+    if (saving()) {
+        if (m_list)
+            m_list->setProperty("currentIndex", -1);
+    } else {
+        dropPick();
+    }
+    QTimer::singleShot(0, this, [this] {
+        dropStrayHighlight();
+        // A folder typed into the location field and entered with Return: Qt gives the entry it
+        // chose the keyboard, which closes the field, and then toggles the field once more,
+        // which opens it again, Open off while it shows. Closed here, as Return means.
+        if (m_locationField && m_locationField->isVisible() && m_list)
+            m_list->forceActiveFocus();
     });
+}
+
+void ChosenEntrySelection::locationFieldToggled()
+{
+    // Qt sets Open on or off at each change of the selection, and off while the location field
+    // shows; it does not look again once the field has closed, which a typed folder closes
+    // after it was entered. The selection told once more lets it.
+    if (!m_folders || !m_implementation || !m_locationField || m_locationField->isVisible())
+        return;
+    const QUrl selected = selection();
+    if (selected.isEmpty())
+        return;
+    m_implementation->setProperty("selectedFolder", QUrl());
+    m_implementation->setProperty("selectedFolder", selected);
+}
+
+void ChosenEntrySelection::countChanged()
+{
+    // After Qt has set a highlight it kept for the entry it chose, until its list had filled.
+    QTimer::singleShot(0, this, &ChosenEntrySelection::dropStrayHighlight);
+}
+
+bool ChosenEntrySelection::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list itself sees only the presses that no entry took: those on its empty space.
+    if (watched == m_list && event->type() == QEvent::MouseButtonPress) {
+        const QPointF at = static_cast<QMouseEvent*>(event)->position();
+        int index = -1;
+        QMetaObject::invokeMethod(m_list, "indexAt", Q_RETURN_ARG(int, index),
+            Q_ARG(qreal, at.x() + m_list->property("contentX").toReal()),
+            Q_ARG(qreal, at.y() + m_list->property("contentY").toReal()));
+        if (index < 0)
+            dropPick();
+    }
+    return false;
 }
 
 TypedFileName::TypedFileName(QObject* field, QObject* implementation)
@@ -249,6 +410,17 @@ TypedFileName::TypedFileName(QObject* field, QObject* implementation)
     connect(field, SIGNAL(editingFinished()), this, SLOT(edited()));
     connect(field, SIGNAL(accepted()), this, SLOT(entered()));
     connect(implementation, SIGNAL(selectedFileChanged(QUrl)), this, SLOT(selectedElsewhere()));
+    connect(implementation, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(folderChanged()));
+    m_folder = implementation->property("currentFolder").toUrl();
+}
+
+void TypedFileName::folderChanged()
+{
+    if (!m_implementation)
+        return;
+    m_folder = m_implementation->property("currentFolder").toUrl();
+    // The name typed (or proposed) names the file of that name in the folder now shown.
+    edited();
 }
 
 QUrl TypedFileName::typedFileUrl(const QString& name, const QString& folder)
@@ -262,8 +434,18 @@ void TypedFileName::selectedElsewhere()
 {
     if (m_selecting || !m_implementation)
         return;
-    const QString name = m_implementation->property("selectedFile").toUrl().fileName();
-    if (m_field->property("text").toString() != name)
+    // Qt's own choice in a folder it is entering, told before the folder is.
+    const QUrl folder = m_implementation->property("currentFolder").toUrl();
+    if (folder != m_folder)
+        return;
+    const QUrl selected = m_implementation->property("selectedFile").toUrl();
+    const QString text = m_field->property("text").toString();
+    // A folder picked to be entered, or the file the name typed names already.
+    if (selected.isEmpty() || QFileInfo(selected.toLocalFile()).isDir()
+        || selected == typedFileUrl(text, folder.toString()))
+        return;
+    const QString name = selected.fileName();
+    if (text != name)
         QQmlProperty::write(m_field, QStringLiteral("text"), name);
 }
 
