@@ -1,8 +1,8 @@
 // Mode "export": the sample paused at its first frame, its export dialog opened from the
 // imagery view's Export button and "Export Multiple Images...", its folder chooser taken into
-// a folder with a sub-folder and left with Open, which gives the dialog that folder, then a PNG series of the
-// whole recording started with the dialog's own button. Python's PIL reads every file back
-// at the size of the image the view shows.
+// a folder with a sub-folder and left with Open, which gives the dialog that folder, then a
+// PNG series of the whole recording started with the dialog's own button. Python's PIL reads
+// every file back at the size of the image the view shows.
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
