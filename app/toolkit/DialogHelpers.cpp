@@ -3,7 +3,9 @@
 #include "toolkit/DialogPaths.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QQmlProperty>
@@ -27,6 +29,15 @@ QList<QObject*> implementations(QObject* dialog, bool folders)
             found.append(child);
     }
     return found;
+}
+
+// The item's attached tool tip, the one a QML "ToolTip.text" of the item would give; null
+// where the Qt Quick Controls are not loaded.
+QObject* attachedToolTip(QQuickItem* item)
+{
+    static const QMetaObject* const toolTipType = QMetaType::fromName("QQuickToolTip*").metaObject();
+    return toolTipType ? qmlAttachedPropertiesObject(item, qmlAttachedPropertiesFunction(item, toolTipType), true)
+                       : nullptr;
 }
 
 } // namespace
@@ -151,12 +162,37 @@ void DialogWindows::fitNameFilters(QObject* dialog) const
     }
 }
 
-void DialogWindows::takeShownFolder(QObject* dialog) const
+void DialogWindows::selectChosenOnly(QObject* dialog) const
 {
     for (QObject* child : implementations(dialog, true)) {
-        if (child->inherits("QQuickFolderDialogImpl")
-            && !child->findChild<ShownFolderSelection*>(QString(), Qt::FindDirectChildrenOnly))
-            new ShownFolderSelection(child);
+        if (auto* chosen = child->findChild<ChosenEntrySelection*>(QString(), Qt::FindDirectChildrenOnly))
+            chosen->restart();
+        else
+            new ChosenEntrySelection(child);
+    }
+}
+
+void DialogWindows::giveUpButtonIcon(QObject* dialog) const
+{
+    for (QObject* child : implementations(dialog, true)) {
+        auto* header = child->property("header").value<QQuickItem*>();
+        for (QQuickItem* item : header ? header->findChildren<QQuickItem*>() : QList<QQuickItem*>()) {
+            auto* up = item->inherits("QQuickFolderBreadcrumbBar") ? item->property("upButton").value<QQuickItem*>()
+                                                                  : nullptr;
+            if (!up)
+                continue;
+            // Font Awesome 4's "level-up", the font every icon of the program is drawn in.
+            QFont font = up->property("font").value<QFont>();
+            font.setFamily(QStringLiteral("FontAwesome"));
+            up->setProperty("font", font);
+            up->setProperty("text", QStringLiteral("\uf148"));
+            // The button is as wide as high: the style's side padding would leave the glyph
+            // too little room and elide it.
+            up->setProperty("leftPadding", 0);
+            up->setProperty("rightPadding", 0);
+            if (!up->findChild<UpButtonTip*>(QString(), Qt::FindDirectChildrenOnly))
+                new UpButtonTip(up);
+        }
     }
 }
 
@@ -203,11 +239,7 @@ void NameFilterElision::update()
     const QString shown = QFontMetricsF(field->property("font").value<QFont>()).elidedText(text, Qt::ElideRight, room);
     if (m_box->property("displayText").toString() != shown)
         m_box->setProperty("displayText", shown);
-    // The box's attached tool tip, the one a QML "ToolTip.text" of the box would give.
-    static const QMetaObject* const toolTipType = QMetaType::fromName("QQuickToolTip*").metaObject();
-    QObject* tip = toolTipType
-        ? qmlAttachedPropertiesObject(m_box, qmlAttachedPropertiesFunction(m_box, toolTipType), true)
-        : nullptr;
+    QObject* tip = attachedToolTip(m_box);
     if (!tip)
         return;
     const bool elided = shown != text;
@@ -216,25 +248,22 @@ void NameFilterElision::update()
     tip->setProperty("visible", elided && m_box->property("hovered").toBool());
 }
 
-ShownFolderSelection::ShownFolderSelection(QObject* implementation)
-    : QObject(implementation), m_implementation(implementation)
+UpButtonTip::UpButtonTip(QQuickItem* button)
+    : QObject(button), m_button(button)
 {
-    connect(implementation, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(changed()));
-    connect(implementation, SIGNAL(selectedFolderChanged(QUrl)), this, SLOT(changed()));
-    changed();
+    connect(button, SIGNAL(hoveredChanged()), this, SLOT(update()));
+    connect(button, &QQuickItem::visibleChanged, this, &UpButtonTip::update);
+    update();
 }
 
-void ShownFolderSelection::changed()
+void UpButtonTip::update()
 {
-    // After the key press or click that changed the folder is done: Qt enables Open only
-    // once a typed location's field has closed again.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_implementation || !m_implementation->property("selectedFolder").toUrl().isEmpty())
-            return;
-        const QUrl shown = m_implementation->property("currentFolder").toUrl();
-        if (shown.isLocalFile())
-            m_implementation->setProperty("selectedFolder", shown);
-    });
+    QObject* tip = attachedToolTip(m_button);
+    if (!tip)
+        return;
+    tip->setProperty("text", QCoreApplication::translate("DialogWindows", "Parent Folder"));
+    tip->setProperty("delay", 500);
+    tip->setProperty("visible", m_button->isVisible() && m_button->property("hovered").toBool());
 }
 
 TypedFileName::TypedFileName(QObject* field, QObject* implementation)
@@ -249,6 +278,17 @@ TypedFileName::TypedFileName(QObject* field, QObject* implementation)
     connect(field, SIGNAL(editingFinished()), this, SLOT(edited()));
     connect(field, SIGNAL(accepted()), this, SLOT(entered()));
     connect(implementation, SIGNAL(selectedFileChanged(QUrl)), this, SLOT(selectedElsewhere()));
+    connect(implementation, SIGNAL(currentFolderChanged(QUrl)), this, SLOT(folderChanged()));
+    m_folder = implementation->property("currentFolder").toUrl();
+}
+
+void TypedFileName::folderChanged()
+{
+    if (!m_implementation)
+        return;
+    m_folder = m_implementation->property("currentFolder").toUrl();
+    // The name typed (or proposed) names the file of that name in the folder now shown.
+    edited();
 }
 
 QUrl TypedFileName::typedFileUrl(const QString& name, const QString& folder)
@@ -262,8 +302,18 @@ void TypedFileName::selectedElsewhere()
 {
     if (m_selecting || !m_implementation)
         return;
-    const QString name = m_implementation->property("selectedFile").toUrl().fileName();
-    if (m_field->property("text").toString() != name)
+    // Qt's own choice in a folder it is entering, told before the folder is.
+    const QUrl folder = m_implementation->property("currentFolder").toUrl();
+    if (folder != m_folder)
+        return;
+    const QUrl selected = m_implementation->property("selectedFile").toUrl();
+    const QString text = m_field->property("text").toString();
+    // A folder picked to be entered, or the file the name typed names already.
+    if (selected.isEmpty() || QFileInfo(selected.toLocalFile()).isDir()
+        || selected == typedFileUrl(text, folder.toString()))
+        return;
+    const QString name = selected.fileName();
+    if (text != name)
         QQmlProperty::write(m_field, QStringLiteral("text"), name);
 }
 

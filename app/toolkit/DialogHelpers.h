@@ -87,11 +87,15 @@ public:
     /// widens to give it that room as far as its window allows; where even that room is too
     /// little, the box elides its text (`NameFilterElision`).
     Q_INVOKABLE void fitNameFilters(QObject* dialog) const;
-    /// Once a folder dialog is shown: Qt 6.4's own dialog selects the first folder listed in
-    /// the folder it shows and nothing in a folder without folders, whose Open then stays
-    /// disabled, so that a typed empty folder could not be taken. From here, whenever
-    /// nothing is selected, the folder shown is, and Open takes it.
-    Q_INVOKABLE void takeShownFolder(QObject* dialog) const;
+    /// Once a file or folder dialog is shown: Qt 6.4's own dialog selects and highlights an
+    /// entry of every folder it comes to (its first, or the folder it came up from), so that
+    /// Open took a folder or file the user never chose. From here only the user's pick is
+    /// selected (`ChosenEntrySelection`).
+    Q_INVOKABLE void selectChosenOnly(QObject* dialog) const;
+    /// Once a file or folder dialog is shown: Qt 6.4's own dialog gives the up button of its
+    /// breadcrumb an image icon, which the style's tool button does not draw; from here it
+    /// shows the icon font's glyph for a folder up, with a tool tip.
+    Q_INVOKABLE void giveUpButtonIcon(QObject* dialog) const;
     /// Once a file, folder or colour dialog is shown: Qt's own dialog there (a popup of the
     /// dialog's window), which QML is not told of; null when none is shown.
     Q_INVOKABLE QObject* shownImplementation(QObject* dialog) const;
@@ -104,6 +108,9 @@ public:
 /// down to its last name in the folder shown: here the field keeps what was typed, a path
 /// with folders (absolute, from "~", or below the folder shown) selects the file it names,
 /// and the field shows the name of a file picked otherwise (in the list, or when opened).
+/// Qt 6.4 also puts the name of the entry it chooses on entering a folder (the folder it came
+/// up from, a first file) into the field: here the typed name stays and, in the new folder,
+/// names the file there; a folder picked in the list, to be entered, leaves the name too.
 class TypedFileName : public QObject {
     Q_OBJECT
 public:
@@ -119,26 +126,67 @@ private slots:
     void edited();
     void entered();
     void selectedElsewhere();
+    void folderChanged();
 
 private:
     QObject* m_field;
     QPointer<QObject> m_implementation;
     QString m_acceptLabel;
+    // The folder shown as last told: while the dialog's folder differs, Qt is choosing an
+    // entry of the new folder by itself, which the typed name outlives.
+    QUrl m_folder;
     bool m_selecting = false;
 };
 
-/// Made by `DialogWindows::takeShownFolder` as a child of one shown Qt Quick folder dialog
-/// (`implementation`); selects the folder shown whenever nothing is selected.
-class ShownFolderSelection : public QObject {
+/// Made by `DialogWindows::selectChosenOnly` as a child of one shown Qt Quick file or folder
+/// dialog (`implementation`). Nothing of its list is highlighted until the user picks an
+/// entry (a click, the keyboard), and the highlighted entry is always the one selected. Until
+/// then, and again after a click on the list's empty space, a folder dialog selects the folder
+/// it shows, which Open takes; an open dialog selects nothing, and Open stays off; a save
+/// dialog selects the name typed (`TypedFileName`).
+class ChosenEntrySelection : public QObject {
     Q_OBJECT
 public:
-    explicit ShownFolderSelection(QObject* implementation);
+    explicit ChosenEntrySelection(QObject* implementation);
+
+    /// As on the dialog's opening: Qt's own choice there dropped.
+    void restart();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void changed();
+    void folderChanged();
+    void countChanged();
+    void locationFieldToggled();
 
 private:
+    /// The selection with no pick: the folder shown, nothing, or the name typed.
+    void dropPick();
+    /// Takes the highlight off an entry that is not the one selected.
+    void dropStrayHighlight();
+    QUrl selection() const;
+    QQuickItem* nameField() const;
+    bool saving() const;
+
     QPointer<QObject> m_implementation;
+    QPointer<QQuickItem> m_list;
+    QPointer<QQuickItem> m_locationField;
+    bool m_folders = false;
+};
+
+/// Made by `DialogWindows::giveUpButtonIcon` as a child of a breadcrumb's up button: its tool
+/// tip shows while the pointer is over the button.
+class UpButtonTip : public QObject {
+    Q_OBJECT
+public:
+    explicit UpButtonTip(QQuickItem* button);
+
+private slots:
+    void update();
+
+private:
+    QQuickItem* m_button;
 };
 
 /// Made by `DialogWindows::fitNameFilters` as a child of one Qt Quick file dialog's filter

@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTreeView>
 #include <QWindow>
 
 #include <optional>
@@ -37,6 +39,22 @@ public:
         return true;
     }
 };
+
+// Qt sizes the detail list's Size, Type and Date columns once, by sample texts narrower than
+// the ones it lists ("65.5 KiB", "PNG image", a date with its time), so that at the dialog's
+// own size they read cut. Each takes the width of its widest text; the name column takes
+// what is left and is the one to give way.
+void fitDetailColumns(QFileDialog* dialog)
+{
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QHeaderView* header = view ? view->header() : nullptr;
+    if (!header || header->count() < 2)
+        return;
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
 
 }  // namespace
 
@@ -277,6 +295,7 @@ void WidgetFileDialog::create()
             d->parentWindow = item->window();
         d->dialog = new QFileDialog(nullptr, QString(), QString(), QString());
         d->dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        fitDetailColumns(d->dialog);
         connect(d->dialog, &QDialog::accepted, this, &WidgetFileDialog::acceptedDlg);
         connect(d->dialog, &QDialog::rejected, this, &WidgetFileDialog::rejectedDlg);
     }

@@ -1,5 +1,6 @@
 # Sources of this folder, added to the application library.
 target_sources(velmora_app PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ChosenEntrySelection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ColorBlindSafePaletteModel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ColorBlindSafePaletteModel.h
   ${CMAKE_CURRENT_LIST_DIR}/DialogHelpers.cpp

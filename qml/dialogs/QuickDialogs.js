@@ -79,11 +79,11 @@ function open(dialog, kind) {
     if (kind !== "ColorDialog" && dialog.visible) {
         Toolkit.DialogWindows.listFoldersAsNamed(dialog)
         Toolkit.DialogWindows.clearBreadcrumbGround(dialog)
+        Toolkit.DialogWindows.giveUpButtonIcon(dialog)
         if (kind === "FileDialog")
             Toolkit.DialogWindows.fitNameFilters(dialog)
+        Toolkit.DialogWindows.selectChosenOnly(dialog)
     }
-    if (kind === "FolderDialog" && dialog.visible)
-        Toolkit.DialogWindows.takeShownFolder(dialog)
     // Qt shows nothing, and says nothing, when it found no window to show the dialog in.
     if (!dialog.visible) {
         console.warn("The " + kind + " \"" + dialog.title + "\" was not shown: it has no window")

@@ -41,8 +41,9 @@ QStringList exportWithTypedFolders(QQuickWindow* window, QQuickItem* view, Modul
 /// The plot module's CSV and then PNG export given "<stem>/deeper/<stem>.<ext>" typed below the
 /// folder its dialog starts in (`shown` for the CSV, the CSV's folder for the PNG), and each
 /// opened again: it must start in that file's folder, propose the file's own name and, accepted
-/// as proposed, write the file there again with the module's report and no message. The CSV's
-/// and the PNG's paths.
+/// as proposed, write the file there again with the module's report and no message. The PNG's
+/// dialog opened a third time at 624 x 412 must read the size, type and date of what it lists
+/// whole. The CSV's and the PNG's paths.
 QStringList exportProposalsAgain(QQuickWindow* window, QQuickItem* view, Module* module, const QString& shown,
     const QString& stem);
 
@@ -57,6 +58,17 @@ bool acceptColorDialog(QQuickWindow* window, const QString& hex);
 /// `save` the new file name `name` typed, else its entry `name` clicked, and the dialog
 /// accepted with a click. False (the failure checked) when any of that does not happen.
 bool throughQuickFileDialog(QQuickWindow* window, bool save, const QString& name, const QString& folder);
+/// In the shown Qt Quick file or folder dialog, taken to `folder` through its location field
+/// unless it shows it already, once the entry `listed` is listed: no entry may be highlighted,
+/// and a folder dialog must select the folder shown with Open on, an open dialog nothing with
+/// Open off. `what` names the dialog in the checks. False when no dialog shows or it cannot go
+/// to the folder.
+bool checkNothingPicked(QQuickWindow* window, const QString& folder, const QString& listed, const QString& what);
+/// In the shown folder dialog: `checkNothingPicked` in `folder`, whose sub-folder `pick` it
+/// lists; with `pickThenDrop` that entry clicked (highlighted and selected), then the list's
+/// empty space below its entries, which must take the pick off again; then Open clicked, which
+/// must close the dialog.
+bool openFolderShown(QQuickWindow* window, const QString& folder, const QString& pick, bool pickThenDrop);
 /// Every save dialog of the sample's view, the ROI tool bar, the settings dialog and the main
 /// menu, shown a folder of `home` and given a whole path typed into its name field: an
 /// absolute one into another folder, one through folders below the one shown, and in two of

@@ -1,7 +1,9 @@
 // Mode "export": the sample paused at its first frame, its export dialog opened from the
-// imagery view's Export button and "Export Multiple Images...", then a PNG series of the
-// whole recording started with the dialog's own button. Python's PIL reads every file back
-// at the size of the image the view shows.
+// imagery view's Export button and "Export Multiple Images...", its folder chooser taken into
+// a folder with a sub-folder and left with Open, which gives the dialog that folder, then a
+// PNG series of the whole recording started with the dialog's own button. Python's PIL reads
+// every file back at the size of the image the view shows.
+#include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -77,6 +79,16 @@ void driveExport(QQuickWindow* window, Backend* backend, const QString& folder)
     }
     const QString target = folder + QStringLiteral("/export");
     QDir(target).removeRecursively();
+    // The dialog's folder chooser takes the folder entered, not the first of its sub-folders.
+    QDir().mkpath(target + QStringLiteral("/ci"));
+    // Keys reach the chooser's location field only in the active window.
+    check(activateForKeys(window), "the window is active for the keyboard");
+    check(clickItem(window, findNamed(root, QStringLiteral("chooseFolderButton"))), "the dialog's folder button is clicked");
+    if (openFolderShown(window, target, QStringLiteral("ci"), false)) {
+        settle(300);
+        check(QDir(model->outputDir()) == QDir(target), "the chooser gives the folder entered, " + target + ": "
+                + model->outputDir());
+    }
     model->setOutputDir(target);
     model->setOutputName(QStringLiteral("series"));
     model->setExportFormatIndex(static_cast<int>(model->availableExportFormats().indexOf(ExportModel::FORMAT_PNG)));

@@ -1,7 +1,9 @@
 // Mode "extractfolder": Extract File's folder chooser, opened with the dialog's own button over
 // the sample, is titled as the export dialog's is and leaves the Extract dialog showing beneath
 // it. Escape closes the chooser alone and the dialog keeps the folder it showed; a folder
-// chosen in it is the one the dialog shows afterwards.
+// chosen in it is the one the dialog shows afterwards. A folder entered in it, with nothing of
+// its list picked (or a pick taken off by a click on the list's empty space), is the one Open
+// takes, not its first sub-folder.
 #include "HarnessDialogKeys.h"
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
@@ -130,6 +132,20 @@ void driveExtractFolder(QQuickWindow* window, Backend* backend, const QString& h
             "after the choice the Extract dialog is open showing " + chosen + ": " + shownFolder(extract));
     }
     window->grabWindow().save(folder + QStringLiteral("/extractfolder_chosen.png"));
+
+    // Entered, a folder with sub-folders is what Open takes, unless one of them is picked; a
+    // pick taken off again by a click on the list's empty space leaves the folder shown.
+    const QString out = home + QStringLiteral("/out");
+    for (const QString& sub : {QStringLiteral("ci"), QStringLiteral("logs")})
+        QDir().mkpath(out + u'/' + sub);
+    for (const bool pickThenDrop : {false, true}) {
+        const QString when = pickThenDrop ? QStringLiteral("a pick dropped") : QStringLiteral("the folder entered");
+        if (openChooser(window, extract, when) && openFolderShown(window, out, QStringLiteral("ci"), pickThenDrop)) {
+            settle(300);
+            check(showing(extract) && QDir(shownFolder(extract)) == QDir(out),
+                when + ": the Extract dialog shows the folder entered, " + out + ": " + shownFolder(extract));
+        }
+    }
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();
 }

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -325,7 +326,8 @@ void checkExportPath(QQuickWindow* window, const QString& expected, bool isFile)
 }
 
 // The labels of Qt's own save dialog, its folder's name in the breadcrumb among them.
-void checkSaveDialogReadable(QQuickWindow* window, const QString& files, const QString& folder)
+// Save Workspace As opened from the main menu and taken to `folder`; null when it does not get there.
+QObject* saveWorkspaceDialogIn(QQuickWindow* window, const QString& folder)
 {
     QQuickItem* menu = named(window, QStringLiteral("mainMenuButton"));
     check(clickItem(window, menu), "the main menu is opened");
@@ -335,10 +337,78 @@ void checkSaveDialogReadable(QQuickWindow* window, const QString& files, const Q
     check(clickItem(window, entry), "Save Workspace As is clicked");
     QObject* dialog = nullptr;
     check(waitUntil([&] { return (dialog = shownQuickDialog(window)) != nullptr; }, 10000), "the save dialog is shown");
-    if (!dialog || !goToFolder(window, dialog, files))
+    return dialog && goToFolder(window, dialog, folder) ? dialog : nullptr;
+}
+
+void checkSaveDialogReadable(QQuickWindow* window, const QString& files, const QString& folder)
+{
+    QObject* dialog = saveWorkspaceDialogIn(window, files);
+    if (!dialog)
         return;
     checkReadable(window, "the save dialog", {"File name", "Filter", QFileInfo(files).fileName()},
         folder + "/savenames_readable.png");
+    clickItem(window, footerButton(dialog, [](const QString& text) { return text == QLatin1String("Cancel"); }));
+    check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "Cancel closes the save dialog");
+}
+
+// The entries of the shown dialog's list that are drawn highlighted, by the names of their files.
+QStringList highlightedEntries(QQuickWindow* window)
+{
+    QStringList highlighted;
+    findItem(window->contentItem(), [&](QQuickItem* item) {
+        if (item->inherits("QQuickFileDialogDelegate") && item->isVisible() && item->property("highlighted").toBool())
+            highlighted.append(item->property("file").toUrl().fileName());
+        return false;
+    });
+    return highlighted;
+}
+
+QQuickItem* acceptButton(QObject* dialog)
+{
+    return footerButton(dialog, [](const QString& text) { return text == QLatin1String("Open") || text == QLatin1String("Save"); });
+}
+
+// Save Workspace As shown in `below`, a folder inside `files`: its breadcrumb's up button shows
+// the icon font's glyph whole, and pressed with a name typed, it shows `files` with the name
+// kept, naming the file there (Save on), and nothing of the list highlighted.
+void checkUpButton(QQuickWindow* window, const QString& files, const QString& below)
+{
+    QObject* dialog = saveWorkspaceDialogIn(window, below);
+    if (!dialog)
+        return;
+    auto* header = dialog->property("header").value<QQuickItem*>();
+    QQuickItem* bar = findItem(header, [](QQuickItem* item) { return item->inherits("QQuickFolderBreadcrumbBar"); });
+    auto* up = bar ? bar->property("upButton").value<QQuickItem*>() : nullptr;
+    auto* glyph = up ? up->property("contentItem").value<QQuickItem*>() : nullptr;
+    check(glyph && glyph->isVisible() && glyph->property("text").toString() == QStringLiteral("\uf148")
+              && glyph->property("font").value<QFont>().family() == QLatin1String("FontAwesome"),
+        "the up button shows Font Awesome's level-up glyph: \""
+            + (glyph ? glyph->property("text").toString() : QStringLiteral("(no button)")) + "\" in "
+            + (glyph ? glyph->property("font").value<QFont>().family() : QString()));
+    if (glyph) {
+        const QRectF drawn = sceneRect(glyph);
+        const QRectF button = sceneRect(up);
+        const double needed = glyph->implicitWidth();
+        check(!glyph->property("truncated").toBool() && needed <= drawn.width() + 0.5 && button.contains(drawn)
+                  && drawn.width() > 0,
+            QString("the glyph reads whole inside its button (%1 of %2 pixels)").arg(needed).arg(drawn.width()));
+    }
+    auto* footer = dialog->property("footer").value<QQuickItem*>();
+    QQuickItem* field = footer ? footer->findChild<QQuickItem*>(QStringLiteral("fileNameTextField")) : nullptr;
+    check(clickItem(window, field), "the name field is clicked");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeText(window, QStringLiteral("kept name"));
+    check(clickItem(window, up), "the up button is clicked");
+    check(waitUntil([&] { return shownFolder(dialog) == files; }, 5000), "up shows " + files + ": " + shownFolder(dialog));
+    settle(300);
+    const QString kept = field ? field->property("text").toString() : QString();
+    check(kept == QLatin1String("kept name"), "the name typed stays after up: \"" + kept + "\"");
+    const QString selected = QDir::cleanPath(dialog->property("selectedFile").toUrl().toLocalFile());
+    QQuickItem* accept = acceptButton(dialog);
+    check(selected == files + QStringLiteral("/kept name") && accept && accept->isEnabled(),
+        "it names the file in the folder shown, which Save takes: " + selected);
+    const QStringList highlighted = highlightedEntries(window);
+    check(highlighted.isEmpty(), "up highlights nothing: " + highlighted.join(", "));
     clickItem(window, footerButton(dialog, [](const QString& text) { return text == QLatin1String("Cancel"); }));
     check(waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000), "Cancel closes the save dialog");
 }
@@ -350,12 +420,79 @@ bool throughQuickFileDialog(QQuickWindow* window, bool save, const QString& name
     return throughDialog(window, Step{save ? Step::Save : Step::Open, name, folder});
 }
 
+
+bool checkNothingPicked(QQuickWindow* window, const QString& folder, const QString& listed, const QString& what)
+{
+    QObject* dialog = nullptr;
+    const bool shown = waitUntil([&] { return (dialog = shownQuickDialog(window)) != nullptr; }, 10000);
+    check(shown, what + ": the dialog is shown");
+    if (!shown || !goToFolder(window, dialog, folder))
+        return false;
+    // Qt highlights the entry it chose once its list has filled, from a thread of its own.
+    check(waitUntil([&] { return listEntry(window, folder + u'/' + listed) != nullptr; }, 5000),
+        what + ": the dialog lists " + listed);
+    settle(300);
+    auto* list = dialog->property("contentItem").value<QQuickItem*>();
+    const QStringList highlighted = highlightedEntries(window);
+    check(highlighted.isEmpty() && list && list->property("currentIndex").toInt() == -1,
+        what + ": no entry is highlighted: " + highlighted.join(", "));
+    const bool folders = dialog->inherits("QQuickFolderDialogImpl");
+    QQuickItem* accept = acceptButton(dialog);
+    const bool enabled = accept && accept->isEnabled();
+    if (folders) {
+        const QString selected = QDir::cleanPath(dialog->property("selectedFolder").toUrl().toLocalFile());
+        check(selected == folder && enabled, what + ": the folder shown is selected and Open takes it: " + selected
+                + (enabled ? ", Open on" : ", Open off"));
+    } else if (!dialog->property("footer").value<QQuickItem*>()->findChild<QQuickItem*>(
+                   QStringLiteral("fileNameTextField"))->isVisible()) {
+        const QUrl selected = dialog->property("selectedFile").toUrl();
+        check(selected.isEmpty() && accept && !enabled,
+            what + ": nothing is selected and Open is off: " + selected.toString() + (enabled ? ", Open on" : ""));
+    }
+    return true;
+}
+
+bool openFolderShown(QQuickWindow* window, const QString& folder, const QString& pick, bool pickThenDrop)
+{
+    const QString what = QStringLiteral("the folder chooser in ") + QFileInfo(folder).fileName();
+    if (!checkNothingPicked(window, folder, pick, what))
+        return false;
+    QObject* dialog = shownQuickDialog(window);
+    auto* list = dialog->property("contentItem").value<QQuickItem*>();
+    if (pickThenDrop && list) {
+        const QString path = folder + u'/' + pick;
+        check(clickItem(window, listEntry(window, path)), what + ": its entry " + pick + " is clicked");
+        const auto selected = [&] { return QDir::cleanPath(dialog->property("selectedFolder").toUrl().toLocalFile()); };
+        check(waitUntil([&] { return selected() == path && highlightedEntries(window) == QStringList{pick}; }, 3000),
+            what + ": the click highlights and selects " + pick + ": " + selected() + ", highlighted "
+                + highlightedEntries(window).join(", "));
+        // Below the last entry, inside the list.
+        const QRectF bounds = sceneRect(list);
+        const qreal below = list->mapToScene(QPointF(0, list->property("contentHeight").toReal()
+                                                              - list->property("contentY").toReal())).y();
+        check(below + 10 < bounds.bottom(), what + ": the list has empty space below its entries");
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+            QPointF(bounds.center().x(), (below + bounds.bottom()) / 2).toPoint());
+        check(waitUntil([&] { return selected() == folder && highlightedEntries(window).isEmpty(); }, 3000),
+            what + ": a click on the list's empty space takes the pick off: selected " + selected() + ", highlighted "
+                + highlightedEntries(window).join(", "));
+        settle(200);
+    }
+    QQuickItem* accept = acceptButton(dialog);
+    check(accept && accept->isEnabled(), what + ": Open is on");
+    check(clickItem(window, accept), what + ": Open is clicked");
+    const bool closed = waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000);
+    check(closed, what + ": the chooser closes on Open");
+    return closed;
+}
+
 // Mode "savenames": every save dialog of the sample's view, the ROI tool bar and the
 // settings dialog given a bare name, in a folder with '#' in its name; the file written must
 // carry the suffix of the dialog's filter, and the open dialogs list what was saved. A later
 // Save Workspace As holds the name saved last, selected whole so that typing replaces it,
 // and Enter in the name field saves. The save dialog's labels must stand out from their
-// ground.
+// ground; its up button shows its glyph whole and keeps the name typed; Open Workspace comes
+// up with nothing of its list highlighted and Open off.
 void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,
     const QString& folder)
 {
@@ -371,6 +508,9 @@ void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& scrip
         return;
     }
     checkSaveDialogReadable(window, files, folder);
+    const QString below = files + QStringLiteral("/up below");
+    QDir().mkpath(below);
+    checkUpButton(window, files, below);
 
     const auto bareRoi = [&] {
         for (RoiModel* r : document->rois()->rois()->toList<RoiModel>()) {
@@ -396,6 +536,11 @@ void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& scrip
         return Step{Step::Save, name, files, false, shown, enter};
     };
     const QStringList title{"string(//tab/title)", "Names"};
+    // Open Workspace comes up with nothing of its list highlighted, and Open off.
+    const auto nothingPicked = [&](const QString& listed) {
+        return Step{Step::Look, {}, {}, false, {}, false, {},
+            [&, listed] { checkNothingPicked(window, files, listed, QStringLiteral("Open Workspace")); }};
+    };
     const std::vector<DialogCase> rows = {
         {"ROI numeric data",
             {click("roiSelectionToolbar/exportButton"), click("exportCsvWithHeaderButton"), save("roi data")},
@@ -432,7 +577,7 @@ void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& scrip
             }},
         {"Open Workspace lists them",
             {click("mainMenuButton"), click("openWorkspaceEntry"), {Step::Answer, "Don't Save"},
-                {Step::Answer, "saveNoneButton"}, {Step::Open, "bare ws.qzrwsp", files}},
+                {Step::Answer, "saveNoneButton"}, nothingPicked("bare ws.qzrwsp"), {Step::Open, "bare ws.qzrwsp", files}},
             {}, reopened(backend, QStringLiteral("Names"))},
     };
     runRows(window, rows, script, folder, QStringLiteral("savenames_"));

@@ -2,7 +2,8 @@
 // the PNG export are each given "<stem>/deeper/<stem>.<ext>" below the folder shown, then
 // opened once more and accepted as they come up. Each must start in the folder of the file
 // written and propose that file's own name, so that accepting writes the same file again,
-// which the module reports, with no message from the main window.
+// which the module reports, with no message from the main window. Shown a third time over the
+// PNG at 624 x 412, its detail list reads the PNG's size, type and date whole.
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
@@ -14,10 +15,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTreeView>
 
 namespace harness {
 
@@ -90,6 +93,45 @@ QString typedThenProposed(QQuickWindow* window, QQuickItem* view, Module* module
     return path;
 }
 
+// The dialog at 624 x 412, its detail list showing the folder of `file`: the Size, Type and Date
+// of every entry read whole inside their columns, which lie inside the list.
+void checkDetailColumnsWhole(QFileDialog* dialog, const QString& file)
+{
+    dialog->resize(624, 412);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    check(view && view->isVisible() && !view->header()->isHidden(), "the dialog shows its detail list");
+    if (!view)
+        return;
+    const QAbstractItemModel* model = view->model();
+    const auto rowOf = [&] {
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            if (model->index(row, 0, view->rootIndex()).data().toString() == QFileInfo(file).fileName())
+                return row;
+        }
+        return -1;
+    };
+    // The list fills, and its sizes and types come in, from a thread of Qt's file model.
+    check(waitUntil([&] {
+        const int row = rowOf();
+        return row >= 0 && !model->index(row, 1, view->rootIndex()).data().toString().isEmpty()
+            && !model->index(row, 2, view->rootIndex()).data().toString().isEmpty();
+    }, 10000), "the list shows " + file + " with its size and type");
+    settle(300);
+    const int viewport = view->viewport()->width();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        for (int column = 1; column < model->columnCount(view->rootIndex()); ++column) {
+            const QModelIndex index = model->index(row, column, view->rootIndex());
+            const QRect cell = view->visualRect(index);
+            const int needed = view->sizeHintForIndex(index).width();
+            check(needed <= cell.width() && cell.left() >= 0 && cell.right() < viewport,
+                QString("at %1 x %2 \"%3\" (%4) reads whole: %5 of %6 pixels, at %7 to %8 in a list %9 wide")
+                    .arg(dialog->width()).arg(dialog->height())
+                    .arg(index.data().toString(), model->headerData(column, Qt::Horizontal).toString())
+                    .arg(needed).arg(cell.width()).arg(cell.left()).arg(cell.right()).arg(viewport));
+        }
+    }
+}
+
 } // namespace
 
 QStringList exportProposalsAgain(QQuickWindow* window, QQuickItem* view, Module* module, const QString& shown,
@@ -104,6 +146,14 @@ QStringList exportProposalsAgain(QQuickWindow* window, QQuickItem* view, Module*
     // The PNG's dialog starts where the CSV went, the folder used last.
     const QString png = typedThenProposed(window, view, module, QFileInfo(csv).path(), below, QStringLiteral("exportPng"),
         stem + QStringLiteral(".png"), QStringLiteral("PNG file saved."));
+    // Shown once more over the PNG it wrote, and left with Cancel.
+    if (QFileDialog* dialog = openExportFileDialog(window, view, QStringLiteral("exportPng"))) {
+        checkDetailColumnsWhole(dialog, png);
+        dialog->reject();
+        check(waitUntil([&] { return !dialog->isVisible(); }, 5000), "the PNG's dialog closes on Cancel");
+    } else {
+        check(false, "the PNG's dialog shows a third time");
+    }
     return {csv, png};
 }
 

@@ -5,6 +5,7 @@ midnight in 2025, frame 9 on midnight itself); make-sample takes the format from
 suffix when --format is not given, and refuses a suffix of no format, a start it cannot stamp,
 a start for FITS, options that cannot go together and values out of range, naming them; a
 calibrated recording follows the suffix too, and a preset set reports each file it writes.
+--help and -h, alone or among other options, print the usage and exit 0, writing nothing.
 
 usage: make_sample_times_test.py MAKE_SAMPLE FACADE_DUMP SCRATCH_DIR
 """
@@ -132,6 +133,20 @@ def check_refusals(make_sample, scratch):
         fail(f"refused command lines left {os.listdir(scratch)}")
 
 
+def check_help(make_sample, scratch):
+    # Alone, after an OUTPUT and beside an option that would be refused: the usage is asked for,
+    # so it is printed on standard output, nothing is written and nothing is refused.
+    output = os.path.join(scratch, "h.ats")
+    for args in (["--help"], ["-h"], [output, "--help"], [output, "-h"], ["--colour", "-h"]):
+        made = run(make_sample, *args)
+        if made.returncode != 0 or not made.stdout.startswith("usage: make-sample OUTPUT") or made.stderr:
+            fail(f"make-sample {args}: {made.returncode} {made.stdout!r} {made.stderr!r}, expected 0 and the usage")
+        if "--frames N" not in made.stdout or "--start YYYY:DDD:HH:MM:SS.ffffff" not in made.stdout:
+            fail(f"make-sample {args}: the usage lacks its options: {made.stdout!r}")
+    if os.listdir(scratch):
+        fail(f"asking for the usage left {os.listdir(scratch)}")
+
+
 def check_reported_names(make_sample, scratch):
     # Each line names a file that was written, with its share of the frames, and nothing else
     # is reported: a preset set writes "-PS<p>" movies, not OUTPUT.
@@ -161,6 +176,9 @@ def main(make_sample, facade_dump, scratch):
     refusals = os.path.join(scratch, "refused")
     os.makedirs(refusals)
     check_refusals(make_sample, refusals)
+    helped = os.path.join(scratch, "help")
+    os.makedirs(helped)
+    check_help(make_sample, helped)
     check_reported_names(make_sample, scratch)
     shutil.rmtree(scratch)
     print("OK")

@@ -16,8 +16,9 @@
 // from 18 to 24 °C (with a flat 20 °C patch around (120, 100)) with 0.05 K of noise, whose
 // records carry a factory and a user calibration, so that it opens in temperatures; P (SFMOV only, 1 to 8, 1 by default)
 // makes a "-PS<p>" set of P presets fed in turn. The scene is the same on every run: the
-// noise comes from a fixed-seed generator. Exit status: 0 written; 1 the file cannot be
-// written; 2 the command line is wrong, with a line saying which option or value. Each file
+// noise comes from a fixed-seed generator. --help (or -h) anywhere prints the usage on standard
+// output and writes nothing. Exit status: 0 written, or the usage asked for; 1 the file cannot
+// be written; 2 the command line is wrong, with a line saying which option or value. Each file
 // written is reported on a line of its own under the name it was written to.
 
 #include <cstdio>
@@ -38,14 +39,25 @@ namespace {
 
 using zvk::tools::sample::SOptions;
 
-int Usage() {
-  std::fprintf(stderr,
+// The usage on `stream`; `status` is handed back, for the exit.
+int Usage(std::FILE* stream = stderr, int status = 2) {
+  std::fprintf(stream,
                "usage: make-sample OUTPUT [--frames N] [--format FITS|ATS|PTW|SEQ-IDG|SEQ-AFF-ZQM|SEQ-AIDI|SEQ-VFF|SFMOV]\n"
                "       [--streams 2] [--visible] [--calibrated] [--presets P] [--start YYYY:DDD:HH:MM:SS.ffffff]\n"
                "       (N from 1 to %u, 100 by default; P from 1 to 8, SFMOV only; without --format\n"
                "       the format follows OUTPUT's suffix: .fts .fits .fit .ats .ptw .seq .sfmov)\n",
                zvk::tools::sample::kMaxFrames);
-  return 2;
+  return status;
+}
+
+// Whether the user asks for the usage: before anything else is read, so that it is never taken
+// for OUTPUT or refused as an option.
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") return true;
+  }
+  return false;
 }
 
 // The format a name's suffix stands for; empty for a suffix of no written format.
@@ -185,6 +197,7 @@ void Report(const SOptions& options, const std::vector<std::string>& written) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) return Usage(stdout, 0);
   SOptions options;
   if (!Parse(argc, argv, options)) return Usage();
   namespace s = zvk::tools::sample;
