@@ -192,7 +192,8 @@ void checkUnitChange(QQuickWindow* window, QQuickItem* moduleView, DocumentModel
     const QString name = counts ? "counts" : "the temperature";
     check(chooseUnit(window, moduleView, document, unit),
         QString("Units -> %1 (%2 of %3)").arg(name).arg(int(unit)).arg(document->availableUnitShortStrings().join(", ")));
-    check(waitUntil([&] { return plots->dirty(); }, 10000), "the unit change makes the plot stale");
+    check(waitUntil([&] { return plots->dirty() && curve->dirty(); }, 10000),
+        "the unit change makes the plot and the ROI's curve stale");
     settle(300);
     const auto [staleLo, staleHi] = valueRange(curve);
     check(graph->yAxisLeftTitle() == before && staleLo == lo && staleHi == hi,
