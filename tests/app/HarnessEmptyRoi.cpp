@@ -55,15 +55,6 @@ namespace {
 constexpr int kSegmentMin = 9000;
 constexpr int kSegmentMax = 14000;
 
-// Clicks the named item once it shows at or below `root`; false when it never does.
-bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name)
-{
-    QQuickItem* item = nullptr;
-    waitUntil([&] { return (item = visibleItem(root, name)) != nullptr; }, 5000);
-    settle(300);
-    return clickItem(window, item);
-}
-
 // A number typed into the segmentation popup's field and confirmed with Return.
 bool typeBound(QQuickWindow* window, const QString& field, int value)
 {
@@ -200,12 +191,9 @@ void checkPlotAxes(QQuickWindow* window, Backend* backend, QQuickItem* moduleVie
     QQuickItem* view = plot->view();
     TemporalPlotModel* plots = plot->temporalPlotModel();
     auto* graph = qobject_cast<GraphView*>(findNamed(view, "graph"));
-    check(clickItem(window, findNamed(moduleView, "plotModulesButton")), "\"Plot-based Modules\" is clicked again");
-    check(clickWhenShown(window, window->contentItem(), "temporalPlotAction"), "\"Temporal Plot Module\" is clicked");
-    check(clickWhenShown(window, window->contentItem(), "allRoisIncludingImageButton"),
-        "all ROIs with the image are chosen");
-    check(clickWhenShown(window, window->contentItem(), "statistic2"), "their Mean is chosen");
-    check(addOfferedTo(window, backend, plot), "they are added to the rectangle's plot");
+    check(offerTemporalPlot(window, backend, moduleView, "allRoisIncludingImageButton"),
+        "a plot of every ROI's mean, the image's too, is offered");
+    check(addOfferedTo(window, backend, plot), "it is added to the rectangle's plot");
     TemporalPlotItemModel* image = nullptr;
     check(waitUntil([&] {
         for (int i = 0; plots && i < plots->items()->size(); ++i) {

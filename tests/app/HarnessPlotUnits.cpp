@@ -30,9 +30,6 @@
 
 namespace harness {
 
-namespace {
-
-// Clicks the named item once it shows at or below `root`; false when it never does.
 bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name)
 {
     QQuickItem* item = nullptr;
@@ -41,7 +38,15 @@ bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name)
     return clickItem(window, item);
 }
 
-}  // namespace
+bool offerTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& roiChoice)
+{
+    QQuickItem* overlay = window->contentItem();
+    check(clickItem(window, findNamed(moduleView, "plotModulesButton")), "\"Plot-based Modules\" is clicked");
+    check(clickWhenShown(window, overlay, "temporalPlotAction"), "\"Temporal Plot Module\" is clicked");
+    check(clickWhenShown(window, overlay, roiChoice), roiChoice + " is chosen");
+    check(clickWhenShown(window, overlay, "statistic2"), "the Mean is chosen");
+    return waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000);
+}
 
 // The offered module placed with the rightmost (or leftmost) shown place button of that tool
 // tip (every frame offers its own): its loaded view, or null.
@@ -274,12 +279,8 @@ void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folde
         return;
     }
     const int roiIndex = int(document->rois()->rois()->indexOf(roi));
-    check(clickItem(window, findNamed(moduleView, "plotModulesButton")), "\"Plot-based Modules\" is clicked");
-    check(clickWhenShown(window, window->contentItem(), "temporalPlotAction"), "\"Temporal Plot Module\" is clicked");
-    check(clickWhenShown(window, window->contentItem(), QStringLiteral("roiChoice%1").arg(roiIndex)),
-        "the rectangle is chosen");
-    check(clickWhenShown(window, window->contentItem(), "statistic2"), "its Mean is chosen");
-    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a temporal plot is offered");
+    check(offerTemporalPlot(window, backend, moduleView, QStringLiteral("roiChoice%1").arg(roiIndex)),
+        "a temporal plot of the rectangle's mean is offered");
     auto* plot = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
     QQuickItem* view = placeOffered(window, backend, plot, "Split And Place On Bottom", false);
     TemporalPlotModel* plots = plot ? plot->temporalPlotModel() : nullptr;

@@ -22,6 +22,11 @@ class TemporalPlotModule;
 
 namespace harness {
 
+/// Clicks the named item once it shows at or below `root`; false when it never does.
+bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name);
+/// A temporal plot of the mean offered through the imagery view's plot actions, the ROI chooser's
+/// entry `roiChoice` chosen (a ROI's, or all ROIs'); false when none is offered.
+bool offerTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& roiChoice);
 /// The offered module placed with the rightmost (or leftmost) shown place button of that tool
 /// tip (every frame offers its own): its loaded view, or null.
 QQuickItem* placeOffered(QQuickWindow* window, Backend* backend, Module* module, const QString& tip,
