@@ -205,12 +205,15 @@ void checkPlotAxes(QQuickWindow* window, Backend* backend, QQuickItem* moduleVie
     }, 60000), "the image's mean is built beside the rectangle's gaps");
     if (!graph || !image)
         return;
-    settle(1000);
     const auto [lo, hi] = valueRange(image);
     // The margin the module leaves about the values is a few pixels' worth.
     const double slack = std::max(0.25 * (hi - lo), 0.05);
-    check(graph->yLeftViewMin() <= lo && graph->yLeftViewMin() > lo - slack && graph->yLeftViewMax() >= hi
-            && graph->yLeftViewMax() < hi + slack,
+    // The bounds are the last paint's.
+    const auto spans = [&] {
+        return graph->yLeftViewMin() <= lo && graph->yLeftViewMin() > lo - slack && graph->yLeftViewMax() >= hi
+            && graph->yLeftViewMax() < hi + slack;
+    };
+    check(waitUntil(spans, 10000),
         QString("the y axis (%1 to %2) spans the values there are (%3 to %4)")
             .arg(graph->yLeftViewMin()).arg(graph->yLeftViewMax()).arg(lo).arg(hi));
     const QStringList labels = leftLabels(graph);
