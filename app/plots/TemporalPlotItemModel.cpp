@@ -173,6 +173,7 @@ void TemporalPlotItemModel::Update()
     if (!m_record)
         return;
     quint64 baseTime = 0;
+    const zvk::StandardUnit before = unit();
     {
         QMutexLocker lock(&m_record->mutex);
         const qsizetype held = m_values.size();
@@ -191,6 +192,9 @@ void TemporalPlotItemModel::Update()
         m_baseTime = baseTime;
         emit baseTimeChanged();
     }
+    // The first samples of an empty curve bring the unit it was emptied in.
+    if (unit() != before)
+        emit valuesUnitChanged();
 }
 
 void TemporalPlotItemModel::reset()
