@@ -296,6 +296,10 @@ public:
     void UpdatePlots(const std::shared_ptr<zvk::reduce::SRoi>& roi);
     /// Worker thread: `temporalPlotDirty` for every temporal plot.
     void DirtyTemporalPlots();
+    /// Worker thread: after the pixel values changed their meaning (unit, corrections): a live
+    /// source's records are emptied, a recording's keep their samples and stop building; each
+    /// is reported stale.
+    void InvalidateTemporalPlots();
     /// Worker thread: the same for one ROI's temporal plots; nothing while live.
     void DirtyTemporalPlots(const std::shared_ptr<zvk::reduce::SRoi>& roi);
     /// Worker thread: the computations, announced with the record's update signal.

@@ -182,6 +182,28 @@ void DocumentModelWorker::DirtyTemporalPlots()
         emit temporalPlotDirty(data);
 }
 
+void DocumentModelWorker::InvalidateTemporalPlots()
+{
+    const bool live = isLive();
+    for (const TemporalPlotDataPtr& data : std::as_const(m_temporalPlots)) {
+        if (!data)
+            continue;
+        {
+            QMutexLocker lock(&data->mutex);
+            if (live) {
+                data->values.clear();
+                data->times.clear();
+                data->frameNumbers.clear();
+            } else {
+                // The rest of a running build would add samples of the new meaning to those of
+                // the old: it stops, and the curve stays stale until built again.
+                data->building = false;
+            }
+        }
+        emit temporalPlotDirty(data);
+    }
+}
+
 void DocumentModelWorker::DirtyTemporalPlots(const std::shared_ptr<zvk::reduce::SRoi>& roi)
 {
     if (isLive() || !roi)

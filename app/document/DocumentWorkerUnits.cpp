@@ -89,6 +89,7 @@ void DocumentModelWorker::RecomputeAfterReduce(bool unitChange)
     m_pipeline.UpdateScaledRanges();
     m_pipeline.UpdateScale();
     m_pipeline.UpdateIsotherms(CPipeline::UpdateScope::ScopeAll);
+    InvalidateTemporalPlots();
     UpdatePlots();
     const bool rendered = RenderCurrent();
     RefreshIrAndAlignment();

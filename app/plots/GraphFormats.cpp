@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -130,4 +131,25 @@ double GetMinIncrement(double min, double max, int mode, int style, int precisio
     if (style == 2 || style == 3)
         return 1.0 / std::pow(10.0, precision - std::min(DecimalExponent(min), DecimalExponent(max)));
     return 1.0;
+}
+
+SLabelFormat LabelFormatFor(double min, double max, int style, int precision)
+{
+    SLabelFormat format{style, precision};
+    const double span = max - min;
+    if (!(span > 0) || !std::isfinite(span) || GetMinIncrement(min, max, 0, style, precision) * 2 <= span)
+        return format;
+    if (format.style != 1 && format.style != 2 && format.style != 3) {
+        format.style = 1;
+        format.precision = 0;
+    }
+    const double finest = std::pow(10.0, DecimalExponent(std::max(std::fabs(min), std::fabs(max))) - 6);
+    constexpr int kMostDigits = 15;
+    while (format.precision < kMostDigits) {
+        const double step = GetMinIncrement(min, max, 0, format.style, format.precision);
+        if (step * 2 <= span || step / 10 < finest * 0.999)
+            break;
+        ++format.precision;
+    }
+    return format;
 }

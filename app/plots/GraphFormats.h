@@ -25,3 +25,15 @@ QString CreateExampleNumber(double min, double max, int style, int precision, in
 /// The smallest tick step of an axis: for the time modes (1 relative, 2 absolute) in
 /// 100-nanosecond ticks, otherwise by the format's style and precision.
 double GetMinIncrement(double min, double max, int mode, int style, int precision);
+
+/// How the labels of an axis over [min, max] are written.
+struct SLabelFormat {
+    int style = 0;
+    int precision = 4;
+};
+
+/// The format's own style and precision, unless the range is wider than 0 yet narrower than two
+/// of the format's smallest steps, where no two labels could tell its values apart: then more
+/// decimals (an integer format turns fixed) until two steps fit, never finer than about a
+/// millionth of the range's magnitude (what a float sample resolves) nor beyond 15 digits.
+SLabelFormat LabelFormatFor(double min, double max, int style, int precision);

@@ -4,15 +4,36 @@
 
 #include "zvk/Extremes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
-// The smallest and largest value of a buffer; false for an empty one (the range stays).
+// The smallest and largest finite value of a buffer; false for an empty one (the range
+// stays). Gaps and infinities are no values to range over: a buffer of nothing else gives NaN
+// for both ends, which the graph passes over.
 bool RangeOf(QtTypedBuffer* buffer, double& lo, double& hi)
 {
     const uint32_t n = buffer->size();
     if (n == 0)
         return false;
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    lo = hi = kNone;
     zvk::MinMax(buffer->typedData(), n, lo, hi);
+    if (std::isinf(lo) || std::isinf(hi)) {
+        lo = std::numeric_limits<double>::infinity();
+        hi = -lo;
+        for (uint32_t i = 0; i < n; ++i) {
+            const double v = buffer->getAt(i);
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        if (lo > hi)
+            lo = hi = kNone;
+    }
     return true;
 }
 

@@ -47,6 +47,8 @@ public:
     void setYData(QtTypedBuffer* buffer);
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
+    /// The data range over the finite values; NaN at both ends when there is none (a curve of
+    /// gaps only), which the graph's ranging passes over.
     double yMin() const { return m_yMin; }
     void setYMin(double v);
     double yMax() const { return m_yMax; }

@@ -95,6 +95,10 @@ struct GraphView::SPaint {
     // y-axis titles.
     QFont xLabelFont;
     SAxisTitleFit leftFit, rightFit;
+    // The y axes' formats as their labels are written (more decimals for a narrow range).
+    SAxisFormat leftLabels, rightLabels;
+    // An auto-scaled y range of a single value, widened by a half on each side.
+    bool leftOneValue = false, rightOneValue = false;
     QRectF r;
     // Pixels between the frame's sides and the x view's ends.
     double xIn = 0;
@@ -123,15 +127,34 @@ bool GraphView::ranges(SPaint& p)
         if (const uint32_t n = c->xData()->size())
             p.spacing = std::min(p.spacing, (c->xMax() - c->xMin()) / n);
         p.earliest = std::min(p.earliest, c->baseTime());
+        // A curve without a value keeps its axis shown but gives it no range.
+        const bool valued = !std::isnan(c->yMin()) && !std::isnan(c->yMax());
         if (c->axis() == GraphViewItem::AXIS_LEFT) {
-            p.leftMin = std::min(p.leftMin, c->yMin());
-            p.leftMax = std::max(p.leftMax, c->yMax());
+            if (valued) {
+                p.leftMin = std::min(p.leftMin, c->yMin());
+                p.leftMax = std::max(p.leftMax, c->yMax());
+            }
             p.hasLeft = true;
         } else {
-            p.rightMin = std::min(p.rightMin, c->yMin());
-            p.rightMax = std::max(p.rightMax, c->yMax());
+            if (valued) {
+                p.rightMin = std::min(p.rightMin, c->yMin());
+                p.rightMax = std::max(p.rightMax, c->yMax());
+            }
             p.hasRight = true;
         }
+    }
+    // An axis whose curves have no value at all takes the other axis's range, or, when neither
+    // has one, a unit range to draw the frame, grid and x axis on.
+    const bool leftValued = p.leftMin <= p.leftMax, rightValued = p.rightMin <= p.rightMax;
+    if (!leftValued && !rightValued) {
+        p.leftMin = p.rightMin = 0.0;
+        p.leftMax = p.rightMax = 1.0;
+    } else if (!leftValued) {
+        p.leftMin = p.rightMin;
+        p.leftMax = p.rightMax;
+    } else if (!rightValued) {
+        p.rightMin = p.leftMin;
+        p.rightMax = p.leftMax;
     }
     if (p.spacing == kHuge)
         p.spacing = 0;
@@ -169,13 +192,30 @@ bool GraphView::ranges(SPaint& p)
         p.rightMax = m_view[5];
     }
     auto widen = [](double& lo, double& hi) {
-        if (lo == hi) {
-            lo -= 0.5;
-            hi += 0.5;
+        if (lo != hi)
+            return false;
+        lo -= 0.5;
+        hi += 0.5;
+        return true;
+    };
+    // One value labels itself in its own format.
+    p.leftOneValue = widen(p.leftMin, p.leftMax);
+    p.rightOneValue = widen(p.rightMin, p.rightMax);
+    // Values closer together than even the finest labels resolve: an auto-scaled axis spans two
+    // label steps about them, so that it still reads.
+    auto widenToLabel = [](double& lo, double& hi, const SAxisFormat& f) {
+        const SLabelFormat labels = LabelFormatFor(lo, hi, f.style, f.precision);
+        const double step = GetMinIncrement(lo, hi, 0, labels.style, labels.precision);
+        if (hi - lo < 2 * step && std::isfinite(step)) {
+            const double centre = 0.5 * (lo + hi);
+            lo = centre - step;
+            hi = centre + step;
         }
     };
-    widen(p.leftMin, p.leftMax);
-    widen(p.rightMin, p.rightMax);
+    if (m_yLeftAutoScale && !p.leftOneValue)
+        widenToLabel(p.leftMin, p.leftMax, m_leftFormat);
+    if (m_yRightAutoScale && !p.rightOneValue)
+        widenToLabel(p.rightMin, p.rightMax, m_rightFormat);
     return true;
 }
 
@@ -230,9 +270,22 @@ void GraphView::layout(SPaint& p, QPainter* painter)
         widenByMargin(p.leftMin, p.leftMax);
     if (m_yRightAutoScale)
         widenByMargin(p.rightMin, p.rightMax);
+    // Labels with the decimals that tell the ticks of a narrow range apart.
+    auto labelsOf = [](double lo, double hi, const SAxisFormat& f, bool oneValue) {
+        SAxisFormat labels = f;
+        if (oneValue)
+            return labels;
+        const SLabelFormat chosen = LabelFormatFor(lo, hi, f.style, f.precision);
+        labels.style = chosen.style;
+        labels.precision = chosen.precision;
+        return labels;
+    };
+    p.leftLabels = labelsOf(p.leftMin, p.leftMax, m_leftFormat, p.leftOneValue);
+    p.rightLabels = labelsOf(p.rightMin, p.rightMax, m_rightFormat, p.rightOneValue);
     const double halfLabel = double(int(p.exH) / 2);
     if (p.hasLeft) {
-        p.el = CreateExampleNumber(p.leftMin, p.leftMax, m_leftFormat.style, m_leftFormat.precision, m_leftFormat.extra);
+        p.el = CreateExampleNumber(p.leftMin, p.leftMax, p.leftLabels.style, p.leftLabels.precision,
+            p.leftLabels.extra);
         const QSizeF s = TextSize(p.labelFont, p.el);
         p.elW = s.width();
         p.elH = s.height();
@@ -241,8 +294,8 @@ void GraphView::layout(SPaint& p, QPainter* painter)
             r.setWidth(r.width() - halfLabel);
     }
     if (p.hasRight) {
-        p.er = CreateExampleNumber(p.rightMin, p.rightMax, m_rightFormat.style, m_rightFormat.precision,
-            m_rightFormat.extra);
+        p.er = CreateExampleNumber(p.rightMin, p.rightMax, p.rightLabels.style, p.rightLabels.precision,
+            p.rightLabels.extra);
         const QSizeF s = TextSize(p.labelFont, p.er);
         p.erW = s.width();
         p.erH = s.height();
@@ -314,12 +367,12 @@ void GraphView::ticks(SPaint& p)
     if (p.hasLeft) {
         const int nl = std::max(Truncated(std::floor(r.height() - 2 - p.elH) / (1.5 * p.elH)), 0);
         steps(p.left, p.leftMin, p.leftMax, nl,
-            GetMinIncrement(p.leftMin, p.leftMax, 0, m_leftFormat.style, m_leftFormat.precision));
+            GetMinIncrement(p.leftMin, p.leftMax, 0, p.leftLabels.style, p.leftLabels.precision));
     }
     if (p.hasRight) {
         const int nr = std::max(Truncated(std::floor(r.height() - 2 - p.erH) / (1.5 * p.erH)), 0);
         steps(p.right, p.rightMin, p.rightMax, nr,
-            GetMinIncrement(p.rightMin, p.rightMax, 0, m_rightFormat.style, m_rightFormat.precision));
+            GetMinIncrement(p.rightMin, p.rightMax, 0, p.rightLabels.style, p.rightLabels.precision));
     }
     if (p.hasLeft && p.hasRight) {
         const double lSpan = p.leftMax - p.leftMin, rSpan = p.rightMax - p.rightMin;
@@ -377,9 +430,9 @@ void GraphView::labels(SPaint& p, QPainter* painter)
         }
     };
     if (p.hasLeft)
-        yLabels(p.left, p.leftMin, p.sL, m_leftFormat, r.x() + 1 - (p.elW + 8), p.elW + 4, p.elH, Qt::AlignRight, true);
+        yLabels(p.left, p.leftMin, p.sL, p.leftLabels, r.x() + 1 - (p.elW + 8), p.elW + 4, p.elH, Qt::AlignRight, true);
     if (p.hasRight)
-        yLabels(p.right, p.rightMin, p.sR, m_rightFormat, r.x() + r.width() + 3, p.erW + 4, p.erH, Qt::AlignLeft,
+        yLabels(p.right, p.rightMin, p.sR, p.rightLabels, r.x() + r.width() + 3, p.erW + 4, p.erH, Qt::AlignLeft,
             !p.hasLeft);
     painter->setPen(kXLabelColor);
     painter->setFont(p.xLabelFont);

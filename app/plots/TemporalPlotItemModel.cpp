@@ -44,6 +44,8 @@ TemporalPlotItemModel::TemporalPlotItemModel(TemporalPlotModel* model, DocumentM
     connect(doc, &DocumentModel::temporalPlotBuilt, this, &TemporalPlotItemModel::temporalPlotBuiltWorker);
     connect(doc, &DocumentModel::temporalPlotDirty, this, &TemporalPlotItemModel::temporalPlotDirtyWorker);
     doc->SetTemporalPlotSettings(m_record, ETemporalPlotStat(m_stat));
+    m_valuesUnit = sourceUnit();
+    ConnectUnitTo(model);
 }
 
 TemporalPlotItemModel::TemporalPlotItemModel(TemporalPlotModel* model, MeasurementFunctionModel* func,
@@ -61,6 +63,14 @@ TemporalPlotItemModel::TemporalPlotItemModel(TemporalPlotModel* model, Measureme
     connect(func, &MeasurementFunctionModel::dirtyPlots, this, &TemporalPlotItemModel::temporalPlotDirtyFunc);
     connect(func, &MeasurementFunctionModel::invalidated, this, &TemporalPlotItemModel::invalidatedFunc);
     connect(func, &MeasurementFunctionModel::isFileChanged, this, &TemporalPlotItemModel::isFileChanged);
+    m_valuesUnit = sourceUnit();
+    ConnectUnitTo(model);
+}
+
+void TemporalPlotItemModel::ConnectUnitTo(TemporalPlotModel* model)
+{
+    if (model)
+        connect(this, &TemporalPlotItemModel::valuesUnitChanged, model, &TemporalPlotModel::unitChangedDocument);
 }
 
 TemporalPlotItemModel::~TemporalPlotItemModel()
@@ -77,6 +87,11 @@ MeasurementFunctionModel* TemporalPlotItemModel::func() const
 }
 
 zvk::StandardUnit TemporalPlotItemModel::unit() const
+{
+    return m_values.isEmpty() ? sourceUnit() : m_valuesUnit;
+}
+
+zvk::StandardUnit TemporalPlotItemModel::sourceUnit() const
 {
     if (m_func)
         return m_func->unit();
@@ -158,6 +173,7 @@ void TemporalPlotItemModel::Update()
     if (!m_record)
         return;
     quint64 baseTime = 0;
+    const zvk::StandardUnit before = unit();
     {
         QMutexLocker lock(&m_record->mutex);
         const qsizetype held = m_values.size();
@@ -176,10 +192,15 @@ void TemporalPlotItemModel::Update()
         m_baseTime = baseTime;
         emit baseTimeChanged();
     }
+    // The first samples of an empty curve bring the unit it was emptied in.
+    if (unit() != before)
+        emit valuesUnitChanged();
 }
 
 void TemporalPlotItemModel::reset()
 {
+    const zvk::StandardUnit before = unit();
+    m_valuesUnit = sourceUnit();
     m_values.clear();
     m_times.clear();
     m_frameNumbers.clear();
@@ -190,6 +211,8 @@ void TemporalPlotItemModel::reset()
         m_record->frameNumbers.clear();
     }
     Update();
+    if (unit() != before)
+        emit valuesUnitChanged();
 }
 
 void TemporalPlotItemModel::build()

@@ -61,7 +61,9 @@ public:
 
     MeasurementFunctionModel* func() const;
     TemporalPlotDataPtr ref() const { return m_record; }
-    /// The unit of the curve's values.
+    /// The unit of the curve's values: the one they were measured in, which a change of the
+    /// source's unit leaves to the samples held until the curve is emptied (a recording's
+    /// stale samples stay until the next build); the source's unit while no sample is held.
     zvk::StandardUnit unit() const;
 
     ESTAT stat() const { return m_stat; }
@@ -126,8 +128,14 @@ signals:
     void isFileChanged();
     void alignChanged();
     void updated();
+    /// `unit()` changed: the curve was emptied after its source's unit changed.
+    void valuesUnitChanged();
 
 private:
+    /// The unit of the source now: the document's for a ROI curve, the function's otherwise.
+    zvk::StandardUnit sourceUnit() const;
+    /// The plot's axes follow the unit of the values.
+    void ConnectUnitTo(TemporalPlotModel* model);
     TemporalPlotModel* m_model = nullptr;
     QPointer<MeasurementFunctionModel> m_func;
     TemporalPlotDataPtr m_record;
@@ -138,6 +146,8 @@ private:
     QtTypedBuffer* m_valuesBuffer = nullptr;
     QtTypedBuffer* m_timesBuffer = nullptr;
     QtTypedBuffer* m_frameNumbersBuffer = nullptr;
+    // The source's unit when the curve was last emptied.
+    zvk::StandardUnit m_valuesUnit = zvk::StandardUnit::Error;
     bool m_dirty = false;
     bool m_building = false;
     EAXIS_UNIT m_axisUnit = AXIS_REL_TIME;

@@ -356,7 +356,10 @@ void TemporalPlotModel::unitChangedDocument()
     const bool rightUnit = Store(m_rightUnit, axes[1].unit);
     const bool leftConflict = Store(m_leftUnitConflict, axes[0].conflict);
     const bool rightConflict = Store(m_rightUnitConflict, axes[1].conflict);
-    EmitChanged(this, {{leftUnit, &TemporalPlotModel::leftUnitChanged}, {rightUnit, &TemporalPlotModel::rightUnitChanged},
+    // The unit's signal is also the notify of the axis label, which ends in " *" on a conflict:
+    // it fires when either changes, or a label bound in QML would keep its old text.
+    EmitChanged(this, {{leftUnit || leftConflict, &TemporalPlotModel::leftUnitChanged},
+        {rightUnit || rightConflict, &TemporalPlotModel::rightUnitChanged},
         {leftConflict, &TemporalPlotModel::leftUnitConflictChanged},
         {rightConflict, &TemporalPlotModel::rightUnitConflictChanged}});
 }

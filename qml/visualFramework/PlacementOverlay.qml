@@ -76,6 +76,7 @@ Rectangle {
             onClicked: root.place()
         }
         Button {
+            objectName: "addToModuleButton"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: root.canMerge
             text: qsTr("Add To %1").arg(root.selected ? root.selected.name : "")

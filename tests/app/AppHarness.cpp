@@ -46,6 +46,12 @@
 //                                         frame 0, and reads the spot meter over its 60 °C object
 //                                         and its 20 °C background in each temperature unit
 //                                         offered, on each scale: within 0.1 K every time
+//   velmora_app_harness plotunits <folder> <recording>
+//                                         starts on a copy of the calibrated sample: a temporal
+//                                         plot of a rectangle's mean in °C, a function in Kelvin
+//                                         added to it (the axis marked " *"), Units -> Counts and
+//                                         back, each making the plot stale under its old title
+//                                         until Build (plotunits*.png)
 //   velmora_app_harness playtime-ptw <folder> <make-sample>
 //                                         the playback bar's times on a PTW recording
 //                                         make-sample writes across the end of 2024: typed
@@ -787,7 +793,7 @@ int main(int argc, char** argv)
         mode == "compact" || mode == "textsviews" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
-        mode == "textsdialogs" || mode == "emptyroi";
+        mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops"
@@ -803,7 +809,7 @@ int main(int argc, char** argv)
     if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "textsviews"
             || mode == "playbar"
             || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion" || mode == "toolkeys"
-            || mode == "textsdialogs")
+            || mode == "textsdialogs" || mode == "plotunits")
         && QFileInfo::exists(sample)) {
         const QString copy = home.filePath(mode == "alignment" || mode == "texts-fusion" || mode == "roiprops-fusion"
                 ? "visible-sample.ats" : "calibrated-sample.ats");
@@ -962,6 +968,8 @@ int main(int argc, char** argv)
                 driveTemporal(window, backend, sample, tablesScript, folder);
             else if (mode == "emptyroi")
                 driveEmptyRoi(window, backend, sample, tablesScript, folder);
+            else if (mode == "plotunits")
+                drivePlotUnits(window, backend, folder);
             else if (mode == "workspace")
                 driveWorkspaceSave(window, backend, homePath, folder);
             else if (reopen)

@@ -7,10 +7,14 @@
 // frames, has no sample but gaps; the plot's CSV, exported through its export button and the
 // file dialog, leaves the curve's field empty on every line; and the function, which showed a
 // number, has no value and shows "N/A". Python checks the pixels against astropy's reading of
-// the recording, reads the CSV and finds no curve colour in the shown graph.
+// the recording, reads the CSV and finds no curve colour in the shown graph. Then the image's
+// mean, from the plot actions, is added to the plot with its frame's "Add To" button: the
+// rectangle's curve without a value leaves the y axis to the image's values, and labels it.
 
 #include "HarnessDialogs.h"
+#include "HarnessGraphPaint.h"
 #include "HarnessKeys.h"
+#include "HarnessPlotUnits.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -21,10 +25,12 @@
 #include "document/models/SegmentationModel.h"
 #include "functions/FunctionViewModel.h"
 #include "functions/MeasurementFunctionModel.h"
+#include "functions/Utils.h"
 #include "imageview/RoiImageView.h"
 #include "layout/Module.h"
 #include "modules/MeasurementFunctionsModule.h"
 #include "modules/PlotModules.h"
+#include "plots/GraphView.h"
 #include "plots/GraphViewItem.h"
 #include "plots/TemporalPlotItemModel.h"
 #include "plots/TemporalPlotModel.h"
@@ -48,49 +54,6 @@ namespace {
 // top left (below 8100 counts in every frame) is segmented out.
 constexpr int kSegmentMin = 9000;
 constexpr int kSegmentMax = 14000;
-
-// Clicks the named item once it shows at or below `root`; false when it never does.
-bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name)
-{
-    QQuickItem* item = nullptr;
-    waitUntil([&] { return (item = visibleItem(root, name)) != nullptr; }, 5000);
-    settle(300);
-    return clickItem(window, item);
-}
-
-// The offered module placed with the rightmost (or leftmost) shown place button of that tool
-// tip (every frame offers its own): its loaded view, or null.
-QQuickItem* placeOffered(QQuickWindow* window, Backend* backend, Module* module, const QString& tip,
-    bool rightmost = true)
-{
-    QQuickItem* place = nullptr;
-    waitUntil([&] {
-        findItem(window->contentItem(), [&](QQuickItem* item) {
-            if (item->isVisible() && item->isEnabled() && item->property("toolTipText").toString() == tip
-                && (!place || (sceneRect(item).x() > sceneRect(place).x()) == rightmost))
-                place = item;
-            return false;
-        });
-        return place != nullptr;
-    }, 5000);
-    settle(300);
-    check(clickItem(window, place), "the module is placed: " + tip);
-    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
-    QQuickItem* view = nullptr;
-    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
-    return view;
-}
-
-// An entry of the imagery view's "Table-based Modules" popup clicked.
-bool clickTableAction(QQuickWindow* window, QQuickItem* moduleView, const QString& action)
-{
-    if (!clickItem(window, findNamed(moduleView, "tableModulesButton")))
-        return false;
-    QQuickItem* entry = nullptr;
-    waitUntil([&] { return (entry = findNamed(window->contentItem(), action)) != nullptr; }, 5000);
-    settle(300);
-    return entry && clickItem(window, entry->property("button").value<QQuickItem*>());
-}
 
 // A number typed into the segmentation popup's field and confirmed with Return.
 bool typeBound(QQuickWindow* window, const QString& field, int value)
@@ -140,7 +103,7 @@ void checkStatisticsModule(QQuickWindow* window, Backend* backend, QQuickItem* m
 // The ROI's mean plotted over every frame, its curve only gaps; its CSV exported.
 // The graph's scene rectangle and the curve's colour for the picture check.
 QQuickItem* checkTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, RoiModel* roi,
-    int roiIndex, const QString& csv, QColor& colour)
+    int roiIndex, const QString& csv, QColor& colour, TemporalPlotModule*& shown)
 {
     check(clickItem(window, findNamed(moduleView, "plotModulesButton")), "\"Plot-based Modules\" is clicked");
     check(clickWhenShown(window, window->contentItem(), "temporalPlotAction"), "\"Temporal Plot Module\" is clicked");
@@ -151,6 +114,7 @@ QQuickItem* checkTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem
     auto* module = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
     QQuickItem* view = placeOffered(window, backend, module, "Split And Place On Bottom", false);
     check(module && view, "the temporal plot is shown");
+    shown = module;
     TemporalPlotModel* plots = module ? module->temporalPlotModel() : nullptr;
     auto* curve = plots ? qobject_cast<TemporalPlotItemModel*>(plots->items()->at(0)) : nullptr;
     check(curve && curve->roi() == roi, "the plot follows the rectangle");
@@ -218,6 +182,44 @@ QQuickItem* addFunction(QQuickWindow* window, Backend* backend, QQuickItem* modu
     return view;
 }
 
+
+// The temporal plot of the emptied rectangle with the image's mean added to it: the empty
+// curve leaves the y axis to the image's values, which it labels.
+void checkPlotAxes(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, DocumentModel* document,
+    TemporalPlotModule* plot)
+{
+    QQuickItem* view = plot->view();
+    TemporalPlotModel* plots = plot->temporalPlotModel();
+    auto* graph = qobject_cast<GraphView*>(findNamed(view, "graph"));
+    check(offerTemporalPlot(window, backend, moduleView, "allRoisIncludingImageButton"),
+        "a plot of every ROI's mean, the image's too, is offered");
+    check(addOfferedTo(window, backend, plot), "it is added to the rectangle's plot");
+    TemporalPlotItemModel* image = nullptr;
+    check(waitUntil([&] {
+        for (int i = 0; plots && i < plots->items()->size(); ++i) {
+            auto* curve = qobject_cast<TemporalPlotItemModel*>(plots->items()->at(i));
+            if (curve->roi() == document->rois()->roiAt(0))
+                image = curve;
+        }
+        return image && !image->building() && image->valueList().size() == 100;
+    }, 60000), "the image's mean is built beside the rectangle's gaps");
+    if (!graph || !image)
+        return;
+    const auto [lo, hi] = valueRange(image);
+    // The margin the module leaves about the values is a few pixels' worth.
+    const double slack = std::max(0.25 * (hi - lo), 0.05);
+    // The bounds are the last paint's.
+    const auto spans = [&] {
+        return graph->yLeftViewMin() <= lo && graph->yLeftViewMin() > lo - slack && graph->yLeftViewMax() >= hi
+            && graph->yLeftViewMax() < hi + slack;
+    };
+    check(waitUntil(spans, 10000),
+        QString("the y axis (%1 to %2) spans the values there are (%3 to %4)")
+            .arg(graph->yLeftViewMin()).arg(graph->yLeftViewMax()).arg(lo).arg(hi));
+    const QStringList labels = leftLabels(graph);
+    check(labels.size() >= 2, "the y axis is labelled: " + labels.join(' '));
+}
+
 }  // namespace
 
 void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
@@ -258,7 +260,8 @@ void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& record
     checkStatisticsModule(window, backend, moduleView, roiIndex);
     const QString csv = folder + "/emptyroi.csv";
     QColor colour;
-    QQuickItem* graph = checkTemporalPlot(window, backend, moduleView, roi, roiIndex, csv, colour);
+    TemporalPlotModule* plotModule = nullptr;
+    QQuickItem* graph = checkTemporalPlot(window, backend, moduleView, roi, roiIndex, csv, colour, plotModule);
     settle(1000);
     const QString picture = folder + "/emptyroi.png";
     window->grabWindow().save(picture);
@@ -271,6 +274,8 @@ void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& record
     const QString text = functionsView ? functionValueText(functionsView) : QStringLiteral("(no module)");
     check(text == "N/A" && function && !function->property("hasValue").toBool(),
         QString("the function over the emptied ROI has no value and shows N/A: \"%1\"").arg(text));
+    if (plotModule && graph)
+        checkPlotAxes(window, backend, moduleView, document, plotModule);
     QCoreApplication::quit();
 }
 

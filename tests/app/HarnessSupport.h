@@ -161,6 +161,9 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
     const QString& folder);
 /// The sample segmented through its popup, a rectangle over the segmented-out background,
 /// and what its statistics module, temporal plot with its CSV, and a function over it show.
+/// Mode "plotunits" (HarnessPlotUnits.cpp): a temporal plot's y axis across a unit conflict
+/// and unit changes on the calibrated sample.
+void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
 /// Installed before the program starts: every warning QML reports is kept for drivePopups.

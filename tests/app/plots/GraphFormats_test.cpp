@@ -140,4 +140,33 @@ TEST(GraphFormats, SmallestTickSteps)
             << c.min << " " << c.max << " mode " << c.mode << " style " << c.style;
 }
 
+// A range narrower than two of its format's smallest steps is labelled with the decimals that
+// tell its ticks apart, down to what a float sample of its size resolves.
+TEST(GraphFormats, NarrowRangesTakeTheDecimalsThatTellTheirTicksApart)
+{
+    struct Case {
+        double min, max;
+        int style, precision;
+        int wantStyle, wantPrecision;
+    };
+    const Case cases[] = {
+        {0, 50, 1, 2, 1, 2},                 // wide enough: the format's own
+        {31.0, 31.03, 1, 2, 1, 2},           // three hundredths: two labelled steps
+        {31.003, 31.008, 1, 2, 1, 3},        // half a hundredth: thousandths
+        {31.0001, 31.0009, 1, 2, 1, 4},
+        {7071.2, 7071.6, 0, 4, 1, 1},        // an integer format turns fixed
+        {7071.0, 7074.0, 0, 4, 0, 4},
+        {31.0, 31.0000001, 1, 2, 1, 5},      // below a float's resolution: no finer than 1e-5
+        {1e-3, 1.0001e-3, 2, 2, 2, 5},       // scientific: more digits after the point
+        {5, 5, 0, 4, 0, 4},                  // one value: nothing to tell apart
+        {0, NAN, 1, 2, 1, 2},
+        {1e-300, 2e-300, 1, 2, 1, 15},       // never beyond 15 digits
+    };
+    for (const Case& c : cases) {
+        const SLabelFormat got = LabelFormatFor(c.min, c.max, c.style, c.precision);
+        EXPECT_EQ(got.style, c.wantStyle) << c.min << " " << c.max;
+        EXPECT_EQ(got.precision, c.wantPrecision) << c.min << " " << c.max;
+    }
+}
+
 }  // namespace

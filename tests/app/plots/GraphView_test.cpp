@@ -1,12 +1,15 @@
 // The graph view: its curves' drawable state and signals, the formats it accepts, zoom and
 // pan as tables of view ranges, and a few painted scenes compared with goldens by ImageMagick.
 
+#include "HarnessGraphPaint.h"
+
 #include "plots/GraphView.h"
 #include "toolkit/QtTypedBuffer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -17,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -422,6 +426,86 @@ TEST_F(GraphPainting, AutoScaledYRangeLeavesItsMargin)
         const double grow = c.autoScaled ? c.margin * 19.0 / (h - 2 * c.margin) : 0.0;
         EXPECT_NEAR(view.yLeftViewMin(), 10.0 - grow, 1e-9) << c.margin << " " << c.autoScaled;
         EXPECT_NEAR(view.yLeftViewMax(), 29.0 + grow, 1e-9) << c.margin << " " << c.autoScaled;
+    }
+}
+
+// A curve of gaps only, or with infinities among its values, ranges an axis over the values
+// that exist; an axis with no value at all takes the other's range, or a unit range.
+TEST_F(GraphPainting, CurvesWithoutValuesGiveTheirAxisNoRange)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    auto valued = Curve(30, [](int i) { return 33.6 + i * (58.8 - 33.6) / 29; });
+    auto gaps = Curve(30, [](int) { return double(NAN); });
+    auto infinite = Curve(30, [](int i) { return i == 4 ? kInf : i == 9 ? -kInf : 40.0 + i % 10; });
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<SCurve*, GraphViewItem::EAXIS>> curves;
+        double leftMin, leftMax, rightMin, rightMax;
+    };
+    const double lo = double(float(33.6)), hi = double(float(58.8));
+    const SCase cases[] = {
+        {"gaps beside values", {{gaps.get(), GraphViewItem::AXIS_LEFT}, {valued.get(), GraphViewItem::AXIS_LEFT}},
+            lo, hi, lo, hi},
+        {"infinities", {{infinite.get(), GraphViewItem::AXIS_LEFT}}, 40, 49, 40, 49},
+        {"gaps on the right", {{valued.get(), GraphViewItem::AXIS_LEFT}, {gaps.get(), GraphViewItem::AXIS_RIGHT}},
+            lo, hi, lo, hi},
+        {"gaps only", {{gaps.get(), GraphViewItem::AXIS_LEFT}}, 0, 1, 0, 1},
+    };
+    for (const SCase& c : cases) {
+        GraphView view;
+        for (const auto& [curve, axis] : c.curves)
+            Bind(view, *curve, axis, Qt::red);
+        Render(view, QSize(400, 300));
+        EXPECT_DOUBLE_EQ(view.yLeftViewMin(), c.leftMin) << c.what;
+        EXPECT_DOUBLE_EQ(view.yLeftViewMax(), c.leftMax) << c.what;
+        if (c.curves.back().second == GraphViewItem::AXIS_RIGHT) {
+            EXPECT_DOUBLE_EQ(view.yRightViewMin(), c.rightMin) << c.what;
+            EXPECT_DOUBLE_EQ(view.yRightViewMax(), c.rightMax) << c.what;
+        }
+        EXPECT_GT(view.plotRect().width(), 100) << c.what << ": the axes are drawn";
+    }
+}
+
+// A curve varying by less than its format's smallest step still has labelled ticks, at least
+// two, told apart by their decimals, on the range the axis shows.
+TEST(GraphView, NarrowRangesHaveLabelsThatTellTheirTicksApart)
+{
+    struct SCase {
+        double from, to;
+        const char* format;
+    };
+    const SCase cases[] = {
+        {31.003, 31.008, "%0.2f"},
+        {7071.2, 7071.6, "%d"},
+        {31.0, 31.000002, "%0.2f"},  // a float step: the axis widens to what labels resolve
+        {0.0012, 0.00121, "%0.2:1e"},
+    };
+    for (const SCase& c : cases) {
+        GraphView view;
+        view.setYAxisLeftFormat(QString::fromLatin1(c.format));
+        SCurve curve;
+        for (int i = 0; i < 20; ++i) {
+            curve.x.append(float(i));
+            curve.y.append(float(c.from + (c.to - c.from) * ((i * 7) % 20) / 19.0));
+        }
+        Bind(view, curve, GraphViewItem::AXIS_LEFT, Qt::red);
+        view.setSize(QSizeF(400, 300));
+        const harness::SGraphPaint paint = harness::recordGraphPaint(&view);
+        QStringList labels;
+        for (const harness::SGraphPaint::SText& text : paint.texts) {
+            if (!text.turned && text.box.right() <= paint.plotRect.left())
+                labels.append(text.text);
+        }
+        labels.removeDuplicates();
+        EXPECT_GE(labels.size(), 2) << c.format << " " << c.from << ": " << labels.join(' ').toStdString();
+        for (const QString& label : std::as_const(labels)) {
+            bool ok = false;
+            const double v = QLocale::system().toDouble(label, &ok);
+            // A label is rounded to its decimals: it may stand a little beyond the range.
+            const double slack = 0.1 * (view.yLeftViewMax() - view.yLeftViewMin());
+            EXPECT_TRUE(ok && v >= view.yLeftViewMin() - slack && v <= view.yLeftViewMax() + slack)
+                << label.toStdString() << " in " << view.yLeftViewMin() << " to " << view.yLeftViewMax();
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
+#include "functions/Utils.h"
 #include "plots/PlotDocuments.h"
 #include "plots/TemporalPlotModel.h"
 #include "plots/engine/TemporalPlotEngine.h"
@@ -230,6 +231,63 @@ TEST_F(TemporalPlotModelTest, AxisUnitsConflictOnlyBetweenCurvesOfOneAxis)
     };
     for (const Case& c : labels)
         EXPECT_EQ(TemporalPlotModel::AxisLabel(c.unit, c.conflict), QString::fromUtf8(c.label));
+    model->removeAllPlots();
+    Settled();
+}
+
+// The label ends in " *" on a conflict: its notify fires when only the conflict comes or goes,
+// so that a title bound to it follows.
+TEST_F(TemporalPlotModelTest, TheLabelNotifiesWhenOnlyTheConflictChanges)
+{
+    b->setUnit(DocumentModel::TEMPERATURE_FACTORY);
+    b->setTempType(DocumentModel::KELVIN);
+    TemporalPlotItemModel* kelvin = model->addPlot(b.get(), Rect(*b), 2);
+    ASSERT_NE(kelvin, nullptr);
+    QSignalSpy left(model.get(), &TemporalPlotModel::leftUnitChanged);
+    TemporalPlotItemModel* counts = model->addPlot(a.get(), Rect(*a), 2);
+    ASSERT_NE(counts, nullptr);
+    EXPECT_EQ(model->leftUnit(), zvk::StandardUnit::Kelvin) << "the unit stays";
+    EXPECT_EQ(left.count(), 1) << "the label gained its star";
+    EXPECT_EQ(model->leftAxisLabel(), QStringLiteral("Temperature [ K ] *"));
+    counts->setAxis(TemporalPlotItemModel::AXIS_RIGHT);
+    EXPECT_EQ(left.count(), 2) << "the label lost its star";
+    EXPECT_EQ(model->leftAxisLabel(), QStringLiteral("Temperature [ K ]"));
+    model->removeAllPlots();
+    Settled();
+}
+
+// A unit change makes a recording's curve stale; its samples, measured in the old unit, keep
+// the axis in that unit until the build that replaces them. (The fake recording offers counts
+// only: the worker soon answers the request with counts again, so the unit asked for is seen
+// at once, before it answers.)
+TEST_F(TemporalPlotModelTest, AUnitChangeLeavesTheStaleSamplesUnderTheirOwnUnitUntilRebuilt)
+{
+    TemporalPlotItemModel* curve = model->addPlot(a.get(), Rect(*a), 2);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !curve->building(); }));
+    Settled();
+    ASSERT_FALSE(curve->valueList().isEmpty());
+    EXPECT_EQ(curve->unit(), zvk::StandardUnit::Counts);
+    EXPECT_FALSE(model->dirty());
+
+    QSignalSpy label(model.get(), &TemporalPlotModel::leftUnitChanged);
+    a->setUnit(DocumentModel::TEMPERATURE_FACTORY);
+    a->setTempType(DocumentModel::KELVIN);
+    ASSERT_EQ(DocUnitToStandardUnit(a->unit(), a->tempType()), zvk::StandardUnit::Kelvin);
+    EXPECT_EQ(curve->unit(), zvk::StandardUnit::Counts) << "the samples held are counts";
+    EXPECT_EQ(model->leftUnit(), zvk::StandardUnit::Counts) << "counts are not drawn under a Kelvin axis";
+    EXPECT_EQ(model->leftAxisLabel(), QStringLiteral("Counts"));
+    EXPECT_EQ(label.count(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return model->dirty(); })) << "the unit change makes the plot stale";
+    EXPECT_FALSE(curve->valueList().isEmpty()) << "a recording's samples stay until the next build";
+    Settled();
+
+    // A build makes it current again, in the unit the recording answered with.
+    model->buildAll();
+    ASSERT_TRUE(WaitUntil([&] { return !curve->building(); }));
+    Settled();
+    EXPECT_FALSE(model->dirty());
+    EXPECT_EQ(model->leftUnit(), DocUnitToStandardUnit(a->unit(), a->tempType()));
     model->removeAllPlots();
     Settled();
 }

@@ -3,6 +3,8 @@
 velmora_add_app_test(velmora_app_plots_tests
   document/DocumentSettle.h
   document/WorkerFixture.h
+  HarnessGraphPaint.cpp
+  HarnessGraphPaint.h
   plots/GraphFormats_test.cpp
   plots/GraphTitles_test.cpp
   plots/GraphView_test.cpp

@@ -1,0 +1,326 @@
+#include "HarnessPlotUnits.h"
+
+#include "HarnessDialogs.h"
+#include "HarnessGraphPaint.h"
+#include "HarnessKeys.h"
+#include "HarnessSupport.h"
+
+#include "Backend.h"
+#include "OstrixModel.h"
+#include "document/DocumentModel.h"
+#include "document/models/RoiListModel.h"
+#include "document/models/RoiModel.h"
+#include "functions/FunctionViewModel.h"
+#include "functions/MeasurementFunctionModel.h"
+#include "functions/Utils.h"
+#include "layout/Module.h"
+#include "modules/MeasurementFunctionsModule.h"
+#include "modules/PlotModules.h"
+#include "plots/GraphView.h"
+#include "plots/TemporalPlotItemModel.h"
+#include "plots/TemporalPlotModel.h"
+#include "toolkit/ObjectListModel.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace harness {
+
+bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name)
+{
+    QQuickItem* item = nullptr;
+    waitUntil([&] { return (item = visibleItem(root, name)) != nullptr; }, 5000);
+    settle(300);
+    return clickItem(window, item);
+}
+
+bool offerTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& roiChoice)
+{
+    QQuickItem* overlay = window->contentItem();
+    check(clickItem(window, findNamed(moduleView, "plotModulesButton")), "\"Plot-based Modules\" is clicked");
+    check(clickWhenShown(window, overlay, "temporalPlotAction"), "\"Temporal Plot Module\" is clicked");
+    check(clickWhenShown(window, overlay, roiChoice), roiChoice + " is chosen");
+    check(clickWhenShown(window, overlay, "statistic2"), "the Mean is chosen");
+    return waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000);
+}
+
+// The offered module placed with the rightmost (or leftmost) shown place button of that tool
+// tip (every frame offers its own): its loaded view, or null.
+QQuickItem* placeOffered(QQuickWindow* window, Backend* backend, Module* module, const QString& tip,
+    bool rightmost)
+{
+    QQuickItem* place = nullptr;
+    waitUntil([&] {
+        findItem(window->contentItem(), [&](QQuickItem* item) {
+            if (item->isVisible() && item->isEnabled() && item->property("toolTipText").toString() == tip
+                && (!place || (sceneRect(item).x() > sceneRect(place).x()) == rightmost))
+                place = item;
+            return false;
+        });
+        return place != nullptr;
+    }, 5000);
+    settle(300);
+    check(clickItem(window, place), "the module is placed: " + tip);
+    waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    QQuickItem* view = nullptr;
+    waitUntil([&] { return module && module->qmlLoaderDone() && (view = module->view()) && view->isVisible(); }, 15000);
+    return view;
+}
+
+// An entry of the imagery view's "Table-based Modules" popup clicked.
+bool clickTableAction(QQuickWindow* window, QQuickItem* moduleView, const QString& action)
+{
+    if (!clickItem(window, findNamed(moduleView, "tableModulesButton")))
+        return false;
+    QQuickItem* entry = nullptr;
+    waitUntil([&] { return (entry = findNamed(window->contentItem(), action)) != nullptr; }, 5000);
+    settle(300);
+    return entry && clickItem(window, entry->property("button").value<QQuickItem*>());
+}
+
+// The module the back end offers added to `target` with its frame's "Add To" button.
+bool addOfferedTo(QQuickWindow* window, Backend* backend, Module* target)
+{
+    if (!waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000))
+        return false;
+    QQuickItem* add = nullptr;
+    const QString text = QStringLiteral("Add To %1").arg(target->name());
+    waitUntil([&] {
+        add = findItem(window->contentItem(), [&](QQuickItem* item) {
+            return item->objectName() == "addToModuleButton" && item->isVisible()
+                && item->property("text").toString() == text;
+        });
+        return add != nullptr;
+    }, 5000);
+    settle(300);
+    return clickItem(window, add) && waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+}
+
+// The unit chosen in the imagery view's units popup, by the name the popup lists it under.
+bool chooseUnit(QQuickWindow* window, QQuickItem* moduleView, DocumentModel* document, DocumentModel::EUNIT unit)
+{
+    const qsizetype index = document->availableUnits().indexOf(unit);
+    if (index < 0 || !clickItem(window, visibleItem(moduleView, "unitsButton")))
+        return false;
+    QQuickItem* box = nullptr;
+    waitUntil([&] { return (box = visibleItem(windowRoot(window), "unitBox")) != nullptr; }, 5000);
+    settle(300);
+    // Two units may share a name (the factory's and the user's temperature): the entry is
+    // taken by its place in the list.
+    bool chosen = box && clickItem(window, box);
+    QObject* list = chosen ? box->property("popup").value<QObject*>() : nullptr;
+    QQuickItem* entry = nullptr;
+    // The entries from the top: the popup lists every unit, so the one at `index`.
+    chosen = list && waitUntil([&] {
+        QList<QQuickItem*> entries;
+        if (list->property("opened").toBool()) {
+            findItem(list->property("contentItem").value<QQuickItem*>(), [&](QQuickItem* item) {
+                if (item->isVisible() && item->inherits("QQuickItemDelegate"))
+                    entries.append(item);
+                return false;
+            });
+        }
+        std::sort(entries.begin(), entries.end(),
+            [](QQuickItem* a, QQuickItem* b) { return sceneRect(a).y() < sceneRect(b).y(); });
+        entry = index < entries.size() ? entries[index] : nullptr;
+        return entry != nullptr && entries.size() == document->availableUnits().size();
+    }, 5000);
+    settle(300);
+    chosen = chosen && clickItem(window, entry);
+    check(chosen, QString("the units popup lists entry %1").arg(index));
+    closeLeftovers(window);
+    return chosen && waitUntil([&] { return document->unit() == unit; }, 5000);
+}
+
+// The smallest and largest value a curve has.
+std::pair<double, double> valueRange(const TemporalPlotItemModel* curve)
+{
+    double lo = INFINITY, hi = -INFINITY;
+    for (const float v : curve->valueList()) {
+        if (std::isfinite(v)) {
+            lo = std::min(lo, double(v));
+            hi = std::max(hi, double(v));
+        }
+    }
+    return {lo, hi};
+}
+
+// The left axis's tick labels as the graph paints them.
+QStringList leftLabels(GraphView* graph)
+{
+    const SGraphPaint paint = recordGraphPaint(graph);
+    QStringList labels;
+    for (const SGraphPaint::SText& text : paint.texts) {
+        if (!text.turned && text.box.right() <= paint.plotRect.left())
+            labels.append(text.text);
+    }
+    labels.removeDuplicates();
+    return labels;
+}
+
+// Every curve of the plot built and not stale.
+bool allCurrent(TemporalPlotModel* plots)
+{
+    for (int i = 0; i < plots->items()->size(); ++i) {
+        auto* curve = qobject_cast<TemporalPlotItemModel*>(plots->items()->at(i));
+        if (curve->building() || curve->dirty())
+            return false;
+    }
+    return true;
+}
+
+// The plot's curves built again with its Build button, which then reads without "(Need
+// Rebuild)": every curve current.
+bool rebuildWithButton(QQuickWindow* window, QQuickItem* view, TemporalPlotModel* plots)
+{
+    QQuickItem* build = visibleItem(view, "build");
+    const QString tip = build ? build->property("toolTipText").toString() : QString();
+    check(tip == "Build (Need Rebuild)", "the Build button asks for a rebuild: " + tip);
+    if (!clickItem(window, build))
+        return false;
+    return waitUntil([&] { return allCurrent(plots); }, 60000) && build->property("toolTipText").toString() == "Build";
+}
+
+// A unit change through the units popup: the plot asks for a rebuild, and until then its
+// curves keep the axis of the unit they were measured in; the rebuild brings the new unit's
+// values and title.
+void checkUnitChange(QQuickWindow* window, QQuickItem* moduleView, DocumentModel* document, QQuickItem* view,
+    TemporalPlotModel* plots, GraphView* graph, TemporalPlotItemModel* curve, DocumentModel::EUNIT unit,
+    const QString& title, bool counts)
+{
+    const QString before = graph->yAxisLeftTitle();
+    const auto [lo, hi] = valueRange(curve);
+    const QString name = counts ? "counts" : "the temperature";
+    check(chooseUnit(window, moduleView, document, unit),
+        QString("Units -> %1 (%2 of %3)").arg(name).arg(int(unit)).arg(document->availableUnitShortStrings().join(", ")));
+    check(waitUntil([&] { return plots->dirty() && curve->dirty(); }, 10000),
+        "the unit change makes the plot and the ROI's curve stale");
+    settle(300);
+    const auto [staleLo, staleHi] = valueRange(curve);
+    check(graph->yAxisLeftTitle() == before && staleLo == lo && staleHi == hi,
+        QString("the stale curve keeps its axis \"%1\" until rebuilt: \"%2\"").arg(before, graph->yAxisLeftTitle()));
+    check(rebuildWithButton(window, view, plots), "Build rebuilds the plot in " + name);
+    const auto [newLo, newHi] = valueRange(curve);
+    // The sample's counts lie in the thousands, its temperatures below a hundred degrees.
+    const bool inUnit = counts ? newLo > 1000 : newHi < 200;
+    check(graph->yAxisLeftTitle() == title && inUnit,
+        QString("the rebuilt curve (%1 to %2) stands under \"%3\": \"%4\"")
+            .arg(newLo).arg(newHi).arg(title, graph->yAxisLeftTitle()));
+}
+
+void addKelvinFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, const QString& addButton,
+    DocumentModel* document, RoiModel* roi, TemporalPlotModule* plot)
+{
+    auto* module = qobject_cast<MeasurementFunctionsModule*>(functionsView->property("moduleModel").value<QObject*>());
+    check(clickItem(window, visibleItem(functionsView, addButton)), addButton + " opens the function dialog");
+    auto* dialog = functionsView->property("functionDialog").value<QObject*>();
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the dialog is open");
+    QQuickItem* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* editor = findNamed(content, "formulaEditor");
+    check(typeInto(window, "nameField", "InKelvin") && editor && module, "the name is typed");
+    if (!editor || !module)
+        return;
+    const QString symbol =
+        QStringLiteral("doc[%1].roi[%2].mean").arg(document->moduleName(), roi->name());
+    editor->setProperty("text", module->chipifyFunction(symbol));
+    check(clickItem(window, findNamed(content, "automaticUnits")), "\"Determine Units Automatically\" is switched off");
+    const QString kelvin = Utils::instance()->standardUnitTranslatedNames().value(int(zvk::StandardUnit::Kelvin));
+    check(chooseInCombo(window, findNamed(content, "unitList"), kelvin), "the unit " + kelvin + " is chosen");
+    check(clickItem(window, findNamed(content, "validateButton")), "Validate is pressed");
+    settle(300);
+    check(clickItem(window, findNamed(dialog->property("footer").value<QQuickItem*>(), "confirmFunctionButton")),
+        "Add is pressed");
+    check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
+    ObjectListModel* rows = backend->ostrixModel()->functionViewListModel();
+    auto* row = rows->size() > 0 ? qobject_cast<FunctionViewModel*>(rows->at(rows->size() - 1)) : nullptr;
+    MeasurementFunctionModel* function = row ? row->func() : nullptr;
+    check(function && function->name() == "InKelvin" && function->unit() == zvk::StandardUnit::Kelvin,
+        "the function is listed in Kelvin");
+    QQuickItem* createPlot = nullptr;
+    findItem(functionsView, [&](QQuickItem* item) {
+        if (item->objectName() == "createPlotButton" && item->isVisible()
+            && (!createPlot || sceneRect(item).y() > sceneRect(createPlot).y()))
+            createPlot = item;
+        return false;
+    });
+    check(clickItem(window, createPlot), "the last row's \"Create Temporal Plot\" is pressed");
+    check(addOfferedTo(window, backend, plot), "its plot is added to the temporal plot");
+}
+
+
+// Mode "plotunits": the calibrated sample (in °C) paused at frame 0 with a rectangle drawn at
+// its top left and the temporal plot of its mean, started from the plot actions and built over
+// every frame. The y axis reads "Temperature [ °C ]" with labels that tell its ticks apart; a
+// function in Kelvin over the same mean, added through the functions module's dialog with its
+// unit chosen and its plot added to this one with the frame's "Add To" button, makes the axis
+// "Temperature [ °C ] *" with the plot's message; then Units -> Counts and back, through the
+// units popup: each time the plot asks for a rebuild and keeps its curve and title until the
+// Build button rebuilds it under the new unit's title.
+void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
+    if (!painted) {
+        QCoreApplication::quit();
+        return;
+    }
+    check(waitUntil([&] { return document->unit() == DocumentModel::TEMPERATURE_FACTORY; }, 5000),
+        "the recording opens in its temperature");
+    const DocumentModel::EUNIT temperature = document->unit();
+    RoiModel* roi = drawRoiWithMouse(window, painted, document, "polygonFamilyButton", QPoint(20, 20), QPoint(120, 100));
+    check(roi && roi->type() == RoiModel::RECT, "a rectangle is drawn");
+    if (!roi) {
+        QCoreApplication::quit();
+        return;
+    }
+    const int roiIndex = int(document->rois()->rois()->indexOf(roi));
+    check(offerTemporalPlot(window, backend, moduleView, QStringLiteral("roiChoice%1").arg(roiIndex)),
+        "a temporal plot of the rectangle's mean is offered");
+    auto* plot = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
+    QQuickItem* view = placeOffered(window, backend, plot, "Split And Place On Bottom", false);
+    TemporalPlotModel* plots = plot ? plot->temporalPlotModel() : nullptr;
+    auto* curve = plots && plots->items()->size() > 0 ? qobject_cast<TemporalPlotItemModel*>(plots->items()->at(0)) : nullptr;
+    auto* graph = view ? qobject_cast<GraphView*>(findNamed(view, "graph")) : nullptr;
+    check(curve && graph && waitUntil([&] { return allCurrent(plots) && curve->valueList().size() > 1; }, 60000),
+        "the rectangle's mean is plotted over every frame");
+    if (!curve || !graph) {
+        QCoreApplication::quit();
+        return;
+    }
+    settle(1000);
+    const QString celsius = QStringLiteral("Temperature [ \u00b0C ]");
+    check(graph->yAxisLeftTitle() == celsius, "the y axis reads " + graph->yAxisLeftTitle());
+    const auto [lo, hi] = valueRange(curve);
+    const QStringList labels = leftLabels(graph);
+    check(labels.size() >= 2, QString("the y axis over %1 to %2 is labelled: %3").arg(lo, 0, 'g', 9).arg(hi, 0, 'g', 9)
+        .arg(labels.join(' ')));
+    window->grabWindow().save(folder + "/plotunits.png");
+
+    check(clickTableAction(window, moduleView, "measurementFunctionsModuleAction"),
+        "\"Measurement Functions Module\" is clicked");
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a functions module is offered");
+    Module* functions = backend->newModuleWaitingToBeFramedByUser();
+    QQuickItem* functionsView = placeOffered(window, backend, functions, "Split And Place On Right");
+    check(functionsView != nullptr, "the functions module is shown");
+    if (functionsView)
+        addKelvinFunctionTo(window, backend, functionsView, "addFirstFunctionButton", document, roi, plot);
+    check(waitUntil([&] { return plots->items()->size() == 2 && plots->leftUnitConflict(); }, 10000),
+        "the function's curve joins the left axis in conflict");
+    check(messageShownAndGone(plot, "There are multiple units assigned to one of the Y-axes."),
+        "the plot says an axis has a conflict");
+    check(graph->yAxisLeftTitle() == celsius + " *",
+        QString("the conflicting axis is marked with an asterisk: \"%1\"").arg(graph->yAxisLeftTitle()));
+    check(waitUntil([&] { return allCurrent(plots); }, 60000), "the function's curve is built");
+    window->grabWindow().save(folder + "/plotunits_conflict.png");
+
+    checkUnitChange(window, moduleView, document, view, plots, graph, curve, DocumentModel::COUNTS, "Counts *", true);
+    checkUnitChange(window, moduleView, document, view, plots, graph, curve, temperature, celsius + " *", false);
+    QCoreApplication::quit();
+}
+
+}  // namespace harness
