@@ -284,6 +284,7 @@ Rectangle {
     Popup {
         id: exportPopup
         objectName: "exportPopup"
+        toggleButton: exportButton
         width: 250
         x: tools.x - width - 4
         y: tools.y + exportButton.y
@@ -315,6 +316,7 @@ Rectangle {
     Popup {
         id: configPopup
         objectName: "configPopup"
+        toggleButton: configureButton
         width: Math.min(625, root.width)
         height: Math.min(280, root.height)
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 175 } }

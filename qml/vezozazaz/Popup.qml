@@ -17,6 +17,16 @@ T.Popup {
         border.color: Theme.border
         radius: Theme.radius
     }
+    // The button whose clicks open and close the popup. A press on it while the popup is open
+    // is the button's: were it a press outside, it would close the popup, and the click that
+    // ends it would open it again at once (and the frames the popup dims would stay dimmed,
+    // so that the next click on one of them is lost). While the pointer is over the button the
+    // popup closes only as `outsideClosePolicy` allows without presses outside.
+    property Item toggleButton: null
+    property int outsideClosePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    closePolicy: toggleButton && toggleButton.hovered
+                 ? outsideClosePolicy & ~(T.Popup.CloseOnPressOutside | T.Popup.CloseOnPressOutsideParent)
+                 : outsideClosePolicy
     T.Overlay.modal: Rectangle { color: "#dd333333" }
     T.Overlay.modeless: Rectangle { color: "#dd333333" }
     // Escape reaches the popup through its window (the window's shortcut takes the key first).
