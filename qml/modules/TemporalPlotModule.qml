@@ -101,6 +101,9 @@ FocusScope {
         if (plots && (plots.leftUnitConflict || plots.rightUnitConflict))
             showMessage(qsTr("There are multiple units assigned to one of the Y-axes. Only one unit can be displayed on an axis at a time. The axis with a conflict is marked with an asterisk."), false)
     }
+    function notBuilt(text) {
+        showMessage(text, false)
+    }
     function allPlotsRemoved() {
         graph.yLeftAutoScale = true
         graph.yRightAutoScale = true
@@ -356,6 +359,7 @@ FocusScope {
             plots.rightUnitConflictChanged.connect(unitConflict)
             plots.allPlotsRemoved.connect(allPlotsRemoved)
             plots.buildingChanged.connect(buildingChanged)
+            plots.notBuilt.connect(notBuilt)
             plots.buildAll()
         }
         if (module && module.options)
@@ -372,6 +376,7 @@ FocusScope {
             plots.rightUnitConflictChanged.disconnect(unitConflict)
             plots.allPlotsRemoved.disconnect(allPlotsRemoved)
             plots.buildingChanged.disconnect(buildingChanged)
+            plots.notBuilt.disconnect(notBuilt)
         }
     }
 
@@ -556,6 +561,7 @@ FocusScope {
                 Popup {
                     id: viewModePopup
                     objectName: "viewModePopup"
+                    toggleButton: viewModeButton
                     x: -width - 4
                     width: 144
                     height: 48
@@ -618,6 +624,7 @@ FocusScope {
                 Popup {
                     id: exportPopup
                     objectName: "exportPopup"
+                    toggleButton: exportButton
                     x: -width - 4
                     width: 250
                     padding: 4
@@ -667,6 +674,7 @@ FocusScope {
     Popup {
         id: configPopup
         objectName: "configPopup"
+        toggleButton: configureButton
         width: 560
         height: 400
         padding: 8
