@@ -263,8 +263,9 @@ Rectangle {
                 glyphPixelSize: 24
                 toolTipText: qsTr("Configure")
                 ToolTip.delay: 500
-                onClicked: configPopup.opened ? configPopup.close()
-                                              : FramePopups.openOutsideFrameOrLeftOf(configPopup, root.module ? root.module.frame : null, configureButton)
+                onClicked: configPopup.toggle(function () {
+                    FramePopups.openOutsideFrameOrLeftOf(configPopup, root.module ? root.module.frame : null, configureButton)
+                })
                 Rectangle { width: 5; height: parent.height; color: root.accentBlue; visible: configPopup.opened }
             }
             IconButton {
@@ -276,7 +277,7 @@ Rectangle {
                 glyphColor: root.plots ? "#FAFAFA" : "#EE4545"
                 toolTipText: exportPopup.opened ? "" : qsTr("Export Options")
                 ToolTip.delay: 500
-                onClicked: exportPopup.opened ? exportPopup.close() : exportPopup.open()
+                onClicked: exportPopup.toggle()
             }
         }
     }

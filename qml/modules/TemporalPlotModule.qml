@@ -334,11 +334,9 @@ FocusScope {
 
     // ---- Popups ---------------------------------------------------------------------------
     function toggleConfigPopup() {
-        if (configPopup.opened) {
-            configPopup.close()
-            return
-        }
-        FramePopups.openOutsideFrameOrLeftOf(configPopup, module ? module.frame : null, configureButton)
+        configPopup.toggle(function () {
+            FramePopups.openOutsideFrameOrLeftOf(configPopup, module ? module.frame : null, configureButton)
+        })
     }
 
     Component.onCompleted: {
@@ -551,7 +549,7 @@ FocusScope {
                 id: viewModeButton
                 objectName: "viewMode"
                 toolTipText: qsTr("View Mode")
-                onClicked: viewModePopup.opened ? viewModePopup.close() : viewModePopup.open()
+                onClicked: viewModePopup.toggle()
                 contentItem: Item {
                     TemporalPlotViewModeIcon {
                         anchors.centerIn: parent
@@ -620,7 +618,7 @@ FocusScope {
                 visible: root.plots !== null
                 glyph: "\uf064"
                 toolTipText: exportPopup.opened || (root.plots !== null && root.plots.dirty) ? "" : root.exportOptionsText
-                onClicked: exportPopup.opened ? exportPopup.close() : exportPopup.open()
+                onClicked: exportPopup.toggle()
                 Popup {
                     id: exportPopup
                     objectName: "exportPopup"
