@@ -63,7 +63,8 @@ public:
     QString value();
     bool boolValue();
     double doubleValue();
-    /// False while the last evaluation failed (a symbol without a value) or none ran yet.
+    /// False while the last evaluation failed or gave no value (a symbol without one, a
+    /// result that is not finite), or none ran yet.
     bool hasValue();
     /// The last result as it stands, stale or not.
     zvk::SMeasVar currentValue() const { return m_record.value; }
@@ -87,8 +88,8 @@ public:
     zvk::StandardUnit detectedUnit() const { return m_record.unit; }
     bool unitOverridden() const { return m_overrideUnit != zvk::StandardUnit::Error; }
 
-    /// Evaluates with the symbols' current values; false, without a signal, when the
-    /// function is invalid or a symbol has no value.
+    /// Evaluates with the symbols' current values; false when the function is invalid or
+    /// has no value (a symbol without one, a result that is not finite).
     Q_INVOKABLE bool evaluate();
     /// Every function this one uses, directly or through others, in evaluation order.
     Q_INVOKABLE QVariantList getReferencedFuncs();

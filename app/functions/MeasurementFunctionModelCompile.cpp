@@ -9,6 +9,7 @@
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "functions/MeasurementFunctionsModel.h"
+#include "functions/engine/MeasFuncEvaluator.h"
 
 using zvk::SMeasVar;
 using zvk::SSymbol;
@@ -194,17 +195,15 @@ bool MeasurementFunctionModel::evaluate()
         return false;
     CEvaluatingFlag evaluating(m_evaluating);
     const SMeasVar previous = m_record.value;
-    if (!m_registry->Eval(m_record.code, m_record.symbols, m_record.vars, m_record.value)) {
-        // A symbol without a value (a ROI with no valid pixel) gives the function none
-        // either; the 0 the evaluator leaves would read as a measurement.
-        m_record.value = SMeasVar();
-        if (!wasStale && valueDiffers(previous, m_record.value))
-            emit valueChanged();
-        return false;
-    }
+    const bool ran = m_registry->Eval(m_record.code, m_record.symbols, m_record.vars, m_record.value);
+    // A symbol without a value (a ROI with no valid pixel, a function without one) gives the
+    // function none either, as does a result that is not finite (a division by 0): the 0 the
+    // evaluator leaves, or an infinity, would read as a measurement.
+    const bool hasValue = zvk::MeasFuncEvaluator::KeepValue(ran, m_record.symbols, m_record.vars, m_record.value);
     // A stale function announced its change when it went stale.
     if (!wasStale && valueDiffers(previous, m_record.value))
         emit valueChanged();
+    // The plots sampled here take a gap where the function has no value.
     m_registry->UpdateTemporalPlotData(this);
-    return true;
+    return hasValue;
 }

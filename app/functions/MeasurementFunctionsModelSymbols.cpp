@@ -11,6 +11,7 @@
 #include "functions/MeasurementFunctionModel.h"
 #include "functions/Utils.h"
 #include "functions/engine/FrameInfoInteger.h"
+#include "functions/engine/MeasFuncEvaluator.h"
 #include "functions/engine/SymbolText.h"
 
 #include <string_view>
@@ -103,7 +104,9 @@ bool MeasurementFunctionsModel::GetValue(SSymbol& symbol, SMeasVar& slot)
         if (func->isStale() && !func->isEvaluating())
             func->evaluate();
         slot = func->currentValue();
-        return true;
+        // A function without a value gives its readers none; one on a cycle is read as it
+        // stands, or the functions of the cycle would wait on each other for ever.
+        return func->isEvaluating() || func->isCircular() || zvk::MeasFuncEvaluator::IsValue(slot);
     }
     case SSymbol::RoiStatistic:
     case SSymbol::ObjectParameter:

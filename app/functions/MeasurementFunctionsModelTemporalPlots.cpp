@@ -180,7 +180,7 @@ void MeasurementFunctionsModel::UpdateTemporalPlotData(MeasurementFunctionModel*
         return;
     // The sample is the value the function has just taken from the document models, which
     // hold what the workers published: the workers' own records are never read here.
-    const float sample = float(PlottedValue(func->currentValue()));
+    const float sample = TemporalSample(PlottedValue(func->currentValue()));
     // A copy: a slot of the update signal may remove plots.
     const QList<TemporalPlotDataPtr> plots = m_liveTemporalPlots;
     for (const TemporalPlotDataPtr& data : plots) {

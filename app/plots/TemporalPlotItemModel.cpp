@@ -217,8 +217,12 @@ void TemporalPlotItemModel::reset()
 
 void TemporalPlotItemModel::build()
 {
-    if (m_building || !m_record || (m_func && !m_func->valid()))
+    if (m_building || !m_record)
         return;
+    if (m_func && !m_func->valid()) {
+        emit buildRefused();
+        return;
+    }
     reset();
     setBuilding(true);
     if (m_func) {
@@ -250,9 +254,16 @@ void TemporalPlotItemModel::invalidatedFunc()
 {
     if (!m_record)
         return;
-    QMutexLocker lock(&m_record->mutex);
-    if (m_record->func)
-        m_record->func->enabled = false;
+    {
+        QMutexLocker lock(&m_record->mutex);
+        if (m_record->func)
+            m_record->func->enabled = false;
+        m_record->building = false;
+    }
+    // The old curve would go on showing values of a ROI (or recording) that no longer exists.
+    reset();
+    if (isFile())
+        setDirty(true);
 }
 
 void TemporalPlotItemModel::cancelBuild()

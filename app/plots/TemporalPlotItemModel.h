@@ -104,8 +104,8 @@ public:
     /// Empties the curve and its record (the base time stays), then `Update`.
     Q_INVOKABLE void reset();
     /// Empties the curve and asks for a build over the recording (or recordings); nothing
-    /// while one runs, nor for a function that does not compile. A stale function curve first
-    /// takes new worker data. Offered for file sources only.
+    /// while one runs, nor, but `buildRefused`, for a function that does not compile. A
+    /// stale function curve first takes new worker data. Offered for file sources only.
     Q_INVOKABLE void build();
     /// Clears the record's flag; the worker's build ends at its next step and reports
     /// failure, which makes the curve stale.
@@ -116,7 +116,9 @@ public slots:
     void temporalPlotBuiltWorker(TemporalPlotDataPtr data, bool success);
     /// The function changed: a file's curve goes stale, a live one starts over on new data.
     void temporalPlotDirtyFunc();
-    /// The function stopped compiling: nobody evaluates it for this curve any more.
+    /// The function stopped compiling (a ROI, recording or function it reads went): nobody
+    /// evaluates it for this curve any more, and its samples, of what is gone, go too; a
+    /// file's curve is stale until the function compiles again and it is built.
     void invalidatedFunc();
 
 signals:
@@ -130,6 +132,8 @@ signals:
     void updated();
     /// `unit()` changed: the curve was emptied after its source's unit changed.
     void valuesUnitChanged();
+    /// `build` found the function not compiling and built nothing.
+    void buildRefused();
 
 private:
     /// The unit of the source now: the document's for a ROI curve, the function's otherwise.

@@ -86,8 +86,24 @@ bool TemporalPlotModel::building() const
     return std::any_of(all.cbegin(), all.cend(), [](const TemporalPlotItemModel* p) { return p->building(); });
 }
 
+namespace {
+
+// Why the curves of these functions are not built.
+QString NotBuiltMessage(const QStringList& functions)
+{
+    return TemporalPlotModel::tr("Not built: %1 is not valid. A ROI, recording or function that it reads has been "
+                                 "removed or renamed; edit the function or restore what it reads, then build again.")
+        .arg(functions.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
 void TemporalPlotModel::watchItem(TemporalPlotItemModel* item)
 {
+    connect(item, &TemporalPlotItemModel::buildRefused, this, [this, item] {
+        if (item->func())
+            emit notBuilt(NotBuiltMessage({QStringLiteral("\"%1\"").arg(item->func()->name())}));
+    });
     connect(item, &TemporalPlotItemModel::dirtyChanged, this, &TemporalPlotModel::dirtyChanged);
     connect(item, &TemporalPlotItemModel::buildingChanged, this, &TemporalPlotModel::buildingChanged);
     connect(item, &TemporalPlotItemModel::axisChanged, this, &TemporalPlotModel::unitChangedDocument);
@@ -278,13 +294,16 @@ void TemporalPlotModel::buildAll()
 {
     QList<DocumentModel*> documents;
     QList<QList<TemporalPlotDataPtr>> records;
+    QStringList invalid;
     for (TemporalPlotItemModel* item : plots()) {
         if (item->building() || !item->isFile() || !item->ref())
             continue;
         if (MeasurementFunctionModel* func = item->func()) {
             // Clean curves are built too; only stale ones take new worker data first.
-            if (!func->valid())
+            if (!func->valid()) {
+                invalid.append(QStringLiteral("\"%1\"").arg(func->name()));
                 continue;
+            }
             const bool stale = item->dirty();
             item->reset();
             item->setBuilding(true);
@@ -308,6 +327,9 @@ void TemporalPlotModel::buildAll()
     // One pass over each file for all its curves.
     for (qsizetype i = 0; i < documents.size(); ++i)
         documents[i]->BuildTemporalPlots(records[i]);
+    // Silence would leave the user pressing a Build that does nothing.
+    if (!invalid.isEmpty())
+        emit notBuilt(NotBuiltMessage(invalid));
 }
 
 void TemporalPlotModel::clearLiveDataOnAll()

@@ -96,7 +96,8 @@ public:
     /// nothing for an object that is not a curve of this plot.
     Q_INVOKABLE void removePlot(TemporalPlotItemModel* plot);
     Q_INVOKABLE void removeAllPlots();
-    /// Builds every idle curve of a file, each document's curves in one pass over its frames.
+    /// Builds every idle curve of a file, each document's curves in one pass over its frames;
+    /// `notBuilt` names the curves whose function does not compile.
     Q_INVOKABLE void buildAll();
     Q_INVOKABLE void clearLiveDataOnAll();
     /// Writes the curves, merged on their absolute sample times, as CSV into a temporary file
@@ -166,6 +167,9 @@ public slots:
     void updateTarget();
 
 signals:
+    /// A build, of all curves or of one, left out curves whose function does not compile:
+    /// the message that says which, and why.
+    void notBuilt(const QString& message);
     void dirtyChanged();
     void buildingChanged();
     void canBuildAllChanged();

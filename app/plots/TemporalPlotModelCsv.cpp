@@ -134,10 +134,12 @@ std::string CsvText(std::vector<SGroup>& groups, uint64_t first, uint64_t base)
             }
             for (SCurve& curve : group.curves) {
                 if (curve.At(t)) {
-                    // A gap in the curve (a statistic over no pixel) is written as the file
-                    // writes an instant without a sample: an empty field.
+                    // A gap in the curve (a statistic over no pixel, a function without a
+                    // value) is written as the file writes an instant without a sample: an
+                    // empty field. So is a value that is not finite, which no reader takes
+                    // for a measurement either.
                     const float value = curve.item->valueList()[curve.cursor];
-                    text += std::isnan(value) ? std::string(",") : zvk::Format(",{:e}", value);
+                    text += std::isfinite(value) ? zvk::Format(",{:e}", value) : std::string(",");
                     ++curve.cursor;
                 } else {
                     text += ",";

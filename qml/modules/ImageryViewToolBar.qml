@@ -610,11 +610,12 @@ Rectangle {
             objectName: "badPixelLegendButton"
             glyph: "\uf059"
             toolTipText: qsTr("Help")
-            onClicked: legendPopup.opened ? legendPopup.close() : legendPopup.open()
+            onClicked: legendPopup.toggle()
         }
         BadPixelLegendPopup {
             id: legendPopup
             objectName: "badPixelLegendPopup"
+            toggleButton: legendButton
             y: -height - 8
             effectivePresetNumber: bar.module && bar.module.model ? bar.module.model.effectivePresetNumber : -1
         }

@@ -263,8 +263,9 @@ Rectangle {
                 glyphPixelSize: 24
                 toolTipText: qsTr("Configure")
                 ToolTip.delay: 500
-                onClicked: configPopup.opened ? configPopup.close()
-                                              : FramePopups.openOutsideFrameOrLeftOf(configPopup, root.module ? root.module.frame : null, configureButton)
+                onClicked: configPopup.toggle(function () {
+                    FramePopups.openOutsideFrameOrLeftOf(configPopup, root.module ? root.module.frame : null, configureButton)
+                })
                 Rectangle { width: 5; height: parent.height; color: root.accentBlue; visible: configPopup.opened }
             }
             IconButton {
@@ -276,7 +277,7 @@ Rectangle {
                 glyphColor: root.plots ? "#FAFAFA" : "#EE4545"
                 toolTipText: exportPopup.opened ? "" : qsTr("Export Options")
                 ToolTip.delay: 500
-                onClicked: exportPopup.opened ? exportPopup.close() : exportPopup.open()
+                onClicked: exportPopup.toggle()
             }
         }
     }
@@ -284,6 +285,7 @@ Rectangle {
     Popup {
         id: exportPopup
         objectName: "exportPopup"
+        toggleButton: exportButton
         width: 250
         x: tools.x - width - 4
         y: tools.y + exportButton.y
@@ -315,6 +317,7 @@ Rectangle {
     Popup {
         id: configPopup
         objectName: "configPopup"
+        toggleButton: configureButton
         width: Math.min(625, root.width)
         height: Math.min(280, root.height)
         enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 175 } }

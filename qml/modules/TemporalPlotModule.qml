@@ -101,6 +101,9 @@ FocusScope {
         if (plots && (plots.leftUnitConflict || plots.rightUnitConflict))
             showMessage(qsTr("There are multiple units assigned to one of the Y-axes. Only one unit can be displayed on an axis at a time. The axis with a conflict is marked with an asterisk."), false)
     }
+    function notBuilt(text) {
+        showMessage(text, false)
+    }
     function allPlotsRemoved() {
         graph.yLeftAutoScale = true
         graph.yRightAutoScale = true
@@ -331,11 +334,9 @@ FocusScope {
 
     // ---- Popups ---------------------------------------------------------------------------
     function toggleConfigPopup() {
-        if (configPopup.opened) {
-            configPopup.close()
-            return
-        }
-        FramePopups.openOutsideFrameOrLeftOf(configPopup, module ? module.frame : null, configureButton)
+        configPopup.toggle(function () {
+            FramePopups.openOutsideFrameOrLeftOf(configPopup, module ? module.frame : null, configureButton)
+        })
     }
 
     Component.onCompleted: {
@@ -356,6 +357,7 @@ FocusScope {
             plots.rightUnitConflictChanged.connect(unitConflict)
             plots.allPlotsRemoved.connect(allPlotsRemoved)
             plots.buildingChanged.connect(buildingChanged)
+            plots.notBuilt.connect(notBuilt)
             plots.buildAll()
         }
         if (module && module.options)
@@ -372,6 +374,7 @@ FocusScope {
             plots.rightUnitConflictChanged.disconnect(unitConflict)
             plots.allPlotsRemoved.disconnect(allPlotsRemoved)
             plots.buildingChanged.disconnect(buildingChanged)
+            plots.notBuilt.disconnect(notBuilt)
         }
     }
 
@@ -546,7 +549,7 @@ FocusScope {
                 id: viewModeButton
                 objectName: "viewMode"
                 toolTipText: qsTr("View Mode")
-                onClicked: viewModePopup.opened ? viewModePopup.close() : viewModePopup.open()
+                onClicked: viewModePopup.toggle()
                 contentItem: Item {
                     TemporalPlotViewModeIcon {
                         anchors.centerIn: parent
@@ -556,6 +559,7 @@ FocusScope {
                 Popup {
                     id: viewModePopup
                     objectName: "viewModePopup"
+                    toggleButton: viewModeButton
                     x: -width - 4
                     width: 144
                     height: 48
@@ -614,10 +618,11 @@ FocusScope {
                 visible: root.plots !== null
                 glyph: "\uf064"
                 toolTipText: exportPopup.opened || (root.plots !== null && root.plots.dirty) ? "" : root.exportOptionsText
-                onClicked: exportPopup.opened ? exportPopup.close() : exportPopup.open()
+                onClicked: exportPopup.toggle()
                 Popup {
                     id: exportPopup
                     objectName: "exportPopup"
+                    toggleButton: exportButton
                     x: -width - 4
                     width: 250
                     padding: 4
@@ -667,6 +672,7 @@ FocusScope {
     Popup {
         id: configPopup
         objectName: "configPopup"
+        toggleButton: configureButton
         width: 560
         height: 400
         padding: 8

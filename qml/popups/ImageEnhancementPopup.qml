@@ -273,10 +273,11 @@ Popup {
                 onActivated: function(index) { popup.e.scaleModeIndex = index }
             }
             IconButton {
+                id: definitionsButton
                 implicitWidth: 40
                 implicitHeight: 40
                 glyph: "\uf128"
-                onClicked: definitions.opened ? definitions.close() : definitions.open()
+                onClicked: definitions.toggle()
                 ToolTip.visible: hovered && !definitions.opened
                 ToolTip.delay: 300
                 ToolTip.text: qsTr("Scaling Mode Definitions")
@@ -340,6 +341,7 @@ Popup {
 
     Popup {
         id: definitions
+        toggleButton: definitionsButton
         width: 300
         height: 80
         x: popup.width - width - popup.leftPadding

@@ -146,9 +146,10 @@ Popup {
                     font.bold: text === qsTr("Active")
                 }
                 MenuButton {
+                    id: newCorrectionButton
                     objectName: "newCorrectionButton"
                     text: qsTr("Perform New Correction...")
-                    onClicked: kindPopup.opened ? kindPopup.close() : kindPopup.open()
+                    onClicked: kindPopup.toggle()
                 }
                 MenuButton {
                     id: clearAllCorrectionsButton
@@ -318,6 +319,7 @@ Popup {
     Popup {
         id: kindPopup
         objectName: "correctionKindPopup"
+        toggleButton: newCorrectionButton
         x: 210
         width: 520
         height: 260

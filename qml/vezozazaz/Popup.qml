@@ -17,6 +17,31 @@ T.Popup {
         border.color: Theme.border
         radius: Theme.radius
     }
+    // The button whose clicks open and close the popup (through `toggle`). A press on it while
+    // the popup is open closes the popup as a press outside; the click that the press begins
+    // would then open it again at once, and the frames the popup dims would stay dimmed, so
+    // that the next click on one of them is lost. That click leaves the popup closed.
+    property Item toggleButton: null
+    property double hidingSince: -1
+    property double togglePressedAt: -2
+    onAboutToHide: hidingSince = Date.now()
+    property Connections toggleWatch: Connections {
+        target: control.toggleButton
+        ignoreUnknownSignals: true
+        function onPressed() { control.togglePressedAt = Date.now() }
+    }
+    // Whether the press of the toggle button's current click is the one that closed the popup.
+    function closedByTogglePress() {
+        return togglePressedAt >= hidingSince && togglePressedAt - hidingSince < 100
+    }
+    // The toggle button's click: closes the popup, or opens it with `opener` (a function that
+    // places and opens it; `open` when not given), unless the click's press has closed it.
+    function toggle(opener) {
+        if (opened)
+            close()
+        else if (!closedByTogglePress())
+            opener ? opener() : open()
+    }
     T.Overlay.modal: Rectangle { color: "#dd333333" }
     T.Overlay.modeless: Rectangle { color: "#dd333333" }
     // Escape reaches the popup through its window (the window's shortcut takes the key first).

@@ -83,6 +83,14 @@
 //                                         through the segmentation popup and checks the
 //                                         rectangle's statistics module, temporal plot, CSV
 //                                         export and the function (emptyroi.png, emptyroi.csv)
+//   velmora_app_harness functiongaps <folder> <recording> <script>
+//                                         starts on the sample recording paused at frame 0,
+//                                         draws a rectangle over the background, adds functions
+//                                         over its mean and its mean / 0, segments the rectangle
+//                                         out but on frames 56 to 67, plots both functions and
+//                                         exports the first's CSV, which the Python script beside
+//                                         <script> checks; then the plot's Configure popup and
+//                                         the rectangle deleted (functiongaps.png, .csv)
 //   velmora_app_harness functions <folder> <recording> <script>
 //                                         starts on the sample recording paused at frame 0,
 //                                         adds a cursor ROI at (531, 256), places the functions
@@ -793,11 +801,11 @@ int main(int argc, char** argv)
         mode == "compact" || mode == "textsviews" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
-        mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits";
+        mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "functiongaps";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops"
-            || mode == "emptyroi")
+            || mode == "emptyroi" || mode == "functiongaps")
                 && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
@@ -970,6 +978,8 @@ int main(int argc, char** argv)
                 driveEmptyRoi(window, backend, sample, tablesScript, folder);
             else if (mode == "plotunits")
                 drivePlotUnits(window, backend, folder);
+            else if (mode == "functiongaps")
+                driveFunctionGaps(window, backend, sample, tablesScript, folder);
             else if (mode == "workspace")
                 driveWorkspaceSave(window, backend, homePath, folder);
             else if (reopen)

@@ -37,6 +37,7 @@
 #include "toolkit/ObjectListModel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -63,8 +64,9 @@ bool typeBound(QQuickWindow* window, const QString& field, int value)
     return typed;
 }
 
-// Segmentation switched on with the range typed, through the popup under the colour bar.
-void segmentThroughPopup(QQuickWindow* window, QQuickItem* moduleView, DocumentModel* document)
+// Segmentation switched on with the range from `low` typed, through the popup under the colour bar.
+void segmentThroughPopup(QQuickWindow* window, QQuickItem* moduleView, DocumentModel* document,
+    int low = kSegmentMin)
 {
     check(clickItem(window, findNamed(moduleView, "segmentationButton")), "\"Segmentation\" is clicked");
     check(waitOpen(window, QStringLiteral("segmentationPopup")), "the segmentation popup opens");
@@ -72,10 +74,10 @@ void segmentThroughPopup(QQuickWindow* window, QQuickItem* moduleView, DocumentM
     SegmentationModel* segmentation = document->segmentation();
     check(waitUntil([&] { return segmentation->enabled(); }, 5000), "segmentation is on");
     check(typeBound(window, "segmentationMaxField", kSegmentMax), "the maximum is typed");
-    check(typeBound(window, "segmentationMinField", kSegmentMin), "the minimum is typed");
+    check(typeBound(window, "segmentationMinField", low), "the minimum is typed");
     check(waitUntil([&] {
-        return segmentation->minValue() == kSegmentMin && segmentation->maxValue() == kSegmentMax;
-    }, 5000), QString("the range is %1 to %2 (%3 to %4)").arg(kSegmentMin).arg(kSegmentMax)
+        return segmentation->minValue() == low && segmentation->maxValue() == kSegmentMax;
+    }, 5000), QString("the range is %1 to %2 (%3 to %4)").arg(low).arg(kSegmentMax)
                   .arg(segmentation->minValue()).arg(segmentation->maxValue()));
     closeLeftovers(window);
 }
@@ -144,40 +146,60 @@ QString functionValueText(QQuickItem* view)
     return shown ? value->property("text").toString() : QStringLiteral("(no value)");
 }
 
-// A function reading the ROI's mean, added through the functions module's dialog while the
-// ROI still has its pixels (a formula without a value cannot be validated). The module's view.
-QQuickItem* addFunction(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, DocumentModel* document,
-    RoiModel* roi, MeasurementFunctionModel*& function)
+// The functions module placed on the right from the imagery view's table actions: its view.
+QQuickItem* placeFunctionsModule(QQuickWindow* window, Backend* backend, QQuickItem* moduleView,
+    MeasurementFunctionsModule*& module)
 {
-    function = nullptr;
     check(clickTableAction(window, moduleView, "measurementFunctionsModuleAction"),
         "\"Measurement Functions Module\" is clicked");
     check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a functions module is offered");
-    auto* module = qobject_cast<MeasurementFunctionsModule*>(backend->newModuleWaitingToBeFramedByUser());
+    module = qobject_cast<MeasurementFunctionsModule*>(backend->newModuleWaitingToBeFramedByUser());
     QQuickItem* view = placeOffered(window, backend, module, "Split And Place On Right");
     check(module && view, "the functions module is shown");
-    if (!module || !view)
-        return nullptr;
-    check(clickItem(window, visibleItem(view, "addFirstFunctionButton")), "\"Add a Function\" opens the dialog");
+    return module ? view : nullptr;
+}
+
+// A function of the ROI (`formula` with %1 for the ROI's symbol) added through the module's
+// dialog, opened with `button`: the function listed in row `row`, or null.
+MeasurementFunctionModel* addThroughDialog(QQuickWindow* window, Backend* backend, QQuickItem* view,
+    MeasurementFunctionsModule* module, const QString& button, const QString& name, const QString& formula,
+    DocumentModel* document, RoiModel* roi, int row)
+{
+    check(clickItem(window, visibleItem(view, button)), "\"" + button + "\" opens the function dialog");
     auto* dialog = view->property("functionDialog").value<QObject*>();
     check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the dialog is open");
     QQuickItem* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
     QQuickItem* editor = findNamed(content, "formulaEditor");
-    check(typeInto(window, "nameField", "Background") && editor, "the name is typed and the formula box shown");
+    check(typeInto(window, "nameField", name) && editor, "the name is typed and the formula box shown");
     if (!editor)
         return nullptr;
     const QString symbol = QStringLiteral("doc[%1].roi[%2].mean").arg(document->moduleName(), roi->name());
-    editor->setProperty("text", module->chipifyFunction(symbol));
+    editor->setProperty("text", module->chipifyFunction(formula.arg(symbol)));
     check(clickItem(window, findNamed(content, "validateButton")), "Validate is pressed");
     settle(300);
     QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
     check(clickItem(window, findNamed(footer, "confirmFunctionButton")), "Add is pressed");
     check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
-    auto* row = qobject_cast<FunctionViewModel*>(backend->ostrixModel()->functionViewListModel()->at(0));
-    function = row ? row->func() : nullptr;
-    check(function && function->name() == "Background", "the function is listed");
+    auto* listed = qobject_cast<FunctionViewModel*>(backend->ostrixModel()->functionViewListModel()->at(row));
+    MeasurementFunctionModel* function = listed ? listed->func() : nullptr;
+    check(function && function->name() == name, "the function is listed: " + name);
+    return function;
+}
+
+// A function reading the ROI's mean, added through the functions module's dialog while the
+// ROI still has its pixels (a formula without a value cannot be validated). The module's view.
+QQuickItem* addFunction(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, DocumentModel* document,
+    RoiModel* roi, MeasurementFunctionModel*& function)
+{
+    MeasurementFunctionsModule* module = nullptr;
+    QQuickItem* view = placeFunctionsModule(window, backend, moduleView, module);
+    function = view ? addThroughDialog(window, backend, view, module, "addFirstFunctionButton", "Background", "%1",
+                          document, roi, 0)
+                    : nullptr;
+    if (!function)
+        return nullptr;
     const QString text = functionValueText(view);
-    check(text != "N/A" && !text.startsWith('(') && function && function->property("hasValue").toBool(),
+    check(text != "N/A" && !text.startsWith('(') && function->property("hasValue").toBool(),
         QString("the function over the measured ROI shows a value: \"%1\"").arg(text));
     return view;
 }
@@ -218,6 +240,45 @@ void checkPlotAxes(QQuickWindow* window, Backend* backend, QQuickItem* moduleVie
             .arg(graph->yLeftViewMin()).arg(graph->yLeftViewMax()).arg(lo).arg(hi));
     const QStringList labels = leftLabels(graph);
     check(labels.size() >= 2, "the y axis is labelled: " + labels.join(' '));
+}
+
+// The shown items named `name` below `view`, top to bottom (one per row of a list).
+QList<QQuickItem*> shownRows(QQuickItem* view, const QString& name)
+{
+    QList<QQuickItem*> rows;
+    findItem(view, [&](QQuickItem* item) {
+        if (item->isVisible() && item->objectName() == name)
+            rows.append(item);
+        return false;
+    });
+    std::sort(rows.begin(), rows.end(), [](QQuickItem* a, QQuickItem* b) { return sceneRect(a).y() < sceneRect(b).y(); });
+    return rows;
+}
+
+// The temporal plot of the function in row `row` of the functions module, from the row's
+// "Create Temporal Plot" and placed with the rightmost (or leftmost) button of the tool tip
+// `place`, built over the 100 frames.
+TemporalPlotModule* plotFunction(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, int row,
+    const QString& place, bool rightmost, QQuickItem*& plotView, TemporalPlotItemModel*& curve)
+{
+    const QList<QQuickItem*> buttons = shownRows(functionsView, "createPlotButton");
+    check(buttons.size() > row && clickItem(window, buttons.value(row)), "\"Create Temporal Plot\" is pressed");
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a temporal plot is offered");
+    auto* module = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
+    plotView = placeOffered(window, backend, module, place, rightmost);
+    TemporalPlotModel* plots = module ? module->temporalPlotModel() : nullptr;
+    curve = plots && plots->items()->size() > 0 ? qobject_cast<TemporalPlotItemModel*>(plots->items()->at(0)) : nullptr;
+    check(plotView && curve && curve->func(), "the function's temporal plot is shown");
+    const bool built = waitUntil([&] { return curve && !curve->building() && curve->valueList().size() == 100; }, 60000);
+    check(built, QString("the curve is built over 100 frames (%1)").arg(curve ? curve->valueList().size() : -1));
+    return module;
+}
+
+// How many of the curve's samples are gaps.
+qsizetype gapsOf(const TemporalPlotItemModel* curve)
+{
+    const QList<float> values = curve ? curve->valueList() : QList<float>();
+    return std::count_if(values.cbegin(), values.cend(), [](float v) { return std::isnan(v); });
 }
 
 }  // namespace
@@ -276,6 +337,124 @@ void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& record
         QString("the function over the emptied ROI has no value and shows N/A: \"%1\"").arg(text));
     if (plotModule && graph)
         checkPlotAxes(window, backend, moduleView, document, plotModule);
+    QCoreApplication::quit();
+}
+
+// Mode "functiongaps": the sample recording paused at frame 0, a rectangle drawn over the
+// background and two functions added through the functions module's dialog: "Background",
+// its mean, and "Ratio", its mean / 0, which shows "N/A" (a division by 0 has no value). The
+// segmentation popup then leaves the rectangle pixels only while the warm object crosses it
+// (frames 56 to 67). Background's "Create Temporal Plot" places its plot, built over the 100
+// frames, with a gap on every frame without a pixel; its CSV, exported through the file
+// dialog, is read by Python against astropy's mean over the pixels in the range, empty on
+// the other frames. Ratio's plot has only gaps, yet draws its axes. The Configure popup of
+// Background's plot, opened and closed with its wrench, leaves the next click on another
+// frame's button (Edit in the functions module) to that button. Then the rectangle is
+// deleted with the Delete key: Background's curve loses its samples, and Build, which cannot
+// rebuild it, says why.
+void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder)
+{
+    constexpr int kPartialMin = 7300;
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
+    if (!painted)
+        return;
+    const QPoint from(20, 20), to(120, 100);
+    RoiModel* roi = drawRoiWithMouse(window, painted, document, "polygonFamilyButton", from, to);
+    check(roi && roi->type() == RoiModel::RECT, "a rectangle is drawn over the background");
+    if (!roi) {
+        QCoreApplication::quit();
+        return;
+    }
+    check(waitUntil([&] { return roi->hasStats() && roi->numPixels() > 0; }, 10000), "the rectangle is measured");
+    MeasurementFunctionsModule* functions = nullptr;
+    QQuickItem* functionsView = placeFunctionsModule(window, backend, moduleView, functions);
+    MeasurementFunctionModel* background = functionsView
+        ? addThroughDialog(window, backend, functionsView, functions, "addFirstFunctionButton", "Background", "%1",
+              document, roi, 0)
+        : nullptr;
+    MeasurementFunctionModel* ratio = functionsView
+        ? addThroughDialog(window, backend, functionsView, functions, "addButton", "Ratio", "%1 / 0", document, roi, 1)
+        : nullptr;
+    if (!background || !ratio) {
+        QCoreApplication::quit();
+        return;
+    }
+    settle(1000);
+    const QList<QQuickItem*> values = shownRows(functionsView, "functionValue");
+    const QString ratioText = values.size() == 2 ? values[1]->property("text").toString() : QStringLiteral("(no row)");
+    check(ratioText == "N/A" && !ratio->hasValue(), "a division by 0 shows N/A: \"" + ratioText + "\"");
+
+    segmentThroughPopup(window, moduleView, document, kPartialMin);
+    check(waitUntil([&] { return roi->numPixels() == 0; }, 10000), "at frame 0 the rectangle keeps no pixel");
+
+    QQuickItem* plotView = nullptr;
+    TemporalPlotItemModel* curve = nullptr;
+    TemporalPlotModule* plot =
+        plotFunction(window, backend, functionsView, 0, "Split And Place On Bottom", true, plotView, curve);
+    const qsizetype gaps = gapsOf(curve);
+    check(gaps > 0 && gaps < 100, QString("Background's curve has gaps where the rectangle has no pixel (%1)").arg(gaps));
+    const QString csv = folder + "/functiongaps.csv";
+    QFile::remove(csv);
+    check(plotView && exportThroughDialog(window, plotView, "exportCsv", csv), "the CSV export goes through its dialog");
+    check(waitUntil([&] { return QFileInfo::exists(csv); }, 10000), "the plot saves its CSV file");
+    check(messageShownAndGone(plot, "CSV file saved.\r\n" + csv), "the plot reports the saved CSV file");
+    const QList<QPointF> corners = roi->points();
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const QPointF& c : corners) {
+        x0 = std::min(x0, c.x());
+        y0 = std::min(y0, c.y());
+        x1 = std::max(x1, c.x());
+        y1 = std::max(y1, c.y());
+    }
+    checkWithPython(QFileInfo(script).dir().filePath("check_function_gaps.py"),
+        {recording, QString::number(kPartialMin), QString::number(kSegmentMax), QString::number(x0, 'g', 17),
+            QString::number(y0, 'g', 17), QString::number(x1, 'g', 17), QString::number(y1, 'g', 17), csv});
+
+    QQuickItem* ratioView = nullptr;
+    TemporalPlotItemModel* ratioCurve = nullptr;
+    plotFunction(window, backend, functionsView, 1, "Split And Place On Bottom", false, ratioView, ratioCurve);
+    check(gapsOf(ratioCurve) == 100, QString("Ratio's curve is only gaps (%1)").arg(gapsOf(ratioCurve)));
+    settle(500);
+    auto* ratioGraph = ratioView ? qobject_cast<GraphView*>(findNamed(ratioView, "graph")) : nullptr;
+    const SGraphPaint paint = ratioGraph ? recordGraphPaint(ratioGraph) : SGraphPaint();
+    check(!paint.texts.isEmpty() && paint.curvePoints.isEmpty(),
+        QString("Ratio's graph draws its axes (%1 texts) and no point (%2)").arg(paint.texts.size())
+            .arg(paint.curvePoints.size()));
+    window->grabWindow().save(folder + "/functiongaps.png");
+
+    // The wrench opens and closes Configure; the next click on another frame is that frame's.
+    QQuickItem* wrench = plotView ? visibleItem(plotView, "configure") : nullptr;
+    QObject* configure = plotView ? plotView->findChild<QObject*>("configPopup") : nullptr;
+    check(clickItem(window, wrench) && waitUntil([&] { return isOpen(configure); }, 5000), "the wrench opens Configure");
+    settle(300);
+    check(clickItem(window, wrench) && waitUntil([&] { return isGone(configure); }, 5000), "the wrench closes Configure");
+    auto* dialog = functionsView->property("functionDialog").value<QObject*>();
+    check(clickItem(window, shownRows(functionsView, "editFunctionButton").value(0))
+            && waitUntil([&] { return dialog && dialog->property("opened").toBool(); }, 3000),
+        "the first click on Edit, right after Configure closed, opens the function dialog");
+    if (dialog && dialog->property("opened").toBool()) {
+        QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
+        check(clickItem(window, findNamed(footer, "cancelFunctionButton"))
+                && waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000),
+            "Cancel closes the dialog");
+    }
+
+    // The rectangle deleted as a user does: a click on it, then Delete.
+    RoiListModel* rois = document->rois();
+    const int before = rois->count();
+    const SImageViewGeometry& shown = painted->drawState().geometry;
+    QTest::mouseClick(window, Qt::LeftButton, {}, painted->mapToScene(shown.RealToVisible(QPoint(70, 60))).toPoint());
+    check(waitUntil([&] { return roi->isSelected(); }, 5000), "a click selects the rectangle");
+    QTest::keyClick(window, Qt::Key_Delete);
+    check(waitUntil([&] { return rois->count() == before - 1; }, 5000), "Delete removes the rectangle");
+    check(waitUntil([&] { return curve && curve->valueList().isEmpty(); }, 5000),
+        QString("Background's curve loses the samples of the deleted rectangle (%1 left)")
+            .arg(curve ? curve->valueList().size() : -1));
+    check(clickItem(window, visibleItem(plotView, "build")), "Build is pressed");
+    check(messageShownAndGone(plot, "Not built: "), "Build says why Background's curve is not built");
     QCoreApplication::quit();
 }
 

@@ -166,6 +166,11 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
 void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
+/// Mode "functiongaps": a function's curve and CSV with gaps where its ROI has no pixel, a
+/// function without a value (mean / 0), the click after the plot's Configure popup, and the
+/// plot after its function's ROI is deleted.
+void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
 /// Installed before the program starts: every warning QML reports is kept for drivePopups.
 void collectQmlWarnings();
 /// What QML has warned of since the collector was installed.

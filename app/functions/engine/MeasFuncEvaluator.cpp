@@ -332,4 +332,27 @@ bool MeasFuncEvaluator::Eval(const QList<uint8_t>& code, QList<SSymbol>& symbols
     return Eval(code, vars, result);
 }
 
+bool MeasFuncEvaluator::IsValue(const SMeasVar& value)
+{
+    return value.type == SMeasVar::Boolean || (value.type == SMeasVar::Number && std::isfinite(value.value));
+}
+
+bool MeasFuncEvaluator::KeepValue(bool ran, const QList<SSymbol>& symbols, const QList<SMeasVar>& vars,
+    SMeasVar& result)
+{
+    // The run reads a slot without a value as 0, and an infinity or NaN is no measurement:
+    // what the run made of either would be shown as if it were one. A function's slot may
+    // hold no value on a cycle, where it is read as it stands.
+    bool kept = ran && IsValue(result);
+    for (const SSymbol& symbol : symbols) {
+        if (!kept)
+            break;
+        if (symbol.type != SSymbol::Function)
+            kept = symbol.varIndex < uint64_t(vars.size()) && IsValue(vars[qsizetype(symbol.varIndex)]);
+    }
+    if (!kept)
+        result = SMeasVar();
+    return kept;
+}
+
 }  // namespace zvk

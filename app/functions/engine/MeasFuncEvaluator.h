@@ -18,6 +18,15 @@ public:
     /// number 0 and the code does not run.
     static bool Eval(const QList<uint8_t>& code, QList<SSymbol>& symbols, QList<SMeasVar>& vars,
         SMeasVar& result, IMeasFuncContext* context);
+
+    /// Whether `value` is one a function shows and plots: a boolean or a finite number. An
+    /// undefined value, an infinity and NaN are none.
+    static bool IsValue(const SMeasVar& value);
+    /// `result` of a function's run, as the function keeps it: unchanged when the run
+    /// succeeded (`ran`), the slot of every symbol read from a document (not a function's,
+    /// which its context resolves) holds a value (`IsValue`) and the result is a value;
+    /// otherwise undefined. True when it is kept.
+    static bool KeepValue(bool ran, const QList<SSymbol>& symbols, const QList<SMeasVar>& vars, SMeasVar& result);
 };
 
 }  // namespace zvk

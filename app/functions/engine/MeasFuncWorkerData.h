@@ -6,11 +6,13 @@
 /// recordings writes are guarded by the mutex of the record being built.
 
 #include "functions/engine/MeasFuncDocumentContextInfo.h"
+#include "functions/engine/MeasFuncEvaluator.h"
 #include "functions/engine/MeasFuncRecords.h"
 
 #include "zvk/DateTime.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -20,12 +22,15 @@ class MeasurementFunctionModel;
 /// temporal item model's alignment.
 enum MeasFuncAlign : int32_t { kAlignFrame = 0, kAlignRelativeTime = 1, kAlignAbsoluteTime = 2 };
 
-/// The number a plot shows for a function's value: booleans as 1 and 0, no value as 0.
+/// The number a plot shows for a function's value: booleans as 1 and 0; NaN (a gap) for no
+/// value, an infinity or NaN.
 inline double PlottedValue(const zvk::SMeasVar& value)
 {
+    if (!zvk::MeasFuncEvaluator::IsValue(value))
+        return std::numeric_limits<double>::quiet_NaN();
     if (value.type == zvk::SMeasVar::Number)
         return value.value;
-    return value.type == zvk::SMeasVar::Boolean && value.boolValue ? 1.0 : 0.0;
+    return value.boolValue ? 1.0 : 0.0;
 }
 
 /// Never copied or moved once made: each context refers to `functions`.

@@ -11,6 +11,8 @@
 #include "zvk/reduce/ReduceObject.h"
 #include "zvk/reduce/Roi.h"
 
+#include <limits>
+
 namespace zvk {
 
 namespace {
@@ -49,7 +51,9 @@ bool WorkerMeasFuncContext::GetValue(SSymbol& symbol, SMeasVar& slot)
         if (symbol.funcIndex >= uint64_t(m_functions.size()))
             return false;
         slot = m_functions[size_t(symbol.funcIndex)].value;
-        return true;
+        // A function run earlier in this pass without a value gives its readers none; one
+        // on a cycle, not run yet in this pass, is read as it stands.
+        return symbol.funcIndex >= m_running || MeasFuncEvaluator::IsValue(slot);
     case SSymbol::ObjectParameter:
         return objectParameter(symbol.param, slot);
     case SSymbol::FrameInfo:
@@ -151,7 +155,13 @@ bool WorkerMeasFuncContext::fillSlot(SFunction& function, SSymbol& symbol)
 {
     if (symbol.varIndex >= uint64_t(function.vars.size()))
         return false;
-    return GetValue(symbol, function.vars[qsizetype(symbol.varIndex)]);
+    SMeasVar& slot = function.vars[qsizetype(symbol.varIndex)];
+    if (GetValue(symbol, slot))
+        return true;
+    // The slot would keep the value of an earlier frame (or the interface's), which the
+    // function would then give as this frame's.
+    slot = SMeasVar();
+    return false;
 }
 
 bool WorkerMeasFuncContext::GetValuesForDocument(const DocumentModel* document)
@@ -179,14 +189,16 @@ bool WorkerMeasFuncContext::GetValuesForFunctions(SFunction& function)
 bool WorkerMeasFuncContext::EvalAll()
 {
     bool all = true;
-    for (SFunction& function : m_functions) {
+    for (size_t i = 0; i < m_functions.size(); ++i) {
+        SFunction& function = m_functions[i];
         // A function read by a later one runs first (the list is in evaluation order), so
         // its slot in the later one takes this pass's value.
-        if (!GetValuesForFunctions(function)) {
-            all = false;
-            continue;
-        }
-        all = MeasFuncEvaluator::Eval(function.code, function.vars, function.value) && all;
+        m_running = i;
+        const bool filled = GetValuesForFunctions(function);
+        m_running = std::numeric_limits<size_t>::max();
+        const bool ran = filled && MeasFuncEvaluator::Eval(function.code, function.vars, function.value);
+        // A function without a value this frame has none, rather than an earlier frame's.
+        all = MeasFuncEvaluator::KeepValue(ran, function.symbols, function.vars, function.value) && all;
     }
     return all;
 }

@@ -9,6 +9,8 @@
 #include "zvk/reduce/TempType.h"
 #include "zvk/reduce/Units.h"
 
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace zvk::reduce {
@@ -27,13 +29,14 @@ public:
     /// The value of the last function of the list: the one the plot is for.
     SMeasVar value() const;
     /// `GetValue` for every symbol of every function that reads `document`; all are tried,
-    /// true only when all succeeded.
+    /// true only when all succeeded. A symbol without a value leaves its slot undefined.
     bool GetValuesForDocument(const DocumentModel* document);
     /// `GetValue` for every function symbol of `function`; all are tried.
     bool GetValuesForFunctions(SFunction& function);
     /// Every function of the list in order: its function slots filled, then its code run
-    /// into its value. A function whose slots could not be filled keeps its previous value;
-    /// the pass goes on. True only when every function ran and succeeded.
+    /// into its value. A function whose slots could not be filled, whose run failed, that
+    /// read a symbol without a value or whose result is not finite has no value (undefined);
+    /// the pass goes on. True only when every function has a value.
     bool EvalAll();
 
 private:
@@ -47,6 +50,8 @@ private:
     uint8_t m_preset = 0;
     EUnit m_unit = EUnit(0);
     ETempType m_tempType = ETempType(0);
+    /// The index of the function whose slots `EvalAll` fills; none outside it.
+    size_t m_running = std::numeric_limits<size_t>::max();
 };
 
 }  // namespace zvk

@@ -10,7 +10,9 @@
 #include <QMutex>
 #include <QSharedPointer>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace zvk::reduce {
@@ -65,6 +67,14 @@ struct TemporalPlotData {
     uint64_t baseTime = 0;
     bool building = false;
 };
+
+/// A temporal sample as the records keep it: NaN (a gap) for a value that has none, is not
+/// finite or is too large for a float, which the plot could neither scale nor draw.
+inline float TemporalSample(double value)
+{
+    const float sample = float(value);
+    return std::isfinite(sample) ? sample : std::numeric_limits<float>::quiet_NaN();
+}
 
 using LineProfileDataPtr = QSharedPointer<LineProfileData>;
 using HistogramDataPtr = QSharedPointer<HistogramData>;

@@ -84,7 +84,7 @@ void AppendSample(TemporalPlotData& data, double value, uint64_t frameNumber, ui
 {
     if (data.times.isEmpty())
         data.baseTime = ticks;
-    data.values.append(float(value));
+    data.values.append(TemporalSample(value));
     data.frameNumbers.append(frameNumber);
     data.times.append(TicksAfter(ticks, data.baseTime));
 }
@@ -96,7 +96,7 @@ void PutLiveSample(TemporalPlotData& data, double value, uint64_t frameNumber, u
         return;
     }
     if (!data.values.isEmpty())
-        data.values.back() = float(value);
+        data.values.back() = TemporalSample(value);
 }
 
 bool MeasureFrame(zvk::ir::CPipeline& pipeline, const QList<TemporalPlotDataPtr>& list,
@@ -200,7 +200,7 @@ bool PlotValue(TemporalPlotData& data, const zvk::ir::CPipeline& pipeline, const
 bool FunctionValue(TemporalPlotData& data, const zvk::ir::CPipeline& pipeline, const DocumentModelWorker* worker,
     double& value, bool live)
 {
-    value = 0.0;
+    value = std::numeric_limits<double>::quiet_NaN();
     if (!data.func || (live && !data.func->enabled))
         return false;
     for (zvk::SMeasFuncDocumentContextInfo& entry : data.func->documents) {
@@ -208,11 +208,12 @@ bool FunctionValue(TemporalPlotData& data, const zvk::ir::CPipeline& pipeline, c
             continue;
         zvk::WorkerMeasFuncContext& context = entry.context;
         context.UpdateInfo(pipeline.preset(), pipeline.unit(), pipeline.temperatureType());
-        const bool read = context.GetValuesForDocument(entry.document);
-        const bool evaluated = context.EvalAll();
+        context.GetValuesForDocument(entry.document);
+        context.EvalAll();
+        // A function without a value this frame (a symbol without one, a result that is not
+        // finite) is a gap, built or live, as a ROI statistic over no pixel is.
         value = PlottedValue(context.value());
-        // A build plots whatever the evaluation left; a live sample only a good one.
-        return !live || (read && evaluated);
+        return true;
     }
     return false;
 }
@@ -277,8 +278,9 @@ void AppendSampleAcross(TemporalPlotData& data, MeasFuncAlign align, const CDate
     const CDateTime& sampleTime)
 {
     MeasFuncWorkerData& function = *data.func;
-    const double value = function.documents.empty() ? 0.0 : PlottedValue(function.documents.front().context.value());
-    data.values.append(float(value));
+    const double value = function.documents.empty() ? std::numeric_limits<double>::quiet_NaN()
+                                                    : PlottedValue(function.documents.front().context.value());
+    data.values.append(TemporalSample(value));
     data.frameNumbers.append(function.sampleCount++);
     if (data.times.isEmpty()) {
         data.baseTime = Filetime(align == kAlignRelativeTime ? firstTime : sampleTime);

@@ -56,7 +56,8 @@ bool FrameStamp(zvk::ir::CPipeline& pipeline, uint64_t& frameNumber, uint64_t& t
 bool FrameTime(zvk::ir::CPipeline& pipeline, uint32_t frame, zvk::CDateTime& time);
 
 /// With the record's mutex held: the value to plot, a ROI's statistic or the function
-/// evaluated on `worker`'s entry. `live`: false when a function's value is not to be had.
+/// evaluated on `worker`'s entry; NaN (a gap) where it has none. False when there is nothing
+/// to plot: no entry of `worker`, or, `live`, a function that no longer compiles.
 bool PlotValue(TemporalPlotData& data, const zvk::ir::CPipeline& pipeline, const DocumentModelWorker* worker,
     double& value, bool live);
 bool FunctionValue(TemporalPlotData& data, const zvk::ir::CPipeline& pipeline, const DocumentModelWorker* worker,

@@ -7,6 +7,8 @@
 #include "document/DocumentModelWorker.h"
 #include "zvk/reduce/Roi.h"
 
+#include <cmath>
+
 namespace {
 
 using registrytest::RegistryTest;
@@ -139,6 +141,64 @@ TEST_F(FunctionPlotsTest, TheDiamondIsCopiedInOrderAndEvaluatesThroughItsIndices
     value.waitForFinished();
     // D = 5, B = 6, C = 10, A = 16.
     EXPECT_EQ(value.result(), 16.0);
+}
+
+// Frame by frame on the worker: a frame whose ROI has no valid pixel (or no field of view
+// for an area), or whose result is not finite, gives the plotted function and the functions
+// it reads no value, a gap, rather than an earlier frame's; the next good frame has one.
+TEST_F(FunctionPlotsTest, AFrameWithoutAValueIsAGapNotAnEarlierFramesValue)
+{
+    create("D", "doc[a].roi[R1].mean");
+    MeasurementFunctionModel* top = create("A", "meas[D] * 2");
+    MeasurementFunctionModel* area = create("S", "doc[a].roi[R1].area");
+    MeasurementFunctionModel* ratio = create("Q", "doc[a].roi[R1].mean / doc[a].roi[R1].min");
+    const TemporalPlotDataPtr plots[] = {top->CreateTemporalPlotData(kAlignFrame),
+        area->CreateTemporalPlotData(kAlignFrame), ratio->CreateTemporalPlotData(kAlignFrame)};
+    struct SFrame {
+        double mean;
+        double min;
+        uint32_t pixels;
+        bool fov;
+    };
+    const SFrame frames[] = {{2.0, 1.0, 4, true}, {3.0, 0.0, 0, false}, {5.0, 0.0, 4, false}, {7.0, 2.0, 4, true}};
+    QList<double> seen[3];
+    for (const SFrame& frame : frames) {
+        for (int p = 0; p < 3; ++p) {
+            zvk::SMeasFuncDocumentContextInfo& entry = plots[p]->func->documents.front();
+            QFuture<double> value = a->worker()->run([&entry, frame] {
+                zvk::reduce::CStats& stats = entry.rois.front()->stats;
+                stats.mean = frame.mean;
+                stats.minValue = frame.min;
+                stats.numPixels = frame.pixels;
+                stats.areaValid = frame.fov;
+                stats.area = frame.fov ? 12.5 : 0.0;
+                entry.context.UpdateInfo(0, zvk::EUnit(0), zvk::ETempType(0));
+                entry.context.GetValuesForDocument(entry.document);
+                const bool all = entry.context.EvalAll();
+                const double plotted = PlottedValue(entry.context.value());
+                return all == !std::isnan(plotted) ? plotted : -1.0;
+            });
+            value.waitForFinished();
+            seen[p].append(value.result());
+        }
+    }
+    const auto gapsAt = [](const QList<double>& values) {
+        QList<int> gaps;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (std::isnan(values[i]))
+                gaps.append(int(i));
+        }
+        return gaps;
+    };
+    EXPECT_EQ(gapsAt(seen[0]), (QList<int>{1}));
+    EXPECT_EQ(seen[0][0], 4.0);
+    EXPECT_EQ(seen[0][2], 10.0);
+    EXPECT_EQ(seen[0][3], 14.0);
+    EXPECT_EQ(gapsAt(seen[1]), (QList<int>{1, 2}));
+    EXPECT_EQ(seen[1][3], 12.5);
+    // 5 / 0 is an infinity: no value either.
+    EXPECT_EQ(gapsAt(seen[2]), (QList<int>{1, 2}));
+    EXPECT_EQ(seen[2][3], 3.5);
 }
 
 TEST_F(FunctionPlotsTest, AChangedFunctionMovesItsPlotAndAnInvalidOneLeavesIt)

@@ -250,6 +250,46 @@ TEST_F(RegistryDocumentTest, ARoiWithoutAValidPixelHasNoPixelStatistic)
     EXPECT_TRUE(ok);
 }
 
+TEST_F(RegistryDocumentTest, AResultThatIsNotFiniteOrReadsAFunctionWithoutAValueIsNone)
+{
+    // Such a formula still validates: the user adds it, and it shows N/A.
+    EXPECT_TRUE(registry->validateExpression("doc[a.seq].roi[R1].mean / 0").value("valid").toBool());
+    struct SCase {
+        const char* name;
+        const char* expression;
+    };
+    const SCase cases[] = {
+        {"Inf", "doc[a.seq].roi[R1].mean / 0"},
+        {"NaN", "log(-doc[a.seq].roi[R1].mean)"},
+        {"Huge", "10 ** 400"},
+        {"OfInf", "meas[Inf] * 0 + 1"},
+    };
+    for (const SCase& c : cases) {
+        MeasurementFunctionModel* func = create(c.name, c.expression);
+        ASSERT_TRUE(func && func->valid()) << c.expression;
+        EXPECT_FALSE(func->hasValue()) << c.expression;
+        EXPECT_EQ(func->value(), "Undefined") << c.expression;
+        EXPECT_EQ(func->currentValue().type, zvk::SMeasVar::Undefined) << c.expression;
+    }
+    // A function over a ROI without a valid pixel gives its dependents none either, and its
+    // value comes back with the pixels.
+    MeasurementFunctionModel* mean = create("M", "doc[a.seq].roi[R1].mean");
+    MeasurementFunctionModel* plusOne = create("P", "meas[M] + 1");
+    zvk::reduce::CStats stats = roi->stats();
+    stats.numPixels = 0;
+    roi->UpdateStats(stats);
+    EXPECT_FALSE(mean->hasValue());
+    EXPECT_FALSE(plusOne->hasValue());
+    EXPECT_EQ(plusOne->value(), "Undefined");
+    stats.numPixels = 12;
+    roi->UpdateStats(stats);
+    EXPECT_EQ(plusOne->value(), "26");
+    // A boolean is a value, whatever its operands were.
+    MeasurementFunctionModel* above = create("Above", "doc[a.seq].roi[R1].mean / 0 > 5");
+    EXPECT_TRUE(above->hasValue());
+    EXPECT_EQ(above->value(), "True");
+}
+
 TEST_F(RegistryDocumentTest, EmissivityOfAnIsothermIsTheDocuments)
 {
     roi->setUseEmissivity(true);

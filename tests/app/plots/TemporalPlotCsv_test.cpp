@@ -123,6 +123,17 @@ TEST_F(TemporalPlotCsvTest, AGapInACurveIsWrittenAsAnInstantWithoutSample)
                    "2,2024-01-01 00:00:00.020000,0.020000,3.000000e+00,5.000000e-01\r\n"));
 }
 
+TEST_F(TemporalPlotCsvTest, AValueThatIsNotFiniteIsWrittenAsAGap)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    Curve(*a, "R1", TemporalPlotItemModel::STAT_MEAN, kT, {0, 10 * kMs, 20 * kMs}, {inf, -inf, 3.0f});
+    EXPECT_EQ(Saved("infinite"),
+        std::string("frame,abstime,reltime,scene.seq:R1 [counts]:mean\r\n"
+                   "0,2024-01-01 00:00:00.000000,0.000000,\r\n"
+                   "1,2024-01-01 00:00:00.010000,0.010000,\r\n"
+                   "2,2024-01-01 00:00:00.020000,0.020000,3.000000e+00\r\n"));
+}
+
 TEST_F(TemporalPlotCsvTest, NamesWithSeparatorsAreEscapedAndQuotedAndRepeatedInstantsGiveTwoLines)
 {
     Curve(*a, "a,b", TemporalPlotItemModel::STAT_SUM, kT + 5 * kMs, {0, 0}, {1.0f, 2.0f});

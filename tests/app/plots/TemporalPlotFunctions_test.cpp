@@ -232,6 +232,24 @@ TEST_F(TemporalPlotFunctionsTest, ARemovedFunctionTakesItsCurveAndRecordAwayAndA
     EXPECT_EQ(allRemoved.count(), 1);
 }
 
+TEST_F(TemporalPlotFunctionsTest, AnInvalidatedFunctionsCurveLosesItsSamplesAndItsBuildSaysWhy)
+{
+    MeasurementFunctionModel* func = Function("F", "doc[a].roi[R1].mean");
+    TemporalPlotItemModel* item = model->addPlotForFunction(func, TemporalPlotItemModel::ALIGN_FRAME);
+    ASSERT_TRUE(Built(item));
+    ASSERT_FALSE(item->valueList().isEmpty());
+    QSignalSpy notBuilt(model.get(), &TemporalPlotModel::notBuilt);
+    func->invalidate();
+    EXPECT_TRUE(item->valueList().isEmpty()) << "no curve of what the function no longer reads";
+    EXPECT_TRUE(item->dirty());
+    model->buildAll();
+    item->build();
+    EXPECT_FALSE(item->building());
+    ASSERT_EQ(notBuilt.count(), 2) << "each build says why it built nothing";
+    EXPECT_TRUE(notBuilt.at(0).at(0).toString().startsWith("Not built: \"F\" is not valid."))
+        << notBuilt.at(0).at(0).toString().toStdString();
+}
+
 TEST_F(TemporalPlotFunctionsTest, AClosedRecordingLeavesItsCurveStaleAndRemovable)
 {
     MeasurementFunctionModel* func = nullptr;
