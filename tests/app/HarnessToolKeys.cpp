@@ -6,8 +6,9 @@
 // - Gather Information: Return closes it as its Close does;
 // - the Emissivity Calculator over a ROI on the object's 60 °C core: Return in Known
 //   Temperature calculates, the emissivity shown being the one the factory calibration's law
-//   gives (worked out by python), again after another temperature; Escape cancels back to ROI
-//   Properties and leaves the ROI's emissivity as it was.
+//   gives (worked out by python), again after another temperature; Escape leaves it open with
+//   its calculation shown, and its Cancel goes back to ROI Properties and leaves the ROI's
+//   emissivity as it was.
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
 
@@ -215,9 +216,17 @@ void checkEmissivityCalculatorKeys(QQuickWindow* window, Backend* backend, Docum
     settle(300);
     checkReturnCalculates(window, 80.0);
     checkReturnCalculates(window, 70.0);
+    const QString calculated = shownText(window, QStringLiteral("calculatedEmissivityText"));
+    // A closing starts as the key is handled: the dialog is no longer `opened` from then on.
     QTest::keyClick(window, Qt::Key_Escape);
-    check(waitUntil([&] { return isGone(calculator); }, 3000) && waitOpen(window, QStringLiteral("editRoiPropertiesDialog")),
-        "Escape cancels the calculator back to ROI Properties");
+    check(isOpen(calculator) && shownText(window, QStringLiteral("calculatedEmissivityText")) == calculated,
+        "Escape leaves the calculator open with its emissivity " + calculated + " shown");
+    // And it still takes the keyboard: Return calculates again.
+    checkReturnCalculates(window, 80.0);
+    check(isOpen(calculator), "the calculator is still open after Escape and Return");
+    check(clickPath(window, {"cancelCalculatorButton"}) && waitUntil([&] { return isGone(calculator); }, 3000)
+            && waitOpen(window, QStringLiteral("editRoiPropertiesDialog")),
+        "its Cancel goes back to ROI Properties");
     settle(300);
     QQuickItem* useEmissivity = visibleItem(windowRoot(window), QStringLiteral("emissivitySwitch"));
     check(useEmissivity && !useEmissivity->property("checked").toBool() && !core->useEmissivity(),
