@@ -3,6 +3,8 @@
 // - the Spatial Calibration window, a window of its own: Escape after a manual IFOV was typed
 //   closes it as its Cancel does, the typed values undone and the document's calibration as it
 //   was; Return in the typed IVFOV saves as its Save does, the document's IFOV read back;
+// - the same window's fields given numbers outside their range: Apply and Save off, the
+//   field's text kept with a red border;
 // - Gather Information: Return closes it as its Close does;
 // - the Emissivity Calculator over a ROI on the object's 60 °C core: Return in Known
 //   Temperature calculates, the emissivity shown being the one the factory calibration's law
@@ -21,6 +23,7 @@
 #include "modules/ImageryViewModule.h"
 #include "toolkit/ObjectListModel.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -30,6 +33,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace harness {
 
@@ -128,6 +132,93 @@ void checkSpatialCalibrationKeys(QQuickWindow* window, Backend* backend, Documen
     check(waitUntil([&] { return !calibration->isVisible() && !model->windowVisible(); }, 5000)
             && !model->userMadeChanges() && backend->workspaceDirty(),
         "as Save does: the window closes, nothing is left unsaved and the workspace is marked changed");
+}
+
+// The border colour of the window's field in the row named `row`, and whether that field
+// lacks the keyboard (a field with it is drawn in the accent colour).
+QString fieldBorderOf(QQuickWindow* calibration, const QString& row)
+{
+    QQuickItem* field = findNamed(calibration->contentItem(), row + "Field");
+    QQuickItem* ground = field ? field->property("background").value<QQuickItem*>() : nullptr;
+    QObject* pen = ground ? ground->property("border").value<QObject*>() : nullptr;
+    if (!pen || field->hasActiveFocus())
+        return QString();
+    return pen->property("color").value<QColor>().name();
+}
+
+// Fields of two methods each given a number outside their range (a focal length of 0, a
+// horizontal FOV of 400): as it is typed, Apply and Save go off; left with Tab, the field keeps
+// the number and its border is red; a click on Save leaves the window open and the model's
+// value as it was; a number in range turns both on again. Cancel closes the window, and opened
+// again it shows the model's values.
+void checkSpatialCalibrationRanges(QQuickWindow* window, Backend* backend, QQuickItem* moduleView)
+{
+    ImageryViewModule* module = firstImageryView(backend);
+    SpatialCalibrationModel* model = module ? module->spatialCalibrationModel() : nullptr;
+    QQuickWindow* calibration = model ? openCalibrationWindow(window, moduleView) : nullptr;
+    if (!calibration)
+        return;
+    QQuickItem* content = calibration->contentItem();
+    QQuickItem* apply = findNamed(content, QStringLiteral("applyButton"));
+    QQuickItem* save = findNamed(content, QStringLiteral("saveButton"));
+    struct Case {
+        QString method, row, outside, inside;
+        std::function<double()> value;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Calculate from Focal Length"), QStringLiteral("focalLengthRow"), QStringLiteral("0"),
+            QStringLiteral("30"), [model] { return model->focalLengthInMillimeters(); }},
+        {QStringLiteral("Calculate from FOV"), QStringLiteral("horizontalFovRow"), QStringLiteral("400"),
+            QStringLiteral("2"), [model] { return model->horizontalFov(); }},
+    };
+    for (const Case& each : cases) {
+        check(chooseInCombo(calibration, findNamed(content, QStringLiteral("methodBox")), each.method)
+                && waitUntil([&] { return apply->isEnabled() && save->isEnabled(); }, 3000),
+            "\"" + each.method + "\" is chosen, Apply and Save on");
+        const double before = each.value();
+        check(typeIntoRow(calibration, each.row, each.outside) && !apply->isEnabled() && !save->isEnabled(),
+            each.row + " given " + each.outside + ": Apply and Save are off as it is typed");
+        QTest::keyClick(calibration, Qt::Key_Tab);
+        QQuickItem* field = findNamed(content, each.row + "Field");
+        const QString border = fieldBorderOf(calibration, each.row);
+        check(field && field->property("text").toString() == each.outside && border == QColor(0xff, 0x66, 0x66).name()
+                && !apply->isEnabled() && !save->isEnabled(),
+            QString("left with Tab, it reads \"%1\" with a %2 border, Apply and Save off")
+                .arg(field ? field->property("text").toString() : QString(), border.isEmpty() ? "focused" : border));
+        clickItem(calibration, save);
+        check(calibration->isVisible() && model->windowVisible() && each.value() == before,
+            QString("a click on Save leaves the window open and the value %1 (%2)").arg(before).arg(each.value()));
+        check(typeIntoRow(calibration, each.row, each.inside)
+                && waitUntil([&] { return apply->isEnabled() && save->isEnabled(); }, 3000),
+            each.row + " given " + each.inside + ": Apply and Save are on again");
+        check(typeIntoRow(calibration, each.row, each.outside) && !save->isEnabled(), each.row + " given " + each.outside + " again");
+    }
+    const auto cancel = [&] {
+        return clickItem(calibration, findNamed(content, QStringLiteral("cancelButton")))
+            && waitUntil([&] { return !calibration->isVisible(); }, 5000);
+    };
+    check(cancel(), "Cancel closes the window");
+    // Text left out of range when nothing else changed gives way to the model's value once the
+    // window shows again.
+    for (int turn = 0; turn < 2; ++turn) {
+        calibration = openCalibrationWindow(window, moduleView);
+        if (!calibration)
+            return;
+        content = calibration->contentItem();
+        check(chooseInCombo(calibration, findNamed(content, QStringLiteral("methodBox")), cases[0].method),
+            "\"" + cases[0].method + "\" is chosen in the window opened again");
+        QQuickItem* field = findNamed(content, QStringLiteral("focalLengthRowField"));
+        const QString shown = field ? field->property("text").toString() : QString();
+        if (turn == 0) {
+            check(typeIntoRow(calibration, cases[0].row, cases[0].outside), "the focal length is given 0 once more");
+        } else {
+            save = findNamed(content, QStringLiteral("saveButton"));
+            check(field && QLocale().toDouble(shown) == model->focalLengthInMillimeters() && save && save->isEnabled(),
+                QString("opened again, the window shows the model's focal length %1 (\"%2\") and Save is on")
+                    .arg(model->focalLengthInMillimeters()).arg(shown));
+        }
+        check(cancel(), "the window is cancelled");
+    }
 }
 
 void checkGatherInformationReturn(QQuickWindow* window)
@@ -245,6 +336,7 @@ void driveToolKeys(QQuickWindow* window, Backend* backend, const QString& folder
         return;
     check(activateForKeys(window), "the main window is active for the keyboard");
     checkSpatialCalibrationKeys(window, backend, document, moduleView);
+    checkSpatialCalibrationRanges(window, backend, moduleView);
     window->requestActivate();
     check(QTest::qWaitForWindowActive(window), "the main window has the keyboard again");
     checkGatherInformationReturn(window);
