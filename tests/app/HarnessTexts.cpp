@@ -357,6 +357,9 @@ QString shownChoiceCutOf(QQuickWindow* window, QQuickItem* box)
         + shown->property("rightPadding").toDouble();
     if (natural > shown->width() + 0.5)
         return QString("\"%1\" needs %2 pixels of its %3").arg(text).arg(natural).arg(shown->width());
+    // A box that has too little room shows its choice cut, with an ellipsis.
+    if (shown->property("text").toString() != text)
+        return QString("\"%1\" is shown cut to \"%2\"").arg(text, shown->property("text").toString());
     const QRectF at = sceneRect(shown);
     if (at.right() > sceneRect(arrow).left() + 0.5)
         return QString("\"%1\" reaches %2, past the arrow at %3").arg(text).arg(at.right()).arg(sceneRect(arrow).left());
