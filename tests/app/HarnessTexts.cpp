@@ -27,6 +27,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QQmlEngine>
 #include <QFont>
 #include <QImage>
 #include <QQuickItem>
@@ -366,6 +367,37 @@ QString shownChoiceCutOf(QQuickWindow* window, QQuickItem* box)
     if (!QRectF(0, 0, window->width(), window->height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at))
         return QString("\"%1\" at %2 leaves the window").arg(text, rectText(at));
     return QString();
+}
+
+QObject* shownToolTipReading(QQuickWindow* window, const QString& text)
+{
+    // An item's attached tool tip is the one the engine shares among all items.
+    QList<QObject*> objects = window->findChildren<QObject*>();
+    if (QQmlEngine* engine = qmlEngine(window->contentItem()))
+        objects << engine->findChildren<QObject*>();
+    for (QObject* child : objects) {
+        if (child->inherits("QQuickToolTip") && child->property("opened").toBool() && child->property("text").toString() == text)
+            return child;
+    }
+    return nullptr;
+}
+
+QString unreadableChoiceOf(QQuickWindow* window, QQuickItem* box)
+{
+    const QString whole = shownChoiceCutOf(window, box);
+    if (whole.isEmpty())
+        return QString();
+    QQuickItem* shown = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+    const QString text = box ? box->property("displayText").toString() : QString();
+    const QString cut = shown ? shown->property("text").toString() : QString();
+    const double natural = shown ? shown->property("contentWidth").toDouble() + shown->property("leftPadding").toDouble()
+            + shown->property("rightPadding").toDouble() : 0.0;
+    if (!shown || !cut.endsWith(QChar(0x2026)) || !text.startsWith(cut.chopped(1)) || natural > shown->width() + 0.5)
+        return whole + " without an ellipsis where it is cut";
+    QTest::mouseMove(window, sceneRect(box).center().toPoint());
+    const bool tip = waitUntil([&] { return shownToolTipReading(window, text) != nullptr; }, 3000);
+    QTest::mouseMove(window, QPoint(2, window->height() - 2));
+    return tip ? QString() : "\"" + text + "\" is cut to \"" + cut + "\" with no tool tip reading it whole";
 }
 
 void checkComboEntriesWhole(QQuickWindow* window, QQuickItem* box, const QString& what, const QString& shot)

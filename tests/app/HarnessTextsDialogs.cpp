@@ -324,28 +324,6 @@ void checkFunctionsLarge(QQuickWindow* window, MeasurementFunctionsModule* funct
         bar->setProperty("position", 0.0);
 }
 
-QObject* shownToolTipReading(QQuickWindow* window, const QString& text);
-
-// Why the box's choice cannot be read (empty when it can): whole in the box, or cut with an
-// ellipsis at its end and read whole in the tool tip over the box.
-QString unreadableChoiceOf(QQuickWindow* window, QQuickItem* box)
-{
-    const QString whole = shownChoiceCutOf(window, box);
-    if (whole.isEmpty())
-        return QString();
-    QQuickItem* shown = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
-    const QString text = box ? box->property("displayText").toString() : QString();
-    const QString cut = shown ? shown->property("text").toString() : QString();
-    const double natural = shown ? shown->property("contentWidth").toDouble() + shown->property("leftPadding").toDouble()
-            + shown->property("rightPadding").toDouble() : 0.0;
-    if (!shown || !cut.endsWith(QChar(0x2026)) || !text.startsWith(cut.chopped(1)) || natural > shown->width() + 0.5)
-        return whole + " without an ellipsis where it is cut";
-    QTest::mouseMove(window, sceneRect(box).center().toPoint());
-    const bool tip = waitUntil([&] { return shownToolTipReading(window, text) != nullptr; }, 3000);
-    QTest::mouseMove(window, QPoint(2, window->height() - 2));
-    return tip ? QString() : "\"" + text + "\" is cut to \"" + cut + "\" with no tool tip reading it whole";
-}
-
 // Add Delta Statistics from a statistics module in a quadrant: each of its four boxes shows its
 // choice whole, or cut with an ellipsis and whole in a tool tip, and the boxes share the width
 // the dialog gives them, also once "Prefix Source Name" widens the dialog.
@@ -463,20 +441,6 @@ void checkPrecisionReopens(QQuickWindow* window, const QString& folder)
         clickItem(window, visibleItem(dialog->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")));
         check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "the settings dialog closes again");
     }
-}
-
-// The shown tool tip that reads `text`; null while none does.
-QObject* shownToolTipReading(QQuickWindow* window, const QString& text)
-{
-    // An item's attached tool tip is the one the engine shares among all items.
-    QList<QObject*> objects = window->findChildren<QObject*>();
-    if (QQmlEngine* engine = qmlEngine(window->contentItem()))
-        objects << engine->findChildren<QObject*>();
-    for (QObject* child : objects) {
-        if (child->inherits("QQuickToolTip") && child->property("opened").toBool() && child->property("text").toString() == text)
-            return child;
-    }
-    return nullptr;
 }
 
 // The Open File dialog's filter box, its pattern too long for the window: the box lies inside
