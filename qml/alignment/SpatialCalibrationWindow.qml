@@ -104,6 +104,18 @@ ApplicationWindow {
         onActivated: win.edited()
     }
 
+    // A method's page. Its column lies in an item of its own rather than straight in the stack:
+    // a column whose parent is a layout leaves its arranging to that parent, and the stack only
+    // sizes its pages, so a page kept the widths its items asked for when it was first arranged
+    // (a unit box 141 pixels wide, from before its units came, where "microradians" asks 145).
+    component MethodPage: Item {
+        default property alias content: column.data
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 10
@@ -149,7 +161,7 @@ ApplicationWindow {
             currentIndex: win.model ? win.model.selectedMethodIndex : 0
 
             Item {}
-            ColumnLayout {
+            MethodPage {
                 NumberRow {
                     id: widthRow
                     objectName: "detectorWidthRow"
@@ -180,7 +192,7 @@ ApplicationWindow {
                 }
                 Item { Layout.fillHeight: true }
             }
-            ColumnLayout {
+            MethodPage {
                 NumberRow {
                     id: pitchRow
                     objectName: "pixelPitchRow"
@@ -201,7 +213,7 @@ ApplicationWindow {
                 }
                 Item { Layout.fillHeight: true }
             }
-            ColumnLayout {
+            MethodPage {
                 NumberRow {
                     id: manualIhFovRow
                     objectName: "manualIhFovRow"
@@ -224,7 +236,7 @@ ApplicationWindow {
                 }
                 Item { Layout.fillHeight: true }
             }
-            ColumnLayout {
+            MethodPage {
                 RowLayout {
                     NumberRow {
                         id: distanceRow
@@ -276,7 +288,7 @@ ApplicationWindow {
                 }
                 Item { Layout.fillHeight: true }
             }
-            ColumnLayout {
+            MethodPage {
                 Label {
                     text: win.fov && win.fov.autoFovValid ? qsTr("The camera set a spatial calibration.")
                                                           : qsTr("The camera did not set a spatial calibration.")

@@ -3,8 +3,7 @@
 // - the Spatial Calibration window, a window of its own: Escape after a manual IFOV was typed
 //   closes it as its Cancel does, the typed values undone and the document's calibration as it
 //   was; Return in the typed IVFOV saves as its Save does, the document's IFOV read back;
-// - the same window's unit box switched to microradians reads whole or with an ellipsis and
-//   a tool tip;
+// - the same window's unit box switched to microradians reads whole;
 // - the same window's fields given numbers outside their range: Apply and Save off, the
 //   field's text kept with a red border;
 // - Gather Information: Return closes it as its Close does;
@@ -86,17 +85,18 @@ bool typeManualFov(QQuickWindow* calibration, SpatialCalibrationModel* model)
 }
 
 // The manual unit box, its page first shown in this window, switched with clicks to
-// microradians: the unit reads whole, clear of the arrow, or cut with an ellipsis and whole in
-// a tool tip; then milliradians again.
-void checkUnitSwitchReadable(QQuickWindow* calibration)
+// microradians: the box is as wide as it asks, for its longest unit, and the unit reads whole,
+// clear of the arrow; then milliradians again.
+void checkUnitSwitchWhole(QQuickWindow* calibration)
 {
     QQuickItem* units = findNamed(calibration->contentItem(), QStringLiteral("manualFovUnitBox"));
     check(chooseInCombo(calibration, units, QStringLiteral("microradians"))
             && waitUntil([&] { return units->property("displayText").toString() == QStringLiteral("microradians"); }, 3000),
         "microradians are chosen in the unit box");
-    const QString cut = unreadableChoiceOf(calibration, units);
-    check(cut.isEmpty(), QString("\"microradians\" can be read in its box %1 (the box %2 wide, asking for %3)")
-                             .arg(cut).arg(units->width()).arg(units->implicitWidth()));
+    const QString cut = shownChoiceCutOf(calibration, units);
+    check(cut.isEmpty() && units->width() >= units->implicitWidth() - 0.5,
+        QString("\"microradians\" reads whole in its box %1 (the box %2 wide, asking for %3)")
+            .arg(cut).arg(units->width()).arg(units->implicitWidth()));
     check(chooseInCombo(calibration, units, QStringLiteral("milliradians"))
             && waitUntil([&] { return units->property("displayText").toString() == QStringLiteral("milliradians"); }, 3000),
         "milliradians are chosen again");
@@ -114,7 +114,7 @@ void checkSpatialCalibrationKeys(QQuickWindow* window, Backend* backend, Documen
     const bool valid = fov->valid();
     const double ih = fov->ihFov(), iv = fov->ivFov();
     check(typeManualFov(calibration, model) && model->userMadeChanges(), "a manual IFOV is typed into the window");
-    checkUnitSwitchReadable(calibration);
+    checkUnitSwitchWhole(calibration);
     // The main window's Escape, with the calibration window shown beside it, is its own.
     window->requestActivate();
     check(waitUntil([&] { return QGuiApplication::focusWindow() == window; }, 5000) && clickPath(window, {"settingsMenuButton"})
