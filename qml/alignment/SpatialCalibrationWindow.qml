@@ -16,22 +16,26 @@ ApplicationWindow {
     property var backend: null
     readonly property var fov: documentModel ? documentModel.fovModel : null
 
-    // Whether the selected method's inputs can be applied; results that are not finite
-    // numbers (a width or focal length of 0 restored from a workspace) never can.
+    // Whether the selected method's inputs can be applied: every field of its page holds a
+    // number in its range (a field keeps text outside it, marked, rather than have the model's
+    // old value applied), and the model's results are finite numbers (a width or focal length
+    // of 0 restored from a workspace never is).
     readonly property bool inputsAcceptable: {
         if (!model)
             return false
         var finite = isFinite(model.resultingIhFov) && isFinite(model.resultingIvFov)
         switch (model.selectedMethodIndex) {
         case SpatialCalibrationModel.SCM_CALC_FROM_FOV:
-            return finite && model.fpaWidthInPixels >= 1 && model.horizontalFov >= 0.1 && model.horizontalFov <= 360
+            return finite && widthRow.acceptable && horizontalFovRow.acceptable
+                && model.fpaWidthInPixels >= 1 && model.horizontalFov >= 0.1 && model.horizontalFov <= 360
         case SpatialCalibrationModel.SCM_CALC_FROM_FOCAL_LENGTH:
-            return finite && model.pixelPitchInMicrons >= 0.000001
+            return finite && pitchRow.acceptable && focalLengthRow.acceptable && model.pixelPitchInMicrons >= 0.000001
                 && model.focalLengthInMillimeters >= 1 && model.focalLengthInMillimeters <= 10000
         case SpatialCalibrationModel.SCM_ENTER_MANUALLY:
-            return finite && model.manualIhFov >= 0 && model.manualIvFov >= 0
+            return finite && manualIhFovRow.acceptable && manualIvFovRow.acceptable
+                && model.manualIhFov >= 0 && model.manualIvFov >= 0
         case SpatialCalibrationModel.SCM_MEASURE_FROM_ROI:
-            return finite && model.selectedLineRoiIndex >= 0
+            return finite && distanceRow.acceptable && roiLengthRow.acceptable && model.selectedLineRoiIndex >= 0
         case SpatialCalibrationModel.SCM_AUTO_READ_FROM_CAMERA:
             return fov !== null && fov.autoFovValid
         default:
@@ -61,7 +65,9 @@ ApplicationWindow {
     escapeButton: cancelButton
     defaultButton: saveButton
 
-    // A number input with its label, edited straight into the model.
+    // A number input with its label, edited straight into the model. Text outside its range
+    // stays in the field, marked, and keeps Apply and Save off; the window shown again starts
+    // from the model's values.
     component NumberRow: RowLayout {
         id: row
         property alias label: caption.text
@@ -69,15 +75,23 @@ ApplicationWindow {
         property real minimum: 0
         property real maximum: Number.MAX_VALUE
         property int decimals: 4
+        readonly property bool acceptable: field.acceptableInput
         signal valueEdited(real value)
         Label { id: caption; Layout.preferredWidth: 175 }
         LocaleNumberField {
+            id: field
+            objectName: row.objectName.length > 0 ? row.objectName + "Field" : ""
             Layout.fillWidth: true
+            keepsRejectedText: true
             value: row.value
             minimum: row.minimum
             maximum: row.maximum
             decimals: row.decimals
             onValueEdited: function(v) { row.valueEdited(v); win.edited() }
+            Connections {
+                target: win
+                function onVisibleChanged() { field.refresh() }
+            }
         }
     }
     // As wide as its longest unit, so that the unit chosen reads whole beside its number. The
@@ -88,6 +102,18 @@ ApplicationWindow {
         Layout.minimumWidth: implicitWidth
         Layout.preferredWidth: visible ? implicitWidth : implicitWidth + 1
         onActivated: win.edited()
+    }
+
+    // A method's page. Its column lies in an item of its own rather than straight in the stack:
+    // a column whose parent is a layout leaves its arranging to that parent, and the stack only
+    // sizes its pages, so a page kept the widths its items asked for when it was first arranged
+    // (a unit box 141 pixels wide, from before its units came, where "microradians" asks 145).
+    component MethodPage: Item {
+        default property alias content: column.data
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+        }
     }
 
     ColumnLayout {
@@ -135,8 +161,10 @@ ApplicationWindow {
             currentIndex: win.model ? win.model.selectedMethodIndex : 0
 
             Item {}
-            ColumnLayout {
+            MethodPage {
                 NumberRow {
+                    id: widthRow
+                    objectName: "detectorWidthRow"
                     label: qsTr("Detector width (pixels):")
                     value: win.model ? win.model.fpaWidthInPixels : 1
                     minimum: 1
@@ -146,6 +174,8 @@ ApplicationWindow {
                 }
                 RowLayout {
                     NumberRow {
+                        id: horizontalFovRow
+                        objectName: "horizontalFovRow"
                         Layout.fillWidth: true
                         label: qsTr("Horizontal FOV:")
                         value: win.model ? win.model.horizontalFov : 0
@@ -162,8 +192,10 @@ ApplicationWindow {
                 }
                 Item { Layout.fillHeight: true }
             }
-            ColumnLayout {
+            MethodPage {
                 NumberRow {
+                    id: pitchRow
+                    objectName: "pixelPitchRow"
                     label: qsTr("Pixel pitch (µm):")
                     value: win.model ? win.model.pixelPitchInMicrons : 1
                     minimum: 0.000001
@@ -171,6 +203,8 @@ ApplicationWindow {
                     onValueEdited: function(v) { win.model.pixelPitchInMicrons = v }
                 }
                 NumberRow {
+                    id: focalLengthRow
+                    objectName: "focalLengthRow"
                     label: qsTr("Focal length (mm):")
                     value: win.model ? win.model.focalLengthInMillimeters : 28
                     minimum: 1
@@ -179,14 +213,16 @@ ApplicationWindow {
                 }
                 Item { Layout.fillHeight: true }
             }
-            ColumnLayout {
+            MethodPage {
                 NumberRow {
+                    id: manualIhFovRow
                     objectName: "manualIhFovRow"
                     label: qsTr("IHFOV:")
                     value: win.model ? win.model.manualIhFov : 1
                     onValueEdited: function(v) { win.model.manualIhFov = v }
                 }
                 NumberRow {
+                    id: manualIvFovRow
                     objectName: "manualIvFovRow"
                     label: qsTr("IVFOV:")
                     value: win.model ? win.model.manualIvFov : 1
@@ -200,9 +236,11 @@ ApplicationWindow {
                 }
                 Item { Layout.fillHeight: true }
             }
-            ColumnLayout {
+            MethodPage {
                 RowLayout {
                     NumberRow {
+                        id: distanceRow
+                        objectName: "distanceRow"
                         Layout.fillWidth: true
                         label: qsTr("Distance:")
                         value: win.model ? win.model.measuredDistance : 1
@@ -234,6 +272,8 @@ ApplicationWindow {
                 }
                 RowLayout {
                     NumberRow {
+                        id: roiLengthRow
+                        objectName: "roiLengthRow"
                         Layout.fillWidth: true
                         label: qsTr("ROI length:")
                         value: win.model ? win.model.measuredLineRoiLength : 1
@@ -248,7 +288,7 @@ ApplicationWindow {
                 }
                 Item { Layout.fillHeight: true }
             }
-            ColumnLayout {
+            MethodPage {
                 Label {
                     text: win.fov && win.fov.autoFovValid ? qsTr("The camera set a spatial calibration.")
                                                           : qsTr("The camera did not set a spatial calibration.")

@@ -433,28 +433,34 @@ Dialog {
                         }
                     }
                 }
-                RowLayout {
+                // A row of the items' own widths, not a layout's: the layout kept the unit's chip
+                // at the width of the text it showed first ("Not yet validated") and drew the
+                // longer unit validated later over the switch's text.
+                Row {
+                    spacing: 5
                     Switch {
                         id: automaticUnits
                         objectName: "automaticUnits"
+                        anchors.verticalCenter: parent.verticalCenter
                         text: qsTr("Determine Units Automatically")
                         checked: true
                     }
                     ComboBox {
                         id: unitList
                         objectName: "unitList"
+                        anchors.verticalCenter: parent.verticalCenter
                         visible: !automaticUnits.checked
                         // As wide as its longest unit, whose symbol ends the name.
                         implicitContentWidthPolicy: ComboBox.WidestText
-                        Layout.minimumWidth: implicitWidth
                         model: Utils.standardUnitTranslatedNames
                     }
                     Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
                         visible: automaticUnits.checked
                         radius: 4
                         color: dialog.validated && !dialog.valid ? dialog.accentOrange : "#555859"
-                        implicitWidth: unitResult.implicitWidth + 16
-                        implicitHeight: unitResult.implicitHeight + 8
+                        width: unitResult.implicitWidth + 16
+                        height: unitResult.implicitHeight + 8
                         Label {
                             id: unitResult
                             objectName: "unitResult"

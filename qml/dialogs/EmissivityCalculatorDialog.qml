@@ -29,9 +29,9 @@ Dialog {
     width: 800
     height: 400
     x: parent ? (parent.width - width) / 2 : 0
+    // Neither a click outside nor Escape closes it: a calculation left by a stray key would
+    // lose the temperature typed for it. Only its own buttons close it.
     closePolicy: Popup.NoAutoClose
-    // Escape cancels through Cancel, which shows the ROI properties dialog again.
-    escapeButton: cancelCalculatorButton
 
     function readNumber(text) {
         try {
@@ -199,7 +199,6 @@ Dialog {
             onClicked: dialog.useCalculated()
         }
         Button {
-            id: cancelCalculatorButton
             objectName: "cancelCalculatorButton"
             text: qsTr("Cancel")
             onClicked: dialog.cancelCalculation()

@@ -376,12 +376,16 @@ Rectangle {
         }
         onAccepted: root.stats.addDeltaMeasurement(firstSource.currentIndex, firstRoiBox.currentIndex,
                                                    secondSource.currentIndex, secondRoiBox.currentIndex, prefix.checked)
+        // The boxes share the width the dialog is given (a long delta name below widens it),
+        // and a name longer than its box ends in an ellipsis with the whole name in a tool tip.
         GridLayout {
+            anchors.fill: parent
             columns: 3
             Label { text: qsTr("First") }
             ComboBox {
                 id: firstSource
                 objectName: "deltaFirstSource"
+                Layout.fillWidth: true
                 model: addDeltaDialog.documents
                 displayText: addDeltaDialog.firstDoc ? addDeltaDialog.firstDoc.name : ""
                 delegate: ItemDelegate { required property var item; text: item.name }
@@ -389,6 +393,7 @@ Rectangle {
             ComboBox {
                 id: firstRoiBox
                 objectName: "deltaFirstRoi"
+                Layout.fillWidth: true
                 model: addDeltaDialog.firstDoc ? addDeltaDialog.firstDoc.rois.rois : null
                 displayText: addDeltaDialog.firstRoi ? addDeltaDialog.firstRoi.name : ""
                 delegate: ItemDelegate { required property var item; text: item.name }
@@ -397,6 +402,7 @@ Rectangle {
             ComboBox {
                 id: secondSource
                 objectName: "deltaSecondSource"
+                Layout.fillWidth: true
                 model: addDeltaDialog.documents
                 displayText: addDeltaDialog.secondDoc ? addDeltaDialog.secondDoc.name : ""
                 delegate: ItemDelegate { required property var item; text: item.name }
@@ -404,6 +410,7 @@ Rectangle {
             ComboBox {
                 id: secondRoiBox
                 objectName: "deltaSecondRoi"
+                Layout.fillWidth: true
                 model: addDeltaDialog.secondDoc ? addDeltaDialog.secondDoc.rois.rois : null
                 displayText: addDeltaDialog.secondRoi ? addDeltaDialog.secondRoi.name : ""
                 delegate: ItemDelegate { required property var item; text: item.name }

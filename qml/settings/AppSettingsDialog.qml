@@ -358,13 +358,17 @@ Dialog {
                 RowLayout {
                     Slider {
                         id: memorySlider
+                        objectName: "recordMemorySlider"
                         Layout.preferredWidth: 400
                         from: 0
                         to: dialog.memory ? Math.max(0, dialog.memory.totalGiB - dialog.memory.safetyGiB) : 0
                         value: dialog.memory ? dialog.memory.limitGiB : 0
                         onMoved: dialog.memory.limitGiB = value
                     }
-                    Label { text: (dialog.memory ? dialog.memory.limitGiB.toFixed(1) : "0") + " " + qsTr("GB") }
+                    Label {
+                        objectName: "recordMemoryText"
+                        text: (dialog.memory ? dialog.memory.limitGiB.toFixed(1) : "0") + " " + qsTr("GB")
+                    }
                 }
                 Label { text: qsTr("Total %1 GB").arg(dialog.memory ? dialog.memory.totalGiB.toFixed(1) : 0) }
                 Label { text: qsTr("Available %1 GB").arg(dialog.memory ? dialog.memory.freeGiB.toFixed(1) : 0) }

@@ -9,9 +9,17 @@ import "../dialogs"
 ScrollView {
     id: page
     property var settings: null
-    // False while a field the dialog needs holds no whole number from 0 to 4.
-    readonly property bool acceptable: invalidFields === 0
-    property int invalidFields: 0
+    // False while a field the dialog needs holds no whole number from 0 to 4: read from the
+    // fields as they are, so a dialog opened again, its fields showing the stored values,
+    // saves again (a count kept across the closing still held the field left red).
+    readonly property bool acceptable: {
+        for (var i = 0; i < cells.count; ++i) {
+            var cell = cells.itemAt(i)
+            if (cell && cell.blocksSaving)
+                return false
+        }
+        return true
+    }
     clip: true
     contentWidth: availableWidth
 
@@ -63,6 +71,7 @@ ScrollView {
             Label { text: qsTr("Radiance") + "\n" + qsTr("Fixed and Exponential(*) Notations"); horizontalAlignment: Text.AlignHCenter }
             Label { text: qsTr("Counts") + "\n" + qsTr("Fixed Notation"); horizontalAlignment: Text.AlignHCenter }
             Repeater {
+                id: cells
                 model: page.rows.length * 4
                 delegate: Item {
                     id: cell
@@ -74,6 +83,7 @@ ScrollView {
                         : column === 1 ? page.settings.temperaturePrecisionModel
                         : column === 2 ? page.settings.radiancePrecisionModel
                         : page.settings.countsAndColorsPrecisionModel
+                    readonly property bool blocksSaving: hasField && row.needed === true && !digits.acceptableInput
                     implicitWidth: column === 0 ? 220 : 90
                     implicitHeight: 32
                     Rectangle {
@@ -109,17 +119,7 @@ ScrollView {
                             anchors.rightMargin: 4
                             anchors.verticalCenter: parent.verticalCenter
                         }
-                        property bool counted: false
-                        onTextEdited: {
-                            if (acceptableInput)
-                                cell.family[cell.row.property] = parseInt(text)
-                            var invalid = cell.row.needed && !acceptableInput
-                            if (invalid !== counted) {
-                                page.invalidFields += invalid ? 1 : -1
-                                counted = invalid
-                            }
-                        }
-                        Component.onDestruction: if (counted) page.invalidFields -= 1
+                        onTextEdited: if (acceptableInput) cell.family[cell.row.property] = parseInt(text)
                     }
                 }
             }

@@ -8,9 +8,15 @@ import QtQuick.Templates as T
 //   wide as the box cut the rows longer than the box's own text;
 // - a box asked to fit its widest text (`implicitContentWidthPolicy`) is measured again in its
 //   own font whenever its entries or font change, with its text field's padding: the Basic
-//   box's own measure fell short of the longest units in the Add Function dialog.
+//   box's own measure fell short of the longest units in the Add Function dialog;
+// and a choice longer than the box leaves room for: it ends in an ellipsis where the box cuts
+// it, and a tool tip over the box reads it whole (Basic's text field cut it mid-letter).
 Basic.ComboBox {
     id: control
+
+    // The choice as the box shows it, and whether that is cut.
+    readonly property string shownText: editable ? editText : shownElision.elidedText
+    readonly property bool shownTextCut: !editable && shownElision.elidedText !== displayText
 
     FontMetrics {
         id: rowMetrics
@@ -22,6 +28,58 @@ Basic.ComboBox {
     FontMetrics {
         id: shownMetrics
         font: control.font
+    }
+    TextMetrics {
+        id: shownElision
+        font: control.font
+        text: control.displayText
+        elide: Text.ElideRight
+        elideWidth: control.contentItem ? Math.max(0, control.contentItem.width - control.contentItem.leftPadding
+                                                      - control.contentItem.rightPadding) : 0
+    }
+    // A tool tip of the box's own, not the attached one, which a box's user or a dialog's
+    // helper may set for its own purposes.
+    ToolTip {
+        parent: control
+        visible: control.shownTextCut && control.hovered && !control.down
+        text: control.displayText
+        delay: 500
+    }
+    // Basic's text field, showing `shownText`, and as wide as the whole choice (with a pixel
+    // for the cursor) as Basic's is: a field as wide as its cut text would narrow the box and
+    // cut it further.
+    contentItem: T.TextField {
+        implicitWidth: (control.editable ? contentWidth : control.wholeWidth(control.displayText, shownMetrics.font)) + 1
+                       + leftPadding + rightPadding
+        leftPadding: !control.mirrored ? 12 : control.editable && activeFocus ? 3 : 1
+        rightPadding: control.mirrored ? 12 : control.editable && activeFocus ? 3 : 1
+        topPadding: 6 - control.padding
+        bottomPadding: 6 - control.padding
+
+        text: control.shownText
+
+        enabled: control.editable
+        autoScroll: control.editable
+        readOnly: control.down
+        inputMethodHints: control.inputMethodHints
+        validator: control.validator
+        selectByMouse: control.selectTextByMouse
+
+        color: control.editable ? control.palette.text : control.palette.buttonText
+        selectionColor: control.palette.highlight
+        selectedTextColor: control.palette.highlightedText
+        verticalAlignment: Text.AlignVCenter
+
+        background: Rectangle {
+            visible: control.enabled && control.editable && !control.flat
+            border.width: parent && parent.activeFocus ? 2 : 1
+            border.color: parent && parent.activeFocus ? control.palette.highlight : control.palette.button
+            color: control.palette.base
+        }
+    }
+    // The width of `text` whole in the box's font (`font` is passed so that a binding follows it).
+    function wholeWidth(text, font) {
+        return Math.ceil(shownMetrics.advanceWidth(text))
     }
     // The widest entry in `metrics`, in whole pixels with one to spare; 0 without entries.
     function widestEntry(metrics) {

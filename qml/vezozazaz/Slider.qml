@@ -5,8 +5,15 @@ import "Theme.js" as Theme
 // Basic's slider in this style's colours, drawn as one that takes no input while disabled:
 // the palette gives Basic's drawing the same roles in every colour group, so a disabled slider
 // looked exactly like one that moves.
+// The handle and the filled track stand where the value is: a slider whose range is empty
+// (`from` equal to `to`, such as a limit of nothing) has only one value, and its handle stays at
+// its start however far the pointer drags it (Qt moves the position with the pointer there).
 T.Slider {
     id: control
+    readonly property bool emptyRange: from === to
+    readonly property real shownPosition: emptyRange ? 0 : position
+    readonly property real shownVisualPosition: !emptyRange ? visualPosition
+                                                : horizontal && !mirrored ? 0 : 1
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitHandleWidth + leftPadding + rightPadding)
@@ -16,10 +23,10 @@ T.Slider {
     padding: 6
 
     handle: Rectangle {
-        x: control.leftPadding + (control.horizontal ? control.visualPosition * (control.availableWidth - width)
+        x: control.leftPadding + (control.horizontal ? control.shownVisualPosition * (control.availableWidth - width)
                                                      : (control.availableWidth - width) / 2)
         y: control.topPadding + (control.horizontal ? (control.availableHeight - height) / 2
-                                                    : control.visualPosition * (control.availableHeight - height))
+                                                    : control.shownVisualPosition * (control.availableHeight - height))
         implicitWidth: 28
         implicitHeight: 28
         radius: width / 2
@@ -40,9 +47,9 @@ T.Slider {
         scale: control.horizontal && control.mirrored ? -1 : 1
 
         Rectangle {
-            y: control.horizontal ? 0 : control.visualPosition * parent.height
-            width: control.horizontal ? control.position * parent.width : 6
-            height: control.horizontal ? 6 : control.position * parent.height
+            y: control.horizontal ? 0 : control.shownVisualPosition * parent.height
+            width: control.horizontal ? control.shownPosition * parent.width : 6
+            height: control.horizontal ? 6 : control.shownPosition * parent.height
             radius: 3
             color: control.enabled ? Theme.border : Theme.controlColor
         }

@@ -27,6 +27,7 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QQmlEngine>
 #include <QFont>
 #include <QImage>
 #include <QQuickItem>
@@ -379,12 +380,46 @@ QString shownChoiceCutOf(QQuickWindow* window, QQuickItem* box)
         + shown->property("rightPadding").toDouble();
     if (natural > shown->width() + 0.5)
         return QString("\"%1\" needs %2 pixels of its %3").arg(text).arg(natural).arg(shown->width());
+    // A box that has too little room shows its choice cut, with an ellipsis.
+    if (shown->property("text").toString() != text)
+        return QString("\"%1\" is shown cut to \"%2\"").arg(text, shown->property("text").toString());
     const QRectF at = sceneRect(shown);
     if (at.right() > sceneRect(arrow).left() + 0.5)
         return QString("\"%1\" reaches %2, past the arrow at %3").arg(text).arg(at.right()).arg(sceneRect(arrow).left());
     if (!QRectF(0, 0, window->width(), window->height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at))
         return QString("\"%1\" at %2 leaves the window").arg(text, rectText(at));
     return QString();
+}
+
+QObject* shownToolTipReading(QQuickWindow* window, const QString& text)
+{
+    // An item's attached tool tip is the one the engine shares among all items.
+    QList<QObject*> objects = window->findChildren<QObject*>();
+    if (QQmlEngine* engine = qmlEngine(window->contentItem()))
+        objects << engine->findChildren<QObject*>();
+    for (QObject* child : objects) {
+        if (child->inherits("QQuickToolTip") && child->property("opened").toBool() && child->property("text").toString() == text)
+            return child;
+    }
+    return nullptr;
+}
+
+QString unreadableChoiceOf(QQuickWindow* window, QQuickItem* box)
+{
+    const QString whole = shownChoiceCutOf(window, box);
+    if (whole.isEmpty())
+        return QString();
+    QQuickItem* shown = box ? box->property("contentItem").value<QQuickItem*>() : nullptr;
+    const QString text = box ? box->property("displayText").toString() : QString();
+    const QString cut = shown ? shown->property("text").toString() : QString();
+    const double natural = shown ? shown->property("contentWidth").toDouble() + shown->property("leftPadding").toDouble()
+            + shown->property("rightPadding").toDouble() : 0.0;
+    if (!shown || !cut.endsWith(QChar(0x2026)) || !text.startsWith(cut.chopped(1)) || natural > shown->width() + 0.5)
+        return whole + " without an ellipsis where it is cut";
+    QTest::mouseMove(window, sceneRect(box).center().toPoint());
+    const bool tip = waitUntil([&] { return shownToolTipReading(window, text) != nullptr; }, 3000);
+    QTest::mouseMove(window, QPoint(2, window->height() - 2));
+    return tip ? QString() : "\"" + text + "\" is cut to \"" + cut + "\" with no tool tip reading it whole";
 }
 
 void checkComboEntriesWhole(QQuickWindow* window, QQuickItem* box, const QString& what, const QString& shot)

@@ -8,6 +8,7 @@
 
 class Backend;
 class Module;
+class QObject;
 class QQuickItem;
 class QQuickWindow;
 
@@ -36,6 +37,12 @@ void checkTextsWhole(QQuickWindow* window, QQuickItem* root, const QString& wher
 /// Why the text its combo box shows does not read whole (empty when it does): wider than the
 /// box's text, or past the arrow or the window.
 QString shownChoiceCutOf(QQuickWindow* window, QQuickItem* box);
+/// The shown tool tip that reads `text`; null while none does.
+QObject* shownToolTipReading(QQuickWindow* window, const QString& text);
+/// Why the box's choice cannot be read (empty when it can): whole in the box, or cut with an
+/// ellipsis at its end and read whole in the tool tip over the box (the pointer is moved over
+/// the box and away).
+QString unreadableChoiceOf(QQuickWindow* window, QQuickItem* box);
 /// Each entry of the combo box, chosen in turn with the arrow keys as a user walks through
 /// it, reads whole in the box; and each row of its open list reads whole across the list,
 /// scrolled through to its end (the open list saved to `shot`).

@@ -2,9 +2,12 @@
 // texts of the dialogs and windows read whole by their items' bounds: the emissivity
 // calculator's warning inside its panel and clear of the comparison signs, the spatial
 // calibration's methods in their box, the Open File dialog's filter box, the variables tree's
-// leaf with its arrow after a click, the functions module's header and buttons at Large text
-// in a quadrant (its name column as wide as its stored width says at Large, its divider
-// following the pointer, its scroll bar plainly seen), and the workspace progress dialog's error log wrapped inside its text area;
+// leaf with its arrow after a click, the function's unit beside "Determine Units
+// Automatically" in Edit Measurement Function, the functions module's header and buttons at
+// Large text in a quadrant (its name column as wide as its stored width says at Large, its
+// divider following the pointer, its scroll bar plainly seen), the spatial calibration's unit
+// box after a switch of units, Add Delta Statistics' boxes (whole, or cut with an ellipsis and
+// a tool tip), and the workspace progress dialog's error log wrapped inside its text area;
 // and the Precision page shows its Reset button each time it is opened
 // (textsdialogs_*.png).
 
@@ -126,6 +129,35 @@ void checkSpatialCalibrationMethods(QQuickWindow* window, QQuickItem* moduleView
     const QString why = shownChoiceCutOf(calibration, box);
     check(box && why.isEmpty(), "the chosen method reads whole in its box " + why);
     checkComboEntriesWhole(calibration, box, "the spatial calibration's Method box", folder + "/textsdialogs_spatial_methods.png");
+    // The manual unit box, switched with clicks from milliradians to microradians.
+    QQuickItem* content = calibration->contentItem();
+    check(chooseInCombo(calibration, visibleItem(content, QStringLiteral("methodBox")), QStringLiteral("Enter Manually")),
+        "\"Enter Manually\" is chosen");
+    QQuickItem* units = nullptr;
+    check(waitUntil([&] { return (units = visibleItem(content, QStringLiteral("manualFovUnitBox"))) != nullptr; }, 5000),
+        "its unit box shows");
+    for (const QString unit : {QStringLiteral("milliradians"), QStringLiteral("microradians")}) {
+        check(chooseInCombo(calibration, units, unit)
+                && waitUntil([&] { return units->property("displayText").toString() == unit; }, 3000),
+            "\"" + unit + "\" is chosen in the unit box");
+        settle(200);
+        const QString cut = shownChoiceCutOf(calibration, units);
+        check(cut.isEmpty(), "\"" + unit + "\" reads whole in its box, clear of the arrow " + cut);
+    }
+    // Applied in milliradians: the document's calibration comes back in microradians, the unit
+    // the model switches the box to.
+    check(chooseInCombo(calibration, units, QStringLiteral("milliradians")), "milliradians are chosen again");
+    QQuickItem* ih = findItem(findNamed(content, QStringLiteral("manualIhFovRow")),
+        [](QQuickItem* item) { return item->inherits("QQuickTextField"); });
+    typeInto(calibration, ih, QStringLiteral("2"));
+    QTest::keyClick(calibration, Qt::Key_Tab);
+    check(clickItem(calibration, findNamed(content, QStringLiteral("applyButton")))
+            && waitUntil([&] { return units->property("displayText").toString() == QStringLiteral("microradians"); }, 5000),
+        "Apply in milliradians switches the box to microradians");
+    settle(300);
+    const QString applied = shownChoiceCutOf(calibration, units);
+    check(applied.isEmpty(), "\"microradians\" reads whole in its box after Apply " + applied);
+    calibration->grabWindow().save(folder + "/textsdialogs_spatial_units.png");
     check(clickItem(calibration, findNamed(calibration->contentItem(), QStringLiteral("cancelButton"))),
         "the spatial calibration is cancelled");
     check(waitUntil([&] { return !calibration->isVisible(); }, 10000), "its window closes");
@@ -188,6 +220,47 @@ void checkVariablesTree(QQuickWindow* window, QQuickItem* view, DocumentModel* d
     QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
     check(clickItem(window, findNamed(footer, "confirmFunctionButton")), "Add is pressed");
     check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
+}
+
+// Edit Measurement Function for the function just added: its unit, in its chip beside
+// "Determine Units Automatically", reads inside the chip and is drawn over no other text, nor
+// is the switch's text; likewise with the switch off, the unit box beside it.
+void checkEditUnitLabel(QQuickWindow* window, QQuickItem* view, const QString& folder)
+{
+    check(clickItem(window, findNamed(findNamed(view, "functionTable"), "editFunctionButton")), "the function's Edit is clicked");
+    auto* dialog = view->property("functionDialog").value<QObject*>();
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "Edit Measurement Function opens");
+    QQuickItem* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* automatic = findNamed(content, "automaticUnits");
+    QQuickItem* unit = findNamed(content, "unitResult");
+    QQuickItem* caption = automatic ? automatic->property("contentItem").value<QQuickItem*>() : nullptr;
+    check(caption && unit, "the dialog shows the switch and the function's unit");
+    if (!caption || !unit)
+        return;
+    settle(300);
+    window->grabWindow().save(folder + "/textsdialogs_edit_function_unit.png");
+    QStringList over = drawnOver(content, unit) + drawnOver(content, caption);
+    const QRectF chip = sceneRect(unit->parentItem());
+    if (!chip.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawnRect(unit)))
+        over << QString("\"%1\" at %2 is drawn out of its chip at %3").arg(unit->property("text").toString(),
+                    rectText(drawnRect(unit)), rectText(chip));
+    if (drawnRect(caption).right() > chip.left() + 0.5)
+        over << QString("the switch's text reaches %1, past the chip's left %2").arg(drawnRect(caption).right()).arg(chip.left());
+    check(over.isEmpty(), "the unit \"" + unit->property("text").toString() + "\" and \"Determine Units Automatically\" "
+                              "are drawn clear of each other" + (over.isEmpty() ? QString() : ": " + over.join(", ")));
+    check(clickItem(window, automatic), "the switch is turned off");
+    QQuickItem* box = nullptr;
+    check(waitUntil([&] { return (box = visibleItem(content, "unitList")) != nullptr; }, 3000), "the unit box shows");
+    settle(300);
+    const QString cut = shownChoiceCutOf(window, box);
+    const bool clear = box && sceneRect(box).left() >= drawnRect(caption).right() - 0.5;
+    check(cut.isEmpty() && clear, QString("the unit box's \"%1\" reads whole, right of the switch's text (%2 from %3) %4")
+                                      .arg(box ? box->property("displayText").toString() : QString())
+                                      .arg(box ? sceneRect(box).left() : 0.0).arg(drawnRect(caption).right()).arg(cut));
+    QQuickItem* footer = dialog->property("footer").value<QQuickItem*>();
+    check(clickItem(window, findNamed(footer, "cancelFunctionButton"))
+            && waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000),
+        "the dialog is cancelled");
 }
 
 // The functions module's header texts and its Edit button read whole at Large text, each
@@ -280,6 +353,69 @@ void checkFunctionsNameColumn(QQuickWindow* window, MeasurementFunctionsModule* 
             .arg(rectText(shown), seen.name(), ground.name()).arg(contrast));
 }
 
+// Add Delta Statistics from a statistics module in a quadrant: each of its four boxes shows its
+// choice whole, or cut with an ellipsis and whole in a tool tip, and the boxes share the width
+// the dialog gives them, also once "Prefix Source Name" widens the dialog.
+void checkDeltaSources(QQuickWindow* window, QQuickItem* stats, DocumentModel* document, const QString& folder)
+{
+    // A second ROI, its name longer than a box leaves room for.
+    RoiModel* named = document->rois()->createRoi(RoiModel::RECT);
+    named->setPoints({QPointF(300, 40), QPointF(360, 40), QPointF(360, 100), QPointF(300, 100)});
+    named->setName(QStringLiteral("Rectangle over the left edge of the warm object's core"));
+    settle(300);
+    QQuickItem* add = findItem(stats, [](QQuickItem* item) { return item->property("text").toString() == "a-b"; });
+    check(clickItem(window, add), "the statistics module's a-b is clicked");
+    QQuickItem* first = waitNamed(window, "deltaFirstSource");
+    QQuickItem* roi = first ? visibleItem(popupOf(first), "deltaFirstRoi") : nullptr;
+    QQuickItem* second = first ? visibleItem(popupOf(first), "deltaSecondSource") : nullptr;
+    check(first && roi && second, "Add Delta Statistics shows its source and ROI boxes");
+    if (!first || !roi || !second)
+        return;
+    check(chooseInCombo(window, second, second->property("displayText").toString()), "the second source is chosen");
+    QQuickItem* secondRoi = visibleItem(popupOf(first), "deltaSecondRoi");
+    // The last ROI, the long-named one, picked with the keys from the box's open list.
+    auto* list = secondRoi ? secondRoi->property("popup").value<QObject*>() : nullptr;
+    check(clickItem(window, secondRoi) && list && waitUntil([&] { return list->property("opened").toBool(); }, 5000),
+        "the second ROI box's list opens");
+    for (int i = 0; i < document->rois()->rois()->size(); ++i)
+        QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    check(waitUntil([&] { return secondRoi->property("displayText").toString() == named->name(); }, 3000),
+        "the long-named ROI is chosen as the second");
+    QQuickItem* grid = first->parentItem();
+    for (const bool prefixed : {false, true}) {
+        if (prefixed) {
+            QQuickItem* prefix = findItem(popupOf(first), [](QQuickItem* item) {
+                return item->property("text").toString() == "Prefix Source Name";
+            });
+            const double before = sceneRect(grid).width();
+            check(clickItem(window, prefix) && waitUntil([&] { return sceneRect(grid).width() > before + 0.5; }, 3000),
+                QString("\"Prefix Source Name\" widens the dialog (%1 to %2)").arg(before).arg(sceneRect(grid).width()));
+        }
+        settle(300);
+        window->grabWindow().save(folder + (prefixed ? "/textsdialogs_delta_prefixed.png" : "/textsdialogs_delta.png"));
+        QStringList unread;
+        for (QQuickItem* box : {first, roi, second, secondRoi}) {
+            const QString why = unreadableChoiceOf(window, box);
+            if (!why.isEmpty())
+                unread << why;
+        }
+        check(unread.isEmpty(), QString("%1, the delta boxes' choices can be read%2")
+                                    .arg(prefixed ? "widened" : "as opened", unread.isEmpty() ? QString() : ": " + unread.join(", ")));
+        // The boxes of a row, side by side, reach the grid's right end.
+        const QRectF across = sceneRect(grid);
+        QStringList short_;
+        for (QQuickItem* box : {roi, secondRoi}) {
+            if (std::abs(sceneRect(box).right() - across.right()) >= 1.0)
+                short_ << QString("%1 ends at %2").arg(box->objectName()).arg(sceneRect(box).right());
+        }
+        check(short_.isEmpty(), QString("the boxes take the dialog's width up to %1%2").arg(across.right())
+                                   .arg(short_.isEmpty() ? QString() : ": " + short_.join(", ")));
+    }
+    check(clickItem(window, waitText(popupOf(first), "Cancel")) && waitUntil([&] { return !first->isVisible(); }, 5000),
+        "Add Delta Statistics is cancelled");
+}
+
 // Opens Application Settings from the settings menu and chooses its Precision page: the
 // page's Reset button, or null when a step fails.
 QQuickItem* openPrecisionPage(QQuickWindow* window, QObject*& dialog)
@@ -334,20 +470,6 @@ void checkPrecisionReopens(QQuickWindow* window, const QString& folder)
         clickItem(window, visibleItem(dialog->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")));
         check(waitUntil([&] { return !dialog->property("visible").toBool(); }, 5000), "the settings dialog closes again");
     }
-}
-
-// The shown tool tip that reads `text`; null while none does.
-QObject* shownToolTipReading(QQuickWindow* window, const QString& text)
-{
-    // An item's attached tool tip is the one the engine shares among all items.
-    QList<QObject*> objects = window->findChildren<QObject*>();
-    if (QQmlEngine* engine = qmlEngine(window->contentItem()))
-        objects << engine->findChildren<QObject*>();
-    for (QObject* child : objects) {
-        if (child->inherits("QQuickToolTip") && child->property("opened").toBool() && child->property("text").toString() == text)
-            return child;
-    }
-    return nullptr;
 }
 
 // The Open File dialog's filter box, its pattern too long for the window: the box lies inside
@@ -485,9 +607,15 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     check(functions && view, "the functions module is shown in the top right quadrant");
     if (functions && view) {
         checkVariablesTree(window, view, document, rect, folder);
+        checkEditUnitLabel(window, view, folder);
         checkFunctionsLarge(window, functions, view, folder);
         checkFunctionsNameColumn(window, functions, view, folder);
     }
+    backend->beginNewModuleInsertOnAllTabs(ModuleKind::STATS, document, QString(), nullptr, nullptr, false);
+    QQuickItem* stats = placeInQuadrant(window, backend, true, true);
+    check(stats != nullptr, "a statistics module is shown in the bottom right quadrant");
+    if (stats)
+        checkDeltaSources(window, stats, document, folder);
     checkWorkspaceLog(window, backend, folder);
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();

@@ -3,13 +3,18 @@
 // - the Spatial Calibration window, a window of its own: Escape after a manual IFOV was typed
 //   closes it as its Cancel does, the typed values undone and the document's calibration as it
 //   was; Return in the typed IVFOV saves as its Save does, the document's IFOV read back;
+// - the same window's unit box switched to microradians reads whole;
+// - the same window's fields given numbers outside their range: Apply and Save off, the
+//   field's text kept with a red border;
 // - Gather Information: Return closes it as its Close does;
 // - the Emissivity Calculator over a ROI on the object's 60 °C core: Return in Known
 //   Temperature calculates, the emissivity shown being the one the factory calibration's law
-//   gives (worked out by python), again after another temperature; Escape cancels back to ROI
-//   Properties and leaves the ROI's emissivity as it was.
+//   gives (worked out by python), again after another temperature; Escape leaves it open with
+//   its calculation shown, and its Cancel goes back to ROI Properties and leaves the ROI's
+//   emissivity as it was.
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "Backend.h"
 #include "alignment/SpatialCalibrationModel.h"
@@ -20,6 +25,7 @@
 #include "modules/ImageryViewModule.h"
 #include "toolkit/ObjectListModel.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -29,6 +35,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace harness {
 
@@ -77,6 +84,24 @@ bool typeManualFov(QQuickWindow* calibration, SpatialCalibrationModel* model)
         && typeIntoRow(calibration, QStringLiteral("manualIvFovRow"), QLocale().toString(0.3));
 }
 
+// The manual unit box, its page first shown in this window, switched with clicks to
+// microradians: the box is as wide as it asks, for its longest unit, and the unit reads whole,
+// clear of the arrow; then milliradians again.
+void checkUnitSwitchWhole(QQuickWindow* calibration)
+{
+    QQuickItem* units = findNamed(calibration->contentItem(), QStringLiteral("manualFovUnitBox"));
+    check(chooseInCombo(calibration, units, QStringLiteral("microradians"))
+            && waitUntil([&] { return units->property("displayText").toString() == QStringLiteral("microradians"); }, 3000),
+        "microradians are chosen in the unit box");
+    const QString cut = shownChoiceCutOf(calibration, units);
+    check(cut.isEmpty() && units->width() >= units->implicitWidth() - 0.5,
+        QString("\"microradians\" reads whole in its box %1 (the box %2 wide, asking for %3)")
+            .arg(cut).arg(units->width()).arg(units->implicitWidth()));
+    check(chooseInCombo(calibration, units, QStringLiteral("milliradians"))
+            && waitUntil([&] { return units->property("displayText").toString() == QStringLiteral("milliradians"); }, 3000),
+        "milliradians are chosen again");
+}
+
 void checkSpatialCalibrationKeys(QQuickWindow* window, Backend* backend, DocumentModel* document, QQuickItem* moduleView)
 {
     ImageryViewModule* module = firstImageryView(backend);
@@ -89,6 +114,7 @@ void checkSpatialCalibrationKeys(QQuickWindow* window, Backend* backend, Documen
     const bool valid = fov->valid();
     const double ih = fov->ihFov(), iv = fov->ivFov();
     check(typeManualFov(calibration, model) && model->userMadeChanges(), "a manual IFOV is typed into the window");
+    checkUnitSwitchWhole(calibration);
     // The main window's Escape, with the calibration window shown beside it, is its own.
     window->requestActivate();
     check(waitUntil([&] { return QGuiApplication::focusWindow() == window; }, 5000) && clickPath(window, {"settingsMenuButton"})
@@ -127,6 +153,93 @@ void checkSpatialCalibrationKeys(QQuickWindow* window, Backend* backend, Documen
     check(waitUntil([&] { return !calibration->isVisible() && !model->windowVisible(); }, 5000)
             && !model->userMadeChanges() && backend->workspaceDirty(),
         "as Save does: the window closes, nothing is left unsaved and the workspace is marked changed");
+}
+
+// The border colour of the window's field in the row named `row`, and whether that field
+// lacks the keyboard (a field with it is drawn in the accent colour).
+QString fieldBorderOf(QQuickWindow* calibration, const QString& row)
+{
+    QQuickItem* field = findNamed(calibration->contentItem(), row + "Field");
+    QQuickItem* ground = field ? field->property("background").value<QQuickItem*>() : nullptr;
+    QObject* pen = ground ? ground->property("border").value<QObject*>() : nullptr;
+    if (!pen || field->hasActiveFocus())
+        return QString();
+    return pen->property("color").value<QColor>().name();
+}
+
+// Fields of two methods each given a number outside their range (a focal length of 0, a
+// horizontal FOV of 400): as it is typed, Apply and Save go off; left with Tab, the field keeps
+// the number and its border is red; a click on Save leaves the window open and the model's
+// value as it was; a number in range turns both on again. Cancel closes the window, and opened
+// again it shows the model's values.
+void checkSpatialCalibrationRanges(QQuickWindow* window, Backend* backend, QQuickItem* moduleView)
+{
+    ImageryViewModule* module = firstImageryView(backend);
+    SpatialCalibrationModel* model = module ? module->spatialCalibrationModel() : nullptr;
+    QQuickWindow* calibration = model ? openCalibrationWindow(window, moduleView) : nullptr;
+    if (!calibration)
+        return;
+    QQuickItem* content = calibration->contentItem();
+    QQuickItem* apply = findNamed(content, QStringLiteral("applyButton"));
+    QQuickItem* save = findNamed(content, QStringLiteral("saveButton"));
+    struct Case {
+        QString method, row, outside, inside;
+        std::function<double()> value;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Calculate from Focal Length"), QStringLiteral("focalLengthRow"), QStringLiteral("0"),
+            QStringLiteral("30"), [model] { return model->focalLengthInMillimeters(); }},
+        {QStringLiteral("Calculate from FOV"), QStringLiteral("horizontalFovRow"), QStringLiteral("400"),
+            QStringLiteral("2"), [model] { return model->horizontalFov(); }},
+    };
+    for (const Case& each : cases) {
+        check(chooseInCombo(calibration, findNamed(content, QStringLiteral("methodBox")), each.method)
+                && waitUntil([&] { return apply->isEnabled() && save->isEnabled(); }, 3000),
+            "\"" + each.method + "\" is chosen, Apply and Save on");
+        const double before = each.value();
+        check(typeIntoRow(calibration, each.row, each.outside) && !apply->isEnabled() && !save->isEnabled(),
+            each.row + " given " + each.outside + ": Apply and Save are off as it is typed");
+        QTest::keyClick(calibration, Qt::Key_Tab);
+        QQuickItem* field = findNamed(content, each.row + "Field");
+        const QString border = fieldBorderOf(calibration, each.row);
+        check(field && field->property("text").toString() == each.outside && border == QColor(0xff, 0x66, 0x66).name()
+                && !apply->isEnabled() && !save->isEnabled(),
+            QString("left with Tab, it reads \"%1\" with a %2 border, Apply and Save off")
+                .arg(field ? field->property("text").toString() : QString(), border.isEmpty() ? "focused" : border));
+        clickItem(calibration, save);
+        check(calibration->isVisible() && model->windowVisible() && each.value() == before,
+            QString("a click on Save leaves the window open and the value %1 (%2)").arg(before).arg(each.value()));
+        check(typeIntoRow(calibration, each.row, each.inside)
+                && waitUntil([&] { return apply->isEnabled() && save->isEnabled(); }, 3000),
+            each.row + " given " + each.inside + ": Apply and Save are on again");
+        check(typeIntoRow(calibration, each.row, each.outside) && !save->isEnabled(), each.row + " given " + each.outside + " again");
+    }
+    const auto cancel = [&] {
+        return clickItem(calibration, findNamed(content, QStringLiteral("cancelButton")))
+            && waitUntil([&] { return !calibration->isVisible(); }, 5000);
+    };
+    check(cancel(), "Cancel closes the window");
+    // Text left out of range when nothing else changed gives way to the model's value once the
+    // window shows again.
+    for (int turn = 0; turn < 2; ++turn) {
+        calibration = openCalibrationWindow(window, moduleView);
+        if (!calibration)
+            return;
+        content = calibration->contentItem();
+        check(chooseInCombo(calibration, findNamed(content, QStringLiteral("methodBox")), cases[0].method),
+            "\"" + cases[0].method + "\" is chosen in the window opened again");
+        QQuickItem* field = findNamed(content, QStringLiteral("focalLengthRowField"));
+        const QString shown = field ? field->property("text").toString() : QString();
+        if (turn == 0) {
+            check(typeIntoRow(calibration, cases[0].row, cases[0].outside), "the focal length is given 0 once more");
+        } else {
+            save = findNamed(content, QStringLiteral("saveButton"));
+            check(field && QLocale().toDouble(shown) == model->focalLengthInMillimeters() && save && save->isEnabled(),
+                QString("opened again, the window shows the model's focal length %1 (\"%2\") and Save is on")
+                    .arg(model->focalLengthInMillimeters()).arg(shown));
+        }
+        check(cancel(), "the window is cancelled");
+    }
 }
 
 void checkGatherInformationReturn(QQuickWindow* window)
@@ -215,9 +328,17 @@ void checkEmissivityCalculatorKeys(QQuickWindow* window, Backend* backend, Docum
     settle(300);
     checkReturnCalculates(window, 80.0);
     checkReturnCalculates(window, 70.0);
+    const QString calculated = shownText(window, QStringLiteral("calculatedEmissivityText"));
+    // A closing starts as the key is handled: the dialog is no longer `opened` from then on.
     QTest::keyClick(window, Qt::Key_Escape);
-    check(waitUntil([&] { return isGone(calculator); }, 3000) && waitOpen(window, QStringLiteral("editRoiPropertiesDialog")),
-        "Escape cancels the calculator back to ROI Properties");
+    check(isOpen(calculator) && shownText(window, QStringLiteral("calculatedEmissivityText")) == calculated,
+        "Escape leaves the calculator open with its emissivity " + calculated + " shown");
+    // And it still takes the keyboard: Return calculates again.
+    checkReturnCalculates(window, 80.0);
+    check(isOpen(calculator), "the calculator is still open after Escape and Return");
+    check(clickPath(window, {"cancelCalculatorButton"}) && waitUntil([&] { return isGone(calculator); }, 3000)
+            && waitOpen(window, QStringLiteral("editRoiPropertiesDialog")),
+        "its Cancel goes back to ROI Properties");
     settle(300);
     QQuickItem* useEmissivity = visibleItem(windowRoot(window), QStringLiteral("emissivitySwitch"));
     check(useEmissivity && !useEmissivity->property("checked").toBool() && !core->useEmissivity(),
@@ -236,6 +357,7 @@ void driveToolKeys(QQuickWindow* window, Backend* backend, const QString& folder
         return;
     check(activateForKeys(window), "the main window is active for the keyboard");
     checkSpatialCalibrationKeys(window, backend, document, moduleView);
+    checkSpatialCalibrationRanges(window, backend, moduleView);
     window->requestActivate();
     check(QTest::qWaitForWindowActive(window), "the main window has the keyboard again");
     checkGatherInformationReturn(window);
