@@ -116,44 +116,81 @@ void clickIn(QQuickWindow* window, QQuickItem* list, int entry, const QString& b
         QString("\"%1\" of entry %2 is clicked").arg(button).arg(entry));
 }
 
-// Watches the button of tab `tabIndex` from a click on: the background's colour animation
-// runs, from the accent blue to the header's colour in half a second, showing some other
-// colour than the header's (how many a busy machine draws is its own) before it ends there.
-struct STabFade {
-    QQuickWindow* window = nullptr;
-    QObject* animation = nullptr;
-    QQuickItem* background = nullptr;
-    bool ran = false;
-    QSet<QRgb> between;
-
-    STabFade(QQuickWindow* w, int tabIndex) : window(w)
+// Watches the button of tab `tabIndex` from a click on through the signals of its
+// background and of the background's colour animation, not by sampling them on a clock: a
+// starved event loop may draw no frame in half a second, yet the animation still starts,
+// writes its first colour (the accent blue) at once and ends at the header's colour, and
+// each colour it writes is signalled. How many colours between a busy machine draws is its
+// own. Made without moc, it takes the signals as QSignalSpy does, by its metacall.
+class CTabFade : public QObject {
+public:
+    CTabFade(QQuickWindow* window, int tabIndex) : m_window(window)
     {
         QQuickItem* button = findNamed(window->contentItem(), QStringLiteral("tabButton%1").arg(tabIndex));
-        background = button ? button->property("background").value<QQuickItem*>() : nullptr;
-        const QList<QObject*> children = background ? background->findChildren<QObject*>() : QList<QObject*>();
+        m_background = button ? button->property("background").value<QQuickItem*>() : nullptr;
+        const QList<QObject*> children = m_background ? m_background->findChildren<QObject*>() : QList<QObject*>();
         for (QObject* child : children) {
             if (child->inherits("QQuickColorAnimation"))
-                animation = child;
+                m_animation = child;
         }
+        listen(m_background, "colorChanged()", COLOUR);
+        listen(m_animation, "runningChanged(bool)", RUNNING);
+        listen(m_animation, "finished()", FINISHED);
     }
-    QColor colour() const { return background ? background->property("color").value<QColor>() : QColor(); }
-    QColor header() const { return window->property("tabAndFrameHeaderBackgroundColor").value<QColor>(); }
-    void sample()
+
+    int qt_metacall(QMetaObject::Call call, int id, void** args) override
     {
-        ran = ran || (animation && animation->property("running").toBool());
-        if (colour() != header())
-            between.insert(colour().rgb());
+        id = QObject::qt_metacall(call, id, args);
+        if (id < 0 || call != QMetaObject::InvokeMetaMethod)
+            return id;
+        if (id == COLOUR)
+            m_colours.append(colour());
+        else if (id == RUNNING)
+            m_running.append(*static_cast<bool*>(args[1]));
+        else if (id == FINISHED)
+            m_finished = true;
+        return -1;
     }
+
     void check(int tabIndex)
     {
-        const QColor blue(window->property("vyraAccentBlue").value<QColor>());
-        harness::check(animation && ran && animation->property("from").value<QColor>() == blue
-                           && animation->property("to").value<QColor>() == header()
-                           && animation->property("duration").toInt() == 500 && !between.isEmpty()
-                           && waitUntil([&] { return colour() == header() && !animation->property("running").toBool(); }, 3000),
-            QString("tab %1's button fades from the accent blue to %2 in 500 ms (%3 colours between, now %4)")
-                .arg(tabIndex).arg(header().name()).arg(between.size()).arg(colour().name()));
+        const QColor blue(m_window->property("vyraAccentBlue").value<QColor>());
+        const bool configured = m_animation && m_animation->property("from").value<QColor>() == blue
+            && m_animation->property("to").value<QColor>() == header()
+            && m_animation->property("duration").toInt() == 500;
+        const bool ended = waitUntil([&] {
+            return m_finished && !m_colours.isEmpty() && m_colours.last() == header() && colour() == header();
+        }, 5000);
+        int between = 0;
+        for (const QColor& c : std::as_const(m_colours))
+            between += c != blue && c != header() ? 1 : 0;
+        const bool ran = m_running == QList<bool>{true, false} && m_finished;
+        harness::check(configured && ran && ended && m_colours.contains(blue),
+            QString("tab %1's button fades from the accent blue to %2 in 500 ms: its animation %3, the button "
+                    "showed %4 colours, %5the blue, %6 between, the last %7")
+                .arg(tabIndex).arg(header().name()).arg(ran ? "ran to its end" : "did not run to its end")
+                .arg(m_colours.size()).arg(m_colours.contains(blue) ? "" : "not ").arg(between)
+                .arg(m_colours.isEmpty() ? QStringLiteral("none") : m_colours.last().name()));
     }
+
+private:
+    enum { COLOUR, RUNNING, FINISHED };
+
+    void listen(QObject* sender, const char* signal, int slot)
+    {
+        const int index = sender ? sender->metaObject()->indexOfSignal(signal) : -1;
+        if (index >= 0)
+            QMetaObject::connect(sender, index, this, QObject::staticMetaObject.methodCount() + slot, Qt::DirectConnection);
+    }
+    QColor colour() const { return m_background ? m_background->property("color").value<QColor>() : QColor(); }
+    QColor header() const { return m_window->property("tabAndFrameHeaderBackgroundColor").value<QColor>(); }
+
+    QQuickWindow* m_window = nullptr;
+    QObject* m_animation = nullptr;
+    QQuickItem* m_background = nullptr;
+    QList<QColor> m_colours;
+    QList<bool> m_running;
+    bool m_finished = false;
 };
 
 // "Show Me" of `entry` shows `document`'s view: its tab selected, its frame highlighted
@@ -164,25 +201,17 @@ void checkShowMe(QQuickWindow* window, Backend* backend, int entry, DocumentMode
     if (!list)
         return;
     const bool otherTab = backend->selectedTabIndex() != tabIndex;
-    STabFade fade(window, tabIndex);
+    CTabFade fade(window, tabIndex);
     clickIn(window, list, entry, QStringLiteral("openFilesShowMe"));
-    check(waitUntil([&] {
-        fade.sample();
-        return backend->selectedTabIndex() == tabIndex;
-    }, 5000),
+    check(waitUntil([&] { return backend->selectedTabIndex() == tabIndex; }, 5000),
         QString("\"Show Me\" of entry %1 selects tab %2 (%3)").arg(entry).arg(tabIndex).arg(backend->selectedTabIndex()));
     Tab* tab = backend->tabAt(tabIndex);
     Frame* frame = tab ? tab->frameAt(tab->frameIndexToHighlight()) : nullptr;
     ImageryViewModule* view = imageryViewIn(frame);
     check(frame && frame->highlightFrame() && view && view->documentModel() == document,
         "its highlighted frame shows the recording's imagery view");
-    if (otherTab) {
-        waitUntil([&] {
-            fade.sample();
-            return false;
-        }, 700);
+    if (otherTab)
         fade.check(tabIndex);
-    }
     settle(600);
 }
 

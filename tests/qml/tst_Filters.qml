@@ -111,13 +111,14 @@ Item {
         }
 
         // The rows' filters from the top of the list down, as the view has laid them out now
-        // (null for a row the view has not made).
+        // (null for a row the view has not made, and for the row of a filter that has left the
+        // chain, which the view keeps until it lays the rows out anew).
         function shownFilters() {
             var rows = []
             for (var i = 0; i < popup.rows.count; ++i)
                 rows.push(popup.rows.itemAtIndex(i))
             rows.sort(function(a, b) { return a && b ? a.y - b.y : 0 })
-            return rows.map(function(item) { return item ? item.filterModel.name : null })
+            return rows.map(function(item) { return item && item.filterModel ? item.filterModel.name : null })
         }
 
         // For each row's place in the list, the filter whose name the user sees there: the
@@ -515,14 +516,32 @@ Item {
             popup.open()
             tryCompare(popup, "opened", true)
             var offset = row(1)
+            // Read as each removal is made and as the view lays the rows out, by their own
+            // signals: a starved event loop may run both removals between two looks, and
+            // then the view lays out no frame between them.
+            var removals = []
+            var onRemoval = function() {
+                removals.push({size: chain.filters.size, offsetShows: offset.filterModel ? offset.filterModel.name : null,
+                               offsetFading: !control(offset, "removeButton").enabled})
+            }
+            var layouts = []
+            var onLayout = function() {
+                if (removals.length === 1)
+                    layouts.push(popup.rows.itemAtIndex(0) === offset)
+            }
+            chain.filters.sizeChanged.connect(onRemoval)
+            popup.rows.contentHeightChanged.connect(onLayout)
             mouseClick(control(row(0), "removeButton"))
             // The second fade starts while the first is under way and ends after it.
             wait(100)
             mouseClick(control(offset, "removeButton"))
-            tryCompare(chain.filters, "size", 2, timeout)
-            tryVerify(function() { return popup.rows.itemAtIndex(0) === offset }, timeout,
-                      "the fading row is kept, the rows are not rebuilt")
             tryCompare(chain.filters, "size", 1, timeout)
+            chain.filters.sizeChanged.disconnect(onRemoval)
+            popup.rows.contentHeightChanged.disconnect(onLayout)
+            compare(removals, [{size: 2, offsetShows: "Offset", offsetFading: true},
+                               {size: 1, offsetShows: "Offset", offsetFading: true}],
+                    "the fading row keeps its filter while the first goes, and its own fade removes it")
+            verify(layouts.indexOf(false) < 0, "the fading row is kept, the rows are not rebuilt: " + JSON.stringify(layouts))
             compareChains(document, ["Median"], "after both removals")
             tryCompareShown(["Median"], "the rows follow the removals")
         }
