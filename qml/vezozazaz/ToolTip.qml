@@ -20,6 +20,30 @@ T.ToolTip {
     padding: 6
     delay: 600
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
+    // Whether a modal popup has opened over `item`: Qt's dimming behind it, as large as the
+    // overlay, stands above the overlay's child that holds the item (above everything, for an
+    // item of the window's content). The item hears no hover then, so its binding cannot hide
+    // the tip, nor does its leaving after the popup closes.
+    function coveredByModal(item, overlay, own) {
+        var holder = item
+        while (holder && holder.parent !== overlay)
+            holder = holder.parent
+        var layers = overlay.children
+        var held = -1
+        for (var h = 0; holder && h < layers.length; ++h) {
+            if (layers[h] === holder)
+                held = h
+        }
+        for (var i = 0; i < layers.length; ++i) {
+            var layer = layers[i]
+            if (layer === own || !layer.visible || layer.opacity <= 0
+                    || layer.width < overlay.width || layer.height < overlay.height)
+                continue
+            if (!holder || layer.z > holder.z || (layer.z === holder.z && i > held))
+                return true
+        }
+        return false
+    }
     function choosePlace() {
         var item = control.parent
         // The tip's own item stands in the overlay from its first showing on.
@@ -27,6 +51,11 @@ T.ToolTip {
         var overlay = own ? own.parent : null
         if (!item || !overlay)
             return
+        if (coveredByModal(item, overlay, own)) {
+            // Closed once the showing under way has finished.
+            Qt.callLater(control.close)
+            return
+        }
         var w = control.implicitWidth, h = control.implicitHeight, gap = 4, m = control.margins
         var at = item.mapToItem(overlay, 0, 0)
         var fromX = Math.max(m, Math.min(at.x + (item.width - w) / 2, overlay.width - w - m))

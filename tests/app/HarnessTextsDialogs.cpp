@@ -4,9 +4,11 @@
 // calibration's methods in their box, the Open File dialog's filter box, the variables tree's
 // leaf with its arrow after a click, the functions module's header and buttons at Large text
 // in a quadrant, and the workspace progress dialog's error log wrapped inside its text area;
-// and the Precision page shows its Reset button each time it is opened
+// the Precision page shows its Reset button each time it is opened; a tab title cut short
+// reads whole in its tip, and "Edit Hotkey" leaves with the Hotkey Editor's opening
 // (textsdialogs_*.png).
 
+#include "HarnessKeys.h"
 #include "HarnessSupport.h"
 #include "HarnessTexts.h"
 
@@ -321,6 +323,80 @@ QObject* shownToolTipReading(QQuickWindow* window, const QString& text)
     return nullptr;
 }
 
+// A tab title typed through Edit Tab Title too long for its tab is elided there, and reads
+// whole in a tip over the title.
+void checkTabTitleTip(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    // As long as a tab title may be.
+    const QString title = QStringLiteral("Western Heat Exchanger Wall 12");
+    QQuickItem* tab = waitNamed(window, QStringLiteral("tabButton0"));
+    QObject* dialog = window->findChild<QObject*>(QStringLiteral("renameDialog"));
+    check(clickItem(window, tab ? findNamed(tab, QStringLiteral("editTabTitleButton")) : nullptr) && dialog
+              && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000),
+        "Edit Tab Title opens its dialog");
+    typeAscii(window, title);
+    QTest::keyClick(window, Qt::Key_Return);
+    check(waitUntil([&] { return backend->selectedTabTitle() == title && !dialog->property("visible").toBool(); }, 5000),
+        "the tab takes the typed title");
+    QQuickItem* label = tab ? findNamed(tab, QStringLiteral("tabTitle")) : nullptr;
+    check(label && waitUntil([&] { return label->property("truncated").toBool(); }, 3000),
+        "the title is cut short in its tab");
+    if (!label)
+        return;
+    QTest::mouseMove(window, sceneRect(label).center().toPoint());
+    const bool shown = waitUntil([&] { return shownToolTipReading(window, title) != nullptr; }, 5000);
+    window->grabWindow().save(folder + "/textsdialogs_tab_title.png");
+    check(shown, "the whole title reads in a tip over the tab's title");
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+    check(waitUntil([&] { return !shownToolTipReading(window, title); }, 3000), "and goes with the pointer");
+}
+
+// The tip of a button that opens a modal dialog, there when the button was clicked, is gone
+// while the dialog is open and stays gone after it closes.
+void checkTipGoneUnder(QQuickWindow* window, const QString& tip, const QString& when)
+{
+    const bool gone = waitUntil([&] { return !shownToolTipReading(window, tip); }, 3000);
+    // The tip's own delay runs out unseen: the tip must not come back after it.
+    settle(1200);
+    check(gone && !shownToolTipReading(window, tip), "the tool tip \"" + tip + "\" is not on screen " + when);
+}
+
+// "Edit Hotkey", shown over its button on the Hotkeys page, leaves with the Hotkey Editor's
+// opening.
+void checkTipsUnderDialogs(QQuickWindow* window, const QString& folder)
+{
+    check(clickItem(window, waitNamed(window, "settingsMenuButton")), "the settings button is clicked");
+    check(clickItem(window, waitNamed(window, "applicationSettingsEntry")), "Application Settings is chosen");
+    QObject* settings = window->findChild<QObject*>(QStringLiteral("appSettingsDialog"));
+    check(settings && waitUntil([&] { return settings->property("opened").toBool(); }, 10000)
+              && clickItem(window, waitText(windowRoot(window), "Hotkeys")),
+        "the Hotkeys page is chosen");
+    QQuickItem* edit = nullptr;
+    waitUntil([&] {
+        edit = findItem(windowRoot(window), [](QQuickItem* item) {
+            return item->objectName().startsWith(QLatin1String("editHotkey_")) && item->isEnabled();
+        });
+        return edit != nullptr;
+    }, 5000);
+    if (edit) {
+        QTest::mouseMove(window, sceneRect(edit).center().toPoint());
+        check(waitUntil([&] { return shownToolTipReading(window, "Edit Hotkey") != nullptr; }, 5000),
+            "\"Edit Hotkey\" shows over its button");
+    }
+    QObject* editor = window->findChild<QObject*>(QStringLiteral("hotkeyEditorDialog"));
+    check(clickItem(window, edit) && editor && waitUntil([&] { return editor->property("opened").toBool(); }, 5000),
+        "Edit opens the Hotkey Editor");
+    checkTipGoneUnder(window, "Edit Hotkey", "above the Hotkey Editor");
+    window->grabWindow().save(folder + "/textsdialogs_hotkey_editor.png");
+    check(editor && clickItem(window, visibleItem(editor->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")))
+              && waitUntil([&] { return !editor->property("visible").toBool(); }, 5000),
+        "the editor's Cancel closes it");
+    if (settings) {
+        clickItem(window, visibleItem(settings->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")));
+        check(waitUntil([&] { return !settings->property("visible").toBool(); }, 5000), "the settings dialog closes");
+    }
+}
+
 // The Open File dialog's filter box, its pattern too long for the window: the box lies inside
 // the dialog and the window and shows its filter either whole or cut with an ellipsis at its
 // end, and the whole filter reads in a tool tip over the box and in the box's list.
@@ -447,6 +523,8 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     checkEmissivityWarning(window, backend, rect, folder);
     checkPrecisionReopens(window, folder);
     checkOpenFilter(window, folder);
+    checkTabTitleTip(window, backend, folder);
+    checkTipsUnderDialogs(window, folder);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::MEASUREMENT_FUNCTIONS, document, QString(), nullptr, nullptr, false);
