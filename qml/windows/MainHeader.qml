@@ -133,6 +133,7 @@ Column {
             }
             Item { Layout.fillWidth: true }
             IconButton {
+                objectName: "userManualButton"
                 glyph: Icons.book
                 toolTipText: qsTr("User's Manual")
                 onClicked: header.backend.openUsersManual()

@@ -26,11 +26,13 @@
 #include "workspace/WorkspaceProgressModel.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
@@ -397,6 +399,54 @@ void checkTipsUnderDialogs(QQuickWindow* window, const QString& folder)
     }
 }
 
+// Collects the URLs the desktop is asked to open, in place of the desktop.
+class CUrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+
+public:
+    QList<QUrl> urls;
+};
+
+// In a language that has no manual of its own ("C"), the User's Manual button opens the
+// English manual beside the program and says that it does, not that there is none.
+void checkUserManualFallback(QQuickWindow* window)
+{
+    const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc"));
+    const QString english = folder + QStringLiteral("/Vyra_Velmora_EN.pdf");
+    const bool madeFolder = !QDir(folder).exists();
+    QDir().mkpath(folder);
+    QFile manual(english);
+    const bool made = !manual.exists() && manual.open(QIODevice::WriteOnly) && manual.write("%PDF-1.4\n") > 0;
+    manual.close();
+    QSettings settings;
+    settings.setValue(QStringLiteral("overrideLanguage"), true);
+    settings.setValue(QStringLiteral("overrideLanguageTsFileCode"), QStringLiteral("C"));
+    CUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    check(clickItem(window, waitNamed(window, QStringLiteral("userManualButton"))), "User's Manual is clicked");
+    QObject* message = namedPopup(window, QStringLiteral("genericMessageDialog"));
+    const QString expected =
+        QStringLiteral("There is no user manual available for this locale: C. Showing the English version instead.");
+    const bool shown = message && waitUntil([&] { return isOpen(message); }, 5000);
+    const QString text = message ? message->property("text").toString() : QString();
+    check(shown && text == expected, QString("it says it shows the English manual instead: \"%1\"").arg(text));
+    check(catcher.urls == QList<QUrl>{QUrl::fromLocalFile(english)}, "and opens the English manual");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (message && isOpen(message)) {
+        QTest::keyClick(window, Qt::Key_Return);
+        waitUntil([&] { return isGone(message); }, 3000);
+    }
+    closeLeftovers(window);
+    settings.remove(QStringLiteral("overrideLanguage"));
+    settings.remove(QStringLiteral("overrideLanguageTsFileCode"));
+    if (made)
+        QFile::remove(english);
+    if (madeFolder)
+        QDir().rmpath(folder);
+}
+
 // The Open File dialog's filter box, its pattern too long for the window: the box lies inside
 // the dialog and the window and shows its filter either whole or cut with an ellipsis at its
 // end, and the whole filter reads in a tool tip over the box and in the box's list.
@@ -524,6 +574,7 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     checkPrecisionReopens(window, folder);
     checkOpenFilter(window, folder);
     checkTabTitleTip(window, backend, folder);
+    checkUserManualFallback(window);
     checkTipsUnderDialogs(window, folder);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
@@ -542,3 +593,5 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
 }
 
 } // namespace harness
+
+#include "HarnessTextsDialogs.moc"
