@@ -397,6 +397,22 @@ void checkTipsUnderDialogs(QQuickWindow* window, const QString& folder)
         clickItem(window, visibleItem(settings->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")));
         check(waitUntil([&] { return !settings->property("visible").toBool(); }, 5000), "the settings dialog closes");
     }
+    // The pointer rests on Change Layout while its dialog is left with Escape.
+    QQuickItem* change = findNamed(waitNamed(window, QStringLiteral("tabButton0")), QStringLiteral("changeLayoutButton"));
+    if (change) {
+        QTest::mouseMove(window, sceneRect(change).center().toPoint());
+        check(waitUntil([&] { return shownToolTipReading(window, "Change Layout") != nullptr; }, 5000),
+            "\"Change Layout\" shows over its button");
+    }
+    QObject* layouts = window->findChild<QObject*>(QStringLiteral("layoutDialog"));
+    check(clickItem(window, change) && layouts && waitUntil([&] { return layouts->property("opened").toBool(); }, 5000),
+        "Change Layout opens the layout dialog");
+    checkTipGoneUnder(window, "Change Layout", "above the layout dialog");
+    check(activateForKeys(window), "the window has the keyboard");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(layouts && waitUntil([&] { return !layouts->property("visible").toBool(); }, 5000), "Escape closes the dialog");
+    checkTipGoneUnder(window, "Change Layout", "once the layout dialog has closed, the pointer still on its button");
+    window->grabWindow().save(folder + "/textsdialogs_layout_closed.png");
 }
 
 // Collects the URLs the desktop is asked to open, in place of the desktop.
