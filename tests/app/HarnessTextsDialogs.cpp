@@ -5,8 +5,9 @@
 // leaf with its arrow after a click, the functions module's header and buttons at Large text
 // in a quadrant, and the workspace progress dialog's error log wrapped inside its text area;
 // the Precision page shows its Reset button each time it is opened; a tab title cut short
-// reads whole in its tip, and "Edit Hotkey" leaves with the Hotkey Editor's opening
-// (textsdialogs_*.png).
+// reads whole in its tip; "Edit Hotkey" and "Change Layout" leave with the dialogs their
+// buttons open and stay away after; in a language without a manual, User's Manual opens the
+// English one and says so (textsdialogs_*.png).
 
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
@@ -363,8 +364,25 @@ void checkTipGoneUnder(QQuickWindow* window, const QString& tip, const QString& 
     check(gone && !shownToolTipReading(window, tip), "the tool tip \"" + tip + "\" is not on screen " + when);
 }
 
+// The button, its tip `tip` shown over it, clicked: the dialog named `dialog` it opens, or
+// null when that does not open.
+QObject* clickUnderTip(QQuickWindow* window, QQuickItem* button, const QString& tip, const QString& dialog)
+{
+    if (button) {
+        QTest::mouseMove(window, sceneRect(button).center().toPoint());
+        check(waitUntil([&] { return shownToolTipReading(window, tip) != nullptr; }, 5000),
+            "\"" + tip + "\" shows over its button");
+    }
+    QObject* opened = window->findChild<QObject*>(dialog);
+    const bool open = clickItem(window, button) && opened
+                      && waitUntil([&] { return opened->property("opened").toBool(); }, 5000);
+    check(open, "its button opens " + dialog);
+    return open ? opened : nullptr;
+}
+
 // "Edit Hotkey", shown over its button on the Hotkeys page, leaves with the Hotkey Editor's
-// opening.
+// opening; "Change Layout" leaves with the layout dialog's and does not come back when the
+// dialog is left with Escape, the pointer unmoved on the button.
 void checkTipsUnderDialogs(QQuickWindow* window, const QString& folder)
 {
     check(clickItem(window, waitNamed(window, "settingsMenuButton")), "the settings button is clicked");
@@ -380,14 +398,7 @@ void checkTipsUnderDialogs(QQuickWindow* window, const QString& folder)
         });
         return edit != nullptr;
     }, 5000);
-    if (edit) {
-        QTest::mouseMove(window, sceneRect(edit).center().toPoint());
-        check(waitUntil([&] { return shownToolTipReading(window, "Edit Hotkey") != nullptr; }, 5000),
-            "\"Edit Hotkey\" shows over its button");
-    }
-    QObject* editor = window->findChild<QObject*>(QStringLiteral("hotkeyEditorDialog"));
-    check(clickItem(window, edit) && editor && waitUntil([&] { return editor->property("opened").toBool(); }, 5000),
-        "Edit opens the Hotkey Editor");
+    QObject* editor = clickUnderTip(window, edit, "Edit Hotkey", "hotkeyEditorDialog");
     checkTipGoneUnder(window, "Edit Hotkey", "above the Hotkey Editor");
     window->grabWindow().save(folder + "/textsdialogs_hotkey_editor.png");
     check(editor && clickItem(window, visibleItem(editor->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")))
@@ -399,14 +410,7 @@ void checkTipsUnderDialogs(QQuickWindow* window, const QString& folder)
     }
     // The pointer rests on Change Layout while its dialog is left with Escape.
     QQuickItem* change = findNamed(waitNamed(window, QStringLiteral("tabButton0")), QStringLiteral("changeLayoutButton"));
-    if (change) {
-        QTest::mouseMove(window, sceneRect(change).center().toPoint());
-        check(waitUntil([&] { return shownToolTipReading(window, "Change Layout") != nullptr; }, 5000),
-            "\"Change Layout\" shows over its button");
-    }
-    QObject* layouts = window->findChild<QObject*>(QStringLiteral("layoutDialog"));
-    check(clickItem(window, change) && layouts && waitUntil([&] { return layouts->property("opened").toBool(); }, 5000),
-        "Change Layout opens the layout dialog");
+    QObject* layouts = clickUnderTip(window, change, "Change Layout", "layoutDialog");
     checkTipGoneUnder(window, "Change Layout", "above the layout dialog");
     check(activateForKeys(window), "the window has the keyboard");
     QTest::keyClick(window, Qt::Key_Escape);
