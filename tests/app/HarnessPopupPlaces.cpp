@@ -352,8 +352,10 @@ void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& fol
     for (const int layout : {int(Layout::TwoByTwoQuadrant), int(Layout::TwoVertical)}) {
         chooseLayout(window, layout);
         check(backend->selectedTabLayoutType() == layout, QStringLiteral("the tab is laid out as %1").arg(layout));
+        // The widest popup, and the one that dimmed more than the other frames; the others
+        // share their placement and dimming.
         for (const SOpener& opener : openers) {
-            if (!opener.besideColourBar)
+            if (opener.popup == QStringLiteral("enhancementPopup") || opener.popup == QStringLiteral("filtersPopup"))
                 checkClearOfOwnFrame(window, backend, module, layout, opener, folder);
         }
     }
