@@ -297,14 +297,17 @@ void Backend::openUsersManual()
     if (code == QLatin1String("ZH"))
         code = language.toUpper().replace(2, 1, QLatin1Char('-'));
     // The code becomes part of a file path: anything but a language code (as "DE" or
-    // "ZH-TW") from a hand-edited store falls back to the English manual.
+    // "ZH-TW"), from a hand-edited store or a locale as "C", falls back to the English
+    // manual. Such a language has no manual of its own, so the English one is shown in its
+    // place, and the user told so.
     static const QRegularExpression codeForm(QStringLiteral("^[A-Z]{2}(-[A-Z]{2})?$"));
-    if (!codeForm.match(code).hasMatch())
+    const bool ownCode = codeForm.match(code).hasMatch();
+    if (!ownCode)
         code = QStringLiteral("EN");
     const QString docDir = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc");
     const QString localManual = QDir::cleanPath(docDir + QStringLiteral("/Vyra_Velmora_") + code + QStringLiteral(".pdf"));
     const QString englishManual = QDir::cleanPath(docDir + QStringLiteral("/Vyra_Velmora_EN.pdf"));
-    if (QFileInfo::exists(localManual)) {
+    if (ownCode && QFileInfo::exists(localManual)) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(localManual));
     } else if (QFileInfo::exists(englishManual)) {
         setMessageBoxTextToShowImmediately(

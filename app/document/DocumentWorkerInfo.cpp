@@ -164,7 +164,8 @@ void DocumentModelWorker::PushSourceInfoUpdate()
                 {tr("Frame Rate"), QStringLiteral("%1 Hz").arg(static_cast<double>(preset.frameRate), 0, 'f', 1)});
         if (preset.intTimeValid)
             rows.append({tr("Integration Time"), QStringLiteral("%1 ms").arg(preset.intTime, 0, 'f', 4)});
-        if (preset.calibrated)
+        // A calibrated preset whose record left its range empty (0 to 0 K) has no range to show.
+        if (preset.calibrated && preset.minTemp >= 0.0 && preset.maxTemp > preset.minTemp)
             rows.append({tr("Range"), QStringLiteral("%1 - %2 C")
                                           .arg(QString::number(preset.minTemp - kZeroCelsius))
                                           .arg(QString::number(preset.maxTemp - kZeroCelsius))});

@@ -502,7 +502,10 @@ void GraphView::lines(SPaint& p, QPainter* target)
 {
     const double z = m_xAxisMode != XAXIS_NORMAL ? -p.xMin : -(p.xMin + m_xDisplayOffset);
     const int px = Truncated(std::round(z * p.sx) + p.x0 + p.xIn);
-    if (p.x0 <= px && px < p.x0 + p.w) {
+    // A zero at an end of the axis lies under the frame without the inset; with it, the line
+    // would stand apart from the frame beside the first sample, as a stray mark.
+    const bool zeroInside = p.xIn <= 0 || (z > 0 && z < p.xMax - p.xMin);
+    if (zeroInside && p.x0 <= px && px < p.x0 + p.w) {
         target->setPen(QPen(kXZero, 1, Qt::DashLine));
         target->drawLine(px, Truncated(p.y0), px, Truncated(p.y0 + p.h));
     }

@@ -157,9 +157,11 @@ Rectangle {
     }
     // Where a popup opened from `button` goes: outside the module's frame on a side that has
     // room, or, when the frame has room on no side, next to the button inside the module.
-    // Always kept below the window's header and inside the window.
+    // Always kept below the window's header and inside the window; inside the module, clear
+    // of the colour bar's buttons too.
     function placePopup(popup, button) {
-        FramePopups.placeForButton(popup, root.moduleFrame, button, root, ApplicationWindow.contentItem, 30, popupMargin)
+        FramePopups.placeForButton(popup, root.moduleFrame, button, root, ApplicationWindow.contentItem, 30, popupMargin,
+                                   [popupButtons])
     }
     // The gap a popup keeps from the window's edges, so that its border shows whole.
     readonly property int popupMargin: 6

@@ -358,10 +358,18 @@ Rectangle {
                                 hoverEnabled: true
                             }
                             ToolTip {
+                                id: formulaTip
+                                objectName: "functionFormulaTip"
                                 visible: nameHover.containsMouse && rowItem.func !== null
                                 y: nameLabel.height
+                                // Made afresh at each showing: which symbols are chips depends on
+                                // the names of the other functions, ROIs and documents then, not
+                                // only on this formula's text.
+                                property string formula: ""
+                                onAboutToShow: formula = rowItem.func && root.moduleModel
+                                                         ? root.moduleModel.chipifyFunction(rowItem.func.expression) : ""
                                 contentItem: Text {
-                                    text: rowItem.func && root.moduleModel ? root.moduleModel.chipifyFunction(rowItem.func.expression) : ""
+                                    text: formulaTip.formula
                                     textFormat: Text.RichText
                                     color: "white"
                                     font.pixelSize: 16

@@ -22,12 +22,14 @@ function sceneRootOf(item) {
 
 // Where `popup` (in its parent's coordinates) lies just outside the frame, aligned with the
 // frame's bottom or right edge: on the first side with room (right, left, below, above) where
-// it fits inside `within` (an item; the window when not given), else on the first side with
-// room. Null when there is no room or the frame is not shown.
+// it fits inside `within` (an item; the window when not given). Null when it fits on no side,
+// when there is no room or when the frame is not shown: a popup pushed back into the window
+// from a side too narrow for it would cover its own frame's header and buttons.
 function placeOutsideFrame(popup, frame, within) {
     if (!hasRoomAround(frame) || !frame.container || !popup.parent)
         return null
-    var box = areaOf(frame.container, popup)
+    // The frame's whole item, its header with it, above the container of its module.
+    var box = areaOf(frame.container.parent ? frame.container.parent : frame.container, popup)
     var bounds = areaOf(within ? within : sceneRootOf(popup.parent), popup)
     var gap = 4
     var sides = []
@@ -53,7 +55,7 @@ function placeOutsideFrame(popup, frame, within) {
         if (sides[i].fits)
             return sides[i].at
     }
-    return sides[0].at
+    return null
 }
 
 // `start` moved so that `length` from it lies between `low` and `high`; unmoved where it
@@ -72,19 +74,43 @@ function keptInside(popup, where, item, margin) {
                     fitted(where.y, popup.height, area.y + margin, area.y + area.height - margin))
 }
 
+// `where` (a point for `popup`) moved off each of `controls` (items) that the popup would
+// cover there: to the control's left where it stays right of `bounds`' left edge, else above
+// the control where it stays below `bounds`' top.
+function movedOffControls(popup, where, controls, bounds) {
+    for (var i = 0; controls && i < controls.length; ++i) {
+        var item = controls[i]
+        if (!item || !item.visible)
+            continue
+        var area = areaOf(item, popup)
+        var meets = where.x < area.x + area.width && area.x < where.x + popup.width
+                    && where.y < area.y + area.height && area.y < where.y + popup.height
+        if (!meets)
+            continue
+        var left = area.x - popup.width - 4, raised = area.y - popup.height - 4
+        if (left >= bounds.x)
+            where = Qt.point(left, where.y)
+        else if (raised >= bounds.y)
+            where = Qt.point(where.x, raised)
+    }
+    return where
+}
+
 // Places `popup`, opened from `button` of the module shown in `module` (an item) in `frame`:
-// outside the frame on a side with room, or, when the frame has room on no side, above the
-// button, `offset` pixels right of its left edge, inside the module. Either way it stays
-// `margin` pixels inside `content` (the window's area below its header, which keeps the main
-// tool bar free) where it fits there, and inside the popup's parent. Placed once the popup
-// is shown, it uses the size the popup takes on showing.
-function placeForButton(popup, frame, button, module, content, offset, margin) {
+// outside the frame on a side where it fits, or, when it fits on no side, above the button,
+// `offset` pixels right of its left edge, inside the module and above the module's own
+// `controls` (items; may be omitted) that it would cover. Either way it stays `margin`
+// pixels inside `content` (the window's area below its header, which keeps the main tool
+// bar free) where it fits there, and inside the popup's parent. Placed once the popup is
+// shown, it uses the size the popup takes on showing.
+function placeForButton(popup, frame, button, module, content, offset, margin, controls) {
     if (!popup.parent)
         return
     var where = placeOutsideFrame(popup, frame, content)
     if (!where) {
         var at = button.mapToItem(popup.parent, offset, 0)
         where = keptInside(popup, Qt.point(at.x, at.y - popup.height - 4), module, 0)
+        where = movedOffControls(popup, where, controls, areaOf(module, popup))
     }
     where = keptInside(popup, keptInside(popup, where, content, margin), popup.parent, margin)
     popup.x = where.x

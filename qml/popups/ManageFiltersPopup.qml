@@ -51,6 +51,9 @@ Popup {
     width: 460
     padding: 12
     modal: true
+    // The module dims the tab's other frames; Qt's dimming would cover this frame and the
+    // window's tool bar as well.
+    dim: false
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 

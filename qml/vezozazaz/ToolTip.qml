@@ -20,6 +20,31 @@ T.ToolTip {
     padding: 6
     delay: 600
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent | T.Popup.CloseOnReleaseOutsideParent
+    // Whether a modal popup has opened over `item`: Qt's dimming behind it, as large as the
+    // overlay, stands above the overlay's child that holds the item (above everything, for an
+    // item of the window's content). The item hears no hover then, so its binding cannot hide
+    // the tip, nor does its leaving after the popup closes. With `fading`, a dimming still
+    // fading in counts too.
+    function coveredByModal(item, overlay, own, fading) {
+        var holder = item
+        while (holder && holder.parent !== overlay)
+            holder = holder.parent
+        var layers = overlay.children
+        var held = -1
+        for (var h = 0; holder && h < layers.length; ++h) {
+            if (layers[h] === holder)
+                held = h
+        }
+        for (var i = 0; i < layers.length; ++i) {
+            var layer = layers[i]
+            if (layer === own || !layer.visible || (layer.opacity <= 0 && !fading)
+                    || layer.width < overlay.width || layer.height < overlay.height)
+                continue
+            if (!holder || layer.z > holder.z || (layer.z === holder.z && i > held))
+                return true
+        }
+        return false
+    }
     function choosePlace() {
         var item = control.parent
         // The tip's own item stands in the overlay from its first showing on.
@@ -27,6 +52,14 @@ T.ToolTip {
         var overlay = own ? own.parent : null
         if (!item || !overlay)
             return
+        shownIn = overlay
+        if (coveredByModal(item, overlay, own))
+            dismissedOn = item
+        if (dismissedOn === item) {
+            // Closed once the showing under way has finished.
+            Qt.callLater(control.close)
+            return
+        }
         var w = control.implicitWidth, h = control.implicitHeight, gap = 4, m = control.margins
         var at = item.mapToItem(overlay, 0, 0)
         var fromX = Math.max(m, Math.min(at.x + (item.width - w) / 2, overlay.width - w - m))
@@ -79,6 +112,39 @@ T.ToolTip {
         repeat: true
         running: control.visible
         onTriggered: control.choosePlace()
+    }
+    // An item that a modal popup covered keeps its tip away until the pointer has left it:
+    // Qt lets the item hear a leave as the popup opens over it and an enter as it closes,
+    // the pointer unmoved, and the tip would come back over the place the user has left.
+    property Item dismissedOn: null
+    // The overlay the tip was last shown in, and the item the pointer last left.
+    property Item shownIn: null
+    property Item leftItem: null
+    // Held by properties, as the timer above is.
+    readonly property Connections itemWatcher: Connections {
+        target: control.parent
+        ignoreUnknownSignals: true
+        function onHoveredChanged() {
+            if (control.parent && !control.parent.hovered) {
+                control.leftItem = control.parent
+                control.leaveTimer.restart()
+            }
+        }
+    }
+    // Judged a moment after the leave, once a dialog opened by a click has laid out its dimming.
+    readonly property Timer leaveTimer: Timer {
+        interval: 100
+        onTriggered: {
+            var item = control.leftItem
+            var window = item ? item.Window.window : null
+            var overlay = control.shownIn ? control.shownIn : (window && window.overlay ? window.overlay : null)
+            if (!item || !overlay || item.hovered)
+                return
+            if (control.coveredByModal(item, overlay, null, true))
+                control.dismissedOn = item
+            else if (control.dismissedOn === item)
+                control.dismissedOn = null
+        }
     }
     contentItem: Text {
         text: control.text

@@ -248,6 +248,7 @@ Rectangle {
                 onClicked: if (root.appWindow) root.appWindow.openRenameModuleDialog(root.selectedModule)
             }
             IconButton {
+                objectName: "moveModuleButton"
                 glyph: Icons.arrows
                 toolTipText: qsTr("Move To Another Frame")
                 onClicked: root.backend.beginModuleMoveOnAllTabs(root.tabIndex, root.frameIndex, root.selectedModule)

@@ -133,6 +133,7 @@ Column {
             }
             Item { Layout.fillWidth: true }
             IconButton {
+                objectName: "userManualButton"
                 glyph: Icons.book
                 toolTipText: qsTr("User's Manual")
                 onClicked: header.backend.openUsersManual()
@@ -218,12 +219,18 @@ Column {
                         contentItem: RowLayout {
                             spacing: 2
                             Label {
+                                id: tabTitle
                                 objectName: "tabTitle"
                                 Layout.fillWidth: true
                                 leftPadding: 8
                                 text: tabButton.item.title
                                 elide: Text.ElideRight
                                 color: header.window.tabAndFrameHeaderForegroundColor
+                                // A title cut short is read whole in a tip over the title alone,
+                                // so the tab's own buttons keep theirs.
+                                HoverHandler { id: titleHover }
+                                ToolTip.visible: titleHover.hovered && tabTitle.truncated
+                                ToolTip.text: tabTitle.text
                             }
                             GlyphLabel {
                                 visible: tabStrip.placing

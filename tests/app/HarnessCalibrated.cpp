@@ -1,6 +1,7 @@
 // Mode "calibrated": the calibrated sample recording paused at its first frame, the spot
 // meter read over the warm object and over the background in every temperature unit the
-// recording offers and on every temperature scale.
+// recording offers and on every temperature scale; and the Source Info module placed from
+// the table actions shows the range the recording's calibration covers.
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
 
@@ -46,6 +47,30 @@ QString scaleName(DocumentModel::ETEMPTYPE scale)
     case DocumentModel::KELVIN: break;
     }
     return "Kelvin";
+}
+
+// The Source Info module placed beside the image through the view's table actions: its
+// "Range" row reads the range of the sample's factory calibration, -40 to 300 °C.
+void checkSourceRange(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& folder)
+{
+    QQuickItem* entry = nullptr;
+    check(clickItem(window, findNamed(moduleView, QStringLiteral("tableModulesButton")))
+              && waitUntil([&] { return (entry = findNamed(window->contentItem(), "sourceInfoModuleAction")); }, 5000)
+              && clickItem(window, entry->property("button").value<QQuickItem*>())
+              && waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000),
+        "Source Info is offered from the table actions");
+    QQuickItem* view = placeOfferedModuleOnRight(window, backend, backend->newModuleWaitingToBeFramedByUser());
+    QString range;
+    waitUntil([&] {
+        QQuickItem* name = view ? findByProperty(view, "text", QStringLiteral("Range")) : nullptr;
+        QQuickItem* row = name ? name->parentItem() : nullptr;
+        QQuickItem* value = row ? findNamed(row, QStringLiteral("trackedFieldValue")) : nullptr;
+        range = value ? value->property("text").toString() : QString();
+        return !range.isEmpty();
+    }, 5000);
+    window->grabWindow().save(folder + "/calibrated_source_info.png");
+    check(range == QStringLiteral("-40 - 300 C"),
+        QString("Source Info's range is the calibration's, \"-40 - 300 C\": \"%1\"").arg(range));
 }
 
 } // namespace
@@ -124,6 +149,7 @@ void driveCalibrated(QQuickWindow* window, Backend* backend, const QString& fold
     check(readings == 16, QString("both calibrations were read on four scales (%1 readings)").arg(readings));
     window->grabWindow().save(folder + "/calibrated_spot_meter.png");
     checkPopupListsReadable(window, folder);
+    checkSourceRange(window, backend, moduleView, folder);
     QCoreApplication::quit();
 }
 

@@ -8,7 +8,9 @@
 // against the recording and the two files with xmllint. Then the recording is closed with its
 // frame's Close button (answering "Don't Save" if asked): Hot shows "N/A" and its curve
 // stays, marked to be rebuilt; Exit from the main menu ends the program, which must let go of
-// the curve without touching the closed recording.
+// the curve without touching the closed recording. Before that, a function over "Hot
+// Duplicate", which is then renamed through Edit, shows in its formula tip no chip of the
+// old name.
 
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
@@ -35,6 +37,7 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -105,6 +108,76 @@ void closeRecordingThenExit(QQuickWindow* window, Backend* backend, DocumentMode
     // Exit asks what closing the window asks: the untitled workspace is not to be saved.
     answerIfAsked(window, QStringLiteral("dontSaveButton"), 2000);
     answerIfAsked(window, QStringLiteral("saveNoneButton"), 1000);
+}
+
+// The formula tip over the row's name whose function is `name`, once shown: its text.
+QString formulaTipOver(QQuickWindow* window, QQuickItem* view, const QString& name)
+{
+    QQuickItem* label = nullptr;
+    waitUntil([&] {
+        label = findItem(view, [&](QQuickItem* item) {
+            return item->objectName() == QLatin1String("functionName") && item->property("text").toString() == name;
+        });
+        return label != nullptr;
+    }, 5000);
+    if (!label)
+        return QStringLiteral("(no row named %1)").arg(name);
+    // Off the label first, so that the tip opens anew.
+    QTest::mouseMove(window, sceneRect(view).topLeft().toPoint() + QPoint(4, 4));
+    settle(100);
+    QTest::mouseMove(window, sceneRect(label).center().toPoint());
+    // The tip's popup item stands in the window's overlay, a child of the tip.
+    QObject* tip = nullptr;
+    waitUntil([&] {
+        QQuickItem* shown = findItem(windowRoot(window), [](QQuickItem* item) {
+            return item->parent() && item->parent()->objectName() == QLatin1String("functionFormulaTip")
+                   && item->parent()->property("opened").toBool();
+        });
+        tip = shown ? shown->parent() : nullptr;
+        return tip != nullptr;
+    }, 5000);
+    QQuickItem* text = tip ? tip->property("contentItem").value<QQuickItem*>() : nullptr;
+    return text ? text->property("text").toString() : QStringLiteral("(no tip)");
+}
+
+// A function over another one, whose name is then changed through the module's Edit: the
+// dependent's formula tip no longer shows a chip of the old name, but its formula as it
+// reads now.
+void checkRenamedChip(QQuickWindow* window, Backend* backend, MeasurementFunctionsModule* module, QQuickItem* view,
+    const QString& folder)
+{
+    const QString oldName = QStringLiteral("Hot Duplicate"), newName = QStringLiteral("Warm");
+    const QString formula = QStringLiteral("meas[\"%1\"] * 2").arg(oldName);
+    FunctionViewModel* dependent =
+        backend->ostrixModel()->createFunctionViewModel(QStringLiteral("Twice"), QColor("#ab1234"), formula,
+            static_cast<zvk::StandardUnit>(58));
+    check(dependent && dependent->func() && dependent->func()->valid(), "a function over " + oldName + " is added");
+    const QString before = formulaTipOver(window, view, QStringLiteral("Twice"));
+    check(before.contains(QStringLiteral("image://function_chip/")), "its formula tip shows " + oldName + " as a chip: " + before);
+    // The Edit button of the row that names the function: the first one around its name.
+    QQuickItem* row = findItem(view, [&](QQuickItem* item) {
+        return item->objectName() == QLatin1String("functionName") && item->property("text").toString() == oldName;
+    });
+    QQuickItem* editButton = nullptr;
+    while (row && !(editButton = findNamed(row, QStringLiteral("editFunctionButton"))))
+        row = row->parentItem();
+    auto* dialog = view->property("functionDialog").value<QObject*>();
+    check(clickItem(window, editButton) && dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000),
+        "Edit of " + oldName + " opens the dialog");
+    QQuickItem* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* name = findNamed(content, QStringLiteral("nameField"));
+    if (name)
+        name->setProperty("text", newName);
+    QQuickItem* footer = dialog ? dialog->property("footer").value<QQuickItem*>() : nullptr;
+    check(name && clickItem(window, findNamed(footer, QStringLiteral("confirmFunctionButton")))
+              && waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000),
+        "the function is renamed " + newName);
+    const QString after = formulaTipOver(window, view, QStringLiteral("Twice"));
+    window->grabWindow().save(folder + "/functions_renamed_tip.png");
+    check(after == module->chipifyFunction(dependent->func()->expression())
+              && !after.contains(QStringLiteral("image://function_chip/")),
+        "the dependent's tip shows its formula as it reads now, without the old name's chip: " + after);
+    QTest::mouseMove(window, sceneRect(view).topLeft().toPoint() + QPoint(4, 4));
 }
 
 // The file's first expression as xmllint reads it, and whether the file writes it with its
@@ -249,6 +322,7 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     check(waitUntil([&] { return QFileInfo::exists(merged); }, 5000), "the second functions file is saved");
     const QString answer = runPython({script, QStringLiteral("files"), recording, csv, file, merged});
     check(answer == "ok", "Python finds the plot and the file right: " + answer);
+    checkRenamedChip(window, backend, module, view, folder);
     closeRecordingThenExit(window, backend, document, view, hot, curve, plotView, folder);
 }
 

@@ -6,7 +6,8 @@
 // Python checks the CSV against astropy's reading of the recording and the PNG's size
 // against the module's. Both exports again with names typed below the folder shown, read
 // back the same way from where they were typed; then each dialog opened after such a name
-// proposes the file's own name, which writes the file again.
+// proposes the file's own name, which writes the file again. Last, laid out in four quadrants
+// through Change Layout, the plot shows no zero line standing apart from its frame.
 
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
@@ -15,17 +16,59 @@
 #include "document/DocumentModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
+#include "layout/Layout.h"
 #include "layout/Module.h"
 #include "layout/ModuleKind.h"
 #include "modules/PlotModules.h"
+#include "plots/GraphView.h"
 #include "plots/LineProfileModel.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 namespace harness {
+
+namespace {
+
+// Through the tab's Change Layout in four quadrants, the graph's plot shows no vertical line
+// of the x-zero colour: the profile starts at pixel 0, at the frame's side, where the zero
+// line lies under the frame.
+void checkNoStrayLine(QQuickWindow* window, QQuickItem* view, const QString& folder)
+{
+    chooseLayout(window, Layout::TwoByTwoQuadrant);
+    auto* graph = view ? qobject_cast<GraphView*>(findNamed(view, QStringLiteral("graph"))) : nullptr;
+    const QColor zeroLine(128, 192, 255);
+    QList<int> columns;
+    QRectF plot;
+    waitUntil([&] {
+        plot = graph ? graph->mapRectToScene(graph->plotRect()) : QRectF();
+        // Once the graph has taken its quadrant and painted there.
+        if (plot.width() < 50 || graph->width() > window->width() / 2.0)
+            return false;
+        const QImage shot = window->grabWindow();
+        columns.clear();
+        for (int x = int(plot.left()) + 2; x < int(plot.right()) - 1; ++x) {
+            int marked = 0;
+            for (int y = int(plot.top()) + 2; y < int(plot.bottom()) - 1; ++y)
+                marked += shot.pixelColor(x, y) == zeroLine ? 1 : 0;
+            if (marked > plot.height() / 4)
+                columns << x;
+        }
+        return columns.isEmpty();
+    }, 5000);
+    window->grabWindow().save(folder + "/lineprofile_quadrants.png");
+    QStringList at;
+    for (const int x : columns)
+        at << QString::number(x);
+    check(!plot.isEmpty() && columns.isEmpty(),
+        QString("in four quadrants the plot (%1 to %2) shows no dashed zero line beside its frame (columns %3)")
+            .arg(plot.left()).arg(plot.right()).arg(at.join(", ")));
+}
+
+} // namespace
 
 void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder)
@@ -76,6 +119,7 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
         exportProposalsAgain(window, view, module, QFileInfo(typed.value(1)).path(), QStringLiteral("lpC"));
     checkWithPython(script, {proposed.value(0), recording, proposed.value(1), QString::number(size.width()),
         QString::number(size.height())});
+    checkNoStrayLine(window, view, folder);
     QCoreApplication::quit();
 }
 

@@ -3,19 +3,24 @@
 // outside the frame; where it has none (one frame) it lies next to its button inside the
 // module; in no layout does it cover the main tool bar or open far from its button. With
 // segmentation switched on in the single frame, the narrowed segmentation popup leaves the
-// colour bar's slider free.
+// colour bar's slider free. At the smallest size the same popups, opened from the view moved
+// into each frame of the 2 x 2 layout and of the side-by-side one, never cover its frame's
+// header or its buttons; and none dims more than the tab's other frames.
 // Mode "chooserkeys": Escape in the ROI chooser that "Plot-based Modules" > "Temporal Plot
 // Module" and "Table-based Modules" > "Statistics Module" open beside their popup, with the
 // pointer still on the entry that opened it: the first Escape closes the chooser alone, the
 // second the popup beneath.
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "Backend.h"
 #include "document/DocumentModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "layout/Frame.h"
+#include "layout/Layout.h"
+#include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 
 #include <QCoreApplication>
@@ -79,6 +84,43 @@ bool outsideOnOfferedSide(const QRectF& area, const QRectF& module, Frame* frame
     return right || left || below || above;
 }
 
+// The frame's item around the module's container, its header with it.
+QQuickItem* frameItemOf(ImageryViewModule* module)
+{
+    QQuickItem* item = module->frame() ? module->frame()->container() : nullptr;
+    while (item && !item->property("frameModel").isValid())
+        item = item->parentItem();
+    return item;
+}
+
+// Whether a popup of `size` fits beside the frame on a side it offers, inside the window's
+// area between its header and footer.
+bool fitsASide(QQuickWindow* window, ImageryViewModule* module, const QSizeF& size)
+{
+    Frame* frame = module->frame();
+    const QRectF whole = sceneRect(frameItemOf(module));
+    const QRectF content = sceneRect(window->property("contentItem").value<QQuickItem*>());
+    const double gap = 4;
+    return (frame->canDisplayPopupToRightOfFrame() && whole.right() + gap + size.width() <= content.right())
+           || (frame->canDisplayPopupToLeftOfFrame() && whole.left() - gap - size.width() >= content.left())
+           || (frame->canDisplayPopupBelowFrame() && whole.bottom() + gap + size.height() <= content.bottom())
+           || (frame->canDisplayPopupAboveFrame() && whole.top() - gap - size.height() >= content.top());
+}
+
+// The popup covers neither its frame's header nor the module's tool bar and colour-bar buttons.
+void checkControlsFree(const QRectF& area, QQuickItem* view, ImageryViewModule* module, const QString& what)
+{
+    const QRectF whole = sceneRect(frameItemOf(module)), inside = sceneRect(view);
+    const QRectF header(whole.left(), whole.top(), whole.width(), inside.top() - whole.top());
+    check(!area.intersects(header.adjusted(1, 1, -1, -1)),
+        QStringLiteral("%1 leaves its frame's header free (%2; the header %3)").arg(what, rectText(area), rectText(header)));
+    for (const char* name : {"imageryToolBar", "isothermsButton", "segmentationButton"}) {
+        const QRectF bar = sceneRect(findNamed(view, QString::fromLatin1(name)));
+        check(!bar.isEmpty() && !area.intersects(bar.adjusted(1, 1, -1, -1)),
+            QStringLiteral("%1 leaves the module's %2 free (%3; it at %4)").arg(what, name, rectText(area), rectText(bar)));
+    }
+}
+
 // Opens the popup with its button, or through "More Actions" where the bar hides the button:
 // the control clicked, or null when the popup does not open.
 QQuickItem* openWith(QQuickWindow* window, QQuickItem* view, const SOpener& opener)
@@ -92,6 +134,37 @@ QQuickItem* openWith(QQuickWindow* window, QQuickItem* view, const SOpener& open
         clicked = clickItem(window, button);
     }
     return clicked && waitOpen(window, opener.popup) ? button : nullptr;
+}
+
+// Qt's dimming behind a modal popup: an item of the overlay as large as the window.
+QQuickItem* windowDimmer(QQuickWindow* window)
+{
+    const QRectF shown(0, 0, window->width(), window->height());
+    for (QQuickItem* child : windowRoot(window)->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem* layer : child->childItems()) {
+            if (layer->isVisible() && layer->opacity() > 0 && sceneRect(layer).contains(shown))
+                return layer;
+        }
+    }
+    return nullptr;
+}
+
+// While the popup is open the tab's other frames are dimmed, and nothing else: neither the
+// module's own frame nor the window around the frames.
+void checkDimming(QQuickWindow* window, ImageryViewModule* module, const QString& what)
+{
+    Frame* own = module->frame();
+    Tab* tab = own ? own->tab() : nullptr;
+    bool othersDimmed = tab != nullptr;
+    for (int f = 0; tab && f < Layout::maxFrames; ++f) {
+        Frame* frame = tab->frameAt(f);
+        if (frame && frame != own && frame->container())
+            othersDimmed = othersDimmed && frame->dimmed();
+    }
+    check(own && !own->dimmed() && othersDimmed, what + " dims every other frame of the tab, not its own");
+    check(!windowDimmer(window), what + " leaves the main tool bar and its own module undimmed");
 }
 
 void checkPlace(QQuickWindow* window, ImageryViewModule* module, int layout, const SOpener& opener)
@@ -118,12 +191,19 @@ void checkPlace(QQuickWindow* window, ImageryViewModule* module, int layout, con
     const double farthest = opener.besideColourBar || !frameHasRoom(frame) ? 60 : 320;
     check(gapBetween(area, at) <= farthest,
         QStringLiteral("%1 opens next to its button, %2 pixels away %3").arg(what).arg(gapBetween(area, at)).arg(where));
-    if (frameHasRoom(frame)) {
+    if (frameHasRoom(frame) && (opener.besideColourBar || fitsASide(window, module, area.size()))) {
         check(outsideOnOfferedSide(area, inside, frame, shown),
             what + " lies outside the module's frame on a side with room " + where);
+    } else if (frameHasRoom(frame)) {
+        // Too large for every side with room: next to its button in the module, over neither
+        // the frame's header nor the module's controls.
+        check(area.top() >= inside.top() - 1 && area.bottom() <= inside.bottom() + 1,
+            what + " fits no side and lies within the module's height " + where);
+        checkControlsFree(area, view, module, what);
     } else {
         check(inside.adjusted(-1, -1, 1, 1).contains(area), what + " lies inside the module " + where);
     }
+    checkDimming(window, module, what);
     QTest::keyClick(window, Qt::Key_Escape);
     check(waitGone(window, opener.popup), what + " closes on Escape");
     closeLeftovers(window);
@@ -173,6 +253,70 @@ void checkChooserEscape(QQuickWindow* window, QQuickItem* moduleView, const QStr
     closeLeftovers(window);
 }
 
+// The imagery view moved into frame `index` of the tab with the frame's "Move To Another
+// Frame" button and the target's "Place In This Frame": true once it shows there.
+bool moveViewToFrame(QQuickWindow* window, Backend* backend, ImageryViewModule* module, int index)
+{
+    Frame* from = module->frame();
+    Tab* tab = from ? from->tab() : nullptr;
+    Frame* to = tab ? tab->frameAt(index) : nullptr;
+    if (!to || from == to)
+        return to != nullptr;
+    QQuickItem* frameView = from->container();
+    while (frameView && !frameView->property("frameModel").isValid())
+        frameView = frameView->parentItem();
+    if (!clickItem(window, frameView ? findNamed(frameView, QStringLiteral("moveModuleButton")) : nullptr)
+        || !waitUntil([&] { return backend->moduleIsMoving(); }, 5000))
+        return false;
+    const QRectF target = sceneRect(to->container());
+    QQuickItem* place = nullptr;
+    waitUntil([&] {
+        place = findItem(window->contentItem(), [&](QQuickItem* item) {
+            return item->property("text").toString() == QStringLiteral("Place In This Frame") && item->isEnabled()
+                   && target.contains(sceneRect(item).center());
+        });
+        return place != nullptr;
+    }, 5000);
+    return clickItem(window, place) && waitUntil([&] {
+        return !backend->moduleIsMoving() && module->frame() == to && loadedView(module)
+               && loadedView(module)->isVisible();
+    }, 10000);
+}
+
+// At the smallest size, from each frame of the layout: the popup covers neither its frame's
+// header nor the module's tool bar and colour-bar buttons, wherever it finds room.
+void checkClearOfOwnFrame(QQuickWindow* window, Backend* backend, ImageryViewModule* module, int layout,
+    const SOpener& opener, const QString& folder)
+{
+    for (int index = 0; index < Layout::maxFrames; ++index) {
+        Frame* frame = module->frame();
+        Frame* target = frame && frame->tab() ? frame->tab()->frameAt(index) : nullptr;
+        if (!target || !target->container())
+            continue;
+        const QString what = QStringLiteral("%1 in layout %2, frame %3 at 1200 px").arg(opener.popup).arg(layout).arg(index);
+        if (!moveViewToFrame(window, backend, module, index)) {
+            check(false, "the imagery view moves into the frame of " + what);
+            continue;
+        }
+        settle(300);
+        QQuickItem* view = loadedView(module);
+        if (!openWith(window, view, opener)) {
+            check(false, what + " opens with its button " + opener.button);
+            closeLeftovers(window);
+            continue;
+        }
+        const QRectF area = popupArea(namedPopup(window, opener.popup));
+        checkControlsFree(area, view, module, what);
+        checkDimming(window, module, what);
+        if (opener.popup == QStringLiteral("enhancementPopup"))
+            window->grabWindow().save(
+                QStringLiteral("%1/popupplaces_small_layout%2_frame%3.png").arg(folder).arg(layout).arg(index));
+        QTest::keyClick(window, Qt::Key_Escape);
+        check(waitGone(window, opener.popup), what + " closes on Escape");
+        closeLeftovers(window);
+    }
+}
+
 } // namespace
 
 void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -204,6 +348,17 @@ void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& fol
     }
     chooseLayout(window, 0);
     checkSliderFree(window, module, folder);
+    takeSmallestSize(window);
+    for (const int layout : {int(Layout::TwoByTwoQuadrant), int(Layout::TwoVertical)}) {
+        chooseLayout(window, layout);
+        check(backend->selectedTabLayoutType() == layout, QStringLiteral("the tab is laid out as %1").arg(layout));
+        // The widest popup, and the one that dimmed more than the other frames; the others
+        // share their placement and dimming.
+        for (const SOpener& opener : openers) {
+            if (opener.popup == QStringLiteral("enhancementPopup") || opener.popup == QStringLiteral("filtersPopup"))
+                checkClearOfOwnFrame(window, backend, module, layout, opener, folder);
+        }
+    }
     checkNoQmlWarnings("after the popups");
     QCoreApplication::quit();
 }

@@ -8,9 +8,12 @@
 // divider following the pointer, its scroll bar plainly seen), the spatial calibration's unit
 // box after a switch of units, Add Delta Statistics' boxes (whole, or cut with an ellipsis and
 // a tool tip), and the workspace progress dialog's error log wrapped inside its text area;
-// and the Precision page shows its Reset button each time it is opened
-// (textsdialogs_*.png).
+// the Precision page shows its Reset button each time it is opened; a tab title cut short
+// reads whole in its tip; "Edit Hotkey" and "Change Layout" leave with the dialogs their
+// buttons open and stay away after; in a language without a manual, User's Manual opens the
+// English one and says so (textsdialogs_*.png).
 
+#include "HarnessKeys.h"
 #include "HarnessSupport.h"
 #include "HarnessTexts.h"
 
@@ -29,12 +32,14 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
@@ -472,6 +477,147 @@ void checkPrecisionReopens(QQuickWindow* window, const QString& folder)
     }
 }
 
+// A tab title typed through Edit Tab Title too long for its tab is elided there, and reads
+// whole in a tip over the title.
+void checkTabTitleTip(QQuickWindow* window, Backend* backend, const QString& folder)
+{
+    // As long as a tab title may be.
+    const QString title = QStringLiteral("Western Heat Exchanger Wall 12");
+    QQuickItem* tab = waitNamed(window, QStringLiteral("tabButton0"));
+    QObject* dialog = window->findChild<QObject*>(QStringLiteral("renameDialog"));
+    check(clickItem(window, tab ? findNamed(tab, QStringLiteral("editTabTitleButton")) : nullptr) && dialog
+              && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000),
+        "Edit Tab Title opens its dialog");
+    typeAscii(window, title);
+    QTest::keyClick(window, Qt::Key_Return);
+    check(waitUntil([&] { return backend->selectedTabTitle() == title && !dialog->property("visible").toBool(); }, 5000),
+        "the tab takes the typed title");
+    QQuickItem* label = tab ? findNamed(tab, QStringLiteral("tabTitle")) : nullptr;
+    check(label && waitUntil([&] { return label->property("truncated").toBool(); }, 3000),
+        "the title is cut short in its tab");
+    if (!label)
+        return;
+    QTest::mouseMove(window, sceneRect(label).center().toPoint());
+    const bool shown = waitUntil([&] { return shownToolTipReading(window, title) != nullptr; }, 5000);
+    window->grabWindow().save(folder + "/textsdialogs_tab_title.png");
+    check(shown, "the whole title reads in a tip over the tab's title");
+    QTest::mouseMove(window, QPoint(window->width() / 2, window->height() / 2));
+    check(waitUntil([&] { return !shownToolTipReading(window, title); }, 3000), "and goes with the pointer");
+}
+
+// The tip of a button that opens a modal dialog, there when the button was clicked, is gone
+// while the dialog is open and stays gone after it closes.
+void checkTipGoneUnder(QQuickWindow* window, const QString& tip, const QString& when)
+{
+    const bool gone = waitUntil([&] { return !shownToolTipReading(window, tip); }, 3000);
+    // The tip's own delay runs out unseen: the tip must not come back after it.
+    settle(1200);
+    check(gone && !shownToolTipReading(window, tip), "the tool tip \"" + tip + "\" is not on screen " + when);
+}
+
+// The button, its tip `tip` shown over it, clicked: the dialog named `dialog` it opens, or
+// null when that does not open.
+QObject* clickUnderTip(QQuickWindow* window, QQuickItem* button, const QString& tip, const QString& dialog)
+{
+    if (button) {
+        QTest::mouseMove(window, sceneRect(button).center().toPoint());
+        check(waitUntil([&] { return shownToolTipReading(window, tip) != nullptr; }, 5000),
+            "\"" + tip + "\" shows over its button");
+    }
+    QObject* opened = window->findChild<QObject*>(dialog);
+    const bool open = clickItem(window, button) && opened
+                      && waitUntil([&] { return opened->property("opened").toBool(); }, 5000);
+    check(open, "its button opens " + dialog);
+    return open ? opened : nullptr;
+}
+
+// "Edit Hotkey", shown over its button on the Hotkeys page, leaves with the Hotkey Editor's
+// opening; "Change Layout" leaves with the layout dialog's and does not come back when the
+// dialog is left with Escape, the pointer unmoved on the button.
+void checkTipsUnderDialogs(QQuickWindow* window, const QString& folder)
+{
+    check(clickItem(window, waitNamed(window, "settingsMenuButton")), "the settings button is clicked");
+    check(clickItem(window, waitNamed(window, "applicationSettingsEntry")), "Application Settings is chosen");
+    QObject* settings = window->findChild<QObject*>(QStringLiteral("appSettingsDialog"));
+    check(settings && waitUntil([&] { return settings->property("opened").toBool(); }, 10000)
+              && clickItem(window, waitText(windowRoot(window), "Hotkeys")),
+        "the Hotkeys page is chosen");
+    QQuickItem* edit = nullptr;
+    waitUntil([&] {
+        edit = findItem(windowRoot(window), [](QQuickItem* item) {
+            return item->objectName().startsWith(QLatin1String("editHotkey_")) && item->isEnabled();
+        });
+        return edit != nullptr;
+    }, 5000);
+    QObject* editor = clickUnderTip(window, edit, "Edit Hotkey", "hotkeyEditorDialog");
+    checkTipGoneUnder(window, "Edit Hotkey", "above the Hotkey Editor");
+    window->grabWindow().save(folder + "/textsdialogs_hotkey_editor.png");
+    check(editor && clickItem(window, visibleItem(editor->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")))
+              && waitUntil([&] { return !editor->property("visible").toBool(); }, 5000),
+        "the editor's Cancel closes it");
+    if (settings) {
+        clickItem(window, visibleItem(settings->property("footer").value<QQuickItem*>(), QStringLiteral("Cancel")));
+        check(waitUntil([&] { return !settings->property("visible").toBool(); }, 5000), "the settings dialog closes");
+    }
+    // The pointer rests on Change Layout while its dialog is left with Escape.
+    QQuickItem* change = findNamed(waitNamed(window, QStringLiteral("tabButton0")), QStringLiteral("changeLayoutButton"));
+    QObject* layouts = clickUnderTip(window, change, "Change Layout", "layoutDialog");
+    checkTipGoneUnder(window, "Change Layout", "above the layout dialog");
+    check(activateForKeys(window), "the window has the keyboard");
+    QTest::keyClick(window, Qt::Key_Escape);
+    check(layouts && waitUntil([&] { return !layouts->property("visible").toBool(); }, 5000), "Escape closes the dialog");
+    checkTipGoneUnder(window, "Change Layout", "once the layout dialog has closed, the pointer still on its button");
+    window->grabWindow().save(folder + "/textsdialogs_layout_closed.png");
+}
+
+// Collects the URLs the desktop is asked to open, in place of the desktop.
+class CUrlCatcher : public QObject {
+    Q_OBJECT
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+
+public:
+    QList<QUrl> urls;
+};
+
+// In a language that has no manual of its own ("C"), the User's Manual button opens the
+// English manual beside the program and says that it does, not that there is none.
+void checkUserManualFallback(QQuickWindow* window)
+{
+    const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc"));
+    const QString english = folder + QStringLiteral("/Vyra_Velmora_EN.pdf");
+    const bool madeFolder = !QDir(folder).exists();
+    QDir().mkpath(folder);
+    QFile manual(english);
+    const bool made = !manual.exists() && manual.open(QIODevice::WriteOnly) && manual.write("%PDF-1.4\n") > 0;
+    manual.close();
+    QSettings settings;
+    settings.setValue(QStringLiteral("overrideLanguage"), true);
+    settings.setValue(QStringLiteral("overrideLanguageTsFileCode"), QStringLiteral("C"));
+    CUrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    check(clickItem(window, waitNamed(window, QStringLiteral("userManualButton"))), "User's Manual is clicked");
+    QObject* message = namedPopup(window, QStringLiteral("genericMessageDialog"));
+    const QString expected =
+        QStringLiteral("There is no user manual available for this locale: C. Showing the English version instead.");
+    const bool shown = message && waitUntil([&] { return isOpen(message); }, 5000);
+    const QString text = message ? message->property("text").toString() : QString();
+    check(shown && text == expected, QString("it says it shows the English manual instead: \"%1\"").arg(text));
+    check(catcher.urls == QList<QUrl>{QUrl::fromLocalFile(english)}, "and opens the English manual");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (message && isOpen(message)) {
+        QTest::keyClick(window, Qt::Key_Return);
+        waitUntil([&] { return isGone(message); }, 3000);
+    }
+    closeLeftovers(window);
+    settings.remove(QStringLiteral("overrideLanguage"));
+    settings.remove(QStringLiteral("overrideLanguageTsFileCode"));
+    if (made)
+        QFile::remove(english);
+    if (madeFolder)
+        QDir().rmpath(folder);
+}
+
 // The Open File dialog's filter box, its pattern too long for the window: the box lies inside
 // the dialog and the window and shows its filter either whole or cut with an ellipsis at its
 // end, and the whole filter reads in a tool tip over the box and in the box's list.
@@ -598,6 +744,9 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     checkEmissivityWarning(window, backend, rect, folder);
     checkPrecisionReopens(window, folder);
     checkOpenFilter(window, folder);
+    checkTabTitleTip(window, backend, folder);
+    checkUserManualFallback(window);
+    checkTipsUnderDialogs(window, folder);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::MEASUREMENT_FUNCTIONS, document, QString(), nullptr, nullptr, false);
@@ -622,3 +771,5 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
 }
 
 } // namespace harness
+
+#include "HarnessTextsDialogs.moc"

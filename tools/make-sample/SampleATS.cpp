@@ -154,8 +154,11 @@ int WriteATS(const SOptions& options, std::vector<std::string>& written) {
     counts.Fill(model);
     records.Add(cal);
     records.Add(UserCalibration(backgroundCounts, objectCounts));
+    // The preset's range is the one its factory calibration covers.
     auto info = records.GetSourceInfoForStream(0, false);
     info->presets[0].calibrated = true;
+    info->presets[0].minTemp = cal->TMin;
+    info->presets[0].maxTemp = cal->TMax;
   }
   file::CATSImagerFile ats;
   if (!ats.Create(fileSystem(), options.output, records, file::kCreateByCopy)) {

@@ -304,6 +304,15 @@ TEST_F(DocumentInfoTest, SourceInformationRowsAppearOnlyForWhatTheRecordHolds)
                 info.presets[3].maxTemp = 1773.15;
             },
             base + Rows{{"Frame Rate", "59.9 Hz"}, {"Range", "-40 - 1500 C"}}},
+        {"a calibrated preset whose range was left empty or reversed shows no range",
+            [](auto& info, auto&) {
+                info.presets[0].calibrated = true;
+                info.presets[1].available = true;
+                info.presets[1].calibrated = true;
+                info.presets[1].minTemp = 373.15;
+                info.presets[1].maxTemp = 273.15;
+            },
+            base},
         {"an unavailable preset shows nothing",
             [](auto& info, auto&) {
                 info.presetSequencing = true;
