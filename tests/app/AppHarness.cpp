@@ -227,6 +227,10 @@
 //                                         items' bounds, the functions module's name column
 //                                         and its divider at Large, and the Precision page
 //                                         opens at its top (textsdialogs_*.png)
+//   velmora_app_harness usermanual <folder>
+//                                         in the language "C", User's Manual opens the
+//                                         English manual (a stand-in put beside the program)
+//                                         and says so
 //   velmora_app_harness compact <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800 in four
 //                                         quadrants: the functions module's buttons, the
@@ -1010,6 +1014,8 @@ int main(int argc, char** argv)
                 driveTexts(window, backend, mode == "texts-fusion", folder);
             else if (mode == "textsdialogs")
                 driveTextsDialogs(window, backend, folder);
+            else if (mode == "usermanual")
+                driveUserManual(window);
             else if (mode == "thumbnails")
                 driveThumbnails(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "settings")

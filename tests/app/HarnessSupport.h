@@ -286,6 +286,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
 /// At 1200 x 800: the texts of the dialogs and windows read whole by their items' bounds, and
 /// the Precision page opens at its top.
 void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& folder);
+void driveUserManual(QQuickWindow* window);
 
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back
 /// and that a workspace naming a missing file shows the progress dialog with its log.

@@ -10,8 +10,11 @@
 // a tool tip), and the workspace progress dialog's error log wrapped inside its text area;
 // the Precision page shows its Reset button each time it is opened; a tab title cut short
 // reads whole in its tip; "Edit Hotkey" and "Change Layout" leave with the dialogs their
-// buttons open and stay away after; in a language without a manual, User's Manual opens the
-// English one and says so (textsdialogs_*.png).
+// buttons open and stay away after (textsdialogs_*.png).
+//
+// Mode "usermanual": in a language without a manual of its own, User's Manual opens the
+// English one beside the program and says so. It puts a stand-in English manual where the
+// program's other tests find none, so ctest runs it alone.
 
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
@@ -745,7 +748,6 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     checkPrecisionReopens(window, folder);
     checkOpenFilter(window, folder);
     checkTabTitleTip(window, backend, folder);
-    checkUserManualFallback(window);
     checkTipsUnderDialogs(window, folder);
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
@@ -766,6 +768,14 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
     if (stats)
         checkDeltaSources(window, stats, document, folder);
     checkWorkspaceLog(window, backend, folder);
+    checkNoQmlWarnings("from start to end");
+    QCoreApplication::quit();
+}
+
+void driveUserManual(QQuickWindow* window)
+{
+    check(waitUntil([&] { return window->isExposed(); }, 10000), "the main window is shown");
+    checkUserManualFallback(window);
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();
 }
