@@ -341,7 +341,66 @@ void ReadObjectParameters(CNode* node, SDocumentSettings& s)
     }
 }
 
+// ---- Comparing ----------------------------------------------------------------------------
+
+// A range with values of its own relates them to the shown frame with its fractions, which
+// the next frame rewrites; only a range without values keeps its fractions as its setting.
+void DropDerivedFractions(CNode* holder, CNode* values, const char* valueName)
+{
+    if (!values || !values->FindChild(valueName))
+        return;
+    holder->attributes.Remove("scaledMin");
+    holder->attributes.Remove("scaledMax");
+}
+
+void RemoveNode(CXMLFile& doc, CNode* node)
+{
+    doc.SetCurr(node);
+    doc.Remove();
+}
+
+CNode* SettingsRoot(CXMLFile& document)
+{
+    CNode* root = document.root;
+    while (root && !(root->type == CXMLFile::NODE_ELEMENT && root->name == kRootName))
+        root = root->next;
+    return root;
+}
+
 }  // namespace
+
+std::string ComparableDocumentSettings(const std::string& text)
+{
+    CXMLFile doc;
+    if (text.empty() || !doc.LoadFromString(text))
+        return text;
+    CNode* root = SettingsRoot(doc);
+    if (!root)
+        return text;
+    if (CNode* segmentation = root->FindChild("segmentation"))
+        DropDerivedFractions(segmentation, segmentation->FindChild("segmentationValues"), "segmentationValue");
+    if (CNode* levelAndSpan = root->FindChild("levelAndSpan")) {
+        CNode* values = levelAndSpan->FindChild("levelAndSpanValues");
+        if (zvk::ir::ParseLevelAndSpan(levelAndSpan->GetAttribute("mode").c_str()) != zvk::ir::ELevelAndSpan::Manual) {
+            levelAndSpan->attributes.Remove("scaledMin");
+            levelAndSpan->attributes.Remove("scaledMax");
+            if (values)
+                RemoveNode(doc, values);
+        } else {
+            DropDerivedFractions(levelAndSpan, values, "levelAndSpanValue");
+        }
+    }
+    if (CNode* fusion = root->FindChild("kfxFusionOptions")) {
+        if (CNode* values = fusion->FindChild("levelAndSpanValues"))
+            DropDerivedFractions(values, values, "levelAndSpanValue");
+    }
+    CNode* objectParameters = root->FindChild("objectParameters");
+    if (objectParameters && !zvk::CBool::Parse(objectParameters->GetAttribute("override").c_str()))
+        RemoveNode(doc, objectParameters);
+    if (CNode* rois = root->FindChild("roiList"))
+        rois->attributes.Remove("activeRoiIndex");
+    return doc.SaveToString();
+}
 
 std::string WriteDocumentSettings(const SDocumentSettings& s, const SDocumentSettingsParts& parts)
 {
@@ -400,10 +459,7 @@ bool ReadDocumentSettings(const std::string& text, uint32_t numFrames, CXMLFile&
 {
     if (!document.LoadFromString(text))
         return false;
-    CNode* root = nullptr;
-    for (CNode* node = document.root; node && !root; node = node->next)
-        if (node->type == CXMLFile::NODE_ELEMENT && node->name == kRootName)
-            root = node;
+    CNode* root = SettingsRoot(document);
     if (!root) {
         document.Destroy();
         return false;
@@ -442,9 +498,7 @@ bool ReadDocumentSettings(const std::string& text, uint32_t numFrames, CXMLFile&
 
 CNode* FindSettingsElement(CXMLFile& document, const char* name)
 {
-    CNode* root = document.root;
-    while (root && !(root->type == CXMLFile::NODE_ELEMENT && root->name == kRootName))
-        root = root->next;
+    CNode* root = SettingsRoot(document);
     if (!root)
         return nullptr;
     document.SetCurr(root);
