@@ -746,8 +746,10 @@ void storedSettingsReopenedUnchanged(QQuickWindow* window, Backend* backend, con
     if (!s)
         return;
     const int ironbow = s->palettes()->indexOf("Ironbow");
-    check(waitUntil([&] { return s->paletteIndex() == ironbow && s->filePlayer()->frameNumber() == 0; }, 10000),
-        "s.ats opens again on its first frame in its stored Ironbow, stopped");
+    // Away from the frame the save was made on, whose extremes its stored ranges follow.
+    check(clickItem(window, findByProperty(loadedView(imageryViewOf(backend, s)), "toolTipText", "Go to first frame"))
+            && waitUntil([&] { return s->paletteIndex() == ironbow && s->filePlayer()->frameNumber() == 0; }, 10000),
+        "s.ats, opened again in its stored Ironbow and stopped, goes to its first frame");
     selectInRoiToolBar(window, s, "Image ROI", roi);
     previewPalette(window, backend, s, "s.ats opened again");
     check(clickItem(window, closeButtonOf(window, imageryViewOf(backend, s))), "s.ats's frame Close is clicked again");
