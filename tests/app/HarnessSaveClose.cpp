@@ -579,37 +579,11 @@ void alwaysSavedRecordingIsWritten(QQuickWindow* window, Backend* backend, const
         "v.ats, always saved, holds its stored settings");
 }
 
-// The recording's palette popup opened with its view's palette button: the window's root,
-// under which its buttons show; null when the button cannot be clicked.
-QQuickItem* openPalettePopup(QQuickWindow* window, Backend* backend, DocumentModel* document)
-{
-    QQuickItem* view = loadedView(imageryViewOf(backend, document));
-    return clickItem(window, view ? findNamed(view, QStringLiteral("paletteButton")) : nullptr) ? windowRoot(window)
-                                                                                               : nullptr;
-}
-
-// The button of the palette `index` in the category area of an opened palette popup.
-QQuickItem* paletteChoice(QQuickItem* popup, int index, int timeoutMs = 5000)
-{
-    QQuickItem* choice = nullptr;
-    waitUntil([&] {
-        choice = !popup ? nullptr : findItem(popup, [&](QQuickItem* item) {
-            return item->isVisible() && item->property("paletteIndex").isValid()
-                && item->property("paletteIndex").toInt() == index && item->property("fromRecentlyUsed").isValid()
-                && !item->property("fromRecentlyUsed").toBool();
-        });
-        return choice != nullptr;
-    }, timeoutMs);
-    if (choice && timeoutMs > 0)
-        settle(300);
-    return choice;
-}
-
 // Ironbow chosen for the recording in its palette popup, as a user picks it.
 void chooseIronbow(QQuickWindow* window, Backend* backend, DocumentModel* document)
 {
     const int ironbow = document->palettes()->indexOf("Ironbow");
-    QQuickItem* popup = openPalettePopup(window, backend, document);
+    QQuickItem* popup = openPalettePopup(window, loadedView(imageryViewOf(backend, document)));
     check(popup != nullptr, "the palette popup of " + document->name() + " opens");
     check(clickItem(window, paletteChoice(popup, ironbow)), "Ironbow is chosen in its palette popup");
     check(waitUntil([&] { return document->paletteIndex() == ironbow && document->workspaceDirty(); }, 5000),
@@ -672,52 +646,6 @@ void openFilesCloseAsksAfterPaletteChange(QQuickWindow* window, Backend* backend
     closeQuietTab(window, backend);
 }
 
-// A palette previewed in the popup and given back with the pointer leaving it: the preview
-// counts as a change while it shows, and none is left once the old palette is back.
-void previewPalette(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& when)
-{
-    const int kept = document->paletteIndex();
-    const int arctic = document->palettes()->indexOf("Arctic");
-    QQuickItem* popup = openPalettePopup(window, backend, document);
-    check(popup != nullptr, when + ": the palette popup opens");
-    QQuickItem* choice = paletteChoice(popup, arctic);
-    check(choice != nullptr, when + ": the popup shows Arctic");
-    if (!choice)
-        return;
-    QTest::mouseMove(window, choice->mapToScene(QPointF(choice->width() / 2, choice->height() / 2)).toPoint());
-    check(waitUntil([&] { return document->paletteIndex() == arctic && document->workspaceDirty(); }, 5000),
-        when + ": resting on Arctic previews it, a change while it shows");
-    // Out of the popup, over no palette.
-    QTest::mouseMove(window, QPoint(4, window->height() - 4));
-    check(waitUntil([&] { return document->paletteIndex() == kept; }, 5000), when + ": leaving it gives the palette back");
-    check(waitUntil([&] { return !document->workspaceDirty(); }, 10000), when + ": no change is left");
-    QTest::keyClick(window, Qt::Key_Escape);
-    waitUntil([&] { return !paletteChoice(popup, arctic, 0); }, 5000);
-}
-
-// The entry `entry` picked in the ROI tool bar's list: the drawn ROI `roi` is no longer the
-// active one.
-void selectInRoiToolBar(QQuickWindow* window, DocumentModel* document, const QString& entry, const QString& roi)
-{
-    check(clickItem(window, findNamed(window->contentItem(), QStringLiteral("roiComboBox"))),
-        "the ROI tool bar's list is opened");
-    QQuickItem* name = nullptr;
-    waitUntil([&] {
-        name = findItem(windowRoot(window), [&](QQuickItem* item) {
-            return item->objectName() == QLatin1String("roiEntryName") && item->property("text").toString() == entry;
-        });
-        return name != nullptr;
-    }, 5000);
-    settle(300);
-    check(clickItem(window, name), "\"" + entry + "\" is picked in it");
-    check(waitUntil([&] {
-        for (RoiModel* model : document->rois()->rois()->toList<RoiModel>())
-            if (model->name() == roi)
-                return !model->isActive();
-        return false;
-    }, 5000), roi + " is no longer the active ROI");
-}
-
 // s.ats with a drawn ROI and Ironbow, its settings stored through its frame's "Save" on its
 // last frame; opened again on its first and stopped, a ROI picked in the tool bar and a
 // palette previewed change nothing: its frame closes without asking and the file stays as
@@ -751,7 +679,7 @@ void storedSettingsReopenedUnchanged(QQuickWindow* window, Backend* backend, con
             && waitUntil([&] { return s->paletteIndex() == ironbow && s->filePlayer()->frameNumber() == 0; }, 10000),
         "s.ats, opened again in its stored Ironbow and stopped, goes to its first frame");
     selectInRoiToolBar(window, s, "Image ROI", roi);
-    previewPalette(window, backend, s, "s.ats opened again");
+    previewPalette(window, loadedView(imageryViewOf(backend, s)), s, "s.ats opened again");
     check(clickItem(window, closeButtonOf(window, imageryViewOf(backend, s))), "s.ats's frame Close is clicked again");
     const bool asked = waitUntil([&] {
         return !s || visibleItem(windowRoot(window), QStringLiteral("Save File Settings?")) != nullptr;
