@@ -347,6 +347,69 @@ TEST(DocumentSettingsText, NoPlayBoundsAreTakenWithoutFrames)
     EXPECT_FALSE(s.hasPlayBounds);
 }
 
+// What the frame, the automatic scaling or a pick moves is no change; what the user chose is.
+TEST(DocumentSettingsText, TheComparableFormLeavesOutOnlyWhatTheUserDidNotChoose)
+{
+    const std::string segmentation = "<segmentation enabled=\"false\" scaledMin=\"0\" scaledMax=\"0.975\">"
+                                     "<segmentationValues><segmentationValue unit=\"Counts\" min=\"6980\" max=\"13682\"/>"
+                                     "</segmentationValues></segmentation>";
+    const std::string rois = "<roiList version=\"1.6\" imageWidth=\"640\" imageHeight=\"512\" activeRoiIndex=\"0\">"
+                             "<imageRoi color=\"#808080\" paletteIndex=\"0\"/><rois/></roiList>";
+    const std::string levelAndSpan = "<levelAndSpan mode=\"FromImage\" scaledMin=\"0\" scaledMax=\"1\"><levelAndSpanValues>"
+                                     "<levelAndSpanValue unit=\"Counts\" min=\"6980\" max=\"13708\"/></levelAndSpanValues>"
+                                     "</levelAndSpan>";
+    const std::string fusion = "<kfxFusionOptions mode=\"Thermal\" blend=\"0.5\" hcfAlpha=\"0.5\"><levelAndSpanValues "
+                               "scaledMin=\"0.1\" scaledMax=\"0.9\"><levelAndSpanValue unit=\"Counts\" min=\"7000\" "
+                               "max=\"13000\"/></levelAndSpanValues></kfxFusionOptions>";
+    const std::string parameters = "<objectParameters override=\"false\" emissivity=\"1\" distance=\"2\"/>";
+    const std::string base = Document(segmentation + rois + levelAndSpan + fusion + parameters);
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = base;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string changed;
+        bool aChange;
+    };
+    const Case cases[] = {
+        {"the segmentation's fractions on another frame", replaced("scaledMax=\"0.975\"", "scaledMax=\"1.025\""), false},
+        {"the segmentation's range", replaced("max=\"13682\"", "max=\"13000\""), true},
+        {"the segmentation switched on", replaced("enabled=\"false\"", "enabled=\"true\""), true},
+        {"an automatic level and span on another frame", replaced("max=\"13708\"", "max=\"13384\""), false},
+        {"a level and span made manual", replaced("mode=\"FromImage\"", "mode=\"Manual\""), true},
+        {"the fusion range's fractions on another frame", replaced("scaledMax=\"0.9\"", "scaledMax=\"0.8\""), false},
+        {"the fusion range", replaced("max=\"13000\"", "max=\"12000\""), true},
+        {"another active ROI", replaced("activeRoiIndex=\"0\"", "activeRoiIndex=\"1\""), false},
+        {"another image ROI colour", replaced("color=\"#808080\"", "color=\"#ff0000\""), true},
+        {"object parameters that override nothing left out", replaced(parameters, ""), false},
+        {"object parameters overriding", replaced("override=\"false\"", "override=\"true\""), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ComparableDocumentSettings(c.changed) != ComparableDocumentSettings(base), c.aChange) << c.what;
+    }
+
+    // A manual level and span is the user's range; only its fractions follow the frame.
+    const std::string manual = replaced("mode=\"FromImage\"", "mode=\"Manual\"");
+    std::string otherFrame = manual;
+    otherFrame.replace(otherFrame.find("scaledMax=\"1\""), 13, "scaledMax=\"0.9\"");
+    EXPECT_EQ(ComparableDocumentSettings(otherFrame), ComparableDocumentSettings(manual));
+    std::string otherRange = manual;
+    otherRange.replace(otherRange.find("max=\"13708\""), 11, "max=\"13384\"");
+    EXPECT_NE(ComparableDocumentSettings(otherRange), ComparableDocumentSettings(manual));
+    // Without values of its own, a segmentation's fractions are its setting.
+    const std::string bare = Document("<segmentation enabled=\"false\" scaledMin=\"0\" scaledMax=\"0.975\"/>");
+    std::string bareMoved = bare;
+    bareMoved.replace(bareMoved.find("0.975"), 5, "1.025");
+    EXPECT_NE(ComparableDocumentSettings(bareMoved), ComparableDocumentSettings(bare));
+    // Text that is no settings document stays as it is.
+    EXPECT_EQ(ComparableDocumentSettings("<other/>"), "<other/>");
+    EXPECT_EQ(ComparableDocumentSettings("not xml <"), "not xml <");
+    EXPECT_EQ(ComparableDocumentSettings(""), "");
+}
+
 // ---- On the worker --------------------------------------------------------------------------
 
 // The dirty values the worker reported, in order.
