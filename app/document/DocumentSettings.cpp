@@ -345,18 +345,47 @@ void ReadObjectParameters(CNode* node, SDocumentSettings& s)
 
 // A range with values of its own relates them to the shown frame with its fractions, which
 // the next frame rewrites; only a range without values keeps its fractions as its setting.
-void DropDerivedFractions(CNode* holder, CNode* values, const char* valueName)
+void DropDerivedFractions(CNode* holder, CNode* values, const char* valueName, const char* minName = "scaledMin",
+    const char* maxName = "scaledMax")
 {
     if (!values || !values->FindChild(valueName))
         return;
-    holder->attributes.Remove("scaledMin");
-    holder->attributes.Remove("scaledMax");
+    holder->attributes.Remove(minName);
+    holder->attributes.Remove(maxName);
 }
 
 void RemoveNode(CXMLFile& doc, CNode* node)
 {
     doc.SetCurr(node);
     doc.Remove();
+}
+
+// An isotherm's band follows the frame where no bound of the user's holds it: a bound not in
+// use is the image's extreme, a band by colour the palette levels' values, and the fractions
+// place the values on the frame's scale.
+void DropFollowingIsothermValues(CXMLFile& doc, CNode* rois)
+{
+    CNode* list = rois ? rois->FindChild("rois") : nullptr;
+    for (CNode* roi = list ? list->FindChild("roi") : nullptr; roi; roi = roi->FindNext("roi")) {
+        CNode* iso = roi->FindChild("isothermSettings");
+        CNode* values = iso ? iso->FindChild("isothermValues") : nullptr;
+        if (!values)
+            continue;
+        DropDerivedFractions(iso, values, "isothermValue", "minValueScaled", "maxValueScaled");
+        if (zvk::reduce::ParseIsothermTrackMode(iso->GetAttribute("trackMode").c_str())
+            != zvk::reduce::EIsothermTrackMode::ByValue) {
+            RemoveNode(doc, values);
+            continue;
+        }
+        const bool useMin = zvk::CBool::Parse(iso->GetAttribute("useMin").c_str());
+        const bool useMax = zvk::CBool::Parse(iso->GetAttribute("useMax").c_str());
+        for (CNode* value = values->FindChild("isothermValue"); value; value = value->FindNext("isothermValue")) {
+            if (!useMin)
+                value->attributes.Remove("min");
+            if (!useMax)
+                value->attributes.Remove("max");
+        }
+    }
 }
 
 CNode* SettingsRoot(CXMLFile& document)
@@ -397,8 +426,10 @@ std::string ComparableDocumentSettings(const std::string& text)
     CNode* objectParameters = root->FindChild("objectParameters");
     if (objectParameters && !zvk::CBool::Parse(objectParameters->GetAttribute("override").c_str()))
         RemoveNode(doc, objectParameters);
-    if (CNode* rois = root->FindChild("roiList"))
+    if (CNode* rois = root->FindChild("roiList")) {
         rois->attributes.Remove("activeRoiIndex");
+        DropFollowingIsothermValues(doc, rois);
+    }
     return doc.SaveToString();
 }
 
