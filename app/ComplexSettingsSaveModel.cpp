@@ -105,6 +105,18 @@ void ComplexSettingsSaveModel::populateListsWithAllTabs(ObjectListModel* tabs)
         addTabImageryViewModulesToLists(tab);
 }
 
+int ComplexSettingsSaveModel::populateListsWithDocuments(const QVariantList& documents)
+{
+    clean();
+    setSingleTabCoverageOnly(true);
+    // The files close, the workspace stays: it is not part of the question.
+    setSaveWorkspace(false);
+    const bool choice = initialChoice();
+    for (const QVariant& value : documents)
+        addToFileList(qobject_cast<DocumentModel*>(value.value<QObject*>()), choice);
+    return m_fileListModel.size();
+}
+
 void ComplexSettingsSaveModel::setAllSaveWhenClosedTo(bool value)
 {
     // "Save All" on closing one tab keeps the workspace out too: the tab is still in it.
@@ -127,21 +139,29 @@ DocumentModel* ComplexSettingsSaveModel::matchingDocument(DocumentModel* shown) 
     return match;
 }
 
+bool ComplexSettingsSaveModel::initialChoice() const
+{
+    return m_backend->appSettingsModel()->saveSettingsToFiles() != AppSettingsModel::NEVER_SAVE_SETTINGS_TO_FILES;
+}
+
+void ComplexSettingsSaveModel::addToFileList(DocumentModel* shown, bool initialChoice)
+{
+    DocumentModel* match = matchingDocument(shown);
+    // A recording whose format keeps no settings is not offered: a save would store nothing.
+    if (!isOpenFile(match) || !match->hasSettingsToSave())
+        return;
+    insertSortedIntoListModel(&m_fileListModel, new DocumentSaveModel(match, initialChoice, nullptr));
+}
+
 void ComplexSettingsSaveModel::addTabImageryViewModulesToLists(Tab* tab)
 {
     if (!tab)
         return;
-    const bool initialChoice =
-        m_backend->appSettingsModel()->saveSettingsToFiles() != AppSettingsModel::NEVER_SAVE_SETTINGS_TO_FILES;
+    const bool choice = initialChoice();
     for (Frame* frame : tab->frames()->toList<Frame>()) {
         for (Module* module : frame->modules()->toList<Module>()) {
-            if (module->kind() != ModuleKind::IMAGERY_VIEW)
-                continue;
-            DocumentModel* match = matchingDocument(static_cast<ImageryViewModule*>(module)->documentModel());
-            // A recording whose format keeps no settings is not offered: a save would store nothing.
-            if (!isOpenFile(match) || !match->hasSettingsToSave())
-                continue;
-            insertSortedIntoListModel(&m_fileListModel, new DocumentSaveModel(match, initialChoice, nullptr));
+            if (module->kind() == ModuleKind::IMAGERY_VIEW)
+                addToFileList(static_cast<ImageryViewModule*>(module)->documentModel(), choice);
         }
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariantList>
 
 class DocumentModel;
 class WorkspaceHost;
@@ -61,6 +62,9 @@ public:
     Q_INVOKABLE void populateListsWithSingleTab(Tab* tab);
     /// The recordings of every tab; the workspace switch follows the closing setting.
     Q_INVOKABLE void populateListsWithAllTabs(ObjectListModel* tabs);
+    /// The given recordings (document models; anything else is skipped), as they close
+    /// apart from any tab; the workspace switch is off. How many are listed.
+    Q_INVOKABLE int populateListsWithDocuments(const QVariantList& documents);
     /// Every listed choice, and the workspace switch of an all-tabs question, to `value`.
     Q_INVOKABLE void setAllSaveWhenClosedTo(bool value);
     /// Saves the workspace when asked and hands each choice to its open document. False
@@ -80,6 +84,9 @@ private:
     /// The listed document for a module's document: the last open file document with the
     /// same file name.
     DocumentModel* matchingDocument(DocumentModel* shown) const;
+    /// Lists the recording a view shows when it has settings to save.
+    void addToFileList(DocumentModel* shown, bool initialChoice);
+    bool initialChoice() const;
 
     WorkspaceHost* m_backend = nullptr;
     bool m_singleTabCoverageOnly = true;

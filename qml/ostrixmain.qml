@@ -283,10 +283,22 @@ ApplicationWindow {
             model.populateListsWithSingleTab(tab)
         else
             model.populateListsWithAllTabs(backend.tabs)
-        saveSettingsDialog.ask(dontCloseText, !tab && !backend.workspaceUntitled && backend.workspaceDirty,
+        askFilledSaveSettings(!tab, dontCloseText, onDone, onRefuse)
+    }
+    // The question over what the save-on-close model holds; `allTabs` when it covers them.
+    function askFilledSaveSettings(allTabs, dontCloseText, onDone, onRefuse) {
+        var model = backend.complexSettingsSaveModel
+        saveSettingsDialog.ask(dontCloseText, allTabs && !backend.workspaceUntitled && backend.workspaceDirty,
                                backend.workspace.filenameOnly,
                                function() { model.clean(); if (onDone) onDone() },
                                function() { model.clean(); if (onRefuse) onRefuse() })
+    }
+    // Nobody was asked about the closing recording: a changed one saves as the application
+    // settings say.
+    function saveAsSettingsSay(document) {
+        if (document.isFile && document.workspaceDirty && document.settingsStorable)
+            document.autoSaveWorkspace = backend.appSettingsModel.saveSettingsToFiles
+                                         === AppSettingsModel.ALWAYS_SAVE_SETTINGS_TO_FILES
     }
     // "Save" takes the workspace through "Save Workspace As" and then runs `then`, "Don't
     // Save" sets its changes aside and runs `then`, "Don't Close" does nothing. Changes set
@@ -424,14 +436,42 @@ ApplicationWindow {
         backend.ostrixModel.deleteDocument(document)
     }
     function closeOpenFile(entry) {
-        if (entry.document)
-            closeDocument(entry.document)
-        backend.removeOpenFilesOverview(entry)
+        closeOpenFiles([entry])
     }
     function closeAllOpenFilesOfTheOverview() {
-        var entries = backend.openFilesOverviewListModel
-        for (var i = entries.size - 1; i >= 0; --i)
-            closeOpenFile(entries.at(i))
+        var listed = backend.openFilesOverviewListModel
+        var entries = []
+        for (var i = listed.size - 1; i >= 0; --i)
+            entries.push(listed.at(i))
+        closeOpenFiles(entries)
+    }
+    // Recordings closed from the open-files list are asked about as a tab's are: the changed
+    // ones are listed when the settings say to ask, and "Don't Close" keeps every one.
+    function closeOpenFiles(entries) {
+        var documents = []
+        for (var i = 0; i < entries.length; ++i) {
+            if (entries[i].document)
+                documents.push(entries[i].document)
+        }
+        var model = backend.complexSettingsSaveModel
+        if (backend.appSettingsModel.saveSettingsToFiles === AppSettingsModel.ASK_TO_SAVE_SETTINGS_TO_FILES
+                && model.populateListsWithDocuments(documents) > 0) {
+            askFilledSaveSettings(false, qsTr("Don't Close"), function() { removeOpenFiles(entries, false) }, null)
+            return
+        }
+        model.clean()
+        removeOpenFiles(entries, true)
+    }
+    function removeOpenFiles(entries, asSettingsSay) {
+        for (var i = 0; i < entries.length; ++i) {
+            var entry = entries[i]
+            if (entry.document) {
+                if (asSettingsSay)
+                    saveAsSettingsSay(entry.document)
+                closeDocument(entry.document)
+            }
+            backend.removeOpenFilesOverview(entry)
+        }
     }
     function removeImageryModuleAndDeleteDocument(document) {
         backend.removeImageryViewModule(document)
@@ -501,10 +541,8 @@ ApplicationWindow {
     function removeTabWithRecordings(tab, asSettingsSay) {
         var views = backend.imageryViewsClosingWithTab(backend.findTabIndex(tab))
         for (var i = 0; i < views.length; ++i) {
-            var document = views[i].documentModel
-            if (asSettingsSay && document.isFile && document.workspaceDirty && document.settingsStorable)
-                document.autoSaveWorkspace = backend.appSettingsModel.saveSettingsToFiles
-                                             === AppSettingsModel.ALWAYS_SAVE_SETTINGS_TO_FILES
+            if (asSettingsSay)
+                saveAsSettingsSay(views[i].documentModel)
             closeImageryView(views[i])
         }
         backend.removeTab(backend.findTabIndex(tab))

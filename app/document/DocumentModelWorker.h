@@ -736,6 +736,8 @@ private:
     bool m_firstTickPending = true;
     std::string m_paletteName;
     std::string m_storedSettingsText;
+    /// The baseline as `ComparableDocumentSettings` gives it: what the dirty state compares.
+    std::string m_storedSettingsChoices;
     bool m_workspaceDirty = true;
     std::atomic<bool> m_autoSaveWorkspace{false};
     int32_t m_lastImageWidth = -1;

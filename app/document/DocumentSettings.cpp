@@ -341,7 +341,97 @@ void ReadObjectParameters(CNode* node, SDocumentSettings& s)
     }
 }
 
+// ---- Comparing ----------------------------------------------------------------------------
+
+// A range with values of its own relates them to the shown frame with its fractions, which
+// the next frame rewrites; only a range without values keeps its fractions as its setting.
+void DropDerivedFractions(CNode* holder, CNode* values, const char* valueName, const char* minName = "scaledMin",
+    const char* maxName = "scaledMax")
+{
+    if (!values || !values->FindChild(valueName))
+        return;
+    holder->attributes.Remove(minName);
+    holder->attributes.Remove(maxName);
+}
+
+void RemoveNode(CXMLFile& doc, CNode* node)
+{
+    doc.SetCurr(node);
+    doc.Remove();
+}
+
+// An isotherm's band follows the frame where no bound of the user's holds it: a bound not in
+// use is the image's extreme, a band by colour the palette levels' values, and the fractions
+// place the values on the frame's scale.
+void DropFollowingIsothermValues(CXMLFile& doc, CNode* rois)
+{
+    CNode* list = rois ? rois->FindChild("rois") : nullptr;
+    for (CNode* roi = list ? list->FindChild("roi") : nullptr; roi; roi = roi->FindNext("roi")) {
+        CNode* iso = roi->FindChild("isothermSettings");
+        CNode* values = iso ? iso->FindChild("isothermValues") : nullptr;
+        if (!values)
+            continue;
+        DropDerivedFractions(iso, values, "isothermValue", "minValueScaled", "maxValueScaled");
+        if (zvk::reduce::ParseIsothermTrackMode(iso->GetAttribute("trackMode").c_str())
+            != zvk::reduce::EIsothermTrackMode::ByValue) {
+            RemoveNode(doc, values);
+            continue;
+        }
+        const bool useMin = zvk::CBool::Parse(iso->GetAttribute("useMin").c_str());
+        const bool useMax = zvk::CBool::Parse(iso->GetAttribute("useMax").c_str());
+        for (CNode* value = values->FindChild("isothermValue"); value; value = value->FindNext("isothermValue")) {
+            if (!useMin)
+                value->attributes.Remove("min");
+            if (!useMax)
+                value->attributes.Remove("max");
+        }
+    }
+}
+
+CNode* SettingsRoot(CXMLFile& document)
+{
+    CNode* root = document.root;
+    while (root && !(root->type == CXMLFile::NODE_ELEMENT && root->name == kRootName))
+        root = root->next;
+    return root;
+}
+
 }  // namespace
+
+std::string ComparableDocumentSettings(const std::string& text)
+{
+    CXMLFile doc;
+    if (text.empty() || !doc.LoadFromString(text))
+        return text;
+    CNode* root = SettingsRoot(doc);
+    if (!root)
+        return text;
+    if (CNode* segmentation = root->FindChild("segmentation"))
+        DropDerivedFractions(segmentation, segmentation->FindChild("segmentationValues"), "segmentationValue");
+    if (CNode* levelAndSpan = root->FindChild("levelAndSpan")) {
+        CNode* values = levelAndSpan->FindChild("levelAndSpanValues");
+        if (zvk::ir::ParseLevelAndSpan(levelAndSpan->GetAttribute("mode").c_str()) != zvk::ir::ELevelAndSpan::Manual) {
+            levelAndSpan->attributes.Remove("scaledMin");
+            levelAndSpan->attributes.Remove("scaledMax");
+            if (values)
+                RemoveNode(doc, values);
+        } else {
+            DropDerivedFractions(levelAndSpan, values, "levelAndSpanValue");
+        }
+    }
+    if (CNode* fusion = root->FindChild("kfxFusionOptions")) {
+        if (CNode* values = fusion->FindChild("levelAndSpanValues"))
+            DropDerivedFractions(values, values, "levelAndSpanValue");
+    }
+    CNode* objectParameters = root->FindChild("objectParameters");
+    if (objectParameters && !zvk::CBool::Parse(objectParameters->GetAttribute("override").c_str()))
+        RemoveNode(doc, objectParameters);
+    if (CNode* rois = root->FindChild("roiList")) {
+        rois->attributes.Remove("activeRoiIndex");
+        DropFollowingIsothermValues(doc, rois);
+    }
+    return doc.SaveToString();
+}
 
 std::string WriteDocumentSettings(const SDocumentSettings& s, const SDocumentSettingsParts& parts)
 {
@@ -400,10 +490,7 @@ bool ReadDocumentSettings(const std::string& text, uint32_t numFrames, CXMLFile&
 {
     if (!document.LoadFromString(text))
         return false;
-    CNode* root = nullptr;
-    for (CNode* node = document.root; node && !root; node = node->next)
-        if (node->type == CXMLFile::NODE_ELEMENT && node->name == kRootName)
-            root = node;
+    CNode* root = SettingsRoot(document);
     if (!root) {
         document.Destroy();
         return false;
@@ -442,9 +529,7 @@ bool ReadDocumentSettings(const std::string& text, uint32_t numFrames, CXMLFile&
 
 CNode* FindSettingsElement(CXMLFile& document, const char* name)
 {
-    CNode* root = document.root;
-    while (root && !(root->type == CXMLFile::NODE_ELEMENT && root->name == kRootName))
-        root = root->next;
+    CNode* root = SettingsRoot(document);
     if (!root)
         return nullptr;
     document.SetCurr(root);

@@ -124,6 +124,16 @@ std::string WriteDocumentSettings(const SDocumentSettings& settings, const SDocu
 bool ReadDocumentSettings(const std::string& text, uint32_t numFrames, zvk::CXMLFile& document,
     SDocumentSettings& settings);
 
+/// `text` with what the user did not choose left out, for telling whether the settings
+/// changed: the fractions a range element relates its stored values to the shown frame
+/// with, a level and span that follows the image (any mode but Manual) with its values, an
+/// isotherm's values where no bound of the user's holds them (a bound not in use, a band
+/// by colour), an "objectParameters" element that overrides nothing (a load ignores its
+/// values), and the active ROI (a selection). Each of these moves with the frame, the automatic scaling or
+/// a pick, and is still written out. A text that does not parse, or whose root is not
+/// "workspaceFileSettings", is returned as it is.
+std::string ComparableDocumentSettings(const std::string& text);
+
 /// The root's child element `name` of a document `ReadDocumentSettings` accepted, with the
 /// cursor moved onto it; null, the cursor on the root, when there is none.
 zvk::CXMLFile::CNode* FindSettingsElement(zvk::CXMLFile& document, const char* name);

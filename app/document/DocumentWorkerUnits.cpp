@@ -326,8 +326,9 @@ void DocumentModelWorker::SaveWorkspaceToReduceObject(const std::string& directo
     }
     std::string text = WriteDocumentSettings(CurrentDocumentSettings(), parts);
 
-    // Always against the baseline, so that undoing a change makes the document clean again.
-    const bool dirty = text != m_storedSettingsText;
+    // Always against the baseline, so that undoing a change makes the document clean again;
+    // what the frame, the automatic scaling or a pick moved is no change of the user's.
+    const bool dirty = ComparableDocumentSettings(text) != m_storedSettingsChoices;
     if (dirty != m_workspaceDirty) {
         m_workspaceDirty = dirty;
         emit workspaceDirtyChanged(dirty && m_lastOpenSucceeded);
@@ -354,6 +355,7 @@ void DocumentModelWorker::LoadWorkspaceFromReduceObject(const std::string& direc
         return;
     }
     m_storedSettingsText = text;
+    m_storedSettingsChoices = ComparableDocumentSettings(text);
     if (m_workspaceDirty) {
         m_workspaceDirty = false;
         emit workspaceDirtyChanged(false);
@@ -519,6 +521,7 @@ void DocumentModelWorker::SaveWorkspaceImpl()
     }
     m_workspaceDirty = false;
     m_storedSettingsText = record->xml;
+    m_storedSettingsChoices = ComparableDocumentSettings(m_storedSettingsText);
     emit workspaceDirtyChanged(false);
 }
 

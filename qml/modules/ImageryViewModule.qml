@@ -385,6 +385,9 @@ Rectangle {
     function openFailed() {
         fileOpenFailed = true
         allButtonsEnabled = false
+        // Nothing of a recording that did not open is shown: the ROI tool bar names none of it.
+        if (backend && document)
+            backend.clearRoisForCamera(document, false)
     }
     function retry() {
         fileOpenFailed = false
@@ -586,7 +589,10 @@ Rectangle {
                     view.modeChanged.connect(function() { root.backend.roiMode = view.mode })
                 }
                 if (root.backend && typeof root.backend.updateGlobalRoiModel === "function" && view.rois) {
-                    var refresh = function() { root.backend.updateGlobalRoiModel(view.rois, root.document, false) }
+                    var refresh = function() {
+                        if (!root.failed)
+                            root.backend.updateGlobalRoiModel(view.rois, root.document, false)
+                    }
                     view.rois.roisChanged.connect(refresh)
                     refresh()
                     view.rois.activeRoiChanged.connect(function(roi) {

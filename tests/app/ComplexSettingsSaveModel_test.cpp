@@ -140,6 +140,30 @@ TEST_F(SaveOnCloseTest, ARecordingThatKeepsNoSettingsIsNotListed)
     model()->clean();
 }
 
+// Recordings closed from the open-files list: the changed ones that keep settings are listed
+// by name wherever they are shown, and the workspace, which stays, is not asked about.
+TEST_F(SaveOnCloseTest, RecordingsClosedApartFromTheirTabsAreListedWithoutTheWorkspace)
+{
+    DocumentModel* b = show(QStringLiteral("b.fts"), 0, 0);
+    DocumentModel* a = show(QStringLiteral("A.fts"), 1, 0);
+    DocumentModel* clean = show(QStringLiteral("clean.fts"), 0, 1, false);
+    DocumentModel* fits = show(QStringLiteral("fits.fts"), 1, 1, true, true);
+    QObject other;
+    const QVariantList documents{QVariant::fromValue<QObject*>(b), QVariant::fromValue<QObject*>(a),
+        QVariant::fromValue<QObject*>(clean), QVariant::fromValue<QObject*>(fits), QVariant::fromValue<QObject*>(&other),
+        QVariant(42)};
+    EXPECT_EQ(model()->populateListsWithDocuments(documents), 2);
+    EXPECT_EQ(listed(), (QStringList{"A.fts+", "b.fts+"}));
+    EXPECT_TRUE(model()->singleTabCoverageOnly());
+    EXPECT_FALSE(model()->saveWorkspace()) << "closing files does not save the workspace";
+    model()->setAllSaveWhenClosedTo(true);
+    EXPECT_FALSE(model()->saveWorkspace()) << "not even with \"Save All\"";
+
+    EXPECT_EQ(model()->populateListsWithDocuments({QVariant::fromValue<QObject*>(clean)}), 0);
+    EXPECT_EQ(model()->populateListsWithDocuments({}), 0);
+    model()->clean();
+}
+
 TEST_F(SaveOnCloseTest, EqualNamesGoAfterALoneEntryAndBeforeInLongerLists)
 {
     DocumentModel* first = show(QStringLiteral("x.fts"), 0, 0);

@@ -16,6 +16,7 @@
 #include "layout/Frame.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
+#include "document/models/PaletteListModel.h"
 #include "settings/AppSettingsModel.h"
 
 #include "zvk/File.h"
@@ -455,18 +456,14 @@ void cancelledSwitchKeepsTheChangedMark(QQuickWindow* window, Backend* backend, 
     check(unchanged(fits), "f.fits is byte for byte what it was");
 }
 
-// Closes the recording named `name` with the open-files popup's "Close" of its entry, or
-// with "Close All Files" when `all`, and waits for its document to go.
-void closeThroughOpenFiles(QQuickWindow* window, Backend* backend, const QString& name, bool all)
+// Clicks the open-files popup's "Close" of the entry of the recording named `name`, or
+// "Close All Files" when `all`.
+void clickCloseInOpenFiles(QQuickWindow* window, Backend* backend, const QString& name, bool all)
 {
     QQuickItem* root = window->contentItem();
-    QPointer<DocumentModel> document;
-    for (DocumentModel* open : backend->ostrixModel()->documents()->toList<DocumentModel>()) {
-        if (open->name() == name)
-            document = open;
-    }
-    check(clickItem(window, findNamed(root, QStringLiteral("openFilesButton"))), "the Open Files button is clicked");
     QObject* popup = window->findChild<QObject*>(QStringLiteral("openFilesPopup"));
+    if (!popup || !popup->property("opened").toBool())
+        check(clickItem(window, findNamed(root, QStringLiteral("openFilesButton"))), "the Open Files button is clicked");
     QQuickItem* entry = nullptr;
     const bool listed = waitUntil([&] {
         if (!popup || !popup->property("opened").toBool())
@@ -487,7 +484,33 @@ void closeThroughOpenFiles(QQuickWindow* window, Backend* backend, const QString
     else
         check(clickItem(window, entry ? findNamed(entry, QStringLiteral("openFilesClose")) : nullptr),
             "\"Close\" of " + name + " is clicked");
+}
+
+DocumentModel* documentNamed(Backend* backend, const QString& name)
+{
+    for (DocumentModel* open : backend->ostrixModel()->documents()->toList<DocumentModel>()) {
+        if (open->name() == name)
+            return open;
+    }
+    return nullptr;
+}
+
+// Closes the recording named `name` with the open-files popup's "Close" of its entry, or
+// with "Close All Files" when `all`, and waits for its document to go. With `listed`, the
+// close first asks "Save Settings?" over those recordings, answered with the button
+// `answerButton`.
+void closeThroughOpenFiles(QQuickWindow* window, Backend* backend, const QString& name, bool all,
+    const QStringList& listed = {}, const QString& answerButton = {})
+{
+    QPointer<DocumentModel> document = documentNamed(backend, name);
+    clickCloseInOpenFiles(window, backend, name, all);
+    if (!listed.isEmpty()) {
+        const QString when = QString(all ? "\"Close All Files\"" : "\"Close\" of " + name) + " in the open-files list";
+        if (checkQuestion(window, when, listed, QString(), "Don't Close"))
+            check(answer(window, answerButton), "\"" + answerButton + "\" answers it");
+    }
     check(waitUntil([&] { return !document; }, 10000), name + " is closed");
+    QObject* popup = window->findChild<QObject*>(QStringLiteral("openFilesPopup"));
     waitUntil([&] { return !popup || !popup->property("visible").toBool(); }, 5000);
 }
 
@@ -505,7 +528,8 @@ void closeQuietTab(QQuickWindow* window, Backend* backend)
 }
 
 // u.ats, named on the command line of a fresh start, closed unchanged with the open-files
-// popup's "Close": nobody asked for its settings, so the file stays as it was.
+// popup's "Close": a recording without stored settings counts as changed, so the close asks
+// as a tab's does; "Save None" leaves the file as it was.
 void commandLineRecordingClosedUnchanged(QQuickWindow* window, Backend* backend, const QString& dir)
 {
     DocumentModel* u = nullptr;
@@ -513,14 +537,14 @@ void commandLineRecordingClosedUnchanged(QQuickWindow* window, Backend* backend,
     if (!shownAndStopped(window, backend, u, "u.ats, named on the command line,"))
         return;
     check(backend->numberOfTabsOpen() == 1, "it is shown in the first tab");
-    closeThroughOpenFiles(window, backend, "u.ats", false);
+    closeThroughOpenFiles(window, backend, "u.ats", false, {"u.ats on"}, "saveNoneButton");
     check(unchanged(dir + "/u.ats"), "u.ats, closed unchanged, is byte for byte what it was");
     closeQuietTab(window, backend);
 }
 
 // t1.ats in the first tab and t2.ats in a second; closing the second tab lists t2.ats alone,
-// and its "Save All" stores t2.ats only: t1.ats, closed later with "Close All Files", stays
-// as it was.
+// and its "Save All" stores t2.ats only: t1.ats, closed later with "Close All Files" and
+// "Save None", stays as it was.
 void saveAllOfOneTabSavesItsOwn(QQuickWindow* window, Backend* backend, const QString& dir)
 {
     QPointer<DocumentModel> t1 = openRecording(window, backend, dir + "/t1.ats", QString());
@@ -537,7 +561,7 @@ void saveAllOfOneTabSavesItsOwn(QQuickWindow* window, Backend* backend, const QS
     check(waitUntil([&] { return !t2 && backend->numberOfTabsOpen() == 1; }, 10000), "the second tab and t2.ats close");
     check(waitUntil([&] { return !unchanged(dir + "/t2.ats"); }, 10000) && storedSettingsExist(dir + "/t2.ats"),
         "t2.ats, saved by \"Save All\", holds its stored settings");
-    closeThroughOpenFiles(window, backend, "t1.ats", true);
+    closeThroughOpenFiles(window, backend, "t1.ats", true, {"t1.ats on"}, "saveNoneButton");
     check(unchanged(dir + "/t1.ats"), "t1.ats, outside the question, is byte for byte what it was");
 }
 
@@ -553,6 +577,118 @@ void alwaysSavedRecordingIsWritten(QQuickWindow* window, Backend* backend, const
     check(!visibleItem(windowRoot(window), QStringLiteral("Save Settings?")), "closing it asks nothing");
     check(waitUntil([&] { return storedSettingsExist(dir + "/v.ats"); }, 10000),
         "v.ats, always saved, holds its stored settings");
+}
+
+// Ironbow chosen for the recording in its palette popup, as a user picks it.
+void chooseIronbow(QQuickWindow* window, Backend* backend, DocumentModel* document)
+{
+    const int ironbow = document->palettes()->indexOf("Ironbow");
+    QQuickItem* popup = openPalettePopup(window, loadedView(imageryViewOf(backend, document)));
+    check(popup != nullptr, "the palette popup of " + document->name() + " opens");
+    check(clickItem(window, paletteChoice(popup, ironbow)), "Ironbow is chosen in its palette popup");
+    check(waitUntil([&] { return document->paletteIndex() == ironbow && document->workspaceDirty(); }, 5000),
+        document->name() + " shows Ironbow, a change of its settings");
+    waitUntil([&] { return !paletteChoice(popup, ironbow, 0); }, 5000);
+}
+
+// The palette name the recording's stored settings hold, read by the harness started again
+// as a reader and xmllint; empty when none are stored.
+QString storedPaletteName(const QString& recording)
+{
+    const QString xml = recording + ".settings.xml";
+    return storedSettings(QCoreApplication::applicationFilePath(), recording, xml)
+        ? xpath(xml, "string(/workspaceFileSettings/palette/@name)")
+        : QString();
+}
+
+// A palette change is a change: closed from the open-files list, p.ats is asked about as a
+// tab's recordings are ("Don't Close" keeps it, "Save All" stores Ironbow), and "Close All
+// Files" over q.ats (Ironbow) and r.ats asks over both ("Save Selected" with r.ats switched
+// off stores q.ats alone).
+void openFilesCloseAsksAfterPaletteChange(QQuickWindow* window, Backend* backend, const QString& dir)
+{
+    closeQuietTab(window, backend);
+    QPointer<DocumentModel> p = openRecording(window, backend, dir + "/p.ats", QString());
+    QPointer<DocumentModel> q = openRecording(window, backend, dir + "/q.ats", "Split And Place On Right");
+    check(clickItem(window, findNamed(window->contentItem(), "addTabButton")) && backend->numberOfTabsOpen() == 2,
+        "\"Add Tab\" adds a second tab");
+    QPointer<DocumentModel> r = openRecording(window, backend, dir + "/r.ats", "Place In This Frame");
+    if (!p || !q || !r)
+        return;
+    backend->setSelectedTabIndex(0);
+    settle(500);
+    chooseIronbow(window, backend, p);
+    chooseIronbow(window, backend, q);
+
+    clickCloseInOpenFiles(window, backend, "p.ats", false);
+    if (checkQuestion(window, "\"Close\" of p.ats in the open-files list", {"p.ats on"}, QString(), "Don't Close"))
+        check(answer(window, "dontCloseButton"), "\"Don't Close\" answers it");
+    settle(300);
+    check(p && imageryViewOf(backend, p) && documentNamed(backend, "p.ats") == p && unchanged(dir + "/p.ats"),
+        "p.ats stays open, shown and as it was");
+    closeThroughOpenFiles(window, backend, "p.ats", false, {"p.ats on"}, "saveAllButton");
+    check(waitUntil([&] { return storedPaletteName(dir + "/p.ats") == "Ironbow"; }, 10000),
+        "p.ats, saved by \"Save All\", stores Ironbow (" + storedPaletteName(dir + "/p.ats") + ")");
+
+    clickCloseInOpenFiles(window, backend, "q.ats", true);
+    if (checkQuestion(window, "\"Close All Files\"", {"q.ats on", "r.ats on"}, QString(), "Don't Close")) {
+        check(clickItem(window, entrySwitch(window, "r.ats"))
+                && listedRecordings(window) == QStringList({"q.ats on", "r.ats off"}),
+            "r.ats is switched off");
+        check(answer(window, "saveSelectedButton"), "\"Save Selected\" answers it");
+    }
+    check(waitUntil([&] { return !q && !r && backend->openFilesOverviewListModel()->size() == 0; }, 10000),
+        "q.ats and r.ats close and leave the list");
+    check(waitUntil([&] { return storedPaletteName(dir + "/q.ats") == "Ironbow"; }, 10000),
+        "q.ats stores Ironbow");
+    check(unchanged(dir + "/r.ats"), "r.ats, switched off, is byte for byte what it was");
+    closeQuietTab(window, backend);
+    closeQuietTab(window, backend);
+}
+
+// s.ats with a drawn ROI and Ironbow, its settings stored through its frame's "Save" on its
+// last frame; opened again on its first and stopped, a ROI picked in the tool bar and a
+// palette previewed change nothing: its frame closes without asking and the file stays as
+// the save left it.
+void storedSettingsReopenedUnchanged(QQuickWindow* window, Backend* backend, const QString& dir)
+{
+    const QString path = dir + "/s.ats";
+    QPointer<DocumentModel> s = openRecording(window, backend, path, QString());
+    if (!s)
+        return;
+    const QString roi = drawRectangle(window, backend, s);
+    chooseIronbow(window, backend, s);
+    check(clickItem(window, findByProperty(loadedView(imageryViewOf(backend, s)), "toolTipText", "Go to the last frame"))
+            && waitUntil([&] { return s->filePlayer()->frameNumber() == kFrames - 1; }, 5000),
+        "s.ats goes to its last frame");
+    check(clickItem(window, closeButtonOf(window, imageryViewOf(backend, s))), "s.ats's frame Close is clicked");
+    check(answerIfAsked(window, "Save", 10000), "\"Save File Settings?\" is answered with \"Save\"");
+    check(waitUntil([&] { return !s; }, 10000), "s.ats closes");
+    check(waitUntil([&] { return storedPaletteName(path) == "Ironbow"; }, 10000), "s.ats stores Ironbow");
+    checkStoredRoi(QCoreApplication::applicationFilePath(), path, roi);
+    QFile::remove(copyOf(path));
+    check(QFile::copy(path, copyOf(path)), "a copy of s.ats with its stored settings is kept for cmp");
+    closeQuietTab(window, backend);
+
+    s = openRecording(window, backend, path, QString());
+    if (!s)
+        return;
+    const int ironbow = s->palettes()->indexOf("Ironbow");
+    // Away from the frame the save was made on, whose extremes its stored ranges follow.
+    check(clickItem(window, findByProperty(loadedView(imageryViewOf(backend, s)), "toolTipText", "Go to first frame"))
+            && waitUntil([&] { return s->paletteIndex() == ironbow && s->filePlayer()->frameNumber() == 0; }, 10000),
+        "s.ats, opened again in its stored Ironbow and stopped, goes to its first frame");
+    selectInRoiToolBar(window, s, "Image ROI", roi);
+    previewPalette(window, loadedView(imageryViewOf(backend, s)), s, "s.ats opened again");
+    check(clickItem(window, closeButtonOf(window, imageryViewOf(backend, s))), "s.ats's frame Close is clicked again");
+    const bool asked = waitUntil([&] {
+        return !s || visibleItem(windowRoot(window), QStringLiteral("Save File Settings?")) != nullptr;
+    }, 10000) && s;
+    check(!asked, "s.ats closes without asking \"Save File Settings?\"");
+    if (asked)
+        answerIfAsked(window, "dontSaveButton", 5000);
+    check(waitUntil([&] { return !s; }, 10000), "s.ats is closed");
+    check(unchanged(path), "s.ats is byte for byte what the save left");
 }
 
 } // namespace
@@ -608,7 +744,7 @@ void driveSaveClose(QQuickWindow* window, Backend* backend, const QString& makeS
 
 QString writeStartRecordings(const QString& makeSample, const QString& home)
 {
-    return writeRecordings(makeSample, home, {"u.ats", "t1.ats", "t2.ats", "v.ats"})
+    return writeRecordings(makeSample, home, {"u.ats", "t1.ats", "t2.ats", "v.ats", "p.ats", "q.ats", "r.ats", "s.ats"})
         ? recordingsFolder(home) + "/u.ats"
         : QString();
 }
@@ -619,6 +755,8 @@ void driveSaveCloseStart(QQuickWindow* window, Backend* backend, const QString& 
     const QString dir = recordingsFolder(home);
     commandLineRecordingClosedUnchanged(window, backend, dir);
     saveAllOfOneTabSavesItsOwn(window, backend, dir);
+    openFilesCloseAsksAfterPaletteChange(window, backend, dir);
+    storedSettingsReopenedUnchanged(window, backend, dir);
     alwaysSavedRecordingIsWritten(window, backend, dir);
     QCoreApplication::quit();
 }

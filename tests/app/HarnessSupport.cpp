@@ -4,6 +4,7 @@
 #include "OstrixModel.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "document/models/PaletteListModel.h"
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "imageview/RoiImageView.h"
@@ -479,6 +480,78 @@ void chooseAbsoluteTime(QQuickWindow* window, QQuickItem* plotView, TemporalPlot
     check(activateForKeys(window), "the window is active for the keyboard");
     QTest::keyClick(window, Qt::Key_Escape);
     check(popup && waitUntil([&] { return !popup->property("visible").toBool(); }, 5000), "Escape closes the popup");
+}
+
+// The recording's palette popup opened with its view's palette button: the window's root,
+// under which its buttons show; null when the button cannot be clicked.
+QQuickItem* openPalettePopup(QQuickWindow* window, QQuickItem* moduleView)
+{
+    return clickItem(window, moduleView ? findNamed(moduleView, QStringLiteral("paletteButton")) : nullptr)
+        ? windowRoot(window)
+        : nullptr;
+}
+
+// The button of the palette `index` in the category area of an opened palette popup.
+QQuickItem* paletteChoice(QQuickItem* popup, int index, int timeoutMs)
+{
+    QQuickItem* choice = nullptr;
+    waitUntil([&] {
+        choice = !popup ? nullptr : findItem(popup, [&](QQuickItem* item) {
+            return item->isVisible() && item->property("paletteIndex").isValid()
+                && item->property("paletteIndex").toInt() == index && item->property("fromRecentlyUsed").isValid()
+                && !item->property("fromRecentlyUsed").toBool();
+        });
+        return choice != nullptr;
+    }, timeoutMs);
+    if (choice && timeoutMs > 0)
+        settle(300);
+    return choice;
+}
+
+// A palette previewed in the popup and given back with the pointer leaving it: the preview
+// counts as a change while it shows, and none is left once the old palette is back.
+void previewPalette(QQuickWindow* window, QQuickItem* moduleView, DocumentModel* document, const QString& when)
+{
+    const int kept = document->paletteIndex();
+    const int arctic = document->palettes()->indexOf("Arctic");
+    QQuickItem* popup = openPalettePopup(window, moduleView);
+    check(popup != nullptr, when + ": the palette popup opens");
+    QQuickItem* choice = paletteChoice(popup, arctic);
+    check(choice != nullptr, when + ": the popup shows Arctic");
+    if (!choice)
+        return;
+    QTest::mouseMove(window, choice->mapToScene(QPointF(choice->width() / 2, choice->height() / 2)).toPoint());
+    check(waitUntil([&] { return document->paletteIndex() == arctic && document->workspaceDirty(); }, 5000),
+        when + ": resting on Arctic previews it, a change while it shows");
+    // Out of the popup, over no palette.
+    QTest::mouseMove(window, QPoint(4, window->height() - 4));
+    check(waitUntil([&] { return document->paletteIndex() == kept; }, 5000), when + ": leaving it gives the palette back");
+    check(waitUntil([&] { return !document->workspaceDirty(); }, 10000), when + ": no change is left");
+    QTest::keyClick(window, Qt::Key_Escape);
+    waitUntil([&] { return !paletteChoice(popup, arctic, 0); }, 5000);
+}
+
+// The entry `entry` picked in the ROI tool bar's list: the drawn ROI `roi` is no longer the
+// active one.
+void selectInRoiToolBar(QQuickWindow* window, DocumentModel* document, const QString& entry, const QString& roi)
+{
+    check(clickItem(window, findNamed(window->contentItem(), QStringLiteral("roiComboBox"))),
+        "the ROI tool bar's list is opened");
+    QQuickItem* name = nullptr;
+    waitUntil([&] {
+        name = findItem(windowRoot(window), [&](QQuickItem* item) {
+            return item->objectName() == QLatin1String("roiEntryName") && item->property("text").toString() == entry;
+        });
+        return name != nullptr;
+    }, 5000);
+    settle(300);
+    check(clickItem(window, name), "\"" + entry + "\" is picked in it");
+    check(waitUntil([&] {
+        for (RoiModel* model : document->rois()->rois()->toList<RoiModel>())
+            if (model->name() == roi)
+                return !model->isActive();
+        return false;
+    }, 5000), roi + " is no longer the active ROI");
 }
 
 } // namespace harness

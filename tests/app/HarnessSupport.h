@@ -77,6 +77,20 @@ QPoint chooseLayout(QQuickWindow* window, int layout);
 /// The item's rectangle in window coordinates; empty for a null item.
 QRectF sceneRect(QQuickItem* item);
 
+/// The palette popup opened with the palette button of the imagery view `moduleView`: the
+/// window's root, under which its buttons show; null when the button cannot be clicked.
+QQuickItem* openPalettePopup(QQuickWindow* window, QQuickItem* moduleView);
+/// The button of the palette `index` in the category area of an opened palette popup
+/// (under `popup`), waited for up to `timeoutMs`; null when none shows.
+QQuickItem* paletteChoice(QQuickItem* popup, int index, int timeoutMs = 5000);
+/// Arctic previewed in the view's palette popup by the pointer resting on it, then given
+/// back by the pointer leaving it: the preview counts as a change of `document` while it
+/// shows, and none is left once the old palette is back (both checked).
+void previewPalette(QQuickWindow* window, QQuickItem* moduleView, DocumentModel* document, const QString& when);
+/// The entry reading `entry` picked in the ROI tool bar's list; checked by the ROI `roi` of
+/// `document` no longer being the active one.
+void selectInRoiToolBar(QQuickWindow* window, DocumentModel* document, const QString& entry, const QString& roi);
+
 /// The popup a view's loader named `loaderName` made (the loader's item holds it as `popup`),
 /// once it is open; null when it does not open.
 QObject* openedPopup(QQuickItem* moduleView, const QString& loaderName);

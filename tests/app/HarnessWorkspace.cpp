@@ -88,6 +88,12 @@ void driveWorkspaceReopen(QQuickWindow* window, Backend* backend, const QString&
             return found;
         }, 10000), "the ROI comes back");
     }
+    // A ROI picked in the tool bar and a palette previewed are no change of the recording.
+    if (document && loadedView(firstImageryView(backend))) {
+        selectInRoiToolBar(window, document, QStringLiteral("Image ROI"), kRoiName);
+        previewPalette(window, loadedView(firstImageryView(backend)), document, "the recording reopened");
+        check(!document->workspaceDirty(), "the reopened recording lists no change");
+    }
     settle(500);
     window->grabWindow().save(folder + "/workspace_reopened.png");
 
@@ -108,6 +114,13 @@ void driveWorkspaceReopen(QQuickWindow* window, Backend* backend, const QString&
         "its error log names the missing file");
     settle(1500);
     check(dialog && dialog->property("opened").toBool(), "the dialog stays open on errors");
+    // The recording that did not open shows nothing: the ROI tool bar names no document.
+    QQuickItem* source = findNamed(window->contentItem(), QStringLiteral("shownSourceName"));
+    QQuickItem* roiName = findNamed(window->contentItem(), QStringLiteral("shownRoiName"));
+    check(source && roiName && waitUntil([&] {
+        return source->property("text").toString().isEmpty() && roiName->property("text").toString().isEmpty();
+    }, 10000), "the ROI tool bar names no document and no ROI (\"" + (source ? source->property("text").toString() : QString())
+            + "\")");
     window->grabWindow().save(folder + "/workspace_missing_file.png");
     QCoreApplication::quit();
 }

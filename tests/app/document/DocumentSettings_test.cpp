@@ -347,6 +347,76 @@ TEST(DocumentSettingsText, NoPlayBoundsAreTakenWithoutFrames)
     EXPECT_FALSE(s.hasPlayBounds);
 }
 
+// What the frame, the automatic scaling or a pick moves is no change; what the user chose is.
+TEST(DocumentSettingsText, TheComparableFormLeavesOutOnlyWhatTheUserDidNotChoose)
+{
+    const std::string segmentation = "<segmentation enabled=\"false\" scaledMin=\"0\" scaledMax=\"0.975\">"
+                                     "<segmentationValues><segmentationValue unit=\"Counts\" min=\"6980\" max=\"13682\"/>"
+                                     "</segmentationValues></segmentation>";
+    const std::string rois = "<roiList version=\"1.6\" imageWidth=\"640\" imageHeight=\"512\" activeRoiIndex=\"0\">"
+                             "<imageRoi color=\"#808080\" paletteIndex=\"0\"/><rois><roi name=\"Iso\" type=\"Isotherm\">"
+                             "<isothermSettings trackMode=\"ByValue\" useMin=\"true\" useMax=\"false\" minColor=\"10\" "
+                             "maxColor=\"255\" minValueScaled=\"0.2\" maxValueScaled=\"1\" invert=\"false\">"
+                             "<isothermValues><isothermValue unit=\"Counts\" min=\"9100\" max=\"13555\"/>"
+                             "</isothermValues></isothermSettings><points/></roi></rois></roiList>";
+    const std::string levelAndSpan = "<levelAndSpan mode=\"FromImage\" scaledMin=\"0\" scaledMax=\"1\"><levelAndSpanValues>"
+                                     "<levelAndSpanValue unit=\"Counts\" min=\"6980\" max=\"13708\"/></levelAndSpanValues>"
+                                     "</levelAndSpan>";
+    const std::string fusion = "<kfxFusionOptions mode=\"Thermal\" blend=\"0.5\" hcfAlpha=\"0.5\"><levelAndSpanValues "
+                               "scaledMin=\"0.1\" scaledMax=\"0.9\"><levelAndSpanValue unit=\"Counts\" min=\"7000\" "
+                               "max=\"13000\"/></levelAndSpanValues></kfxFusionOptions>";
+    const std::string parameters = "<objectParameters override=\"false\" emissivity=\"1\" distance=\"2\"/>";
+    const std::string base = Document(segmentation + rois + levelAndSpan + fusion + parameters);
+    const auto replacedIn = [](std::string text, const std::string& from, const std::string& to) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const auto replaced = [&](const std::string& from, const std::string& to) { return replacedIn(base, from, to); };
+    // A manual level and span, a band by colour and a segmentation without values of its own.
+    const std::string manual = replaced("mode=\"FromImage\"", "mode=\"Manual\"");
+    const std::string byColour = replaced("trackMode=\"ByValue\"", "trackMode=\"ByColor\"");
+    const std::string bare = Document("<segmentation enabled=\"false\" scaledMin=\"0\" scaledMax=\"0.975\"/>");
+    struct Case {
+        const char* what;
+        std::string original;
+        std::string changed;
+        bool aChange;
+    };
+    const Case cases[] = {
+        {"the segmentation's fractions on another frame", base, replaced("scaledMax=\"0.975\"", "scaledMax=\"1.025\""),
+            false},
+        {"the segmentation's range", base, replaced("max=\"13682\"", "max=\"13000\""), true},
+        {"the segmentation switched on", base, replaced("enabled=\"false\"", "enabled=\"true\""), true},
+        {"the fractions of a segmentation without values, its setting", bare, replacedIn(bare, "0.975", "1.025"), true},
+        {"an automatic level and span on another frame", base, replaced("max=\"13708\"", "max=\"13384\""), false},
+        {"a level and span made manual", base, manual, true},
+        {"a manual level and span's fractions on another frame", manual,
+            replacedIn(manual, "scaledMax=\"1\"", "scaledMax=\"0.9\""), false},
+        {"a manual level and span's range", manual, replacedIn(manual, "max=\"13708\"", "max=\"13384\""), true},
+        {"the fusion range's fractions on another frame", base, replaced("scaledMax=\"0.9\"", "scaledMax=\"0.8\""), false},
+        {"the fusion range", base, replaced("max=\"13000\"", "max=\"12000\""), true},
+        {"another active ROI", base, replaced("activeRoiIndex=\"0\"", "activeRoiIndex=\"1\""), false},
+        {"another image ROI colour", base, replaced("color=\"#808080\"", "color=\"#ff0000\""), true},
+        {"an isotherm's bound in use", base, replaced("min=\"9100\"", "min=\"9200\""), true},
+        {"an isotherm's bound not in use on another frame", base, replaced("max=\"13555\"", "max=\"13384\""), false},
+        {"an isotherm's fractions on another frame", base,
+            replaced("minValueScaled=\"0.2\"", "minValueScaled=\"0.25\""), false},
+        {"a band by colour's values on another frame", byColour, replacedIn(byColour, "min=\"9100\"", "min=\"9300\""),
+            false},
+        {"a band by colour's colours", byColour, replacedIn(byColour, "minColor=\"10\"", "minColor=\"20\""), true},
+        {"object parameters that override nothing left out", base, replaced(parameters, ""), false},
+        {"object parameters overriding", base, replaced("override=\"false\"", "override=\"true\""), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ComparableDocumentSettings(c.changed) != ComparableDocumentSettings(c.original), c.aChange) << c.what;
+    }
+    // Text that is no settings document stays as it is.
+    EXPECT_EQ(ComparableDocumentSettings("<other/>"), "<other/>");
+    EXPECT_EQ(ComparableDocumentSettings("not xml <"), "not xml <");
+    EXPECT_EQ(ComparableDocumentSettings(""), "");
+}
+
 // ---- On the worker --------------------------------------------------------------------------
 
 // The dirty values the worker reported, in order.

@@ -1,7 +1,7 @@
 // Fuzz target of the stored-settings reader: any bytes as the text of a workspace record.
 // Whatever is accepted must hold only values a pipeline can take (bounds inside the
 // recording, finite numbers, a whole scale table or none), and written out again it must
-// read back to the same text.
+// read back to the same text. The form the dirty state compares takes any bytes too.
 
 #include <cmath>
 #include <cstdlib>
@@ -47,6 +47,9 @@ void CheckValues(const SDocumentSettings& s)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // The form the dirty state compares takes any bytes, and comparing it again changes nothing.
+    const std::string comparable = ComparableDocumentSettings(text);
+    Check(ComparableDocumentSettings(comparable) == comparable);
     SDocumentSettings settings;
     zvk::CXMLFile document;
     if (!ReadDocumentSettings(text, kFrames, document, settings))
