@@ -28,8 +28,8 @@ function sceneRootOf(item) {
 function placeOutsideFrame(popup, frame, within) {
     if (!hasRoomAround(frame) || !frame.container || !popup.parent)
         return null
-    // The frame's whole item, its header with it, above the container of its module.
-    var box = areaOf(frame.container.parent ? frame.container.parent : frame.container, popup)
+    // The frame's whole item, its header with it, where the container names one.
+    var box = areaOf(frame.container.frameItem ? frame.container.frameItem : frame.container, popup)
     var bounds = areaOf(within ? within : sceneRootOf(popup.parent), popup)
     var gap = 4
     var sides = []

@@ -265,6 +265,8 @@ Rectangle {
     // Body: the container in which module views are created and shown.
     Item {
         id: body
+        // The whole frame, its header with it, for the popups placed beside the frame.
+        readonly property Item frameItem: root
         anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: 1 }
         clip: true
     }
