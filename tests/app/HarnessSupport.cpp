@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
@@ -173,6 +174,12 @@ QQuickItem* visibleItem(QQuickItem* root, const QString& name)
 
 static void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
 {
+    // A window just hidden keeps the keyboard until the X server's focus change reaches Qt,
+    // which takes it a moment later; taken between a press and its release, it leaves the
+    // release without the item that the press grabbed. A person's press comes after it.
+    if (type == QEvent::MouseButtonPress
+        && !waitUntil([] { QWindow* focus = QGuiApplication::focusWindow(); return !focus || focus->isVisible(); }, 5000))
+        fprintf(stderr, "a hidden window still holds the keyboard at a press\n");
     QMouseEvent event(type, at, at, window->mapToGlobal(at), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &event);
     QCoreApplication::processEvents();
