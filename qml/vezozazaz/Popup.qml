@@ -22,24 +22,29 @@ T.Popup {
     // would then open it again at once, and the frames the popup dims would stay dimmed, so
     // that the next click on one of them is lost. That click leaves the popup closed.
     property Item toggleButton: null
-    property double hidingSince: -1
-    property double togglePressedAt: -2
-    onAboutToHide: hidingSince = Date.now()
+    // The press that closes the popup reaches the window's overlay first and then the button
+    // under it, in one delivery: the popup hid in the event being delivered until the event
+    // loop next runs.
+    property bool hidingInThisEvent: false
+    property bool pressClosedPopup: false
+    function endHidingEvent() { hidingInThisEvent = false }
+    onAboutToHide: {
+        hidingInThisEvent = true
+        Qt.callLater(endHidingEvent)
+    }
     property Connections toggleWatch: Connections {
         target: control.toggleButton
         ignoreUnknownSignals: true
-        function onPressed() { control.togglePressedAt = Date.now() }
-    }
-    // Whether the press of the toggle button's current click is the one that closed the popup.
-    function closedByTogglePress() {
-        return togglePressedAt >= hidingSince && togglePressedAt - hidingSince < 100
+        function onPressed() { control.pressClosedPopup = control.hidingInThisEvent }
     }
     // The toggle button's click: closes the popup, or opens it with `opener` (a function that
     // places and opens it; `open` when not given), unless the click's press has closed it.
     function toggle(opener) {
+        var closedByPress = pressClosedPopup
+        pressClosedPopup = false
         if (opened)
             close()
-        else if (!closedByTogglePress())
+        else if (!closedByPress)
             opener ? opener() : open()
     }
     T.Overlay.modal: Rectangle { color: "#dd333333" }
