@@ -88,12 +88,15 @@ bool TemporalPlotModel::building() const
 
 namespace {
 
-// Why the curves of these functions are not built.
+// Why the curves of the functions of these names are not built.
 QString NotBuiltMessage(const QStringList& functions)
 {
+    QStringList quoted;
+    for (const QString& name : functions)
+        quoted.append(QStringLiteral("\"%1\"").arg(name));
     return TemporalPlotModel::tr("Not built: %1 is not valid. A ROI, recording or function that it reads has been "
                                  "removed or renamed; edit the function or restore what it reads, then build again.")
-        .arg(functions.join(QStringLiteral(", ")));
+        .arg(quoted.join(QStringLiteral(", ")));
 }
 
 }  // namespace
@@ -102,7 +105,7 @@ void TemporalPlotModel::watchItem(TemporalPlotItemModel* item)
 {
     connect(item, &TemporalPlotItemModel::buildRefused, this, [this, item] {
         if (item->func())
-            emit notBuilt(NotBuiltMessage({QStringLiteral("\"%1\"").arg(item->func()->name())}));
+            emit notBuilt(NotBuiltMessage({item->func()->name()}));
     });
     connect(item, &TemporalPlotItemModel::dirtyChanged, this, &TemporalPlotModel::dirtyChanged);
     connect(item, &TemporalPlotItemModel::buildingChanged, this, &TemporalPlotModel::buildingChanged);
@@ -301,7 +304,7 @@ void TemporalPlotModel::buildAll()
         if (MeasurementFunctionModel* func = item->func()) {
             // Clean curves are built too; only stale ones take new worker data first.
             if (!func->valid()) {
-                invalid.append(QStringLiteral("\"%1\"").arg(func->name()));
+                invalid.append(func->name());
                 continue;
             }
             const bool stale = item->dirty();

@@ -175,11 +175,11 @@ void driveLineProfile(QQuickWindow* window, Backend* backend, const QString& rec
     const QString& folder);
 /// The sample segmented through its popup, a rectangle over the segmented-out background,
 /// and what its statistics module, temporal plot with its CSV, and a function over it show.
+void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
 /// Mode "plotunits" (HarnessPlotUnits.cpp): a temporal plot's y axis across a unit conflict
 /// and unit changes on the calibrated sample.
 void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folder);
-void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
-    const QString& folder);
 /// Mode "functiongaps": a function's curve and CSV with gaps where its ROI has no pixel, a
 /// function without a value (mean / 0), the click after the plot's Configure popup, and the
 /// plot after its function's ROI is deleted.
@@ -300,6 +300,7 @@ void driveTexts(QQuickWindow* window, Backend* backend, bool fusion, const QStri
 /// At 1200 x 800: the texts of the dialogs and windows read whole by their items' bounds, and
 /// the Precision page opens at its top.
 void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Mode "usermanual": in the language "C", User's Manual opens the English manual and says so.
 void driveUserManual(QQuickWindow* window);
 
 /// Saves a workspace of two tabs on the sample, and, started again, checks that it comes back

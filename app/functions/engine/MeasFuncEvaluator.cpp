@@ -2,6 +2,7 @@
 
 #include "functions/engine/MeasOp.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zvk {
@@ -343,13 +344,11 @@ bool MeasFuncEvaluator::KeepValue(bool ran, const QList<SSymbol>& symbols, const
     // The run reads a slot without a value as 0, and an infinity or NaN is no measurement:
     // what the run made of either would be shown as if it were one. A function's slot may
     // hold no value on a cycle, where it is read as it stands.
-    bool kept = ran && IsValue(result);
-    for (const SSymbol& symbol : symbols) {
-        if (!kept)
-            break;
-        if (symbol.type != SSymbol::Function)
-            kept = symbol.varIndex < uint64_t(vars.size()) && IsValue(vars[qsizetype(symbol.varIndex)]);
-    }
+    const auto holdsValue = [&](const SSymbol& symbol) {
+        return symbol.type == SSymbol::Function
+            || (symbol.varIndex < uint64_t(vars.size()) && IsValue(vars[qsizetype(symbol.varIndex)]));
+    };
+    const bool kept = ran && IsValue(result) && std::all_of(symbols.cbegin(), symbols.cend(), holdsValue);
     if (!kept)
         result = SMeasVar();
     return kept;
