@@ -608,7 +608,8 @@ ApplicationWindow {
         backend.messageBoxTextToShowImmediatelyChanged.disconnect(showMessageFromBackend)
     }
 
-    // Module views live as long as this list holds them; the backend asks for their end.
+    // Module views live as long as this list holds them; the backend tells of their end and
+    // deletes them itself.
     Connections {
         target: app.backend
         function onViewCreated(view) {
@@ -619,7 +620,6 @@ ApplicationWindow {
             if (index >= 0)
                 app.views.splice(index, 1)
             view.visible = false
-            view.destroy(1)
         }
     }
 

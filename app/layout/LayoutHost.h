@@ -39,7 +39,7 @@ public:
     /// that cannot be built this way. The caller owns it.
     virtual Module* createFrameModule(int kind, const QString& name, DocumentModel* document,
         const QString& fileName, RoiModel* roi, bool useAllRois, ModuleOptions* options) = 0;
-    /// A module's view was made, or is to be destroyed (the root object's view deletes it).
+    /// A module's view was made, or is about to be deleted (the module deletes it after this).
     virtual void moduleViewCreated(QQuickItem* view) = 0;
     virtual void moduleViewDestroyed(QQuickItem* view) = 0;
 };

@@ -21,6 +21,15 @@ QString lastPathSegment(const QString& text)
     return QUrl(text, QUrl::TolerantMode).fileName(QUrl::FullyDecoded);
 }
 
+// A view is the collector's while it lives, and only its delete's once it goes: a handler
+// inside it run by the delete may start a collection, and the collector, finding the view
+// no script holds, would take its context from under the destructor (the engine crashes).
+void deleteViewLater(QQuickItem* view)
+{
+    QJSEngine::setObjectOwnership(view, QJSEngine::CppOwnership);
+    view->deleteLater();
+}
+
 } // namespace
 
 void ViewIncubator::statusChanged(Status status)
@@ -65,7 +74,7 @@ Module::~Module()
     // A module deleted with its frame (a tab going away) never had destroyView called;
     // its view must not outlive it showing a dead model.
     if (m_view)
-        m_view->deleteLater();
+        deleteViewLater(m_view);
 }
 
 Frame* Module::frame() const
@@ -320,12 +329,12 @@ void Module::destroyView()
 {
     if (!m_view)
         return;
-    QQuickItem* view = m_view;
+    const QPointer<QQuickItem> view = m_view;
     m_view = nullptr;
     if (LayoutHost* backend = frameBackend())
         backend->moduleViewDestroyed(view);
-    else
-        view->deleteLater();
+    if (view)
+        deleteViewLater(view);
 }
 
 void Module::sendSignalToFocusOnMe()

@@ -181,10 +181,49 @@ TEST_F(ViewTest, AViewIsCreatedWithTheModuleAndTheRootObjectAsInitialProperties)
     EXPECT_EQ(view->property("ostrixModel").value<QObject*>(), backend->ostrixModel());
 
     QSignalSpy destroyed(backend.get(), &Backend::destroyView);
+    const QPointer<QQuickItem> shown(view);
     tab->frameAt(0)->deleteModule(module);
     ASSERT_EQ(destroyed.count(), 1);
     EXPECT_EQ(destroyed.at(0).at(0).value<QQuickItem*>(), view);
-    delete view;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+}
+
+// A view the script no longer holds, its frame's view gone too, is deleted while a handler
+// inside it runs a collection: the collector must leave the view to its delete, whichever
+// way its module goes.
+TEST_F(ViewTest, AViewBeingDeletedIsNotTheCollectorsToTakeApart)
+{
+    const QString source = writeQml("import QtQuick\nRectangle { property var model; property var moduleModel; "
+                                    "property var backend; property var ostrixModel\n"
+                                    "Item { Component.onDestruction: gc() } }");
+    for (const bool outright : {false, true}) {
+        SCOPED_TRACE(outright ? "the module deleted outright" : "the module deleted by its frame");
+        // A body of the engine's root context, as the program's window is: the view's
+        // handlers run when it is deleted, not when the body goes.
+        auto* body = new QQuickItem;
+        QQmlEngine::setContextForObject(body, engine.rootContext());
+        tab->frameAt(0)->setContainer(body);
+        auto* module = new FileModule("m", source);
+        tab->frameAt(0)->attachModule(module, true);
+        QSignalSpy loaded(module, &Module::viewLoaded);
+        module->view();
+        ASSERT_TRUE(loaded.count() == 1 || loaded.wait(5000));
+        const QPointer<QQuickItem> view(module->view());
+        ASSERT_FALSE(view.isNull());
+        // The wrapper a script would have made, dropped at once.
+        engine.newQObject(view.data());
+        if (outright) {
+            tab->frameAt(0)->detachModule(module);
+            delete module;
+        } else {
+            tab->frameAt(0)->deleteModule(module);
+        }
+        delete body;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.isNull());
+    }
+    tab->frameAt(0)->setContainer(container.get());
 }
 
 TEST_F(ViewTest, AViewThatFailsToLoadIsReportedOnceAndNeverRetried)
