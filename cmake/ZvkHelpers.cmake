@@ -1,6 +1,10 @@
 # Small helpers shared by every area so that warnings, the language level and the
 # sanitizer set are stated once.
 
+# A window test's command starts with this: its own X server of the tests' screen size, which
+# picks a free display itself, so tests run in parallel never start on one display.
+set(ZVK_WITH_XVFB "${CMAKE_CURRENT_LIST_DIR}/../scripts/with-xvfb.sh")
+
 # zvk_target_defaults(<target> [UNINSTRUMENTED]): C++20, warnings, and the sanitizers when
 # enabled. An UNINSTRUMENTED target's own code is compiled without the sanitizers' checks
 # (it still links their runtime, which the libraries it uses need).

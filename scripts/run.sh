@@ -25,6 +25,6 @@ if ! $names_a_file; then
   set -- "$@" "$sample"
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$player" "$@"
+  exec "$root/scripts/with-xvfb.sh" "$player" "$@"
 fi
 exec "$player" "$@"
