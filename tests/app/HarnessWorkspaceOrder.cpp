@@ -316,12 +316,16 @@ void openAndCancelFunctionDialog(QQuickWindow* window, Backend* backend)
 }
 
 // Saved through "Save Workspace As..." into `files` as `name`: what xmllint reads of its frames.
-QString saveThroughMenu(QQuickWindow* window, const QString& files, const QString& name)
+QString saveThroughMenu(QQuickWindow* window, Backend* backend, const QString& files, const QString& name)
 {
     check(workspaceThroughMenu(window, QStringLiteral("saveWorkspaceAsEntry"), true, name, files),
         "\"Save Workspace As...\" saves " + name);
     const QString saved = files + u'/' + name;
     check(waitUntil([&] { return QFileInfo(saved).size() > 0; }, 10000), "the workspace file is written: " + name);
+    // The recording's settings go into it on its worker, which reports them stored a moment
+    // later; until then a workspace opened next rightly asks to save them.
+    check(waitUntil([&] { return !backend->thereAreChangesInTheWorkspaceFilesOrCameras(); }, 10000),
+        "with " + name + " saved, no recording or module has changes left to save");
     return framesByXmllint(saved);
 }
 
@@ -370,7 +374,7 @@ void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& 
 
     const QString files = home + QStringLiteral("/order files");
     QDir().mkpath(files);
-    const QString savedFrames = saveThroughMenu(window, files, QStringLiteral("order.qzrwsp"));
+    const QString savedFrames = saveThroughMenu(window, backend, files, QStringLiteral("order.qzrwsp"));
     check(savedFrames.contains(QStringLiteral(
               "selectedmoduleindex=\"1\" <name>Statistics 1</name> <name>Measurement Functions 1</name>")),
         "xmllint reads the frame as saved: " + savedFrames);
@@ -383,7 +387,7 @@ void driveWorkspaceOrder(QQuickWindow* window, Backend* backend, const QString& 
         checkNoQmlWarnings(QString("through workspace load %1").arg(load));
     }
     window->grabWindow().save(folder + "/wsorder_reopened.png");
-    const QString againFrames = saveThroughMenu(window, files, QStringLiteral("again.qzrwsp"));
+    const QString againFrames = saveThroughMenu(window, backend, files, QStringLiteral("again.qzrwsp"));
     check(!savedFrames.isEmpty() && againFrames == savedFrames, "xmllint reads the same frames in both files: " + againFrames);
 
     closeUnderStatistics(window, backend, document);
