@@ -241,6 +241,13 @@ void DocumentModelWorker::SetLevelAndSpanImpl(zvk::ir::ELevelAndSpan mode, doubl
 
 void DocumentModelWorker::SetSegmentationImpl(bool enabled, double minimum, double maximum)
 {
+    bool wasEnabled = false;
+    double oldMinimum = 0.0;
+    double oldMaximum = 0.0;
+    m_pipeline.GetSegmentation(wasEnabled, oldMinimum, oldMaximum);
+    // A range moved while segmentation is off leaves every ROI's pixels as they were.
+    const bool pixelsChanged = enabled != wasEnabled
+        || (enabled && (!(minimum == oldMinimum) || !(maximum == oldMaximum)));
     m_pipeline.SetSegmentation(enabled, minimum, maximum);
     m_pipeline.ClearSegmentation();
     m_pipeline.UpdateSegmentation();
@@ -254,6 +261,10 @@ void DocumentModelWorker::SetSegmentationImpl(bool enabled, double minimum, doub
     if (rendered)
         emit renderedImage(m_renderedImage);
     PushLevelAndSpanUpdate();
+    // The ROIs now measure other pixels, so a recording's built curves no longer match it;
+    // they keep their samples until built again, while a live source refills them.
+    if (pixelsChanged && !isLive())
+        DirtyTemporalPlots();
     UpdateCursor();
     PushScaleUpdate();
     SaveWorkspaceToReduceObject();

@@ -91,6 +91,14 @@
 //                                         exports the first's CSV, which the Python script beside
 //                                         <script> checks; then the plot's Configure popup and
 //                                         the rectangle deleted (functiongaps.png, .csv)
+//   velmora_app_harness segmentstale <folder> <recording> <script>
+//                                         starts on the sample recording paused at frame 0,
+//                                         draws a rectangle over the background, plots and
+//                                         builds its mean, switches segmentation on and off
+//                                         through its popup, each time checking the plot asks
+//                                         for a rebuild and rebuilding it; the segmented CSV is
+//                                         checked by the Python script beside <script>
+//                                         (segmentstale.png, .csv)
 //   velmora_app_harness functions <folder> <recording> <script>
 //                                         starts on the sample recording paused at frame 0,
 //                                         adds a cursor ROI at (531, 256), places the functions
@@ -805,11 +813,12 @@ int main(int argc, char** argv)
         mode == "compact" || mode == "textsviews" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
-        mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "functiongaps";
+        mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "functiongaps" ||
+        mode == "segmentstale";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops"
-            || mode == "emptyroi" || mode == "functiongaps")
+            || mode == "emptyroi" || mode == "functiongaps" || mode == "segmentstale")
                 && argc > 4
             ? QString::fromLocal8Bit(argv[4])
             : QString();
@@ -984,6 +993,8 @@ int main(int argc, char** argv)
                 drivePlotUnits(window, backend, folder);
             else if (mode == "functiongaps")
                 driveFunctionGaps(window, backend, sample, tablesScript, folder);
+            else if (mode == "segmentstale")
+                driveSegmentStale(window, backend, sample, tablesScript, folder);
             else if (mode == "workspace")
                 driveWorkspaceSave(window, backend, homePath, folder);
             else if (reopen)

@@ -55,6 +55,9 @@ namespace {
 // top left (below 8100 counts in every frame) is segmented out.
 constexpr int kSegmentMin = 9000;
 constexpr int kSegmentMax = 14000;
+// A lower bound that leaves the rectangle over the background pixels only while the warm
+// object crosses it (frames 56 to 67).
+constexpr int kPartialMin = 7300;
 
 // A number typed into the segmentation popup's field and confirmed with Return.
 bool typeBound(QQuickWindow* window, const QString& field, int value)
@@ -102,10 +105,10 @@ void checkStatisticsModule(QQuickWindow* window, Backend* backend, QQuickItem* m
         check(cellText(column) == "N/A", QString("the module's %1 reads N/A: \"%2\"").arg(column, cellText(column)));
 }
 
-// The ROI's mean plotted over every frame, its curve only gaps; its CSV exported.
-// The graph's scene rectangle and the curve's colour for the picture check.
-QQuickItem* checkTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, RoiModel* roi,
-    int roiIndex, const QString& csv, QColor& colour, TemporalPlotModule*& shown)
+// The ROI's mean plotted over every frame from the view's plot actions and placed below the
+// view, built: its module's view, or null. `module` and `curve` are set on the way.
+QQuickItem* plotRoiMean(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, RoiModel* roi,
+    int roiIndex, TemporalPlotModule*& module, TemporalPlotItemModel*& curve)
 {
     check(clickItem(window, findNamed(moduleView, "plotModulesButton")), "\"Plot-based Modules\" is clicked");
     check(clickWhenShown(window, window->contentItem(), "temporalPlotAction"), "\"Temporal Plot Module\" is clicked");
@@ -113,15 +116,26 @@ QQuickItem* checkTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem
         "the rectangle is chosen for the plot");
     check(clickWhenShown(window, window->contentItem(), "statistic2"), "its Mean is chosen");
     check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a temporal plot is offered");
-    auto* module = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
+    module = qobject_cast<TemporalPlotModule*>(backend->newModuleWaitingToBeFramedByUser());
     QQuickItem* view = placeOffered(window, backend, module, "Split And Place On Bottom", false);
     check(module && view, "the temporal plot is shown");
-    shown = module;
     TemporalPlotModel* plots = module ? module->temporalPlotModel() : nullptr;
-    auto* curve = plots ? qobject_cast<TemporalPlotItemModel*>(plots->items()->at(0)) : nullptr;
+    curve = plots ? qobject_cast<TemporalPlotItemModel*>(plots->items()->at(0)) : nullptr;
     check(curve && curve->roi() == roi, "the plot follows the rectangle");
     const bool built = waitUntil([&] { return curve && !curve->building() && curve->valueList().size() == 100; }, 60000);
     check(built, QString("the curve is built over 100 frames (%1)").arg(curve ? curve->valueList().size() : -1));
+    return module ? view : nullptr;
+}
+
+// The ROI's mean plotted over every frame, its curve only gaps; its CSV exported.
+// The graph's scene rectangle and the curve's colour for the picture check.
+QQuickItem* checkTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, RoiModel* roi,
+    int roiIndex, const QString& csv, QColor& colour, TemporalPlotModule*& shown)
+{
+    TemporalPlotModule* module = nullptr;
+    TemporalPlotItemModel* curve = nullptr;
+    QQuickItem* view = plotRoiMean(window, backend, moduleView, roi, roiIndex, module, curve);
+    shown = module;
     const QList<float> values = curve ? curve->valueList() : QList<float>();
     const auto samples = std::count_if(values.cbegin(), values.cend(), [](float v) { return !std::isnan(v); });
     check(!values.isEmpty() && samples == 0, QString("every frame is a gap (%1 samples)").arg(samples));
@@ -281,6 +295,51 @@ qsizetype gapsOf(const TemporalPlotItemModel* curve)
     return std::count_if(values.cbegin(), values.cend(), [](float v) { return std::isnan(v); });
 }
 
+// The sample paused at frame 0 with a rectangle dragged over the background and measured:
+// the rectangle, or null, the program then told to quit. `document`, `moduleView` and
+// `painted` are set on the way.
+RoiModel* measuredRectangle(QQuickWindow* window, Backend* backend, DocumentModel*& document, QQuickItem*& moduleView,
+    RoiImageView*& painted)
+{
+    painted = pausedAtFirstFrame(window, backend, document, moduleView);
+    if (!painted)
+        return nullptr;
+    RoiModel* roi = drawRoiWithMouse(window, painted, document, "polygonFamilyButton", QPoint(20, 20), QPoint(120, 100));
+    check(roi && roi->type() == RoiModel::RECT, "a rectangle is drawn over the background");
+    if (!roi) {
+        QCoreApplication::quit();
+        return nullptr;
+    }
+    check(waitUntil([&] { return roi->hasStats() && roi->numPixels() > 0; }, 10000),
+        QString("before the segmentation the rectangle measures %1 pixels").arg(roi->numPixels()));
+    return roi;
+}
+
+// The extent of the ROI's corners; QRectF's union would pass over the empty rectangles of
+// single points.
+QRectF cornersExtent(const RoiModel* roi)
+{
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const QPointF& c : roi->points()) {
+        x0 = std::min(x0, c.x());
+        y0 = std::min(y0, c.y());
+        x1 = std::max(x1, c.x());
+        y1 = std::max(y1, c.y());
+    }
+    return x0 <= x1 ? QRectF(QPointF(x0, y0), QPointF(x1, y1)) : QRectF();
+}
+
+// Python reads the CSV of the rectangle's mean, or of a function of it, against astropy's
+// mean over its pixels in [kPartialMin, kSegmentMax], empty where there is none.
+void checkPartialCsv(const QString& script, const QString& recording, const RoiModel* roi, const QString& csv)
+{
+    const QRectF box = cornersExtent(roi);
+    checkWithPython(QFileInfo(script).dir().filePath("check_function_gaps.py"),
+        {recording, QString::number(kPartialMin), QString::number(kSegmentMax), QString::number(box.left(), 'g', 17),
+            QString::number(box.top(), 'g', 17), QString::number(box.right(), 'g', 17),
+            QString::number(box.bottom(), 'g', 17), csv});
+}
+
 }  // namespace
 
 void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
@@ -288,17 +347,10 @@ void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& record
 {
     DocumentModel* document = nullptr;
     QQuickItem* moduleView = nullptr;
-    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
-    if (!painted)
+    RoiImageView* painted = nullptr;
+    RoiModel* roi = measuredRectangle(window, backend, document, moduleView, painted);
+    if (!roi)
         return;
-    RoiModel* roi = drawRoiWithMouse(window, painted, document, "polygonFamilyButton", QPoint(20, 20), QPoint(120, 100));
-    check(roi && roi->type() == RoiModel::RECT, "a rectangle is drawn over the background");
-    if (!roi) {
-        QCoreApplication::quit();
-        return;
-    }
-    check(waitUntil([&] { return roi->hasStats() && roi->numPixels() > 0; }, 10000),
-        QString("before the segmentation the rectangle measures %1 pixels").arg(roi->numPixels()));
     MeasurementFunctionModel* function = nullptr;
     QQuickItem* functionsView = addFunction(window, backend, moduleView, document, roi, function);
 
@@ -307,16 +359,7 @@ void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& record
     RoiModel* image = document->rois()->roiAt(0);
     check(waitUntil([&] { return roi->numPixels() == 0 && image->numPixels() > 0; }, 10000),
         QString("the rectangle keeps no pixel, the image %1").arg(image->numPixels()));
-    // The corners' extent; QRectF's union would pass over the empty rectangles of single points.
-    const auto corners = roi->points();
-    QRectF box;
-    if (!corners.isEmpty()) {
-        const auto [left, right] = std::minmax_element(corners.cbegin(), corners.cend(),
-            [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
-        const auto [top, bottom] = std::minmax_element(corners.cbegin(), corners.cend(),
-            [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
-        box = QRectF(QPointF(left->x(), top->y()), QPointF(right->x(), bottom->y()));
-    }
+    const QRectF box = cornersExtent(roi);
 
     checkStatisticsModule(window, backend, moduleView, roiIndex);
     const QString csv = folder + "/emptyroi.csv";
@@ -355,20 +398,12 @@ void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& record
 void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder)
 {
-    constexpr int kPartialMin = 7300;
     DocumentModel* document = nullptr;
     QQuickItem* moduleView = nullptr;
-    RoiImageView* painted = pausedAtFirstFrame(window, backend, document, moduleView);
-    if (!painted)
+    RoiImageView* painted = nullptr;
+    RoiModel* roi = measuredRectangle(window, backend, document, moduleView, painted);
+    if (!roi)
         return;
-    const QPoint from(20, 20), to(120, 100);
-    RoiModel* roi = drawRoiWithMouse(window, painted, document, "polygonFamilyButton", from, to);
-    check(roi && roi->type() == RoiModel::RECT, "a rectangle is drawn over the background");
-    if (!roi) {
-        QCoreApplication::quit();
-        return;
-    }
-    check(waitUntil([&] { return roi->hasStats() && roi->numPixels() > 0; }, 10000), "the rectangle is measured");
     MeasurementFunctionsModule* functions = nullptr;
     QQuickItem* functionsView = placeFunctionsModule(window, backend, moduleView, functions);
     MeasurementFunctionModel* background = functionsView
@@ -401,17 +436,7 @@ void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& re
     check(plotView && exportThroughDialog(window, plotView, "exportCsv", csv), "the CSV export goes through its dialog");
     check(waitUntil([&] { return QFileInfo::exists(csv); }, 10000), "the plot saves its CSV file");
     check(messageShownAndGone(plot, "CSV file saved.\r\n" + csv), "the plot reports the saved CSV file");
-    const QList<QPointF> corners = roi->points();
-    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (const QPointF& c : corners) {
-        x0 = std::min(x0, c.x());
-        y0 = std::min(y0, c.y());
-        x1 = std::max(x1, c.x());
-        y1 = std::max(y1, c.y());
-    }
-    checkWithPython(QFileInfo(script).dir().filePath("check_function_gaps.py"),
-        {recording, QString::number(kPartialMin), QString::number(kSegmentMax), QString::number(x0, 'g', 17),
-            QString::number(y0, 'g', 17), QString::number(x1, 'g', 17), QString::number(y1, 'g', 17), csv});
+    checkPartialCsv(script, recording, roi, csv);
 
     QQuickItem* ratioView = nullptr;
     TemporalPlotItemModel* ratioCurve = nullptr;
@@ -455,6 +480,73 @@ void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& re
             .arg(curve ? curve->valueList().size() : -1));
     check(clickItem(window, visibleItem(plotView, "build")), "Build is pressed");
     check(messageShownAndGone(plot, "Not built: "), "Build says why Background's curve is not built");
+    QCoreApplication::quit();
+}
+
+// Mode "segmentstale": the sample recording paused at frame 0, a rectangle drawn over the
+// background and its mean plotted and built over the 100 frames. Segmentation switched on
+// through its popup, with a range that leaves the rectangle pixels only on frames 56 to 67,
+// marks the plot stale (Build blinks and reads "(Need Rebuild)") while the curve keeps its
+// samples; Build then gives the new values, whose CSV, exported through the file dialog,
+// Python reads against astropy's mean over the pixels in the range. Segmentation switched off
+// marks it stale again, and Build gives back the first curve.
+void driveSegmentStale(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder)
+{
+    DocumentModel* document = nullptr;
+    QQuickItem* moduleView = nullptr;
+    RoiImageView* painted = nullptr;
+    RoiModel* roi = measuredRectangle(window, backend, document, moduleView, painted);
+    if (!roi)
+        return;
+    const int roiIndex = int(document->rois()->rois()->indexOf(roi));
+    TemporalPlotModule* plot = nullptr;
+    TemporalPlotItemModel* curve = nullptr;
+    QQuickItem* plotView = plotRoiMean(window, backend, moduleView, roi, roiIndex, plot, curve);
+    TemporalPlotModel* plots = plot ? plot->temporalPlotModel() : nullptr;
+    if (!plotView || !curve || !plots) {
+        QCoreApplication::quit();
+        return;
+    }
+    const QList<float> unsegmented = curve->valueList();
+    check(!plots->dirty() && gapsOf(curve) == 0, "the built curve is current and has a value on every frame");
+    QQuickItem* build = visibleItem(plotView, "build");
+    const auto asksForRebuild = [&] {
+        return plots->dirty() && build && build->property("toolTipText").toString().endsWith("(Need Rebuild)");
+    };
+    const auto rebuild = [&](const QString& when) {
+        check(clickItem(window, build), "Build is pressed " + when);
+        check(waitUntil([&] { return !curve->building() && !plots->dirty() && curve->valueList().size() == 100; },
+                  60000),
+            QString("Build brings the curve up to date %1 (%2 samples)").arg(when).arg(curve->valueList().size()));
+    };
+
+    segmentThroughPopup(window, moduleView, document, kPartialMin);
+    check(waitUntil(asksForRebuild, 10000),
+        "segmentation switched on marks the plot stale: Build reads \"" +
+            (build ? build->property("toolTipText").toString() : QStringLiteral("(no button)")) + "\"");
+    check(curve->valueList() == unsegmented, "the curve keeps its samples until it is built again");
+    rebuild("after segmentation was switched on");
+    const qsizetype gaps = gapsOf(curve);
+    check(gaps > 0 && gaps < 100, QString("the rebuilt curve has gaps where the rectangle has no pixel (%1)").arg(gaps));
+    const QString csv = folder + "/segmentstale.csv";
+    QFile::remove(csv);
+    check(exportThroughDialog(window, plotView, "exportCsv", csv), "the CSV export goes through its dialog");
+    check(waitUntil([&] { return QFileInfo::exists(csv); }, 10000), "the plot saves its CSV file");
+    check(messageShownAndGone(plot, "CSV file saved.\r\n" + csv), "the plot reports the saved CSV file");
+    checkPartialCsv(script, recording, roi, csv);
+
+    // Switched off through the same popup.
+    SegmentationModel* segmentation = document->segmentation();
+    check(clickItem(window, findNamed(moduleView, "segmentationButton")), "\"Segmentation\" is clicked again");
+    check(waitOpen(window, QStringLiteral("segmentationPopup")), "the segmentation popup opens again");
+    check(clickWhenShown(window, windowRoot(window), "segmentationSwitch"), "\"Enable Segmentation\" is clicked off");
+    check(waitUntil([&] { return !segmentation->enabled(); }, 5000), "segmentation is off");
+    closeLeftovers(window);
+    check(waitUntil(asksForRebuild, 10000), "segmentation switched off marks the plot stale again");
+    rebuild("after segmentation was switched off");
+    check(curve->valueList() == unsegmented, "the curve built without segmentation is the first one again");
+    window->grabWindow().save(folder + "/segmentstale.png");
     QCoreApplication::quit();
 }
 

@@ -185,6 +185,10 @@ void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folde
 /// plot after its function's ROI is deleted.
 void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
+/// Mode "segmentstale": a built temporal plot of a rectangle's mean marked stale by
+/// segmentation switched on and off through its popup, and rebuilt to the new values.
+void driveSegmentStale(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
+    const QString& folder);
 /// Installed before the program starts: every warning QML reports is kept for drivePopups.
 void collectQmlWarnings();
 /// What QML has warned of since the collector was installed.

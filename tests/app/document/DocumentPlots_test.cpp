@@ -94,6 +94,42 @@ TEST_F(WorkerPlotsTest, ProfilesAndHistogramsAnswerOnAddAndOnEveryFrameTemporalP
     EXPECT_EQ(dirty.count(), 3);
 }
 
+TEST_F(WorkerPlotsTest, ASegmentationChangeMarksEveryTemporalPlotButARangeMovedWhileOffDoesNot)
+{
+    const auto roi = worker.CreateRoi(ERoiType::Rect);
+    Drain(&worker);
+    const auto plot = ForRoi<TemporalPlotData>(roi);
+    plot->values = {1.0f, 2.0f};
+    plot->frameNumbers = {0, 1};
+    const auto functionPlot = ForRoi<TemporalPlotData>(nullptr);
+    worker.AddTemporalPlotData(plot);
+    worker.AddTemporalPlotData(functionPlot);
+    Drain(&worker);
+    QSignalSpy dirty(&worker, &DocumentModelWorker::temporalPlotDirty);
+
+    struct Step {
+        const char* what;
+        bool enabled;
+        double minimum;
+        double maximum;
+        int dirtied;
+    };
+    const Step steps[] = {
+        {"a range moved while off", false, 10.0, 20.0, 0},
+        {"switched on", true, 10.0, 20.0, 2},
+        {"the same range again", true, 10.0, 20.0, 0},
+        {"the range moved", true, 10.0, 30.0, 2},
+        {"switched off", false, 10.0, 30.0, 2},
+    };
+    for (const Step& step : steps) {
+        dirty.clear();
+        worker.SetSegmentation(step.enabled, step.minimum, step.maximum);
+        Drain(&worker);
+        EXPECT_EQ(dirty.count(), step.dirtied) << step.what;
+    }
+    EXPECT_EQ(plot->values.size(), 2) << "a recording keeps its samples until it is built again";
+}
+
 TEST_F(WorkerPlotsTest, ARemovedRecordIsNoLongerRefreshedAndTheStatisticChangeStartsOver)
 {
     const auto roi = worker.CreateRoi(ERoiType::Rect);

@@ -1,4 +1,4 @@
-"""Checks the temporal-plot CSV of a function over a ROI's mean that has pixels on some frames only.
+"""Checks the temporal-plot CSV of a ROI's mean, or of a function over it, where the ROI has pixels on some frames only.
 
 Usage: check_function_gaps.py <fits> <min> <max> <x0> <y0> <x1> <y1> <csv>
 
