@@ -55,6 +55,23 @@ Rectangle {
 
     // The frame calls this before closing the module; the module and its document are
     // removed by the main window, so the frame has nothing left to delete.
+    // The ROI tool bar acts on the document of the active frame's view: a view shown in a frame
+    // just made active, or made in the frame that is (a recording opened into it), names its
+    // document there without waiting for a click in it.
+    function nameDocumentInToolBarIfActive() {
+        var frame = root.moduleFrame
+        var view = imageLoader.item
+        if (root.failed || !root.backend || !frame || !frame.isActive || frame.selectedModule !== root.model
+                || !view || !view.rois)
+            return
+        root.backend.setSelectedGlobalRoiModelIndexByLocalRoiModel(view.rois.activeRoi)
+    }
+    Connections {
+        target: root.moduleFrame
+        function onIsActiveChanged() { root.nameDocumentInToolBarIfActive() }
+        function onSelectedModuleChanged() { root.nameDocumentInToolBarIfActive() }
+    }
+
     function cleanUp() {
         if (cleanedUp)
             return true
@@ -595,6 +612,7 @@ Rectangle {
                     }
                     view.rois.roisChanged.connect(refresh)
                     refresh()
+                    root.nameDocumentInToolBarIfActive()
                     view.rois.activeRoiChanged.connect(function(roi) {
                         root.backend.setSelectedGlobalRoiModelIndexByLocalRoiModel(roi)
                     })

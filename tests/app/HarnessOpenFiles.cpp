@@ -263,6 +263,11 @@ void driveOpenFiles(QQuickWindow* window, Backend* backend, const QString& sampl
         second = view ? view->documentModel() : nullptr;
         return second && second->filePlayer()->opened() && loadedView(view);
     }, 20000), "the copy opens in the second tab");
+    // Without a click in it: the view just shown is the one the tool bar acts on.
+    QQuickItem* shownSource = findNamed(root, QStringLiteral("shownSourceName"));
+    const auto shownSourceText = [&] { return shownSource ? shownSource->property("text").toString() : QString(); };
+    check(second && waitUntil([&] { return shownSourceText() == second->name(); }, 5000),
+        QString("the ROI tool bar names the copy just opened, not \"%1\"").arg(shownSourceText()));
     check(documents->size() == 2 && overview->size() == 2 && count->property("text").toString() == "2",
         "two recordings are open and counted");
     const QString urls[] = {QUrl::fromLocalFile(sample).toString(), QUrl::fromLocalFile(copy).toString()};
