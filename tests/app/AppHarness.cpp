@@ -190,7 +190,8 @@
 //   velmora_app_harness chooserkeys <folder> <recording>
 //                                         Escape in the ROI chooser of "Plot-based Modules"
 //                                         and "Table-based Modules" closes the chooser alone,
-//                                         a second Escape the popup beneath
+//                                         a second Escape the popup beneath; a line profile's
+//                                         statistics open clear of the chooser at the edge
 //   velmora_app_harness plotpopupplaces <folder> <recording>
 //                                         every popup of a temporal and a line-profile plot
 //                                         from each frame of the 2 x 2 and side-by-side

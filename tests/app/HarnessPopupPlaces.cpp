@@ -9,7 +9,8 @@
 // Mode "chooserkeys": Escape in the ROI chooser that "Plot-based Modules" > "Temporal Plot
 // Module" and "Table-based Modules" > "Statistics Module" open beside their popup, with the
 // pointer still on the entry that opened it: the first Escape closes the chooser alone, the
-// second the popup beneath.
+// second the popup beneath. And the cascade to a rectangle's line-profile statistics, each
+// level clear of the one it came from where the window's edge leaves no room on the right.
 #include "HarnessPopupPlaces.h"
 
 #include "HarnessKeys.h"
@@ -213,6 +214,33 @@ void checkClearOfOwnFrame(QQuickWindow* window, Backend* backend, ImageryViewMod
     }
 }
 
+// "Plot-based Modules" > "Line Profile Plot Module" > the rectangle `roiIndex`: where the
+// window has no room right of the ROI chooser for the statistic popup, that popup opens
+// clear of the chooser, as the chooser does of the plot actions, each inside the window.
+void checkCascadeClear(QQuickWindow* window, QQuickItem* moduleView, int roiIndex)
+{
+    const QString actions = QStringLiteral("plotActionsPopup"), chooser = QStringLiteral("roiChooserPopup"),
+                  statistic = QStringLiteral("plotStatisticPopup");
+    check(clickItem(window, findNamed(moduleView, QStringLiteral("plotModulesButton"))) && waitOpen(window, actions),
+        "\"Plot-based Modules\" opens");
+    check(clickPath(window, {QStringLiteral("lineProfilePlotAction")}) && waitOpen(window, chooser),
+        "\"Line Profile Plot Module\" opens the ROI chooser");
+    check(clickPath(window, {QStringLiteral("roiChoice%1").arg(roiIndex)}) && waitOpen(window, statistic),
+        "the rectangle opens \"Statistics by Thickness Orientation\"");
+    const QRectF first = popupArea(namedPopup(window, actions)), second = popupArea(namedPopup(window, chooser)),
+                 last = popupArea(namedPopup(window, statistic)), shown(0, 0, window->width(), window->height());
+    const QString where = QStringLiteral("(the plot actions %1; the ROI chooser %2; the statistics %3)")
+                              .arg(rectText(first), rectText(second), rectText(last));
+    check(second.right() + last.width() > shown.right(),
+        "the window has no room for the statistics right of the ROI chooser " + where);
+    check(!last.isEmpty() && !last.intersects(second), "the statistics lie clear of the ROI chooser " + where);
+    check(!second.isEmpty() && !second.intersects(first), "the ROI chooser lies clear of the plot actions " + where);
+    check(shown.contains(last) && shown.contains(second), "both inside the window " + where);
+    closeLeftovers(window);
+    check(isGone(namedPopup(window, actions)) && isGone(namedPopup(window, chooser)) && isGone(namedPopup(window, statistic)),
+        "Escape closes the cascade");
+}
+
 } // namespace
 
 QRectF popupArea(QObject* popup)
@@ -377,6 +405,7 @@ void driveChooserKeys(QQuickWindow* window, Backend* backend, const QString& fol
         QStringLiteral("temporalPlotAction"));
     checkChooserEscape(window, moduleView, QStringLiteral("tableModulesButton"), QStringLiteral("tabularActionsPopup"),
         QStringLiteral("statisticsModuleAction"));
+    checkCascadeClear(window, moduleView, int(document->rois()->rois()->indexOf(rect)));
     checkNoQmlWarnings("after the choosers");
     QCoreApplication::quit();
 }
