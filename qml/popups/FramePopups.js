@@ -20,36 +20,55 @@ function sceneRootOf(item) {
     return item
 }
 
-// Where `popup` (in its parent's coordinates) lies just outside the frame, aligned with the
-// frame's bottom or right edge: on the first side with room (right, left, below, above) where
-// it fits inside `within` (an item; the window when not given). Null when it fits on no side,
-// when there is no room or when the frame is not shown: a popup pushed back into the window
-// from a side too narrow for it would cover its own frame's header and buttons.
+// The gap a popup keeps from the edges of the area it is kept in, so that its border shows whole.
+var edgeMargin = 6
+
+// The window's area between its header and footer, where a module's popups belong: over the
+// header they would hide the main tool bar and the tabs. The whole scene where the popup
+// cannot tell its window.
+function contentOf(popup) {
+    var window = popup.keyWindow
+    if (window && window.contentItem)
+        return window.contentItem
+    return popup.parent ? sceneRootOf(popup.parent) : null
+}
+
+// Where `popup` (in its parent's coordinates) lies just outside the frame, level with it:
+// on the first side with room (right, left, below, above) where it fits inside `within` (an
+// item; the window's area below its header when not given), aligned with the frame's bottom
+// or right edge and moved along that edge only as far as staying inside `within` needs (one
+// longer than `within` starts at its top or left edge). Null when it fits on no side, when
+// there is no room or when the frame is not shown: a popup pushed back into the window from
+// a side too narrow for it would cover its own frame's header and buttons.
 function placeOutsideFrame(popup, frame, within) {
-    if (!hasRoomAround(frame) || !frame.container || !popup.parent)
+    var area = within ? within : contentOf(popup)
+    if (!hasRoomAround(frame) || !frame.container || !popup.parent || !area)
         return null
     // The frame's whole item, its header with it, where the container names one.
     var box = areaOf(frame.container.frameItem ? frame.container.frameItem : frame.container, popup)
-    var bounds = areaOf(within ? within : sceneRootOf(popup.parent), popup)
+    var bounds = areaOf(area, popup)
     var gap = 4
+    var top = bounds.y + edgeMargin, bottom = bounds.y + bounds.height - edgeMargin
+    var leftEdge = bounds.x + edgeMargin, rightEdge = bounds.x + bounds.width - edgeMargin
+    // One longer than the area starts at its top or left edge, clear of the header.
+    var level = Math.max(top, Math.min(box.y + box.height, bottom) - popup.height)
+    var aligned = Math.max(leftEdge, Math.min(box.x + box.width, rightEdge) - popup.width)
     var sides = []
     if (frame.canDisplayPopupToRightOfFrame) {
         var right = box.x + box.width + gap
-        sides.push({at: Qt.point(right, box.y + box.height - popup.height),
-                    fits: right + popup.width <= bounds.x + bounds.width})
+        sides.push({at: Qt.point(right, level), fits: right + popup.width <= bounds.x + bounds.width})
     }
     if (frame.canDisplayPopupToLeftOfFrame) {
         var left = box.x - popup.width - gap
-        sides.push({at: Qt.point(left, box.y + box.height - popup.height), fits: left >= bounds.x})
+        sides.push({at: Qt.point(left, level), fits: left >= bounds.x})
     }
     if (frame.canDisplayPopupBelowFrame) {
         var below = box.y + box.height + gap
-        sides.push({at: Qt.point(box.x + box.width - popup.width, below),
-                    fits: below + popup.height <= bounds.y + bounds.height})
+        sides.push({at: Qt.point(aligned, below), fits: below + popup.height <= bounds.y + bounds.height})
     }
     if (frame.canDisplayPopupAboveFrame) {
         var above = box.y - popup.height - gap
-        sides.push({at: Qt.point(box.x + box.width - popup.width, above), fits: above >= bounds.y})
+        sides.push({at: Qt.point(aligned, above), fits: above >= bounds.y})
     }
     for (var i = 0; i < sides.length; ++i) {
         if (sides[i].fits)
@@ -131,17 +150,18 @@ function openBesideFrame(popup, frame) {
     dimOtherFrames(frame)
 }
 
-// Opens `popup` outside the frame, or else left of `button`, with its top at the button's
-// and inside the popup's parent.
+// Opens `popup` outside the frame, or else left of `button`, with its top at the button's,
+// inside the popup's parent and below the window's header.
 function openOutsideFrameOrLeftOf(popup, frame, button) {
-    var outside = placeOutsideFrame(popup, frame)
-    if (outside) {
-        popup.x = outside.x
-        popup.y = outside.y
-    } else if (popup.parent) {
+    var where = placeOutsideFrame(popup, frame)
+    if (!where && popup.parent) {
         var p = button.mapToItem(popup.parent, 0, 0)
-        popup.x = p.x - popup.width - 4
-        popup.y = Math.max(0, Math.min(p.y, popup.parent.height - popup.height))
+        where = Qt.point(p.x - popup.width - 4, Math.max(0, Math.min(p.y, popup.parent.height - popup.height)))
+        where = keptInside(popup, where, contentOf(popup), edgeMargin)
+    }
+    if (where) {
+        popup.x = where.x
+        popup.y = where.y
     }
     popup.open()
 }

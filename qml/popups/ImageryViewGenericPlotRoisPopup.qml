@@ -8,7 +8,7 @@ import "../controls"
 // statistics or plot module is for. The table-based modules popup opens it for statistics;
 // the plot actions open it for line profiles and temporal plots, where most choices go on
 // to the statistic popup.
-Popup {
+CascadePopup {
     id: popup
     property var documentModel: null
     property var roiListModel: null
@@ -67,15 +67,7 @@ Popup {
         showAllRoisOption = allRoisOption
         parentPopup = opener
         refreshRoiCount()
-        var overlay = parent
-        var x = opener.x + opener.width
-        if (overlay && x + width > overlay.width)
-            x = opener.x - width
-        var y = opener.y - 7
-        if (overlay)
-            y = Math.min(y, overlay.height - height)
-        popup.x = Math.max(0, x)
-        popup.y = Math.max(0, y)
+        placeBeside(opener, null, -7)
         open()
     }
     function refreshRoiCount() {
@@ -138,9 +130,7 @@ Popup {
         statisticPopup.destinationModuleKind = destinationModuleKind
         statisticPopup.backend = backend
         statisticPopup.roiChooser = popup
-        var p = button.mapToItem(statisticPopup.parent, button.width + 5, 0)
-        statisticPopup.x = p.x
-        statisticPopup.y = p.y
+        statisticPopup.placeBeside(popup, button, 0)
         statisticPopup.open()
     }
     // The active-ROI button or a list button was pressed; nothing happens without a ROI.

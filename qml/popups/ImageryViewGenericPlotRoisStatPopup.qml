@@ -7,7 +7,7 @@ import "../controls/Icons.js" as Icons
 
 // Which statistic a new plot of the chosen ROI (or of all ROIs) draws, and for the line
 // profile of an area ROI, which way the profile slices it. Every choice starts the module.
-Popup {
+CascadePopup {
     id: popup
     property var documentModel: null
     // Null when all ROIs were chosen.

@@ -198,7 +198,14 @@
 //   velmora_app_harness chooserkeys <folder> <recording>
 //                                         Escape in the ROI chooser of "Plot-based Modules"
 //                                         and "Table-based Modules" closes the chooser alone,
-//                                         a second Escape the popup beneath
+//                                         a second Escape the popup beneath; a line profile's
+//                                         statistics open clear of the chooser at the edge
+//   velmora_app_harness plotpopupplaces <folder> <recording>
+//                                         every popup of a temporal and a line-profile plot
+//                                         from each frame of the 2 x 2 and side-by-side
+//                                         layouts at 1200 x 800 and 1600 x 1000 lies inside
+//                                         the window, below its header, level with its frame
+//                                         (plotpopupplaces_*.png)
 //   velmora_app_harness saveclose-start <folder> <make-sample>
 //                                         started on an ATS recording make-sample wrote, which
 //                                         closed unchanged stays as it was; "Save All" of a
@@ -807,7 +814,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "popupplaces" || mode == "chooserkeys" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
+        mode == "functions" || mode == "popups" || mode == "popupplaces" || mode == "plotpopupplaces" || mode == "chooserkeys" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "exportformats" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "textsviews" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
@@ -985,6 +992,8 @@ int main(int argc, char** argv)
                 drivePopupPlaces(window, backend, folder);
             else if (mode == "chooserkeys")
                 driveChooserKeys(window, backend, folder);
+            else if (mode == "plotpopupplaces")
+                drivePlotPopupPlaces(window, backend, folder);
             else if (mode == "temporal")
                 driveTemporal(window, backend, sample, tablesScript, folder);
             else if (mode == "emptyroi")

@@ -9,7 +9,10 @@
 // Mode "chooserkeys": Escape in the ROI chooser that "Plot-based Modules" > "Temporal Plot
 // Module" and "Table-based Modules" > "Statistics Module" open beside their popup, with the
 // pointer still on the entry that opened it: the first Escape closes the chooser alone, the
-// second the popup beneath.
+// second the popup beneath. And the cascade to a rectangle's line-profile statistics, each
+// level clear of the one it came from where the window's edge leaves no room on the right.
+#include "HarnessPopupPlaces.h"
+
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
 #include "HarnessTexts.h"
@@ -20,6 +23,7 @@
 #include "document/models/RoiModel.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
+#include "layout/Module.h"
 #include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 
@@ -45,67 +49,6 @@ struct SOpener {
     // The entry of "More Actions" that stands for the button where the bar is too narrow.
     QString overflowEntry = {};
 };
-
-QRectF popupArea(QObject* popup)
-{
-    auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
-    return sceneRect(content ? content->parentItem() : nullptr);
-}
-
-// The shortest distance between the two rectangles; 0 where they touch or overlap.
-double gapBetween(const QRectF& a, const QRectF& b)
-{
-    const double dx = std::max({0.0, a.left() - b.right(), b.left() - a.right()});
-    const double dy = std::max({0.0, a.top() - b.bottom(), b.top() - a.bottom()});
-    return std::hypot(dx, dy);
-}
-
-bool frameHasRoom(Frame* frame)
-{
-    return frame && (frame->canDisplayPopupAboveFrame() || frame->canDisplayPopupBelowFrame()
-                        || frame->canDisplayPopupToLeftOfFrame() || frame->canDisplayPopupToRightOfFrame());
-}
-
-// Whether `area` lies outside `module` on a side its frame offers, next to that side; on the
-// right or left, a popup wider than the room there may stand against the window's edge.
-bool outsideOnOfferedSide(const QRectF& area, const QRectF& module, Frame* frame, const QRectF& shown)
-{
-    const double near = 12;
-    const bool right = frame->canDisplayPopupToRightOfFrame()
-                       && ((area.left() >= module.right() && area.left() - module.right() <= near)
-                           || (area.width() > shown.right() - module.right() && shown.right() - area.right() <= near));
-    const bool left = frame->canDisplayPopupToLeftOfFrame()
-                      && ((area.right() <= module.left() && module.left() - area.right() <= near)
-                          || (area.width() > module.left() - shown.left() && area.left() - shown.left() <= near));
-    const bool below = frame->canDisplayPopupBelowFrame() && area.top() >= module.bottom()
-                       && area.top() - module.bottom() <= near;
-    const bool above = frame->canDisplayPopupAboveFrame() && area.bottom() <= module.top()
-                       && module.top() - area.bottom() <= near;
-    return right || left || below || above;
-}
-
-// The frame's item around the module's container, its header with it.
-QQuickItem* frameItemOf(ImageryViewModule* module)
-{
-    QQuickItem* item = module->frame() ? module->frame()->container() : nullptr;
-    while (item && !item->property("frameModel").isValid())
-        item = item->parentItem();
-    return item;
-}
-
-// Whether a popup of `size` fits beside the frame on a side it offers, inside the window's
-// area between its header and footer.
-bool fitsASide(QQuickWindow* window, ImageryViewModule* module, const QSizeF& size)
-{
-    Frame* frame = module->frame();
-    const QRectF whole = sceneRect(frameItemOf(module));
-    const QRectF content = sceneRect(window->property("contentItem").value<QQuickItem*>());
-    const double gap = 4;
-    return (frame->canDisplayPopupToRightOfFrame() && whole.right() + gap + size.width() <= content.right())
-           || (frame->canDisplayPopupToLeftOfFrame() && whole.left() - gap - size.width() >= content.left())
-           || (frame->canDisplayPopupBelowFrame() && whole.bottom() + gap + size.height() <= content.bottom())
-           || (frame->canDisplayPopupAboveFrame() && whole.top() - gap - size.height() >= content.top());
-}
 
 // The popup covers neither its frame's header nor the module's tool bar and colour-bar buttons.
 void checkControlsFree(const QRectF& area, QQuickItem* view, ImageryViewModule* module, const QString& what)
@@ -149,22 +92,6 @@ QQuickItem* windowDimmer(QQuickWindow* window)
         }
     }
     return nullptr;
-}
-
-// While the popup is open the tab's other frames are dimmed, and nothing else: neither the
-// module's own frame nor the window around the frames.
-void checkDimming(QQuickWindow* window, ImageryViewModule* module, const QString& what)
-{
-    Frame* own = module->frame();
-    Tab* tab = own ? own->tab() : nullptr;
-    bool othersDimmed = tab != nullptr;
-    for (int f = 0; tab && f < Layout::maxFrames; ++f) {
-        Frame* frame = tab->frameAt(f);
-        if (frame && frame != own && frame->container())
-            othersDimmed = othersDimmed && frame->dimmed();
-    }
-    check(own && !own->dimmed() && othersDimmed, what + " dims every other frame of the tab, not its own");
-    check(!windowDimmer(window), what + " leaves the main tool bar and its own module undimmed");
 }
 
 void checkPlace(QQuickWindow* window, ImageryViewModule* module, int layout, const SOpener& opener)
@@ -253,36 +180,6 @@ void checkChooserEscape(QQuickWindow* window, QQuickItem* moduleView, const QStr
     closeLeftovers(window);
 }
 
-// The imagery view moved into frame `index` of the tab with the frame's "Move To Another
-// Frame" button and the target's "Place In This Frame": true once it shows there.
-bool moveViewToFrame(QQuickWindow* window, Backend* backend, ImageryViewModule* module, int index)
-{
-    Frame* from = module->frame();
-    Tab* tab = from ? from->tab() : nullptr;
-    Frame* to = tab ? tab->frameAt(index) : nullptr;
-    if (!to || from == to)
-        return to != nullptr;
-    QQuickItem* frameView = from->container();
-    while (frameView && !frameView->property("frameModel").isValid())
-        frameView = frameView->parentItem();
-    if (!clickItem(window, frameView ? findNamed(frameView, QStringLiteral("moveModuleButton")) : nullptr)
-        || !waitUntil([&] { return backend->moduleIsMoving(); }, 5000))
-        return false;
-    const QRectF target = sceneRect(to->container());
-    QQuickItem* place = nullptr;
-    waitUntil([&] {
-        place = findItem(window->contentItem(), [&](QQuickItem* item) {
-            return item->property("text").toString() == QStringLiteral("Place In This Frame") && item->isEnabled()
-                   && target.contains(sceneRect(item).center());
-        });
-        return place != nullptr;
-    }, 5000);
-    return clickItem(window, place) && waitUntil([&] {
-        return !backend->moduleIsMoving() && module->frame() == to && loadedView(module)
-               && loadedView(module)->isVisible();
-    }, 10000);
-}
-
 // At the smallest size, from each frame of the layout: the popup covers neither its frame's
 // header nor the module's tool bar and colour-bar buttons, wherever it finds room.
 void checkClearOfOwnFrame(QQuickWindow* window, Backend* backend, ImageryViewModule* module, int layout,
@@ -317,7 +214,137 @@ void checkClearOfOwnFrame(QQuickWindow* window, Backend* backend, ImageryViewMod
     }
 }
 
+// "Plot-based Modules" > "Line Profile Plot Module" > the rectangle `roiIndex`: where the
+// window has no room right of the ROI chooser for the statistic popup, that popup opens
+// clear of the chooser, as the chooser does of the plot actions, each inside the window.
+void checkCascadeClear(QQuickWindow* window, QQuickItem* moduleView, int roiIndex)
+{
+    const QString actions = QStringLiteral("plotActionsPopup"), chooser = QStringLiteral("roiChooserPopup"),
+                  statistic = QStringLiteral("plotStatisticPopup");
+    check(clickItem(window, findNamed(moduleView, QStringLiteral("plotModulesButton"))) && waitOpen(window, actions),
+        "\"Plot-based Modules\" opens");
+    check(clickPath(window, {QStringLiteral("lineProfilePlotAction")}) && waitOpen(window, chooser),
+        "\"Line Profile Plot Module\" opens the ROI chooser");
+    check(clickPath(window, {QStringLiteral("roiChoice%1").arg(roiIndex)}) && waitOpen(window, statistic),
+        "the rectangle opens \"Statistics by Thickness Orientation\"");
+    const QRectF first = popupArea(namedPopup(window, actions)), second = popupArea(namedPopup(window, chooser)),
+                 last = popupArea(namedPopup(window, statistic)), shown(0, 0, window->width(), window->height());
+    const QString where = QStringLiteral("(the plot actions %1; the ROI chooser %2; the statistics %3)")
+                              .arg(rectText(first), rectText(second), rectText(last));
+    check(second.right() + last.width() > shown.right(),
+        "the window has no room for the statistics right of the ROI chooser " + where);
+    check(!last.isEmpty() && !last.intersects(second), "the statistics lie clear of the ROI chooser " + where);
+    check(!second.isEmpty() && !second.intersects(first), "the ROI chooser lies clear of the plot actions " + where);
+    check(shown.contains(last) && shown.contains(second), "both inside the window " + where);
+    closeLeftovers(window);
+    check(isGone(namedPopup(window, actions)) && isGone(namedPopup(window, chooser)) && isGone(namedPopup(window, statistic)),
+        "Escape closes the cascade");
+}
+
 } // namespace
+
+QRectF popupArea(QObject* popup)
+{
+    auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    return sceneRect(content ? content->parentItem() : nullptr);
+}
+
+double gapBetween(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max({0.0, a.left() - b.right(), b.left() - a.right()});
+    const double dy = std::max({0.0, a.top() - b.bottom(), b.top() - a.bottom()});
+    return std::hypot(dx, dy);
+}
+
+bool frameHasRoom(Frame* frame)
+{
+    return frame && (frame->canDisplayPopupAboveFrame() || frame->canDisplayPopupBelowFrame()
+                        || frame->canDisplayPopupToLeftOfFrame() || frame->canDisplayPopupToRightOfFrame());
+}
+
+bool outsideOnOfferedSide(const QRectF& area, const QRectF& module, Frame* frame, const QRectF& shown)
+{
+    const double near = 12;
+    const bool right = frame->canDisplayPopupToRightOfFrame()
+                       && ((area.left() >= module.right() && area.left() - module.right() <= near)
+                           || (area.width() > shown.right() - module.right() && shown.right() - area.right() <= near));
+    const bool left = frame->canDisplayPopupToLeftOfFrame()
+                      && ((area.right() <= module.left() && module.left() - area.right() <= near)
+                          || (area.width() > module.left() - shown.left() && area.left() - shown.left() <= near));
+    const bool below = frame->canDisplayPopupBelowFrame() && area.top() >= module.bottom()
+                       && area.top() - module.bottom() <= near;
+    const bool above = frame->canDisplayPopupAboveFrame() && area.bottom() <= module.top()
+                       && module.top() - area.bottom() <= near;
+    return right || left || below || above;
+}
+
+QQuickItem* frameItemOf(Module* module)
+{
+    QQuickItem* item = module->frame() ? module->frame()->container() : nullptr;
+    while (item && !item->property("frameModel").isValid())
+        item = item->parentItem();
+    return item;
+}
+
+bool fitsASide(QQuickWindow* window, Module* module, const QSizeF& size)
+{
+    Frame* frame = module->frame();
+    const QRectF whole = sceneRect(frameItemOf(module));
+    const QRectF content = sceneRect(window->property("contentItem").value<QQuickItem*>());
+    const double gap = 4;
+    return (frame->canDisplayPopupToRightOfFrame() && whole.right() + gap + size.width() <= content.right())
+           || (frame->canDisplayPopupToLeftOfFrame() && whole.left() - gap - size.width() >= content.left())
+           || (frame->canDisplayPopupBelowFrame() && whole.bottom() + gap + size.height() <= content.bottom())
+           || (frame->canDisplayPopupAboveFrame() && whole.top() - gap - size.height() >= content.top());
+}
+
+void checkDimming(QQuickWindow* window, Module* module, const QString& what)
+{
+    Frame* own = module->frame();
+    Tab* tab = own ? own->tab() : nullptr;
+    bool othersDimmed = tab != nullptr;
+    for (int f = 0; tab && f < Layout::maxFrames; ++f) {
+        Frame* frame = tab->frameAt(f);
+        if (frame && frame != own && frame->container())
+            othersDimmed = othersDimmed && frame->dimmed();
+    }
+    check(own && !own->dimmed() && othersDimmed, what + " dims every other frame of the tab, not its own");
+    check(!windowDimmer(window), what + " leaves the main tool bar and its own module undimmed");
+}
+
+bool moveViewToFrame(QQuickWindow* window, Backend* backend, Module* module, int index)
+{
+    Frame* from = module->frame();
+    Tab* tab = from ? from->tab() : nullptr;
+    Frame* to = tab ? tab->frameAt(index) : nullptr;
+    if (!to || from == to)
+        return to != nullptr;
+    QQuickItem* frameView = frameItemOf(module);
+    // The frame moves the module it shows: one of several is shown first with its tab.
+    if (from->selectedModule() != module) {
+        QQuickItem* tabName = frameView ? findItem(frameView, [&](QQuickItem* item) {
+            return item->objectName() == QStringLiteral("moduleTabName") && item->property("text").toString() == module->name();
+        }) : nullptr;
+        if (!clickItem(window, tabName) || !waitUntil([&] { return from->selectedModule() == module; }, 5000))
+            return false;
+    }
+    if (!clickItem(window, frameView ? findNamed(frameView, QStringLiteral("moveModuleButton")) : nullptr)
+        || !waitUntil([&] { return backend->moduleIsMoving(); }, 5000))
+        return false;
+    const QRectF target = sceneRect(to->container());
+    QQuickItem* place = nullptr;
+    waitUntil([&] {
+        place = findItem(window->contentItem(), [&](QQuickItem* item) {
+            return item->property("text").toString() == QStringLiteral("Place In This Frame") && item->isEnabled()
+                   && target.contains(sceneRect(item).center());
+        });
+        return place != nullptr;
+    }, 5000);
+    return clickItem(window, place) && waitUntil([&] {
+        return !backend->moduleIsMoving() && module->frame() == to && module->qmlLoaderDone()
+               && module->view() && module->view()->isVisible();
+    }, 10000);
+}
 
 void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& folder)
 {
@@ -378,6 +405,7 @@ void driveChooserKeys(QQuickWindow* window, Backend* backend, const QString& fol
         QStringLiteral("temporalPlotAction"));
     checkChooserEscape(window, moduleView, QStringLiteral("tableModulesButton"), QStringLiteral("tabularActionsPopup"),
         QStringLiteral("statisticsModuleAction"));
+    checkCascadeClear(window, moduleView, int(document->rois()->rois()->indexOf(rect)));
     checkNoQmlWarnings("after the choosers");
     QCoreApplication::quit();
 }

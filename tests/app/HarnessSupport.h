@@ -199,6 +199,10 @@ void drivePopups(QQuickWindow* window, Backend* backend, const QString& folder);
 /// The imagery view's large popups opened with their buttons in layouts 0, 1 and 3: beside the
 /// frame where it has room, else next to the button inside the module.
 void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Every popup of a temporal and a line-profile plot from each frame of the 2 x 2 and the
+/// side-by-side layouts at 1200 x 800 and 1600 x 1000: inside the window below its header and
+/// level with its frame.
+void drivePlotPopupPlaces(QQuickWindow* window, Backend* backend, const QString& folder);
 /// Escape in the ROI chooser opened from the plot and table module popups.
 void driveChooserKeys(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
