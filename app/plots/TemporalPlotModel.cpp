@@ -94,9 +94,13 @@ QString NotBuiltMessage(const QStringList& functions)
     QStringList quoted;
     for (const QString& name : functions)
         quoted.append(QStringLiteral("\"%1\"").arg(name));
-    return TemporalPlotModel::tr("Not built: %1 is not valid. A ROI, recording or function that it reads has been "
-                                 "removed or renamed; edit the function or restore what it reads, then build again.")
-        .arg(quoted.join(QStringLiteral(", ")));
+    // Two whole sentences rather than a spliced verb, so that a translation words each freely.
+    const QString text = quoted.size() > 1
+        ? TemporalPlotModel::tr("Not built: %1 are not valid. A ROI, recording or function that it reads has been "
+                                "removed or renamed; edit the function or restore what it reads, then build again.")
+        : TemporalPlotModel::tr("Not built: %1 is not valid. A ROI, recording or function that it reads has been "
+                                "removed or renamed; edit the function or restore what it reads, then build again.");
+    return text.arg(quoted.join(QStringLiteral(", ")));
 }
 
 }  // namespace

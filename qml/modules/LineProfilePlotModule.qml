@@ -35,7 +35,7 @@ Rectangle {
             backend.workspaceDirty = true
     }
     function showMessage(text, transparent) {
-        messageOverlay.show(text, transparent)
+        messages.show(text, transparent)
     }
     function unitTitle(unit, tempType, conflict) {
         var name = (typeof app !== "undefined" && app.unitNameAndSuffixFromUnitAndSubUnit)
@@ -190,25 +190,6 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         onClicked: if (root.parentDynamicFrame && root.parentDynamicFrame.setFrameToActive) root.parentDynamicFrame.setFrameToActive()
-    }
-
-    Label {
-        objectName: "emptyText"
-        anchors.centerIn: parent
-        width: parent.width - 32
-        visible: !root.plots || root.plots.items.size === 0
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        font.pixelSize: 16
-        color: "#fafafa"
-        text: qsTr("This Line Profile Plot Module is not tracking any ROIs")
-    }
-    Label {
-        anchors.centerIn: parent
-        visible: root.plots && root.plots.items.size > 0 && graph.itemsPopulatedButNoneVisible
-        color: root.accentOrange
-        font.pixelSize: 16
-        text: qsTr("All items have been hidden")
     }
 
     // The tools keep to the right edge also while the graph is hidden (all curves off), as a
@@ -453,10 +434,30 @@ Rectangle {
         }
     }
 
-    ModuleDisplayMessage {
-        id: messageOverlay
-        objectName: "message"
+    PlotMessages {
+        id: messages
         anchors.fill: parent
         module: root.module
+        toolColumn: tools
+        Label {
+            objectName: "emptyText"
+            width: parent.width
+            visible: !root.plots || root.plots.items.size === 0
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: 16
+            color: "#fafafa"
+            text: qsTr("This Line Profile Plot Module is not tracking any ROIs")
+        }
+        Label {
+            objectName: "allHiddenText"
+            width: parent.width
+            visible: root.plots !== null && root.plots.items.size > 0 && graph.itemsPopulatedButNoneVisible
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: root.accentOrange
+            font.pixelSize: 16
+            text: qsTr("All items have been hidden")
+        }
     }
 }

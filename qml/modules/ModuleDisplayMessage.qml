@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Controls
 
 // A module's timed message over a dimmed background: fades in over 400 ms, stays 2 s and
 // fades out over 400 ms, then runs the callbacks given to complete() and says completed().
+// It dims and times; PlotMessages lays its text out beside the module's other messages.
 Rectangle {
     id: overlay
     property string message: ""
@@ -60,15 +60,6 @@ Rectangle {
         }
     }
     MouseArea { anchors.fill: parent; enabled: overlay.visible }
-    Label {
-        anchors.centerIn: parent
-        width: parent.width - 32
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        color: "#fafafa"
-        font.pixelSize: 16
-        text: overlay.message
-    }
     SequentialAnimation {
         id: sequence
         NumberAnimation { target: overlay; property: "opacity"; from: 0; to: 1; duration: 400 }

@@ -71,24 +71,7 @@ FocusScope {
 
     // ---- Messages -------------------------------------------------------------------------
     function showMessage(text, transparent) {
-        messageOverlay.dimmedBackgroundColor = transparent ? "transparent" : messageOverlay.designedDimmedBackgroundColor
-        if (module)
-            module.displayMessage = text
-        else
-            startMessage(text)
-    }
-    function startMessage(text) {
-        messageOverlay.message = text
-        messageOverlay.complete(function () {
-            if (root.module)
-                root.module.displayMessage = ""
-            messageOverlay.dimmedBackgroundColor = messageOverlay.designedDimmedBackgroundColor
-        })
-        messageOverlay.start()
-    }
-    function displayMessageChanged() {
-        if (module && module.displayMessage.length > 0)
-            startMessage(module.displayMessage)
+        messages.show(text, transparent)
     }
     // The one way a module's failure reaches the user: the main window's message dialog.
     function failed(text) {
@@ -343,7 +326,6 @@ FocusScope {
         if (module) {
             module.documentModelToBeAddedChanged.connect(documentRequested)
             module.functionModelToBeAddedChanged.connect(functionRequested)
-            module.displayMessageChanged.connect(displayMessageChanged)
         }
         if (plots) {
             var o = module ? module.options : null
@@ -367,7 +349,6 @@ FocusScope {
         if (module) {
             module.documentModelToBeAddedChanged.disconnect(documentRequested)
             module.functionModelToBeAddedChanged.disconnect(functionRequested)
-            module.displayMessageChanged.disconnect(displayMessageChanged)
         }
         if (plots) {
             plots.leftUnitConflictChanged.disconnect(unitConflict)
@@ -413,26 +394,6 @@ FocusScope {
             PropertyAction { target: background; property: "color"; value: "white" }
             ColorAnimation { target: background; property: "color"; to: "#333333"; duration: 800; easing.type: Easing.InQuad }
         }
-    }
-
-    Label {
-        objectName: "notTrackingText"
-        anchors.centerIn: parent
-        width: Math.max(0, (typeof app !== "undefined" && app.minimumFrameWidth ? app.minimumFrameWidth : 590) - 100)
-        visible: root.curveCount === 0
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        font.pixelSize: 16
-        color: "#cccccc"
-        text: qsTr("This Temporal Plot Module is not tracking any items")
-    }
-    Label {
-        objectName: "allHiddenText"
-        anchors.centerIn: parent
-        visible: root.curveCount > 0 && graph.itemsPopulatedButNoneVisible
-        color: root.accentOrange
-        font.pixelSize: 16
-        text: qsTr("All items have been hidden")
     }
 
     Item {
@@ -878,9 +839,32 @@ FocusScope {
         }
     }
 
-    ModuleDisplayMessage {
-        id: messageOverlay
-        objectName: "message"
+    PlotMessages {
+        id: messages
         anchors.fill: parent
+        module: root.module
+        toolColumn: tools
+        Label {
+            objectName: "notTrackingText"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width,
+                            Math.max(0, (typeof app !== "undefined" && app.minimumFrameWidth ? app.minimumFrameWidth : 590) - 100))
+            visible: root.curveCount === 0
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            font.pixelSize: 16
+            color: "#cccccc"
+            text: qsTr("This Temporal Plot Module is not tracking any items")
+        }
+        Label {
+            objectName: "allHiddenText"
+            width: parent.width
+            visible: root.curveCount > 0 && graph.itemsPopulatedButNoneVisible
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: root.accentOrange
+            font.pixelSize: 16
+            text: qsTr("All items have been hidden")
+        }
     }
 }

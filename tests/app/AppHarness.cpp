@@ -49,9 +49,11 @@
 //   velmora_app_harness plotunits <folder> <recording>
 //                                         starts on a copy of the calibrated sample: a temporal
 //                                         plot of a rectangle's mean in °C, a function in Kelvin
-//                                         added to it (the axis marked " *"), Units -> Counts and
-//                                         back, each making the plot stale under its old title
-//                                         until Build (plotunits*.png)
+//                                         added to it in four quadrants at 1200 x 800 (the axis
+//                                         marked " *", its message inside the plot area and
+//                                         legible), Units -> Counts and back, each making the
+//                                         plot stale under its old title until Build
+//                                         (plotunits*.png)
 //   velmora_app_harness playtime-ptw <folder> <make-sample>
 //                                         the playback bar's times on a PTW recording
 //                                         make-sample writes across the end of 2024: typed
@@ -89,8 +91,10 @@
 //                                         over its mean and its mean / 0, segments the rectangle
 //                                         out but on frames 56 to 67, plots both functions and
 //                                         exports the first's CSV, which the Python script beside
-//                                         <script> checks; then the plot's Configure popup and
-//                                         the rectangle deleted (functiongaps.png, .csv)
+//                                         <script> checks; then the plot's Configure popup, the
+//                                         rectangle's own curve added and the rectangle deleted,
+//                                         Build's message apart from the plot's own text
+//                                         (functiongaps*.png, .csv)
 //   velmora_app_harness segmentstale <folder> <recording> <script>
 //                                         starts on the sample recording paused at frame 0,
 //                                         draws a rectangle over the background, plots and

@@ -16,6 +16,7 @@
 #include "HarnessKeys.h"
 #include "HarnessPlotUnits.h"
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "Backend.h"
 #include "OstrixModel.h"
@@ -340,6 +341,21 @@ void checkPartialCsv(const QString& script, const QString& recording, const RoiM
             QString::number(box.bottom(), 'g', 17), csv});
 }
 
+// Build's message and the plot's "All items have been hidden", both shown: neither lies across
+// the other, and both lie inside the plot area.
+void checkMessagesApart(QQuickWindow* window, QQuickItem* plotView, Module* plot, const QString& folder)
+{
+    QQuickItem* message = shownMessageText(plotView, plot, "Not built: ");
+    QQuickItem* hidden = visibleItem(plotView, "allHiddenText");
+    window->grabWindow().save(folder + "/functiongaps_messages.png");
+    const QRectF area = plotAreaOf(plotView), said = sceneRect(message), state = sceneRect(hidden);
+    check(message && hidden && !said.intersects(state),
+        QString("Build's message (%1) and \"All items have been hidden\" (%2) lie apart")
+            .arg(rectText(said), rectText(state)));
+    check(message && hidden && area.contains(said) && area.contains(state),
+        QString("both lie inside the plot area (%1)").arg(rectText(area)));
+}
+
 }  // namespace
 
 void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
@@ -392,9 +408,11 @@ void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& record
 // dialog, is read by Python against astropy's mean over the pixels in the range, empty on
 // the other frames. Ratio's plot has only gaps, yet draws its axes. The Configure popup of
 // Background's plot, opened and closed with its wrench, leaves the next click on another
-// frame's button (Edit in the functions module) to that button. Then the rectangle is
-// deleted with the Delete key: Background's curve loses its samples, and Build, which cannot
-// rebuild it, says why.
+// frame's button (Edit in the functions module) to that button. The rectangle's own mean,
+// from the plot actions, is added to Background's plot; then the rectangle is deleted with the
+// Delete key: its curve goes, Background's curve loses its samples, the plot says all its items
+// are hidden, and Build, which cannot rebuild Background's curve, says why, below that text,
+// both inside the plot area.
 void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder)
 {
@@ -467,6 +485,14 @@ void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& re
             "Cancel closes the dialog");
     }
 
+    // The rectangle's own curve beside Background's, so that the deletion leaves nothing to draw.
+    TemporalPlotModel* plots = plot ? plot->temporalPlotModel() : nullptr;
+    check(offerTemporalPlot(window, backend, moduleView,
+              QStringLiteral("roiChoice%1").arg(document->rois()->rois()->indexOf(roi)))
+            && addOfferedTo(window, backend, plot)
+            && waitUntil([&] { return plots->items()->size() == 2 && allCurrent(plots); }, 60000),
+        "the rectangle's mean is added to Background's plot and built");
+
     // The rectangle deleted as a user does: a click on it, then Delete.
     RoiListModel* rois = document->rois();
     const int before = rois->count();
@@ -478,7 +504,10 @@ void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& re
     check(waitUntil([&] { return curve && curve->valueList().isEmpty(); }, 5000),
         QString("Background's curve loses the samples of the deleted rectangle (%1 left)")
             .arg(curve ? curve->valueList().size() : -1));
+    check(waitUntil([&] { return visibleItem(plotView, "allHiddenText") != nullptr; }, 5000),
+        "the plot, left no curve to draw, says all its items are hidden");
     check(clickItem(window, visibleItem(plotView, "build")), "Build is pressed");
+    checkMessagesApart(window, plotView, plot, folder);
     check(messageShownAndGone(plot, "Not built: "), "Build says why Background's curve is not built");
     QCoreApplication::quit();
 }

@@ -4,6 +4,7 @@
 #include "HarnessGraphPaint.h"
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "Backend.h"
 #include "OstrixModel.h"
@@ -13,6 +14,7 @@
 #include "functions/FunctionViewModel.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "functions/Utils.h"
+#include "layout/Layout.h"
 #include "layout/Module.h"
 #include "modules/MeasurementFunctionsModule.h"
 #include "modules/PlotModules.h"
@@ -22,6 +24,7 @@
 #include "toolkit/ObjectListModel.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -212,6 +215,30 @@ void checkUnitChange(QQuickWindow* window, QQuickItem* moduleView, DocumentModel
             .arg(newLo).arg(newHi).arg(title, graph->yAxisLeftTitle()));
 }
 
+QRectF plotAreaOf(QQuickItem* view)
+{
+    QRectF area = sceneRect(view);
+    if (QQuickItem* tools = view ? visibleItem(view, "tools") : nullptr)
+        area.setRight(sceneRect(tools).left());
+    return area;
+}
+
+QQuickItem* shownMessageText(QQuickItem* view, Module* module, const QString& start)
+{
+    QQuickItem* text = nullptr;
+    waitUntil([&] {
+        QQuickItem* overlay = view ? findNamed(view, "message") : nullptr;
+        const QString message = module ? module->displayMessage() : QString();
+        if (!overlay || overlay->opacity() < 1.0 || !message.startsWith(start))
+            return false;
+        text = findItem(view, [&](QQuickItem* item) {
+            return item->inherits("QQuickText") && item->property("text").toString() == message;
+        });
+        return text != nullptr;
+    }, 10000);
+    return text;
+}
+
 void addKelvinFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, const QString& addButton,
     DocumentModel* document, RoiModel* roi, TemporalPlotModule* plot)
 {
@@ -252,12 +279,39 @@ void addKelvinFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* fun
 }
 
 
+namespace {
+
+// The module's other messages, #fafafa over its dimmed #333333, stand out by about 16; 7 is
+// the least that WCAG counts as enhanced contrast.
+constexpr double kMessageContrast = 7.0;
+
+// The unit conflict's message over the graph: whole, inside the plot area, clear of the tool
+// column, and read in the contrast of the module's other messages.
+void checkConflictMessage(QQuickWindow* window, QQuickItem* view, Module* plot, const QString& folder)
+{
+    QQuickItem* text = shownMessageText(view, plot, "There are multiple units");
+    const QImage shot = window->grabWindow();
+    shot.save(folder + "/plotunits_conflict_message.png");
+    const QRectF area = plotAreaOf(view), shown = sceneRect(text);
+    const QRectF tools = sceneRect(visibleItem(view, "tools"));
+    check(text && !text->property("truncated").toBool() && area.contains(shown) && shown.right() <= tools.left(),
+        QString("the conflict message (%1) lies whole in the plot area (%2), left of the tools at %3")
+            .arg(rectText(shown), rectText(area)).arg(tools.left()));
+    const double contrast = textContrast(shot, text);
+    check(contrast >= kMessageContrast,
+        QString("the conflict message stands out from the graph under it (contrast %1)").arg(contrast, 0, 'f', 2));
+}
+
+}  // namespace
+
 // Mode "plotunits": the calibrated sample (in °C) paused at frame 0 with a rectangle drawn at
 // its top left and the temporal plot of its mean, started from the plot actions and built over
 // every frame. The y axis reads "Temperature [ °C ]" with labels that tell its ticks apart; a
 // function in Kelvin over the same mean, added through the functions module's dialog with its
 // unit chosen and its plot added to this one with the frame's "Add To" button, makes the axis
-// "Temperature [ °C ] *" with the plot's message; then Units -> Counts and back, through the
+// "Temperature [ °C ] *" with the plot's message, which at 1200 x 800 in four quadrants lies
+// whole inside the plot area, clear of the tool column, and reads as clearly over the graph as
+// the module's other messages do over its background; then Units -> Counts and back, through the
 // units popup: each time the plot asks for a rebuild and keeps its curve and title until the
 // Build button rebuilds it under the new unit's title.
 void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -307,10 +361,13 @@ void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folde
     Module* functions = backend->newModuleWaitingToBeFramedByUser();
     QQuickItem* functionsView = placeOffered(window, backend, functions, "Split And Place On Right");
     check(functionsView != nullptr, "the functions module is shown");
+    takeSmallestSize(window);
+    chooseLayout(window, Layout::TwoByTwoQuadrant);
     if (functionsView)
         addKelvinFunctionTo(window, backend, functionsView, "addFirstFunctionButton", document, roi, plot);
     check(waitUntil([&] { return plots->items()->size() == 2 && plots->leftUnitConflict(); }, 10000),
         "the function's curve joins the left axis in conflict");
+    checkConflictMessage(window, view, plot, folder);
     check(messageShownAndGone(plot, "There are multiple units assigned to one of the Y-axes."),
         "the plot says an axis has a conflict");
     check(graph->yAxisLeftTitle() == celsius + " *",

@@ -5,6 +5,7 @@
 
 #include "document/DocumentModel.h"
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,13 @@ bool rebuildWithButton(QQuickWindow* window, QQuickItem* view, TemporalPlotModel
 void checkUnitChange(QQuickWindow* window, QQuickItem* moduleView, DocumentModel* document, QQuickItem* view,
     TemporalPlotModel* plots, GraphView* graph, TemporalPlotItemModel* curve, DocumentModel::EUNIT unit,
     const QString& title, bool counts);
+/// The plot module `view`'s plot area in window coordinates: the module left of its tool
+/// column ("tools") while that shows, the whole module otherwise.
+QRectF plotAreaOf(QQuickItem* view);
+/// The text item under the plot module `view` that shows `module`'s timed message starting
+/// with `start`, once the message has faded in wholly (waited for up to 10 s); null when it
+/// does not show.
+QQuickItem* shownMessageText(QQuickItem* view, Module* module, const QString& start);
 /// A function "InKelvin" over the ROI's mean, its unit chosen as Kelvin in the functions
 /// module's dialog (opened with the button `addButton`), and its temporal plot added to `plot`.
 void addKelvinFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, const QString& addButton,

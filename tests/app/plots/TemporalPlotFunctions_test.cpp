@@ -250,6 +250,37 @@ TEST_F(TemporalPlotFunctionsTest, AnInvalidatedFunctionsCurveLosesItsSamplesAndI
         << notBuilt.at(0).at(0).toString().toStdString();
 }
 
+// Build All names every curve it cannot build in one sentence, whose verb agrees with them.
+TEST_F(TemporalPlotFunctionsTest, BuildAllSaysWhichCurvesAreNotBuiltInOneAgreeingSentence)
+{
+    const QStringList names{"F1", "F2", "F3", "F4"};
+    QList<MeasurementFunctionModel*> functions;
+    for (const QString& name : names) {
+        functions.append(Function(name, "doc[a].roi[R1].mean"));
+        ASSERT_TRUE(Built(model->addPlotForFunction(functions.back(), TemporalPlotItemModel::ALIGN_FRAME)));
+    }
+    const QString rest = " not valid. A ROI, recording or function that it reads has been removed or renamed; edit "
+                         "the function or restore what it reads, then build again.";
+    const struct {
+        qsizetype invalid;
+        QString message;
+    } cases[] = {
+        {1, "Not built: \"F1\" is" + rest},
+        {2, "Not built: \"F1\", \"F2\" are" + rest},
+        {4, "Not built: \"F1\", \"F2\", \"F3\", \"F4\" are" + rest},
+    };
+    for (const auto& c : cases) {
+        for (qsizetype i = 0; i < c.invalid; ++i)
+            functions[i]->invalidate();
+        QSignalSpy notBuilt(model.get(), &TemporalPlotModel::notBuilt);
+        model->buildAll();
+        for (TemporalPlotItemModel* item : model->plots())
+            ASSERT_TRUE(Built(item));
+        ASSERT_EQ(notBuilt.count(), 1) << c.invalid << " invalid";
+        EXPECT_EQ(notBuilt.at(0).at(0).toString().toStdString(), c.message.toStdString());
+    }
+}
+
 TEST_F(TemporalPlotFunctionsTest, AClosedRecordingLeavesItsCurveStaleAndRemovable)
 {
     MeasurementFunctionModel* func = nullptr;
