@@ -220,7 +220,8 @@
 //                                         "PIP") at 1200 x 800, in one frame and in four quadrants: the
 //                                         texts of the bars, menus and popups read whole, tool
 //                                         tips cover nothing they describe, the export popup
-//                                         opens at one place (texts_*.png)
+//                                         opens at one place, a frame's tabs read whole or
+//                                         elided with a tool tip (texts_*.png)
 //   velmora_app_harness textsdialogs <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800: the
 //                                         texts of the dialogs and windows read whole by their

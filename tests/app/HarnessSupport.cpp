@@ -489,6 +489,22 @@ void chooseAbsoluteTime(QQuickWindow* window, QQuickItem* plotView, TemporalPlot
     check(popup && waitUntil([&] { return !popup->property("visible").toBool(); }, 5000), "Escape closes the popup");
 }
 
+bool renameInDialog(QQuickWindow* window, const QString& text)
+{
+    QObject* dialog = nullptr;
+    waitUntil([&] {
+        dialog = window->findChild<QObject*>(QStringLiteral("renameDialog"));
+        return dialog && dialog->property("opened").toBool();
+    }, 15000);
+    if (!dialog || !dialog->property("opened").toBool())
+        return false;
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+    return waitUntil([&] { return !dialog->property("visible").toBool(); }, 15000);
+}
+
 QObject* functionTipOver(QQuickWindow* window, QQuickItem* view, const QString& name)
 {
     QQuickItem* label = nullptr;
