@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import com.vyra 1.0
 import com.vyra.zvkir 1.0
 import com.vyra.zvkui 1.0
@@ -368,12 +369,28 @@ Rectangle {
                                 property string formula: ""
                                 onAboutToShow: formula = rowItem.func && root.moduleModel
                                                          ? root.moduleModel.chipifyFunction(rowItem.func.expression) : ""
-                                contentItem: Text {
-                                    text: formulaTip.formula
-                                    textFormat: Text.RichText
-                                    color: "white"
-                                    font.pixelSize: 16
-                                    wrapMode: Text.WrapAnywhere
+                                // The name above its formula: the row may show it cut.
+                                contentItem: ColumnLayout {
+                                    spacing: 4
+                                    Text {
+                                        objectName: "functionFormulaName"
+                                        Layout.fillWidth: true
+                                        text: rowItem.func ? rowItem.func.name : ""
+                                        textFormat: Text.PlainText
+                                        color: "white"
+                                        font.pixelSize: 16
+                                        font.bold: true
+                                        wrapMode: Text.Wrap
+                                    }
+                                    Text {
+                                        objectName: "functionFormulaText"
+                                        Layout.fillWidth: true
+                                        text: formulaTip.formula
+                                        textFormat: Text.RichText
+                                        color: "white"
+                                        font.pixelSize: 16
+                                        wrapMode: Text.WrapAnywhere
+                                    }
                                 }
                                 background: Rectangle { color: "black" }
                             }

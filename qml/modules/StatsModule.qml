@@ -18,6 +18,10 @@ Rectangle {
     readonly property real rowScale: !stats ? 1 : [1, 1.6, 2.1][stats.textSize] || 1
     readonly property int fontSize: stats ? stats.pixelSize : 12
     readonly property var settings: backend ? backend.appSettingsModel : null
+    // A row's remove button, and the gap after it and before the first value, which the
+    // names and the name column's header keep alike.
+    readonly property int removeButtonWidth: 20
+    readonly property int nameGap: 6
 
     // Column id, header, base width, the module flag that shows it, precision field.
     readonly property var columns: [
@@ -237,6 +241,18 @@ Rectangle {
                             Item {
                                 width: root.stats.nameColumnWidth * root.sizeScale
                                 height: parent.height
+                                // Set as the other headers are, its text above the rows' names,
+                                // which start after their remove buttons.
+                                Label {
+                                    objectName: "statsNameHeader"
+                                    width: parent.width
+                                    leftPadding: root.removeButtonWidth + root.nameGap
+                                    rightPadding: root.nameGap
+                                    elide: Text.ElideRight
+                                    text: qsTr("Name")
+                                    font.bold: true
+                                    font.pixelSize: root.fontSize
+                                }
                                 // Stored unscaled, so that every text size widens it alike.
                                 ColumnDivider {
                                     objectName: "statsNameDivider"
@@ -271,7 +287,7 @@ Rectangle {
                                 height: 24 * root.rowScale
                                 Button {
                                     objectName: "removeRoiButton"
-                                    width: 20
+                                    width: root.removeButtonWidth
                                     height: parent.height
                                     // The style's side padding would leave the cross no room.
                                     leftPadding: 0
@@ -286,10 +302,10 @@ Rectangle {
                                 // the first value; its tool tip gives it whole.
                                 ElidedLabel {
                                     objectName: "statsRowName"
-                                    width: root.stats.nameColumnWidth * root.sizeScale - 20
+                                    width: root.stats.nameColumnWidth * root.sizeScale - root.removeButtonWidth
                                     // A gap after the remove button's cross, and before the value.
-                                    leftPadding: 6
-                                    rightPadding: 6
+                                    leftPadding: root.nameGap
+                                    rightPadding: root.nameGap
                                     text: (rowView.unitsDisagree ? "\u26a0 " : "") + rowView.item.name
                                     font.bold: rowView.unitsDisagree
                                     font.pixelSize: root.fontSize

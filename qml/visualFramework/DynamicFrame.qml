@@ -178,30 +178,52 @@ Rectangle {
             onWidthChanged: Qt.callLater(showSelected)
             model: root.frameModel ? root.frameModel.modules : null
             delegate: ToolButton {
+                id: moduleTab
                 required property var item
                 required property int index
+                // The part of the tab the list shows, in its content's coordinates: while the
+                // tabs scroll, a tab at the list's edge fits its name into that part with an
+                // ellipsis where the edge cuts it, rather than showing it cut mid-letter.
+                readonly property real shownLeft: moduleList.contentX - x - leftPadding
+                readonly property real shownRight: moduleList.contentX + moduleList.width - x - leftPadding
+                readonly property color textColor: checked ? "#0b0b0c" : "#cccccc"
                 height: moduleList.height - 4
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 checkable: false
                 checked: root.frameModel !== null && index === root.frameModel.selectedModuleIndex
                 enabled: !root.placing
                 leftPadding: 6
-                contentItem: Row {
-                    spacing: 6
+                ToolTip.visible: hovered && !(tabName.visible && !tabName.truncated)
+                ToolTip.text: item.name
+                contentItem: Item {
+                    // The tab keeps its width however much of it shows.
+                    implicitWidth: tabName.naturalRight
+                    implicitHeight: Math.max(tabGlyph.implicitHeight, tabName.implicitHeight)
                     GlyphLabel {
-                        glyph: Icons.moduleKind(item.kind)
+                        id: tabGlyph
+                        glyph: Icons.moduleKind(moduleTab.item.kind)
                         font.pixelSize: 13
-                        color: parent.parent.checked ? "#0b0b0c" : "#cccccc"
+                        color: moduleTab.textColor
                         anchors.verticalCenter: parent.verticalCenter
+                        visible: x >= moduleTab.shownLeft && x + width <= moduleTab.shownRight
                     }
                     Text {
+                        id: tabName
                         objectName: "moduleTabName"
-                        text: item.name
+                        readonly property real naturalLeft: tabGlyph.implicitWidth + 6
+                        readonly property real naturalRight: naturalLeft + Math.min(implicitWidth, 180)
+                        x: Math.max(naturalLeft, moduleTab.shownLeft)
+                        width: Math.max(0, Math.min(naturalRight, moduleTab.shownRight) - x)
+                        text: moduleTab.item.name
                         textFormat: Text.PlainText
-                        color: parent.parent.checked ? "#0b0b0c" : "#cccccc"
+                        color: moduleTab.textColor
                         font.pixelSize: 13
-                        elide: Text.ElideRight
-                        width: Math.min(implicitWidth, 180)
+                        // A name that fits its tab, cut by the list's left edge only, keeps its end
+                        // in place and loses its start.
+                        elide: x > naturalLeft && x + width >= naturalRight && implicitWidth <= 180
+                               ? Text.ElideLeft : Text.ElideRight
+                        // Too narrow for a letter and the ellipsis, it shows nothing.
+                        visible: width >= 2 * font.pixelSize
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }

@@ -239,12 +239,14 @@
 //                                         "PIP") at 1200 x 800, in one frame and in four quadrants: the
 //                                         texts of the bars, menus and popups read whole, tool
 //                                         tips cover nothing they describe, the export popup
-//                                         opens at one place (texts_*.png)
+//                                         opens at one place, a frame's tabs read whole or
+//                                         elided with a tool tip (texts_*.png)
 //   velmora_app_harness textsdialogs <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800: the
 //                                         texts of the dialogs and windows read whole by their
 //                                         items' bounds, the functions module's name column
-//                                         and its divider at Large, and the Precision page
+//                                         and its divider at Large, a function's name whole
+//                                         in its popup at Large, and the Precision page
 //                                         opens at its top (textsdialogs_*.png)
 //   velmora_app_harness usermanual <folder>
 //                                         in the language "C", User's Manual opens the
@@ -268,7 +270,8 @@
 //                                         Actions offers the hidden looping pair's actions; a
 //                                         delta row's long name elides short of its value with
 //                                         a tool tip and its divider widens it; the statistics'
-//                                         texts at Large (textsviews_*.png)
+//                                         texts at Large, each group's "Name" header with them
+//                                         (textsviews_*.png)
 //   velmora_app_harness recentpreviews <folder> <recording>
 //                                         started on an empty ATS file with a copy of the
 //                                         recording among the recent files: Recent Files warns

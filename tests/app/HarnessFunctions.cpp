@@ -110,33 +110,12 @@ void closeRecordingThenExit(QQuickWindow* window, Backend* backend, DocumentMode
     answerIfAsked(window, QStringLiteral("saveNoneButton"), 1000);
 }
 
-// The formula tip over the row's name whose function is `name`, once shown: its text.
+// The formula tip over the row's name whose function is `name`, once shown: its formula.
 QString formulaTipOver(QQuickWindow* window, QQuickItem* view, const QString& name)
 {
-    QQuickItem* label = nullptr;
-    waitUntil([&] {
-        label = findItem(view, [&](QQuickItem* item) {
-            return item->objectName() == QLatin1String("functionName") && item->property("text").toString() == name;
-        });
-        return label != nullptr;
-    }, 5000);
-    if (!label)
-        return QStringLiteral("(no row named %1)").arg(name);
-    // Off the label first, so that the tip opens anew.
-    QTest::mouseMove(window, sceneRect(view).topLeft().toPoint() + QPoint(4, 4));
-    settle(100);
-    QTest::mouseMove(window, sceneRect(label).center().toPoint());
-    // The tip's popup item stands in the window's overlay, a child of the tip.
-    QObject* tip = nullptr;
-    waitUntil([&] {
-        QQuickItem* shown = findItem(windowRoot(window), [](QQuickItem* item) {
-            return item->parent() && item->parent()->objectName() == QLatin1String("functionFormulaTip")
-                   && item->parent()->property("opened").toBool();
-        });
-        tip = shown ? shown->parent() : nullptr;
-        return tip != nullptr;
-    }, 5000);
-    QQuickItem* text = tip ? tip->property("contentItem").value<QQuickItem*>() : nullptr;
+    QObject* tip = functionTipOver(window, view, name);
+    QQuickItem* content = tip ? tip->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* text = content ? findNamed(content, QStringLiteral("functionFormulaText")) : nullptr;
     return text ? text->property("text").toString() : QStringLiteral("(no tip)");
 }
 

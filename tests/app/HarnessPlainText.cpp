@@ -200,21 +200,6 @@ void checkFunctions(QQuickWindow* window, Backend* backend, QQuickItem* moduleVi
         "the functions module's list");
 }
 
-// Types `text` into the open rename dialog, which holds the old name selected, and presses Return.
-bool renameInDialog(QQuickWindow* window, const QString& text)
-{
-    QObject* dialog = nullptr;
-    waitUntil([&] {
-        dialog = window->findChild<QObject*>(QStringLiteral("renameDialog"));
-        return dialog && dialog->property("opened").toBool();
-    }, kWait);
-    if (!dialog || !dialog->property("opened").toBool())
-        return false;
-    typeOver(window, text);
-    QTest::keyClick(window, Qt::Key_Return);
-    return waitUntil([&] { return !dialog->property("visible").toBool(); }, kWait);
-}
-
 void checkTabAndModule(QQuickWindow* window, Backend* backend, Module* imageModule)
 {
     QQuickItem* root = window->contentItem();

@@ -489,6 +489,50 @@ void chooseAbsoluteTime(QQuickWindow* window, QQuickItem* plotView, TemporalPlot
     check(popup && waitUntil([&] { return !popup->property("visible").toBool(); }, 5000), "Escape closes the popup");
 }
 
+bool renameInDialog(QQuickWindow* window, const QString& text)
+{
+    QObject* dialog = nullptr;
+    waitUntil([&] {
+        dialog = window->findChild<QObject*>(QStringLiteral("renameDialog"));
+        return dialog && dialog->property("opened").toBool();
+    }, 15000);
+    if (!dialog || !dialog->property("opened").toBool())
+        return false;
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+    QTest::keyClick(window, Qt::Key_Return);
+    return waitUntil([&] { return !dialog->property("visible").toBool(); }, 15000);
+}
+
+QObject* functionTipOver(QQuickWindow* window, QQuickItem* view, const QString& name)
+{
+    QQuickItem* label = nullptr;
+    waitUntil([&] {
+        label = findItem(view, [&](QQuickItem* item) {
+            return item->objectName() == QLatin1String("functionName") && item->property("text").toString() == name;
+        });
+        return label != nullptr;
+    }, 5000);
+    if (!label)
+        return nullptr;
+    // Off the label first, so that the tip opens anew.
+    QTest::mouseMove(window, sceneRect(view).topLeft().toPoint() + QPoint(4, 4));
+    settle(100);
+    QTest::mouseMove(window, sceneRect(label).center().toPoint());
+    // The tip's popup item stands in the window's overlay, a child of the tip.
+    QObject* tip = nullptr;
+    waitUntil([&] {
+        QQuickItem* shown = findItem(windowRoot(window), [](QQuickItem* item) {
+            return item->parent() && item->parent()->objectName() == QLatin1String("functionFormulaTip")
+                   && item->parent()->property("opened").toBool();
+        });
+        tip = shown ? shown->parent() : nullptr;
+        return tip != nullptr;
+    }, 5000);
+    return tip;
+}
+
 // The recording's palette popup opened with its view's palette button: the window's root,
 // under which its buttons show; null when the button cannot be clicked.
 QQuickItem* openPalettePopup(QQuickWindow* window, QQuickItem* moduleView)

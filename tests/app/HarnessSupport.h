@@ -77,6 +77,13 @@ QPoint chooseLayout(QQuickWindow* window, int layout);
 /// The item's rectangle in window coordinates; empty for a null item.
 QRectF sceneRect(QQuickItem* item);
 
+/// Types `text` over the name the open rename dialog (a tab's or a module's) holds and presses
+/// Return: true once the dialog has closed.
+bool renameInDialog(QQuickWindow* window, const QString& text);
+/// The hover popup of the functions module `view`'s row whose function is `name`, opened anew
+/// by the pointer coming onto the row's name; null when no such row shows or no popup opens.
+QObject* functionTipOver(QQuickWindow* window, QQuickItem* view, const QString& name);
+
 /// The palette popup opened with the palette button of the imagery view `moduleView`: the
 /// window's root, under which its buttons show; null when the button cannot be clicked.
 QQuickItem* openPalettePopup(QQuickWindow* window, QQuickItem* moduleView);

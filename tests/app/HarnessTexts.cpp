@@ -2,8 +2,9 @@
 // quadrants. Each text of the bars, menus and popups reads whole (a Text's natural width fits
 // its width and it lies inside its popup and the window); a button's tool tip covers neither
 // the button nor the popup the button opened; the export popup opens at one place on every
-// click with its entries at one indent; and a plot's configuration popup leaves its graph
-// without the loading placeholder (texts_*.png).
+// click with its entries at one indent; a plot's configuration popup leaves its graph
+// without the loading placeholder; and each tab of a frame's header reads whole, or elided
+// with the whole name in its tool tip, also while the tabs scroll (texts_*.png).
 
 #include "HarnessTexts.h"
 
@@ -24,6 +25,7 @@
 #include "modules/PlotModules.h"
 #include "plots/LineProfileModel.h"
 #include "plots/TemporalPlotModel.h"
+#include "toolkit/ObjectListModel.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -731,15 +733,56 @@ QQuickItem* placeTopRight(QQuickWindow* window, Backend* backend, Module* module
 
 namespace {
 
+// The frame header's list of the tabs of `module`'s frame.
+QQuickItem* moduleListOf(QQuickWindow* window, Module* module)
+{
+    return findItem(windowRoot(window), [&](QQuickItem* item) {
+        return item->objectName() == "moduleList" && item->property("model").value<QObject*>() == module->frame()->modules();
+    });
+}
+
+// Each tab of the frame header's list that shows some of its name reads it whole inside the
+// list, or elided with an ellipsis (cut by its room or by the list's edge while it scrolls)
+// and whole in the tool tip that resting the pointer on it shows; no name is cut by the
+// list's edge. At least `least` tabs show their names.
+void checkTabsWholeOrElided(QQuickWindow* window, QQuickItem* list, const QString& when, int least)
+{
+    QQuickItem* contents = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+    const QRectF shown = sceneRect(list);
+    int named = 0;
+    for (QQuickItem* tab : contents ? contents->childItems() : QList<QQuickItem*>()) {
+        auto* text = tab->findChild<QQuickItem*>(QStringLiteral("moduleTabName"));
+        const QRectF drawn = text && text->isVisible() ? drawnRect(text) : QRectF();
+        if (!tab->isVisible() || !drawn.isValid() || !drawn.intersects(shown))
+            continue;
+        ++named;
+        const QString name = text->property("text").toString();
+        const bool elided = text->property("truncated").toBool();
+        QString fault;
+        if (!shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawn))
+            fault = QString(" drawn at %1, cut by the list at %2").arg(rectText(drawn), rectText(shown));
+        else if (!elided && text->implicitWidth() > text->width() + 0.5)
+            fault = QString(" needs %1 pixels of its %2").arg(text->implicitWidth()).arg(text->width());
+        else if (elided) {
+            QTest::mouseMove(window, sceneRect(tab).intersected(shown).center().toPoint());
+            if (!waitUntil([&] { return shownToolTipReading(window, name) != nullptr; }, 3000))
+                fault = " elided with no tool tip giving it whole";
+            QTest::mouseMove(window, QPoint(window->width() / 2, 60));
+            waitUntil([&] { return shownToolTipReading(window, name) == nullptr; }, 3000);
+        }
+        check(fault.isEmpty(), QString("%1: the tab \"%2\" reads %3%4").arg(when, name)
+            .arg(elided ? "elided, whole in its tool tip" : "whole").arg(fault.isEmpty() ? QString() : ", but is" + fault));
+    }
+    check(named >= least, QString("%1: %2 tabs show their names (%3)").arg(when).arg(least).arg(named));
+}
+
 // The frame header's tab of the selected module reads whole inside the header's list, and
-// the list shows that it scrolls when its tabs do not fit.
-void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& folder, bool crowded)
+// the list shows that it scrolls when its tabs do not fit; every tab reads whole or elided.
+void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& shot, bool crowded)
 {
     settle(600);
-    window->grabWindow().save(folder + QString("/texts_frame_header%1.png").arg(crowded ? "_crowded" : ""));
-    QQuickItem* list = findItem(windowRoot(window), [&](QQuickItem* item) {
-        return item->objectName() == "moduleList" && item->property("model").value<QObject*>() == selected->frame()->modules();
-    });
+    window->grabWindow().save(shot);
+    QQuickItem* list = moduleListOf(window, selected);
     QQuickItem* tab = findItem(list, [&](QQuickItem* item) {
         return item->inherits("QQuickText") && item->property("text").toString() == selected->name();
     });
@@ -752,6 +795,30 @@ void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& fol
     check(list && (!scrolls || (sign && sign->isVisible())),
         QString("the header shows that its tabs scroll (%1 of %2 pixels)").arg(list ? list->property("contentWidth").toDouble() : 0)
             .arg(list ? list->width() : 0));
+    checkTabsWholeOrElided(window, list, QString("with %1 modules").arg(selected->frame()->modules()->size()), 2);
+}
+
+// The frame of three modules, the third given a name longer than its tab's room through the
+// frame's Rename: its tabs need more room than the header has, and each reads whole or
+// elided, at the list's start and scrolled to its end with the header's arrow.
+void checkLongTabName(QQuickWindow* window, Module* renamed, const QString& folder)
+{
+    const QString longName = QStringLiteral("Statistics of the rectangle over the warm object");
+    QQuickItem* list = moduleListOf(window, renamed);
+    QQuickItem* frame = list;
+    while (frame && !findNamed(frame, QStringLiteral("renameModuleButton")))
+        frame = frame->parentItem();
+    check(renamed->frame()->selectedModule() == renamed && clickItem(window, findNamed(frame, "renameModuleButton"))
+            && renameInDialog(window, longName) && renamed->name() == longName,
+        "the selected module is renamed through the frame's Rename");
+    settle(600);
+    window->grabWindow().save(folder + "/texts_frame_header_long.png");
+    check(list && list->property("contentWidth").toDouble() > list->width(), "the three tabs need more room than the header has");
+    checkTabsWholeOrElided(window, list, "with the long name selected", 2);
+    check(clickItem(window, findNamed(windowRoot(window), "moduleListMore")), "the header's arrow is clicked");
+    settle(600);
+    window->grabWindow().save(folder + "/texts_frame_header_long_scrolled.png");
+    checkTabsWholeOrElided(window, list, "scrolled with the arrow", 2);
 }
 
 // A drop-down's shown choice reads whole in its box: the text with its field's padding
@@ -899,13 +966,23 @@ void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* documen
     settle(800);
     window->grabWindow().save(folder + "/texts_stats.png");
     checkStats(window, statsView);
-    checkFrameHeader(window, stats, folder, false);
+    checkFrameHeader(window, stats, folder + "/texts_frame_header.png", false);
     // A fourth module leaves the header too little room for its tabs.
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::SOURCE_INFO, document, QString(), nullptr, nullptr, false);
     check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000), "a source module is offered");
     Module* source = backend->newModuleWaitingToBeFramedByUser();
     check(placeTopRight(window, backend, source) != nullptr, "the source module is shown in the same frame");
-    checkFrameHeader(window, source, folder, true);
+    checkFrameHeader(window, source, folder + "/texts_frame_header_crowded.png", true);
+    // Closed again, it leaves three tabs that fit.
+    Frame* frame = stats->frame();
+    check(clickItem(window, closeButtonOf(window, source)) && waitUntil([&] { return frame->modules()->size() == 3; }, 5000),
+        "the source module is closed with its frame's Close");
+    check(frame->selectedModule() != nullptr, "the frame selects a module of its three");
+    if (Module* selected = frame->selectedModule())
+        checkFrameHeader(window, selected, folder + "/texts_frame_header_closed.png", false);
+    if (frame->selectedModule() != stats)
+        check(clickItem(window, waitText(moduleListOf(window, stats), stats->name())), "the statistics module's tab is clicked");
+    checkLongTabName(window, stats, folder);
 }
 
 // The bars, popups and dialogs of the view alone in its tab.

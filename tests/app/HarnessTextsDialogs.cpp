@@ -5,7 +5,8 @@
 // leaf with its arrow after a click, the function's unit beside "Determine Units
 // Automatically" in Edit Measurement Function, the functions module's header and buttons at
 // Large text in a quadrant (its name column as wide as its stored width says at Large, its
-// divider following the pointer, its scroll bar plainly seen), the spatial calibration's unit
+// divider following the pointer, its scroll bar plainly seen, a name of 30 characters whole
+// in its popup above the formula), the spatial calibration's unit
 // box after a switch of units, Add Delta Statistics' boxes (whole, or cut with an ellipsis and
 // a tool tip), and the workspace progress dialog's error log wrapped inside its text area;
 // the Precision page shows its Reset button each time it is opened; a tab title cut short
@@ -359,6 +360,43 @@ void checkFunctionsNameColumn(QQuickWindow* window, MeasurementFunctionsModule* 
     check(sceneRect(view).contains(shown) && shown.height() >= 6 && contrast >= 60,
         QString("the scroll bar's handle %1 lies in the module and stands out from the table (%2 over %3, %4 apart)")
             .arg(rectText(shown), seen.name(), ground.name()).arg(contrast));
+}
+
+// A function whose name takes the 30 characters a name may have, added with the module's Add
+// at Large text: resting the pointer on its name in the table shows a popup that names it
+// whole, in its first row, above its formula.
+void checkFunctionTipName(QQuickWindow* window, QQuickItem* view, const QString& folder)
+{
+    const QString name = QStringLiteral("Maximum of the warm rectangles");
+    check(clickItem(window, findNamed(view, "addButton")), "the functions module's Add is clicked");
+    auto* dialog = view->property("functionDialog").value<QObject*>();
+    check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the dialog is open");
+    QQuickItem* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    typeInto(window, findNamed(content, "nameField"), name);
+    typeInto(window, findNamed(content, "formulaEditor"), QStringLiteral("2 * 3"));
+    check(clickItem(window, findNamed(content, "validateButton")), "Validate is pressed");
+    QQuickItem* footer = dialog ? dialog->property("footer").value<QQuickItem*>() : nullptr;
+    check(clickItem(window, findNamed(footer, "confirmFunctionButton")), "Add is pressed");
+    check(dialog && waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
+    QObject* tip = functionTipOver(window, view, name);
+    check(tip != nullptr, "resting on the name \"" + name + "\" opens its popup");
+    if (!tip)
+        return;
+    settle(300);
+    window->grabWindow().save(folder + "/textsdialogs_function_tip_name.png");
+    QQuickItem* tipContent = tip->property("contentItem").value<QQuickItem*>();
+    QQuickItem* shownName = tipContent ? findNamed(tipContent, "functionFormulaName") : nullptr;
+    QQuickItem* formula = tipContent ? findNamed(tipContent, "functionFormulaText") : nullptr;
+    QString fault = shownName ? cutOf(shownName, QRectF(0, 0, window->width(), window->height())) : QStringLiteral(" no name;");
+    if (shownName && shownName->property("text").toString() != name)
+        fault += QString(" reads \"%1\";").arg(shownName->property("text").toString());
+    if (!formula || formula->property("text").toString().isEmpty())
+        fault += " no formula;";
+    else if (shownName && drawnRect(shownName).bottom() > drawnRect(formula).top() + 0.5)
+        fault += QString(" ends at %1, the formula starts at %2;").arg(drawnRect(shownName).bottom()).arg(drawnRect(formula).top());
+    check(fault.isEmpty(), "the popup names the function whole above its formula at Large:" + fault);
+    QTest::mouseMove(window, sceneRect(view).topLeft().toPoint() + QPoint(4, 4));
+    check(waitUntil([&] { return !tip->property("visible").toBool(); }, 3000), "the popup closes as the pointer leaves");
 }
 
 // Add Delta Statistics from a statistics module in a quadrant: each of its four boxes shows its
@@ -761,6 +799,7 @@ void driveTextsDialogs(QQuickWindow* window, Backend* backend, const QString& fo
         checkEditUnitLabel(window, view, folder);
         checkFunctionsLarge(window, functions, view, folder);
         checkFunctionsNameColumn(window, functions, view, folder);
+        checkFunctionTipName(window, view, folder);
     }
     backend->beginNewModuleInsertOnAllTabs(ModuleKind::STATS, document, QString(), nullptr, nullptr, false);
     QQuickItem* stats = placeInQuadrant(window, backend, true, true);

@@ -9,7 +9,8 @@
 // remove buttons keep a gap from the ROI names. The side bar's "More Actions", with the
 // looping pair hidden by the quadrant's height, offers both of the pair's actions. A delta row's long name ends in an ellipsis inside its cell with its tool tip
 // giving it whole, and the name column's divider widens it under the pointer; the text-size
-// button at Large sets every text of the table in the large size (textsviews_*.png).
+// button at Large sets every text of the table in the large size, and each group's header
+// reads "Name" above its names (textsviews_*.png).
 
 #include "HarnessGraphPaint.h"
 #include "HarnessSupport.h"
@@ -372,6 +373,66 @@ void checkStatisticsLarge(QQuickWindow* window, StatsModule* stats, QQuickItem* 
         QString("the name column is scaled by 2 (%1 pixels for %2)").arg(name ? name->width() + 20 : 0).arg(stats->nameColumnWidth()));
 }
 
+// Above the name column of each group, the ROI tracker's and the delta's, the header row
+// reads "Name" whole, in the font of the other headers, level with them and with its text
+// above the group's names.
+void checkNameHeaders(QQuickWindow* window, QQuickItem* view, const QString& folder)
+{
+    QQuickItem* table = findNamed(view, "statsTable");
+    if (QQuickItem* bar = findNamed(view, "statsTableScrollBar"))
+        bar->setProperty("position", 0.0);
+    settle(300);
+    window->grabWindow().save(folder + "/textsviews_statistics_name_headers.png");
+    QList<QQuickItem*> means;
+    for (QQuickItem* text : textsUnder(view)) {
+        if (text->property("text").toString() == "Mean" && text->property("font").value<QFont>().bold())
+            means << text;
+    }
+    check(table && means.size() == 2, QString("the tracker's and the delta's groups show their headers (%1)").arg(means.size()));
+    for (QQuickItem* mean : means) {
+        QQuickItem* headerRow = mean->parentItem();
+        QQuickItem* group = headerRow ? headerRow->parentItem() : nullptr;
+        QQuickItem* nameColumn = headerRow ? headerRow->childItems().value(0) : nullptr;
+        QQuickItem* header = nameColumn ? findItem(nameColumn, [](QQuickItem* item) {
+            return item->inherits("QQuickText") && !item->property("text").toString().isEmpty();
+        }) : nullptr;
+        QQuickItem* rowName = group ? findNamed(group, "statsRowName") : nullptr;
+        QQuickItem* groupTitle = group ? findNamed(group, "statsGroupTitle") : nullptr;
+        const QString title = groupTitle ? groupTitle->property("text").toString() : QString();
+        if (!header || !rowName) {
+            check(false, QString("the group \"%1\" shows a header above its name column and a row").arg(title));
+            continue;
+        }
+        // Brought into sight with the table's own scrolling, as a user scrolls down to it.
+        QQuickItem* flick = table->property("contentItem").value<QQuickItem*>();
+        if (flick) {
+            const double top = headerRow->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+            const double most = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+            flick->setProperty("contentY", std::clamp(top - 4, 0.0, most));
+            settle(300);
+        }
+        const QFont font = header->property("font").value<QFont>(), meanFont = mean->property("font").value<QFont>();
+        // The column may be wider than the table: what counts is where its text is drawn.
+        QString fault;
+        if (header->property("truncated").toBool() || header->implicitWidth() > header->width() + 0.5)
+            fault += QString(" cut (%1 of %2 pixels);").arg(header->width()).arg(header->implicitWidth());
+        if (!sceneRect(table).adjusted(-0.5, -0.5, 0.5, 0.5).contains(drawnRect(header)))
+            fault += QString(" drawn at %1 out of the table at %2;").arg(rectText(drawnRect(header)), rectText(sceneRect(table)));
+        if (header->property("text").toString() != "Name")
+            fault += QString(" reads \"%1\";").arg(header->property("text").toString());
+        if (font.pixelSize() != meanFont.pixelSize() || font.bold() != meanFont.bold())
+            fault += QString(" set in %1 pixels%2, \"Mean\" in %3%4;").arg(font.pixelSize()).arg(font.bold() ? " bold" : "")
+                         .arg(meanFont.pixelSize()).arg(meanFont.bold() ? " bold" : "");
+        if (std::abs(drawnRect(header).top() - drawnRect(mean).top()) > 0.5)
+            fault += QString(" drawn from %1, \"Mean\" from %2;").arg(drawnRect(header).top()).arg(drawnRect(mean).top());
+        if (std::abs(drawnRect(header).left() - drawnRect(rowName).left()) > 0.5)
+            fault += QString(" starts at %1, the names at %2;").arg(drawnRect(header).left()).arg(drawnRect(rowName).left());
+        if (drawnRect(header).right() > sceneRect(nameColumn).right() + 0.5)
+            fault += QString(" ends at %1, past its column at %2;").arg(drawnRect(header).right()).arg(sceneRect(nameColumn).right());
+        check(fault.isEmpty(), QString("the group \"%1\" reads \"Name\" above its names at Large:%2").arg(title, fault));
+    }
+}
+
 // Each row's remove button keeps a gap from the ROI name beside it.
 void checkStatistics(QQuickWindow* window, Backend* backend, DocumentModel* document, RoiModel* rect,
     const QString& folder)
@@ -403,6 +464,7 @@ void checkStatistics(QQuickWindow* window, Backend* backend, DocumentModel* docu
     settle(300);
     checkDeltaName(window, document, stats, view, rect, second, folder);
     checkStatisticsLarge(window, stats, view, folder);
+    checkNameHeaders(window, view, folder);
 }
 
 } // namespace
