@@ -117,7 +117,8 @@ void DialogWindows::takeTypedNames(QObject* dialog) const
             typed = new TypedFileName(field, child);
         typed->setAcceptLabel(dialog->property("acceptLabel").toString());
         QMetaObject::invokeMethod(field, "forceActiveFocus");
-        QMetaObject::invokeMethod(field, "selectAll");
+        const int stem = int(dialogpaths::proposedStemLength(field->property("text").toString()));
+        QMetaObject::invokeMethod(field, "select", Q_ARG(int, 0), Q_ARG(int, stem));
     }
 }
 

@@ -66,9 +66,10 @@ public:
     /// the user presses Enter in the name field, and its accept button stays disabled until
     /// then; from here every edit of the name selects that file in the dialog's folder at
     /// once (as a file URL, so that a '#' in it stays), and a click accepts it.
-    /// It also gives the name field the keyboard with its whole text selected, so that a
-    /// name typed over a name left from an earlier save replaces it, and makes Enter in it
-    /// do what a click on the accept button does.
+    /// It also gives the name field the keyboard with the stem of the name it proposes (one
+    /// left from an earlier save) selected (`dialogpaths::proposedStemLength`), so that a name
+    /// typed over it replaces it and keeps the extension, and makes Enter in it do what a
+    /// click on the accept button does.
     Q_INVOKABLE void takeTypedNames(QObject* dialog) const;
     /// Once a file or folder dialog is shown: Qt 6.4's folder list reads the local path of
     /// its folder URL back as a URL, so that a '#', '?' or '%' in a folder's name cuts or

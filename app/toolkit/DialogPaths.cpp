@@ -100,6 +100,14 @@ QUrl savedFileUrl(const QString& answer, const QString& folder, const QString& n
     return url.isEmpty() ? url : completeSaveFileUrl(url, nameFilter, defaultSuffix);
 }
 
+qsizetype proposedStemLength(const QString& name)
+{
+    const qsizetype last = name.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // A dot that starts the last name (a hidden file's) or ends it opens no extension.
+    return dot > last && dot + 1 < name.size() ? dot : name.size();
+}
+
 } // namespace dialogpaths
 
 DialogPaths::DialogPaths(QObject* parent) : QObject(parent) {}

@@ -49,6 +49,12 @@ QUrl existingFolderUrl(const QString& answer);
 QUrl savedFileUrl(const QString& answer, const QString& folder, const QString& nameFilter,
     const QString& defaultSuffix = QString());
 
+/// How much of `name`, a save dialog's proposed file name, a save dialog selects so that a
+/// name typed over it replaces it: its stem, everything before the extension that follows
+/// its last name's last dot. The whole name where that name has no extension ("notes",
+/// ".hidden", "name.").
+qsizetype proposedStemLength(const QString& name);
+
 } // namespace dialogpaths
 
 /// The functions above for QML: the singleton `DialogPaths` of "com.vyra.zvkui". QML hands

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -54,6 +55,19 @@ void fitDetailColumns(QFileDialog* dialog)
     header->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < header->count(); ++column)
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+// Qt's dialog shows the name it proposes (the one saved last) with the cursor after it and
+// nothing selected, so that a name typed there was added to it ("tp1.csvtp2.csv"). With the
+// keyboard in the field and the name's stem selected, a typed name replaces the stem and
+// keeps the extension, as in the Qt Quick dialogs (`DialogWindows::takeTypedNames`).
+void selectProposedStem(QFileDialog* dialog)
+{
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!field || !field->isVisible())
+        return;
+    field->setFocus(Qt::OtherFocusReason);
+    field->setSelection(0, int(dialogpaths::proposedStemLength(field->text())));
 }
 
 }  // namespace
@@ -246,6 +260,8 @@ void WidgetFileDialog::open()
     QCoreApplication::instance()->installEventFilter(d->escape.get());
     d->chosen.reset();
     d->dialog->show();
+    if (d->acceptMode == QFileDialog::AcceptSave)
+        selectProposedStem(d->dialog);
     d->visible = true;
     emit visibleChanged();
 }

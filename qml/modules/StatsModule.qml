@@ -364,6 +364,7 @@ Rectangle {
 
     Dialog {
         id: addDeltaDialog
+        objectName: "addDeltaDialog"
         title: qsTr("Add Delta Statistics")
         anchors.centerIn: parent
         readonly property var documents: root.ostrixModel ? root.ostrixModel.documents : null
@@ -448,6 +449,8 @@ Rectangle {
             Button {
                 objectName: "deltaOkButton"
                 text: qsTr("OK")
+                // The default button: Return presses it while it is enabled.
+                highlighted: true
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 enabled: addDeltaDialog.firstRoi !== null && addDeltaDialog.secondRoi !== null
                          && !addDeltaDialog.same && addDeltaDialog.unitsAgree

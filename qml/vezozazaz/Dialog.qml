@@ -57,6 +57,59 @@ T.Dialog {
     // nothing ("No", "Don't Close"). Unset, Escape follows the dialog's close policy.
     property var escapeButton: null
 
+    // Opened centred, a dialog keeps the top-left corner it was first shown at while it grows
+    // or shrinks with what it shows (another format's options), as a desktop dialog does:
+    // centred again, the control under the pointer would move away before the next click.
+    // The corner is taken once the dialog is first drawn, laid out whole, and held from its
+    // first change of size on; a new size of what centres it centres it again; the window
+    // still holds the dialog whole, moving one grown past its edge. Closed, it centres.
+    property point shownCorner: Qt.point(0, 0)
+    property bool cornerShown: false
+    property bool cornerPending: false
+    // What centred the dialog while its corner is held.
+    property var centredIn: null
+    function takeCorner() {
+        cornerPending = false
+        var frame = contentItem ? contentItem.parent : null
+        if (!visible || !frame)
+            return
+        shownCorner = frame.mapToItem(null, 0, 0)
+        cornerShown = true
+    }
+    function keepCorner() {
+        var centre = centredIn ? centredIn : anchors.centerIn
+        if (!cornerShown || !visible || !parent || !centre)
+            return
+        // Held in the scene: Qt gives a dialog centred in the overlay its `x` and `y` in the
+        // window's coordinates, but places one by `x` and `y` in its parent's.
+        var at = parent.mapFromItem(null, shownCorner.x, shownCorner.y)
+        x = at.x
+        y = at.y
+        if (!centredIn) {
+            centredIn = centre
+            anchors.centerIn = undefined
+        }
+    }
+    function centreAgain() {
+        cornerPending = false
+        cornerShown = false
+        if (centredIn)
+            anchors.centerIn = centredIn
+        centredIn = null
+    }
+    onOpened: cornerPending = true
+    onWidthChanged: keepCorner()
+    onHeightChanged: keepCorner()
+    Connections {
+        target: control.cornerPending ? control.keyWindow : null
+        function onAfterAnimating() { control.takeCorner() }
+    }
+    Connections {
+        target: control.centredIn ? control.centredIn : control.cornerShown ? control.anchors.centerIn : null
+        function onWidthChanged() { control.centreAgain(); control.cornerPending = true }
+        function onHeightChanged() { control.centreAgain(); control.cornerPending = true }
+    }
+
     // The keyboard goes back where it was when the dialog opened (Qt gives it to the
     // window's content, away from the header that takes the hotkeys).
     property var focusBeforeOpening: null
@@ -71,6 +124,7 @@ T.Dialog {
     // Only where Qt left it (the window's content) or nowhere: a handler of the closing
     // that gave the keyboard to a control keeps that.
     onClosed: {
+        centreAgain()
         var item = focusBeforeOpening
         focusBeforeOpening = null
         var now = keyWindow ? keyWindow.activeFocusItem : null

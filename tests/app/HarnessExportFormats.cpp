@@ -5,7 +5,8 @@
 // JPEG and first shows its own replacement); each mode, opened again after the other one and
 // after a Cancel in itself, shows the format chosen in it. Then each exports: the current
 // image into a path typed into the file dialog, checked byte by byte to carry the radiometric
-// segments, and a series named in the dialog's field, which PIL reads as PNG files.
+// segments, and a series named in the dialog's field, which PIL reads as PNG files. Last,
+// Current Image keeps its top-left corner as other formats make it shorter and taller.
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
 
@@ -140,6 +141,41 @@ bool exportNow(QQuickWindow* window, DocumentModel* document, QObject* dialog, c
     return success;
 }
 
+// The dialog's own item (its frame) in the scene.
+QRectF dialogFrame(QObject* dialog)
+{
+    auto* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
+    return sceneRect(content ? content->parentItem() : nullptr);
+}
+
+// Current Image opened once more and given formats with fewer and with other options than the
+// one it shows: the dialog grows and shrinks with them and keeps its top-left corner, so that
+// the next click lands where the user aims; left with Cancel on the format it opened with.
+void checkCornerKept(QQuickWindow* window, QQuickItem* moduleView)
+{
+    QObject* dialog = openExportDialog(window, moduleView, QStringLiteral("exportCurrentImageButton"));
+    if (!dialog)
+        return;
+    settle(300);
+    const QString shown = shownFormat(dialog);
+    const QRectF opened = dialogFrame(dialog);
+    for (const QString& format : {QStringLiteral("Comma Separated Value (CSV)"),
+             QStringLiteral("TIFF (16-bit scaled)"), shown}) {
+        const double height = dialogFrame(dialog).height();
+        check(chooseInCombo(window, inDialog(dialog, QStringLiteral("formatChoice")), format)
+                && waitUntil([&] { return shownFormat(dialog) == format; }, 5000),
+            format + " is chosen: " + shownFormat(dialog));
+        // Laid out again with the format's options.
+        waitUntil([&] { return dialogFrame(dialog).height() != height; }, 2000);
+        settle(300);
+        const QRectF now = dialogFrame(dialog);
+        check(now.height() != height, QString("with %1 the dialog is %2 high, not %3").arg(format).arg(now.height()).arg(height));
+        check(now.topLeft() == opened.topLeft(), QString("and keeps its top-left corner at (%1, %2): (%3, %4)")
+                                                     .arg(opened.x()).arg(opened.y()).arg(now.x()).arg(now.y()));
+    }
+    cancel(window, dialog, "Current Image after its formats");
+}
+
 } // namespace
 
 void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -198,6 +234,7 @@ void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& f
         const QString read = python(kSeriesCheck, {out, QString::number(frames)});
         check(read == QStringLiteral("ok"), QString("PIL reads %1 PNG files: %2").arg(frames).arg(read));
     }
+    checkCornerKept(window, moduleView);
     quit();
 }
 

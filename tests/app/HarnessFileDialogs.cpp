@@ -56,8 +56,9 @@ struct Step {
     QString where;
     // The dialog must open in `where`, the folder the previous dialog left.
     bool remembered = false;
-    // Save: the name field must come up holding this name, all of it selected, and the new
-    // name is typed over it as it stands (without a click or Ctrl+A first).
+    // Save: the name field must come up holding this name, its stem (all before its
+    // extension) selected, and the new name is typed over it as it stands (without a click
+    // or Ctrl+A first), which keeps the extension.
     QString prefilled = QString();
     // Save: Enter in the name field takes the name instead of a click on Save.
     bool enter = false;
@@ -178,9 +179,10 @@ bool throughDialog(QQuickWindow* window, const Step& step)
             QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
         } else if (field) {
             waitUntil([&] { return field->hasActiveFocus(); }, 2000);
+            const QString stem = QFileInfo(step.prefilled).completeBaseName();
             check(field->property("text").toString() == step.prefilled
-                      && field->property("selectedText").toString() == step.prefilled && field->hasActiveFocus(),
-                "the name field holds " + step.prefilled + ", all of it selected, and has the keyboard ("
+                      && field->property("selectedText").toString() == stem && field->hasActiveFocus(),
+                "the name field holds " + step.prefilled + ", its stem " + stem + " selected, and has the keyboard ("
                     + field->property("text").toString() + ", selected "
                     + field->property("selectedText").toString() + ")");
         }
@@ -489,8 +491,8 @@ bool openFolderShown(QQuickWindow* window, const QString& folder, const QString&
 // Mode "savenames": every save dialog of the sample's view, the ROI tool bar and the
 // settings dialog given a bare name, in a folder with '#' in its name; the file written must
 // carry the suffix of the dialog's filter, and the open dialogs list what was saved. A later
-// Save Workspace As holds the name saved last, selected whole so that typing replaces it,
-// and Enter in the name field saves. The save dialog's labels must stand out from their
+// Save Workspace As holds the name saved last with its stem selected, so that a bare name
+// typed replaces the stem and is saved with the extension, and Enter in the name field saves. The save dialog's labels must stand out from their
 // ground; its up button shows its glyph whole and keeps the name typed; Open Workspace comes
 // up with nothing of its list highlighted and Open off.
 void driveSaveNames(QQuickWindow* window, Backend* backend, const QString& script, const QString& home,

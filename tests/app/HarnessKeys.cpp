@@ -4,10 +4,12 @@
 // the imagery view's enhancement and segmentation popups also close on a press outside. A
 // second table presses Return (or Space) in each one with a default button and checks what
 // that button does: a filter added, an isotherm created, an image and an extraction written,
-// a file overwritten, a tab renamed, a layout chosen, a message and the sync dialog closed.
+// a file overwritten, a tab renamed, a layout chosen, a message and the sync dialog closed, a
+// delta row added to a statistics module (Return doing nothing while its OK is off).
 // Escape answers the questions with what changes nothing ("No" to "Overwrite?", "Don't
 // Reset" to the settings' resets), and in the hotkey editor's field it is a key to bind.
 #include "HarnessKeys.h"
+#include "HarnessPlotUnits.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -327,6 +329,59 @@ void checkSettingsKeys(QQuickWindow* window)
     check(waitGone(window, QStringLiteral("appSettingsDialog")), "Escape then cancels the settings dialog");
 }
 
+// The visible text `text` below `root`, or null.
+QQuickItem* shownText(QQuickItem* root, const QString& text)
+{
+    return findItem(root, [&](QQuickItem* item) { return item->isVisible() && item->property("text").toString() == text; });
+}
+
+// A statistics module of `first` made through the view's table actions, and its Add Delta
+// Statistics: Return leaves it open and adds nothing while OK is off (no second ROI chosen
+// yet), and presses OK once the four choices are made through the boxes, which adds the delta
+// row to the module and closes the dialog.
+void checkDeltaReturn(QQuickWindow* window, Backend* backend, DocumentModel* document, QQuickItem* moduleView,
+    RoiModel* first)
+{
+    RoiModel* second = document->rois()->createRoi(RoiModel::RECT);
+    second->setPoints({QPointF(300, 80), QPointF(400, 80), QPointF(400, 180), QPointF(300, 180)});
+    settle(300);
+    const int firstIndex = int(document->rois()->rois()->indexOf(first));
+    check(clickTableAction(window, moduleView, QStringLiteral("statisticsModuleAction"))
+              && clickPath(window, {QStringLiteral("roiChoice%1").arg(firstIndex)})
+              && waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000),
+        "a statistics module of the first rectangle is offered");
+    // Below the line profile, which has the window's right half.
+    QQuickItem* stats = placeOffered(window, backend, backend->newModuleWaitingToBeFramedByUser(),
+        QStringLiteral("Split And Place On Bottom"));
+    check(stats != nullptr, "the statistics module is shown");
+    if (!stats)
+        return;
+    const QString delta = QString("[%1] - [%2]").arg(first->name(), second->name());
+    QQuickItem* ok = nullptr;
+    const SReturnCase row{"addDeltaDialog",
+        [&] { return clickItem(window, findNamed(stats, QStringLiteral("addDeltaButton"))); },
+        [&] {
+            QObject* dialog = namedPopup(window, QStringLiteral("addDeltaDialog"));
+            auto* footer = dialog ? dialog->property("footer").value<QQuickItem*>() : nullptr;
+            ok = footer ? findNamed(footer, QStringLiteral("deltaOkButton")) : nullptr;
+            check(ok && !ok->isEnabled(), "OK is off with no second ROI chosen");
+            QTest::keyClick(window, Qt::Key_Return);
+            settle(600);
+            check(isOpen(dialog) && !shownText(stats, delta), "Return with OK off leaves the dialog open and adds nothing");
+            const auto choose = [&](const char* box, const QString& entry) {
+                check(chooseInCombo(window, findNamed(windowRoot(window), QString::fromLatin1(box)), entry),
+                    QString("%1 is chosen in %2").arg(entry, box));
+            };
+            choose("deltaFirstSource", document->name());
+            choose("deltaFirstRoi", first->name());
+            choose("deltaSecondSource", document->name());
+            choose("deltaSecondRoi", second->name());
+            return waitUntil([&] { return ok && ok->isEnabled(); }, 3000);
+        },
+        [&] { return shownText(stats, delta) != nullptr; }, "presses OK: the delta row " + delta + " is shown"};
+    runReturnCase(window, row);
+}
+
 } // namespace
 
 void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home,
@@ -513,6 +568,8 @@ void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, co
         settle(800);
         runEscapeCase(window, {"configPopup", [&] { return clickItem(window, findNamed(profileView, "configure")); }});
     }
+
+    checkDeltaReturn(window, backend, document, moduleView, rect);
 
     // The alignment window, a window of its own, takes its own Escape.
     QQuickItem* loader = findNamed(moduleView, QStringLiteral("alignmentWindowLoader"));

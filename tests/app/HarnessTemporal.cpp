@@ -7,7 +7,8 @@
 // output folder, and Python checks the CSV against astropy's reading of the recording and
 // opens the PNG. Both exports again with names typed below the folder shown, read back the
 // same way from where they were typed; then each dialog opened after such a name proposes
-// the file's own name, which writes the file again.
+// the file's own name, which writes the file again. Opened once more, the CSV's dialog
+// proposes that name with its stem selected, and a bare name typed replaces it.
 
 #include "HarnessDialogs.h"
 #include "HarnessSupport.h"
@@ -21,9 +22,15 @@
 #include "plots/TemporalPlotModel.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace harness {
 
@@ -36,6 +43,55 @@ bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name)
     waitUntil([&] { return (item = findNamed(root, name)) != nullptr; }, 5000);
     settle(300);
     return clickItem(window, item);
+}
+
+// The CSV export opened once more after `previous` was saved: its dialog proposes that name
+// with its stem selected and the keyboard in the name field, and `stem` typed as a user types
+// it (into what has the keyboard) replaces the stem, so that exactly `stem`.csv is written,
+// which the module reports. Its path.
+QString typedOverProposal(QQuickWindow* window, QQuickItem* view, Module* module, const QString& previous,
+    const QString& stem)
+{
+    check(clickItem(window, findNamed(view, QStringLiteral("export"))), "the export button is clicked again");
+    check(clickWhenShown(window, window->contentItem(), QStringLiteral("exportCsv")), "\"exportCsv\" is clicked again");
+    QFileDialog* dialog = shownFileDialog(10000);
+    check(dialog != nullptr, "the CSV dialog shows once more");
+    if (!dialog)
+        return QString();
+    // Qt's dialog lists its folder from a thread of its own, and may name an entry it finds.
+    settle(500);
+    const QString folder = QDir::cleanPath(dialog->directory().absolutePath());
+    const QStringList before = QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString name = QFileInfo(previous).fileName();
+    const QString previousStem = QFileInfo(previous).completeBaseName();
+    check(field && field->text() == name && field->selectedText() == previousStem && dialog->focusWidget() == field,
+        "it proposes " + name + " with the keyboard in the name field and " + previousStem + " selected: \""
+            + (field ? field->text() + "\", selected \"" + field->selectedText() : QString()) + "\"");
+    QWidget* keys = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+    QTest::keyClicks(keys, stem);
+    settle(200);
+    auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* save = box ? box->button(QDialogButtonBox::Save) : nullptr;
+    check(save && save->isEnabled(), "Save takes the typed name");
+    if (save)
+        QMetaObject::invokeMethod(save, "click", Qt::QueuedConnection);
+    const bool closed = waitUntil([&] { return !dialog->isVisible(); }, 5000);
+    check(closed, "the dialog closes on Save");
+    if (!closed)
+        dialog->reject();
+    const QString path = folder + u'/' + stem + QStringLiteral(".csv");
+    check(waitUntil([&] { return QFileInfo::exists(path); }, 10000), "the typed name is written: " + path);
+    const QStringList after = QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    QStringList added;
+    for (const QString& file : after) {
+        if (!before.contains(file))
+            added.append(file);
+    }
+    check(added == QStringList{stem + QStringLiteral(".csv")},
+        "exactly the typed name and its extension are written: " + added.join(", "));
+    check(messageShownAndGone(module, "CSV file saved.\r\n" + path), "the module reports the typed name");
+    return path;
 }
 
 }  // namespace
@@ -89,6 +145,9 @@ void driveTemporal(QQuickWindow* window, Backend* backend, const QString& record
     const QStringList proposed =
         exportProposalsAgain(window, view, module, QFileInfo(typed.value(1)).path(), QStringLiteral("tpC"));
     checkWithPython(script, {proposed.value(0), recording, proposed.value(1)});
+    // A bare name typed over the name proposed after that save.
+    const QString replaced = typedOverProposal(window, view, module, proposed.value(0), QStringLiteral("tpD"));
+    checkWithPython(script, {replaced, recording, proposed.value(1)});
     QCoreApplication::quit();
 }
 

@@ -91,6 +91,30 @@ TEST(DialogPaths, ASavedNameGetsItsFilterExtensionInEveryAnswerForm)
     }
 }
 
+TEST(DialogPaths, AProposedNameIsSelectedUpToItsExtension)
+{
+    struct Case {
+        const char* what;
+        QString name;
+        QString stem;
+    };
+    const Case cases[] = {
+        {"a workspace", "ws1.qzrwsp", "ws1"},
+        {"a blank and a '#' in the name", "bare ws #2.csv", "bare ws #2"},
+        {"only the last extension", "frames.tar.gz", "frames.tar"},
+        {"no extension", "notes", "notes"},
+        {"a hidden file's leading dot", ".hidden", ".hidden"},
+        {"a final dot", "name.", "name."},
+        {"a dot in a folder, none in the name", "sub.d/notes", "sub.d/notes"},
+        {"a typed folder", "sub/tpC.csv", "sub/tpC"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.name.left(dialogpaths::proposedStemLength(c.name)), c.stem);
+    }
+}
+
 TEST(DialogPaths, AMissingFolderFallsBackToTheNearestOneThatExists)
 {
     QTemporaryDir home;
