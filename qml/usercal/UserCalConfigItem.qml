@@ -159,42 +159,54 @@ Item {
     RowLayout {
         anchors.fill: parent
         spacing: 0
-        ColumnLayout {
+        // The tabs' column lays itself out rather than being laid out by this row. This item
+        // is made in the background a piece at a time, and a layout inside a layout that gains
+        // an item once it is complete but before its parent is stays marked as changed: it
+        // passes no later change on, is never laid out again, and its tabs stayed piled at its
+        // top. A layout inside a plain item lays itself out on each change.
+        Item {
+            // As the row took the column itself: its narrowest, wanted and growing widths.
+            Layout.minimumWidth: tabColumn.Layout.minimumWidth
             Layout.preferredWidth: 240
+            Layout.fillWidth: true
             Layout.fillHeight: true
-            Repeater {
-                id: tabs
-                model: [qsTr("Introduction"), qsTr("Camera Spectral Response"),
-                        qsTr("Atmospheric Compensation") + qsTr(" (MODTRAN)"), qsTr("Additional Spectral Responses"),
-                        qsTr("Calibration Points"), qsTr("Coefficients"), qsTr("SAF Tags"),
-                        qsTr("Non-Uniformity Corrections")]
-                delegate: Button {
-                    required property int index
-                    required property string modelData
-                    objectName: "pageTab" + index
-                    Layout.fillWidth: true
-                    text: modelData
-                    checkable: true
-                    checked: configItem.selectedIndex === index
-                    visible: index !== 7 || !configItem.live
-                    enabled: configItem.tabEnabled(index)
-                    onClicked: configItem.selectedIndex = index
+            ColumnLayout {
+                id: tabColumn
+                anchors.fill: parent
+                Repeater {
+                    id: tabs
+                    model: [qsTr("Introduction"), qsTr("Camera Spectral Response"),
+                            qsTr("Atmospheric Compensation") + qsTr(" (MODTRAN)"), qsTr("Additional Spectral Responses"),
+                            qsTr("Calibration Points"), qsTr("Coefficients"), qsTr("SAF Tags"),
+                            qsTr("Non-Uniformity Corrections")]
+                    delegate: Button {
+                        required property int index
+                        required property string modelData
+                        objectName: "pageTab" + index
+                        Layout.fillWidth: true
+                        text: modelData
+                        checkable: true
+                        checked: configItem.selectedIndex === index
+                        visible: index !== 7 || !configItem.live
+                        enabled: configItem.tabEnabled(index)
+                        onClicked: configItem.selectedIndex = index
+                    }
                 }
-            }
-            Label {
-                objectName: "fileKindBox"
-                visible: !configItem.live
-                Layout.fillWidth: true
-                Layout.margins: 8
-                text: calModel.fileTypeString + "\n" + configItem.presetsText()
-            }
-            Item { Layout.fillHeight: true }
-            Label {
-                id: message
-                objectName: "configMessage"
-                Layout.fillWidth: true
-                Layout.margins: 8
-                wrapMode: Text.WordWrap
+                Label {
+                    objectName: "fileKindBox"
+                    visible: !configItem.live
+                    Layout.fillWidth: true
+                    Layout.margins: 8
+                    text: calModel.fileTypeString + "\n" + configItem.presetsText()
+                }
+                Item { Layout.fillHeight: true }
+                Label {
+                    id: message
+                    objectName: "configMessage"
+                    Layout.fillWidth: true
+                    Layout.margins: 8
+                    wrapMode: Text.WordWrap
+                }
             }
         }
         StackLayout {

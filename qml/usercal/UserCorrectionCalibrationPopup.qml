@@ -349,8 +349,15 @@ Popup {
                     }
                 }
             }
+            // The text takes the rest of the popup from its top, so that its length, which
+            // follows the button under the pointer, leaves the buttons where they are: shared
+            // out between the rows, the height it took moved them 50 pixels up from under the
+            // pointer, and a click begun then missed its button.
             Label {
+                objectName: "kindDescription"
                 Layout.fillWidth: true
+                Layout.fillHeight: true
+                verticalAlignment: Text.AlignTop
                 wrapMode: Text.WordWrap
                 text: kindPopup.hovered < 0 ? qsTr("Hover over the buttons above for a description of each process")
                       : CorrectionKinds.describe(kindPopup.kinds[kindPopup.hovered])

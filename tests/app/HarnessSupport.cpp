@@ -22,9 +22,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -68,6 +71,55 @@ void settle(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool waitForFrame(QQuickWindow* window, int timeoutMs)
+{
+    // Shared, as the window tells of its frame from its render thread through the event
+    // queue, which may deliver the news after this wait is over.
+    auto drawn = std::make_shared<bool>(false);
+    const QMetaObject::Connection connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [drawn] { *drawn = true; }, Qt::QueuedConnection);
+    window->update();
+    const bool done = waitUntil([&] { return *drawn; }, timeoutMs);
+    QObject::disconnect(connection);
+    return done;
+}
+
+// One object each time the event loop comes round, the windows' events, layouts and frames
+// taken in between.
+class PiecemealCreation::Pieces : public QQmlIncubationController {
+public:
+    Pieces()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (incubatingObjectCount() > 0)
+                incubateFor(0);
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+PiecemealCreation::PiecemealCreation(QQmlEngine* engine)
+    : m_engine(engine), m_windows(engine ? engine->incubationController() : nullptr),
+      m_pieces(std::make_unique<Pieces>())
+{
+    if (m_engine)
+        m_engine->setIncubationController(m_pieces.get());
+}
+
+PiecemealCreation::~PiecemealCreation()
+{
+    if (!m_engine)
+        return;
+    // The windows' way takes up only what starts after it: what is half made is finished here.
+    if (!waitUntil([&] { return m_pieces->incubatingObjectCount() == 0; }, 60000))
+        fprintf(stderr, "objects were still being made a minute on\n");
+    m_engine->setIncubationController(m_windows);
 }
 
 void takeSmallestSize(QQuickWindow* window)
@@ -198,22 +250,6 @@ QList<QPointer<QObject>> enclosingPopups(QQuickItem* item)
             popups.append(owner);
     }
     return popups;
-}
-
-// Runs the event loop until the window has drawn one more frame. The window polishes its
-// items before each frame: that is when a list lays out its entries and a popup takes the
-// place its size gives it.
-bool waitForFrame(QQuickWindow* window, int timeoutMs)
-{
-    // Shared, as the window tells of its frame from its render thread through the event
-    // queue, which may deliver the news after this wait is over.
-    auto drawn = std::make_shared<bool>(false);
-    const QMetaObject::Connection connection = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window, [drawn] { *drawn = true; }, Qt::QueuedConnection);
-    window->update();
-    const bool done = waitUntil([&] { return *drawn; }, timeoutMs);
-    QObject::disconnect(connection);
-    return done;
 }
 
 // An entry of a popup takes a click only once every popup around it has opened (its enter

@@ -8,12 +8,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class Backend;
 class DocumentModel;
 class ImageryViewModule;
 class Module;
 class QProcess;
+class QQmlEngine;
+class QQmlIncubationController;
 class QQuickItem;
 class QQuickWindow;
 class RoiImageView;
@@ -31,6 +34,30 @@ int failedChecks();
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
 /// Runs the event loop for `ms` milliseconds.
 void settle(int ms);
+/// Runs the event loop until the window has drawn one more frame (true), at most `timeoutMs`.
+/// The window polishes its items before each frame: that is when a list lays out its entries
+/// and a popup takes the place its size gives it.
+bool waitForFrame(QQuickWindow* window, int timeoutMs);
+
+/// While it lives, what the engine makes in the background (an asynchronous loader's item
+/// and what that item's own loaders and repeaters make) is made one object at a time, each in
+/// a later turn of the event loop, so that the windows lay out and draw between any two: as
+/// on a busy machine, whose windows find only moments between their frames to make them in.
+/// Going, it finishes what is half made and gives the making back to the windows.
+class PiecemealCreation {
+public:
+    explicit PiecemealCreation(QQmlEngine* engine);
+    ~PiecemealCreation();
+    PiecemealCreation(const PiecemealCreation&) = delete;
+    PiecemealCreation& operator=(const PiecemealCreation&) = delete;
+
+private:
+    class Pieces;
+    QQmlEngine* m_engine;
+    QQmlIncubationController* m_windows;
+    std::unique_ptr<Pieces> m_pieces;
+};
+
 /// Resizes the window to the program's smallest size, 1200 x 800, and checks it takes it.
 void takeSmallestSize(QQuickWindow* window);
 

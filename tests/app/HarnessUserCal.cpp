@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -195,6 +196,33 @@ void checkCalibrationWindow(QQuickWindow* window, ImageryViewModule* module, QQu
         "Cancel closes the calibration window");
 }
 
+// The calibration window the view made (shown or not) once its content has been made; null
+// before.
+QObject* calibrationContent(QQuickItem* moduleView)
+{
+    QQuickItem* loader = findNamed(moduleView, QStringLiteral("userCalibrationWindowLoader"));
+    auto* calWindow = loader ? loader->property("item").value<QObject*>() : nullptr;
+    return calWindow ? calWindow->property("userCalConfigItem").value<QObject*>() : nullptr;
+}
+
+// Whether the calibration window's shown page tabs stand one below another, in their order.
+bool tabsOneBelowAnother(QQuickWindow* calWindow)
+{
+    qreal bottom = -1;
+    int shown = 0;
+    for (int index = 0; index < 8; ++index) {
+        QQuickItem* tab = visibleItem(windowRoot(calWindow), QStringLiteral("pageTab%1").arg(index));
+        if (!tab)
+            continue;
+        const QRectF place = sceneRect(tab);
+        if (place.height() <= 0 || place.top() < bottom)
+            return false;
+        bottom = place.bottom();
+        ++shown;
+    }
+    return shown > 1;
+}
+
 void checkEditBar(QQuickWindow* window, DocumentModel* document, RoiImageView* view, QQuickItem* moduleView,
     const QString& folder)
 {
@@ -224,9 +252,16 @@ RoiImageView* liveSample(QQuickWindow* window, Backend* backend, DocumentModel*&
     RoiImageView* view = pausedAtFirstFrame(window, backend, document, moduleView);
     if (!view)
         return nullptr;
-    auto* realtime = new CameraRealtime(document);
-    document->attachRealtimeForTest(realtime);
-    check(waitUntil([&] { return document->isLive(); }, 5000), "the harness makes the sample live");
+    {
+        // A live camera's view makes its calibration window, whose content is made in the
+        // background: made here as a busy machine makes it.
+        PiecemealCreation piecemeal(qmlEngine(window));
+        auto* realtime = new CameraRealtime(document);
+        document->attachRealtimeForTest(realtime);
+        check(waitUntil([&] { return document->isLive(); }, 5000), "the harness makes the sample live");
+        check(waitUntil([&] { return calibrationContent(moduleView) != nullptr; }, 60000),
+            "the calibration window's content is made, one object at a time");
+    }
     // The bar gains the live camera's buttons: let it lay them out before clicking.
     settle(500);
     return view;
@@ -301,6 +336,10 @@ QQuickWindow* openCalibrationWindow(QQuickWindow* window, ImageryViewModule* mod
         return nullptr;
     check(waitUntil([&] { return calWindow->property("userCalConfigItem").value<QObject*>() != nullptr; }, 10000),
         "the configuration item is loaded");
+    // Piled at the column's top, the last tab covers the others, and a click on any of them
+    // chooses its page.
+    check(waitUntil([&] { return tabsOneBelowAnother(calWindow); }, 5000),
+        "the page tabs stand one below another");
     return calWindow;
 }
 

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -158,12 +159,41 @@ void escapeCalibrationDialogs(QQuickWindow* calWindow, QObject* configItem)
         runDialogEscape(calWindow, row);
 }
 
+// The kind popup's buttons stay where they are while the pointer rests on each and the text
+// below them tells of its kind: one moved away from under the pointer loses the click that
+// the press begins.
+void checkKindButtonsRest(QQuickWindow* window)
+{
+    QQuickItem* description = shownIn(window, QStringLiteral("kindDescription"));
+    check(description != nullptr, "the kind popup shows its text below the buttons");
+    for (int kind = 0; kind < 4 && description; ++kind) {
+        const QString name = QStringLiteral("kindButton%1").arg(kind);
+        QQuickItem* button = shownIn(window, name);
+        if (!button) {
+            check(false, name + " shows");
+            continue;
+        }
+        const QRectF place = sceneRect(button);
+        const QString before = description->property("text").toString();
+        QTest::mouseMove(window, place.center().toPoint());
+        const bool told = waitUntil([&] { return description->property("text").toString() != before; }, 5000);
+        // The layout follows the text before the next frame.
+        waitForFrame(window, 5000);
+        const QRectF now = sceneRect(button);
+        check(told && now == place,
+            QString("%1 stays in place while the pointer on it brings its text: at y %2, then %3")
+                .arg(name).arg(place.y()).arg(now.y()));
+    }
+}
+
 // A one-point run with A/D limits, through its acquisition (the camera layer's part played
 // here) to its preview, whose report is saved through a file dialog.
 void escapeCorrectionDialog(QQuickWindow* window, DocumentModel* document, QQuickItem* moduleView)
 {
-    check(openCorrectionPopup(window, moduleView) && clickPath(window, {"newCorrectionButton", "kindButton0"}),
-        "a one-point correction is started from the popup");
+    check(openCorrectionPopup(window, moduleView) && clickPath(window, {"newCorrectionButton"}),
+        "the popup offers the kinds of correction");
+    checkKindButtonsRest(window);
+    check(clickPath(window, {"kindButton0"}), "a one-point correction is started from the popup");
     QQuickItem* loader = findNamed(moduleView, QStringLiteral("userCorrectionWindowLoader"));
     auto* corrWindow = loader ? qobject_cast<QQuickWindow*>(loader->property("item").value<QObject*>()) : nullptr;
     check(corrWindow && waitUntil([&] { return corrWindow->isExposed(); }, 10000), "the correction window is shown");

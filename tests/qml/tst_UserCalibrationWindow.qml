@@ -67,9 +67,14 @@ Item {
                 lines += repeater.itemAt(i).visible ? 1 : 0
             return lines
         }
-        // The windows made by a test go at its end; their pictures' textures go once the
-        // events that follow have run.
-        function cleanupTestCase() { wait(50) }
+        // The windows made by a test go at its end, and the scene graph lets the textures of
+        // what they showed go only with the next frame that any window draws: after the last
+        // test none would come before the program's end, which would leave them behind.
+        function cleanupTestCase() {
+            wait(0)
+            root.Window.window.update()
+            waitForRendering(root)
+        }
         function cleanup() {
             windowModel.windowVisible = false
         }
