@@ -53,8 +53,6 @@ Rectangle {
 
     color: "black"
 
-    // The frame calls this before closing the module; the module and its document are
-    // removed by the main window, so the frame has nothing left to delete.
     // The ROI tool bar acts on the document of the active frame's view: a view shown in a frame
     // just made active, or made in the frame that is (a recording opened into it), names its
     // document there without waiting for a click in it.
@@ -72,6 +70,8 @@ Rectangle {
         function onSelectedModuleChanged() { root.nameDocumentInToolBarIfActive() }
     }
 
+    // The frame calls this before closing the module; the module and its document are
+    // removed by the main window, so the frame has nothing left to delete.
     function cleanUp() {
         if (cleanedUp)
             return true

@@ -156,7 +156,8 @@ void checkCornerKept(QQuickWindow* window, QQuickItem* moduleView)
     QObject* dialog = openExportDialog(window, moduleView, QStringLiteral("exportCurrentImageButton"));
     if (!dialog)
         return;
-    settle(300);
+    // The dialog takes its corner once it has been drawn whole.
+    waitForFrame(window, 5000);
     const QString shown = shownFormat(dialog);
     const QRectF opened = dialogFrame(dialog);
     for (const QString& format : {QStringLiteral("Comma Separated Value (CSV)"),
@@ -167,7 +168,7 @@ void checkCornerKept(QQuickWindow* window, QQuickItem* moduleView)
             format + " is chosen: " + shownFormat(dialog));
         // Laid out again with the format's options.
         waitUntil([&] { return dialogFrame(dialog).height() != height; }, 2000);
-        settle(300);
+        waitForFrame(window, 5000);
         const QRectF now = dialogFrame(dialog);
         check(now.height() != height, QString("with %1 the dialog is %2 high, not %3").arg(format).arg(now.height()).arg(height));
         check(now.topLeft() == opened.topLeft(), QString("and keeps its top-left corner at (%1, %2): (%3, %4)")

@@ -70,10 +70,9 @@ QString typedOverProposal(QQuickWindow* window, QQuickItem* view, Module* module
             + (field ? field->text() + "\", selected \"" + field->selectedText() : QString()) + "\"");
     QWidget* keys = dialog->focusWidget() ? dialog->focusWidget() : dialog;
     QTest::keyClicks(keys, stem);
-    settle(200);
     auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* save = box ? box->button(QDialogButtonBox::Save) : nullptr;
-    check(save && save->isEnabled(), "Save takes the typed name");
+    check(save && waitUntil([&] { return save->isEnabled(); }, 5000), "Save takes the typed name");
     if (save)
         QMetaObject::invokeMethod(save, "click", Qt::QueuedConnection);
     const bool closed = waitUntil([&] { return !dialog->isVisible(); }, 5000);
