@@ -329,12 +329,6 @@ void checkSettingsKeys(QQuickWindow* window)
     check(waitGone(window, QStringLiteral("appSettingsDialog")), "Escape then cancels the settings dialog");
 }
 
-// The visible text `text` below `root`, or null.
-QQuickItem* shownText(QQuickItem* root, const QString& text)
-{
-    return findItem(root, [&](QQuickItem* item) { return item->isVisible() && item->property("text").toString() == text; });
-}
-
 // A statistics module of `first` made through the view's table actions, and its Add Delta
 // Statistics: Return leaves it open and adds nothing while OK is off (no second ROI chosen
 // yet), and presses OK once the four choices are made through the boxes, which adds the delta
@@ -367,7 +361,7 @@ void checkDeltaReturn(QQuickWindow* window, Backend* backend, DocumentModel* doc
             check(ok && !ok->isEnabled(), "OK is off with no second ROI chosen");
             QTest::keyClick(window, Qt::Key_Return);
             settle(600);
-            check(isOpen(dialog) && !shownText(stats, delta), "Return with OK off leaves the dialog open and adds nothing");
+            check(isOpen(dialog) && !visibleItem(stats, delta), "Return with OK off leaves the dialog open and adds nothing");
             const auto choose = [&](const char* box, const QString& entry) {
                 check(chooseInCombo(window, findNamed(windowRoot(window), QString::fromLatin1(box)), entry),
                     QString("%1 is chosen in %2").arg(entry, box));
@@ -378,7 +372,7 @@ void checkDeltaReturn(QQuickWindow* window, Backend* backend, DocumentModel* doc
             choose("deltaSecondRoi", second->name());
             return waitUntil([&] { return ok && ok->isEnabled(); }, 3000);
         },
-        [&] { return shownText(stats, delta) != nullptr; }, "presses OK: the delta row " + delta + " is shown"};
+        [&] { return visibleItem(stats, delta) != nullptr; }, "presses OK: the delta row " + delta + " is shown"};
     runReturnCase(window, row);
 }
 
