@@ -34,7 +34,7 @@ Dialog {
     property bool usePaletteColor: true
     property int paletteIndex: 0
     property color rgbColor: "red"
-    property alias isothermType: isothermTypeBox.currentIndex
+    property int isothermType: 0
     property alias isothermMinText: isothermMinField.text
     property alias isothermMaxText: isothermMaxField.text
 
@@ -211,6 +211,12 @@ Dialog {
 
     component GlyphCombo: ComboBox {
         id: combo
+        /// The choice shown. A new list of choices puts a combo box back at its first entry
+        /// behind its binding's back, and the statistic's list changes with the ROI's kind while
+        /// the statistic itself may keep its index, so the choice is bound again to every list.
+        property int chosen: 0
+        currentIndex: chosen
+        onModelChanged: currentIndex = Qt.binding(() => chosen)
         // As wide as its longest choice needs, and its list at least that wide, so that
         // every choice reads whole.
         implicitContentWidthPolicy: ComboBox.WidestText
@@ -280,7 +286,7 @@ Dialog {
                 objectName: "statisticBox"
                 visible: !dialog.isImageRoi && !dialog.isIsotherm
                 model: dialog.isCursorOrCrosshairRoi ? dialog.valueNames : dialog.statNames
-                currentIndex: dialog.onImageStat
+                chosen: dialog.onImageStat
                 onActivated: index => dialog.onImageStat = index
             }
             Item {
@@ -324,7 +330,7 @@ Dialog {
                 Layout.columnSpan: 2
                 visible: !dialog.isImageRoi && !dialog.isIsotherm
                 model: dialog.positionNames
-                currentIndex: dialog.namePos
+                chosen: dialog.namePos
                 onActivated: index => dialog.namePos = index
             }
 
@@ -333,11 +339,12 @@ Dialog {
                 visible: dialog.isIsotherm
             }
             GlyphCombo {
-                id: isothermTypeBox
                 objectName: "isothermTypeBox"
                 Layout.columnSpan: 2
                 visible: dialog.isIsotherm
                 model: [qsTr("Above Minimum"), qsTr("Below Maximum"), qsTr("Interval"), qsTr("Inverted Interval")]
+                chosen: dialog.isothermType
+                onActivated: index => dialog.isothermType = index
             }
 
             Label {

@@ -312,6 +312,11 @@
 //   velmora_app_harness roiprops-fusion <folder> <recording>
 //                                         a copy of the visible-light sample: the alpha slider
 //                                         drawn disabled in Thermal mode, enabled in KFX mode
+//   velmora_app_harness roistat <folder> <recording>
+//                                         a copy of the calibrated sample: ROI Properties' on-image
+//                                         statistic of a cursor and a rectangle shown in turn,
+//                                         and after Save All, a reopen of the recording and of
+//                                         the workspace holding it
 //   velmora_app_harness plaintext <folder> <recording>
 //                                         a copy of the sample named with markup; a ROI, a
 //                                         function, the tab and a module named with markup:
@@ -826,7 +831,7 @@ int main(int argc, char** argv)
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "textsviews" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
-        mode == "roiprops-fusion" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
+        mode == "roiprops-fusion" || mode == "roistat" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
         mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "functiongaps" ||
         mode == "segmentstale";
     const QString tablesScript =
@@ -844,7 +849,7 @@ int main(int argc, char** argv)
     if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "textsviews"
             || mode == "playbar"
             || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion" || mode == "toolkeys"
-            || mode == "textsdialogs" || mode == "plotunits")
+            || mode == "textsdialogs" || mode == "plotunits" || mode == "roistat")
         && QFileInfo::exists(sample)) {
         const QString copy = home.filePath(mode == "alignment" || mode == "texts-fusion" || mode == "roiprops-fusion"
                 ? "visible-sample.ats" : "calibrated-sample.ats");
@@ -1059,6 +1064,8 @@ int main(int argc, char** argv)
                 driveRoiProperties(window, backend, sample, tablesScript, folder);
             else if (mode == "roiprops-fusion")
                 driveRoiPropertiesFusion(window, backend, folder);
+            else if (mode == "roistat")
+                driveRoiStatistic(window, backend, sample, homePath, folder);
             else if (mode == "extractfolder")
                 driveExtractFolder(window, backend, homePath, folder);
             else if (mode == "shownframe")

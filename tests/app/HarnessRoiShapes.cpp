@@ -81,17 +81,6 @@ void collectOutside(QQuickItem* item, const QRectF& area, QStringList& outside)
         collectOutside(child, area, outside);
 }
 
-// The open ROI Properties once it has faded in for `roi`; null when it does not.
-QObject* openedFor(QQuickWindow* window, RoiModel* roi)
-{
-    QObject* dialog = window->findChild<QObject*>(QStringLiteral("editRoiPropertiesDialog"));
-    const bool opened = dialog && waitUntil([&] {
-        return dialog->property("opened").toBool() && dialog->property("roi").value<RoiModel*>() == roi;
-    }, kWait);
-    check(opened, "ROI Properties opens for " + (roi ? roi->name() : QString()));
-    return opened ? dialog : nullptr;
-}
-
 // ROI Properties for `roi` opened with the tool bar's button: everything it shows lies inside
 // it, `named` among them; then Cancel closes it.
 void checkFits(QQuickWindow* window, RoiModel* roi, const QStringList& named, const QString& what,
@@ -121,24 +110,6 @@ void checkFits(QQuickWindow* window, RoiModel* roi, const QStringList& named, co
         .arg(what, rectText(area), outside.isEmpty() ? QString() : ": not " + outside.join(QStringLiteral(", "))));
     check(clickItem(window, findNamed(shown, QStringLiteral("cancelButton"))), what + ": Cancel is clicked");
     check(waitUntil([&] { return !dialog->property("visible").toBool(); }, kWait), what + ": ROI Properties closes");
-}
-
-// Picks `roi` in the tool bar's list of ROIs, as a user does.
-bool pickInRoiList(QQuickWindow* window, RoiModel* roi)
-{
-    QQuickItem* combo = findNamed(windowRoot(window), QStringLiteral("roiComboBox"));
-    QObject* list = combo ? combo->property("popup").value<QObject*>() : nullptr;
-    if (!list || !clickItem(window, combo) || !waitUntil([&] { return list->property("opened").toBool(); }, kWait))
-        return false;
-    QQuickItem* entry = nullptr;
-    waitUntil([&] {
-        entry = findItem(windowRoot(window), [&](QQuickItem* item) {
-            QObject* global = item->inherits("QQuickItemDelegate") ? item->property("item").value<QObject*>() : nullptr;
-            return global && global->property("roiModel").value<QObject*>() == roi;
-        });
-        return entry != nullptr;
-    }, kWait);
-    return clickItem(window, entry) && waitUntil([&] { return !list->property("visible").toBool(); }, kWait);
 }
 
 // A click of `button` at the window point `at`, the pointer moved there first.
@@ -187,6 +158,33 @@ RoiModel* drawShape(QQuickWindow* window, RoiImageView* view, RoiListModel* rois
 }
 
 } // namespace
+
+QObject* openedFor(QQuickWindow* window, RoiModel* roi)
+{
+    QObject* dialog = window->findChild<QObject*>(QStringLiteral("editRoiPropertiesDialog"));
+    const bool opened = dialog && waitUntil([&] {
+        return dialog->property("opened").toBool() && dialog->property("roi").value<RoiModel*>() == roi;
+    }, kWait);
+    check(opened, "ROI Properties opens for " + (roi ? roi->name() : QString()));
+    return opened ? dialog : nullptr;
+}
+
+bool pickInRoiList(QQuickWindow* window, RoiModel* roi)
+{
+    QQuickItem* combo = findNamed(windowRoot(window), QStringLiteral("roiComboBox"));
+    QObject* list = combo ? combo->property("popup").value<QObject*>() : nullptr;
+    if (!list || !clickItem(window, combo) || !waitUntil([&] { return list->property("opened").toBool(); }, kWait))
+        return false;
+    QQuickItem* entry = nullptr;
+    waitUntil([&] {
+        entry = findItem(windowRoot(window), [&](QQuickItem* item) {
+            QObject* global = item->inherits("QQuickItemDelegate") ? item->property("item").value<QObject*>() : nullptr;
+            return global && global->property("roiModel").value<QObject*>() == roi;
+        });
+        return entry != nullptr;
+    }, kWait);
+    return clickItem(window, entry) && waitUntil([&] { return !list->property("visible").toBool(); }, kWait);
+}
 
 void checkRoiPropertiesFitEveryRoi(QQuickWindow* window, RoiImageView* view, DocumentModel* document,
     const QString& folder)

@@ -1,13 +1,21 @@
-// The ROI properties mode's check of the dialog's layout over every kind of ROI.
+// The ROI properties modes' ways into the dialog, and its check of the layout over every kind of ROI.
 #pragma once
 
 #include <QString>
 
 class DocumentModel;
+class QObject;
 class QQuickWindow;
 class RoiImageView;
+class RoiModel;
 
 namespace harness {
+
+/// The open ROI Properties once it has faded in for `roi` (a failed check and null when not).
+QObject* openedFor(QQuickWindow* window, RoiModel* roi);
+
+/// Picks `roi` in the ROI tool bar's list of ROIs, as a user does; false when it cannot.
+bool pickInRoiList(QQuickWindow* window, RoiModel* roi);
 
 /// ROI Properties opened with the ROI tool bar's button for the whole-image ROI and every
 /// isotherm of `document` (picked in the tool bar's ROI list), then for a ROI of each shape the

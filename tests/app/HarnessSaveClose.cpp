@@ -3,6 +3,7 @@
 // rectangle drawn on it with the mouse. What the answers did is read back apart from the
 // program: the recording's stored settings by the harness started again as a reader, the
 // untouched recordings by cmp against copies, the workspace files by xmllint.
+#include "HarnessSaveClose.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -133,27 +134,6 @@ DocumentModel* shownAndStopped(QQuickWindow* window, Backend* backend, DocumentM
     clickItem(window, findByProperty(view, "toolTipText", "Stop"));
     waitUntil([&] { return document->filePlayer()->playSpeed() == 0; }, 5000);
     return document;
-}
-
-// Opens the recording as File > Open does; with tabs open it is placed with the frame
-// overlay's button `placement` on the selected tab. The document once its view is loaded,
-// with its controls enabled and playback stopped, or null.
-DocumentModel* openRecording(QQuickWindow* window, Backend* backend, const QString& path, const QString& placement)
-{
-    const QString name = QFileInfo(path).fileName();
-    const bool placed = backend->numberOfTabsOpen() > 0;
-    QMetaObject::invokeMethod(window, "openFile", Q_ARG(QVariant, QUrl::fromLocalFile(path).toString()));
-    DocumentModel* document = backend->ostrixModel()->activeDocument();
-    if (placed) {
-        QQuickItem* button = nullptr;
-        waitUntil([&] { return (button = findByProperty(window->contentItem(), "toolTipText", placement))
-                                   || (button = findByProperty(window->contentItem(), "text", placement)); },
-            5000);
-        settle(300);
-        check(clickItem(window, button), name + " is placed with \"" + placement + "\"");
-        waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
-    }
-    return shownAndStopped(window, backend, document, name);
 }
 
 // A rectangle drawn with the mouse over the recording's picture in the ROI tool bar's
@@ -495,36 +475,9 @@ DocumentModel* documentNamed(Backend* backend, const QString& name)
     return nullptr;
 }
 
-// Closes the recording named `name` with the open-files popup's "Close" of its entry, or
-// with "Close All Files" when `all`, and waits for its document to go. With `listed`, the
-// close first asks "Save Settings?" over those recordings, answered with the button
-// `answerButton`.
-void closeThroughOpenFiles(QQuickWindow* window, Backend* backend, const QString& name, bool all,
-    const QStringList& listed = {}, const QString& answerButton = {})
-{
-    QPointer<DocumentModel> document = documentNamed(backend, name);
-    clickCloseInOpenFiles(window, backend, name, all);
-    if (!listed.isEmpty()) {
-        const QString when = QString(all ? "\"Close All Files\"" : "\"Close\" of " + name) + " in the open-files list";
-        if (checkQuestion(window, when, listed, QString(), "Don't Close"))
-            check(answer(window, answerButton), "\"" + answerButton + "\" answers it");
-    }
-    check(waitUntil([&] { return !document; }, 10000), name + " is closed");
-    QObject* popup = window->findChild<QObject*>(QStringLiteral("openFilesPopup"));
-    waitUntil([&] { return !popup || !popup->property("visible").toBool(); }, 5000);
-}
-
 bool storedSettingsExist(const QString& recording)
 {
     return storedSettings(QCoreApplication::applicationFilePath(), recording, recording + ".settings.xml");
-}
-
-// Closes the first tab, which shows no changed recording: no question is asked.
-void closeQuietTab(QQuickWindow* window, Backend* backend)
-{
-    const int before = backend->numberOfTabsOpen();
-    check(closeFirstTab(window) && waitUntil([&] { return backend->numberOfTabsOpen() == before - 1; }, 10000),
-        "the empty tab closes without a question");
 }
 
 // u.ats, named on the command line of a fresh start, closed unchanged with the open-files
@@ -694,6 +647,46 @@ void storedSettingsReopenedUnchanged(QQuickWindow* window, Backend* backend, con
 } // namespace
 
 namespace harness {
+
+DocumentModel* openRecording(QQuickWindow* window, Backend* backend, const QString& path, const QString& placement)
+{
+    const QString name = QFileInfo(path).fileName();
+    const bool placed = backend->numberOfTabsOpen() > 0;
+    QMetaObject::invokeMethod(window, "openFile", Q_ARG(QVariant, QUrl::fromLocalFile(path).toString()));
+    DocumentModel* document = backend->ostrixModel()->activeDocument();
+    if (placed) {
+        QQuickItem* button = nullptr;
+        waitUntil([&] { return (button = findByProperty(window->contentItem(), "toolTipText", placement))
+                                   || (button = findByProperty(window->contentItem(), "text", placement)); },
+            5000);
+        settle(300);
+        check(clickItem(window, button), name + " is placed with \"" + placement + "\"");
+        waitUntil([&] { return !backend->newModuleFramingInProgress(); }, 5000);
+    }
+    return shownAndStopped(window, backend, document, name);
+}
+
+void closeThroughOpenFiles(QQuickWindow* window, Backend* backend, const QString& name, bool all,
+    const QStringList& listed, const QString& answerButton)
+{
+    QPointer<DocumentModel> document = documentNamed(backend, name);
+    clickCloseInOpenFiles(window, backend, name, all);
+    if (!listed.isEmpty()) {
+        const QString when = QString(all ? "\"Close All Files\"" : "\"Close\" of " + name) + " in the open-files list";
+        if (checkQuestion(window, when, listed, QString(), "Don't Close"))
+            check(answer(window, answerButton), "\"" + answerButton + "\" answers it");
+    }
+    check(waitUntil([&] { return !document; }, 10000), name + " is closed");
+    QObject* popup = window->findChild<QObject*>(QStringLiteral("openFilesPopup"));
+    waitUntil([&] { return !popup || !popup->property("visible").toBool(); }, 5000);
+}
+
+void closeQuietTab(QQuickWindow* window, Backend* backend)
+{
+    const int before = backend->numberOfTabsOpen();
+    check(closeFirstTab(window) && waitUntil([&] { return backend->numberOfTabsOpen() == before - 1; }, 10000),
+        "the empty tab closes without a question");
+}
 
 int printWorkspaceRecord(const QString& recording)
 {

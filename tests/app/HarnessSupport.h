@@ -268,6 +268,10 @@ void driveRoiProperties(QQuickWindow* window, Backend* backend, const QString& r
     const QString& folder);
 /// The image enhancement's alpha slider in Thermal and KFX mode on the visible-light sample.
 void driveRoiPropertiesFusion(QQuickWindow* window, Backend* backend, const QString& folder);
+/// ROI Properties' on-image statistic shown for a cursor and a rectangle in turn, and after the
+/// recording and the workspace holding it are opened again.
+void driveRoiStatistic(QQuickWindow* window, Backend* backend, const QString& recording, const QString& home,
+    const QString& folder);
 void driveDownload(QQuickWindow* window, Backend* backend, const QString& serverScript, const QString& folder);
 /// Names that look like markup (a ROI's, a function's, a tab's, a module's and the recording's)
 /// shown whole and as plain text wherever the window shows them.
