@@ -330,6 +330,10 @@ public:
     Q_INVOKABLE void cleanGlobalRoiListModel();
     /// The entry at the selected index; null when the index is outside the list.
     GlobalRoiModel* selectedGlobalRoiEntry() const;
+    /// The frame of the selected tab whose imagery view the ROI tool bar names: the active
+    /// frame when it is on that tab and shows an imagery view, else the tab's first frame
+    /// that shows one; null when the tab shows none.
+    Q_INVOKABLE Frame* roiToolBarFrame() const;
     /// The imagery view whose document lists `roi`; null when none.
     Q_INVOKABLE Module* findModelOfImageryViewFromRoi(RoiModel* roi) const;
     Q_INVOKABLE QString findDefaultNameOfImageryViewFromRoi(RoiModel* roi) const;

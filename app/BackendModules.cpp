@@ -9,6 +9,7 @@
 #include "modules/ModuleFactory.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
+#include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "functions/MeasurementFunctionModel.h"
 #include "modules/InfoModules.h"
@@ -490,6 +491,10 @@ void Backend::highlightImageryViewModule(DocumentModel* document)
     tab->setFrameIndexToHighlight(found->frameIndex);
     tab->setModuleIndexToHighlight(found->moduleIndex);
     tab->selectModuleAndHighlightFrame();
+    // The tab change named the view the tab shows first; the tool bar names the one brought
+    // forward (whose ROI a pick in the tool bar has just made active).
+    if (document && document->rois())
+        setSelectedGlobalRoiModelIndexByLocalRoiModel(document->rois()->activeRoi());
 }
 
 void Backend::setActiveFrame(int tabIndex, int frameIndex)

@@ -186,6 +186,23 @@ Module* Backend::findModelOfImageryViewFromRoi(RoiModel* roi) const
     return found;
 }
 
+Frame* Backend::roiToolBarFrame() const
+{
+    // The active frame is one for all tabs: a tab chosen by its label keeps none of its own,
+    // so the tool bar follows the view a user sees first there.
+    Frame* first = nullptr;
+    for (const ModuleRef& ref : allModules()) {
+        if (ref.tab != m_selectedTabIndex || ref.module != ref.frame->selectedModule()
+            || ref.module->kind() != ModuleKind::IMAGERY_VIEW)
+            continue;
+        if (ref.frame->isActive())
+            return ref.frame;
+        if (!first)
+            first = ref.frame;
+    }
+    return first;
+}
+
 QString Backend::findDefaultNameOfImageryViewFromRoi(RoiModel* roi) const
 {
     Module* module = findModelOfImageryViewFromRoi(roi);

@@ -646,14 +646,13 @@ ApplicationWindow {
                     app.backend.ostrixModel.deleteDocument(waiting.documentModel)
                 }
                 app.backend.cancelNewModuleInsertOnAllTabs()
-            } else {
+            } else if (!app.escapeTopPopup()) {
+                // Only the top layer takes the key: a question over a popup answers it and
+                // the popup stays, so the signal goes out only when no popup took it.
                 app.filteredEscapeWasPressedSignal()
             }
         }
     }
-
-    // What the window does not use Escape for goes to its popups.
-    onFilteredEscapeWasPressedSignal: escapeTopPopup()
 
     // The settings menu under its button, and what it opens.
     function openSettingsMenu(button) {

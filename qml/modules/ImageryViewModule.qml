@@ -53,21 +53,31 @@ Rectangle {
 
     color: "black"
 
-    // The ROI tool bar acts on the document of the active frame's view: a view shown in a frame
-    // just made active, or made in the frame that is (a recording opened into it), names its
-    // document there without waiting for a click in it.
+    // The ROI tool bar acts on the document of the selected tab's active view (the backend's
+    // `roiToolBarFrame`): a view shown in a frame just made active, made in the frame that is
+    // (a recording opened into it), or on a tab just selected names its document there
+    // without waiting for a click in it.
     function nameDocumentInToolBarIfActive() {
         var frame = root.moduleFrame
         var view = imageLoader.item
-        if (root.failed || !root.backend || !frame || !frame.isActive || frame.selectedModule !== root.model
-                || !view || !view.rois)
+        if (root.failed || !root.backend || !frame || frame.selectedModule !== root.model || !view || !view.rois
+                || frame !== root.backend.roiToolBarFrame())
             return
         root.backend.setSelectedGlobalRoiModelIndexByLocalRoiModel(view.rois.activeRoi)
     }
     Connections {
         target: root.moduleFrame
-        function onIsActiveChanged() { root.nameDocumentInToolBarIfActive() }
+        // A frame left for another one is not asked: the frame now active answers.
+        function onIsActiveChanged() {
+            if (root.moduleFrame.isActive)
+                root.nameDocumentInToolBarIfActive()
+        }
         function onSelectedModuleChanged() { root.nameDocumentInToolBarIfActive() }
+    }
+    Connections {
+        target: root.backend
+        ignoreUnknownSignals: true
+        function onSelectedTabIndexChanged() { root.nameDocumentInToolBarIfActive() }
     }
 
     // The frame calls this before closing the module; the module and its document are

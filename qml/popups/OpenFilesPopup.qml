@@ -34,11 +34,6 @@ Popup {
                 popup.close()
         }
     }
-    Connections {
-        target: popup.window
-        ignoreUnknownSignals: true
-        function onFilteredEscapeWasPressedSignal() { popup.close() }
-    }
 
     contentItem: ColumnLayout {
         spacing: 6

@@ -61,11 +61,6 @@ Popup {
     }
     onAboutToShow: readInfo()
 
-    Connections {
-        target: popup.window
-        function onFilteredEscapeWasPressedSignal() { popup.close() }
-    }
-
     Column {
         width: popup.availableWidth
         spacing: 6

@@ -1,5 +1,6 @@
 // Mode "openfiles": the sample opened a second time through File > Open is refused, a copy
-// opened in a second tab, and the open-files popup of the file tool bar and of the main menu
+// opened in a second tab (a click on each tab's label makes the ROI tool bar name that tab's
+// recording), and the open-files popup of the file tool bar and of the main menu
 // gone through: the pictures of both recordings, "Show Me", "Close" and "Close All Files";
 // and a recording given up with Escape while it waits to be placed, or closed by its frame,
 // leaves the list too.
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace harness;
 
@@ -268,6 +270,19 @@ void driveOpenFiles(QQuickWindow* window, Backend* backend, const QString& sampl
     const auto shownSourceText = [&] { return shownSource ? shownSource->property("text").toString() : QString(); };
     check(second && waitUntil([&] { return shownSourceText() == second->name(); }, 5000),
         QString("the ROI tool bar names the copy just opened, not \"%1\"").arg(shownSourceText()));
+    // A tab chosen by its label: the tool bar names the recording it shows, with no click in it.
+    const std::pair<int, DocumentModel*> tabs[] = {{0, first}, {1, second}};
+    for (const auto& row : tabs) {
+        const int tabIndex = row.first;
+        DocumentModel* const document = row.second;
+        QQuickItem* tab = findNamed(root, QStringLiteral("tabButton%1").arg(tabIndex));
+        check(clickItem(window, tab ? findNamed(tab, QStringLiteral("tabTitle")) : nullptr)
+                && waitUntil([&] { return backend->selectedTabIndex() == tabIndex; }, 5000),
+            QString("tab %1's label is clicked and selects it").arg(tabIndex));
+        check(document && waitUntil([&] { return shownSourceText() == document->name(); }, 5000),
+            QString("the ROI tool bar names tab %1's %2, not \"%3\"").arg(tabIndex)
+                .arg(document ? document->name() : QString(), shownSourceText()));
+    }
     check(documents->size() == 2 && overview->size() == 2 && count->property("text").toString() == "2",
         "two recordings are open and counted");
     const QString urls[] = {QUrl::fromLocalFile(sample).toString(), QUrl::fromLocalFile(copy).toString()};

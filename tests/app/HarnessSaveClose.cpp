@@ -555,7 +555,8 @@ QString storedPaletteName(const QString& recording)
 }
 
 // A palette change is a change: closed from the open-files list, p.ats is asked about as a
-// tab's recordings are ("Don't Close" keeps it, "Save All" stores Ironbow), and "Close All
+// tab's recordings are (Escape on the question over the list and "Don't Close" keep it, the
+// list staying open after Escape; "Save All" stores Ironbow), and "Close All
 // Files" over q.ats (Ironbow) and r.ats asks over both ("Save Selected" with r.ats switched
 // off stores q.ats alone).
 void openFilesCloseAsksAfterPaletteChange(QQuickWindow* window, Backend* backend, const QString& dir)
@@ -573,6 +574,16 @@ void openFilesCloseAsksAfterPaletteChange(QQuickWindow* window, Backend* backend
     chooseIronbow(window, backend, p);
     chooseIronbow(window, backend, q);
 
+    // The question stands over the list: Escape answers it alone, and the list stays.
+    check(activateForKeys(window), "the main window is active for the keyboard");
+    clickCloseInOpenFiles(window, backend, "p.ats", false);
+    if (checkQuestion(window, "\"Close\" of p.ats for Escape", {"p.ats on"}, QString(), "Don't Close"))
+        check(escapeAnswers(window), "Escape answers it as \"Don't Close\" does");
+    settle(300);
+    QObject* list = window->findChild<QObject*>(QStringLiteral("openFilesPopup"));
+    check(list && list->property("opened").toBool(), "after Escape the open-files list is still open");
+    check(p && imageryViewOf(backend, p) && documentNamed(backend, "p.ats") == p && unchanged(dir + "/p.ats"),
+        "and p.ats stays open, shown and as it was");
     clickCloseInOpenFiles(window, backend, "p.ats", false);
     if (checkQuestion(window, "\"Close\" of p.ats in the open-files list", {"p.ats on"}, QString(), "Don't Close"))
         check(answer(window, "dontCloseButton"), "\"Don't Close\" answers it");

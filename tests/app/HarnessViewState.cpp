@@ -298,6 +298,25 @@ void checkToolbarFollowsClick(QQuickWindow* window, Backend* backend, RoiImageVi
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, inside.toPoint());
     check(toolbarShows(window, backend, rect), "a click on the rectangle makes it the tool bar's ROI");
     check(rect->isSelected(), "and shows its handles");
+
+    // From another tab, the line picked in the tool bar's list: its tab comes back with the
+    // first recording's frame active, yet the tool bar keeps the line it was given.
+    QQuickItem* root = window->contentItem();
+    check(clickItem(window, findNamed(root, QStringLiteral("addTabButton")))
+            && waitUntil([&] { return backend->selectedTabIndex() == 1; }, 5000),
+        "a second tab is added and selected");
+    check(clickItem(window, findNamed(root, QStringLiteral("roiComboBox"))), "the ROI tool bar's list is opened");
+    QQuickItem* entry = nullptr;
+    waitUntil([&] {
+        entry = findItem(windowRoot(window), [&](QQuickItem* item) {
+            return item->objectName() == QLatin1String("roiEntryName") && item->property("text").toString() == line->name();
+        });
+        return entry != nullptr;
+    }, 5000);
+    settle(300);
+    check(clickItem(window, entry), "the second recording's " + line->name() + " is picked in it");
+    check(waitUntil([&] { return backend->selectedTabIndex() == 0; }, 5000) && toolbarShows(window, backend, line),
+        "its tab is selected again and the tool bar shows the line, not the active frame's rectangle");
 }
 
 }  // namespace
