@@ -13,6 +13,8 @@
 
 #include "zvk/Log.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 
 namespace {
@@ -302,35 +304,41 @@ void TemporalPlotModel::buildAll()
     QList<DocumentModel*> documents;
     QList<QList<TemporalPlotDataPtr>> records;
     QStringList invalid;
-    for (TemporalPlotItemModel* item : plots()) {
-        if (item->building() || !item->isFile() || !item->ref())
-            continue;
-        if (MeasurementFunctionModel* func = item->func()) {
-            // Clean curves are built too; only stale ones take new worker data first.
-            if (!func->valid()) {
-                invalid.append(func->name());
+    // Each curve emptied takes the unit it is rebuilt in: judged one by one, the first in a
+    // new unit would conflict with the others still holding samples of the old.
+    {
+        const QScopedValueRollback<bool> judgedOnce(m_unitsHeld, true);
+        for (TemporalPlotItemModel* item : plots()) {
+            if (item->building() || !item->isFile() || !item->ref())
+                continue;
+            if (MeasurementFunctionModel* func = item->func()) {
+                // Clean curves are built too; only stale ones take new worker data first.
+                if (!func->valid()) {
+                    invalid.append(func->name());
+                    continue;
+                }
+                const bool stale = item->dirty();
+                item->reset();
+                item->setBuilding(true);
+                if (stale)
+                    item->UpdateFunctionData();
+                func->registry()->BuildTemporalPlot(item->ref());
                 continue;
             }
-            const bool stale = item->dirty();
+            if (!item->document())
+                continue;
+            qsizetype index = documents.indexOf(item->document());
+            if (index < 0) {
+                index = documents.size();
+                documents.append(item->document());
+                records.append(QList<TemporalPlotDataPtr>());
+            }
+            records[index].append(item->ref());
             item->reset();
             item->setBuilding(true);
-            if (stale)
-                item->UpdateFunctionData();
-            func->registry()->BuildTemporalPlot(item->ref());
-            continue;
         }
-        if (!item->document())
-            continue;
-        qsizetype index = documents.indexOf(item->document());
-        if (index < 0) {
-            index = documents.size();
-            documents.append(item->document());
-            records.append(QList<TemporalPlotDataPtr>());
-        }
-        records[index].append(item->ref());
-        item->reset();
-        item->setBuilding(true);
     }
+    unitChangedDocument();
     // One pass over each file for all its curves.
     for (qsizetype i = 0; i < documents.size(); ++i)
         documents[i]->BuildTemporalPlots(records[i]);
@@ -341,10 +349,14 @@ void TemporalPlotModel::buildAll()
 
 void TemporalPlotModel::clearLiveDataOnAll()
 {
-    for (TemporalPlotItemModel* item : plots()) {
-        if (!item->isFile())
-            item->reset();
+    {
+        const QScopedValueRollback<bool> judgedOnce(m_unitsHeld, true);
+        for (TemporalPlotItemModel* item : plots()) {
+            if (!item->isFile())
+                item->reset();
+        }
     }
+    unitChangedDocument();
 }
 
 void TemporalPlotModel::temporalPlotUpdated(DocumentModel*, TemporalPlotDataPtr data)
@@ -369,6 +381,8 @@ void TemporalPlotModel::temporalPlotUpdatedFunc(TemporalPlotDataPtr data)
 
 void TemporalPlotModel::unitChangedDocument()
 {
+    if (m_unitsHeld)
+        return;
     struct SAxis {
         zvk::StandardUnit unit = zvk::StandardUnit::Error;
         bool conflict = false;

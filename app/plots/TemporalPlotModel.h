@@ -227,6 +227,8 @@ private:
     zvk::StandardUnit m_rightUnit = zvk::StandardUnit::Error;
     bool m_leftUnitConflict = false;
     bool m_rightUnitConflict = false;
+    /// While curves are emptied together, the axis units wait for the last of them.
+    bool m_unitsHeld = false;
 
     TemporalPlotItemModel::EAXIS_UNIT m_axisUnit = TemporalPlotItemModel::AXIS_REL_TIME;
     double m_xDataMin = 0.0;

@@ -144,11 +144,11 @@ Item {
         property bool highlighted2: false
         width: colorBar.textFieldWidth
         height: 24
-        contentItem: Text {
+        // A limit too long for the bar keeps its size and ends in an ellipsis; its tool tip
+        // gives it whole.
+        contentItem: ElidedLabel {
             text: limitButton.text
             color: "white"
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 6
             font.pixelSize: 12
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -168,12 +168,10 @@ Item {
         height: 24
         radius: 4
         color: "black"
-        Text {
+        ElidedLabel {
             id: limitText
             anchors.fill: parent
             color: "white"
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 6
             font.pixelSize: 12
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

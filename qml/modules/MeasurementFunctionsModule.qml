@@ -28,7 +28,9 @@ Rectangle {
     property real conditionRowHeight: 36
     property bool reordering: false
     property bool loadReplaces: true
-    readonly property real valueColumnWidth: 120 * multiplier
+    // At least its own width, and as wide as a common value needs at the row's font (the probe
+    // below); a longer one ends in an ellipsis rather than widening the column as it changes.
+    readonly property real valueColumnWidth: Math.max(120 * multiplier, valueProbe.implicitWidth)
     // The action buttons as wide as their texts need, at least the column's own width.
     readonly property real actionsColumnWidth: Math.max(260 * multiplier,
                                                         editProbe.implicitWidth + 4 + plotProbe.implicitWidth + 6)
@@ -74,14 +76,6 @@ Rectangle {
         return false
     }
 
-    // The module's size, or the largest whole size below it at which a text `advance` pixels
-    // wide at the module's size fits `room`; widths scale a little worse than the size at small
-    // sizes, hence the pixel to spare.
-    function fittedPixelSize(advance, room) {
-        if (advance <= room || advance <= 0)
-            return fontSize
-        return Math.max(6, Math.floor(fontSize * (room - 1) / advance))
-    }
     function valueText(func) {
         if (!func || !func.valid || func.unit < 0 || !func.hasValue)
             return "N/A"
@@ -183,10 +177,13 @@ Rectangle {
         text: qsTr("Edit")
         font.pixelSize: root.fontSize
     }
-    // The font of a value at the module's size, which the rows measure their values in.
+    // A signed exponent form of three decimals with a temperature unit, in a value's padding.
     Label {
-        id: valueFontProbe
+        id: valueProbe
         visible: false
+        leftPadding: 6
+        rightPadding: 6
+        text: "-0.000e+00 \u00b0C"
         font.pixelSize: root.fontSize
     }
     Button {
@@ -406,8 +403,9 @@ Rectangle {
                             onClicked: root.requestDelete(rowItem.item, rowItem.index)
                         }
                     }
-                    Label {
-                        id: valueLabel
+                    // A value wider than its column keeps the row's font and ends in an
+                    // ellipsis short of the buttons; its tool tip gives it whole.
+                    ElidedLabel {
                         objectName: "functionValue"
                         width: root.valueColumnWidth
                         height: parent.height
@@ -416,14 +414,7 @@ Rectangle {
                         rightPadding: 6
                         verticalAlignment: Text.AlignVCenter
                         text: root.valueText(rowItem.func)
-                        // A value wider than its column (an exponent form with its unit) is
-                        // drawn smaller, whole, rather than cut or spilling into the buttons.
-                        font.pixelSize: root.fittedPixelSize(valueMetrics.advanceWidth, width - leftPadding - rightPadding)
-                        TextMetrics {
-                            id: valueMetrics
-                            font: valueFontProbe.font
-                            text: valueLabel.text
-                        }
+                        font.pixelSize: root.fontSize
                     }
                     Row {
                         width: root.actionsColumnWidth

@@ -313,9 +313,11 @@ Rectangle {
                                         ? qsTr("The sources do not have the same units.") + (truncated ? "\n" + rowView.item.name : "")
                                         : truncated ? rowView.item.name : ""
                                 }
+                                // A value wider than its column keeps the row's font and
+                                // ends in an ellipsis short of the next; its tool tip gives it whole.
                                 Repeater {
                                     model: root.shownColumns
-                                    delegate: Label {
+                                    delegate: ElidedLabel {
                                         required property var modelData
                                         objectName: "statsCell_" + modelData.id
                                         width: modelData.width * root.sizeScale

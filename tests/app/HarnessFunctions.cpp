@@ -10,10 +10,13 @@
 // stays, marked to be rebuilt; Exit from the main menu ends the program, which must let go of
 // the curve without touching the closed recording. Before that, a function over "Hot
 // Duplicate", which is then renamed through Edit, shows in its formula tip no chip of the
-// old name.
+// old name, and a function whose value runs to 28 digits keeps the row's font at the small
+// and the large text size, its value cut with an ellipsis and read whole in its tool tip.
 
 #include "HarnessDialogs.h"
+#include "HarnessPlotUnits.h"
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "Backend.h"
 #include "document/DocumentModel.h"
@@ -33,6 +36,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
@@ -157,6 +161,69 @@ void checkRenamedChip(QQuickWindow* window, Backend* backend, MeasurementFunctio
               && !after.contains(QStringLiteral("image://function_chip/")),
         "the dependent's tip shows its formula as it reads now, without the old name's chip: " + after);
     QTest::mouseMove(window, sceneRect(view).topLeft().toPoint() + QPoint(4, 4));
+}
+
+// The value shown in the row of the function `name`.
+QQuickItem* valueOfRow(QQuickItem* view, const QString& name)
+{
+    QQuickItem* row = findItem(view, [&](QQuickItem* item) {
+        return item->objectName() == QLatin1String("functionName") && item->property("text").toString() == name;
+    });
+    QQuickItem* value = nullptr;
+    while (row && !(value = findNamed(row, QStringLiteral("functionValue"))))
+        row = row->parentItem();
+    return value;
+}
+
+// Why the value does not stand at the module's font size, cut with an ellipsis inside its
+// cell and read whole in its tool tip under the pointer (empty when it does).
+QString longValueUnreadable(QQuickWindow* window, MeasurementFunctionsModule* module, QQuickItem* value)
+{
+    const QString text = value->property("text").toString();
+    const int size = value->property("font").value<QFont>().pixelSize();
+    if (size != module->pixelSize())
+        return QString("\"%1\" is set in %2 pixels, not the row's %3").arg(text).arg(size).arg(module->pixelSize());
+    const double right = value->property("leftPadding").toDouble() + value->property("contentWidth").toDouble();
+    if (!value->property("truncated").toBool() || right > value->width() - value->property("rightPadding").toDouble() + 0.5)
+        return QString("\"%1\" is not cut with an ellipsis inside its %2 pixels (it reaches %3)").arg(text)
+            .arg(value->width()).arg(right);
+    QTest::mouseMove(window, sceneRect(value).center().toPoint());
+    const bool tip = waitUntil([&] { return shownToolTipReading(window, text) != nullptr; }, 3000);
+    QTest::mouseMove(window, QPoint(2, window->height() - 2));
+    waitUntil([&] { return !shownToolTipReading(window, text); }, 3000);
+    return tip ? QString() : "no tool tip reads \"" + text + "\" whole";
+}
+
+// A function whose value runs to 28 digits, added through the module's dialog in a unit of two
+// decimals (the cursor's counts times 10^23, as the settings print it by default): at the small
+// and the large text size its value keeps the row's font, ends in an ellipsis inside its
+// cell, and its tool tip reads it whole.
+void checkLongValue(QQuickWindow* window, Backend* backend, MeasurementFunctionsModule* module, QQuickItem* view,
+    const QString& symbol, const QString& folder)
+{
+    // In a unit printed with decimals: the cursor's counts would be printed in exponent form.
+    MeasurementFunctionModel* huge = addFunctionInDialog(window, backend, view, QStringLiteral("addButton"),
+        QStringLiteral("Huge"), symbol + QStringLiteral(" * 1e23"), zvk::StandardUnit::GenericFixed);
+    QQuickItem* value = nullptr;
+    const bool shown = waitUntil([&] {
+        value = valueOfRow(view, QStringLiteral("Huge"));
+        return value && value->isVisible() && value->property("text").toString().section(u' ', 0, 0).size() >= 28;
+    }, 10000);
+    check(shown && huge, "Huge's value runs to 28 digits: " + (value ? value->property("text").toString() : QString()));
+    if (!value)
+        return;
+    for (const QString size : {QStringLiteral("Small"), QStringLiteral("Large")}) {
+        if (size != QLatin1String("Small")) {
+            check(clickItem(window, findNamed(view, "textSizeButton")), "the Text Size button is clicked");
+            check(clickItem(window, waitText(windowRoot(window), size)), size + " is chosen");
+            check(waitUntil([&] { return module->pixelSize() == Module::largePixelSize(); }, 3000),
+                QString("the module's text is large (%1 pixels)").arg(module->pixelSize()));
+        }
+        settle(300);
+        window->grabWindow().save(folder + "/functions_long_value_" + size.toLower() + ".png");
+        const QString why = longValueUnreadable(window, module, value);
+        check(why.isEmpty(), size + ": the long value stays readable " + why);
+    }
 }
 
 // The file's first expression as xmllint reads it, and whether the file writes it with its
@@ -302,6 +369,7 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
     const QString answer = runPython({script, QStringLiteral("files"), recording, csv, file, merged});
     check(answer == "ok", "Python finds the plot and the file right: " + answer);
     checkRenamedChip(window, backend, module, view, folder);
+    checkLongValue(window, backend, module, view, symbol, folder);
     closeRecordingThenExit(window, backend, document, view, hot, curve, plotView, folder);
 }
 

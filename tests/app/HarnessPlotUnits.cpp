@@ -41,13 +41,15 @@ bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name)
     return clickItem(window, item);
 }
 
-bool offerTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& roiChoice)
+bool offerTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& roiChoice,
+    int statistic)
 {
     QQuickItem* overlay = window->contentItem();
     check(clickItem(window, findNamed(moduleView, "plotModulesButton")), "\"Plot-based Modules\" is clicked");
     check(clickWhenShown(window, overlay, "temporalPlotAction"), "\"Temporal Plot Module\" is clicked");
     check(clickWhenShown(window, overlay, roiChoice), roiChoice + " is chosen");
-    check(clickWhenShown(window, overlay, "statistic2"), "the Mean is chosen");
+    check(clickWhenShown(window, overlay, QStringLiteral("statistic%1").arg(statistic)),
+        QString("the statistic %1 is chosen").arg(statistic));
     return waitUntil([&] { return backend->newModuleFramingInProgress(); }, 5000);
 }
 
@@ -242,21 +244,30 @@ QQuickItem* shownMessageText(QQuickItem* view, Module* module, const QString& st
 void addKelvinFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, const QString& addButton,
     DocumentModel* document, RoiModel* roi, TemporalPlotModule* plot)
 {
+    const QString symbol = QStringLiteral("doc[%1].roi[%2].mean").arg(document->moduleName(), roi->name());
+    addFunctionTo(window, backend, functionsView, addButton, "InKelvin", symbol, zvk::StandardUnit::Kelvin, plot);
+}
+
+MeasurementFunctionModel* addFunctionInDialog(QQuickWindow* window, Backend* backend, QQuickItem* functionsView,
+    const QString& addButton, const QString& name, const QString& formula, zvk::StandardUnit unit)
+{
     auto* module = qobject_cast<MeasurementFunctionsModule*>(functionsView->property("moduleModel").value<QObject*>());
     check(clickItem(window, visibleItem(functionsView, addButton)), addButton + " opens the function dialog");
     auto* dialog = functionsView->property("functionDialog").value<QObject*>();
     check(dialog && waitUntil([&] { return dialog->property("opened").toBool(); }, 5000), "the dialog is open");
     QQuickItem* content = dialog ? dialog->property("contentItem").value<QQuickItem*>() : nullptr;
     QQuickItem* editor = findNamed(content, "formulaEditor");
-    check(typeInto(window, "nameField", "InKelvin") && editor && module, "the name is typed");
+    check(typeInto(window, "nameField", name) && editor && module, "the name is typed");
     if (!editor || !module)
-        return;
-    const QString symbol =
-        QStringLiteral("doc[%1].roi[%2].mean").arg(document->moduleName(), roi->name());
-    editor->setProperty("text", module->chipifyFunction(symbol));
-    check(clickItem(window, findNamed(content, "automaticUnits")), "\"Determine Units Automatically\" is switched off");
-    const QString kelvin = Utils::instance()->standardUnitTranslatedNames().value(int(zvk::StandardUnit::Kelvin));
-    check(chooseInCombo(window, findNamed(content, "unitList"), kelvin), "the unit " + kelvin + " is chosen");
+        return nullptr;
+    editor->setProperty("text", module->chipifyFunction(formula));
+    const bool automatic = unit == zvk::StandardUnit::Error;
+    if (!automatic) {
+        check(clickItem(window, findNamed(content, "automaticUnits")),
+            "\"Determine Units Automatically\" is switched off");
+        const QString unitName = Utils::instance()->standardUnitTranslatedNames().value(int(unit));
+        check(chooseInCombo(window, findNamed(content, "unitList"), unitName), "the unit " + unitName + " is chosen");
+    }
     check(clickItem(window, findNamed(content, "validateButton")), "Validate is pressed");
     settle(300);
     check(clickItem(window, findNamed(dialog->property("footer").value<QQuickItem*>(), "confirmFunctionButton")),
@@ -265,8 +276,16 @@ void addKelvinFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* fun
     ObjectListModel* rows = backend->ostrixModel()->functionViewListModel();
     auto* row = rows->size() > 0 ? qobject_cast<FunctionViewModel*>(rows->at(rows->size() - 1)) : nullptr;
     MeasurementFunctionModel* function = row ? row->func() : nullptr;
-    check(function && function->name() == "InKelvin" && function->unit() == zvk::StandardUnit::Kelvin,
-        "the function is listed in Kelvin");
+    check(function && function->name() == name && (automatic || function->unit() == unit),
+        QString("the function %1 is listed in the unit %2").arg(name).arg(function ? int(function->unit()) : -1));
+    return function;
+}
+
+void addFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, const QString& addButton,
+    const QString& name, const QString& formula, zvk::StandardUnit unit, TemporalPlotModule* plot)
+{
+    if (!addFunctionInDialog(window, backend, functionsView, addButton, name, formula, unit))
+        return;
     QQuickItem* createPlot = nullptr;
     findItem(functionsView, [&](QQuickItem* item) {
         if (item->objectName() == "createPlotButton" && item->isVisible()
@@ -302,6 +321,62 @@ void checkConflictMessage(QQuickWindow* window, QQuickItem* view, Module* plot, 
         QString("the conflict message stands out from the graph under it (contrast %1)").arg(contrast, 0, 'f', 2));
 }
 
+// The curve titled `title` moved to the other axis with its row's axis button in the
+// configuration popup, which opens and closes with the wrench.
+void flipAxisInPopup(QQuickWindow* window, QQuickItem* view, const QString& title)
+{
+    QQuickItem* wrench = visibleItem(view, "configure");
+    QObject* configure = view->findChild<QObject*>("configPopup");
+    check(clickItem(window, wrench) && waitUntil([&] { return isOpen(configure); }, 5000), "the wrench opens Configure");
+    QQuickItem* row = nullptr;
+    waitUntil([&] {
+        row = findItem(window->contentItem(), [&](QQuickItem* item) {
+            return item->objectName() == QLatin1String("curveTitle") && item->isVisible()
+                && item->property("text").toString() == title;
+        });
+        return row != nullptr;
+    }, 5000);
+    QQuickItem* axis = nullptr;
+    while (row && !(axis = findNamed(row, QStringLiteral("axis"))))
+        row = row->parentItem();
+    check(clickItem(window, axis), "the axis button of " + title + " is clicked");
+    check(clickItem(window, wrench) && waitUntil([&] { return isGone(configure); }, 5000), "the wrench closes Configure");
+}
+
+// A unit change through the units popup and the Build it asks for, with every curve of the
+// left axis measured in the recording's unit: at no moment does an axis conflict or the plot
+// say so, and the rebuilt axis reads `title` without a star.
+void checkBuildWithoutConflict(QQuickWindow* window, QQuickItem* moduleView, DocumentModel* document,
+    QQuickItem* view, Module* plot, TemporalPlotModel* plots, GraphView* graph, DocumentModel::EUNIT unit,
+    const QString& title)
+{
+    int conflicts = 0;
+    QStringList said;
+    const auto counted = [&] {
+        if (plots->leftUnitConflict() || plots->rightUnitConflict())
+            ++conflicts;
+    };
+    const QMetaObject::Connection left = QObject::connect(plots, &TemporalPlotModel::leftUnitConflictChanged, counted);
+    const QMetaObject::Connection right = QObject::connect(plots, &TemporalPlotModel::rightUnitConflictChanged, counted);
+    const QMetaObject::Connection message = QObject::connect(plot, &Module::displayMessageChanged, [&] {
+        if (!plot->displayMessage().isEmpty())
+            said << plot->displayMessage();
+    });
+    check(chooseUnit(window, moduleView, document, unit), QString("Units -> %1").arg(int(unit)));
+    check(waitUntil([&] { return plots->dirty(); }, 10000), "the unit change makes the plot stale");
+    check(rebuildWithButton(window, view, plots), QString("Build rebuilds the plot in the unit %1").arg(int(unit)));
+    QObject::disconnect(left);
+    QObject::disconnect(right);
+    QObject::disconnect(message);
+    check(conflicts == 0 && said.filter("There are multiple units").isEmpty(),
+        QString("no axis conflicts on the way (%1 times), nor does the plot say so: %2").arg(conflicts)
+            .arg(said.join(" | ")));
+    check(graph->yAxisLeftTitle() == title && !plots->leftUnitConflict() && !plots->rightUnitConflict(),
+        QString("the rebuilt axis reads \"%1\": \"%2\"").arg(title, graph->yAxisLeftTitle()));
+    // A message shown all the same would lie over the next Build button pressed.
+    waitUntil([&] { return plot->displayMessage().isEmpty(); }, 10000);
+}
+
 }  // namespace
 
 // Mode "plotunits": the calibrated sample (in °C) paused at frame 0 with a rectangle drawn at
@@ -313,7 +388,10 @@ void checkConflictMessage(QQuickWindow* window, QQuickItem* view, Module* plot, 
 // whole inside the plot area, clear of the tool column, and reads as clearly over the graph as
 // the module's other messages do over its background; then Units -> Counts and back, through the
 // units popup: each time the plot asks for a rebuild and keeps its curve and title until the
-// Build button rebuilds it under the new unit's title.
+// Build button rebuilds it under the new unit's title. Last, the Kelvin function moved to the
+// right axis with its row's axis button, the rectangle's maximum and three functions of it
+// (their units determined automatically) added on the left: Units -> Counts and back, each with
+// Build, never make an axis conflict nor the plot say so.
 void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folder)
 {
     DocumentModel* document = nullptr;
@@ -377,6 +455,27 @@ void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folde
 
     checkUnitChange(window, moduleView, document, view, plots, graph, curve, DocumentModel::COUNTS, "Counts *", true);
     checkUnitChange(window, moduleView, document, view, plots, graph, curve, temperature, celsius + " *", false);
+
+    // The Kelvin function on the right axis, the rectangle's maximum and three functions of it
+    // in the recording's unit on the left: a unit change and its Build, both ways, never
+    // conflict.
+    flipAxisInPopup(window, view, "InKelvin");
+    check(waitUntil([&] { return !plots->leftUnitConflict() && !plots->rightUnitConflict(); }, 5000),
+        "the Kelvin function alone on the right leaves no axis in conflict");
+    check(offerTemporalPlot(window, backend, moduleView, QStringLiteral("roiChoice%1").arg(roiIndex), 1)
+            && addOfferedTo(window, backend, plot),
+        "the rectangle's maximum is added to the plot");
+    const QString symbol = QStringLiteral("doc[%1].roi[%2].").arg(document->moduleName(), roi->name());
+    const QStringList formulas = {symbol + "mean + 1", symbol + "max - 1", "(" + symbol + "mean + " + symbol + "max) / 2"};
+    for (qsizetype i = 0; functionsView && i < formulas.size(); ++i)
+        addFunctionTo(window, backend, functionsView, "addButton", QStringLiteral("Of%1").arg(i), formulas[i],
+            zvk::StandardUnit::Error, plot);
+    check(waitUntil([&] { return plots->items()->size() == 6 && allCurrent(plots); }, 60000)
+              && !plots->leftUnitConflict(),
+        QString("six curves, five of them on the left in \u00b0C, are built (%1)").arg(plots->items()->size()));
+    checkBuildWithoutConflict(window, moduleView, document, view, plot, plots, graph, DocumentModel::COUNTS, "Counts");
+    checkBuildWithoutConflict(window, moduleView, document, view, plot, plots, graph, temperature, celsius);
+    window->grabWindow().save(folder + "/plotunits_no_conflict.png");
     QCoreApplication::quit();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/DocumentModel.h"
+#include "functions/engine/StandardUnit.h"
 
 #include <QRectF>
 #include <QString>
@@ -13,6 +14,7 @@
 
 class Backend;
 class GraphView;
+class MeasurementFunctionModel;
 class Module;
 class QQuickItem;
 class QQuickWindow;
@@ -25,9 +27,11 @@ namespace harness {
 
 /// Clicks the named item once it shows at or below `root`; false when it never does.
 bool clickWhenShown(QQuickWindow* window, QQuickItem* root, const QString& name);
-/// A temporal plot of the mean offered through the imagery view's plot actions, the ROI chooser's
-/// entry `roiChoice` chosen (a ROI's, or all ROIs'); false when none is offered.
-bool offerTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& roiChoice);
+/// A temporal plot offered through the imagery view's plot actions, the ROI chooser's entry
+/// `roiChoice` chosen (a ROI's, or all ROIs') and the statistic at place `statistic` of its list
+/// (the mean by default); false when none is offered.
+bool offerTemporalPlot(QQuickWindow* window, Backend* backend, QQuickItem* moduleView, const QString& roiChoice,
+    int statistic = 2);
 /// The offered module placed with the rightmost (or leftmost) shown place button of that tool
 /// tip (every frame offers its own): its loaded view, or null.
 QQuickItem* placeOffered(QQuickWindow* window, Backend* backend, Module* module, const QString& tip,
@@ -64,5 +68,13 @@ QQuickItem* shownMessageText(QQuickItem* view, Module* module, const QString& st
 /// module's dialog (opened with the button `addButton`), and its temporal plot added to `plot`.
 void addKelvinFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, const QString& addButton,
     DocumentModel* document, RoiModel* roi, TemporalPlotModule* plot);
+/// A function `name` of `formula` added through the functions module's dialog (opened with the
+/// button `addButton`) in `unit`, or in the unit it determines itself when `unit` is `Error`: the
+/// function, or null when the dialog shows no formula editor.
+MeasurementFunctionModel* addFunctionInDialog(QQuickWindow* window, Backend* backend, QQuickItem* functionsView,
+    const QString& addButton, const QString& name, const QString& formula, zvk::StandardUnit unit);
+/// A function added as `addFunctionInDialog` adds it, and its temporal plot added to `plot`.
+void addFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, const QString& addButton,
+    const QString& name, const QString& formula, zvk::StandardUnit unit, TemporalPlotModule* plot);
 
 }  // namespace harness

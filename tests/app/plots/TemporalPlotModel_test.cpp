@@ -292,6 +292,35 @@ TEST_F(TemporalPlotModelTest, AUnitChangeLeavesTheStaleSamplesUnderTheirOwnUnitU
     Settled();
 }
 
+// A build after a unit change empties every curve before it refills them in the new unit:
+// the axis is judged once all are emptied, so the first curve emptied, already in the new
+// unit, never conflicts with the others still holding samples in the old one.
+TEST_F(TemporalPlotModelTest, ABuildAfterAUnitChangeNeverConflictsOnItsWay)
+{
+    RoiModel* roi = Rect(*a);
+    TemporalPlotItemModel* mean = model->addPlot(a.get(), roi, 2);
+    TemporalPlotItemModel* max = model->addPlot(a.get(), roi, 1);
+    ASSERT_NE(mean, nullptr);
+    ASSERT_NE(max, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !mean->building() && !max->building(); }));
+    Settled();
+    ASSERT_FALSE(mean->valueList().isEmpty());
+    ASSERT_FALSE(max->valueList().isEmpty());
+
+    QSignalSpy conflict(model.get(), &TemporalPlotModel::leftUnitConflictChanged);
+    a->setUnit(DocumentModel::TEMPERATURE_FACTORY);
+    a->setTempType(DocumentModel::KELVIN);
+    EXPECT_EQ(model->leftUnit(), zvk::StandardUnit::Counts) << "both curves hold counts";
+    model->buildAll();
+    EXPECT_EQ(conflict.count(), 0) << "no curve in Kelvin stood beside one in counts";
+    EXPECT_FALSE(model->leftUnitConflict());
+    EXPECT_EQ(model->leftUnit(), zvk::StandardUnit::Kelvin) << "the emptied curves wait for Kelvin";
+    ASSERT_TRUE(WaitUntil([&] { return !mean->building() && !max->building(); }));
+    Settled();
+    model->removeAllPlots();
+    Settled();
+}
+
 TEST_F(TemporalPlotModelTest, EveryWayTheLastCurveGoesLeavesAnEmptyFollowingPlot)
 {
     enum class EPath { RemovePlot, RoiRemoved, DocumentClosed };
