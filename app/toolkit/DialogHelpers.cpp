@@ -133,6 +133,22 @@ void DialogWindows::listFoldersAsNamed(QObject* dialog) const
     }
 }
 
+void DialogWindows::readFolderAfresh(QObject* dialog) const
+{
+    QObject* shown = shownImplementation(dialog);
+    auto* list = shown ? shown->property("contentItem").value<QQuickItem*>() : nullptr;
+    QObject* model = list ? list->property("model").value<QObject*>() : nullptr;
+    if (!model || !model->inherits("QQuickFolderListModel"))
+        return;
+    // The list has no call to read its folder again; its watcher hears of some changes only,
+    // and even then tells the view of a change to the last entry alone. A new sort order is
+    // the one request after which it reads every entry anew and replaces them all: the order
+    // is turned and turned back, and the list ends in the order it had.
+    const bool reversed = model->property("sortReversed").toBool();
+    model->setProperty("sortReversed", !reversed);
+    model->setProperty("sortReversed", reversed);
+}
+
 void DialogWindows::clearBreadcrumbGround(QObject* dialog) const
 {
     for (QObject* child : implementations(dialog, true)) {

@@ -77,6 +77,11 @@ public:
     /// given, at every change of the dialog's folder, that path with those characters
     /// escaped once more, which it reads back as the folder's own path.
     Q_INVOKABLE void listFoldersAsNamed(QObject* dialog) const;
+    /// Once a file or folder dialog is shown: Qt 6.4's own dialog keeps its folder list, and
+    /// each entry's size and time as they were read, from one opening to the next; a file
+    /// written since in place (a recording saved) kept its old facts. From here every opening
+    /// reads the folder shown anew, replacing every entry. Nothing when no such dialog shows.
+    Q_INVOKABLE void readFolderAfresh(QObject* dialog) const;
     /// Once a file or folder dialog is shown: Qt 6.4's own dialog draws its breadcrumb of
     /// folders on a fixed white ground, under crumbs in the text colour of the style's buttons,
     /// which is light; from here that ground is left clear, so that the crumbs stand on the

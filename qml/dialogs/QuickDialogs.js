@@ -78,6 +78,7 @@ function open(dialog, kind) {
         Toolkit.DialogWindows.takeTypedNames(dialog)
     if (kind !== "ColorDialog" && dialog.visible) {
         Toolkit.DialogWindows.listFoldersAsNamed(dialog)
+        Toolkit.DialogWindows.readFolderAfresh(dialog)
         Toolkit.DialogWindows.clearBreadcrumbGround(dialog)
         Toolkit.DialogWindows.giveUpButtonIcon(dialog)
         if (kind === "FileDialog")

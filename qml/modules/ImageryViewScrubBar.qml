@@ -66,6 +66,10 @@ Rectangle {
         checked: unitMenu.visible
         toolTipText: qsTr("Playback Bar Unit: %1").arg(bar.unitNames[bar.displayUnit] || "")
         onClicked: unitMenu.visible ? unitMenu.close() : unitMenu.open()
+        // Exclusive, so that choosing the unit already marked keeps its mark.
+        ButtonGroup {
+            id: unitChoices
+        }
         Menu {
             id: unitMenu
             objectName: "sliderDisplayUnitMenu"
@@ -82,6 +86,7 @@ Rectangle {
                     text: modelData
                     checkable: true
                     checked: bar.displayUnit === index
+                    ButtonGroup.group: unitChoices
                     onTriggered: if (bar.module) bar.module.sliderDisplayUnit = index
                 }
                 onObjectAdded: (index, entry) => unitMenu.insertItem(index, entry)

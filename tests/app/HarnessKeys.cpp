@@ -97,6 +97,21 @@ bool waitGone(QQuickWindow* window, const QString& name, int timeoutMs)
     return waitUntil([&] { return isGone(namedPopup(window, name)); }, timeoutMs);
 }
 
+QStringList markedEntries(QObject* menu)
+{
+    QStringList marked;
+    const int count = menu ? menu->property("count").toInt() : 0;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        auto* mark = entry ? entry->property("indicator").value<QQuickItem*>() : nullptr;
+        if (entry && entry->property("checked").toBool() && mark && mark->isVisible()
+            && !mark->property("text").toString().trimmed().isEmpty())
+            marked << entry->objectName();
+    }
+    return marked;
+}
+
 // Clicks each control named in turn, each once it shows (popups fade in).
 bool clickPath(QQuickWindow* window, const QStringList& names)
 {

@@ -21,6 +21,9 @@ bool isGone(QObject* popup);
 /// Waits for the popup named `name` to be open, or gone; false when it is not in time.
 bool waitOpen(QQuickWindow* window, const QString& name, int timeoutMs = 5000);
 bool waitGone(QQuickWindow* window, const QString& name, int timeoutMs = 3000);
+/// The object names of the menu's entries that show the style's check mark (checked, their
+/// indicator shown and reading a mark), in the menu's order.
+QStringList markedEntries(QObject* menu);
 /// Clicks each control named (or reading) in turn, each once it shows and is enabled.
 bool clickPath(QQuickWindow* window, const QStringList& names);
 /// The pointer moved onto an empty part of the tab bar the popup does not cover, and a click there.

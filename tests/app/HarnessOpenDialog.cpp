@@ -1,6 +1,9 @@
 // Mode "open": "Open File..." of the main header, its dialog cancelled, then a FITS file
-// astropy wrote typed into it and opened in a new imagery view.
+// astropy wrote typed into it and opened in a new imagery view. Opened twice more in that
+// file's folder, the dialog shows each file's size and time as os.stat reads them, the second
+// time after Python rewrote two of them in place with other sizes and times.
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "AppStart.h"
 #include "Backend.h"
@@ -19,7 +22,10 @@
 #include "zvk/Log.h"
 #include "zvk/files/FITSImagerFile.h"
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QTest>
@@ -49,6 +55,18 @@ QString dialogFailures(QQuickWindow* window)
     return lines.join(QStringLiteral("\n"));
 }
 
+// What the Python `script` given `arguments` prints, or an empty string when it failed.
+QString pythonAnswer(const char* script, const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + arguments);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        fprintf(stderr, "%s\n", python.readAllStandardError().constData());
+        return QString();
+    }
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
 // Writes a 64 x 48 int16 FITS image with astropy and answers astropy's own reading of the
 // pixel (x, y), or an empty string when Python or astropy failed.
 QString writeFitsWithAstropy(const QString& path, int x, int y)
@@ -62,14 +80,7 @@ QString writeFitsWithAstropy(const QString& path, int x, int y)
         "data = (1000 + 37 * rows + 5 * cols + (rows * cols) % 11).astype(np.int16)\n"
         "fits.PrimaryHDU(data).writeto(path, overwrite=True)\n"
         "print(int(fits.getdata(path)[y, x]))\n";
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"), QString::fromLatin1(script), path, QString::number(x), QString::number(y)});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        fprintf(stderr, "%s\n", python.readAllStandardError().constData());
-        return QString();
-    }
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    return pythonAnswer(script, {path, QString::number(x), QString::number(y)});
 }
 
 // The imagery view showing the file at `url`, anywhere on the first tab.
@@ -94,6 +105,85 @@ bool openFileThroughHeader(QQuickWindow* window)
     if (!clickItem(window, visibleItem(window->contentItem(), QStringLiteral("openFileButton"))))
         return false;
     return waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000);
+}
+
+// Writes each file in place ("write": n thousand bytes for the n-th; "rewrite": other sizes,
+// and times days apart in 2021) and prints what os.stat reads of it: its size and its
+// modification time in milliseconds, a line each.
+const char* const kFactsScript =
+    "import os, sys\n"
+    "mode, paths = sys.argv[1], sys.argv[2:]\n"
+    "for n, path in enumerate(paths, 1):\n"
+    "    with open(path, 'wb') as f:\n"
+    "        f.write(bytes(1000 * n if mode == 'write' else 13767913 // n + 11))\n"
+    "    if mode == 'rewrite':\n"
+    "        t = 1614834367 + 86400 * 17 * n\n"
+    "        os.utime(path, (t, t))\n"
+    "    st = os.stat(path)\n"
+    "    print(st.st_size, st.st_mtime_ns // 1000000)\n";
+
+// The file's entry in the shown file dialog lists its size and time as `stat` ("size
+// milliseconds", os.stat's) reads them, formatted as the dialog formats them; empty when it
+// does, else what it shows.
+QString factsFault(QQuickWindow* window, const QString& path, const QString& stat)
+{
+    QQuickItem* entry = findItem(window->contentItem(), [&](QQuickItem* item) {
+        return item->inherits("QQuickFileDialogDelegate") && item->property("file").toUrl() == QUrl::fromLocalFile(path);
+    });
+    if (!entry)
+        return QStringLiteral("no entry");
+    const QStringList parts = stat.split(' ');
+    const qint64 size = parts.value(0).toLongLong();
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(parts.value(1).toLongLong());
+    const QString sizeText = QLocale().formattedDataSize(size);
+    const QString timeText = QLocale().toString(time, QLocale::ShortFormat);
+    QStringList shown;
+    for (QQuickItem* text : textsUnder(entry))
+        shown << text->property("text").toString();
+    if (entry->property("fileSize").toLongLong() == size && entry->property("fileModified").toDateTime() == time
+        && shown.contains(sizeText) && shown.contains(timeText))
+        return QString();
+    return QString("shows \"%1\" (%2 bytes, %3) for %4 bytes at %5 (\"%6\", \"%7\")")
+        .arg(shown.join("\", \""))
+        .arg(entry->property("fileSize").toLongLong())
+        .arg(entry->property("fileModified").toDateTime().toString(Qt::ISODateWithMs))
+        .arg(size)
+        .arg(time.toString(Qt::ISODateWithMs), sizeText, timeText);
+}
+
+// Opens the dialog through the header, checks every file's facts against `stats` (a line
+// each) and cancels it.
+void checkShownFacts(QQuickWindow* window, const QStringList& files, const QString& stats, const QString& when)
+{
+    check(openFileThroughHeader(window), "\"Open File...\" shows the dialog " + when);
+    QObject* dialog = shownQuickDialog(window);
+    if (!dialog)
+        return;
+    const QStringList lines = stats.split('\n');
+    for (int i = 0; i < files.size(); ++i) {
+        QString fault;
+        waitUntil([&] { return (fault = factsFault(window, files[i], lines.value(i))).isEmpty(); }, 5000);
+        check(fault.isEmpty(), QString("the entry of %1 lists its size and time as os.stat reads them %2%3")
+                                   .arg(QFileInfo(files[i]).fileName(), when, fault.isEmpty() ? "" : ": " + fault));
+    }
+    check(clickItem(window, visibleItem(qobject_cast<QQuickItem*>(dialog->property("footer").value<QObject*>()),
+              QStringLiteral("Cancel")))
+            && waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 5000),
+        "Cancel closes the dialog " + when);
+}
+
+// Two files beside the FITS file, in the folder the dialog opens in since the FITS file was
+// opened from it: listed as written, and again after they were rewritten in place, the first
+// of them no longer the folder's last entry.
+void checkFreshFacts(QQuickWindow* window, const QString& home)
+{
+    const QStringList files{home + QStringLiteral("/facts one.fts"), home + QStringLiteral("/facts two.fts")};
+    const QString written = pythonAnswer(kFactsScript, QStringList{"write"} + files);
+    check(!written.isEmpty(), "Python writes two files beside the FITS file");
+    checkShownFacts(window, files, written, "after they were written");
+    const QString rewritten = pythonAnswer(kFactsScript, QStringList{"rewrite"} + files);
+    check(!rewritten.isEmpty() && rewritten != written, "Python rewrites them in place: " + rewritten);
+    checkShownFacts(window, files, rewritten, "after they were rewritten");
 }
 
 } // namespace
@@ -199,6 +289,7 @@ void driveOpenDialog(QQuickWindow* window, Backend* backend, const QString& home
         "it shows astropy's value " + expected + ": " + meter.split('\n').value(0));
     check(document->cursorValue() == expected.toDouble(), "the document's value under the pointer is astropy's");
     window->grabWindow().save(folder + "/open_file_spot_meter.png");
+    checkFreshFacts(window, home);
     QCoreApplication::quit();
 }
 

@@ -2,12 +2,13 @@
 // handles of the playback range and the band between them are dragged, playback stays
 // inside the range, and the current frame's handle, dragged past the range's end, rests
 // where the frame is. At 1200 x 800 in the left half of a two-frame layout and in a
-// quadrant, in absolute time, the bar's labels and slider lie side by side, and a time typed
+// quadrant, in absolute time (which the unit menu marks alone, chosen again too), the bar's labels and slider lie side by side, and a time typed
 // at a frame's own time while paused shows in the current-time label. Back in a single frame, the spot meter
 // shows the pixel under the pointer resting where the layout dialog's OK was clicked; then the
 // pixel under a pointer resting on the dialog's dimmed background when Return lays the tab out
 // in quadrants, and under a pointer resting on the picture while the window grows, each with
 // the value a cursor ROI measures there. No QML warning on the way.
+#include "HarnessKeys.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -167,6 +168,21 @@ void chooseAbsoluteTime(SBar& b, ImageryViewModule* module)
     check(clickItem(b.window, choice), "Absolute Time is chosen");
     check(waitUntil([&] { return module->sliderDisplayUnit() == AppSettingsModel::SLIDER_DISPLAY_ABS_TIME; }, 3000),
         "the bar shows absolute times");
+    settle(300);
+    // Reopened, the menu marks the unit shown, and choosing that unit again keeps its mark.
+    QQuickItem* button = findNamed(b.bar, "sliderDisplayUnitButton");
+    auto* menu = button ? button->findChild<QObject*>(QStringLiteral("sliderDisplayUnitMenu")) : nullptr;
+    for (const char* when : {"once chosen", "once chosen again"}) {
+        check(menu && clickItem(b.window, button) && waitUntil([&] { return isOpen(menu); }, 3000),
+            QString("the unit menu opens again %1").arg(when));
+        const QStringList marked = markedEntries(menu);
+        check(marked == QStringList{"sliderDisplayUnitChoice2"},
+            QString("it marks Absolute Time alone %1 (marked: %2)").arg(when, marked.join(", ")));
+        check(clickItem(b.window, findNamed(windowRoot(b.window), "sliderDisplayUnitChoice2"))
+                && waitUntil([&] { return isGone(menu); }, 3000),
+            "Absolute Time is chosen again");
+    }
+    check(module->sliderDisplayUnit() == AppSettingsModel::SLIDER_DISPLAY_ABS_TIME, "the bar still shows absolute times");
     settle(300);
 }
 

@@ -9,10 +9,12 @@
 // remove buttons keep a gap from the ROI names. The side bar's "More Actions", with the
 // looping pair hidden by the quadrant's height, offers both of the pair's actions. A delta row's long name ends in an ellipsis inside its cell with its tool tip
 // giving it whole, and the name column's divider widens it under the pointer; the text-size
-// button at Large sets every text of the table in the large size, and each group's header
+// button at Large sets every text of the table in the large size, its menu marking Small and
+// then Large alone, and each group's header
 // reads "Name" above its names (textsviews_*.png).
 
 #include "HarnessGraphPaint.h"
+#include "HarnessKeys.h"
 #include "HarnessSupport.h"
 #include "HarnessTexts.h"
 
@@ -345,10 +347,28 @@ void checkDeltaName(QQuickWindow* window, DocumentModel* document, StatsModule* 
     check(fault.isEmpty(), QString("the widened column shows the delta's name whole inside its cell:%1").arg(fault));
 }
 
+// The text-size menu opened by its button shows the style's check mark at the entry named
+// `marked` and at no other; the menu is left open, and null when it did not open.
+QObject* checkSizeMarked(QQuickWindow* window, QQuickItem* button, const QString& marked, const QString& when)
+{
+    auto* menu = button ? button->findChild<QObject*>(QStringLiteral("textSizeMenu")) : nullptr;
+    check(menu && clickItem(window, button) && waitUntil([&] { return isOpen(menu); }, 3000),
+        "the text-size button opens its menu " + when);
+    if (!isOpen(menu))
+        return nullptr;
+    const QStringList shown = markedEntries(menu);
+    check(shown == QStringList{marked},
+        QString("the menu marks %1 alone %2 (marked: %3)").arg(marked, when, shown.join(", ")));
+    return menu;
+}
+
 // The text-size button's Large sets the table's texts in the large size, its columns scaled.
+// Its menu marks the size the module has, Small at first and Large once chosen.
 void checkStatisticsLarge(QQuickWindow* window, StatsModule* stats, QQuickItem* view, const QString& folder)
 {
-    check(clickItem(window, findNamed(view, "textSizeButton")), "the statistics module's text-size button is clicked");
+    QQuickItem* button = findNamed(view, "textSizeButton");
+    checkSizeMarked(window, button, "textSizeSmall", "at the module's first size");
+    window->grabWindow().save(folder + "/textsviews_text_size_menu.png");
     check(clickItem(window, waitNamed(window, "textSizeLarge")), "\"Large\" is chosen");
     check(waitUntil([&] { return stats->pixelSize() == Module::largePixelSize(); }, 3000) && stats->textSize() == TextSize::LARGE,
         QString("the statistics module's text is large (%1 pixels)").arg(stats->pixelSize()));
@@ -371,6 +391,11 @@ void checkStatisticsLarge(QQuickWindow* window, StatsModule* stats, QQuickItem* 
     QQuickItem* name = findNamed(view, "statsRowName");
     check(name && std::abs(name->width() + 20 - stats->nameColumnWidth() * 2.0) < 0.5,
         QString("the name column is scaled by 2 (%1 pixels for %2)").arg(name ? name->width() + 20 : 0).arg(stats->nameColumnWidth()));
+    if (QObject* menu = checkSizeMarked(window, button, "textSizeLarge", "once Large was chosen")) {
+        window->grabWindow().save(folder + "/textsviews_text_size_menu_large.png");
+        QTest::keyClick(window, Qt::Key_Escape);
+        check(waitUntil([&] { return !menu->property("visible").toBool(); }, 3000), "Escape closes the text-size menu");
+    }
 }
 
 // Above the name column of each group, the ROI tracker's and the delta's, the header row
