@@ -846,6 +846,15 @@ void checkLongTabName(QQuickWindow* window, Module* renamed, const QString& fold
     settle(600);
     window->grabWindow().save(folder + "/texts_frame_header_long_scrolled.png");
     checkTabsWholeOrElided(window, list, "scrolled with the arrow", 2);
+    // A name narrower than an ellipsis is still shown whole.
+    check(clickItem(window, findNamed(frame, "renameModuleButton")) && renameInDialog(window, "A") && renamed->name() == "A",
+        "the module is renamed \"A\" through the frame's Rename");
+    settle(600);
+    QQuickItem* shortName = findItem(list, [](QQuickItem* item) {
+        return item->objectName() == "moduleTabName" && item->property("text").toString() == "A";
+    });
+    const QString why = shortName ? cutOf(shortName, sceneRect(list)) : QStringLiteral("(not shown)");
+    check(why.isEmpty(), "the tab \"A\" reads whole in the frame header " + why);
 }
 
 // A drop-down's shown choice reads whole in its box: the text with its field's padding
