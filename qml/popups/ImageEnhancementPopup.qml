@@ -300,6 +300,7 @@ Popup {
                 onMoved: popup.e.linearIgnore = Math.trunc(value)
             }
             Slider {
+                objectName: "plateauSlider"
                 Layout.fillWidth: true
                 visible: !parent.linear
                 from: 2

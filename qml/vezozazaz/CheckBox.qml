@@ -18,13 +18,15 @@ T.CheckBox {
         x: control.leftPadding
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: 2
-        color: control.checked ? Theme.accent : Theme.window
-        border.color: control.visualFocus ? Theme.accent : Theme.border
+        // A box that takes no input looks it, checked or not, as the switch does.
+        color: !control.enabled ? (control.checked ? Theme.pressed : Theme.surface)
+                                : control.checked ? Theme.accent : Theme.window
+        border.color: control.visualFocus ? Theme.accent : control.enabled ? Theme.border : Theme.controlColor
         Text {
             anchors.centerIn: parent
             visible: control.checked
             text: "\u2713"
-            color: Theme.accentText
+            color: control.enabled ? Theme.accentText : Theme.window
             font.pixelSize: 14
         }
     }

@@ -28,7 +28,7 @@ T.TabButton {
             width: parent.width
             height: 2
             anchors.bottom: parent.bottom
-            color: control.checked ? Theme.accent : "transparent"
+            color: !control.checked ? "transparent" : control.enabled ? Theme.accent : Theme.textDisabled
         }
     }
 }

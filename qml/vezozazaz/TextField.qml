@@ -18,8 +18,10 @@ T.TextField {
     verticalAlignment: TextInput.AlignVCenter
     background: Rectangle {
         implicitHeight: Theme.controlHeight
-        color: Theme.window
+        // A field that takes no input is drawn as a disabled button is, not as a field to type in.
+        color: control.enabled ? Theme.window : Theme.surface
         radius: Theme.radius
-        border.color: control.activeFocus ? Theme.accent : control.acceptableInput ? Theme.border : Theme.danger
+        border.color: !control.enabled ? Theme.controlColor
+                    : control.activeFocus ? Theme.accent : control.acceptableInput ? Theme.border : Theme.danger
     }
 }

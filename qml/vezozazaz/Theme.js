@@ -39,3 +39,19 @@ function buttonTextColor(control) {
         return accentText
     return text
 }
+
+// A slider's parts, drawn as the switch draws its own: a light handle on a groove filled in
+// the accent while it takes input, a dim handle on a dark groove while it does not.
+function sliderHandleColor(control, down) {
+    if (!control.enabled)
+        return textDisabled
+    return down ? textDim : text
+}
+
+function sliderGrooveColor(control) {
+    return control.enabled ? hovered : surface
+}
+
+function sliderFillColor(control) {
+    return control.enabled ? accent : pressed
+}

@@ -28,8 +28,9 @@ T.ToolButton {
         implicitWidth: Theme.controlHeight
         implicitHeight: Theme.controlHeight
         radius: Theme.radius
+        // Checked but taking no input, it keeps its mark without the accent of one that does.
         color: control.down ? Theme.pressed
-             : control.checked ? Theme.accent
+             : control.checked ? (control.enabled ? Theme.accent : Theme.controlColor)
              : control.hovered && control.enabled ? Theme.hovered : "transparent"
         border.color: control.visualFocus ? Theme.accent : "transparent"
     }

@@ -171,6 +171,12 @@ Rectangle {
             spacing: 2
             clip: true
             interactive: contentWidth > width
+            // What a tab's name needs at the least where the list's edge cuts it.
+            TextMetrics {
+                id: tabEllipsis
+                font.pixelSize: 13
+                text: "\u2026"
+            }
             function showSelected() {
                 if (root.frameModel && root.frameModel.selectedModuleIndex >= 0 && root.frameModel.selectedModuleIndex < count)
                     positionViewAtIndex(root.frameModel.selectedModuleIndex, ListView.Contain)
@@ -186,6 +192,13 @@ Rectangle {
                 // ellipsis where the edge cuts it, rather than showing it cut mid-letter.
                 readonly property real shownLeft: moduleList.contentX - x - leftPadding
                 readonly property real shownRight: moduleList.contentX + moduleList.width - x - leftPadding
+                // The part of its place beside the icon that the name keeps. With too little of it
+                // for an ellipsis, the name takes the icon's place too: a tab cut to its icon
+                // alone would not show that its name is cut.
+                readonly property real nameLeft: Math.max(tabName.naturalLeft, shownLeft)
+                readonly property real nameRight: Math.min(tabName.naturalRight, shownRight)
+                readonly property real leastName: Math.min(tabEllipsis.advanceWidth, tabName.naturalRight - tabName.naturalLeft)
+                readonly property bool nameBesideGlyph: nameRight - nameLeft >= leastName
                 readonly property color textColor: checked ? "#0b0b0c" : "#cccccc"
                 height: moduleList.height - 4
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
@@ -201,19 +214,20 @@ Rectangle {
                     implicitHeight: Math.max(tabGlyph.implicitHeight, tabName.implicitHeight)
                     GlyphLabel {
                         id: tabGlyph
+                        objectName: "moduleTabGlyph"
                         glyph: Icons.moduleKind(moduleTab.item.kind)
                         font.pixelSize: 13
                         color: moduleTab.textColor
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: x >= moduleTab.shownLeft && x + width <= moduleTab.shownRight
+                        visible: x >= moduleTab.shownLeft && x + width <= moduleTab.shownRight && moduleTab.nameBesideGlyph
                     }
                     Text {
                         id: tabName
                         objectName: "moduleTabName"
                         readonly property real naturalLeft: tabGlyph.implicitWidth + 6
                         readonly property real naturalRight: naturalLeft + Math.min(implicitWidth, 180)
-                        x: Math.max(naturalLeft, moduleTab.shownLeft)
-                        width: Math.max(0, Math.min(naturalRight, moduleTab.shownRight) - x)
+                        x: moduleTab.nameBesideGlyph ? moduleTab.nameLeft : Math.max(0, moduleTab.shownLeft)
+                        width: Math.max(0, moduleTab.nameRight - x)
                         text: moduleTab.item.name
                         textFormat: Text.PlainText
                         color: moduleTab.textColor
@@ -222,8 +236,8 @@ Rectangle {
                         // in place and loses its start.
                         elide: x > naturalLeft && x + width >= naturalRight && implicitWidth <= 180
                                ? Text.ElideLeft : Text.ElideRight
-                        // Too narrow for a letter and the ellipsis, it shows nothing.
-                        visible: width >= 2 * font.pixelSize
+                        // Too narrow for the ellipsis (or a name shorter than one), it shows nothing.
+                        visible: width > 0 && width >= moduleTab.leastName
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }

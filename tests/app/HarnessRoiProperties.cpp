@@ -8,7 +8,8 @@
 // pickers open below their buttons, clear of the Name field and inside the window. For every
 // kind of ROI everything the dialog shows lies inside it.
 // Mode "roiprops-fusion": the visible-light sample's alpha slider is drawn disabled in
-// Thermal mode and enabled in KFX mode.
+// Thermal mode, its handle and filled groove plainly unlike the enabled Plateau slider's in a
+// grab of the window, and drawn as that one in KFX mode.
 #include "HarnessRoiShapes.h"
 #include "HarnessSupport.h"
 
@@ -24,11 +25,13 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLocale>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace harness;
@@ -359,6 +362,52 @@ RoiImageView* pausedAtSmallSize(QQuickWindow* window, Backend* backend, Document
     return view;
 }
 
+// The colour drawn at `at` (scene coordinates) in a grab of the window.
+QColor grabbedAt(const QImage& grab, QPointF at)
+{
+    const QPoint pixel = (at * grab.devicePixelRatio()).toPoint();
+    return grab.rect().contains(pixel) ? grab.pixelColor(pixel) : QColor();
+}
+
+// The largest difference of two colours in one channel, 0 to 255.
+int colourDistance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// In the grabs of the window, the alpha slider that takes no input (`thermal`) is drawn unlike
+// the Plateau slider beside it and unlike itself once it takes input (`kfx`): its handle and
+// the filled part of its groove differ by at least a quarter of the colour range, which the
+// eye sees at once; once enabled its handle looks as the Plateau slider's does.
+void checkDisabledSliderDrawn(const QImage& thermal, const QImage& kfx, QQuickItem* alpha, QQuickItem* plateau)
+{
+    constexpr int kSeen = 64;
+    QQuickItem* handle = alpha->property("handle").value<QQuickItem*>();
+    QQuickItem* groove = alpha->property("background").value<QQuickItem*>();
+    QQuickItem* plateauHandle = plateau ? plateau->property("handle").value<QQuickItem*>() : nullptr;
+    check(handle && groove && plateauHandle, "the sliders have handles and a groove");
+    if (!handle || !groove || !plateauHandle)
+        return;
+    const QPointF handleAt = sceneRect(handle).center();
+    const QPointF plateauAt = sceneRect(plateauHandle).center();
+    // Halfway between the groove's start and the handle, where the groove is filled.
+    const QRectF grooveAt = sceneRect(groove);
+    const QPointF fillAt((grooveAt.left() + sceneRect(handle).left()) / 2, grooveAt.center().y());
+    auto name = [](const QColor& c) { return c.isValid() ? c.name() : QStringLiteral("outside"); };
+    const QColor off = grabbedAt(thermal, handleAt), on = grabbedAt(kfx, handleAt);
+    const QColor plateauOff = grabbedAt(thermal, plateauAt), plateauOn = grabbedAt(kfx, plateauAt);
+    check(off.isValid() && plateauOff.isValid() && colourDistance(off, plateauOff) >= kSeen,
+        QStringLiteral("in Thermal mode the alpha slider's handle is drawn unlike the enabled Plateau slider's (%1, %2)")
+            .arg(name(off), name(plateauOff)));
+    check(on.isValid() && colourDistance(off, on) >= kSeen && colourDistance(on, plateauOn) <= 8,
+        QStringLiteral("in KFX mode its handle is drawn as the Plateau slider's (%1, %2; %3 in Thermal mode)")
+            .arg(name(on), name(plateauOn), name(off)));
+    const QColor fillOff = grabbedAt(thermal, fillAt), fillOn = grabbedAt(kfx, fillAt);
+    check(sceneRect(handle).left() > grooveAt.left() + 4 && fillOff.isValid() && colourDistance(fillOff, fillOn) >= kSeen,
+        QStringLiteral("and its filled groove is drawn otherwise in Thermal mode than in KFX mode (%1, %2)")
+            .arg(name(fillOff), name(fillOn)));
+}
+
 } // namespace
 
 namespace harness {
@@ -411,14 +460,10 @@ void driveRoiPropertiesFusion(QQuickWindow* window, Backend* backend, const QStr
     check(alpha && openedAround(alpha), "the popup opens with the alpha slider");
     if (!alpha)
         return;
-    auto look = [&] {
-        QQuickItem* handle = alpha->property("handle").value<QQuickItem*>();
-        QQuickItem* groove = alpha->property("background").value<QQuickItem*>();
-        return QStringList{handle ? handle->property("color").value<QColor>().name() : QString(),
-            groove ? groove->property("color").value<QColor>().name() : QString()};
-    };
-    const QStringList thermal = look();
-    window->grabWindow().save(folder + QStringLiteral("/roiprops_alpha_thermal.png"));
+    QQuickItem* plateau = shownNamed(window, QStringLiteral("plateauSlider"));
+    check(plateau != nullptr, "the popup shows the Plateau slider");
+    const QImage thermal = window->grabWindow();
+    thermal.save(folder + QStringLiteral("/roiprops_alpha_thermal.png"));
     check(!alpha->isEnabled(), "in Thermal mode the alpha slider takes no input");
 
     QQuickItem* modes = shownNamed(window, QStringLiteral("fusionModeBox"));
@@ -437,11 +482,9 @@ void driveRoiPropertiesFusion(QQuickWindow* window, Backend* backend, const QStr
                                  && alpha->isEnabled(); }, kWait),
         "in KFX mode the alpha slider takes input");
     settle(200);
-    const QStringList kfxLook = look();
-    window->grabWindow().save(folder + QStringLiteral("/roiprops_alpha_kfx.png"));
-    check(thermal.size() == 2 && thermal[0] != kfxLook[0] && thermal[1] != kfxLook[1],
-        QStringLiteral("and is drawn so: handle and groove %1 in Thermal mode, %2 in KFX mode")
-            .arg(thermal.join(' '), kfxLook.join(' ')));
+    const QImage kfxGrab = window->grabWindow();
+    kfxGrab.save(folder + QStringLiteral("/roiprops_alpha_kfx.png"));
+    checkDisabledSliderDrawn(thermal, kfxGrab, alpha, plateau);
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();
 }

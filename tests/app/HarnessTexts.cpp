@@ -4,7 +4,8 @@
 // the button nor the popup the button opened; the export popup opens at one place on every
 // click with its entries at one indent; a plot's configuration popup leaves its graph
 // without the loading placeholder; and each tab of a frame's header reads whole, or elided
-// with the whole name in its tool tip, also while the tabs scroll (texts_*.png).
+// with the whole name in its tool tip, also while the tabs scroll, a tab the list's edge cuts
+// showing an ellipsis where its name is cut rather than its icon alone (texts_*.png).
 
 #include "HarnessTexts.h"
 
@@ -31,6 +32,7 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -741,6 +743,30 @@ QQuickItem* moduleListOf(QQuickWindow* window, Module* module)
     });
 }
 
+// A tab that the list's edge cuts shows an ellipsis where its name is cut wherever the part
+// shown has room for one: neither its icon alone nor nothing at all.
+void checkCutTabShowsEllipsis(QQuickItem* tab, QQuickItem* text, const QRectF& shown, const QString& when)
+{
+    QQuickItem* content = tab->property("contentItem").value<QQuickItem*>();
+    if (!tab->isVisible() || !text || !content || shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(tab)))
+        return;
+    const QRectF contentShown = sceneRect(content).intersected(shown);
+    const double ellipsis = QFontMetricsF(text->property("font").value<QFont>()).horizontalAdvance(QChar(0x2026));
+    if (contentShown.width() < ellipsis + 1)
+        return;
+    auto* glyph = tab->findChild<QQuickItem*>(QStringLiteral("moduleTabGlyph"));
+    const QString name = text->property("text").toString();
+    const bool nameShown = text->isVisible() && text->width() > 0;
+    QString fault;
+    if (!nameShown)
+        fault = glyph && glyph->isVisible() ? QStringLiteral("is cut to its icon alone") : QStringLiteral("shows nothing");
+    else if (!text->property("truncated").toBool() && text->implicitWidth() > text->width() + 0.5)
+        fault = QStringLiteral("shows its name cut without an ellipsis");
+    check(fault.isEmpty(), QString("%1: the tab \"%2\", cut by the list's edge to %3 pixels, shows an ellipsis where its "
+                                   "name is cut%4").arg(when, name).arg(contentShown.width())
+        .arg(fault.isEmpty() ? QString() : ", but " + fault));
+}
+
 // Each tab of the frame header's list that shows some of its name reads it whole inside the
 // list, or elided with an ellipsis (cut by its room or by the list's edge while it scrolls)
 // and whole in the tool tip that resting the pointer on it shows; no name is cut by the
@@ -752,6 +778,7 @@ void checkTabsWholeOrElided(QQuickWindow* window, QQuickItem* list, const QStrin
     int named = 0;
     for (QQuickItem* tab : contents ? contents->childItems() : QList<QQuickItem*>()) {
         auto* text = tab->findChild<QQuickItem*>(QStringLiteral("moduleTabName"));
+        checkCutTabShowsEllipsis(tab, text, shown, when);
         const QRectF drawn = text && text->isVisible() ? drawnRect(text) : QRectF();
         if (!tab->isVisible() || !drawn.isValid() || !drawn.intersects(shown))
             continue;
@@ -819,6 +846,15 @@ void checkLongTabName(QQuickWindow* window, Module* renamed, const QString& fold
     settle(600);
     window->grabWindow().save(folder + "/texts_frame_header_long_scrolled.png");
     checkTabsWholeOrElided(window, list, "scrolled with the arrow", 2);
+    // A name narrower than an ellipsis is still shown whole.
+    check(clickItem(window, findNamed(frame, "renameModuleButton")) && renameInDialog(window, "A") && renamed->name() == "A",
+        "the module is renamed \"A\" through the frame's Rename");
+    settle(600);
+    QQuickItem* shortName = findItem(list, [](QQuickItem* item) {
+        return item->objectName() == "moduleTabName" && item->property("text").toString() == "A";
+    });
+    const QString why = shortName ? cutOf(shortName, sceneRect(list)) : QStringLiteral("(not shown)");
+    check(why.isEmpty(), "the tab \"A\" reads whole in the frame header " + why);
 }
 
 // A drop-down's shown choice reads whole in its box: the text with its field's padding
@@ -973,6 +1009,15 @@ void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* documen
     Module* source = backend->newModuleWaitingToBeFramedByUser();
     check(placeTopRight(window, backend, source) != nullptr, "the source module is shown in the same frame");
     checkFrameHeader(window, source, folder + "/texts_frame_header_crowded.png", true);
+    // The header's arrow scrolls from the selected last tab back to the start, where the edge
+    // cuts a tab on the right.
+    QQuickItem* crowdedList = moduleListOf(window, source);
+    check(crowdedList && clickItem(window, findNamed(crowdedList->parentItem(), "moduleListMore"))
+            && waitUntil([&] { return crowdedList->property("atXBeginning").toBool(); }, 5000),
+        "the header's arrow scrolls the four tabs to their start");
+    settle(600);
+    window->grabWindow().save(folder + "/texts_frame_header_crowded_start.png");
+    checkTabsWholeOrElided(window, crowdedList, "with 4 modules scrolled to the start", 2);
     // Closed again, it leaves three tabs that fit.
     Frame* frame = stats->frame();
     check(clickItem(window, closeButtonOf(window, source)) && waitUntil([&] { return frame->modules()->size() == 3; }, 5000),
