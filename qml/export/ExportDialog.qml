@@ -31,8 +31,6 @@ Dialog {
                                        || format === ExportModel.FORMAT_MP4 || format === ExportModel.FORMAT_WEBM
     readonly property bool hasFrameRate: format === ExportModel.FORMAT_MP4 || format === ExportModel.FORMAT_WEBM
                                          || format === ExportModel.FORMAT_AVI
-    // The movie encoders come later: the dialog says so rather than starting a run that fails.
-                                            || format === ExportModel.FORMAT_AVI
     readonly property bool scaled: format === ExportModel.FORMAT_PNG_DATA_SCALED
                                    || format === ExportModel.FORMAT_TIFF_DATA_SCALED
 

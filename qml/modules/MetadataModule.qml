@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "../controls"
 
 // The frame information of each tracked document, filtered by the document's own
 // metadata filter, with a dialog that chooses the fields.
@@ -39,9 +40,9 @@ Item {
         anchors.centerIn: parent
         standardButtons: Dialog.Close
         Column {
-            Row {
-                Button { text: qsTr("Select All"); onClicked: fieldsDialog.document.frameInfoFilter.selectAll() }
-                Button { text: qsTr("Unselect All"); onClicked: fieldsDialog.document.frameInfoFilter.unselectAll() }
+            SelectAllButtons {
+                onSelectAll: fieldsDialog.document.frameInfoFilter.selectAll()
+                onUnselectAll: fieldsDialog.document.frameInfoFilter.unselectAll()
             }
             Repeater {
                 model: fieldsDialog.document ? fieldsDialog.document.frameInfo : null

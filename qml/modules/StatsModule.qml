@@ -341,9 +341,9 @@ Rectangle {
         anchors.centerIn: parent
         standardButtons: Dialog.Close
         Column {
-            Row {
-                Button { text: qsTr("Select All"); onClicked: root.setAllColumns(true) }
-                Button { text: qsTr("Unselect All"); onClicked: root.setAllColumns(false) }
+            SelectAllButtons {
+                onSelectAll: root.setAllColumns(true)
+                onUnselectAll: root.setAllColumns(false)
             }
             Repeater {
                 model: root.columns

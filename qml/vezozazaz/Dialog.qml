@@ -58,28 +58,43 @@ T.Dialog {
     property var escapeButton: null
 
     // Opened centred, a dialog keeps the top-left corner it was first shown at while it grows
-    // or shrinks with what it shows (another format's options), as a desktop dialog does:
-    // centred again, the control under the pointer would move away before the next click.
-    // The corner is taken once the dialog is first drawn, laid out whole, and held from its
-    // first change of size on; a new size of what centres it centres it again; the window
-    // still holds the dialog whole, moving one grown past its edge. Closed, it centres.
+    // or shrinks with what it shows (another format's options), and opens at that corner again
+    // the next time, as a desktop dialog does: centred again for another size, the control
+    // under the pointer would move away before the next click. The corner is taken once the
+    // dialog is drawn, laid out whole; one that would reach past the window's edge moves just
+    // inside it and keeps its corner there. A new size or place of what centres it centres it
+    // again.
     property point shownCorner: Qt.point(0, 0)
     property bool cornerShown: false
     property bool cornerPending: false
-    // What centred the dialog while its corner is held.
+    // What centred the dialog while its corner is held, and where it was in the scene then.
     property var centredIn: null
+    property rect centreArea: Qt.rect(0, 0, 0, 0)
+    function sceneArea(item) {
+        var at = item.mapToItem(null, 0, 0)
+        return Qt.rect(at.x, at.y, item.width, item.height)
+    }
+    function sameArea(a, b) {
+        return a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height
+    }
     function takeCorner() {
         cornerPending = false
         var frame = contentItem ? contentItem.parent : null
-        if (!visible || !frame)
+        var centre = centredIn ? centredIn : anchors.centerIn
+        if (!visible || !frame || !centre)
             return
         shownCorner = frame.mapToItem(null, 0, 0)
+        centreArea = sceneArea(centre)
         cornerShown = true
     }
     function keepCorner() {
         var centre = centredIn ? centredIn : anchors.centerIn
-        if (!cornerShown || !visible || !parent || !centre)
+        var overlay = T.Overlay.overlay
+        if (!cornerShown || !parent || !centre || !overlay)
             return
+        var inWindow = overlay.mapFromItem(null, shownCorner.x, shownCorner.y)
+        shownCorner = overlay.mapToItem(null, Math.max(0, Math.min(inWindow.x, overlay.width - width)),
+                                        Math.max(0, Math.min(inWindow.y, overlay.height - height)))
         // Held in the scene: Qt gives a dialog centred in the overlay its `x` and `y` in the
         // window's coordinates, but places one by `x` and `y` in its parent's.
         var at = parent.mapFromItem(null, shownCorner.x, shownCorner.y)
@@ -97,23 +112,34 @@ T.Dialog {
             anchors.centerIn = centredIn
         centredIn = null
     }
+    // Before it shows: at its corner, unless what centres it moved or changed its size since.
+    function placeForShowing() {
+        var centre = centredIn ? centredIn : anchors.centerIn
+        if (!cornerShown || !centre)
+            return
+        if (!sameArea(sceneArea(centre), centreArea))
+            centreAgain()
+        else
+            keepCorner()
+    }
     onOpened: cornerPending = true
-    onWidthChanged: keepCorner()
-    onHeightChanged: keepCorner()
+    onWidthChanged: if (visible) keepCorner()
+    onHeightChanged: if (visible) keepCorner()
     Connections {
         target: control.cornerPending ? control.keyWindow : null
         function onAfterAnimating() { control.takeCorner() }
     }
     Connections {
         target: control.centredIn ? control.centredIn : control.cornerShown ? control.anchors.centerIn : null
-        function onWidthChanged() { control.centreAgain(); control.cornerPending = true }
-        function onHeightChanged() { control.centreAgain(); control.cornerPending = true }
+        function onWidthChanged() { control.centreAgain(); control.cornerPending = control.visible }
+        function onHeightChanged() { control.centreAgain(); control.cornerPending = control.visible }
     }
 
     // The keyboard goes back where it was when the dialog opened (Qt gives it to the
     // window's content, away from the header that takes the hotkeys).
     property var focusBeforeOpening: null
     onAboutToShow: {
+        placeForShowing()
         hiding = false
         focusBeforeOpening = keyWindow ? keyWindow.activeFocusItem : null
     }
@@ -124,7 +150,6 @@ T.Dialog {
     // Only where Qt left it (the window's content) or nowhere: a handler of the closing
     // that gave the keyboard to a control keeps that.
     onClosed: {
-        centreAgain()
         var item = focusBeforeOpening
         focusBeforeOpening = null
         var now = keyWindow ? keyWindow.activeFocusItem : null

@@ -148,6 +148,10 @@ Rectangle {
             Layout.fillHeight: true
             spacing: 2
             RowLayout {
+                // As high as its buttons and no higher: a nested layout otherwise takes a share
+                // of the column's height, and with nothing shown (the cloud page without the
+                // sync client) it took it all, pushing the page's text below the window.
+                Layout.fillHeight: false
                 Button {
                     objectName: "openDirectoryButton"
                     visible: footer.collection === "userDefined"

@@ -6,7 +6,8 @@
 // after a Cancel in itself, shows the format chosen in it. Then each exports: the current
 // image into a path typed into the file dialog, checked byte by byte to carry the radiometric
 // segments, and a series named in the dialog's field, which PIL reads as PNG files. Last,
-// Current Image keeps its top-left corner as other formats make it shorter and taller.
+// Current Image keeps its top-left corner as other formats make it shorter and taller, and,
+// opened again after a 32-bit TIFF's export, opens at that corner and keeps it.
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
 
@@ -129,6 +130,14 @@ kinds = {Image.open(f).format for f in files}
 print("ok" if len(files) == int(sys.argv[2]) and kinds == {"PNG"} else "%d files, %s" % (len(files), kinds))
 )";
 
+// A TIFF of 32-bit floating-point samples to PIL.
+const char* const kFloatTiffCheck = R"(
+import sys
+from PIL import Image
+image = Image.open(sys.argv[1])
+print("ok" if image.format == "TIFF" and image.mode == "F" else "%s in mode %s" % (image.format, image.mode))
+)";
+
 // Export clicked in the open dialog: true once the document reports the run a success.
 bool exportNow(QQuickWindow* window, DocumentModel* document, QObject* dialog, const QString& what)
 {
@@ -141,6 +150,21 @@ bool exportNow(QQuickWindow* window, DocumentModel* document, QObject* dialog, c
     return success;
 }
 
+// `path` typed into the file dialog of the open Current Image, and exported there: Python's
+// `script` reads the file and answers "ok".
+void exportCurrentInto(QQuickWindow* window, DocumentModel* document, QObject* dialog, const QString& path,
+    const char* script, const QString& what, const QString& expected)
+{
+    check(clickItem(window, inDialog(dialog, QStringLiteral("chooseFileButton")))
+            && waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000)
+            && typeIntoQuickFileDialog(window, path),
+        what + ": the path is typed into the file dialog: " + path);
+    if (exportNow(window, document, dialog, what)) {
+        const QString read = python(script, {path});
+        check(read == QStringLiteral("ok"), expected + ": " + read);
+    }
+}
+
 // The dialog's own item (its frame) in the scene.
 QRectF dialogFrame(QObject* dialog)
 {
@@ -148,9 +172,28 @@ QRectF dialogFrame(QObject* dialog)
     return sceneRect(content ? content->parentItem() : nullptr);
 }
 
+// Each of `formats` chosen in the open dialog in turn: the dialog grows or shrinks with it and
+// keeps its top-left corner at `corner`, so that the next click lands where the user aims.
+void checkHoldsCorner(QQuickWindow* window, QObject* dialog, const QStringList& formats, QPointF corner,
+    const QString& when)
+{
+    for (const QString& format : formats) {
+        const double height = dialogFrame(dialog).height();
+        check(chooseInCombo(window, inDialog(dialog, QStringLiteral("formatChoice")), format)
+                && waitUntil([&] { return shownFormat(dialog) == format; }, 5000),
+            when + ": " + format + " is chosen: " + shownFormat(dialog));
+        // Laid out again with the format's options.
+        waitUntil([&] { return dialogFrame(dialog).height() != height; }, 2000);
+        waitForFrame(window, 5000);
+        const QRectF now = dialogFrame(dialog);
+        check(now.height() != height, QString("%1: with %2 the dialog is %3 high, not %4").arg(when, format).arg(now.height()).arg(height));
+        check(now.topLeft() == corner, QString("%1: and keeps its top-left corner at (%2, %3): (%4, %5)")
+                                           .arg(when).arg(corner.x()).arg(corner.y()).arg(now.x()).arg(now.y()));
+    }
+}
+
 // Current Image opened once more and given formats with fewer and with other options than the
-// one it shows: the dialog grows and shrinks with them and keeps its top-left corner, so that
-// the next click lands where the user aims; left with Cancel on the format it opened with.
+// one it shows; left with Cancel on the format it opened with.
 void checkCornerKept(QQuickWindow* window, QQuickItem* moduleView)
 {
     QObject* dialog = openExportDialog(window, moduleView, QStringLiteral("exportCurrentImageButton"));
@@ -159,22 +202,38 @@ void checkCornerKept(QQuickWindow* window, QQuickItem* moduleView)
     // The dialog takes its corner once it has been drawn whole.
     waitForFrame(window, 5000);
     const QString shown = shownFormat(dialog);
-    const QRectF opened = dialogFrame(dialog);
-    for (const QString& format : {QStringLiteral("Comma Separated Value (CSV)"),
-             QStringLiteral("TIFF (16-bit scaled)"), shown}) {
-        const double height = dialogFrame(dialog).height();
-        check(chooseInCombo(window, inDialog(dialog, QStringLiteral("formatChoice")), format)
-                && waitUntil([&] { return shownFormat(dialog) == format; }, 5000),
-            format + " is chosen: " + shownFormat(dialog));
-        // Laid out again with the format's options.
-        waitUntil([&] { return dialogFrame(dialog).height() != height; }, 2000);
-        waitForFrame(window, 5000);
-        const QRectF now = dialogFrame(dialog);
-        check(now.height() != height, QString("with %1 the dialog is %2 high, not %3").arg(format).arg(now.height()).arg(height));
-        check(now.topLeft() == opened.topLeft(), QString("and keeps its top-left corner at (%1, %2): (%3, %4)")
-                                                     .arg(opened.x()).arg(opened.y()).arg(now.x()).arg(now.y()));
-    }
+    checkHoldsCorner(window, dialog, {QStringLiteral("Comma Separated Value (CSV)"), QStringLiteral("TIFF (16-bit scaled)"), shown},
+        dialogFrame(dialog).topLeft(), "Current Image");
     cancel(window, dialog, "Current Image after its formats");
+}
+
+// A 32-bit TIFF, whose few options make the dialog short, exported into a typed path, which PIL
+// reads as a TIFF of floats; Current Image opened after the export opens at the corner it had
+// and keeps it through formats that make it taller (centred for the TIFF, it would have no room
+// below to grow inside the window) and shorter again.
+void checkCornerOnReopen(QQuickWindow* window, DocumentModel* document, QQuickItem* moduleView, const QString& out)
+{
+    const QString tiff = QStringLiteral("TIFF (32-bit floating point)");
+    QObject* dialog = openShowing(window, moduleView, QStringLiteral("exportCurrentImageButton"),
+        QStringLiteral("Export Current Image"), kRadiometric, "Current Image for a TIFF", tiff);
+    if (!dialog)
+        return;
+    waitForFrame(window, 5000);
+    const QPointF corner = dialogFrame(dialog).topLeft();
+    exportCurrentInto(window, document, dialog, out + QStringLiteral("/current.tif"), kFloatTiffCheck,
+        "the 32-bit TIFF", "the file is a TIFF of floats");
+
+    dialog = openShowing(window, moduleView, QStringLiteral("exportCurrentImageButton"), QStringLiteral("Export Current Image"),
+        tiff, "Current Image after the TIFF");
+    if (!dialog)
+        return;
+    waitForFrame(window, 5000);
+    const QRectF opened = dialogFrame(dialog);
+    check(opened.topLeft() == corner, QString("Current Image after the TIFF opens at its corner (%1, %2): (%3, %4)")
+                                          .arg(corner.x()).arg(corner.y()).arg(opened.x()).arg(opened.y()));
+    checkHoldsCorner(window, dialog, {kRadiometric, QStringLiteral("TIFF"), QStringLiteral("Comma Separated Value (CSV)")},
+        opened.topLeft(), "Current Image after the TIFF");
+    cancel(window, dialog, "Current Image after the TIFF");
 }
 
 } // namespace
@@ -213,14 +272,8 @@ void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& f
     const QString out = folder + QStringLiteral("/exportformats");
     QDir(out).removeRecursively();
     QDir().mkpath(out);
-    const QString jpeg = out + QStringLiteral("/current.jpg");
-    check(clickItem(window, inDialog(dialog, QStringLiteral("chooseFileButton")))
-            && waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000)
-            && typeIntoQuickFileDialog(window, jpeg),
-        "the current image's path is typed into the file dialog: " + jpeg);
-    if (exportNow(window, document, dialog, "Current Image"))
-        check(python(kRadiometricCheck, {jpeg}) == QStringLiteral("ok"),
-            "the file is a radiometric JPEG: " + python(kRadiometricCheck, {jpeg}));
+    exportCurrentInto(window, document, dialog, out + QStringLiteral("/current.jpg"), kRadiometricCheck,
+        "Current Image", "the file is a radiometric JPEG");
 
     // The file dialog left its folder as the one used last, where the series goes.
     dialog = openShowing(window, moduleView, multiple, multipleTitle, kPng, "Multiple Images after Current Image");
@@ -236,6 +289,7 @@ void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& f
         check(read == QStringLiteral("ok"), QString("PIL reads %1 PNG files: %2").arg(frames).arg(read));
     }
     checkCornerKept(window, moduleView);
+    checkCornerOnReopen(window, document, moduleView, out);
     quit();
 }
 

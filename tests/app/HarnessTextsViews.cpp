@@ -12,6 +12,7 @@
 // button at Large sets every text of the table in the large size, its menu marking Small and
 // then Large alone, and each group's header
 // reads "Name" above its names (textsviews_*.png).
+// Statistics Columns' "Select All" and "Unselect All" stand as far apart as a dialog's buttons.
 
 #include "HarnessGraphPaint.h"
 #include "HarnessKeys.h"
@@ -458,6 +459,51 @@ void checkNameHeaders(QQuickWindow* window, QQuickItem* view, const QString& fol
     }
 }
 
+// The horizontal gap between two buttons of a row.
+double gapBetween(QQuickItem* a, QQuickItem* b)
+{
+    const QRectF first = sceneRect(a), second = sceneRect(b);
+    return std::max(first.left(), second.left()) - std::min(first.right(), second.right());
+}
+
+// "Select All" and "Unselect All" of Statistics Columns, opened with the module's gear, stand
+// as far apart as the buttons of a dialog's button row, OK and Cancel of the delta's dialog
+// opened through "a-b" and left with Cancel.
+void checkColumnsButtons(QQuickWindow* window, QQuickItem* view, const QString& folder)
+{
+    check(clickItem(window, findNamed(view, "addDeltaButton")), "the statistics module's a-b is clicked");
+    QQuickItem* ok = waitNamed(window, "deltaOkButton");
+    QQuickItem* cancel = ok ? findItem(ok->parentItem(), [](QQuickItem* item) {
+        return item->isVisible() && item->property("text").toString() == QLatin1String("Cancel");
+    }) : nullptr;
+    check(cancel != nullptr, "the delta's dialog shows OK and Cancel in its button row");
+    if (!cancel)
+        return;
+    QQuickItem* deltaDialog = popupOf(ok);
+    waitUntil([&] { return deltaDialog->opacity() == 1.0; }, 3000);
+    const double rowGap = gapBetween(ok, cancel);
+    check(clickItem(window, cancel) && waitUntil([&] { return !deltaDialog->isVisible(); }, 3000),
+        "the delta's dialog is left with Cancel");
+
+    check(clickItem(window, findNamed(view, "configureStatsButton")), "the statistics module's gear is clicked");
+    QQuickItem* selectAll = waitNamed(window, "selectAllButton");
+    QQuickItem* unselectAll = waitNamed(window, "unselectAllButton");
+    check(selectAll && unselectAll, "Statistics Columns shows Select All and Unselect All");
+    if (!selectAll || !unselectAll)
+        return;
+    QQuickItem* columns = popupOf(selectAll);
+    waitUntil([&] { return columns->opacity() == 1.0; }, 3000);
+    window->grabWindow().save(folder + "/textsviews_statistics_columns.png");
+    const double gap = gapBetween(selectAll, unselectAll);
+    check(rowGap > 0 && gap == rowGap, QString("Select All and Unselect All are %1 pixels apart, as a dialog's buttons (%2)")
+                                           .arg(gap).arg(rowGap));
+    QQuickItem* close = findItem(columns, [](QQuickItem* item) {
+        return item->isVisible() && item->property("text").toString() == QLatin1String("Close");
+    });
+    check(clickItem(window, close) && waitUntil([&] { return !columns->isVisible(); }, 3000),
+        "Statistics Columns is left with Close");
+}
+
 // Each row's remove button keeps a gap from the ROI name beside it.
 void checkStatistics(QQuickWindow* window, Backend* backend, DocumentModel* document, RoiModel* rect,
     const QString& folder)
@@ -490,6 +536,7 @@ void checkStatistics(QQuickWindow* window, Backend* backend, DocumentModel* docu
     checkDeltaName(window, document, stats, view, rect, second, folder);
     checkStatisticsLarge(window, stats, view, folder);
     checkNameHeaders(window, view, folder);
+    checkColumnsButtons(window, view, folder);
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 // blank and not the file icon) and the file icon for the broken package once its retries are
 // spent; the recent files show the sample's picture; resting the pointer on the sample's
 // thumbnail opens the preview popup with its picture, name, frames, duration, size and path,
-// which Python reads back from the file (thumbnails_*.png).
+// which Python reads back from the file. At 1200 x 800 the recorder page's and the cloud page's
+// texts read whole, centred in the footer's place for them (thumbnails_*.png).
 
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "AppStart.h"
 #include "Backend.h"
@@ -185,6 +187,40 @@ void checkPreviewPopup(QQuickWindow* window, const QString& sample, const QStrin
     check(waitUntil([&] { return !popup->property("opened").toBool(); }, 3000), "Escape closes the preview");
 }
 
+// At the window's smallest size, the recorder page's text and the cloud page's (the sync
+// client's state: it runs on no Linux) each read whole inside the window, centred in the part
+// of the footer's place for it that the window shows, the cloud's level with the recorder's.
+void checkCollectionTexts(QQuickWindow* window, const QString& folder)
+{
+    takeSmallestSize(window);
+    const QRectF shown(0, 0, window->width(), window->height());
+    double recorderMiddle = 0;
+    for (const auto& [page, text] : {std::pair{"collection_wtrxSsd", "No files recorded"},
+             std::pair{"collection_cindraSync", "VYRA Cindra Sync is currently only available for Windows"}}) {
+        check(clickItem(window, findNamed(windowRoot(window), page)), QString("%1 is chosen").arg(page));
+        QQuickItem* label = nullptr;
+        check(waitUntil([&] {
+            label = findNamed(windowRoot(window), "collectionEmpty");
+            return label && label->property("text").toString() == text;
+        }, 5000), QString("the page reads \"%1\"").arg(text));
+        if (!label)
+            continue;
+        waitForFrame(window, 5000);
+        window->grabWindow().save(folder + "/thumbnails_" + page + ".png");
+        const QString cut = cutOf(label, shown);
+        check(cut.isEmpty(), QString("\"%1\" reads whole inside the window: %2").arg(text, cut));
+        const QRectF place = sceneRect(label->parentItem()).intersected(shown);
+        const double middle = drawnRect(label).center().y();
+        check(std::abs(middle - place.center().y()) <= 1,
+            QString("\"%1\" is centred in the footer's shown place (%2 to %3): at %4").arg(text).arg(place.top()).arg(place.bottom()).arg(middle));
+        if (recorderMiddle == 0)
+            recorderMiddle = middle;
+        else
+            check(std::abs(middle - recorderMiddle) <= 1,
+                QString("\"%1\" stands level with the recorder page's text (%2): at %3").arg(text).arg(recorderMiddle).arg(middle));
+    }
+}
+
 } // namespace
 
 bool prepareThumbnailCollection(const QString& home, const QString& sample)
@@ -222,6 +258,7 @@ void driveThumbnails(QQuickWindow* window, Backend* backend, const QString& samp
     check(clickItem(window, findNamed(windowRoot(window), "collection_recentlyUsed")), "Recent Files is chosen");
     checkThumbnailPicture(window, QFileInfo(sample).fileName(), sample, folder + "/thumbnails_recent.png");
     checkPreviewPopup(window, sample, script, folder);
+    checkCollectionTexts(window, folder);
     QCoreApplication::quit();
 }
 
