@@ -462,6 +462,13 @@ void driveRoiPropertiesFusion(QQuickWindow* window, Backend* backend, const QStr
         return;
     QQuickItem* plateau = shownNamed(window, QStringLiteral("plateauSlider"));
     check(plateau != nullptr, "the popup shows the Plateau slider");
+    auto look = [&] {
+        QQuickItem* handle = alpha->property("handle").value<QQuickItem*>();
+        QQuickItem* groove = alpha->property("background").value<QQuickItem*>();
+        return QStringList{handle ? handle->property("color").value<QColor>().name() : QString(),
+            groove ? groove->property("color").value<QColor>().name() : QString()};
+    };
+    const QStringList thermalLook = look();
     const QImage thermal = window->grabWindow();
     thermal.save(folder + QStringLiteral("/roiprops_alpha_thermal.png"));
     check(!alpha->isEnabled(), "in Thermal mode the alpha slider takes no input");
@@ -484,6 +491,10 @@ void driveRoiPropertiesFusion(QQuickWindow* window, Backend* backend, const QStr
     settle(200);
     const QImage kfxGrab = window->grabWindow();
     kfxGrab.save(folder + QStringLiteral("/roiprops_alpha_kfx.png"));
+    const QStringList kfxLook = look();
+    check(thermalLook.size() == 2 && thermalLook[0] != kfxLook[0] && thermalLook[1] != kfxLook[1],
+        QStringLiteral("and is drawn so: handle and groove %1 in Thermal mode, %2 in KFX mode")
+            .arg(thermalLook.join(' '), kfxLook.join(' ')));
     checkDisabledSliderDrawn(thermal, kfxGrab, alpha, plateau);
     checkNoQmlWarnings("from start to end");
     QCoreApplication::quit();
