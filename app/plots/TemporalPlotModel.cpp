@@ -13,8 +13,6 @@
 
 #include "zvk/Log.h"
 
-#include <QScopedValueRollback>
-
 #include <algorithm>
 
 namespace {
@@ -306,38 +304,37 @@ void TemporalPlotModel::buildAll()
     QStringList invalid;
     // Each curve emptied takes the unit it is rebuilt in: judged one by one, the first in a
     // new unit would conflict with the others still holding samples of the old.
-    {
-        const QScopedValueRollback<bool> judgedOnce(m_unitsHeld, true);
-        for (TemporalPlotItemModel* item : plots()) {
-            if (item->building() || !item->isFile() || !item->ref())
-                continue;
-            if (MeasurementFunctionModel* func = item->func()) {
-                // Clean curves are built too; only stale ones take new worker data first.
-                if (!func->valid()) {
-                    invalid.append(func->name());
-                    continue;
-                }
-                const bool stale = item->dirty();
-                item->reset();
-                item->setBuilding(true);
-                if (stale)
-                    item->UpdateFunctionData();
-                func->registry()->BuildTemporalPlot(item->ref());
+    m_unitsHeld = true;
+    for (TemporalPlotItemModel* item : plots()) {
+        if (item->building() || !item->isFile() || !item->ref())
+            continue;
+        if (MeasurementFunctionModel* func = item->func()) {
+            // Clean curves are built too; only stale ones take new worker data first.
+            if (!func->valid()) {
+                invalid.append(func->name());
                 continue;
             }
-            if (!item->document())
-                continue;
-            qsizetype index = documents.indexOf(item->document());
-            if (index < 0) {
-                index = documents.size();
-                documents.append(item->document());
-                records.append(QList<TemporalPlotDataPtr>());
-            }
-            records[index].append(item->ref());
+            const bool stale = item->dirty();
             item->reset();
             item->setBuilding(true);
+            if (stale)
+                item->UpdateFunctionData();
+            func->registry()->BuildTemporalPlot(item->ref());
+            continue;
         }
+        if (!item->document())
+            continue;
+        qsizetype index = documents.indexOf(item->document());
+        if (index < 0) {
+            index = documents.size();
+            documents.append(item->document());
+            records.append(QList<TemporalPlotDataPtr>());
+        }
+        records[index].append(item->ref());
+        item->reset();
+        item->setBuilding(true);
     }
+    m_unitsHeld = false;
     unitChangedDocument();
     // One pass over each file for all its curves.
     for (qsizetype i = 0; i < documents.size(); ++i)
@@ -349,13 +346,12 @@ void TemporalPlotModel::buildAll()
 
 void TemporalPlotModel::clearLiveDataOnAll()
 {
-    {
-        const QScopedValueRollback<bool> judgedOnce(m_unitsHeld, true);
-        for (TemporalPlotItemModel* item : plots()) {
-            if (!item->isFile())
-                item->reset();
-        }
+    m_unitsHeld = true;
+    for (TemporalPlotItemModel* item : plots()) {
+        if (!item->isFile())
+            item->reset();
     }
+    m_unitsHeld = false;
     unitChangedDocument();
 }
 

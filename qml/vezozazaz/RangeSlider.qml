@@ -18,19 +18,12 @@ T.RangeSlider {
     first.handle: SliderHandle {
         slider: control
         down: control.first.pressed
-        x: control.leftPadding + (control.horizontal ? control.first.visualPosition * (control.availableWidth - width)
-                                                     : (control.availableWidth - width) / 2)
-        y: control.topPadding + (control.horizontal ? (control.availableHeight - height) / 2
-                                                    : control.first.visualPosition * (control.availableHeight - height))
+        visualPosition: control.first.visualPosition
     }
-
     second.handle: SliderHandle {
         slider: control
         down: control.second.pressed
-        x: control.leftPadding + (control.horizontal ? control.second.visualPosition * (control.availableWidth - width)
-                                                     : (control.availableWidth - width) / 2)
-        y: control.topPadding + (control.horizontal ? (control.availableHeight - height) / 2
-                                                    : control.second.visualPosition * (control.availableHeight - height))
+        visualPosition: control.second.visualPosition
     }
 
     background: SliderGroove {

@@ -25,10 +25,7 @@ T.Slider {
     handle: SliderHandle {
         slider: control
         down: control.pressed
-        x: control.leftPadding + (control.horizontal ? control.shownVisualPosition * (control.availableWidth - width)
-                                                     : (control.availableWidth - width) / 2)
-        y: control.topPadding + (control.horizontal ? (control.availableHeight - height) / 2
-                                                    : control.shownVisualPosition * (control.availableHeight - height))
+        visualPosition: control.shownVisualPosition
     }
 
     background: SliderGroove {
