@@ -3,9 +3,11 @@
 // a cursor are drawn with the mouse and their statistics chosen in the dialog ("Value" for the
 // cursor, "Maximum", then "Mean" for the rectangle), the dialog going from one kind of ROI to
 // the other and back. The recording is closed from the open-files list with "Save All" and
-// opened again, then a workspace holding it is saved and opened again: each time both ROIs show
-// their statistics (the cursor's "Value" and the rectangle's "Mean", both at index 1 of their
-// lists), and Save untouched keeps them.
+// opened again through "Open File...", then a workspace holding it is saved through "Save
+// Workspace As" (xmllint reads it naming the recording), left for a new one and opened again
+// through "Open Workspace": each time both ROIs show their statistics (the cursor's "Value"
+// and the rectangle's "Mean", both at index 1 of their lists), and Save untouched keeps them.
+#include "HarnessKeys.h"
 #include "HarnessRoiShapes.h"
 #include "HarnessSaveClose.h"
 #include "HarnessSupport.h"
@@ -16,14 +18,11 @@
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "imageview/RoiImageView.h"
-#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QUrl>
 
 using namespace harness;
 
@@ -110,6 +109,25 @@ void checkReopened(QQuickWindow* window, DocumentModel* document, const SDrawn& 
     checkStatistic(window, roiNamed(document, drawn.rectangle), QStringLiteral("Mean"), RoiModel::STAT_MEAN, when);
 }
 
+// The document named `name` once it is the active one with its imagery view loaded; null when
+// it is not in time.
+DocumentModel* shownDocument(Backend* backend, const QString& name)
+{
+    DocumentModel* shown = nullptr;
+    const bool ready = waitUntil([&] {
+        shown = backend->ostrixModel()->activeDocument();
+        return shown && shown->name() == name && loadedView(firstImageryView(backend));
+    }, 30000);
+    return ready ? shown : nullptr;
+}
+
+// The main menu's `entry` chosen and `path` typed into the file dialog it opens, as a user does.
+bool throughMenuDialog(QQuickWindow* window, const QString& entry, const QString& path)
+{
+    return clickPath(window, {QStringLiteral("mainMenuButton"), entry})
+        && waitUntil([&] { return shownQuickDialog(window) != nullptr; }, kWait) && typeIntoQuickFileDialog(window, path);
+}
+
 } // namespace
 
 namespace harness {
@@ -153,21 +171,22 @@ void driveRoiStatistic(QQuickWindow* window, Backend* backend, const QString& re
     const QString name = document->name();
     closeThroughOpenFiles(window, backend, name, false, {name + " on"}, QStringLiteral("saveAllButton"));
     closeQuietTab(window, backend);
-    QPointer<DocumentModel> reopened = openRecording(window, backend, recording, QString());
-    checkReopened(window, reopened, drawn, "the recording reopened");
+    check(throughMenuDialog(window, QStringLiteral("Open File..."), recording), "the recording is opened again");
+    checkReopened(window, shownDocument(backend, name), drawn, "the recording reopened");
 
-    const QString workspace = QUrl::fromLocalFile(home + QStringLiteral("/statistics.qzrwsp")).toString();
-    check(backend->workspace()->save(workspace, false), "the workspace is saved");
-    QMetaObject::invokeMethod(window, "wipeWorkspace");
-    check(waitUntil([&] { return backend->numberOfTabsOpen() == 0 && !loadedView(firstImageryView(backend)); }, kWait),
-        "the workspace is wiped");
-    QMetaObject::invokeMethod(window, "openWorkspaceFile", Q_ARG(QVariant, workspace));
-    DocumentModel* fromWorkspace = nullptr;
-    check(waitUntil([&] {
-        fromWorkspace = backend->ostrixModel()->activeDocument();
-        return fromWorkspace && fromWorkspace->name() == name && loadedView(firstImageryView(backend))
-            && roiNamed(fromWorkspace, drawn.cursor);
-    }, 30000), "the workspace opens the recording again");
+    const QString workspace = home + QStringLiteral("/statistics.qzrwsp");
+    check(throughMenuDialog(window, QStringLiteral("saveWorkspaceAsEntry"), workspace)
+            && waitUntil([&] { return QFileInfo::exists(workspace) && !backend->workspaceDirty(); }, kWait),
+        "Save Workspace As writes " + workspace);
+    const QString named = xpath(workspace, QStringLiteral("string(//module/kinddetails/fileurl)"));
+    check(named.endsWith(name), "xmllint reads the workspace naming the recording: " + named);
+    check(clickPath(window, {QStringLiteral("mainMenuButton"), QStringLiteral("newWorkspaceEntry")})
+            && waitUntil([&] { return backend->numberOfTabsOpen() == 0 && !loadedView(firstImageryView(backend)); }, kWait),
+        "New Workspace leaves the window empty");
+    check(throughMenuDialog(window, QStringLiteral("openWorkspaceEntry"), workspace), "the workspace is opened again");
+    DocumentModel* fromWorkspace = shownDocument(backend, name);
+    check(fromWorkspace && waitUntil([&] { return roiNamed(fromWorkspace, drawn.cursor) != nullptr; }, kWait),
+        "the workspace opens the recording again");
     QObject* progress = window->findChild<QObject*>(QStringLiteral("workspaceProgressDialog"));
     check(waitUntil([&] { return !progress || !progress->property("visible").toBool(); }, kWait),
         "the workspace's progress dialog has closed");

@@ -74,15 +74,6 @@ bool unchanged(const QString& path)
     return QProcess::execute(QStringLiteral("cmp"), {QStringLiteral("-s"), path, copyOf(path)}) == 0;
 }
 
-// What xmllint's XPath expression gives over the file.
-QString xpath(const QString& file, const QString& expression)
-{
-    QProcess xmllint;
-    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
-    xmllint.waitForFinished(30000);
-    return QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed();
-}
-
 // The recording's stored settings as the harness, started again as a reader, finds them;
 // written to `xmlFile` for xmllint. False when the reader finds none.
 bool storedSettings(const QString& program, const QString& recording, const QString& xmlFile)
@@ -658,6 +649,14 @@ void storedSettingsReopenedUnchanged(QQuickWindow* window, Backend* backend, con
 } // namespace
 
 namespace harness {
+
+QString xpath(const QString& file, const QString& expression)
+{
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file});
+    xmllint.waitForFinished(30000);
+    return QString::fromUtf8(xmllint.readAllStandardOutput()).trimmed();
+}
 
 DocumentModel* openRecording(QQuickWindow* window, Backend* backend, const QString& path, const QString& placement)
 {

@@ -23,6 +23,9 @@ DocumentModel* openRecording(QQuickWindow* window, Backend* backend, const QStri
 void closeThroughOpenFiles(QQuickWindow* window, Backend* backend, const QString& name, bool all,
     const QStringList& listed = {}, const QString& answerButton = {});
 
+/// What xmllint's XPath `expression` gives over the file, trimmed.
+QString xpath(const QString& file, const QString& expression);
+
 /// Closes the first tab, which shows no changed recording: no question is asked.
 void closeQuietTab(QQuickWindow* window, Backend* backend);
 
