@@ -98,9 +98,16 @@ TEST(Log, PrefixIsTheCurrentUtcTimeMonthFirst) {
   test::CScratchDir dir;
   CLog log;
   ASSERT_TRUE(log.SetFile(dir / "t.log"));
-  const std::time_t before = std::time(nullptr);
+  // The bounds come from the clock the log stamps with: std::time may read a coarser clock
+  // that still shows the last second for a few milliseconds after the log's turned over.
+  const auto now = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+  };
+  const std::time_t before = now();
   log.WriteLine("tick");
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = now();
   log.Flush();
   SLine line = ParseLine(ReadAll(dir / "t.log"));
   ASSERT_TRUE(line.ok);
