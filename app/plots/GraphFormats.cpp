@@ -24,6 +24,9 @@ bool ReadNumber(const char*& p, int& out)
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Labels of values this large take the exponent form.
+constexpr double kLargestFixedLabel = 1e15;
+
 int DecimalExponent(double v)
 {
     return v == 0.0 || !std::isfinite(v) ? 0 : int(std::floor(std::log10(std::fabs(v))));
@@ -136,8 +139,15 @@ double GetMinIncrement(double min, double max, int mode, int style, int precisio
 SLabelFormat LabelFormatFor(double min, double max, int style, int precision)
 {
     SLabelFormat format{style, precision};
+    // Fixed digits beyond a double's sixteen tell nothing and take the plot's width (the float
+    // range's labels alone are wider than a plot): such values are written with an exponent.
+    const double largest = std::max(std::fabs(min), std::fabs(max));
+    if ((style == 0 || style == 1) && largest >= kLargestFixedLabel && std::isfinite(largest)) {
+        format.style = 2;
+        format.precision = style == 0 ? 2 : precision;
+    }
     const double span = max - min;
-    if (!(span > 0) || !std::isfinite(span) || GetMinIncrement(min, max, 0, style, precision) * 2 <= span)
+    if (!(span > 0) || !std::isfinite(span) || GetMinIncrement(min, max, 0, format.style, format.precision) * 2 <= span)
         return format;
     if (format.style != 1 && format.style != 2 && format.style != 3) {
         format.style = 1;

@@ -36,4 +36,6 @@ struct SLabelFormat {
 /// of the format's smallest steps, where no two labels could tell its values apart: then more
 /// decimals (an integer format turns fixed) until two steps fit, never finer than about a
 /// millionth of the range's magnitude (what a float sample resolves) nor beyond 15 digits.
+/// An integer or fixed format over values of 1e15 or more in magnitude turns scientific (with
+/// the fixed format's decimals, or 2), as their fixed digits would tell nothing.
 SLabelFormat LabelFormatFor(double min, double max, int style, int precision);

@@ -194,9 +194,17 @@ bool GraphView::ranges(SPaint& p)
     auto widen = [](double& lo, double& hi) {
         if (lo != hi)
             return false;
-        lo -= 0.5;
-        hi += 0.5;
-        return true;
+        if (lo - 0.5 < lo && hi + 0.5 > hi) {
+            lo -= 0.5;
+            hi += 0.5;
+            return true;
+        }
+        // Half a unit is lost to rounding beside a value this large, which left the axis no
+        // scale and the plot undrawn: a hundredth of the value each side, labelled as a range.
+        const double half = 0.01 * std::fabs(lo);
+        lo -= half;
+        hi += half;
+        return false;
     };
     // One value labels itself in its own format.
     p.leftOneValue = widen(p.leftMin, p.leftMax);

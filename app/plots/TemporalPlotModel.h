@@ -216,6 +216,9 @@ private:
     double Scaled(double x, double whenEmpty) const;
     /// The window of width `span` around `centre` moved into the data range.
     void Window(double centre, double span, double& lo, double& hi) const;
+    /// The window of a reset: the span of the first samples about the current frame's target
+    /// `centre`; false while no curve has a sample.
+    bool ResetWindow(double& centre, double& lo, double& hi) const;
     void SetWindow(double lo, double hi);
     /// One end set by the user: stored as given, following off.
     void SetViewEnd(double& end, double x);

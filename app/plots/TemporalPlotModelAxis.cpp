@@ -230,9 +230,14 @@ void TemporalPlotModel::ViewAfterNewSamples(qsizetype longest)
         emit updated();
         return;
     }
-    if (longest <= kFirstSamplesShownWhole && !m_viewAdjusted) {
+    // A window never given a width, as after a reset made before the first samples, would keep
+    // none when those samples come all at once and beyond the first fifty (a busy thread takes
+    // them together): it becomes the reset's window instead.
+    double centre = 0.0, lo = m_xDataMin, hi = m_xDataMax;
+    const bool whole = longest <= kFirstSamplesShownWhole;
+    if (!m_viewAdjusted && (whole || (!(xViewSpan() > 0.0) && ResetWindow(centre, lo, hi)))) {
         const SView before = View();
-        SetWindow(m_xDataMin, m_xDataMax);
+        SetWindow(lo, hi);
         EmitViewChanges(before, true);
         // A receiver may have taken the window over meanwhile.
         if (!m_follow) {
@@ -244,12 +249,11 @@ void TemporalPlotModel::ViewAfterNewSamples(qsizetype longest)
     emit updated();
 }
 
-void TemporalPlotModel::resetView()
+bool TemporalPlotModel::ResetWindow(double& centre, double& lo, double& hi) const
 {
-    const QList<TemporalPlotItemModel*> all = plots();
     bool any = false;
     uint64_t first = std::numeric_limits<uint64_t>::max(), last = 0;
-    for (const TemporalPlotItemModel* item : all) {
+    for (const TemporalPlotItemModel* item : plots()) {
         const QList<uint64_t>& x = item->xList();
         if (x.isEmpty())
             continue;
@@ -257,17 +261,24 @@ void TemporalPlotModel::resetView()
         first = std::min(first, x.front());
         last = std::max(last, x[std::min<qsizetype>(kFirstSamplesShownWhole - 1, x.size() - 1)]);
     }
-    if (!any) {
-        setFollow(true);
-        return;
-    }
+    if (!any)
+        return false;
     // The span of the first 50 samples.
     const double span = last > first ? double(last - first) : 0.0;
     DocumentModel* doc = firstActiveDocument();
-    const double centre = doc ? TargetOf(doc) : m_xDataMin;
-    const SView before = View();
-    double lo = 0.0, hi = 0.0;
+    centre = doc ? TargetOf(doc) : m_xDataMin;
     Window(centre, span, lo, hi);
+    return true;
+}
+
+void TemporalPlotModel::resetView()
+{
+    double centre = 0.0, lo = 0.0, hi = 0.0;
+    if (!ResetWindow(centre, lo, hi)) {
+        setFollow(true);
+        return;
+    }
+    const SView before = View();
     SetWindow(lo, hi);
     m_xTarget = centre;
     m_viewAdjusted = false;

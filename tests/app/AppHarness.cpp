@@ -54,6 +54,13 @@
 //                                         legible), Units -> Counts and back, each making the
 //                                         plot stale under its old title until Build
 //                                         (plotunits*.png)
+//   velmora_app_harness plotaxes <folder> <recording>
+//                                         starts on a copy of the calibrated sample: a temporal
+//                                         plot of a rectangle's mean and a function of about 1e24
+//                                         moved alone to the right axis, both curves and both
+//                                         axes drawn; saved as a workspace and opened again with
+//                                         its samples coming at once, following with a window of
+//                                         some width (plotaxes*.png)
 //   velmora_app_harness playtime-ptw <folder> <make-sample>
 //                                         the playback bar's times on a PTW recording
 //                                         make-sample writes across the end of 2024: typed
@@ -832,7 +839,7 @@ int main(int argc, char** argv)
         mode == "compact" || mode == "textsviews" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "roistat" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
-        mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "functiongaps" ||
+        mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "plotaxes" || mode == "functiongaps" ||
         mode == "segmentstale";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
@@ -849,7 +856,7 @@ int main(int argc, char** argv)
     if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "textsviews"
             || mode == "playbar"
             || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion" || mode == "toolkeys"
-            || mode == "textsdialogs" || mode == "plotunits" || mode == "roistat")
+            || mode == "textsdialogs" || mode == "plotunits" || mode == "plotaxes" || mode == "roistat")
         && QFileInfo::exists(sample)) {
         const QString copy = home.filePath(mode == "alignment" || mode == "texts-fusion" || mode == "roiprops-fusion"
                 ? "visible-sample.ats" : "calibrated-sample.ats");
@@ -1012,6 +1019,8 @@ int main(int argc, char** argv)
                 driveEmptyRoi(window, backend, sample, tablesScript, folder);
             else if (mode == "plotunits")
                 drivePlotUnits(window, backend, folder);
+            else if (mode == "plotaxes")
+                drivePlotAxes(window, backend, homePath, folder);
             else if (mode == "functiongaps")
                 driveFunctionGaps(window, backend, sample, tablesScript, folder);
             else if (mode == "segmentstale")

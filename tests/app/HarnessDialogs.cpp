@@ -1,5 +1,6 @@
 #include "HarnessDialogs.h"
 
+#include "HarnessKeys.h"
 #include "HarnessSupport.h"
 
 #include "layout/Module.h"
@@ -42,6 +43,12 @@ QString withoutMnemonic(QString text)
 }
 
 } // namespace
+
+bool throughMenuDialog(QQuickWindow* window, const QString& entry, const QString& path)
+{
+    return clickPath(window, {QStringLiteral("mainMenuButton"), entry})
+        && waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 15000) && typeIntoQuickFileDialog(window, path);
+}
 
 QFileDialog* shownFileDialog(int timeoutMs)
 {

@@ -15,6 +15,10 @@ class QQuickWindow;
 
 namespace harness {
 
+/// The main menu's `entry` chosen and `path` typed into the file dialog it opens, as a user
+/// does; false when no dialog shows or the path is not taken.
+bool throughMenuDialog(QQuickWindow* window, const QString& entry, const QString& path);
+
 /// The shown file dialog, waited for up to `timeoutMs`; null when none shows.
 QFileDialog* shownFileDialog(int timeoutMs = 5000);
 

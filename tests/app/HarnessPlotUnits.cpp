@@ -298,6 +298,27 @@ void addFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* functions
 }
 
 
+void flipAxisInPopup(QQuickWindow* window, QQuickItem* view, const QString& title)
+{
+    QQuickItem* wrench = visibleItem(view, "configure");
+    QObject* configure = view->findChild<QObject*>("configPopup");
+    check(clickItem(window, wrench) && waitUntil([&] { return isOpen(configure); }, 5000), "the wrench opens Configure");
+    QQuickItem* row = nullptr;
+    waitUntil([&] {
+        row = findItem(window->contentItem(), [&](QQuickItem* item) {
+            return item->objectName() == QLatin1String("curveTitle") && item->isVisible()
+                && item->property("text").toString() == title;
+        });
+        return row != nullptr;
+    }, 5000);
+    QQuickItem* axis = nullptr;
+    while (row && !(axis = findNamed(row, QStringLiteral("axis"))))
+        row = row->parentItem();
+    check(clickItem(window, axis), "the axis button of " + title + " is clicked");
+    check(clickItem(window, wrench) && waitUntil([&] { return isGone(configure); }, 5000), "the wrench closes Configure");
+}
+
+
 namespace {
 
 // The module's other messages, #fafafa over its dimmed #333333, stand out by about 16; 7 is
@@ -319,28 +340,6 @@ void checkConflictMessage(QQuickWindow* window, QQuickItem* view, Module* plot, 
     const double contrast = textContrast(shot, text);
     check(contrast >= kMessageContrast,
         QString("the conflict message stands out from the graph under it (contrast %1)").arg(contrast, 0, 'f', 2));
-}
-
-// The curve titled `title` moved to the other axis with its row's axis button in the
-// configuration popup, which opens and closes with the wrench.
-void flipAxisInPopup(QQuickWindow* window, QQuickItem* view, const QString& title)
-{
-    QQuickItem* wrench = visibleItem(view, "configure");
-    QObject* configure = view->findChild<QObject*>("configPopup");
-    check(clickItem(window, wrench) && waitUntil([&] { return isOpen(configure); }, 5000), "the wrench opens Configure");
-    QQuickItem* row = nullptr;
-    waitUntil([&] {
-        row = findItem(window->contentItem(), [&](QQuickItem* item) {
-            return item->objectName() == QLatin1String("curveTitle") && item->isVisible()
-                && item->property("text").toString() == title;
-        });
-        return row != nullptr;
-    }, 5000);
-    QQuickItem* axis = nullptr;
-    while (row && !(axis = findNamed(row, QStringLiteral("axis"))))
-        row = row->parentItem();
-    check(clickItem(window, axis), "the axis button of " + title + " is clicked");
-    check(clickItem(window, wrench) && waitUntil([&] { return isGone(configure); }, 5000), "the wrench closes Configure");
 }
 
 // A unit change through the units popup and the Build it asks for, with every curve of the

@@ -76,5 +76,8 @@ MeasurementFunctionModel* addFunctionInDialog(QQuickWindow* window, Backend* bac
 /// A function added as `addFunctionInDialog` adds it, and its temporal plot added to `plot`.
 void addFunctionTo(QQuickWindow* window, Backend* backend, QQuickItem* functionsView, const QString& addButton,
     const QString& name, const QString& formula, zvk::StandardUnit unit, TemporalPlotModule* plot);
+/// The curve titled `title` moved to the other axis with its row's axis button in the
+/// configuration popup, which opens and closes with the wrench.
+void flipAxisInPopup(QQuickWindow* window, QQuickItem* view, const QString& title);
 
 }  // namespace harness

@@ -7,6 +7,7 @@
 // Workspace As" (xmllint reads it naming the recording), left for a new one and opened again
 // through "Open Workspace": each time both ROIs show their statistics (the cursor's "Value"
 // and the rectangle's "Mean", both at index 1 of their lists), and Save untouched keeps them.
+#include "HarnessDialogs.h"
 #include "HarnessKeys.h"
 #include "HarnessRoiShapes.h"
 #include "HarnessSaveClose.h"
@@ -119,13 +120,6 @@ DocumentModel* shownDocument(Backend* backend, const QString& name)
         return shown && shown->name() == name && loadedView(firstImageryView(backend));
     }, 30000);
     return ready ? shown : nullptr;
-}
-
-// The main menu's `entry` chosen and `path` typed into the file dialog it opens, as a user does.
-bool throughMenuDialog(QQuickWindow* window, const QString& entry, const QString& path)
-{
-    return clickPath(window, {QStringLiteral("mainMenuButton"), entry})
-        && waitUntil([&] { return shownQuickDialog(window) != nullptr; }, kWait) && typeIntoQuickFileDialog(window, path);
 }
 
 } // namespace

@@ -214,6 +214,9 @@ void driveEmptyRoi(QQuickWindow* window, Backend* backend, const QString& record
 /// Mode "plotunits" (HarnessPlotUnits.cpp): a temporal plot's y axis across a unit conflict
 /// and unit changes on the calibrated sample.
 void drivePlotUnits(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Mode "plotaxes" (HarnessPlotAxes.cpp): a temporal plot with a curve of about 1e24 alone on
+/// its right axis, and the same plot reopened from a workspace whose samples come at once.
+void drivePlotAxes(QQuickWindow* window, Backend* backend, const QString& home, const QString& folder);
 /// Mode "functiongaps": a function's curve and CSV with gaps where its ROI has no pixel, a
 /// function without a value (mean / 0), the click after the plot's Configure popup, and the
 /// plot after its function's ROI is deleted.

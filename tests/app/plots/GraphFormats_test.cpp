@@ -161,6 +161,10 @@ TEST(GraphFormats, NarrowRangesTakeTheDecimalsThatTellTheirTicksApart)
         {5, 5, 0, 4, 0, 4},                  // one value: nothing to tell apart
         {0, NAN, 1, 2, 1, 2},
         {1e-300, 2e-300, 1, 2, 1, 15},       // never beyond 15 digits
+        {8.5e23, 8.7e23, 1, 2, 2, 2},        // beyond fixed digits: scientific
+        {-3.4e38, 3.4e38, 0, 4, 2, 2},
+        {8.6e23, 8.6000001e23, 1, 2, 2, 6},  // and narrow: its digits too
+        {0, 9.9e14, 1, 2, 1, 2},             // within them: the format's own
     };
     for (const Case& c : cases) {
         const SLabelFormat got = LabelFormatFor(c.min, c.max, c.style, c.precision);

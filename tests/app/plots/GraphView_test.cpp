@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -505,6 +506,80 @@ TEST(GraphView, NarrowRangesHaveLabelsThatTellTheirTicksApart)
             const double slack = 0.1 * (view.yLeftViewMax() - view.yLeftViewMin());
             EXPECT_TRUE(ok && v >= view.yLeftViewMin() - slack && v <= view.yLeftViewMax() + slack)
                 << label.toStdString() << " in " << view.yLeftViewMin() << " to " << view.yLeftViewMax();
+        }
+    }
+}
+
+// Values far beyond the fixed labels' digits, up to the float range, of either sign and as a
+// single constant, draw their curve on either axis, alone or beside another axis's curve, with
+// labels that fit beside the frame, read as numbers in the range shown and tell the ticks apart.
+TEST(GraphView, HugeAndConstantValuesDrawOnEitherAxis)
+{
+    constexpr float kFloatMax = std::numeric_limits<float>::max();
+    struct SCase {
+        const char* what;
+        float from, to;
+        const char* format;
+    };
+    const SCase cases[] = {
+        {"a huge constant", 8.6e23f, 8.6e23f, "%0.2f"},
+        {"a huge negative constant", -8.6e23f, -8.6e23f, "%0.2f"},
+        {"the largest float, constant", kFloatMax, kFloatMax, "%d"},
+        {"the whole float range", -kFloatMax, kFloatMax, "%0.2f"},
+        {"a huge narrow range", 8.6e23f, std::nextafter(std::nextafter(8.6e23f, 1e30f), 1e30f), "%0.2f"},
+        {"a small constant", 25.0f, 25.0f, "%0.2f"},
+    };
+    enum class EPlace { LeftAlone, RightAlone, RightBesideLeft };
+    for (const SCase& c : cases) {
+        for (const EPlace place : {EPlace::LeftAlone, EPlace::RightAlone, EPlace::RightBesideLeft}) {
+            const std::string what = std::string(c.what) + (place == EPlace::LeftAlone ? " on the left"
+                    : place == EPlace::RightAlone                                    ? " on the right"
+                                                                                     : " on the right beside a left curve");
+            GraphView view;
+            view.setXAxisTitle(QStringLiteral("Frame"));
+            view.setYAutoScaleMargin(8);
+            const bool right = place != EPlace::LeftAlone;
+            view.setYAxisLeftFormat(right ? QStringLiteral("%0.2f") : QString::fromLatin1(c.format));
+            view.setYAxisRightFormat(QString::fromLatin1(c.format));
+            SCurve huge;
+            for (int i = 0; i < 30; ++i) {
+                huge.x.append(float(i));
+                huge.y.append(i % 3 == 0 ? c.from : c.to);
+            }
+            auto companion = Curve(30, [](int i) { return 20.0 + i % 7; });
+            if (place == EPlace::RightBesideLeft)
+                Bind(view, *companion, GraphViewItem::AXIS_LEFT, Qt::green);
+            Bind(view, huge, right ? GraphViewItem::AXIS_RIGHT : GraphViewItem::AXIS_LEFT, Qt::red);
+            view.setSize(QSizeF(600, 400));
+            const harness::SGraphPaint paint = harness::recordGraphPaint(&view);
+            ASSERT_GT(paint.plotRect.width(), 300) << what << ": the frame keeps most of the width";
+            ASSERT_GT(paint.plotRect.height(), 200) << what;
+            const qsizetype onFrame = std::count_if(paint.curvePoints.cbegin(), paint.curvePoints.cend(),
+                [&](const QPointF& pt) { return paint.plotRect.adjusted(-1, -1, 1, 1).contains(pt); });
+            EXPECT_GE(onFrame, place == EPlace::RightBesideLeft ? 60 : 30) << what << ": every curve is drawn";
+            const double lo = right ? view.yRightViewMin() : view.yLeftViewMin();
+            const double hi = right ? view.yRightViewMax() : view.yLeftViewMax();
+            EXPECT_TRUE(lo <= double(c.from) && double(c.to) <= hi && lo < hi) << what << ": " << lo << " to " << hi;
+            QStringList labels;
+            bool title = false;
+            for (const harness::SGraphPaint::SText& text : paint.texts) {
+                EXPECT_EQ(harness::cutOf(text, paint.bounds), QString()) << what << ": " << text.text.toStdString();
+                title = title || text.text == QStringLiteral("Frame");
+                const bool beside = right ? text.box.left() >= paint.plotRect.right() : text.box.right() <= paint.plotRect.left();
+                if (!text.turned && beside)
+                    labels.append(text.text);
+            }
+            EXPECT_TRUE(title) << what << ": the x-axis title is drawn";
+            labels.removeDuplicates();
+            EXPECT_GE(labels.size(), 2) << what << ": " << labels.join(' ').toStdString();
+            for (const QString& label : std::as_const(labels)) {
+                bool ok = false;
+                const double v = QLocale::system().toDouble(label, &ok);
+                const double slack = 0.1 * (hi - lo);
+                EXPECT_TRUE(ok && v >= lo - slack && v <= hi + slack)
+                    << what << ": " << label.toStdString() << " in " << lo << " to " << hi;
+                EXPECT_LE(label.size(), 16) << what << ": " << label.toStdString();
+            }
         }
     }
 }

@@ -13,7 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,57 @@ TEST_F(TemporalAxisTest, AFreshFollowingPlotShowsItsFirstFiftySamplesWholeThenKe
     GoTo(25);
     EXPECT_EQ(model->xViewMin(), 0.5) << "it moves with the current frame";
     EXPECT_EQ(model->xViewMax(), 49.5);
+}
+
+// A plot reset before its first samples, as a workspace opens it, whose built samples then
+// come all at once, as to a busy thread: following, it shows the reset's window (the first
+// fifty samples' span about the current frame); not following, the window set before.
+TEST_F(TemporalAxisTest, SamplesArrivingAtOnceAfterAnEarlyResetGetAWindow)
+{
+    GoTo(500);
+    struct SCase {
+        const char* what;
+        bool follow;
+        double lo, hi;
+    } const cases[] = {
+        {"following", true, 475.5, 524.5},
+        {"not following", false, 0.0, 13.0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporalPlotModel reopened;
+        reopened.setAxisUnit(TemporalPlotItemModel::AXIS_FRAME);
+        TemporalPlotItemModel* curve = reopened.addPlot(doc.get(), item->roi(), 2);
+        ASSERT_NE(curve, nullptr);
+        reopened.resetView();
+        reopened.setFollow(c.follow);
+        if (!c.follow) {
+            reopened.setXViewMin(0.0);
+            reopened.setXViewMax(13.0);
+        }
+        // The worker builds every frame before this thread takes the first of its updates.
+        const TemporalPlotDataPtr record = curve->ref();
+        QDeadlineTimer deadline(30000);
+        const auto built = [&] {
+            QMutexLocker lock(&record->mutex);
+            return !record->building && record->values.size() == qsizetype(kAxisFrames);
+        };
+        while (!built() && !deadline.hasExpired())
+            QThread::usleep(500);
+        ASSERT_TRUE(built());
+        ASSERT_TRUE(WaitUntil([&] { return !curve->building(); }));
+        ASSERT_EQ(curve->xList().size(), qsizetype(kAxisFrames));
+        EXPECT_EQ(reopened.follow(), c.follow);
+        EXPECT_DOUBLE_EQ(reopened.xViewMin(), c.lo);
+        EXPECT_DOUBLE_EQ(reopened.xViewMax(), c.hi);
+        EXPECT_GT(reopened.frameCountViewSpan(), 0u);
+        if (c.follow) {
+            GoTo(700);
+            EXPECT_DOUBLE_EQ(reopened.xViewMin(), 675.5) << "it moves with the current frame";
+            EXPECT_DOUBLE_EQ(reopened.xViewMax(), 724.5);
+            GoTo(500);
+        }
+    }
 }
 
 TEST_F(TemporalAxisTest, TimeCurvesAreShiftedByTheirBaseTimesAndTheTargetMayLieBeforeThem)
