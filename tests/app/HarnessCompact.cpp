@@ -1,7 +1,7 @@
 // Mode "compact": the calibrated sample at the window's smallest size, 1200 x 800, in a tab of
 // four quadrants with the functions module and a temporal plot of a rectangle beside the
 // image. Each control lies wholly inside its frame or dialog: the functions' "Create Temporal
-// Plot" button, the plot's y-axis title, the "Custom" choice of "Add Isotherm ROI"; the
+// Plot" button, at rest too, where the name column gives up room for it, the plot's y-axis title, the "Custom" choice of "Add Isotherm ROI"; the
 // formula box keeps its size when Validate marks the formula; the tool tip of the button that
 // opened the table-based modules popup shows above the popup; with the Exponential filter
 // the colour bar's labels stay in order and fit their column. In absolute time, with a tick

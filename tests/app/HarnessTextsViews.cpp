@@ -2,7 +2,8 @@
 // of four quadrants: the imagery view, the line profile of a short line, a temporal plot of a
 // rectangle and the rectangle's statistics. Read by the items' bounds and by the plots' paints
 // (HarnessGraphPaint.h): the spot meter's readout near the image's right edge lies whole
-// inside the view, left of the colour bar; the first and last points and markers of the line
+// inside the view, left of the colour bar, and so does it with the pointer a little above the
+// scrub bar at 60 % zoom and in Zoom to Fit; the first and last points and markers of the line
 // profile and of the temporal plot in Fit and in Follow are drawn whole inside the plot frame,
 // the highest with a gap under its top; in absolute time, in its half-height frame, the
 // temporal plot's y-axis title keeps a readable size along the plot frame; the statistics'
@@ -11,7 +12,9 @@
 // giving it whole, and the name column's divider widens it under the pointer; the text-size
 // button at Large sets every text of the table in the large size, its menu marking Small and
 // then Large alone, and each group's header
-// reads "Name" above its names (textsviews_*.png).
+// reads "Name" above its names; at each text size the groups' titles and the rows' remove
+// buttons keep a margin from the frame's border and the buttons of rows one above the other
+// keep apart (textsviews_*.png).
 // Statistics Columns' "Select All" and "Unselect All" stand as far apart as a dialog's buttons.
 
 #include "HarnessGraphPaint.h"
