@@ -659,8 +659,13 @@ Rectangle {
             // readout near the right edge reached under the colour bar.
             property point pointer: Qt.point(0, 0)
             function follow(p) { pointer = p }
-            x: pointer.x + 16 + width > imageArea.width ? pointer.x - 2 - width : pointer.x + 16
-            y: pointer.y > imageArea.height - 48 ? pointer.y - 2 - height : pointer.y + 16
+            // Beside the pointer where it has room, else on the pointer's other side; the
+            // bottom is judged by the readout's own height, two lines or more, which a fixed
+            // band above the edge did not always hold. Held inside the view either way.
+            x: Math.max(0, Math.min(imageArea.width - width,
+                                    pointer.x + 16 + width > imageArea.width ? pointer.x - 2 - width : pointer.x + 16))
+            y: Math.max(0, Math.min(imageArea.height - height,
+                                    pointer.y + 16 + height > imageArea.height ? pointer.y - 2 - height : pointer.y + 16))
             visible: shown && root.view !== null && !root.failed
             z: 5
             width: spotText.implicitWidth + 12

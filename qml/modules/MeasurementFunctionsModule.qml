@@ -36,9 +36,20 @@ Rectangle {
                                                         editProbe.implicitWidth + 4 + plotProbe.implicitWidth + 6)
     // The condition marks (two of 10 pixels and their spacing), under a header read whole.
     readonly property real conditionsColumnWidth: Math.max(30 * multiplier, conditionsHeader.implicitWidth + 6)
-    // The name column keeps the width its divider gave it at every text size; what does not
-    // fit the frame is reached with the table's sideways scroll bar.
-    readonly property real nameColumnWidth: (moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier
+    // The width the name column's divider gave it, at the text size.
+    readonly property real storedNameColumnWidth: (moduleModel ? moduleModel.baseNameColumnWidth : 220) * multiplier
+    // In a frame narrower than the columns the name column gives up what the columns after it
+    // need, down to the narrowest width its divider allows: first for the whole row, else for
+    // the row's buttons, the condition marks then reached with the sideways scroll bar. Where
+    // even the buttons cannot come in, it keeps its width and the bar reaches the rest. The
+    // stored width stays as the divider left it, for a wider frame.
+    readonly property real nameColumnWidth: {
+        var least = 120 * multiplier
+        var toActions = table.width - (4 + valueColumnWidth + actionsColumnWidth)
+        var toEnd = toActions - (conditionsColumnWidth + 4)
+        var room = toEnd >= least ? toEnd : toActions
+        return room >= least && room < storedNameColumnWidth ? Math.floor(room) : storedNameColumnWidth
+    }
     readonly property real columnsWidth: nameColumnWidth + 4 + valueColumnWidth + actionsColumnWidth
                                          + conditionsColumnWidth + 4
     readonly property int fontSize: moduleModel ? moduleModel.pixelSize : 12

@@ -22,6 +22,10 @@ Rectangle {
     // names and the name column's header keep alike.
     readonly property int removeButtonWidth: 20
     readonly property int nameGap: 6
+    // What keeps the tool row and the table off the frame's border, and the space left
+    // between the remove buttons of rows one above the other.
+    readonly property int edgeMargin: 4
+    readonly property int buttonGap: 2
 
     // Column id, header, base width, the module flag that shows it, precision field.
     readonly property var columns: [
@@ -159,7 +163,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 4
+            Layout.margins: root.edgeMargin
             Button {
                 objectName: "addDeltaButton"
                 text: "a-b"
@@ -215,6 +219,8 @@ Rectangle {
             }
             Column {
                 id: tableColumn
+                leftPadding: root.edgeMargin
+                rightPadding: root.edgeMargin
                 Repeater {
                     model: root.stats ? root.stats.statsMixedDisplayListModel : null
                     delegate: Column {
@@ -288,7 +294,8 @@ Rectangle {
                                 Button {
                                     objectName: "removeRoiButton"
                                     width: root.removeButtonWidth
-                                    height: parent.height
+                                    y: root.buttonGap / 2
+                                    height: parent.height - root.buttonGap
                                     // The style's side padding would leave the cross no room.
                                     leftPadding: 0
                                     rightPadding: 0

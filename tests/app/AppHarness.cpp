@@ -270,14 +270,16 @@
 //                                         added, inside its frame (compact_*.png)
 //   velmora_app_harness textsviews <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800 in four
-//                                         quadrants: the spot meter near the image's right edge,
+//                                         quadrants: the spot meter near the image's right edge
+//                                         and above the scrub bar,
 //                                         the plots' end and highest markers, the temporal
 //                                         plot's y title in absolute time and the statistics'
 //                                         remove buttons lie whole in their places; More
 //                                         Actions offers the hidden looping pair's actions; a
 //                                         delta row's long name elides short of its value with
 //                                         a tool tip and its divider widens it; the statistics'
-//                                         texts at Large, each group's "Name" header with them
+//                                         texts at Large, each group's "Name" header with them,
+//                                         the titles' and remove buttons' margins at each size
 //                                         (textsviews_*.png)
 //   velmora_app_harness recentpreviews <folder> <recording>
 //                                         started on an empty ATS file with a copy of the

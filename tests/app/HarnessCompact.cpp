@@ -1,7 +1,7 @@
 // Mode "compact": the calibrated sample at the window's smallest size, 1200 x 800, in a tab of
 // four quadrants with the functions module and a temporal plot of a rectangle beside the
 // image. Each control lies wholly inside its frame or dialog: the functions' "Create Temporal
-// Plot" button, the plot's y-axis title, the "Custom" choice of "Add Isotherm ROI"; the
+// Plot" button, at rest too, where the name column gives up room for it, the plot's y-axis title, the "Custom" choice of "Add Isotherm ROI"; the
 // formula box keeps its size when Validate marks the formula; the tool tip of the button that
 // opened the table-based modules popup shows above the popup; with the Exponential filter
 // the colour bar's labels stay in order and fit their column. In absolute time, with a tick
@@ -168,6 +168,39 @@ void addFunctionThroughDialog(QQuickWindow* window, QQuickItem* view, Measuremen
     check(waitUntil([&] { return !dialog->property("opened").toBool(); }, 5000), "the dialog closes");
 }
 
+// In the quadrant's half width the row's buttons lie whole inside the table at rest: the name
+// column gives up what its stored width would take from "Create Temporal Plot", no further
+// than the narrowest width its divider allows, while the value column keeps its width and
+// the stored width stays as it was.
+void checkRowFits(MeasurementFunctionsModule* module, QQuickItem* view, QQuickItem* table, QQuickItem* bar)
+{
+    QQuickItem* plot = visibleItem(view, "createPlotButton");
+    QQuickItem* plotText = plot ? plot->property("contentItem").value<QQuickItem*>() : nullptr;
+    QQuickItem* edit = visibleItem(view, "editFunctionButton");
+    QQuickItem* name = findNamed(view, "nameHeader");
+    QQuickItem* value = findNamed(view, "valueHeader");
+    if (!plotText || !edit || !name || !value || !table) {
+        check(false, "the functions table shows its headers, Edit and Create Temporal Plot");
+        return;
+    }
+    if (bar)
+        bar->setProperty("position", 0.0);
+    settle(200);
+    const double m = double(module->pixelSize()) / module->smallPixelSize();
+    const int stored = module->baseNameColumnWidth();
+    const QRectF shown = sceneRect(table);
+    for (QQuickItem* button : {edit, plot}) {
+        QQuickItem* text = button->property("contentItem").value<QQuickItem*>();
+        check(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(button)) && text && !text->property("truncated").toBool(),
+            QString("\"%1\" lies whole inside the table at rest (%2 in %3)")
+                .arg(text ? text->property("text").toString() : QString(), rectText(button), rectText(table)));
+    }
+    check(name->width() < stored * m - 0.5 && name->width() >= 120 * m - 0.5 && value->width() >= 120 * m - 0.5
+              && stored == 220,
+        QString("the name column yields (%1 pixels of its stored %2, still %3), the value column keeps its %4 (%5)")
+            .arg(name->width()).arg(stored * m).arg(stored).arg(120 * m).arg(value->width()));
+}
+
 QQuickItem* checkFunctionsModule(QQuickWindow* window, Backend* backend, DocumentModel* document, const QString& folder)
 {
     RoiModel* cursor = document->rois()->createRoi(RoiModel::CURSOR);
@@ -188,10 +221,11 @@ QQuickItem* checkFunctionsModule(QQuickWindow* window, Backend* backend, Documen
     settle(300);
     QQuickItem* name = visibleItem(view, "functionName");
     check(name && !name->property("truncated").toBool(), "the name column leaves room for the name Hot");
-    // The name column keeps its stored width: a row's control past the frame's edge is brought
-    // inside with the table's sideways scroll bar, as a user drags it.
     QQuickItem* table = findNamed(view, "functionTable");
     QQuickItem* bar = findNamed(view, "functionTableScrollBar");
+    checkRowFits(module, view, table, bar);
+    // A row's control past the frame's edge is brought inside with the table's sideways
+    // scroll bar, as a user drags it.
     QQuickItem* contents = table ? table->property("contentItem").value<QQuickItem*>() : nullptr;
     for (const char* name : {"editFunctionButton", "createPlotButton", "deleteFunctionButton", "functionValue"}) {
         QQuickItem* item = visibleItem(view, QString::fromLatin1(name));

@@ -2,7 +2,8 @@
 // of four quadrants: the imagery view, the line profile of a short line, a temporal plot of a
 // rectangle and the rectangle's statistics. Read by the items' bounds and by the plots' paints
 // (HarnessGraphPaint.h): the spot meter's readout near the image's right edge lies whole
-// inside the view, left of the colour bar; the first and last points and markers of the line
+// inside the view, left of the colour bar, and so does it with the pointer a little above the
+// scrub bar at 60 % zoom and in Zoom to Fit; the first and last points and markers of the line
 // profile and of the temporal plot in Fit and in Follow are drawn whole inside the plot frame,
 // the highest with a gap under its top; in absolute time, in its half-height frame, the
 // temporal plot's y-axis title keeps a readable size along the plot frame; the statistics'
@@ -11,7 +12,9 @@
 // giving it whole, and the name column's divider widens it under the pointer; the text-size
 // button at Large sets every text of the table in the large size, its menu marking Small and
 // then Large alone, and each group's header
-// reads "Name" above its names (textsviews_*.png).
+// reads "Name" above its names; at each text size the groups' titles and the rows' remove
+// buttons keep a margin from the frame's border and the buttons of rows one above the other
+// keep apart (textsviews_*.png).
 // Statistics Columns' "Select All" and "Unselect All" stand as far apart as a dialog's buttons.
 
 #include "HarnessGraphPaint.h"
@@ -89,6 +92,66 @@ void checkSpotMeter(QQuickWindow* window, RoiImageView* painted, QQuickItem* mod
             QString("the spot meter \"%1\" lies whole in the view left of the colour bar (%2 in %3, the bar at %4)")
                 .arg(read, boxText(meter), boxText(area)).arg(sceneRect(colourBar).left()));
     }
+    QTest::mouseMove(window, QPoint(window->width() / 2, 60));
+    settle(300);
+}
+
+// The pointer resting over the picture a little above the scrub bar, at 60 % zoom typed into
+// the zoom field and in Zoom to Fit: the readout turns above the pointer where it has no room
+// below, wholly inside the view.
+void checkSpotMeterNearBottom(QQuickWindow* window, DocumentModel* document, RoiImageView* painted,
+    QQuickItem* moduleView, const QString& folder)
+{
+    auto* meterText = moduleView->findChild<QQuickItem*>(QStringLiteral("spotMeterText"));
+    QQuickItem* scrubBar = findNamed(moduleView, "scrubBar");
+    check(meterText && scrubBar && scrubBar->isVisible(), "the imagery view has its spot meter and scrub bar");
+    if (!meterText || !scrubBar)
+        return;
+    check(clickItem(window, findNamed(moduleView, "zoomReadout")), "the zoom read-out is clicked");
+    QQuickItem* field = nullptr;
+    check(waitUntil([&] { return (field = findNamed(moduleView, "zoomField")) && field->hasActiveFocus(); }, 3000),
+        "the zoom field opens with the focus");
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (const char c : {'6', '0'})
+        QTest::keyClick(window, c);
+    QTest::keyClick(window, Qt::Key_Return);
+    check(waitUntil([&] { return std::abs(document->property("imageViewZoom").toDouble() - 0.6) < 1e-9 && std::abs(painted->property("actualZoom").toDouble() - 0.6) < 1e-9; }, 3000),
+        QString("60 typed shows the picture at 60 % (%1)").arg(painted->property("actualZoom").toDouble()));
+    const QRectF area = sceneRect(meterText->parentItem()->parentItem());
+    const QSize image = painted->property("realSize").toSize();
+    auto checkAbove = [&](const QString& zoom, const QString& shot, std::initializer_list<int> heights) {
+        settle(500);
+        const double middle = painted->mapToScene(painted->RealToVisibleF(QPointF(image.width() / 2.0, 0))).x();
+        const double barTop = sceneRect(scrubBar).top();
+        for (const int above : heights) {
+            const QPointF at(middle, barTop - above);
+            const QPoint pixel = painted->VisibleToReal(painted->mapFromScene(at));
+            check(pixel.y() >= 0 && pixel.y() < image.height(),
+                QString("%1: the picture lies under the pointer %2 pixels above the scrub bar").arg(zoom).arg(above));
+            QString read;
+            const QRectF meter = meterAt(window, painted, meterText, painted->mapFromScene(at), read);
+            window->grabWindow().save(folder + QString("/textsviews_spot_meter_%1_%2.png").arg(shot).arg(above));
+            check(area.adjusted(-0.5, -0.5, 0.5, 0.5).contains(meter) && meter.bottom() <= barTop + 0.5,
+                QString("%1: the spot meter \"%2\" lies whole in the view with the pointer %3 pixels above the scrub bar"
+                        " (%4 in %5)").arg(zoom, read).arg(above).arg(boxText(meter), boxText(area)));
+        }
+    };
+    checkAbove("at 60 %", "zoomed", {10, 25, 40, 50, 60});
+    // The quadrant is too low for the side bar's own button: its entry in More Actions.
+    QQuickItem* fit = findNamed(moduleView, "zoomToFitButton");
+    if ((!fit || !fit->isVisible()) && clickItem(window, findNamed(moduleView, "sideMoreActionsButton"))) {
+        waitUntil([&] {
+            fit = findItem(windowRoot(window), [](QQuickItem* item) {
+                return item->inherits("QQuickMenuItem") && item->isVisible()
+                    && item->property("text").toString() == QLatin1String("Zoom to Fit");
+            });
+            return fit != nullptr;
+        }, 3000);
+        settle(300);
+    }
+    check(clickItem(window, fit) && waitUntil([&] { return document->property("imageViewZoom").toDouble() == 0; }, 3000),
+        "Zoom to Fit is chosen");
+    checkAbove("fitted", "fitted", {10, 30, 50});
     QTest::mouseMove(window, QPoint(window->width() / 2, 60));
     settle(300);
 }
@@ -255,6 +318,18 @@ QQuickItem* textItem(QQuickItem* root, const QString& text)
     });
 }
 
+// Every item under `root` named `name`, in the order of the item tree.
+QList<QQuickItem*> namedUnder(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    for (QQuickItem* child : root ? root->childItems() : QList<QQuickItem*>()) {
+        if (child->objectName() == name)
+            found << child;
+        found << namedUnder(child, name);
+    }
+    return found;
+}
+
 // Why the row name's text is not drawn whole inside its cell, short of the value after it by
 // the gap the name keeps from the remove button's cross, 6 pixels (empty when it is);
 // `elided` asks for its ellipsis too.
@@ -277,16 +352,27 @@ QString nameCellFault(QQuickItem* name, QQuickItem* value, bool elided)
 // and resting the pointer on it shows the whole name in a tool tip. The divider right of the
 // name column dragged to the right follows the pointer and stores the unscaled width, until
 // the name reads whole.
-void checkDeltaName(QQuickWindow* window, DocumentModel* document, StatsModule* stats, QQuickItem* view,
-    RoiModel* first, RoiModel* second, const QString& folder)
+// A delta row of `first` minus `second` added through the module's a-b, the source's name
+// prefixed.
+void addDeltaThroughDialog(QQuickWindow* window, QQuickItem* view, RoiModel* first, RoiModel* second)
 {
     check(clickItem(window, visibleItem(view, "a-b")), "the statistics module's a-b is clicked");
     QQuickItem* firstRoi = waitNamed(window, "deltaFirstRoi");
     check(firstRoi && chooseInCombo(window, firstRoi, first->name()), "the first ROI is chosen");
     QQuickItem* secondRoi = waitNamed(window, "deltaSecondRoi");
     check(secondRoi && chooseInCombo(window, secondRoi, second->name()), "the second ROI is chosen");
-    check(clickItem(window, waitNamed(window, "deltaPrefixSwitch")), "Prefix Source Name is switched on");
+    // The dialog keeps the switch as it was last left.
+    QQuickItem* prefix = waitNamed(window, "deltaPrefixSwitch");
+    check(prefix && (prefix->property("checked").toBool() || clickItem(window, prefix))
+              && prefix->property("checked").toBool(),
+        "Prefix Source Name is switched on");
     check(clickItem(window, waitNamed(window, "deltaOkButton")), "the delta dialog's OK is clicked");
+}
+
+void checkDeltaName(QQuickWindow* window, DocumentModel* document, StatsModule* stats, QQuickItem* view,
+    RoiModel* first, RoiModel* second, const QString& folder)
+{
+    addDeltaThroughDialog(window, view, first, second);
     const QString whole = QString("[%1].[%2] - [%1].[%3]").arg(document->name(), first->name(), second->name());
     QQuickItem* name = nullptr;
     check(waitUntil([&] { return (name = textItem(view, whole)) != nullptr; }, 5000), "the delta row shows: " + whole);
@@ -396,6 +482,54 @@ void checkStatisticsLarge(QQuickWindow* window, StatsModule* stats, QQuickItem* 
         window->grabWindow().save(folder + "/textsviews_text_size_menu_large.png");
         QTest::keyClick(window, Qt::Key_Escape);
         check(waitUntil([&] { return !menu->property("visible").toBool(); }, 3000), "Escape closes the text-size menu");
+    }
+}
+
+// With a second delta row under the first, at each text size chosen through the text-size
+// menu, Large last: each group's title and each row's remove button keep a margin from the
+// frame's left border, and the remove buttons of rows one above the other keep apart.
+void checkStatisticsMargins(QQuickWindow* window, DocumentModel* document, StatsModule* stats, QQuickItem* view,
+    RoiModel* first, RoiModel* second, const QString& folder)
+{
+    addDeltaThroughDialog(window, view, second, first);
+    const QString name = QString("[%1].[%2] - [%1].[%3]").arg(document->name(), second->name(), first->name());
+    check(waitUntil([&] { return textItem(view, name) != nullptr; }, 5000), "a second delta row shows: " + name);
+    if (QQuickItem* bar = findNamed(view, "statsTableScrollBar"))
+        bar->setProperty("position", 0.0);
+    const double border = sceneRect(view).left();
+    const std::pair<const char*, TextSize::TextSizeEnum> sizes[] = {
+        {"textSizeSmall", TextSize::SMALL}, {"textSizeMedium", TextSize::MEDIUM}, {"textSizeLarge", TextSize::LARGE}};
+    for (const auto& [entry, size] : sizes) {
+        check(clickItem(window, findNamed(view, "textSizeButton")) && clickItem(window, waitNamed(window, entry))
+                  && waitUntil([&] { return stats->textSize() == size; }, 3000),
+            QString("%1 is chosen in the text-size menu").arg(entry));
+        settle(500);
+        window->grabWindow().save(folder + QString("/textsviews_statistics_margins_%1.png").arg(entry));
+        QString fault;
+        int titles = 0;
+        for (QQuickItem* title : namedUnder(view, QStringLiteral("statsGroupTitle"))) {
+            ++titles;
+            if (drawnRect(title).left() < border + 3)
+                fault += QString(" the title \"%1\" starts at %2;").arg(title->property("text").toString())
+                             .arg(drawnRect(title).left() - border);
+        }
+        QList<QRectF> buttons;
+        for (QQuickItem* button : namedUnder(view, QStringLiteral("removeRoiButton"))) {
+            buttons << sceneRect(button);
+            if (buttons.last().left() < border + 3)
+                fault += QString(" a remove button starts at %1;").arg(buttons.last().left() - border);
+        }
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            for (qsizetype j = i + 1; j < buttons.size(); ++j) {
+                const double gap = std::max(buttons[i].top(), buttons[j].top()) - std::min(buttons[i].bottom(), buttons[j].bottom());
+                if (gap < 1.5)
+                    fault += QString(" remove buttons at %1 and %2 lie %3 pixels apart;")
+                                 .arg(rectText(buttons[i]), rectText(buttons[j])).arg(gap);
+            }
+        }
+        check(titles == 2 && buttons.size() == 3 && fault.isEmpty(),
+            QString("at %1 the %2 titles and %3 remove buttons keep off the frame's border and apart (pixels from the border"
+                    " at %4):%5").arg(entry).arg(titles).arg(buttons.size()).arg(border).arg(fault));
     }
 }
 
@@ -535,6 +669,7 @@ void checkStatistics(QQuickWindow* window, Backend* backend, DocumentModel* docu
     settle(300);
     checkDeltaName(window, document, stats, view, rect, second, folder);
     checkStatisticsLarge(window, stats, view, folder);
+    checkStatisticsMargins(window, document, stats, view, rect, second, folder);
     checkNameHeaders(window, view, folder);
     checkColumnsButtons(window, view, folder);
 }
@@ -554,6 +689,7 @@ void driveTextsViews(QQuickWindow* window, Backend* backend, const QString& fold
     backend->setSelectedTabLayoutType(Layout::TwoByTwoQuadrant);
     settle(1500);
     checkSpotMeter(window, painted, moduleView, folder);
+    checkSpotMeterNearBottom(window, document, painted, moduleView, folder);
     checkSideOverflow(window, document, moduleView, folder);
     RoiModel* rect = document->rois()->createRoi(RoiModel::RECT);
     rect->setPoints({QPointF(100, 80), QPointF(260, 80), QPointF(260, 180), QPointF(100, 180)});
