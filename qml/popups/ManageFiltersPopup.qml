@@ -50,6 +50,10 @@ Popup {
 
     width: 460
     padding: 12
+    // The popup takes its height from its column alone: a dragged row is lifted into the
+    // popup's content beside the column, and with two items there the popup would no longer
+    // size itself to its content and its background would shrink to its padding.
+    contentHeight: column.implicitHeight
     modal: true
     // The module dims the tab's other frames; Qt's dimming would cover this frame and the
     // window's tool bar as well.
@@ -107,6 +111,7 @@ Popup {
     }
 
     ColumnLayout {
+        id: column
         width: parent.width
         spacing: 8
 
