@@ -107,32 +107,35 @@ bool dragFunction(QQuickWindow* window, Backend* backend, QQuickItem* list, cons
     return true;
 }
 
-// A drag of one row: the row `name`, taken by its name or handle, onto the row at `to`.
+// A drag of one row: the row at `from` (by the list's order), taken by its name or handle,
+// onto the row at `to`.
 struct FunctionDrag {
-    const char* name;
+    int from;
     int to;
     bool byHandle;
     hand::Pace pace;
-    const char* expected;
 };
 
 void checkFunctionDrags(QQuickWindow* window, Backend* backend, QQuickItem* list)
 {
     const FunctionDrag drags[] = {
-        {"A", 2, false, {3, 20, 0}, "B,C,A"},    // down, small steps, by the name
-        {"A", 0, true, {12, 60, 1500}, "A,B,C"}, // up, large steps after a hold, by the handle
-        {"B", 2, true, {2, 15, 0}, "A,C,B"},     // down by one row, by the handle
-        {"B", 1, false, {15, 80, 1500}, "A,B,C"}, // up by one row after a hold, by the name
+        {0, 2, false, {3, 20, 0}},    // down, small steps, by the name
+        {2, 0, true, {12, 60, 1500}}, // up, large steps after a hold, by the handle
+        {1, 2, true, {2, 15, 0}},     // down by one row, by the handle
+        {2, 1, false, {15, 80, 1500}}, // up by one row after a hold, by the name
+        {2, 0, false, {4, 30, 0}},    // up, by the name
+        {0, 1, true, {6, 40, 1500}},  // down by one row after a hold, by the handle
     };
     for (const FunctionDrag& drag : drags) {
-        const QString name = QString::fromLatin1(drag.name);
-        const QString what = QString("%1 dragged by its %2 onto row %3 in steps of %4 px%5")
-                                 .arg(name, drag.byHandle ? "handle" : "name").arg(drag.to).arg(drag.pace.stepPx)
-                                 .arg(drag.pace.holdMs ? " after a hold" : "");
+        QStringList expected = functionOrder(backend);
+        const QString name = expected.value(drag.from);
+        expected.move(drag.from, drag.to);
+        const QString what = QString("%1 dragged by its %2 from row %3 onto row %4 in steps of %5 px%6")
+                                 .arg(name, drag.byHandle ? "handle" : "name").arg(drag.from).arg(drag.to)
+                                 .arg(drag.pace.stepPx).arg(drag.pace.holdMs ? " after a hold" : "");
         check(dragFunction(window, backend, list, name, drag.to, drag.byHandle, drag.pace), what + ": the row is taken hold of");
         const QStringList order = functionOrder(backend);
-        check(namesText(order) == QLatin1String(drag.expected), what + ": the list reads " + namesText(order)
-                                                                   + ", expected " + drag.expected);
+        check(order == expected, what + ": the list reads " + namesText(order) + ", expected " + namesText(expected));
         waitUntil([&] { return shownFunctionOrder(list, order) == order; }, 2000);
         check(shownFunctionOrder(list, order) == order,
             what + ": the rows show " + namesText(shownFunctionOrder(list, order)));
