@@ -12,6 +12,8 @@ MouseArea {
     // The list the row belongs to, and the row's index in it.
     property ListView view: null
     property int rowIndex: -1
+    // Whether rows can be picked up now (the grip may hold the row's other controls).
+    property bool reordering: true
     // A press picks the row up at once; otherwise a press and hold does.
     property bool pickUpOnPress: true
     // How near the list's edge the held pointer scrolls it, and how far it scrolls it at most
@@ -37,17 +39,20 @@ MouseArea {
     // row's delegate (and this grip with it) while it has the press.
     property int keptCacheBuffer: 0
 
-    preventStealing: pickUpOnPress || held
+    // Known at the press, when the area decides whether it lets the press go: a row picked up
+    // by a hold is moved by a drag target, whose drag takes the press for itself, and then
+    // needs its list not to flick while rows are reordered.
+    preventStealing: reordering && pickUpOnPress
 
     function pickUp(mouse) {
-        if (held || !view)
+        if (held || !view || !reordering)
             return
         keptCacheBuffer = view.cacheBuffer
         view.cacheBuffer = Math.max(keptCacheBuffer, Math.ceil(view.contentHeight))
         heldFrom = rowIndex
         dropIndex = rowIndex
-        follow(mouse)
         pickedUp()
+        follow(mouse)
     }
     function follow(mouse) {
         pointerY = mapToItem(view, mouse.x, mouse.y).y

@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace harness {
@@ -142,9 +143,40 @@ void checkFunctionDrags(QQuickWindow* window, Backend* backend, QQuickItem* list
     }
 }
 
+// A row taken at `from` (after a hold of `holdMs`) and brought to the list's bottom edge
+// (`down`) or top edge, kept there until the list has scrolled to that end, then moved onto the
+// row `farRow` gives once the list has scrolled, and released.
+void dragPastEdge(QQuickWindow* window, QQuickItem* list, QPointF from, bool down, int holdMs,
+    const std::function<QQuickItem*()>& farRow, const QString& what)
+{
+    const QRectF room = sceneRect(list);
+    hand::press(window, from);
+    settle(holdMs);
+    hand::moveTo(window, QPointF(from.x() + 2, down ? room.bottom() - 4 : room.top() + 3), {5, 25, 0});
+    const char* end = down ? "atYEnd" : "atYBeginning";
+    const bool reached = waitUntil([&] { return list->property(end).toBool(); }, 10000);
+    check(reached,
+        QString("%1 held at the list's %2 edge scrolls it to its %3 (contentY %4)")
+            .arg(what, down ? "bottom" : "top", down ? "end" : "beginning").arg(list->property("contentY").toDouble()));
+    if (QQuickItem* target = farRow())
+        hand::moveTo(window, QPointF(from.x(), sceneRect(target).center().y()), {5, 25, 0});
+    hand::release(window);
+    waitForFrame(window, 1000);
+}
+
+// Whether `row` shows inside the list, as where it was released: why not (empty when it does).
+QString landedOutOfSight(QQuickWindow* window, QQuickItem* list, QQuickItem* row)
+{
+    waitForFrame(window, 1000);
+    const QRectF room = sceneRect(list), landed = sceneRect(row);
+    return room.contains(landed) ? QString()
+                                 : QString(" is out of sight (at %1 in the list's %2 to %3)")
+                                       .arg(landed.y()).arg(room.top()).arg(room.bottom());
+}
+
 // With more functions than the list has room for: the first row held at the list's bottom edge
-// scrolls the list to its end and lands on the last row; held at the top edge it scrolls back
-// and lands on the first.
+// scrolls the list to its end and lands on the last row, in sight; held at the top edge it
+// scrolls back and lands on the first.
 void checkScrollingDrags(QQuickWindow* window, Backend* backend, QQuickItem* list)
 {
     OstrixModel* registry = backend->ostrixModel();
@@ -156,38 +188,22 @@ void checkScrollingDrags(QQuickWindow* window, Backend* backend, QQuickItem* lis
     check(list->property("contentHeight").toDouble() >= list->height() * 1.5,
         QString("the list is longer than its room (%1 in %2 px)").arg(list->property("contentHeight").toDouble())
             .arg(list->height()));
-    const QRectF room = sceneRect(list);
     for (const bool down : {true, false}) {
         const QStringList before = functionOrder(backend);
         const QString name = down ? before.first() : before.last();
         const QPointF from = gripPoint(list, name, false);
-        check(from.x() >= 0, QString("%1 is shown to be taken hold of (row at %2 in the list at %3, contentY %4)")
-                                 .arg(name).arg(sceneRect(functionRow(list, name)).y()).arg(room.y())
-                                 .arg(list->property("contentY").toDouble()));
+        check(from.x() >= 0, name + " is shown to be taken hold of");
         if (from.x() < 0)
             return;
-        const QPointF edge(from.x(), down ? room.bottom() - 4 : room.top() + 3);
-        hand::press(window, from);
-        hand::moveTo(window, edge, {5, 25, 0});
-        const char* end = down ? "atYEnd" : "atYBeginning";
-        check(waitUntil([&] { return list->property(end).toBool(); }, 10000),
-            QString("%1 held at the list's %2 edge scrolls it to its %3 (contentY %4)")
-                .arg(name, down ? "bottom" : "top", down ? "end" : "beginning")
-                .arg(list->property("contentY").toDouble()));
-        QQuickItem* target = functionRow(list, down ? before.last() : before.first());
-        if (target)
-            hand::moveTo(window, QPointF(from.x(), sceneRect(target).center().y()), {5, 25, 0});
-        hand::release(window);
-        waitForFrame(window, 1000);
+        dragPastEdge(window, list, from, down, 0,
+            [&] { return functionRow(list, down ? before.last() : before.first()); }, name);
         QStringList expected = before;
         expected.move(down ? 0 : before.size() - 1, down ? before.size() - 1 : 0);
         const QStringList order = functionOrder(backend);
         check(order == expected, QString("%1 dragged %2 the scrolling list lands %3: %4")
                                      .arg(name, down ? "down" : "up", down ? "last" : "first", namesText(order)));
-        waitForFrame(window, 1000);
-        const QRectF landed = sceneRect(functionRow(list, name));
-        check(room.contains(landed), QString("%1 shows where it was released (at %2 in the list's %3 to %4)")
-                                         .arg(name).arg(landed.y()).arg(room.top()).arg(room.bottom()));
+        const QString hidden = landedOutOfSight(window, list, functionRow(list, name));
+        check(hidden.isEmpty(), name + " shows where it was released" + hidden);
     }
 }
 
@@ -268,13 +284,12 @@ void checkFiltersList(QQuickWindow* window, DocumentModel* document, QQuickItem*
         return;
     settle(300);
     const QStringList start = filterOrder(chain);
-    auto rowRect = [&](int index) {
-        QQuickItem* row = findItem(rows, [&](QQuickItem* item) {
-            return item->objectName() == QLatin1String("filterRow")
-                && item->property("filterModel").value<QObject*>() == chain->filters()->at(index);
+    auto rowOf = [&](QObject* filter) {
+        return findItem(rows, [&](QQuickItem* item) {
+            return item->objectName() == QLatin1String("filterRow") && item->property("filterModel").value<QObject*>() == filter;
         });
-        return sceneRect(row);
     };
+    auto rowRect = [&](int index) { return sceneRect(rowOf(chain->filters()->at(index))); };
     // Below the last row and back above the first, each after the hold that picks a row up.
     for (const bool down : {true, false}) {
         const QRectF first = rowRect(down ? 0 : 2);
@@ -296,6 +311,28 @@ void checkFiltersList(QQuickWindow* window, DocumentModel* document, QQuickItem*
         const QStringList order = filterOrder(chain);
         check(order == expected, QString("the filter dragged %1 lands %2: %3").arg(down ? "down" : "up",
                                                                                    down ? "last" : "first", namesText(order)));
+    }
+    // So many filters that the list scrolls: a row held at its bottom edge reaches the last row,
+    // and at its top edge the first, in sight where it lands.
+    for (int i = 0; rows->property("contentHeight").toDouble() < rows->height() * 1.5 && i < 40; ++i) {
+        if (FilterModel* filter = chain->createFilter(QString::fromLatin1(i % 2 ? "Gain" : "Offset")))
+            chain->addFilter(filter);
+        waitForFrame(window, 1000);
+    }
+    check(rows->property("contentHeight").toDouble() >= rows->height() * 1.5,
+        QString("the filters' list is longer than its room (%1 in %2 px)").arg(rows->property("contentHeight").toDouble())
+            .arg(rows->height()));
+    for (const bool down : {true, false}) {
+        const int last = chain->filters()->size() - 1;
+        QObject* moved = chain->filters()->at(down ? 0 : last);
+        const QString what = QString("the filter %1 of %2").arg(down ? "first" : "last").arg(last + 1);
+        dragPastEdge(window, rows, sceneRect(rowOf(moved)).center(), down, 1500,
+            [&] { return rowOf(chain->filters()->at(down ? last : 0)); }, what);
+        check(chain->filters()->at(down ? last : 0) == moved,
+            what + QString(" dragged %1 the scrolling list lands %2 (at %3)")
+                       .arg(down ? "down" : "up", down ? "last" : "first").arg(chain->filters()->indexOf(moved)));
+        const QString hidden = landedOutOfSight(window, rows, rowOf(moved));
+        check(hidden.isEmpty(), what + " shows where it was released" + hidden);
     }
     check(clickItem(window, button), "Change Order is clicked again in the filters popup");
     check(activateForKeys(window), "the window takes the keys");
