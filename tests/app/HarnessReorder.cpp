@@ -88,16 +88,17 @@ QPointF gripPoint(QQuickItem* list, const QString& name, bool byHandle)
     return shown.isEmpty() ? QPointF(-1, -1) : QPointF(shown.left() + std::min(20.0, shown.width() / 2), shown.center().y());
 }
 
-// The row of `name` dragged onto the row at `to` (by the list's order) with `pace`; false when
-// the row cannot be taken hold of. The file-drop area is hidden while the row is held.
+// The row of `name` dragged onto the row at `to` (by the list's order) with `pace`, drifting
+// `drift` pixels sideways; false when the row cannot be taken hold of. The file-drop area is
+// hidden while the row is held.
 bool dragFunction(QQuickWindow* window, Backend* backend, QQuickItem* list, const QString& name, int to, bool byHandle,
-    hand::Pace pace)
+    hand::Pace pace, double drift)
 {
     const QPointF from = gripPoint(list, name, byHandle);
     QQuickItem* target = functionRow(list, functionOrder(backend).value(to));
     if (from.x() < 0 || !target)
         return false;
-    const QPointF onto(from.x() + 3, sceneRect(target).center().y());
+    const QPointF onto(from.x() + drift, sceneRect(target).center().y());
     hand::press(window, from);
     settle(pace.holdMs);
     check(!backend->fileDropAreaVisible(), "the file-drop area is hidden while " + name + " is held");
@@ -109,12 +110,13 @@ bool dragFunction(QQuickWindow* window, Backend* backend, QQuickItem* list, cons
 }
 
 // A drag of one row: the row at `from` (by the list's order), taken by its name or handle,
-// onto the row at `to`.
+// onto the row at `to`, the hand drifting `drift` pixels sideways on the way.
 struct FunctionDrag {
     int from;
     int to;
     bool byHandle;
     hand::Pace pace;
+    double drift = 3;
 };
 
 void checkFunctionDrags(QQuickWindow* window, Backend* backend, QQuickItem* list)
@@ -122,7 +124,7 @@ void checkFunctionDrags(QQuickWindow* window, Backend* backend, QQuickItem* list
     const FunctionDrag drags[] = {
         {0, 2, false, {3, 20, 0}},    // down, small steps, by the name
         {2, 0, true, {12, 60, 1500}}, // up, large steps after a hold, by the handle
-        {1, 2, true, {2, 15, 0}},     // down by one row, by the handle
+        {1, 2, true, {2, 15, 0}, 40}, // down by one row, by the handle, drifting sideways
         {2, 1, false, {15, 80, 1500}}, // up by one row after a hold, by the name
         {2, 0, false, {4, 30, 0}},    // up, by the name
         {0, 1, true, {6, 40, 1500}},  // down by one row after a hold, by the handle
@@ -134,7 +136,8 @@ void checkFunctionDrags(QQuickWindow* window, Backend* backend, QQuickItem* list
         const QString what = QString("%1 dragged by its %2 from row %3 onto row %4 in steps of %5 px%6")
                                  .arg(name, drag.byHandle ? "handle" : "name").arg(drag.from).arg(drag.to)
                                  .arg(drag.pace.stepPx).arg(drag.pace.holdMs ? " after a hold" : "");
-        check(dragFunction(window, backend, list, name, drag.to, drag.byHandle, drag.pace), what + ": the row is taken hold of");
+        check(dragFunction(window, backend, list, name, drag.to, drag.byHandle, drag.pace, drag.drift),
+            what + ": the row is taken hold of");
         const QStringList order = functionOrder(backend);
         check(order == expected, what + ": the list reads " + namesText(order) + ", expected " + namesText(expected));
         waitUntil([&] { return shownFunctionOrder(list, order) == order; }, 2000);
