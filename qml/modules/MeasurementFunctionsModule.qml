@@ -495,22 +495,23 @@ Rectangle {
                         }
                     }
                 }
-                MouseArea {
+                ReorderGrip {
                     objectName: "reorderArea"
                     anchors.fill: parent
                     enabled: root.reordering
                     visible: root.reordering
-                    onPressed: {
-                        list.pickedFrom = rowItem.index
+                    view: list
+                    rowIndex: rowItem.index
+                    onPickedUp: {
+                        list.pickedFrom = heldFrom
                         if (root.backend)
                             root.backend.fileDropAreaVisible = false
                     }
-                    onReleased: function(mouse) {
-                        var at = mapToItem(list.contentItem, mouse.x, mouse.y)
-                        var to = list.indexAt(at.x, at.y)
-                        if (to < 0)
-                            to = at.y < 0 ? 0 : root.rowCount - 1
-                        root.rows.move(list.pickedFrom, to)
+                    onDropped: function(from, to) {
+                        if (from !== to)
+                            root.rows.move(from, to)
+                    }
+                    onPutDown: {
                         list.pickedFrom = -1
                         if (root.backend)
                             root.backend.fileDropAreaVisible = true

@@ -50,6 +50,10 @@ Popup {
 
     width: 460
     padding: 12
+    // The popup takes its height from its column alone: a dragged row is lifted into the
+    // popup's content beside the column, and with two items there the popup would no longer
+    // size itself to its content and its background would shrink to its padding.
+    contentHeight: column.implicitHeight
     modal: true
     // The module dims the tab's other frames; Qt's dimming would cover this frame and the
     // window's tool bar as well.
@@ -107,6 +111,7 @@ Popup {
     }
 
     ColumnLayout {
+        id: column
         width: parent.width
         spacing: 8
 
@@ -213,7 +218,7 @@ Popup {
 
     Component {
         id: rowDelegate
-        MouseArea {
+        ReorderGrip {
             id: dragArea
             objectName: "filterRow"
             readonly property var filterModel: model.item
@@ -231,42 +236,30 @@ Popup {
             }
             readonly property bool filterOn: filterModel !== null && filterModel.active
             readonly property alias panel: panelLoader.item
-            property bool held: false
 
             width: rowList.width
             height: content.height
+            view: rowList
+            rowIndex: index
+            reordering: popup.reordering
+            pickUpOnPress: false
             drag.target: held ? content : undefined
             drag.axis: Drag.YAxis
-            onPressAndHold: {
-                if (!popup.reordering)
-                    return
+            onPickedUp: {
                 popup.dragSlot = height + rowList.spacing
-                popup.dragFromIndex = index
-                popup.dragToIndex = index
-                held = true
+                popup.dragFromIndex = heldFrom
+                popup.dragToIndex = heldFrom
             }
-            // The slot under the dragged row's centre is where it drops, as the drag goes. The
-            // rows' own places stay in chain order, so the slot is found the same way whenever
-            // the view last laid them out; between rows the last slot holds.
-            onPositionChanged: {
-                if (!held)
-                    return
-                var centre = content.mapToItem(rowList.contentItem, content.width / 2, content.height / 2)
-                var target = rowList.indexAt(rowList.width / 2, centre.y)
-                if (target >= 0)
-                    popup.dragToIndex = target
+            // The rows' own places stay in chain order while the others stand aside, so the
+            // slot under the pointer is found the same way whenever the view last laid them out.
+            onDropIndexChanged: {
+                if (held)
+                    popup.dragToIndex = dropIndex
             }
-            onReleased: {
-                if (!held)
-                    return
-                held = false
-                popup.finishDrag(filterModel)
-            }
-            onCanceled: {
-                if (held) {
-                    held = false
-                    popup.finishDrag(filterModel)
-                }
+            onDropped: popup.finishDrag(filterModel)
+            onPutDown: {
+                popup.dragFromIndex = -1
+                popup.dragToIndex = -1
             }
 
             function removeAnimated() {

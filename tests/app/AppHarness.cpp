@@ -110,6 +110,11 @@
 //                                         for a rebuild and rebuilding it; the segmented CSV is
 //                                         checked by the Python script beside <script>
 //                                         (segmentstale.png, .csv)
+//   velmora_app_harness reorder <folder> <recording>
+//                                         starts on the sample recording paused at frame 0 and
+//                                         drags rows of the functions module's and the filters
+//                                         popup's Change Order as a hand does, each landing
+//                                         where it is released (reorder_*.png)
 //   velmora_app_harness functions <folder> <recording> <script>
 //                                         starts on the sample recording paused at frame 0,
 //                                         adds a cursor ROI at (531, 256), places the functions
@@ -842,7 +847,7 @@ int main(int argc, char** argv)
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "roistat" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
         mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "plotaxes" || mode == "functiongaps" ||
-        mode == "segmentstale";
+        mode == "segmentstale" || mode == "reorder";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops"
@@ -1027,6 +1032,8 @@ int main(int argc, char** argv)
                 driveFunctionGaps(window, backend, sample, tablesScript, folder);
             else if (mode == "segmentstale")
                 driveSegmentStale(window, backend, sample, tablesScript, folder);
+            else if (mode == "reorder")
+                driveReorder(window, backend, folder);
             else if (mode == "workspace")
                 driveWorkspaceSave(window, backend, homePath, folder);
             else if (reopen)

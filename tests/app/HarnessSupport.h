@@ -226,6 +226,8 @@ void driveFunctionGaps(QQuickWindow* window, Backend* backend, const QString& re
 /// segmentation switched on and off through its popup, and rebuilt to the new values.
 void driveSegmentStale(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
     const QString& folder);
+/// Mode "reorder": the lists reordered by dragging, dragged as a hand does.
+void driveReorder(QQuickWindow* window, Backend* backend, const QString& folder);
 /// Installed before the program starts: every warning QML reports is kept for drivePopups.
 void collectQmlWarnings();
 /// What QML has warned of since the collector was installed.
