@@ -78,40 +78,43 @@ std::vector<SDivider> dividersOf(QQuickItem* layout)
     return dividers;
 }
 
-// The frames of the divider's split view that lie before it (left of it or above it).
+// The frames of the divider's split view that lie before it (left of it or above it), or
+// after it.
+std::vector<QQuickItem*> framesBeside(const SDivider& divider, bool before)
+{
+    std::vector<QQuickItem*> frames, beside;
+    collectFrames(divider.splitView(), frames);
+    for (QQuickItem* frame : frames) {
+        const QRectF r = sceneRect(frame);
+        if (before ? (divider.alongX ? r.right() : r.bottom()) <= divider.at() + 1
+                   : (divider.alongX ? r.left() : r.top()) >= divider.at() + 1)
+            beside.push_back(frame);
+    }
+    return beside;
+}
+
 std::vector<QQuickItem*> framesBefore(const SDivider& divider)
 {
-    std::vector<QQuickItem*> frames, before;
-    collectFrames(divider.splitView(), frames);
-    for (QQuickItem* frame : frames) {
-        const QRectF r = sceneRect(frame);
-        if ((divider.alongX ? r.right() : r.bottom()) <= divider.at() + 1)
-            before.push_back(frame);
-    }
-    return before;
+    return framesBeside(divider, true);
 }
 
-std::vector<QQuickItem*> framesAfter(const SDivider& divider)
-{
-    std::vector<QQuickItem*> frames, after;
-    collectFrames(divider.splitView(), frames);
-    for (QQuickItem* frame : frames) {
-        const QRectF r = sceneRect(frame);
-        if ((divider.alongX ? r.left() : r.top()) >= divider.at() + 1)
-            after.push_back(frame);
-    }
-    return after;
-}
-
-// The percentage a layout keeps for the divider: on the first frame before it, the share of
-// the split view's width (or height) that the part before it takes.
-double keptPercentage(const SDivider& divider)
+// The frame before the divider with the lowest index: the one whose percentage the layout
+// keeps for it.
+QQuickItem* firstFrameBefore(const SDivider& divider)
 {
     QQuickItem* first = nullptr;
     for (QQuickItem* frame : framesBefore(divider)) {
         if (!first || frame->property("frameIndex").toInt() < first->property("frameIndex").toInt())
             first = frame;
     }
+    return first;
+}
+
+// The percentage the layout keeps for the divider, which should be the share of the split
+// view's width (or height) that the part before it takes.
+double keptPercentage(const SDivider& divider)
+{
+    QQuickItem* first = firstFrameBefore(divider);
     QObject* model = first ? first->property("frameModel").value<QObject*>() : nullptr;
     if (!model)
         return -1;
@@ -132,7 +135,7 @@ double extentAfter(const SDivider& divider)
 {
     const QRectF split = sceneRect(divider.splitView());
     double start = divider.alongX ? split.right() : split.bottom();
-    for (QQuickItem* frame : framesAfter(divider)) {
+    for (QQuickItem* frame : framesBeside(divider, false)) {
         const QRectF r = sceneRect(frame);
         start = std::min(start, divider.alongX ? r.left() : r.top());
     }
@@ -209,14 +212,6 @@ struct SLeft {
     double share = 0;
 };
 
-int firstFrameBefore(const SDivider& divider)
-{
-    int first = Tab::frameCount;
-    for (QQuickItem* frame : framesBefore(divider))
-        first = std::min(first, frame->property("frameIndex").toInt());
-    return first;
-}
-
 void checkLayout(QQuickWindow* window, Backend* backend, int layout, std::vector<SLeft>& left)
 {
     backend->addTab();
@@ -251,7 +246,8 @@ void checkLayout(QQuickWindow* window, Backend* backend, int layout, std::vector
         dragAndCheck(window, dividers, divider, -forth, {3, 25, 0}, what + " from the far end");
     }
     for (const SDivider& divider : dividers)
-        left.push_back({tabIndex, dividerName(layout, divider), divider.at(), firstFrameBefore(divider), divider.alongX,
+        left.push_back({tabIndex, dividerName(layout, divider), divider.at(),
+            firstFrameBefore(divider)->property("frameIndex").toInt(), divider.alongX,
             shareBefore(divider)});
 }
 
