@@ -2,13 +2,16 @@
 // small steps with pauses, with and without a hold, a release), in every layout that has
 // them, at 1200 x 800. Each ends where the pointer let it go, the others keep their place,
 // and the frame before it keeps its share of the split as its percentage; a drag past the
-// far frame's minimum size stops at that size.
+// far frame's minimum size stops at that size. Saved and opened again, the workspace shows
+// every divider where it was left, and Python's XML parser reads each share in the file.
 #include "HarnessHand.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
 #include "layout/Frame.h"
 #include "layout/Layout.h"
+#include "layout/Module.h"
+#include "layout/ModuleKind.h"
 #include "layout/Tab.h"
 #include "workspace/Workspace.h"
 #include "workspace/WorkspaceProgressModel.h"
@@ -216,10 +219,27 @@ void checkLayout(QQuickWindow* window, Backend* backend, int layout, std::vector
 {
     backend->addTab();
     const int tabIndex = backend->numberOfTabsOpen() - 1;
+    Tab* tab = backend->tabAt(tabIndex);
     backend->setSelectedTabLayoutType(layout);
-    QQuickItem* container = nullptr;
-    QQuickItem* layoutItem = shownLayout(window, backend->tabAt(tabIndex), container);
+    // Each frame shows a module, whose view lies right beside the divider.
+    static const ModuleKind::ModuleKindEnum kinds[] = {ModuleKind::STATS, ModuleKind::TEMPORAL_PLOT,
+        ModuleKind::METADATA, ModuleKind::LINE_PROFILE_PLOT};
     const int frames = Layout::numberOfFramesInLayout(layout);
+    for (int f = 0; f < frames; ++f) {
+        tab->frameAt(f)->addModule(kinds[f], backend->getNextModuleName(kinds[f]), nullptr, QString());
+        backend->incrementModuleNameSuffix(kinds[f]);
+    }
+    check(waitUntil([&] {
+        for (int f = 0; f < frames; ++f) {
+            Module* module = tab->frameAt(f)->selectedModule();
+            if (!module || !module->view() || !module->view()->isVisible())
+                return false;
+        }
+        return true;
+    }, 15000),
+        QStringLiteral("layout %1: every frame shows its module").arg(layout));
+    QQuickItem* container = nullptr;
+    QQuickItem* layoutItem = shownLayout(window, tab, container);
     check(layoutItem, QStringLiteral("layout %1 shows its %2 frames").arg(layout).arg(frames));
     if (!layoutItem)
         return;
