@@ -199,6 +199,10 @@ void Reader::readTab()
 void Reader::readFrame(WorkspaceFrameRecord& frame)
 {
     while (nextChild(m_xml, QLatin1String("frame"))) {
+        if (at(m_xml, QLatin1String("percentagelayoutwidth")))
+            frame.percentageLayoutWidth = doubleValue(m_xml);
+        else if (at(m_xml, QLatin1String("percentagelayoutheight")))
+            frame.percentageLayoutHeight = doubleValue(m_xml);
         if (!at(m_xml, QLatin1String("modules")))
             continue;
         int position = 0;

@@ -135,6 +135,12 @@ void Workspace::createTabs()
                 continue;
             }
             frame->setSelectedModuleIndex(frameRecord.selectedModuleIndex);
+            // A share outside (0, 1) would give a frame no room or all of it: the default stays.
+            const auto share = [](std::optional<double> value) { return value && *value > 0 && *value < 1; };
+            if (share(frameRecord.percentageLayoutWidth))
+                frame->setPercentageLayoutWidth(*frameRecord.percentageLayoutWidth);
+            if (share(frameRecord.percentageLayoutHeight))
+                frame->setPercentageLayoutHeight(*frameRecord.percentageLayoutHeight);
             if (!frameRecord.moduleNameToSelect.isNull())
                 frame->setModuleNameToSetIndexFromAfterWorkspaceLoaded(frameRecord.moduleNameToSelect);
         }

@@ -164,6 +164,9 @@ struct WorkspaceFrameRecord {
     int selectedModuleIndex = 0;
     /// The name of the module at the selected position, for selecting it again.
     QString moduleNameToSelect;
+    /// The frame's shares of the tab's width and height, when the file gives them.
+    std::optional<double> percentageLayoutWidth;
+    std::optional<double> percentageLayoutHeight;
 };
 
 /// One tab as the file gives it.

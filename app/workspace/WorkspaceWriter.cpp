@@ -56,6 +56,17 @@ public:
     void start(const char* name) { m_xml.writeStartElement(QLatin1String(name)); }
     void end() { m_xml.writeEndElement(); }
 
+    // A frame's shares of its tab, written only once a divider has moved them from the even
+    // split every frame starts with, so that a workspace whose dividers were never dragged
+    // keeps the form it has always had.
+    void frameShares(const Frame* frame)
+    {
+        if (frame->percentageLayoutWidth() == 0.5 && frame->percentageLayoutHeight() == 0.5)
+            return;
+        real("percentagelayoutwidth", frame->percentageLayoutWidth());
+        real("percentagelayoutheight", frame->percentageLayoutHeight());
+    }
+
     static bool isFileDocument(const DocumentModel* document) { return document && document->isFile() && document->filePlayer(); }
     QString relativeName(const DocumentModel* document) const
     {
@@ -505,6 +516,7 @@ bool Workspace::save(const QString& path, bool saveDocumentSettings)
             for (int m = 0; m < frames.at(f)->moduleCount(); ++m)
                 writer.module(frames.at(f)->moduleAt(m), m, saveDocumentSettings);
             writer.end();
+            writer.frameShares(frames.at(f));
             writer.end();
         }
         writer.end();

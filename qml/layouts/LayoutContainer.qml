@@ -12,6 +12,12 @@ Item {
         "TwoHorizontalLayout.qml", "TwoVerticalLayout.qml"
     ]
     readonly property var layoutItem: loader.item
+    // The smallest a frame may be dragged to. It is the layouts' own, well below the window's
+    // minimumFrameWidth (the width at which an imagery view's tool bar starts to fold): at the
+    // window's smallest size two frames of that width fill the tab, and a divider between
+    // them could not move at all.
+    readonly property int minimumFrameWidth: 240
+    readonly property int minimumFrameHeight: 140
 
     function reload() {
         var type = tabModel ? tabModel.layoutType : -1

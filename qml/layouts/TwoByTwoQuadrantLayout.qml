@@ -9,8 +9,8 @@ SplitView {
     property var tabModel: null
     property var container: null
     readonly property int tabIndex: container ? container.tabIndex : -1
-    readonly property int minimumFrameWidth: typeof app !== "undefined" ? app.minimumFrameWidth : 240
-    readonly property int minimumFrameHeight: typeof app !== "undefined" ? app.minimumFrameHeight : 140
+    readonly property int minimumFrameWidth: container ? container.minimumFrameWidth : 0
+    readonly property int minimumFrameHeight: container ? container.minimumFrameHeight : 0
 
     function frame(i) {
         return tabModel ? tabModel.frames.at(i) : null

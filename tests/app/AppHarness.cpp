@@ -6,6 +6,9 @@
 //                                         for each (and of the empty workspace and the
 //                                         layout dialog), checks none is blank, then quits
 //                                         with the modules still open
+//   velmora_app_harness dividers <folder> every divider between the frames of every layout,
+//                                         dragged by a hand at 1200 x 800, ends where it
+//                                         was let go, its frame keeping its share
 //   velmora_app_harness file <folder>     starts with a file named on the command line (a
 //                                         name with XML markup in it) that is no recording:
 //                                         it opens as File > Open opens it and its imagery
@@ -1102,6 +1105,8 @@ int main(int argc, char** argv)
                 drivePlainText(window, backend, folder);
             else if (mode == "download")
                 driveDownload(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), folder);
+            else if (mode == "dividers")
+                driveDividers(window, backend, folder);
             else if (mode == "exitcreating" || mode == "quitcreating")
                 driveExitWhileCreating(window, backend, mode == "exitcreating");
             else

@@ -242,6 +242,8 @@ void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& fol
 /// side-by-side layouts at 1200 x 800 and 1600 x 1000: inside the window below its header and
 /// level with its frame.
 void drivePlotPopupPlaces(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Every divider between the frames of every layout dragged by a hand at 1200 x 800.
+void driveDividers(QQuickWindow* window, Backend* backend, const QString& folder);
 /// Escape in the ROI chooser opened from the plot and table module popups.
 void driveChooserKeys(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,

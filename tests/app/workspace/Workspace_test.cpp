@@ -398,6 +398,43 @@ TEST_F(WorkspaceTest, AFrameComesBackInItsSavedOrderWithItsSelectedModule)
     EXPECT_EQ(QProcess::execute("/usr/bin/python3", {"-c", check, again}), 0);
 }
 
+// The shares its dividers gave a tab's frames come back with the workspace; a frame whose
+// dividers never moved writes none, and a share that would leave a frame no room is not taken.
+TEST_F(WorkspaceTest, FrameSharesLeftByTheDividersComeBackAndImpossibleOnesAreNotTaken)
+{
+    Tab* tab = addTab("Split", 2);
+    tab->frameAt(0)->setPercentageLayoutWidth(0.3125);
+    tab->frameAt(0)->setPercentageLayoutHeight(0.625);
+    tab->frameAt(2)->setPercentageLayoutWidth(0.71);
+    const QString file = path("ws/shares.qzrwsp");
+    ASSERT_TRUE(workspace().save(Url(file)));
+    const QString text = QString::fromUtf8(ReadAll(file));
+    EXPECT_EQ(text.count("<percentagelayoutwidth>"), 2) << "frames 1 and 3 keep the even split unwritten";
+    CloseEverything(*backend);
+    ASSERT_TRUE(openAndFinish(Url(file)));
+    ASSERT_EQ(backend->tabs()->size(), 1);
+    Tab* again = backend->tabAt(0);
+    EXPECT_DOUBLE_EQ(again->frameAt(0)->percentageLayoutWidth(), 0.3125);
+    EXPECT_DOUBLE_EQ(again->frameAt(0)->percentageLayoutHeight(), 0.625);
+    EXPECT_DOUBLE_EQ(again->frameAt(2)->percentageLayoutWidth(), 0.71);
+    EXPECT_DOUBLE_EQ(again->frameAt(2)->percentageLayoutHeight(), 0.5);
+    EXPECT_DOUBLE_EQ(again->frameAt(1)->percentageLayoutWidth(), 0.5);
+
+    QString bad = text;
+    bad.replace("<percentagelayoutwidth>0.3125<", "<percentagelayoutwidth>0<")
+        .replace("<percentagelayoutheight>0.625<", "<percentagelayoutheight>1.5<")
+        .replace("<percentagelayoutwidth>0.71<", "<percentagelayoutwidth>wide<");
+    WriteAll(file, bad.toUtf8());
+    CloseEverything(*backend);
+    ASSERT_TRUE(openAndFinish(Url(file)));
+    ASSERT_EQ(backend->tabs()->size(), 1);
+    for (int f : {0, 2}) {
+        SCOPED_TRACE(f);
+        EXPECT_DOUBLE_EQ(backend->tabAt(0)->frameAt(f)->percentageLayoutWidth(), 0.5);
+        EXPECT_DOUBLE_EQ(backend->tabAt(0)->frameAt(f)->percentageLayoutHeight(), 0.5);
+    }
+}
+
 TEST_F(WorkspaceTest, AbortStopsPhaseThreeAndDuplicatesOrBadFramesNeitherHangNorCrash)
 {
     ASSERT_TRUE(WriteRecording(path("ws/a.fits")));
