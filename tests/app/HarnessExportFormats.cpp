@@ -7,9 +7,12 @@
 // image into a path typed into the file dialog, checked byte by byte to carry the radiometric
 // segments, and a series named in the dialog's field, which PIL reads as PNG files. Last,
 // Current Image keeps its top-left corner as other formats make it shorter and taller, and,
-// opened again after a 32-bit TIFF's export, opens at that corner and keeps it.
+// opened again after a 32-bit TIFF's export, opens at that corner and keeps it; after the
+// window took another size, each mode opened on a short format keeps its corner through
+// every format it offers.
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "Backend.h"
 #include "document/DocumentModel.h"
@@ -236,6 +239,73 @@ void checkCornerOnReopen(QQuickWindow* window, DocumentModel* document, QQuickIt
     cancel(window, dialog, "Current Image after the TIFF");
 }
 
+// Each format the open dialog offers chosen in turn, and the one it opened with again: the
+// dialog keeps the top-left corner it opened at, whole inside the window, so that no choice
+// made in it moves the row the pointer is on.
+void checkCornerThroughEveryFormat(QQuickWindow* window, QObject* dialog, const QString& when)
+{
+    waitForFrame(window, 5000);
+    const QPointF corner = dialogFrame(dialog).topLeft();
+    QQuickItem* choice = inDialog(dialog, QStringLiteral("formatChoice"));
+    QStringList formats = choice ? choice->property("model").toStringList() : QStringList();
+    check(formats.size() > 1, when + ": offers formats: " + formats.join(", "));
+    formats.append(shownFormat(dialog));
+    const QRectF inside(0, 0, window->width(), window->height());
+    for (const QString& format : formats) {
+        check(chooseInCombo(window, choice, format) && waitUntil([&] { return shownFormat(dialog) == format; }, 5000),
+            when + ": " + format + " is chosen: " + shownFormat(dialog));
+        // Laid out with the format's options, then drawn.
+        waitForFrame(window, 5000);
+        waitForFrame(window, 5000);
+        const QRectF now = dialogFrame(dialog);
+        check(now.topLeft() == corner, QString("%1: with %2 the dialog keeps its top-left corner at (%3, %4): (%5, %6)")
+                                           .arg(when, format).arg(corner.x()).arg(corner.y()).arg(now.x()).arg(now.y()));
+        check(inside.contains(now), QString("%1: with %2 the dialog lies inside the window: %3").arg(when, format, rectText(now)));
+    }
+}
+
+// Opens the dialog in `entry`'s mode, chooses `format` and leaves it with Cancel.
+void leaveOn(QQuickWindow* window, QQuickItem* moduleView, const QString& entry, const QString& format)
+{
+    QObject* dialog = openExportDialog(window, moduleView, entry);
+    check(dialog && chooseInCombo(window, inDialog(dialog, QStringLiteral("formatChoice")), format)
+            && waitUntil([&] { return shownFormat(dialog) == format; }, 5000),
+        entry + " is left on " + format + ": " + shownFormat(dialog));
+    if (dialog)
+        cancel(window, dialog, entry + " on " + format);
+}
+
+// At 1600 x 1000, Current Image left on CSV and Multiple Images on TIFF, whose few options make
+// the dialog short; then at 1200 x 800 each opens centred for its short format and keeps its
+// corner through every format it offers, though the tallest would not fit below a corner
+// centred for the short one.
+void checkCornerAfterResize(QQuickWindow* window, QQuickItem* moduleView)
+{
+    const QString csv = QStringLiteral("Comma Separated Value (CSV)");
+    const QString tiff = QStringLiteral("TIFF");
+    window->resize(1600, 1000);
+    check(waitUntil([&] { return window->width() == 1600 && window->height() == 1000; }, 5000),
+        "the window takes 1600 x 1000");
+    settle(300);
+    leaveOn(window, moduleView, QStringLiteral("exportCurrentImageButton"), csv);
+    leaveOn(window, moduleView, QStringLiteral("exportMultipleImagesButton"), tiff);
+    takeSmallestSize(window);
+    settle(300);
+    const struct {
+        QString entry, title, format, when;
+    } modes[] = {
+        {"exportCurrentImageButton", "Export Current Image", csv, "Current Image after the resize"},
+        {"exportMultipleImagesButton", "Export Multiple Images", tiff, "Multiple Images after the resize"},
+    };
+    for (const auto& mode : modes) {
+        QObject* dialog = openShowing(window, moduleView, mode.entry, mode.title, mode.format, mode.when);
+        if (!dialog)
+            continue;
+        checkCornerThroughEveryFormat(window, dialog, mode.when);
+        cancel(window, dialog, mode.when);
+    }
+}
+
 } // namespace
 
 void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -290,6 +360,7 @@ void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& f
     }
     checkCornerKept(window, moduleView);
     checkCornerOnReopen(window, document, moduleView, out);
+    checkCornerAfterResize(window, moduleView);
     quit();
 }
 
