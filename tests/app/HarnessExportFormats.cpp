@@ -9,7 +9,8 @@
 // Current Image keeps its top-left corner as other formats make it shorter and taller, and,
 // opened again after a 32-bit TIFF's export, opens at that corner and keeps it; after the
 // window took another size, each mode opened on a short format keeps its corner through
-// every format it offers.
+// every format it offers; the chosen button of its "View:" pair is drawn with the accent mark.
+#include "HarnessHand.h"
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
 #include "HarnessTexts.h"
@@ -18,13 +19,18 @@
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace harness {
 
@@ -306,6 +312,64 @@ void checkCornerAfterResize(QQuickWindow* window, QQuickItem* moduleView)
     }
 }
 
+// How far apart two colours are: the largest difference of a channel, of 255.
+int colourDistance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The colour drawn at the middle of the radio button's indicator, in a grab of the window.
+QColor indicatorMiddle(QQuickWindow* window, QQuickItem* button)
+{
+    auto* indicator = button ? button->property("indicator").value<QQuickItem*>() : nullptr;
+    const QImage grab = window->grabWindow();
+    const QPointF middle = sceneRect(indicator).center() * grab.devicePixelRatio();
+    return indicator && grab.valid(middle.toPoint()) ? grab.pixelColor(middle.toPoint()) : QColor();
+}
+
+// Current Image's "View:" pair on a rendered format: the chosen button is drawn with a mark in
+// the accent colour at its middle and the other without, before and after a click on the other
+// (with a hand's few pixels between press and release), which is then chosen back.
+void checkRadioMark(QQuickWindow* window, QQuickItem* moduleView, const QString& folder)
+{
+    QObject* dialog = openExportDialog(window, moduleView, QStringLiteral("exportCurrentImageButton"));
+    const QString jpeg = QStringLiteral("JPEG");
+    check(dialog && chooseInCombo(window, inDialog(dialog, QStringLiteral("formatChoice")), jpeg)
+            && waitUntil([&] { return shownFormat(dialog) == jpeg; }, 5000),
+        "Current Image shows " + jpeg + ": " + shownFormat(dialog));
+    if (!dialog)
+        return;
+    QQuickItem* original = inDialog(dialog, QStringLiteral("originalSizeButton"));
+    QQuickItem* zoomed = inDialog(dialog, QStringLiteral("currentZoomButton"));
+    check(original && zoomed && original->isVisible(), "the View pair shows");
+    if (!original || !zoomed) {
+        cancel(window, dialog, "Current Image without its View pair");
+        return;
+    }
+    const QColor accent(QStringLiteral("#18aae2"));
+    const auto checkMarked = [&](QQuickItem* chosen, QQuickItem* other, const QString& when) {
+        waitForFrame(window, 5000);
+        const QColor on = indicatorMiddle(window, chosen), off = indicatorMiddle(window, other);
+        check(chosen->property("checked").toBool() && !other->property("checked").toBool(),
+            when + ": " + chosen->objectName() + " is the one chosen");
+        check(colourDistance(on, accent) <= 24, QString("%1: the chosen %2 is marked in the accent at its middle: %3")
+                                                    .arg(when, chosen->objectName(), on.name()));
+        check(colourDistance(off, accent) >= 96, QString("%1: the other, %2, is not: %3")
+                                                     .arg(when, other->objectName(), off.name()));
+    };
+    QQuickItem* chosen = original->property("checked").toBool() ? original : zoomed;
+    QQuickItem* other = chosen == original ? zoomed : original;
+    checkMarked(chosen, other, "as opened");
+    window->grabWindow().save(folder + QStringLiteral("/exportformats_view_pair.png"));
+    hand::click(window, sceneRect(other).center());
+    check(waitUntil([&] { return other->property("checked").toBool(); }, 5000), other->objectName() + " is clicked");
+    checkMarked(other, chosen, "after the click");
+    hand::click(window, sceneRect(chosen).center());
+    check(waitUntil([&] { return chosen->property("checked").toBool(); }, 5000),
+        chosen->objectName() + " is chosen back");
+    cancel(window, dialog, "Current Image after the View pair");
+}
+
 } // namespace
 
 void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -361,6 +425,7 @@ void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& f
     checkCornerKept(window, moduleView);
     checkCornerOnReopen(window, document, moduleView, out);
     checkCornerAfterResize(window, moduleView);
+    checkRadioMark(window, moduleView, folder);
     quit();
 }
 
