@@ -9,7 +9,8 @@
 // Current Image keeps its top-left corner as other formats make it shorter and taller, and,
 // opened again after a 32-bit TIFF's export, opens at that corner and keeps it; after the
 // window took another size, each mode opened on a short format keeps its corner through
-// every format it offers; the chosen button of its "View:" pair is drawn with the accent mark.
+// every format it offers; the chosen button of its "View:" pair is drawn with the accent mark;
+// and Open File..., opened after an export into another folder, selects no missing file.
 #include "HarnessHand.h"
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
@@ -28,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdlib>
@@ -370,6 +372,45 @@ void checkRadioMark(QQuickWindow* window, QQuickItem* moduleView, const QString&
     cancel(window, dialog, "Current Image after the View pair");
 }
 
+// Clicks the main header's "Open File..."; true once Qt's file dialog shows.
+bool openFileDialog(QQuickWindow* window)
+{
+    return clickItem(window, visibleItem(window->contentItem(), QStringLiteral("openFileButton")))
+           && waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000);
+}
+
+// The sample picked once more in "Open File..." (the program says it is open already), the
+// current image exported into a folder of its own, and "Open File..." opened again in that
+// folder, where no file has the sample's name: it selects nothing there, and QML says nothing
+// (Qt warned of a selected file that does not exist).
+void checkOpenAfterExport(QQuickWindow* window, DocumentModel* document, QQuickItem* moduleView, const QString& out)
+{
+    const QUrl opened(document->filePlayer()->filename());
+    const QString sample = opened.isLocalFile() ? opened.toLocalFile() : opened.toString();
+    check(openFileDialog(window), "Open File... shows its dialog");
+    check(typeIntoQuickFileDialog(window, sample), "the sample is picked in Open File...: " + sample);
+    check(answerIfAsked(window, QStringLiteral("OK"), 10000), "the program says the sample is open already");
+    const QString elsewhere = out + QStringLiteral("/elsewhere");
+    QDir().mkpath(elsewhere);
+    QObject* dialog = openShowing(window, moduleView, QStringLiteral("exportCurrentImageButton"),
+        QStringLiteral("Export Current Image"), QStringLiteral("JPEG"), "Current Image before Open File...", kRadiometric);
+    if (!dialog)
+        return;
+    exportCurrentInto(window, document, dialog, elsewhere + QStringLiteral("/current.jpg"), kRadiometricCheck,
+        "Current Image into another folder", "the file is a radiometric JPEG");
+    checkNoQmlWarnings("before Open File... after the export");
+    check(openFileDialog(window), "Open File... shows its dialog after the export");
+    QObject* shown = shownQuickDialog(window);
+    const QUrl selected = shown ? shown->property("selectedFile").toUrl() : QUrl();
+    check(selected.isEmpty() || QFileInfo::exists(selected.toLocalFile()),
+        "Open File... selects no file that does not exist: " + selected.toString());
+    checkNoQmlWarnings("when Open File... opens after the export into another folder");
+    auto* footer = shown ? shown->property("footer").value<QQuickItem*>() : nullptr;
+    check(clickItem(window, visibleItem(footer, QStringLiteral("Cancel")))
+            && waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 10000),
+        "Open File... is cancelled");
+}
+
 } // namespace
 
 void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -426,6 +467,7 @@ void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& f
     checkCornerOnReopen(window, document, moduleView, out);
     checkCornerAfterResize(window, moduleView);
     checkRadioMark(window, moduleView, folder);
+    checkOpenAfterExport(window, document, moduleView, out);
     quit();
 }
 
