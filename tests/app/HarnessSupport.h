@@ -237,6 +237,9 @@ void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& fol
 /// side-by-side layouts at 1200 x 800 and 1600 x 1000: inside the window below its header and
 /// level with its frame.
 void drivePlotPopupPlaces(QQuickWindow* window, Backend* backend, const QString& folder);
+/// At 1200 x 800 in the 2 x 2 layout: the Filters popup of the bottom-right view and the plot
+/// actions' cascade of the top-left view at 250 % zoom, each in or beside its own view.
+void driveQuadPopups(QQuickWindow* window, Backend* backend, const QString& folder);
 /// Escape in the ROI chooser opened from the plot and table module popups.
 void driveChooserKeys(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,
