@@ -175,6 +175,8 @@ public:
     QString defaultOutputExtension() const;
     bool isDataFormat() const;
     bool isRenderedFormat() const;
+    /// `isRenderedFormat` for any `format`: a view lays out the options each format shows.
+    Q_INVOKABLE bool rendersFormat(int format) const;
 
     /// Completes a copy of the options and posts it to the document's worker, after saving the
     /// mode's options; nothing (not even saving) without a document. The outcome arrives through

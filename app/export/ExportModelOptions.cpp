@@ -307,6 +307,8 @@ QString ExportModel::defaultOutputExtension() const { return DefaultExtension(ex
 bool ExportModel::isDataFormat() const { return IsDataFormat(exportFormat()); }
 bool ExportModel::isRenderedFormat() const { return IsRenderedFormat(exportFormat()); }
 
+bool ExportModel::rendersFormat(int format) const { return IsRenderedFormat(static_cast<EEXPORT_FORMAT>(format)); }
+
 QString ExportModel::outputDir() const { return QDir::toNativeSeparators(m_settings->outputDir); }
 
 void ExportModel::setOutputDir(const QString& folder)

@@ -107,19 +107,22 @@ bool DialogWindows::attach(QObject* dialog) const
 
 void DialogWindows::takeTypedNames(QObject* dialog) const
 {
-    for (QObject* child : implementations(dialog, false)) {
-        auto* footer = child->property("footer").value<QQuickItem*>();
-        QObject* field = footer ? footer->findChild<QObject*>(QStringLiteral("fileNameTextField")) : nullptr;
-        if (!field)
-            continue;
-        auto* typed = field->findChild<TypedFileName*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!typed)
-            typed = new TypedFileName(field, child);
-        typed->setAcceptLabel(dialog->property("acceptLabel").toString());
-        QMetaObject::invokeMethod(field, "forceActiveFocus");
-        const int stem = int(dialogpaths::proposedStemLength(field->property("text").toString()));
-        QMetaObject::invokeMethod(field, "select", Q_ARG(int, 0), Q_ARG(int, stem));
-    }
+    // The save dialog shown alone: the window's open dialogs have their own implementations,
+    // where a name followed into another folder would select a file that is not there.
+    QObject* shown = shownImplementation(dialog);
+    auto* footer = shown && shown->inherits("QQuickFileDialogImpl") ? shown->property("footer").value<QQuickItem*>()
+                                                                    : nullptr;
+    QObject* field = footer ? footer->findChild<QObject*>(QStringLiteral("fileNameTextField")) : nullptr;
+    if (!field)
+        return;
+    auto* typed = field->findChild<TypedFileName*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!typed)
+        typed = new TypedFileName(field, shown);
+    typed->setDialog(dialog);
+    typed->setAcceptLabel(dialog->property("acceptLabel").toString());
+    QMetaObject::invokeMethod(field, "forceActiveFocus");
+    const int stem = int(dialogpaths::proposedStemLength(field->property("text").toString()));
+    QMetaObject::invokeMethod(field, "select", Q_ARG(int, 0), Q_ARG(int, stem));
 }
 
 void DialogWindows::listFoldersAsNamed(QObject* dialog) const
@@ -360,7 +363,10 @@ void TypedFileName::entered()
 
 void TypedFileName::edited()
 {
-    if (!m_implementation)
+    // QtQuick.Dialogs' FileDialog.SaveFile: a dialog that saves and later opens names no file
+    // while it opens, where the file must exist.
+    constexpr int kSaveFile = 2;
+    if (!m_implementation || (m_dialog && m_dialog->property("fileMode").toInt() != kSaveFile))
         return;
     const QString name = m_field->property("text").toString();
     const QString folder = m_implementation->property("currentFolder").toUrl().toString();

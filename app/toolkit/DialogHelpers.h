@@ -124,6 +124,9 @@ public:
 
     /// The text of the dialog's accept button, which Enter presses.
     void setAcceptLabel(const QString& label) { m_acceptLabel = label; }
+    /// The QtQuick.Dialogs dialog shown through the implementation: its name is followed while
+    /// it saves only.
+    void setDialog(QObject* dialog) { m_dialog = dialog; }
     /// The file a typed `name` selects in the dialog showing `folder`: `dialogpaths::fileUrl`
     /// of it, with a leading "~" standing for the home folder.
     static QUrl typedFileUrl(const QString& name, const QString& folder);
@@ -137,6 +140,7 @@ private slots:
 private:
     QObject* m_field;
     QPointer<QObject> m_implementation;
+    QPointer<QObject> m_dialog;
     QString m_acceptLabel;
     // The folder shown as last told: while the dialog's folder differs, Qt is choosing an
     // entry of the new folder by itself, which the typed name outlives.

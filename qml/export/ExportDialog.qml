@@ -27,12 +27,44 @@ Dialog {
     readonly property bool multiple: mode === ExportModel.MODE_MULTIPLE_IMAGES
     readonly property bool qzr: mode === ExportModel.MODE_QZR_PLAYER
     readonly property bool rendered: exportModel.isRenderedFormat
-    readonly property bool hasQuality: format === ExportModel.FORMAT_JPEG || format === ExportModel.FORMAT_RADIOMETRIC_JPEG
-                                       || format === ExportModel.FORMAT_MP4 || format === ExportModel.FORMAT_WEBM
-    readonly property bool hasFrameRate: format === ExportModel.FORMAT_MP4 || format === ExportModel.FORMAT_WEBM
-                                         || format === ExportModel.FORMAT_AVI
-    readonly property bool scaled: format === ExportModel.FORMAT_PNG_DATA_SCALED
-                                   || format === ExportModel.FORMAT_TIFF_DATA_SCALED
+    readonly property bool hasQuality: hasQualityFor(format)
+    readonly property bool hasFrameRate: hasFrameRateFor(format)
+    readonly property bool scaled: scaledFor(format)
+    // What a format shows, for any format: the options below are laid out for the one chosen,
+    // and the dialog keeps room for the format that shows the most.
+    function renderedFor(f) { return exportModel.rendersFormat(f) }
+    function hasQualityFor(f) {
+        return f === ExportModel.FORMAT_JPEG || f === ExportModel.FORMAT_RADIOMETRIC_JPEG
+               || f === ExportModel.FORMAT_MP4 || f === ExportModel.FORMAT_WEBM
+    }
+    function hasFrameRateFor(f) {
+        return f === ExportModel.FORMAT_MP4 || f === ExportModel.FORMAT_WEBM || f === ExportModel.FORMAT_AVI
+    }
+    function scaledFor(f) {
+        return f === ExportModel.FORMAT_PNG_DATA_SCALED || f === ExportModel.FORMAT_TIFF_DATA_SCALED
+    }
+    // The height of the options `f` shows: each option says for which formats it shows.
+    function optionsHeightFor(f) {
+        var total = 0
+        var shown = 0
+        for (var i = 0; i < options.children.length; ++i) {
+            var option = options.children[i]
+            if (option.shownFor !== undefined && option.shownFor(f)) {
+                total += option.implicitHeight
+                ++shown
+            }
+        }
+        return total + Math.max(0, shown - 1) * options.spacing
+    }
+    // Placed when shown so that the format showing the most fits: another format chosen then
+    // grows or shrinks the dialog below its top-left corner, which stays under the pointer.
+    tallestContentHeight: {
+        var formats = exportModel.availableExportFormats
+        var most = 0
+        for (var i = 0; i < formats.length; ++i)
+            most = Math.max(most, optionsHeightFor(formats[i]))
+        return most
+    }
 
     title: {
         switch (mode) {
@@ -125,7 +157,9 @@ Dialog {
         Layout.leftMargin: 24
     }
 
+    // Each option shows for the formats its `shownFor` accepts (for the mode shown).
     ColumnLayout {
+        id: options
         width: dialog.availableWidth
         spacing: 6
 
@@ -138,7 +172,8 @@ Dialog {
             onActivated: function(index) { dialog.choose(function() { exportModel.exportModeIndex = index }) }
         }
         RowLayout {
-            visible: !dialog.qzr
+            readonly property var shownFor: function(f) { return !dialog.qzr }
+            visible: shownFor(dialog.format)
             Caption { text: qsTr("Format:") }
             ComboBox {
                 objectName: "formatChoice"
@@ -149,7 +184,8 @@ Dialog {
             }
         }
         RowLayout {
-            visible: !dialog.multiple
+            readonly property var shownFor: function(f) { return !dialog.multiple }
+            visible: shownFor(dialog.format)
             Caption { text: qsTr("File:") }
             Label {
                 objectName: "outputPathLabel"
@@ -171,7 +207,8 @@ Dialog {
             }
         }
         RowLayout {
-            visible: dialog.multiple
+            readonly property var shownFor: function(f) { return dialog.multiple }
+            visible: shownFor(dialog.format)
             Caption { text: qsTr("Folder:") }
             Label {
                 objectName: "outputDirLabel"
@@ -189,7 +226,8 @@ Dialog {
             }
         }
         RowLayout {
-            visible: dialog.multiple
+            readonly property var shownFor: function(f) { return dialog.multiple }
+            visible: shownFor(dialog.format)
             Caption { text: qsTr("Base Filename:") }
             TextField {
                 objectName: "baseNameField"
@@ -200,7 +238,8 @@ Dialog {
             }
         }
         RowLayout {
-            visible: dialog.hasQuality
+            readonly property var shownFor: function(f) { return dialog.hasQualityFor(f) }
+            visible: shownFor(dialog.format)
             Caption { text: qsTr("Quality:") }
             Slider {
                 id: qualitySlider
@@ -218,7 +257,8 @@ Dialog {
             }
         }
         RowLayout {
-            visible: dialog.hasFrameRate
+            readonly property var shownFor: function(f) { return dialog.hasFrameRateFor(f) }
+            visible: shownFor(dialog.format)
             Caption { text: qsTr("Frame Rate (Hz):") }
             TextField {
                 objectName: "frameRateField"
@@ -239,7 +279,8 @@ Dialog {
             }
         }
         RowLayout {
-            visible: dialog.scaled
+            readonly property var shownFor: function(f) { return dialog.scaledFor(f) }
+            visible: shownFor(dialog.format)
             Caption { text: qsTr("Scale Factor:") }
             TextField {
                 objectName: "scaleFactorField"
@@ -253,7 +294,8 @@ Dialog {
             }
         }
         Label {
-            visible: dialog.scaled
+            readonly property var shownFor: function(f) { return dialog.scaledFor(f) }
+            visible: shownFor(dialog.format)
             Layout.fillWidth: true
             Layout.leftMargin: 136
             wrapMode: Text.Wrap
@@ -261,7 +303,8 @@ Dialog {
             text: qsTr("Each value is multiplied by the scale factor and stored as a 16-bit integer; values beyond the 16-bit range are clipped.")
         }
         RowLayout {
-            visible: dialog.rendered
+            readonly property var shownFor: function(f) { return dialog.renderedFor(f) }
+            visible: shownFor(dialog.format)
             Caption {
                 Layout.alignment: Qt.AlignTop
                 topPadding: 10
@@ -283,7 +326,8 @@ Dialog {
             }
         }
         RowLayout {
-            visible: dialog.multiple || dialog.mode === ExportModel.MODE_MOVIE
+            readonly property var shownFor: function(f) { return dialog.multiple || dialog.mode === ExportModel.MODE_MOVIE }
+            visible: shownFor(dialog.format)
             Caption { text: qsTr("Range:") }
             RadioButton {
                 objectName: "entireFileButton"
@@ -300,14 +344,16 @@ Dialog {
         }
         Switch {
             objectName: "includeRoisSwitch"
-            visible: dialog.rendered || dialog.qzr
+            readonly property var shownFor: function(f) { return dialog.renderedFor(f) || dialog.qzr }
+            visible: shownFor(dialog.format)
             text: qsTr("Include ROIs")
             checked: exportModel.includeRois
             onToggled: exportModel.includeRois = checked
         }
         Indented {
             objectName: "showRoiNamesSwitch"
-            visible: dialog.rendered
+            readonly property var shownFor: function(f) { return dialog.renderedFor(f) }
+            visible: shownFor(dialog.format)
             enabled: exportModel.includeRois
             text: qsTr("Show ROI names")
             checked: exportModel.showRoiNames
@@ -315,7 +361,8 @@ Dialog {
         }
         Indented {
             objectName: "showMinMaxSwitch"
-            visible: dialog.rendered
+            readonly property var shownFor: function(f) { return dialog.renderedFor(f) }
+            visible: shownFor(dialog.format)
             enabled: exportModel.includeRois
             text: qsTr("Show minimum/maximum markers")
             checked: exportModel.showRoiMinMaxMarkers
@@ -323,14 +370,16 @@ Dialog {
         }
         Indented {
             objectName: "showOnImageStatSwitch"
-            visible: dialog.rendered
+            readonly property var shownFor: function(f) { return dialog.renderedFor(f) }
+            visible: shownFor(dialog.format)
             enabled: exportModel.includeRois
             text: qsTr("Show on-image statistic")
             checked: exportModel.showRoiOnImageStats
             onToggled: exportModel.showRoiOnImageStats = checked
         }
         RowLayout {
-            visible: dialog.rendered
+            readonly property var shownFor: function(f) { return dialog.renderedFor(f) }
+            visible: shownFor(dialog.format)
             Switch {
                 objectName: "includeColorBarSwitch"
                 text: qsTr("Include color bar")
@@ -346,7 +395,8 @@ Dialog {
             }
         }
         RowLayout {
-            visible: dialog.rendered
+            readonly property var shownFor: function(f) { return dialog.renderedFor(f) }
+            visible: shownFor(dialog.format)
             Switch {
                 objectName: "includeClassificationSwitch"
                 text: qsTr("Include header/footer text")
@@ -362,7 +412,8 @@ Dialog {
             }
         }
         RowLayout {
-            visible: dialog.rendered
+            readonly property var shownFor: function(f) { return dialog.renderedFor(f) }
+            visible: shownFor(dialog.format)
             Switch {
                 objectName: "includeTimestampSwitch"
                 text: qsTr("Include timestamp")
@@ -380,21 +431,24 @@ Dialog {
         }
         Switch {
             objectName: "includeHeaderSwitch"
-            visible: dialog.format === ExportModel.FORMAT_CSV
+            readonly property var shownFor: function(f) { return f === ExportModel.FORMAT_CSV }
+            visible: shownFor(dialog.format)
             text: qsTr("Include Header Row")
             checked: exportModel.includeHeader
             onToggled: exportModel.includeHeader = checked
         }
         Switch {
             objectName: "exportRoiBitmasksSwitch"
-            visible: !dialog.qzr
+            readonly property var shownFor: function(f) { return !dialog.qzr }
+            visible: shownFor(dialog.format)
             text: qsTr("Export ROI bitmasks (separate file, PNG format)")
             checked: exportModel.exportRoiBitmasks
             onToggled: exportModel.exportRoiBitmasks = checked
         }
         Switch {
             objectName: "exportStatsSwitch"
-            visible: dialog.mode === ExportModel.MODE_CURRENT_IMAGE || dialog.multiple
+            readonly property var shownFor: function(f) { return dialog.mode === ExportModel.MODE_CURRENT_IMAGE || dialog.multiple }
+            visible: shownFor(dialog.format)
             text: qsTr("Export statistics (separate file, text)")
             checked: exportModel.exportStats
             onToggled: exportModel.exportStats = checked

@@ -247,11 +247,15 @@ Rectangle {
         }
         FramePopups.dimOtherFrames(root.moduleFrame)
     }
-    // The small popups of the bar open at their button, above it, inside the window.
+    // The small popups of the bar open at their button, above it, inside the window, and
+    // inside the view where it is wide enough for them: not over a neighbouring frame.
     function placePopupAboveButton(popup, button) {
         var overlay = Overlay.overlay
         var p = button.mapToItem(overlay, 0, 0)
-        popup.x = Math.max(popupMargin, Math.min(p.x, overlay.width - popup.width - popupMargin))
+        var view = root.mapToItem(overlay, 0, 0)
+        var x = popup.width + 2 * popupMargin <= root.width
+                ? Math.max(view.x + popupMargin, Math.min(p.x, view.x + root.width - popup.width - popupMargin)) : p.x
+        popup.x = Math.max(popupMargin, Math.min(x, overlay.width - popup.width - popupMargin))
         popup.y = Math.max(popupMargin, Math.min(p.y - popup.height - 4, overlay.height - popup.height - popupMargin))
     }
     function clearDimming() {

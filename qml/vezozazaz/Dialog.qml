@@ -64,6 +64,23 @@ T.Dialog {
     // dialog is drawn, laid out whole; one that would reach past the window's edge moves just
     // inside it and keeps its corner there. A new size or place of what centres it centres it
     // again.
+    //
+    // A dialog whose content grows with what is chosen in it says how tall its content can
+    // become: shown, it is placed so that at that height it would still fit below its corner
+    // inside the window, centred as it is when there is room, and raised only as far as the
+    // tallest needs; no choice made in it then moves it. 0: no more than it shows.
+    property real tallestContentHeight: 0
+    // The height of the header, footer and padding around the content. Before the dialog
+    // shows, Qt counts neither header nor footer, which show only with it: each that has a
+    // height counts then.
+    function heightAroundContent() {
+        var around = topPadding + bottomPadding
+        for (var part of [header, footer]) {
+            if (part && part.implicitHeight > 0 && (part.visible || !opened))
+                around += part.implicitHeight + spacing
+        }
+        return around
+    }
     property point shownCorner: Qt.point(0, 0)
     property bool cornerShown: false
     property bool cornerPending: false
@@ -87,14 +104,17 @@ T.Dialog {
         centreArea = sceneArea(centre)
         cornerShown = true
     }
-    function keepCorner() {
+    // `room`: the height to keep inside the window below the corner (the dialog's own unless
+    // given).
+    function keepCorner(room) {
         var centre = centredIn ? centredIn : anchors.centerIn
         var overlay = T.Overlay.overlay
         if (!cornerShown || !parent || !centre || !overlay)
             return
+        var below = room !== undefined ? room : height
         var inWindow = overlay.mapFromItem(null, shownCorner.x, shownCorner.y)
         shownCorner = overlay.mapToItem(null, Math.max(0, Math.min(inWindow.x, overlay.width - width)),
-                                        Math.max(0, Math.min(inWindow.y, overlay.height - height)))
+                                        Math.max(0, Math.min(inWindow.y, overlay.height - below)))
         // Held in the scene: Qt gives a dialog centred in the overlay its `x` and `y` in the
         // window's coordinates, but places one by `x` and `y` in its parent's.
         var at = parent.mapFromItem(null, shownCorner.x, shownCorner.y)
@@ -112,15 +132,42 @@ T.Dialog {
             anchors.centerIn = centredIn
         centredIn = null
     }
-    // Before it shows: at its corner, unless what centres it moved or changed its size since.
+    // Laid out now, from the leaves up: a layout reckons its size only before the next frame,
+    // and a dialog about to show is placed by the size of what it is to show.
+    function layOutNow(item) {
+        if (!item)
+            return
+        for (var i = 0; i < item.children.length; ++i)
+            layOutNow(item.children[i])
+        item.ensurePolished()
+    }
+    // Before it shows: at its corner, unless what centres it moved or changed its size since;
+    // with room below for its tallest.
     function placeForShowing() {
         var centre = centredIn ? centredIn : anchors.centerIn
-        if (!cornerShown || !centre)
+        if (!centre)
             return
-        if (!sameArea(sceneArea(centre), centreArea))
+        if (cornerShown && !sameArea(sceneArea(centre), centreArea))
             centreAgain()
-        else
-            keepCorner()
+        var grows = tallestContentHeight > 0
+        if (grows)
+            layOutNow(contentItem)
+        if (!cornerShown && grows) {
+            var area = sceneArea(centre)
+            var shown = heightAroundContent() + contentHeight
+            shownCorner = Qt.point(area.x + (area.width - width) / 2, area.y + (area.height - shown) / 2)
+            centreArea = area
+            cornerShown = true
+        }
+        if (cornerShown)
+            keepCorner(grows ? heightAroundContent() + Math.max(tallestContentHeight, contentHeight) : undefined)
+    }
+    // Centred again while shown (its window took another size).
+    function placeShown() {
+        if (!visible)
+            return
+        placeForShowing()
+        cornerPending = true
     }
     onOpened: cornerPending = true
     onWidthChanged: if (visible) keepCorner()
@@ -131,8 +178,8 @@ T.Dialog {
     }
     Connections {
         target: control.centredIn ? control.centredIn : control.cornerShown ? control.anchors.centerIn : null
-        function onWidthChanged() { control.centreAgain(); control.cornerPending = control.visible }
-        function onHeightChanged() { control.centreAgain(); control.cornerPending = control.visible }
+        function onWidthChanged() { control.centreAgain(); control.placeShown() }
+        function onHeightChanged() { control.centreAgain(); control.placeShown() }
     }
 
     // The keyboard goes back where it was when the dialog opened (Qt gives it to the

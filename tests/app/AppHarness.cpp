@@ -225,6 +225,13 @@
 //                                         layouts at 1200 x 800 and 1600 x 1000 lies inside
 //                                         the window, below its header, level with its frame
 //                                         (plotpopupplaces_*.png)
+//   velmora_app_harness quadpopups <folder> <recording>
+//                                         in the 2 x 2 layout at 1200 x 800, the bottom-right
+//                                         view's Filters popup beside its view, and the
+//                                         top-left view's plot actions at 250 % zoom inside
+//                                         the view, each level of their cascade beside the
+//                                         one before and clear of all before it
+//                                         (quadpopups_*.png)
 //   velmora_app_harness saveclose-start <folder> <make-sample>
 //                                         started on an ATS recording make-sample wrote, which
 //                                         closed unchanged stays as it was; "Save All" of a
@@ -843,7 +850,7 @@ int main(int argc, char** argv)
     const bool onSample =
         mode == "sample" || mode == "open" || mode == "openfiles" || mode == "tables" || mode == "calibrated" || mode == "lineprofile" ||
         mode == "temporal" || mode == "alignment" || mode == "export" || mode == "movie" || mode == "usercal" || mode == "camera" ||
-        mode == "functions" || mode == "popups" || mode == "popupplaces" || mode == "plotpopupplaces" || mode == "chooserkeys" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
+        mode == "functions" || mode == "popups" || mode == "popupplaces" || mode == "plotpopupplaces" || mode == "quadpopups" || mode == "chooserkeys" || mode == "dialogs" || mode == "playtime" || mode == "recordsettings" ||
         mode == "exportformats" ||
         mode == "roikeys" || mode == "menus" || mode == "wsorder" || mode == "savenames" || mode == "thumbnails" ||
         mode == "compact" || mode == "textsviews" || mode == "playbar" || mode == "paths" || mode == "shownframe" || mode == "viewstate" ||
@@ -1023,6 +1030,8 @@ int main(int argc, char** argv)
                 driveChooserKeys(window, backend, folder);
             else if (mode == "plotpopupplaces")
                 drivePlotPopupPlaces(window, backend, folder);
+            else if (mode == "quadpopups")
+                driveQuadPopups(window, backend, folder);
             else if (mode == "temporal")
                 driveTemporal(window, backend, sample, tablesScript, folder);
             else if (mode == "emptyroi")

@@ -7,21 +7,32 @@
 // image into a path typed into the file dialog, checked byte by byte to carry the radiometric
 // segments, and a series named in the dialog's field, which PIL reads as PNG files. Last,
 // Current Image keeps its top-left corner as other formats make it shorter and taller, and,
-// opened again after a 32-bit TIFF's export, opens at that corner and keeps it.
+// opened again after a 32-bit TIFF's export, opens at that corner and keeps it; after the
+// window took another size, each mode opened on a short format keeps its corner through
+// every format it offers; the chosen button of its "View:" pair is drawn with the accent mark;
+// and Open File..., opened after an export into another folder, selects no missing file.
+#include "HarnessHand.h"
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
+#include "HarnessTexts.h"
 
 #include "Backend.h"
 #include "document/DocumentModel.h"
 #include "document/FilePlayerModel.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace harness {
 
@@ -236,6 +247,170 @@ void checkCornerOnReopen(QQuickWindow* window, DocumentModel* document, QQuickIt
     cancel(window, dialog, "Current Image after the TIFF");
 }
 
+// Each format the open dialog offers chosen in turn, and the one it opened with again: the
+// dialog keeps the top-left corner it opened at, whole inside the window, so that no choice
+// made in it moves the row the pointer is on.
+void checkCornerThroughEveryFormat(QQuickWindow* window, QObject* dialog, const QString& when)
+{
+    waitForFrame(window, 5000);
+    const QPointF corner = dialogFrame(dialog).topLeft();
+    QQuickItem* choice = inDialog(dialog, QStringLiteral("formatChoice"));
+    QStringList formats = choice ? choice->property("model").toStringList() : QStringList();
+    check(formats.size() > 1, when + ": offers formats: " + formats.join(", "));
+    formats.append(shownFormat(dialog));
+    const QRectF inside(0, 0, window->width(), window->height());
+    for (const QString& format : formats) {
+        check(chooseInCombo(window, choice, format) && waitUntil([&] { return shownFormat(dialog) == format; }, 5000),
+            when + ": " + format + " is chosen: " + shownFormat(dialog));
+        // Laid out with the format's options, then drawn.
+        waitForFrame(window, 5000);
+        waitForFrame(window, 5000);
+        const QRectF now = dialogFrame(dialog);
+        check(now.topLeft() == corner, QString("%1: with %2 the dialog keeps its top-left corner at (%3, %4): (%5, %6)")
+                                           .arg(when, format).arg(corner.x()).arg(corner.y()).arg(now.x()).arg(now.y()));
+        check(inside.contains(now), QString("%1: with %2 the dialog lies inside the window: %3").arg(when, format, rectText(now)));
+    }
+}
+
+// Opens the dialog in `entry`'s mode, chooses `format` and leaves it with Cancel.
+void leaveOn(QQuickWindow* window, QQuickItem* moduleView, const QString& entry, const QString& format)
+{
+    QObject* dialog = openExportDialog(window, moduleView, entry);
+    check(dialog && chooseInCombo(window, inDialog(dialog, QStringLiteral("formatChoice")), format)
+            && waitUntil([&] { return shownFormat(dialog) == format; }, 5000),
+        entry + " is left on " + format + ": " + shownFormat(dialog));
+    if (dialog)
+        cancel(window, dialog, entry + " on " + format);
+}
+
+// At 1600 x 1000, Current Image left on CSV and Multiple Images on TIFF, whose few options make
+// the dialog short; then at 1200 x 800 each opens centred for its short format and keeps its
+// corner through every format it offers, though the tallest would not fit below a corner
+// centred for the short one.
+void checkCornerAfterResize(QQuickWindow* window, QQuickItem* moduleView)
+{
+    const QString csv = QStringLiteral("Comma Separated Value (CSV)");
+    const QString tiff = QStringLiteral("TIFF");
+    window->resize(1600, 1000);
+    check(waitUntil([&] { return window->width() == 1600 && window->height() == 1000; }, 5000),
+        "the window takes 1600 x 1000");
+    settle(300);
+    leaveOn(window, moduleView, QStringLiteral("exportCurrentImageButton"), csv);
+    leaveOn(window, moduleView, QStringLiteral("exportMultipleImagesButton"), tiff);
+    takeSmallestSize(window);
+    settle(300);
+    const struct {
+        QString entry, title, format, when;
+    } modes[] = {
+        {"exportCurrentImageButton", "Export Current Image", csv, "Current Image after the resize"},
+        {"exportMultipleImagesButton", "Export Multiple Images", tiff, "Multiple Images after the resize"},
+    };
+    for (const auto& mode : modes) {
+        QObject* dialog = openShowing(window, moduleView, mode.entry, mode.title, mode.format, mode.when);
+        if (!dialog)
+            continue;
+        checkCornerThroughEveryFormat(window, dialog, mode.when);
+        cancel(window, dialog, mode.when);
+    }
+}
+
+// How far apart two colours are: the largest difference of a channel, of 255.
+int colourDistance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The colour drawn at the middle of the radio button's indicator, in a grab of the window.
+QColor indicatorMiddle(QQuickWindow* window, QQuickItem* button)
+{
+    auto* indicator = button ? button->property("indicator").value<QQuickItem*>() : nullptr;
+    const QImage grab = window->grabWindow();
+    const QPointF middle = sceneRect(indicator).center() * grab.devicePixelRatio();
+    return indicator && grab.valid(middle.toPoint()) ? grab.pixelColor(middle.toPoint()) : QColor();
+}
+
+// Current Image's "View:" pair on a rendered format: the chosen button is drawn with a mark in
+// the accent colour at its middle and the other without, before and after a click on the other
+// (with a hand's few pixels between press and release), which is then chosen back.
+void checkRadioMark(QQuickWindow* window, QQuickItem* moduleView, const QString& folder)
+{
+    QObject* dialog = openExportDialog(window, moduleView, QStringLiteral("exportCurrentImageButton"));
+    const QString jpeg = QStringLiteral("JPEG");
+    check(dialog && chooseInCombo(window, inDialog(dialog, QStringLiteral("formatChoice")), jpeg)
+            && waitUntil([&] { return shownFormat(dialog) == jpeg; }, 5000),
+        "Current Image shows " + jpeg + ": " + shownFormat(dialog));
+    if (!dialog)
+        return;
+    QQuickItem* original = inDialog(dialog, QStringLiteral("originalSizeButton"));
+    QQuickItem* zoomed = inDialog(dialog, QStringLiteral("currentZoomButton"));
+    check(original && zoomed && original->isVisible(), "the View pair shows");
+    if (!original || !zoomed) {
+        cancel(window, dialog, "Current Image without its View pair");
+        return;
+    }
+    const QColor accent(QStringLiteral("#18aae2"));
+    const auto checkMarked = [&](QQuickItem* chosen, QQuickItem* other, const QString& when) {
+        waitForFrame(window, 5000);
+        const QColor on = indicatorMiddle(window, chosen), off = indicatorMiddle(window, other);
+        check(chosen->property("checked").toBool() && !other->property("checked").toBool(),
+            when + ": " + chosen->objectName() + " is the one chosen");
+        check(colourDistance(on, accent) <= 24, QString("%1: the chosen %2 is marked in the accent at its middle: %3")
+                                                    .arg(when, chosen->objectName(), on.name()));
+        check(colourDistance(off, accent) >= 96, QString("%1: the other, %2, is not: %3")
+                                                     .arg(when, other->objectName(), off.name()));
+    };
+    QQuickItem* chosen = original->property("checked").toBool() ? original : zoomed;
+    QQuickItem* other = chosen == original ? zoomed : original;
+    checkMarked(chosen, other, "as opened");
+    window->grabWindow().save(folder + QStringLiteral("/exportformats_view_pair.png"));
+    hand::click(window, sceneRect(other).center());
+    check(waitUntil([&] { return other->property("checked").toBool(); }, 5000), other->objectName() + " is clicked");
+    checkMarked(other, chosen, "after the click");
+    hand::click(window, sceneRect(chosen).center());
+    check(waitUntil([&] { return chosen->property("checked").toBool(); }, 5000),
+        chosen->objectName() + " is chosen back");
+    cancel(window, dialog, "Current Image after the View pair");
+}
+
+// Clicks the main header's "Open File..."; true once Qt's file dialog shows.
+bool openFileDialog(QQuickWindow* window)
+{
+    return clickItem(window, visibleItem(window->contentItem(), QStringLiteral("openFileButton")))
+           && waitUntil([&] { return shownQuickDialog(window) != nullptr; }, 10000);
+}
+
+// The sample picked once more in "Open File..." (the program says it is open already), the
+// current image exported into a folder of its own, and "Open File..." opened again in that
+// folder, where no file has the sample's name: it selects nothing there, and QML says nothing
+// (Qt warned of a selected file that does not exist).
+void checkOpenAfterExport(QQuickWindow* window, DocumentModel* document, QQuickItem* moduleView, const QString& out)
+{
+    const QUrl opened(document->filePlayer()->filename());
+    const QString sample = opened.isLocalFile() ? opened.toLocalFile() : opened.toString();
+    check(openFileDialog(window), "Open File... shows its dialog");
+    check(typeIntoQuickFileDialog(window, sample), "the sample is picked in Open File...: " + sample);
+    check(answerIfAsked(window, QStringLiteral("OK"), 10000), "the program says the sample is open already");
+    const QString elsewhere = out + QStringLiteral("/elsewhere");
+    QDir().mkpath(elsewhere);
+    QObject* dialog = openShowing(window, moduleView, QStringLiteral("exportCurrentImageButton"),
+        QStringLiteral("Export Current Image"), QStringLiteral("JPEG"), "Current Image before Open File...", kRadiometric);
+    if (!dialog)
+        return;
+    exportCurrentInto(window, document, dialog, elsewhere + QStringLiteral("/current.jpg"), kRadiometricCheck,
+        "Current Image into another folder", "the file is a radiometric JPEG");
+    checkNoQmlWarnings("before Open File... after the export");
+    check(openFileDialog(window), "Open File... shows its dialog after the export");
+    QObject* shown = shownQuickDialog(window);
+    const QUrl selected = shown ? shown->property("selectedFile").toUrl() : QUrl();
+    check(selected.isEmpty() || QFileInfo::exists(selected.toLocalFile()),
+        "Open File... selects no file that does not exist: " + selected.toString());
+    checkNoQmlWarnings("when Open File... opens after the export into another folder");
+    auto* footer = shown ? shown->property("footer").value<QQuickItem*>() : nullptr;
+    check(clickItem(window, visibleItem(footer, QStringLiteral("Cancel")))
+            && waitUntil([&] { return shownQuickDialog(window) == nullptr; }, 10000),
+        "Open File... is cancelled");
+}
+
 } // namespace
 
 void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -290,6 +465,9 @@ void driveExportFormats(QQuickWindow* window, Backend* backend, const QString& f
     }
     checkCornerKept(window, moduleView);
     checkCornerOnReopen(window, document, moduleView, out);
+    checkCornerAfterResize(window, moduleView);
+    checkRadioMark(window, moduleView, folder);
+    checkOpenAfterExport(window, document, moduleView, out);
     quit();
 }
 

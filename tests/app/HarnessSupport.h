@@ -244,6 +244,9 @@ void drivePopupPlaces(QQuickWindow* window, Backend* backend, const QString& fol
 void drivePlotPopupPlaces(QQuickWindow* window, Backend* backend, const QString& folder);
 /// Every divider between the frames of every layout dragged by a hand at 1200 x 800.
 void driveDividers(QQuickWindow* window, Backend* backend, const QString& folder);
+/// At 1200 x 800 in the 2 x 2 layout: the Filters popup of the bottom-right view and the plot
+/// actions' cascade of the top-left view at 250 % zoom, each in or beside its own view.
+void driveQuadPopups(QQuickWindow* window, Backend* backend, const QString& folder);
 /// Escape in the ROI chooser opened from the plot and table module popups.
 void driveChooserKeys(QQuickWindow* window, Backend* backend, const QString& folder);
 void driveTemporal(QQuickWindow* window, Backend* backend, const QString& recording, const QString& script,

@@ -3,10 +3,10 @@ import QtQuick.Controls
 import QtTest
 
 // Each control the style draws itself looks different once it takes no input: the part that
-// shows its state (a slider's handle, a box's or switch's indicator, a checked tool or tab
-// button's mark, a field's or button's text) is drawn at least a quarter of the colour range
-// darker, as the style's buttons are. A slider that took no input was drawn near-black on
-// black either way.
+// shows its state (a slider's handle, a box's, radio button's or switch's indicator, a
+// checked tool or tab button's mark, a field's or button's text) is drawn at least a quarter
+// of the colour range darker, as the style's buttons are. A slider that took no input was
+// drawn near-black on black either way.
 // On black, as the popups are, so that only the control's own pixels count.
 Rectangle {
     id: root
@@ -18,6 +18,7 @@ Rectangle {
     Component { id: rangeMaker; RangeSlider { width: 200; from: 0; to: 10; first.value: 2; second.value: 7 } }
     Component { id: checkBoxMaker; CheckBox { text: "Name"; checked: true } }
     Component { id: switchMaker; Switch { text: "Name"; checked: true } }
+    Component { id: radioMaker; RadioButton { text: "Name"; checked: true } }
     Component { id: toolButtonMaker; ToolButton { text: "Tool"; checkable: true; checked: true } }
     Component { id: tabButtonMaker; TabButton { width: 120; text: "Tab"; checked: true } }
     Component { id: buttonMaker; Button { text: "Name" } }
@@ -48,6 +49,7 @@ Rectangle {
                 { tag: "RangeSlider second", maker: rangeMaker, part: function(c) { return c.second.handle } },
                 { tag: "CheckBox", maker: checkBoxMaker, part: function(c) { return c.indicator } },
                 { tag: "Switch", maker: switchMaker, part: function(c) { return c.indicator } },
+                { tag: "RadioButton", maker: radioMaker, part: function(c) { return c.indicator } },
                 { tag: "ToolButton", maker: toolButtonMaker, part: function(c) { return c.background } },
                 { tag: "TabButton", maker: tabButtonMaker, part: function(c) { return c.background } },
                 { tag: "Button", maker: buttonMaker, part: function(c) { return c.contentItem } },
