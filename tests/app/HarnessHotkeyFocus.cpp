@@ -1,8 +1,9 @@
 // Mode "hotkeyfocus": the sample paused at its first frame, Space pressed after a hand's click
-// on the view's "Go to first frame" and after Application Settings, opened from the header's
-// gear and its menu, was cancelled: each time Space starts the playback and a second Space
-// pauses it, rather than pressing again the button that was clicked last (the gear would open
-// its menu again); Ctrl+Right still steps one frame.
+// on the view's "Go to first frame", after Application Settings, opened from the header's gear
+// and its menu, was cancelled, and after the recording was brought forward from a second tab
+// with "Show Me" of the open files: each time Space starts the playback and a second Space
+// pauses it, rather than pressing again the button that had the keyboard last (the gear would
+// open its menu again); Ctrl+Right still steps one frame.
 #include "HarnessHand.h"
 #include "HarnessKeys.h"
 #include "HarnessSupport.h"
@@ -15,6 +16,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <functional>
 
 namespace harness {
 
@@ -54,6 +57,17 @@ void checkSpaceToggles(QQuickWindow* window, FilePlayerModel* player, const QStr
     check(isGone(namedPopup(window, QStringLiteral("settingsMenu"))), "after " + after + ", Space opens no menu");
 }
 
+// A hand's click on the item named (or reading) `name` once it shows and is enabled.
+bool handClickNamed(QQuickWindow* window, const QString& name)
+{
+    QQuickItem* item = nullptr;
+    if (!waitUntil([&] { return (item = visibleItem(windowRoot(window), name)) && item->isEnabled(); }, 5000))
+        return false;
+    // Popups fade in.
+    settle(300);
+    return handClick(window, item);
+}
+
 }  // namespace
 
 void driveHotkeyFocus(QQuickWindow* window, Backend* backend, const QString& folder)
@@ -65,24 +79,39 @@ void driveHotkeyFocus(QQuickWindow* window, Backend* backend, const QString& fol
     check(activateForKeys(window), "the main window is active for the keyboard");
     FilePlayerModel* player = document->filePlayer();
 
-    check(handClick(window, findByProperty(moduleView, "toolTipText", "Go to first frame")),
-        "\"Go to first frame\" is clicked");
-    settle(300);
-    checkSpaceToggles(window, player, QStringLiteral("a click on \"Go to first frame\""));
-
-    check(handClick(window, visibleItem(windowRoot(window), QStringLiteral("settingsMenuButton")))
-            && waitOpen(window, QStringLiteral("settingsMenu")),
-        "the gear opens the settings menu");
-    settle(300);
-    check(handClick(window, visibleItem(windowRoot(window), QStringLiteral("applicationSettingsEntry")))
-            && waitOpen(window, QStringLiteral("appSettingsDialog")),
-        "\"Application Settings\" opens its dialog");
-    settle(300);
-    check(handClick(window, visibleItem(windowRoot(window), QStringLiteral("settingsCancel")))
-            && waitGone(window, QStringLiteral("appSettingsDialog")),
-        "Cancel closes Application Settings");
-    settle(300);
-    checkSpaceToggles(window, player, QStringLiteral("Application Settings was cancelled"));
+    // What the hand did last before Space, and whether it went as meant.
+    const struct {
+        QString after;
+        std::function<bool()> steps;
+    } rows[] = {
+        {QStringLiteral("a click on \"Go to first frame\""),
+            [&] { return handClick(window, findByProperty(moduleView, "toolTipText", "Go to first frame")); }},
+        {QStringLiteral("Application Settings, opened from the gear, was cancelled"),
+            [&] {
+                return handClickNamed(window, QStringLiteral("settingsMenuButton"))
+                    && handClickNamed(window, QStringLiteral("applicationSettingsEntry"))
+                    && waitOpen(window, QStringLiteral("appSettingsDialog"))
+                    && handClickNamed(window, QStringLiteral("settingsCancel"))
+                    && waitGone(window, QStringLiteral("appSettingsDialog"));
+            }},
+        // The recording's tab, selected from a second one, flashes its button as it takes the
+        // keyboard.
+        {QStringLiteral("the recording was brought forward from a second tab with \"Show Me\""),
+            [&] {
+                return handClickNamed(window, QStringLiteral("addTabButton"))
+                    && waitUntil([&] { return backend->numberOfTabsOpen() == 2 && backend->selectedTabIndex() == 1; },
+                        5000)
+                    && handClickNamed(window, QStringLiteral("mainMenuButton"))
+                    && handClickNamed(window, QStringLiteral("showOpenFilesEntry"))
+                    && handClickNamed(window, QStringLiteral("openFilesShowMe"))
+                    && waitUntil([&] { return backend->selectedTabIndex() == 0; }, 5000);
+            }},
+    };
+    for (const auto& row : rows) {
+        check(row.steps(), row.after);
+        settle(600);
+        checkSpaceToggles(window, player, row.after);
+    }
 
     const uint frame = player->frameNumber();
     QTest::keyClick(window, Qt::Key_Right, Qt::ControlModifier);
