@@ -97,14 +97,14 @@ T.ApplicationWindow {
     property Item hotkeyCatcher: null
     function outsidePopups(item) {
         for (; item; item = item.parent) {
-            if (item === window.contentItem || item === window.header || item === window.footer)
+            if (item === window.contentItem || item === window.header || item === window.footer
+                    || item === window.menuBar)
                 return true
         }
         return false
     }
     function takeKeyboardBack() {
-        var item = window.activeFocusItem
-        if (hotkeyCatcher && hotkeyCatcher.visible && (item === null || item === window.contentItem))
+        if (hotkeyCatcher && hotkeyCatcher.visible && window.activeFocusItem === window.contentItem)
             hotkeyCatcher.forceActiveFocus()
     }
     // The button a press gave the keyboard to, until its click ends. A button that got it
