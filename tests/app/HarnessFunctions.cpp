@@ -281,6 +281,11 @@ void checkTreeDoubleClicks(QQuickWindow* window, MeasurementFunctionsModule* mod
         check(node && !before && node->property("expanded").toBool(),
             QString("a double click on the group \"%1\" opens it once (open before: %2, after: %3)")
                 .arg(group, before ? "yes" : "no", node && node->property("expanded").toBool() ? "yes" : "no"));
+        // Opened with a click when it stayed shut, so that the rows below are still reached.
+        if (node && label && !node->property("expanded").toBool()) {
+            hand::click(window, sceneRect(label).center());
+            settle(400);
+        }
     }
     QObject* mean = treeNode(tree, QStringLiteral("Mean"), label);
     const QString symbol = mean ? mean->property("symbol").toString() : QString();
