@@ -689,6 +689,7 @@ ApplicationWindow {
         onViewDetails: app.openSoftwareUpdate()
     }
 
+    hotkeyCatcher: header
     header: MainHeader {
         id: header
         window: app

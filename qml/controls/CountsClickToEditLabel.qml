@@ -122,7 +122,7 @@ Item {
         HoverHandler { id: hover }
         // A mouse area rather than a tap handler: the frame's own press handling below takes
         // a press that a handler holds only passively, and the tap never comes.
-        MouseArea {
+        ClickArea {
             anchors.fill: parent
             onClicked: control.startEdit()
         }

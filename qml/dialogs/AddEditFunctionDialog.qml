@@ -264,7 +264,7 @@ Dialog {
                         width: treeView.width
                         height: item.visible ? 24 : 0
                         visible: item.visible
-                        MouseArea {
+                        ClickArea {
                             id: nodeArea
                             anchors.fill: parent
                             hoverEnabled: true

@@ -472,7 +472,7 @@ Item {
                                 color: lowerButton.color
                                 border.width: upperMouse.containsMouse ? 1 : 0
                                 border.color: "white"
-                                MouseArea {
+                                ClickArea {
                                     id: upperMouse
                                     anchors.fill: parent
                                     hoverEnabled: true

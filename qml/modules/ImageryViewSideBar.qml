@@ -136,7 +136,7 @@ Rectangle {
                 anchors { top: parent.top; horizontalCenter: parent.horizontalCenter }
                 text: bar.zoomText()
                 color: bar.foreground
-                MouseArea {
+                ClickArea {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: bar.openZoomField()

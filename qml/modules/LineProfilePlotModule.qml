@@ -187,7 +187,7 @@ Rectangle {
         ColorAnimation { target: root; property: "color"; to: "#333333"; duration: 800; easing.type: Easing.InQuad }
     }
 
-    MouseArea {
+    ClickArea {
         anchors.fill: parent
         onClicked: if (root.parentDynamicFrame && root.parentDynamicFrame.setFrameToActive) root.parentDynamicFrame.setFrameToActive()
     }

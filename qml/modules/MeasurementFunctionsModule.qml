@@ -339,7 +339,7 @@ Rectangle {
                             visible: rowItem.item && rowItem.item.conditionListModel.size > 0
                             text: rowItem.item && rowItem.item.expanded ? Icons.caretDown : "\uf0da"
                             font.family: Icons.family
-                            MouseArea {
+                            ClickArea {
                                 anchors.fill: parent
                                 onClicked: rowItem.item.expanded = !rowItem.item.expanded
                             }

@@ -385,7 +385,7 @@ FocusScope {
         id: background
         anchors.fill: parent
         color: "#333333"
-        MouseArea {
+        ClickArea {
             anchors.fill: parent
             onClicked: if (root.parentDynamicFrame && root.parentDynamicFrame.setFrameToActive) root.parentDynamicFrame.setFrameToActive()
         }

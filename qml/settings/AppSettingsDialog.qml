@@ -391,6 +391,7 @@ Dialog {
 
     footer: DialogButtonBox {
         Button {
+            objectName: "settingsCancel"
             text: qsTr("Cancel")
             onClicked: dialog.cancel()
         }

@@ -89,6 +89,45 @@ T.ApplicationWindow {
         }
     }
 
+    // The item that catches the hotkeys (the main window's header), which keeps the keyboard
+    // outside popups, dialogs and text fields: a button takes the keyboard as it is pressed
+    // (a field being edited finishes then) and hands it here once clicked, and the keyboard
+    // that falls to the window's content as a popup, menu or dialog closes comes here too.
+    // Without one, the window leaves the keyboard where Qt puts it.
+    property Item hotkeyCatcher: null
+    function outsidePopups(item) {
+        for (; item; item = item.parent) {
+            if (item === window.contentItem || item === window.header || item === window.footer
+                    || item === window.menuBar)
+                return true
+        }
+        return false
+    }
+    function takeKeyboardBack() {
+        if (hotkeyCatcher && hotkeyCatcher.visible && window.activeFocusItem === window.contentItem)
+            hotkeyCatcher.forceActiveFocus()
+    }
+    // The button a press gave the keyboard to, until its click ends. A button that got it
+    // from the keys (Tab) keeps it, as does one whose click handed it on (to a popup or a field).
+    property Item pressedButton: null
+    onActiveFocusItemChanged: {
+        var item = activeFocusItem
+        pressedButton = hotkeyCatcher && item && item.focusReason === Qt.MouseFocusReason
+                        && item instanceof T.AbstractButton && outsidePopups(item) ? item : null
+        if (hotkeyCatcher && item === window.contentItem)
+            Qt.callLater(takeKeyboardBack)
+    }
+    function buttonClickEnded() {
+        var button = pressedButton
+        if (button && button.activeFocus && !button.pressed && hotkeyCatcher && hotkeyCatcher.visible)
+            hotkeyCatcher.forceActiveFocus()
+    }
+    Connections {
+        target: window.pressedButton
+        function onReleased() { Qt.callLater(window.buttonClickEnded) }
+        function onCanceled() { Qt.callLater(window.buttonClickEnded) }
+    }
+
     // The open popups, the most recently shown last.
     property var shownPopups: []
 

@@ -92,7 +92,7 @@ Rectangle {
                 color: "#a0a0a6"
             }
         }
-        MouseArea {
+        ClickArea {
             anchors.fill: parent
             onClicked: footer.open = !footer.open
         }

@@ -186,14 +186,17 @@ Column {
                             fade.restart()
                         }
                         // The tab selected to bring a view forward flashes as its button gains
-                        // the focus, which nothing else hands it when the tab is selected.
+                        // the focus, which nothing else hands it when the tab is selected; the
+                        // header, which catches the hotkeys, takes the keyboard back after.
                         function takeFocusToFlash() {
                             if (!item.highlightTabOnNextFocus || !checked)
                                 return
-                            if (activeFocus)
+                            if (activeFocus) {
                                 flash()
-                            else
+                            } else {
                                 forceActiveFocus()
+                                header.forceActiveFocus()
+                            }
                         }
                         onCheckedChanged: takeFocusToFlash()
                         Connections {

@@ -857,7 +857,7 @@ int main(int argc, char** argv)
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "roistat" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
         mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "plotaxes" || mode == "functiongaps" ||
-        mode == "segmentstale" || mode == "reorder";
+        mode == "segmentstale" || mode == "reorder" || mode == "hotkeyfocus";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops"
@@ -1106,6 +1106,8 @@ int main(int argc, char** argv)
                 driveDialogKeys(window, backend, folder);
             else if (mode == "toolkeys")
                 driveToolKeys(window, backend, folder);
+            else if (mode == "hotkeyfocus")
+                driveHotkeyFocus(window, backend, folder);
             else if (mode == "filefacts")
                 driveFileFacts(window, backend, argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString(), homePath, folder);
             else if (mode == "usercaldialogkeys")

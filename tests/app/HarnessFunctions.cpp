@@ -1,6 +1,8 @@
 // Mode "functions": the sample recording paused at frame 0 with a cursor ROI at (531, 256),
-// and the functions module placed beside the image. A function "Hot" (the cursor's value -
-// 7000), its colour typed into the colour dialog of "More Colors...", is added through the
+// and the functions module placed beside the image. In its dialog a hand's double click on
+// the variables tree's groups opens each once, and one on a leaf inserts one chip. A function
+// "Hot" (the cursor's value - 7000), its colour typed into the colour dialog of "More
+// Colors...", is added through the
 // module's dialog, its listed value checked against astropy's pixel - 7000, and its "Create
 // Temporal Plot" button places a temporal plot of it, built over the 100 frames. The plot's
 // CSV export and the module's Save go through the file dialog; Load, merging, reads the saved
@@ -14,6 +16,7 @@
 // and the large text size, its value cut with an ellipsis and read whole in its tool tip.
 
 #include "HarnessDialogs.h"
+#include "HarnessHand.h"
 #include "HarnessPlotUnits.h"
 #include "HarnessSupport.h"
 #include "HarnessTexts.h"
@@ -244,6 +247,57 @@ void checkSavedExpression(const QString& path, const QString& expression)
         "the file writes the expression's quotes as they are: " + QString::fromUtf8(bytes));
 }
 
+// The variables tree's node whose row reads `name`, and the row's label; null when the row
+// does not show within 5 s.
+QObject* treeNode(QQuickItem* tree, const QString& name, QQuickItem*& label)
+{
+    label = nullptr;
+    waitUntil([&] {
+        return (label = findItem(tree, [&](QQuickItem* item) {
+            return item->objectName() == QLatin1String("variableName") && item->property("text").toString() == name
+                && item->height() > 0;
+        })) != nullptr;
+    }, 5000);
+    for (QQuickItem* item = label; item; item = item->parentItem()) {
+        if (auto* node = item->property("item").value<QObject*>())
+            return node;
+    }
+    return nullptr;
+}
+
+// A hand's double click on the tree's groups, the recording down to its whole-image ROI,
+// opens each once, and on that ROI's "Mean" puts one chip of its symbol into the formula.
+void checkTreeDoubleClicks(QQuickWindow* window, MeasurementFunctionsModule* module, QQuickItem* dialogContent,
+    QQuickItem* editor, const QString& documentName)
+{
+    QQuickItem* tree = findNamed(dialogContent, QStringLiteral("variablesTree"));
+    QQuickItem* label = nullptr;
+    for (const QString& group : {documentName, QStringLiteral("Region of Interest"), QStringLiteral("Image")}) {
+        QObject* node = treeNode(tree, group, label);
+        const bool before = node && node->property("expanded").toBool();
+        if (label)
+            hand::doubleClick(window, sceneRect(label).center());
+        settle(400);
+        check(node && !before && node->property("expanded").toBool(),
+            QString("a double click on the group \"%1\" opens it once (open before: %2, after: %3)")
+                .arg(group, before ? "yes" : "no", node && node->property("expanded").toBool() ? "yes" : "no"));
+        // Opened with a click when it stayed shut, so that the rows below are still reached.
+        if (node && label && !node->property("expanded").toBool()) {
+            hand::click(window, sceneRect(label).center());
+            settle(400);
+        }
+    }
+    QObject* mean = treeNode(tree, QStringLiteral("Mean"), label);
+    const QString symbol = mean ? mean->property("symbol").toString() : QString();
+    if (label)
+        hand::doubleClick(window, sceneRect(label).center());
+    settle(400);
+    const QString formula = module->unchipifyFunction(editor->property("text").toString()).trimmed();
+    check(!symbol.isEmpty() && formula == symbol,
+        QString("a double click on \"Mean\" inserts one chip of %1: the formula reads %2").arg(symbol, formula));
+    editor->setProperty("text", QString());
+}
+
 QString runPython(const QStringList& arguments)
 {
     QProcess python;
@@ -288,6 +342,7 @@ void driveFunctions(QQuickWindow* window, Backend* backend, const QString& recor
         return;
     }
     name->setProperty("text", QStringLiteral("Hot"));
+    checkTreeDoubleClicks(window, module, dialogContent, editor, document->moduleName());
     QQuickItem* overlay = window->contentItem();
     check(clickItem(window, findNamed(dialogContent, "colorPickerButton")), "the colour button is clicked");
     QQuickItem* more = nullptr;

@@ -33,14 +33,18 @@ int stamp()
     return now;
 }
 
-void send(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButton button)
+// The event stamped `time`, or the clock's time when none is given.
+void send(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButton button, int time = -1)
 {
     if (type == QEvent::MouseButtonPress)
         g_held |= button;
     else if (type == QEvent::MouseButtonRelease)
         g_held &= ~button;
     g_at = at;
-    qt_handleMouseEvent(window, at, window->mapToGlobal(at), g_held, button, type, Qt::NoModifier, stamp());
+    if (time < 0)
+        time = stamp();
+    QTest::lastMouseTimestamp = std::max(QTest::lastMouseTimestamp, time);
+    qt_handleMouseEvent(window, at, window->mapToGlobal(at), g_held, button, type, Qt::NoModifier, time);
     QCoreApplication::processEvents();
 }
 
@@ -99,15 +103,22 @@ void click(QQuickWindow* window, QPointF at, QPointF jitter)
 
 void doubleClick(QQuickWindow* window, QPointF at, int gapMs, QPointF jitter)
 {
-    press(window, at);
+    // The events carry the times the hand made them, counted from the first press, as a
+    // window system stamps a person's clicks however long the application took over the
+    // first one: stamped when sent, a slow first click (a busy machine) would part the two
+    // presses by more than a double click's interval.
+    hover(window, at);
+    const int first = stamp();
+    send(window, QEvent::MouseButtonPress, at, Qt::LeftButton, first);
     settle(20);
-    send(window, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    send(window, QEvent::MouseButtonRelease, at, Qt::LeftButton, first + 20);
     settle(std::max(0, gapMs - 40));
-    send(window, QEvent::MouseMove, at + jitter, Qt::NoButton);
+    send(window, QEvent::MouseMove, at + jitter, Qt::NoButton, first + std::max(20, gapMs - 20));
     settle(20);
-    send(window, QEvent::MouseButtonPress, at + jitter, Qt::LeftButton);
+    send(window, QEvent::MouseButtonPress, at + jitter, Qt::LeftButton, first + std::max(20, gapMs));
     settle(20);
-    release(window);
+    send(window, QEvent::MouseButtonRelease, at + jitter, Qt::LeftButton, first + std::max(20, gapMs) + 20);
+    settle(60);
 }
 
 } // namespace harness::hand

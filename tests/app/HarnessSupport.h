@@ -315,6 +315,8 @@ void driveKeys(QQuickWindow* window, Backend* backend, const QString& sample, co
 /// Escape and Return in the spatial calibration window, Gather Information and the
 /// emissivity calculator, on the calibrated sample.
 void driveToolKeys(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Space after a click on a view's button and after a dialog closed starts the playback.
+void driveHotkeyFocus(QQuickWindow* window, Backend* backend, const QString& folder);
 /// A folder of images that `script` writes in `home`, opened through the folder dialog: its
 /// picture in the open-files popup and its facts in the Recent Files preview, which `script`
 /// reads back.
