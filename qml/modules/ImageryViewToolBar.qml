@@ -30,8 +30,10 @@ Rectangle {
     // A layout's frame may be far narrower than that: there the buttons go on folding, the
     // least used first, until the rest fits beside the export, playback or camera buttons and
     // "More Actions", which always show. Each need is the width of the buttons that fold
-    // after it, its own included.
-    readonly property real foldRoom: width - left.x - left.width - perception.anchors.rightMargin - moreButton.implicitWidth
+    // after it, its own included. A bar not given its width yet folds none of them: the row
+    // would lay them out folded and, shown again, they would share one place until it lays
+    // them out anew.
+    readonly property real foldRoom: width <= 0 ? Infinity : width - left.x - left.width - perception.anchors.rightMargin - moreButton.implicitWidth
                                      - (playback.visible ? playback.width + 15 : 0) - (camera.visible ? camera.width + 15 : 0)
     readonly property bool nucToggleShown: document !== null && (isLive || document.hasNucMask !== 0)
     readonly property bool badPixelToggleShown: document !== null && (isLive || document.hasBPMask !== 0)
