@@ -15,8 +15,9 @@ Item {
     // The smallest a frame may be dragged to. It is the layouts' own, well below the window's
     // minimumFrameWidth (the width at which an imagery view's tool bar starts to fold): at the
     // window's smallest size two frames of that width fill the tab, and a divider between
-    // them could not move at all.
-    readonly property int minimumFrameWidth: 240
+    // them could not move at all. It is as wide as an imagery view's tool bar folded as far
+    // as it goes: the export and playback buttons, "More Actions" and a temperature unit.
+    readonly property int minimumFrameWidth: 380
     readonly property int minimumFrameHeight: 140
 
     function reload() {

@@ -21,9 +21,42 @@ Rectangle {
     property int minimumFrameWidth: typeof app !== "undefined" && app && app.minimumFrameWidth ? app.minimumFrameWidth : 590
     readonly property int presetsWidth: presetsShown ? 28 : 0
     readonly property bool narrow: width <= minimumFrameWidth + (isLive ? 3 * 28 + presetsWidth : 2 * 28)
+                                   || foldRoom < objectParametersNeed
     readonly property bool enhancementHidden: isLive && width <= minimumFrameWidth + 2 * 28 + presetsWidth
+                                              || foldRoom < enhancementNeed
     readonly property bool spatialCalibrationHidden: isLive && width <= minimumFrameWidth + 28 + presetsWidth
-    readonly property bool palettesHidden: isLive && width <= minimumFrameWidth + presetsWidth
+                                                     || foldRoom < spatialCalibrationNeed
+    readonly property bool palettesHidden: isLive && width <= minimumFrameWidth + presetsWidth || foldRoom < palettesNeed
+    // A layout's frame may be far narrower than that: there the buttons go on folding, the
+    // least used first, until the rest fits beside the export, playback or camera buttons and
+    // "More Actions", which always show. Each need is the width of the buttons that fold
+    // after it, its own included. A bar not given its width yet folds none of them: the row
+    // would lay them out folded and, shown again, they would share one place until it lays
+    // them out anew.
+    readonly property real foldRoom: width <= 0 ? Infinity : width - left.x - left.width - perception.anchors.rightMargin - moreButton.implicitWidth
+                                     - (playback.visible ? playback.width + 15 : 0) - (camera.visible ? camera.width + 15 : 0)
+    readonly property bool nucToggleShown: document !== null && (isLive || document.hasNucMask !== 0)
+    readonly property bool badPixelToggleShown: document !== null && (isLive || document.hasBPMask !== 0)
+    readonly property real unitsNeed: unitsButton.implicitWidth
+    readonly property real cameraControllerNeed: unitsNeed + (realtime !== null ? 28 : 0)
+    readonly property real presetsNeed: cameraControllerNeed + presetsWidth
+    readonly property real nucToggleNeed: presetsNeed + (nucToggleShown ? 34 : 0)
+    readonly property real badPixelToggleNeed: nucToggleNeed + (badPixelToggleShown ? 34 : 0)
+    readonly property real plotModulesNeed: badPixelToggleNeed + 28
+    readonly property real tableModulesNeed: plotModulesNeed + 28
+    readonly property real userCorrectionNeed: tableModulesNeed + (isLive ? 28 : 0)
+    readonly property real palettesNeed: userCorrectionNeed + 28
+    readonly property real spatialCalibrationNeed: palettesNeed + 28
+    readonly property real enhancementNeed: spatialCalibrationNeed + 28
+    readonly property real objectParametersNeed: enhancementNeed + 2 * 28
+    readonly property bool userCorrectionHidden: isLive && foldRoom < userCorrectionNeed
+    readonly property bool tableModulesHidden: foldRoom < tableModulesNeed
+    readonly property bool plotModulesHidden: foldRoom < plotModulesNeed
+    readonly property bool badPixelToggleHidden: badPixelToggleShown && foldRoom < badPixelToggleNeed
+    readonly property bool nucToggleHidden: nucToggleShown && foldRoom < nucToggleNeed
+    readonly property bool presetsHidden: presetsShown && foldRoom < presetsNeed
+    readonly property bool cameraControllerHidden: realtime !== null && foldRoom < cameraControllerNeed
+    readonly property bool unitsHidden: foldRoom < unitsNeed
     readonly property color foreground: "#cccccc"
     readonly property color accentBlue: "#18aae2"
     readonly property color accentGreen: "#00ff00"
@@ -164,6 +197,19 @@ Rectangle {
         visible: shown
         height: shown ? implicitHeight : 0
     }
+    // A correction toggle of "More Actions", checked while the correction is on; the click
+    // that checks it asks for the change, and the check then follows the correction again.
+    component OverflowToggle: OverflowItem {
+        id: overflowToggle
+        property bool on: false
+        signal flipped()
+        checkable: true
+        checked: on
+        onTriggered: {
+            flipped()
+            checked = Qt.binding(function() { return overflowToggle.on })
+        }
+    }
     component BarButton: IconButton {
         id: barButton
         // A small check mark or cross at the lower right telling whether the setting is on.
@@ -192,7 +238,9 @@ Rectangle {
         // On and usable: what the icon shows.
         readonly property bool active: enabled && applied
         property string toolTipText: ""
-        visible: bar.document !== null && (bar.isLive || mask !== 0)
+        // Gone to "More Actions" for want of room.
+        property bool folded: false
+        visible: bar.document !== null && (bar.isLive || mask !== 0) && !folded
         enabled: bar.maskUsable(mask)
         implicitWidth: 34
         implicitHeight: 34
@@ -378,7 +426,7 @@ Rectangle {
         BarButton {
             id: cameraControllerButton
             objectName: "cameraControllerButton"
-            visible: bar.realtime !== null
+            visible: bar.realtime !== null && !bar.cameraControllerHidden
             glyph: "\uf1de"
             glyphColor: bar.module && (bar.module.popupOpen("cameraController") || bar.module.popupOpen("noController"))
                         ? bar.accentBlue : bar.foreground
@@ -390,7 +438,7 @@ Rectangle {
             id: userCorrectionButton
             objectName: "userCorrectionButton"
             // Correction and calibration of the camera belong to the camera layer: live only.
-            visible: bar.isLive
+            visible: bar.isLive && !bar.userCorrectionHidden
             glyph: "\uf040"
             glyphColor: bar.module && bar.module.popupOpen("userCorrection") ? bar.accentBlue : bar.foreground
             toolTipText: qsTr("User Correction and User Calibration")
@@ -412,7 +460,7 @@ Rectangle {
         ToolButton {
             id: presetsButton
             objectName: "presetsButton"
-            visible: bar.presetsShown
+            visible: bar.presetsShown && !bar.presetsHidden
             implicitWidth: 28
             implicitHeight: 34
             hoverEnabled: true
@@ -499,6 +547,7 @@ Rectangle {
         BarButton {
             id: tableModulesButton
             objectName: "tableModulesButton"
+            visible: !bar.tableModulesHidden
             glyph: "\uf0ce"
             // A pre-release build marks itself by a barely different shade.
             glyphColor: bar.module && bar.module.popupOpen("tabular") ? bar.accentBlue
@@ -509,6 +558,7 @@ Rectangle {
         BarButton {
             id: plotModulesButton
             objectName: "plotModulesButton"
+            visible: !bar.plotModulesHidden
             glyph: "\uf201"
             glyphColor: bar.module && bar.module.popupOpen("plots") ? bar.accentBlue : bar.foreground
             toolTipText: qsTr("Plot-based Modules")
@@ -548,13 +598,58 @@ Rectangle {
                     text: qsTr("Palettes")
                     onTriggered: bar.popupRequested("palette", moreButton)
                 }
+                OverflowItem {
+                    shown: bar.userCorrectionHidden
+                    text: qsTr("User Correction and User Calibration")
+                    onTriggered: bar.popupRequested("userCorrection", moreButton)
+                }
+                OverflowItem {
+                    shown: bar.tableModulesHidden
+                    text: qsTr("Table-based Modules")
+                    onTriggered: bar.popupRequested("tabular", moreButton)
+                }
+                OverflowItem {
+                    shown: bar.plotModulesHidden
+                    text: qsTr("Plot-based Modules")
+                    onTriggered: bar.popupRequested("plots", moreButton)
+                }
+                OverflowToggle {
+                    shown: bar.badPixelToggleHidden
+                    text: qsTr("Bad Pixel Correction")
+                    on: bar.document !== null && bar.document.applyBP
+                    enabled: bar.maskUsable(bar.document ? bar.document.hasBPMask : 0)
+                    onFlipped: bar.document.applyBP = !bar.document.applyBP
+                }
+                OverflowToggle {
+                    shown: bar.nucToggleHidden
+                    text: qsTr("User Correction")
+                    on: bar.document !== null && bar.document.applyNuc
+                    enabled: bar.maskUsable(bar.document ? bar.document.hasNucMask : 0)
+                    onFlipped: bar.document.applyNuc = !bar.document.applyNuc
+                }
+                OverflowItem {
+                    shown: bar.presetsHidden
+                    text: qsTr("Presets") + " (" + bar.presetLabel() + ")"
+                    onTriggered: bar.popupRequested("presets", moreButton)
+                }
+                OverflowItem {
+                    shown: bar.cameraControllerHidden
+                    text: qsTr("Camera Controller")
+                    onTriggered: bar.popupRequested("cameraController", moreButton)
+                }
+                OverflowItem {
+                    shown: bar.unitsHidden
+                    text: qsTr("Units") + " (" + bar.unitName() + ")"
+                    onTriggered: bar.popupRequested("units", moreButton)
+                }
             }
         }
-        NucToggle {}
-        BadPixelToggle {}
+        NucToggle { folded: bar.nucToggleHidden }
+        BadPixelToggle { folded: bar.badPixelToggleHidden }
         ToolButton {
             id: unitsButton
             objectName: "unitsButton"
+            visible: !bar.unitsHidden
             implicitHeight: 34
             hoverEnabled: true
             ToolTip.visible: hovered

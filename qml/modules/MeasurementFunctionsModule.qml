@@ -212,8 +212,11 @@ Rectangle {
         spacing: 12
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, root.width - 16)
             text: qsTr("There are no functions currently in the application.")
             font.pixelSize: root.fontSize
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
         }
         Button {
             objectName: "addFirstFunctionButton"
@@ -521,18 +524,28 @@ Rectangle {
         }
     }
 
-    // The bottom bar, right-aligned.
+    // The bottom bar, right-aligned. In a frame too narrow for its buttons in one row they
+    // wrap onto a second rather than leave the frame on the left.
     Rectangle {
         id: bottomBar
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 36
+        height: Math.max(36, bottomButtons.height + 6)
         color: "#272727"
-        Row {
+        Flow {
+            id: bottomButtons
+            // The width of the buttons side by side.
+            readonly property real rowWidth: {
+                var sum = 0
+                for (var i = 0; i < children.length; ++i)
+                    sum += children[i].visible ? children[i].implicitWidth + spacing : 0
+                return Math.max(0, sum - spacing)
+            }
             anchors.right: parent.right
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(rowWidth, bottomBar.width - 12)
             spacing: 6
             Button {
                 objectName: "addButton"

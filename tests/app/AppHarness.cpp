@@ -9,6 +9,11 @@
 //   velmora_app_harness dividers <folder> every divider between the frames of every layout,
 //                                         dragged by a hand at 1200 x 800, ends where it
 //                                         was let go, its frame keeping its share
+//   velmora_app_harness narrowframe <folder> <recording>
+//                                         the imagery view, live too, and each other module in
+//                                         a frame dragged to the layouts' smallest width: every
+//                                         control lies inside the frame, the folded ones in
+//                                         "More Actions"
 //   velmora_app_harness file <folder>     starts with a file named on the command line (a
 //                                         name with XML markup in it) that is no recording:
 //                                         it opens as File > Open opens it and its imagery
@@ -857,7 +862,7 @@ int main(int argc, char** argv)
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "roistat" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
         mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "plotaxes" || mode == "functiongaps" ||
-        mode == "segmentstale" || mode == "reorder" || mode == "hotkeyfocus";
+        mode == "segmentstale" || mode == "reorder" || mode == "hotkeyfocus" || mode == "narrowframe";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops"
@@ -871,7 +876,7 @@ int main(int argc, char** argv)
     // them (the spatial calibration the alignment mode applies, too): those samples are read
     // from a copy, so that every run starts alike.
     if ((mode == "calibrated" || mode == "alignment" || mode == "playtime" || mode == "compact" || mode == "textsviews"
-            || mode == "playbar"
+            || mode == "playbar" || mode == "narrowframe"
             || mode == "texts" || mode == "texts-fusion" || mode == "roiprops-fusion" || mode == "toolkeys"
             || mode == "textsdialogs" || mode == "plotunits" || mode == "plotaxes" || mode == "roistat")
         && QFileInfo::exists(sample)) {
@@ -1066,6 +1071,8 @@ int main(int argc, char** argv)
                 driveSaveNames(window, backend, tablesScript, homePath, folder);
             else if (mode == "compact")
                 driveCompact(window, backend, folder);
+            else if (mode == "narrowframe")
+                driveNarrowFrame(window, backend, folder);
             else if (mode == "textsviews")
                 driveTextsViews(window, backend, folder);
             else if (mode == "recentpreviews")

@@ -339,6 +339,9 @@ void driveThumbnails(QQuickWindow* window, Backend* backend, const QString& samp
 /// At 1200 x 800 in four quadrants: the functions module, a temporal plot, the isotherm and
 /// table popups and the colour bar under the Exponential filter lie inside their places.
 void driveCompact(QQuickWindow* window, Backend* backend, const QString& folder);
+/// Mode "narrowframe" (HarnessNarrowFrame.cpp): the imagery view and the other modules in a
+/// frame dragged to the layouts' smallest width keep every control inside it.
+void driveNarrowFrame(QQuickWindow* window, Backend* backend, const QString& folder);
 
 /// At 1200 x 800 in four quadrants: the spot meter, the plots' markers, the temporal plot's y
 /// title in absolute time and the statistics' remove buttons lie whole in their places.
