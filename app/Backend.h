@@ -404,6 +404,11 @@ private:
     void openWorkspaceFrom(const QString& url);
     void openOneFileWorkspace(const QString& fileToOpen);
     void finishPlacementCleanUp();
+    Frame* roiToolBarFrameWithout(DocumentModel* leaving) const;
+    /// Selects the active ROI of the view in `roiToolBarFrame`, a view of `leaving` counted as
+    /// gone; false, selecting nothing, when the selected tab shows no other imagery view or
+    /// that view's ROIs are not listed.
+    bool nameRoiToolBarView(DocumentModel* leaving);
     /// Gives a file document automatic saving of its settings exactly when
     /// "saveSettingsToFiles" is 1, a live document when "saveSettingsToCamerasLocally" is 1.
     void giveAutoSaveWorkspaceDefault(DocumentModel* document);

@@ -145,10 +145,17 @@ void Backend::clearRoisForCamera(DocumentModel* document, bool keepImageRoi)
             setSelectedGlobalRoiModelIndexByLocalRoiModel(document->rois()->activeRoi());
         return;
     }
+    // A view closing (its document's ROIs go first, the view and the document after) hands the
+    // tool bar to the view its tab shows, by the tab change's rule; the first document's only
+    // when the tab shows no other.
     ObjectListModel* documents = m_ostrixModel.documents();
     if (m_globalRoiListModel.size() == 0) {
         setSelectedGlobalRoiModelIndex(-1);
-    } else if (documents->size() == 0) {
+        return;
+    }
+    if (nameRoiToolBarView(document))
+        return;
+    if (documents->size() == 0) {
         setSelectedGlobalRoiModelIndex(0);
     } else if (auto* first = qobject_cast<DocumentModel*>(documents->at(0)); first && first->rois()) {
         setSelectedGlobalRoiModelIndexByLocalRoiModel(first->rois()->activeRoi());
@@ -188,12 +195,18 @@ Module* Backend::findModelOfImageryViewFromRoi(RoiModel* roi) const
 
 Frame* Backend::roiToolBarFrame() const
 {
+    return roiToolBarFrameWithout(nullptr);
+}
+
+Frame* Backend::roiToolBarFrameWithout(DocumentModel* leaving) const
+{
     // The active frame is one for all tabs: a tab chosen by its label keeps none of its own,
     // so the tool bar follows the view a user sees first there.
     Frame* first = nullptr;
     for (const ModuleRef& ref : allModules()) {
         if (ref.tab != m_selectedTabIndex || ref.module != ref.frame->selectedModule()
-            || ref.module->kind() != ModuleKind::IMAGERY_VIEW)
+            || ref.module->kind() != ModuleKind::IMAGERY_VIEW
+            || (leaving && static_cast<ImageryViewModule*>(ref.module)->documentModel() == leaving))
             continue;
         if (ref.frame->isActive())
             return ref.frame;
@@ -201,6 +214,21 @@ Frame* Backend::roiToolBarFrame() const
             first = ref.frame;
     }
     return first;
+}
+
+bool Backend::nameRoiToolBarView(DocumentModel* leaving)
+{
+    Frame* frame = roiToolBarFrameWithout(leaving);
+    auto* view = frame ? qobject_cast<ImageryViewModule*>(frame->selectedModule()) : nullptr;
+    RoiListModel* rois = view ? view->roiListModel() : nullptr;
+    RoiModel* active = rois ? rois->activeRoi() : nullptr;
+    for (int i = 0; active && i < m_globalRoiListModel.size(); ++i) {
+        if (entryAt(m_globalRoiListModel, i)->roiModel() == active) {
+            setSelectedGlobalRoiModelIndex(i);
+            return true;
+        }
+    }
+    return false;
 }
 
 QString Backend::findDefaultNameOfImageryViewFromRoi(RoiModel* roi) const

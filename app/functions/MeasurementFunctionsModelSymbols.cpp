@@ -187,12 +187,13 @@ bool MeasurementFunctionsModel::roiValue(const SSymbol& symbol, DocumentModel* d
     case 13: return roi->fovValid() && number(slot, roi->pixelArea());
     case 14: return number(slot, roi->isothermMin());
     case 15: return number(slot, roi->isothermMax());
-    case 16:
-    case 20: return number(slot, roi->centerPos().x());
-    case 17:
-    case 21: return number(slot, roi->centerPos().y());
+    case 16: return number(slot, roi->centerPos().x());
+    case 17: return number(slot, roi->centerPos().y());
     case 18: return roi->fovValid() && number(slot, roi->length());
-    case 19: return number(slot, roi->centerValue());
+    // A ROI that holds no pixel has no centre.
+    case 19: return roi->hasCenter() && number(slot, roi->centerValue());
+    case 20: return roi->hasCenter() && number(slot, roi->centerPos().x());
+    case 21: return roi->hasCenter() && number(slot, roi->centerPos().y());
     default:
         slot = SMeasVar();
         return false;

@@ -421,6 +421,8 @@ QString RoiImageView::StatisticText(const SRoiDrawItem& roi, const SRoiDrawState
         return Tr("Length: %1").arg(roi.fovValid && !filled ? oneDecimal(s.length) : Tr("N/A", "length"));
     }
     case RoiModel::STAT_CENTER:
+        if (!s.HasCenter())
+            return Tr("Center: %1").arg(none);
         return Tr("Center: %1 (%2, %3)")
             .arg(format(s.centerValue), oneDecimal(s.centerPosition.x), oneDecimal(s.centerPosition.y));
     case RoiModel::STAT_TOP_LEFT: return position(s.boundsMin, Tr("Top Left: (%1, %2)"));

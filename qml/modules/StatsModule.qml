@@ -89,7 +89,8 @@ Rectangle {
         case "intensity": return fov && isRadiance(unit) ? number(unit, column.field, roi.intensity) : "N/A"
         case "min": return values ? "(" + roi.minPos.x + ", " + roi.minPos.y + ") " + number(unit, column.field, roi.minValue) : "N/A"
         case "max": return values ? "(" + roi.maxPos.x + ", " + roi.maxPos.y + ") " + number(unit, column.field, roi.maxValue) : "N/A"
-        case "center": return "(" + roi.centerPos.x + ", " + roi.centerPos.y + ") " + number(unit, column.field, roi.centerValue)
+        // A ROI without any pixel (a rectangle made by a click) has no centre either.
+        case "center": return roi.hasCenter ? "(" + roi.centerPos.x + ", " + roi.centerPos.y + ") " + number(unit, column.field, roi.centerValue) : "N/A"
         case "pixelArea": return fov ? number(unit, column.field, roi.pixelArea) : "N/A"
         case "area": return fov && roi.isFilled ? number(unit, column.field, roi.area) : "N/A"
         case "length": return fov && !roi.isFilled ? number(unit, column.field, roi.length) : "N/A"

@@ -166,7 +166,7 @@ Rectangle {
         ListView {
             id: moduleList
             objectName: "moduleList"
-            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: moreTabs.left; leftMargin: 4 }
+            anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: backTabs.left; leftMargin: 4 }
             orientation: ListView.Horizontal
             spacing: 2
             clip: true
@@ -243,6 +243,21 @@ Rectangle {
                 }
                 onClicked: root.frameModel.selectedModuleIndex = index
             }
+        }
+        // Tabs hidden on both sides need an arrow for each way; at the list's end the arrow
+        // beside it points back itself. Its place is kept while the tabs do not fit, so that
+        // the list's width, and with it the scrolled place, does not change as it scrolls.
+        IconButton {
+            id: backTabs
+            objectName: "moduleListBack"
+            anchors { right: moreTabs.left; verticalCenter: parent.verticalCenter }
+            visible: moreTabs.visible
+            width: visible ? 20 : 0
+            enabled: !moduleList.atXBeginning && !moduleList.atXEnd
+            opacity: enabled ? 1 : 0
+            glyph: Icons.chevronLeft
+            glyphPixelSize: 12
+            onClicked: moduleList.contentX = Math.max(moduleList.contentX - moduleList.width / 2, moduleList.originX)
         }
         // Shown while the tabs do not fit: a click scrolls to the next hidden tab, and the
         // selected tab is always scrolled into sight.

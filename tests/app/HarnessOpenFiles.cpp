@@ -3,7 +3,9 @@
 // recording), and the open-files popup of the file tool bar and of the main menu
 // gone through: the pictures of both recordings, "Show Me", "Close" and "Close All Files";
 // and a recording given up with Escape while it waits to be placed, or closed by its frame,
-// leaves the list too.
+// leaves the list too; one closed from the active frame on the copy's right leaves the ROI
+// tool bar naming the copy.
+#include "HarnessHand.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -217,6 +219,43 @@ void checkShowMe(QQuickWindow* window, Backend* backend, int entry, DocumentMode
     settle(600);
 }
 
+// A recording placed on the right of the copy, its frame made active with a click, then
+// closed with that frame's Close: the tool bar, which named it, names the copy on the left
+// (the tab's first view, the active frame now being empty), not the sample of the other tab.
+void checkCloseBesideCopy(QQuickWindow* window, Backend* backend, const QString& path, const QString& sample,
+    DocumentModel* copy)
+{
+    QQuickItem* root = window->contentItem();
+    ObjectListModel* documents = backend->ostrixModel()->documents();
+    QQuickItem* shownSource = findNamed(root, QStringLiteral("shownSourceName"));
+    const auto shownSourceText = [&] { return shownSource ? shownSource->property("text").toString() : QString(); };
+    QFile::copy(sample, path);
+    check(openThroughMenu(window, path) && waitUntil([&] { return backend->newModuleFramingInProgress(); }, 10000),
+        "a recording waits to be placed beside the copy");
+    auto* view = qobject_cast<ImageryViewModule*>(backend->newModuleWaitingToBeFramedByUser());
+    QQuickItem* shown = placeOfferedModuleOnRight(window, backend, view);
+    DocumentModel* placed = view ? view->documentModel() : nullptr;
+    check(shown && placed && waitUntil([&] { return placed->filePlayer()->opened() && loadedView(view); }, 20000),
+        "it opens on the right of the copy");
+    Frame* right = view ? view->frame() : nullptr;
+    if (!shown || !placed || !right)
+        return;
+    hand::click(window, sceneRect(shown).center());
+    check(waitUntil([&] { return right->isActive() && shownSourceText() == placed->name(); }, 5000),
+        QString("a click in it makes its frame active and the tool bar names it, not \"%1\"").arg(shownSourceText()));
+    const QString copyName = copy->name();
+    check(clickItem(window, closeButtonOf(window, view)), "its frame's Close is clicked");
+    QQuickItem* dontSave = nullptr;
+    waitUntil([&] { return documents->size() == 2 || (dontSave = visibleItem(root, "dontSaveButton")); }, 5000);
+    if (dontSave)
+        check(clickItem(window, dontSave), "\"Don't Save\" answers the frame's question");
+    check(waitUntil([&] { return documents->size() == 2; }, 10000), "the recording closes");
+    check(right->moduleCount() == 0 && right->isActive() && backend->selectedTabIndex() == 1,
+        "its frame stays, empty and active, on the copy's tab");
+    check(waitUntil([&] { return shownSourceText() == copyName; }, 5000),
+        QString("the ROI tool bar names the copy its tab shows, not \"%1\"").arg(shownSourceText()));
+}
+
 } // namespace
 
 namespace harness {
@@ -342,6 +381,7 @@ void driveOpenFiles(QQuickWindow* window, Backend* backend, const QString& sampl
     check(waitUntil([&] { return documents->size() == 2 && overview->size() == 2; }, 10000),
         "the frame's Close takes its entry too");
     settle(300);
+    checkCloseBesideCopy(window, backend, home + QStringLiteral("/fourth-sample.fts"), sample, second);
 
     // "Close" of the sample, then "Close All Files".
     list = shownOpenFiles(window, QStringLiteral("openFilesButton"), false, 2);

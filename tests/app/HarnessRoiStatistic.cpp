@@ -1,5 +1,6 @@
-// Mode "roistat": ROI Properties' "On-Image Statistic" shows the ROI's own statistic each time
-// it opens, whatever ROI it showed before. On a copy of the calibrated sample, a rectangle and
+// Mode "roistat": a rectangle made by a click holds no pixel and reads "N/A" for its centre on
+// its label and in its statistics module. ROI Properties' "On-Image Statistic" shows the ROI's
+// own statistic each time it opens, whatever ROI it showed before. On a copy of the calibrated sample, a rectangle and
 // a cursor are drawn with the mouse and their statistics chosen in the dialog ("Value" for the
 // cursor, "Maximum", then "Mean" for the rectangle), the dialog going from one kind of ROI to
 // the other and back. The recording is closed from the open-files list with "Save All" and
@@ -8,7 +9,9 @@
 // through "Open Workspace": each time both ROIs show their statistics (the cursor's "Value"
 // and the rectangle's "Mean", both at index 1 of their lists), and Save untouched keeps them.
 #include "HarnessDialogs.h"
+#include "HarnessHand.h"
 #include "HarnessKeys.h"
+#include "HarnessPlotUnits.h"
 #include "HarnessRoiShapes.h"
 #include "HarnessSaveClose.h"
 #include "HarnessSupport.h"
@@ -19,6 +22,8 @@
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "imageview/RoiImageView.h"
+#include "layout/Frame.h"
+#include "layout/Module.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -110,6 +115,59 @@ void checkReopened(QQuickWindow* window, DocumentModel* document, const SDrawn& 
     checkStatistic(window, roiNamed(document, drawn.rectangle), QStringLiteral("Mean"), RoiModel::STAT_MEAN, when);
 }
 
+// A rectangle made by a click, without a drag, holds no pixel. With "Center Value" chosen in
+// ROI Properties its label on the image reads "Center: N/A", and its statistics module, placed
+// from the view's table actions, reads N/A for its centre as for its mean: no pixel's value
+// stands for the centre of a ROI that covers none. The module is closed again.
+void checkClickedRectangle(QQuickWindow* window, Backend* backend, DocumentModel* document, RoiImageView* view,
+    QQuickItem* moduleView)
+{
+    RoiListModel* rois = document->rois();
+    const int before = rois->count();
+    check(clickItem(window, findNamed(window->contentItem(), QStringLiteral("polygonFamilyButton"))),
+        "the rectangle tool is chosen");
+    const SImageViewGeometry& geometry = view->drawState().geometry;
+    hand::click(window, view->mapToScene(geometry.RealToVisible(QPoint(300, 260))), QPointF(0, 0));
+    check(waitUntil([&] { return rois->count() == before + 1; }, kWait), "a click in the image makes a ROI");
+    RoiModel* dot = rois->count() > before ? rois->roiAt(before) : nullptr;
+    check(dot && dot->type() == RoiModel::RECT
+            && waitUntil([&] { return dot->hasStats() && dot->numPixels() == 0; }, kWait),
+        QString("it is a rectangle holding no pixel (%1)").arg(dot ? dot->numPixels() : -1));
+    if (!dot)
+        return;
+    checkStatistic(window, dot, QStringLiteral("None"), RoiModel::STAT_NONE, "made by a click",
+        QStringLiteral("Center Value"), RoiModel::STAT_CENTER);
+    QString label;
+    const bool labelled = waitUntil([&] {
+        const SRoiDrawState& state = view->drawState();
+        for (const SRoiDrawItem& item : state.rois) {
+            if (item.name == dot->name())
+                label = RoiImageView::StatisticText(item, state);
+        }
+        return label == QStringLiteral("Center: N/A");
+    }, kWait);
+    check(labelled, "the rectangle's label on the image reads \"Center: N/A\": \"" + label + "\"");
+
+    check(clickTableAction(window, moduleView, QStringLiteral("statisticsModuleAction")), "\"Statistics Module\" is clicked");
+    check(clickWhenShown(window, window->contentItem(),
+              QStringLiteral("roiChoice%1").arg(rois->rois()->indexOf(dot))),
+        "the clicked rectangle is chosen");
+    check(waitUntil([&] { return backend->newModuleFramingInProgress(); }, kWait), "a statistics module is offered");
+    Module* module = backend->newModuleWaitingToBeFramedByUser();
+    QQuickItem* stats = placeOfferedModuleOnRight(window, backend, module);
+    const auto cellText = [&](const QString& column) {
+        QQuickItem* cell = stats ? findNamed(stats, QStringLiteral("statsCell_") + column) : nullptr;
+        return cell ? cell->property("text").toString() : QStringLiteral("(no cell)");
+    };
+    check(stats && waitUntil([&] { return cellText("numPixels") == "0"; }, kWait), "the statistics module counts 0 pixels");
+    for (const QString& column : {QStringLiteral("mean"), QStringLiteral("center")})
+        check(cellText(column) == "N/A", QString("the module's %1 reads N/A: \"%2\"").arg(column, cellText(column)));
+    Frame* frame = module ? module->frame() : nullptr;
+    check(frame && clickItem(window, closeButtonOf(window, module))
+            && waitUntil([&] { return frame->moduleCount() == 0; }, kWait),
+        "the statistics module is closed with its frame's Close");
+}
+
 // The document named `name` once it is the active one with its imagery view loaded; null when
 // it is not in time.
 DocumentModel* shownDocument(Backend* backend, const QString& name)
@@ -148,6 +206,8 @@ void driveRoiStatistic(QQuickWindow* window, Backend* backend, const QString& re
     }
     const SDrawn drawn{cursor->name(), rectangle->name()};
     const QString none = QStringLiteral("None");
+    checkClickedRectangle(window, backend, document, view, moduleView);
+    window->grabWindow().save(folder + QStringLiteral("/roistat_clicked.png"));
 
     // Back and forth between the two kinds of ROI, whose lists both have a statistic at index 1;
     // the cursor is shown last, as before the close.

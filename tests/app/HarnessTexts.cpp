@@ -5,10 +5,12 @@
 // click with its entries at one indent; a plot's configuration popup leaves its graph
 // without the loading placeholder; and each tab of a frame's header reads whole, or elided
 // with the whole name in its tool tip, also while the tabs scroll, a tab the list's edge cuts
-// showing an ellipsis where its name is cut rather than its icon alone (texts_*.png).
+// showing an ellipsis where its name is cut rather than its icon alone, and tabs dragged to
+// the middle of the list show an arrow each way (texts_*.png).
 
 #include "HarnessTexts.h"
 
+#include "HarnessHand.h"
 #include "HarnessSupport.h"
 
 #include "Backend.h"
@@ -825,6 +827,43 @@ void checkFrameHeader(QQuickWindow* window, Module* selected, const QString& sho
     checkTabsWholeOrElided(window, list, QString("with %1 modules").arg(selected->frame()->modules()->size()), 2);
 }
 
+// The header's tabs dragged by a hand to the middle of their list hide some on each side:
+// an arrow shows for each way, and the one pointing back scrolls them back to the start,
+// where it goes.
+void checkArrowsBothWays(QQuickWindow* window, QQuickItem* list, const QString& folder)
+{
+    QQuickItem* header = list ? list->parentItem() : nullptr;
+    QQuickItem* back = findNamed(header, "moduleListBack");
+    QQuickItem* more = findNamed(header, "moduleListMore");
+    const auto drawn = [](QQuickItem* arrow, const char* glyph) {
+        return arrow && arrow->isVisible() && arrow->isEnabled() && arrow->opacity() > 0.99 && arrow->width() > 0
+            && arrow->property("glyph").toString() == QString::fromUtf8(glyph);
+    };
+    const char* left = "\uf053";
+    const char* right = "\uf054";
+    const double overflow = list ? list->property("contentWidth").toDouble() - list->width() : 0;
+    check(list && list->property("atXBeginning").toBool() && overflow > 30,
+        QString("the tabs start at the list's start, %1 pixels of them hidden").arg(overflow));
+    if (!list || overflow <= 30)
+        return;
+    const QRectF shown = sceneRect(list);
+    const QPointF from(shown.center().x(), shown.center().y());
+    hand::drag(window, from, from - QPointF(overflow / 2, 0), {3, 30, 0});
+    waitUntil([&] { return !list->property("moving").toBool(); }, 5000);
+    settle(300);
+    window->grabWindow().save(folder + "/texts_frame_header_middle.png");
+    const double at = list->property("contentX").toDouble() - list->property("originX").toDouble();
+    check(!list->property("atXBeginning").toBool() && !list->property("atXEnd").toBool(),
+        QString("a drag scrolls the tabs to the middle of the list (%1 of %2 pixels)").arg(at).arg(overflow));
+    check(drawn(back, left) && drawn(more, right),
+        QString("tabs hidden on both sides show an arrow each way (back: %1, more: %2)")
+            .arg(back && drawn(back, left) ? "shown" : "missing", more && drawn(more, right) ? "shown" : "missing"));
+    check(clickItem(window, back) && waitUntil([&] { return list->property("atXBeginning").toBool(); }, 5000),
+        "the arrow pointing back scrolls the tabs to their start");
+    settle(300);
+    check(!drawn(back, left) && drawn(more, right), "at the start only the arrow onward shows");
+}
+
 // The frame of three modules, the third given a name longer than its tab's room through the
 // frame's Rename: its tabs need more room than the header has, and each reads whole or
 // elided, at the list's start and scrolled to its end with the header's arrow.
@@ -1018,6 +1057,7 @@ void checkModules(QQuickWindow* window, Backend* backend, DocumentModel* documen
     settle(600);
     window->grabWindow().save(folder + "/texts_frame_header_crowded_start.png");
     checkTabsWholeOrElided(window, crowdedList, "with 4 modules scrolled to the start", 2);
+    checkArrowsBothWays(window, crowdedList, folder);
     // Closed again, it leaves three tabs that fit.
     Frame* frame = stats->frame();
     check(clickItem(window, closeButtonOf(window, source)) && waitUntil([&] { return frame->modules()->size() == 3; }, 5000),

@@ -54,6 +54,7 @@ class RoiModel : public QObject {
     Q_PROPERTY(bool fovValid READ fovValid NOTIFY fovValidChanged)
     Q_PROPERTY(bool hasStats READ hasStats NOTIFY statsChanged)
     Q_PROPERTY(bool hasValues READ hasValues NOTIFY statsChanged)
+    Q_PROPERTY(bool hasCenter READ hasCenter NOTIFY statsChanged)
     Q_PROPERTY(double mean READ mean NOTIFY statsChanged)
     Q_PROPERTY(double sum READ sum NOTIFY statsChanged)
     Q_PROPERTY(double intensity READ intensity NOTIFY statsChanged)
@@ -143,6 +144,9 @@ public:
     /// segmented out, or none measured yet) the mean, deviation, sum, extremes and their
     /// positions below are no measurement and are shown as missing; the count is 0.
     bool hasValues() const { return m_stats.HasValues(); }
+    /// Whether the centre below is one: a ROI that holds no pixel (a rectangle made by a
+    /// click) has none.
+    bool hasCenter() const { return m_stats.HasCenter(); }
     double mean() const { return m_stats.mean; }
     double sum() const { return m_stats.sum; }
     double intensity() const { return m_stats.intensity; }

@@ -66,8 +66,8 @@ std::string StatisticsText(const zvk::reduce::CRoiList& rois, zvk::EUnit unit, z
     const bool sumSuffix = unit == zvk::COUNTS || unit == zvk::OBJECT_SIGNAL;
     std::string text;
     appendRow(text, "Statistic [units]", rois, [](const auto& roi) { return roi.name; });
-    // A ROI without a valid pixel has no mean, deviation, sum or extremes: "N/A", as for a
-    // sum the unit cannot give.
+    // A ROI without a valid pixel has no mean, deviation, sum or extremes, and one without
+    // any pixel no centre: "N/A", as for a sum the unit cannot give.
     const std::string none = "N/A";
     appendRow(text, "Mean" + suffix, rois,
         [&](const auto& roi) { return roi.stats.HasValues() ? valueText(roi.stats.mean, unit) : none; });
@@ -78,6 +78,8 @@ std::string StatisticsText(const zvk::reduce::CRoiList& rois, zvk::EUnit unit, z
     });
     appendRow(text, "Center" + suffix, rois, [&](const auto& roi) {
         const auto& s = roi.stats;
+        if (!s.HasCenter())
+            return none;
         return zvk::Format("({:0.1f}, {:0.1f}) ", s.centerPosition.x, s.centerPosition.y)
             + valueText(s.centerValue, unit);
     });

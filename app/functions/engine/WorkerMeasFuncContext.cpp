@@ -139,12 +139,13 @@ bool WorkerMeasFuncContext::roiValue(const SSymbol& symbol, SMeasVar& slot)
     case 13: return s.areaValid && number(s.pixelArea);
     case 14: return isothermUnit < reduce::kIsothermUnitCount && number(roi->isothermMin[isothermUnit]);
     case 15: return isothermUnit < reduce::kIsothermUnitCount && number(roi->isothermMax[isothermUnit]);
-    case 16:
-    case 20: return number(s.centerPosition.x);
-    case 17:
-    case 21: return number(s.centerPosition.y);
+    case 16: return number(s.centerPosition.x);
+    case 17: return number(s.centerPosition.y);
     case 18: return s.areaValid && number(s.length);
-    case 19: return number(s.centerValue);
+    // A ROI that holds no pixel has no centre.
+    case 19: return s.HasCenter() && number(s.centerValue);
+    case 20: return s.HasCenter() && number(s.centerPosition.x);
+    case 21: return s.HasCenter() && number(s.centerPosition.y);
     default:
         slot = SMeasVar();
         return false;

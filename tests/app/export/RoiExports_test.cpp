@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using zvk::reduce::CRoiList;
@@ -95,6 +97,10 @@ TEST(RoiExportsTest, ARoiWithoutAValidPixelGivesNoValueAndNoPosition)
         EXPECT_TRUE(rows[4].mid(62).trimmed().startsWith("(9.5, 14.5) ")) << rows[4].toStdString();
         EXPECT_EQ(rows[7].mid(62).trimmed(), "0");
     }
+    // A ROI that holds no pixel at all has no centre either.
+    rois.at(1)->stats.centerValue = std::nan("");
+    const QStringList rows = rowsOf(exportengine::StatisticsText(rois, zvk::COUNTS, zvk::Celsius));
+    EXPECT_EQ(rows[4].mid(62).trimmed(), "N/A") << rows[4].toStdString();
 }
 
 TEST(RoiExportsTest, UnitSuffixesFollowUnitAndScale)

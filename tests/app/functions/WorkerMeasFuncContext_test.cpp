@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QProcess>
 
 namespace {
@@ -188,6 +190,21 @@ TEST(MeasWorkerContext, ARoiWithoutAValidPixelGivesNoPixelStatistic)
     SMeasVar slot;
     ASSERT_TRUE(f.get(count, slot));
     EXPECT_EQ(slot.value, 0.0);
+}
+
+TEST(MeasWorkerContext, ARoiHoldingNoPixelGivesNoCentre)
+{
+    SWorkerFixture f;
+    auto roi = std::make_shared<zvk::reduce::SRoi>();
+    roi->stats.centerValue = std::nan("");
+    roi->stats.centerPosition = {0.0f, 0.0f};
+    for (uint32_t stat : {19u, 20u, 21u}) {
+        SSymbol s = symbolOf(SSymbol::RoiStatistic, stat);
+        s.roiData = roi;
+        SMeasVar slot = SMeasVar::number(-1);
+        EXPECT_FALSE(f.get(s, slot)) << stat;
+        EXPECT_EQ(slot.value, -1) << stat;
+    }
 }
 
 TEST(MeasWorkerContext, FunctionSymbolsReadOnlyTheirOwnRecord)

@@ -262,6 +262,10 @@ TEST_F(RoiImageViewDraw, OnImageNumbers)
         {RoiModel::CURSOR, RoiModel::STAT_MEAN, true, "Value: N/A"},
     };
     expectTexts(empty);
+    // A ROI that holds no pixel (a rectangle made by a click) has no centre either.
+    roi.stats.centerValue = std::nan("");
+    const SStat none[] = {{RoiModel::RECT, RoiModel::STAT_CENTER, true, "Center: N/A"}};
+    expectTexts(none);
 }
 
 // A ROI without a valid pixel keeps the extremes' positions of an earlier frame; no marker

@@ -148,6 +148,48 @@ TEST(StatsUpdater, EmptyFinalFrameMeasuresNothing) {
   EXPECT_EQ(f.rois.at(0)->stats.numPixels, 0u);
 }
 
+// A ROI that holds no pixel (a rectangle made by a click, own values listing none) has no
+// centre, measured alone or with the others; one whose only pixel is left out of the
+// statistics (pixel (4, 3) is out of the segmentation range) keeps its centre, and so does
+// one with pixels.
+TEST(StatsUpdater, ARoiHoldingNoPixelHasNoCentre) {
+  struct SCase {
+    const char* name;
+    reduce::SRectF rect;
+    bool ownValues;
+    std::vector<uint32_t> indices;
+    bool values;
+    bool centre;
+  } cases[] = {
+      {"click", {5.0, 3.0, 5.0, 3.0}, false, {}, false, false},
+      {"own values listing none", {1.0, 1.0, 3.0, 3.0}, true, {}, false, false},
+      {"own value left out", {4.0, 3.0, 5.0, 4.0}, true, {3 * 16 + 4}, false, true},
+      {"pixels", {1.0, 1.0, 3.0, 3.0}, false, {}, true, true},
+  };
+  for (const bool together : {true, false}) {
+    SRamp f;
+    for (const SCase& c : cases) {
+      const TRoiPtr roi = CreateRectRoi(c.name, c.rect);
+      roi->useOwnValues = c.ownValues;
+      roi->indices = c.indices;
+      roi->values.assign(c.indices.size(), 1.0f);
+      roi->status.assign(c.indices.size(), 0);
+      f.rois.add(roi);
+    }
+    CStatsUpdater updater(&f.data, &f.rois);
+    if (together)
+      updater.Update();
+    for (uint32_t i = 1; !together && i < f.rois.size(); ++i) updater.Update(i);
+    for (uint32_t i = 1; i < f.rois.size(); ++i) {
+      const SCase& c = cases[i - 1];
+      const reduce::CStats& s = f.rois.at(i)->stats;
+      SCOPED_TRACE(testing::Message() << c.name << (together ? " together" : " alone"));
+      EXPECT_EQ(s.HasValues(), c.values);
+      EXPECT_EQ(s.HasCenter(), c.centre) << s.centerValue;
+    }
+  }
+}
+
 TEST(StatsUpdater, OwnValuesAreMeasuredInsteadOfTheFrameWithTheirOwnCentre) {
   SRamp f;
   const TRoiPtr rect = CreateRectRoi("Own", {0.0, 0.0, 2.0, 2.0});

@@ -152,6 +152,7 @@ void CImagerFile::UpdateRoiStats(uint32_t index) {
   } else {
     reduce::GetStats(roi->stats, ViewOf(d.final, w, h), MaskOf(*roi), statusView);
   }
+  roi->DropCenterWithoutPixels();
   UpdateGeometry(d, *roi);
 }
 

@@ -137,6 +137,9 @@ void CStatsUpdater::Measure(SRoi& roi, const CFOVReduceObject* fov,
 
 void CStatsUpdater::MeasureGeometry(SRoi& roi, const CFOVReduceObject* fov,
                                     const CObjectParametersReduceObject* parameters) const {
+  // Every measured ROI passes here: one that holds no pixel keeps no centre from the box
+  // the kernels took it from.
+  roi.DropCenterWithoutPixels();
   if (fov && fov->valid && parameters && parameters->valid) {
     // An ROI measured at its own distance covers more or less of the scene per pixel,
     // whichever frame its statistics came from.

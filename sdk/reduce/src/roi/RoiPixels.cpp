@@ -181,6 +181,22 @@ SRect SRoi::MaskScanRect() const {
   return MakeRect(x0, y0, x1, y1);
 }
 
+bool SRoi::SelectsAnyPixel() const {
+  if (useOwnValues) return !indices.empty();
+  if (!bitmask) return true;
+  const SRect r = MaskScanRect();
+  for (int64_t j = r.top; j < r.bottom; ++j) {
+    const uint8_t* row = bitmask.get() + static_cast<size_t>(j) * bitmaskStride;
+    for (int64_t i = r.left; i < r.right; ++i)
+      if (row[i]) return true;
+  }
+  return false;
+}
+
+void SRoi::DropCenterWithoutPixels() {
+  if (!stats.HasValues() && !SelectsAnyPixel()) stats.centerValue = std::numeric_limits<double>::quiet_NaN();
+}
+
 void SRoi::GetIndicies(uint16_t width, uint16_t height, std::vector<uint32_t>& out) const {
   out.clear();
   if (!bitmask) {

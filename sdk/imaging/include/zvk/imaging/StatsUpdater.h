@@ -32,7 +32,8 @@ std::string FormatDouble(EUnit unit, double value);
 /// Fills each ROI's statistics record from the final frame (or from the ROI's own values
 /// when the reducer converted them with its own object parameters) and, when the
 /// recording carries a valid field of view and object parameters, its pixel area, area,
-/// length and intensity. Isotherm ROIs are the isotherm updater's and are left alone.
+/// length and intensity. A ROI that holds no pixel has no centre: its centre value is NaN.
+/// Isotherm ROIs are the isotherm updater's and are left alone.
 ///
 /// A ROI whose statistics the reducer's frame pass already gathered for the pixels,
 /// status bytes and mask it now has (see `CFramePass`) takes the record from there: the

@@ -200,6 +200,13 @@ struct SRoi {
   /// The part [left, right) x [top, bottom) of the bitmask outside which no byte is set
   /// (maskBounds with a pixel's margin, within the bitmask); empty without a bitmask.
   SRect MaskScanRect() const;
+  /// Whether the ROI holds a pixel of the image: a listed one with its own values, a set
+  /// bitmask pixel otherwise, and every pixel without a bitmask. A rectangle made by a click
+  /// holds none.
+  bool SelectsAnyPixel() const;
+  /// Once the statistics are measured: a ROI without a valid pixel that holds no pixel at
+  /// all gets a NaN centre value (no centre, see `CStats::HasCenter`).
+  void DropCenterWithoutPixels();
   /// Indices y x width + x of the set bitmask pixels in row order; every index of the
   /// image without a bitmask.
   void GetIndicies(uint16_t width, uint16_t height, std::vector<uint32_t>& out) const;

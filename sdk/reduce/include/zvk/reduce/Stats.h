@@ -9,6 +9,7 @@
 /// values; the raw extremes and the bounding box cover every value offered. Among equal
 /// extremes the first one offered (row order, list order) wins.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,6 +78,12 @@ struct CStats {
   /// earlier pass's numbers, the others are 0, and neither is a measurement, so a reader
   /// shows them as missing.
   bool HasValues() const { return numPixels > 0; }
+  /// Whether `centerValue` and `centerPosition` stand for a centre. The kernels take the
+  /// centre from a bounding box whether or not the pass found a pixel; the ROI statistics
+  /// of a frame make the value NaN for a ROI that holds no pixel, whose box is then an
+  /// earlier pass's or the frame's corner. A ROI whose pixels are all left out of the
+  /// statistics keeps its box's centre.
+  bool HasCenter() const { return !std::isnan(centerValue); }
 };
 
 /// Fills a `CStats` from a stream of values: `Start`, one `AddData` per value, `Finish`.
