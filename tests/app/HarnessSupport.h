@@ -324,6 +324,10 @@ bool prepareThumbnailCollection(const QString& home, const QString& sample);
 void driveThumbnails(QQuickWindow* window, Backend* backend, const QString& sample, const QString& script,
     const QString& home, const QString& folder);
 
+/// Mode "isotherms" (HarnessIsotherms.cpp): the isotherm popup kept open while a hand drags the
+/// colour bar's double-bound slider, however the popup was opened.
+void driveIsotherms(QQuickWindow* window, Backend* backend, const QString& folder);
+
 /// At 1200 x 800 in four quadrants: the functions module, a temporal plot, the isotherm and
 /// table popups and the colour bar under the Exponential filter lie inside their places.
 void driveCompact(QQuickWindow* window, Backend* backend, const QString& folder);
