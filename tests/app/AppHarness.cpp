@@ -255,7 +255,8 @@
 //   velmora_app_harness isotherms <folder> <recording>
 //                                         an interval isotherm's popup stays open while a hand
 //                                         drags the colour bar's double-bound slider, opened by
-//                                         the isotherm's button or by "Isotherm ROIs"
+//                                         the isotherm's button or by "Isotherm ROIs"; views
+//                                         with the isotherm made piecemeal say nothing of QML
 //   velmora_app_harness compact <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800 in four
 //                                         quadrants: the functions module's buttons, the
@@ -859,7 +860,7 @@ int main(int argc, char** argv)
                 ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
-    if (mode == "workspace" || mode == "wsorder") {
+    if (mode == "workspace" || mode == "wsorder" || mode == "isotherms") {
         // The recording's ROIs and palette are kept in a package, whose settings stream
         // takes them whatever the recording's format.
         const QString package = home.filePath("sample.qzr");
@@ -1039,7 +1040,7 @@ int main(int argc, char** argv)
             else if (mode == "savenames")
                 driveSaveNames(window, backend, tablesScript, homePath, folder);
             else if (mode == "isotherms")
-                driveIsotherms(window, backend, folder);
+                driveIsotherms(window, backend, sample, homePath, folder);
             else if (mode == "compact")
                 driveCompact(window, backend, folder);
             else if (mode == "textsviews")

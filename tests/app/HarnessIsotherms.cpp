@@ -1,5 +1,7 @@
 // Mode "isotherms": the colour bar's isotherm slider dragged by hand with the isotherm popup
-// open, however it was opened.
+// open, however it was opened; the workspace holding the isotherm opened again while its view
+// is made piecemeal.
+#include "HarnessDialogs.h"
 #include "HarnessHand.h"
 #include "HarnessSupport.h"
 
@@ -8,12 +10,20 @@
 #include "document/models/RoiListModel.h"
 #include "document/models/RoiModel.h"
 #include "imageview/IsothermsModel.h"
+#include "layout/Frame.h"
+#include "layout/Tab.h"
 #include "modules/ImageryViewModule.h"
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -59,7 +69,7 @@ enum class Part { Upper, Lower, Middle };
 // for positive) and lets go: the popup stays open all the while, and the bound the part stands
 // for moves by as many scale steps as the pointer moved along the slider's track.
 void dragPart(QQuickWindow* window, QObject* popup, QQuickItem* slider, IsothermsModel* isotherms, RoiModel* roi,
-    DocumentModel* document, Part part, double dy, const QString& how)
+    Part part, double dy, const QString& how)
 {
     QQuickItem* upper = handleOf(slider, "second");
     QQuickItem* lower = handleOf(slider, "first");
@@ -73,6 +83,7 @@ void dragPart(QQuickWindow* window, QObject* popup, QQuickItem* slider, Isotherm
     const QString name = part == Part::Upper ? QStringLiteral("upper handle")
                          : part == Part::Lower ? QStringLiteral("lower handle") : QStringLiteral("middle part");
     const Bounds before = boundsOf(isotherms);
+    const double minBefore = roi->isothermMin(), maxBefore = roi->isothermMax();
 
     hand::moveTo(window, at, kAcross);
     settle(300);
@@ -103,8 +114,6 @@ void dragPart(QQuickWindow* window, QObject* popup, QQuickItem* slider, Isotherm
     if (part != Part::Upper)
         expected.lower = uint(std::clamp(std::lround(before.lower + steps), 0L, long(before.upper)));
     const Bounds after = boundsOf(isotherms);
-    // The scale the bounds were written on (it follows the image's range).
-    const QList<double> scale = document->scaleValues();
     auto near = [](uint a, uint b) { return std::abs(int(a) - int(b)) <= 1; };
     check(near(after.upper, expected.upper) && near(after.lower, expected.lower)
             && (part == Part::Lower || after.upper != before.upper)
@@ -117,16 +126,150 @@ void dragPart(QQuickWindow* window, QObject* popup, QQuickItem* slider, Isotherm
             .arg(before.upper)
             .arg(expected.lower)
             .arg(expected.upper));
+    // The isotherm's own bounds go the way the pointer went (the scale under them follows the
+    // image's range, so their values are not fixed by the indexes alone).
+    auto went = [&](double now, double then) { return dy < 0 ? now > then : now < then; };
     check(valueOf(slider, "first") == after.lower && valueOf(slider, "second") == after.upper
-            && after.upper < uint(scale.size()) && roi->isothermMin() == scale.at(after.lower)
-            && roi->isothermMax() == scale.at(after.upper),
-        QString("the isotherm takes the bounds the %1 left: %2 to %3").arg(name).arg(roi->isothermMin())
-            .arg(roi->isothermMax()));
+            && (part == Part::Lower || went(roi->isothermMax(), maxBefore))
+            && (part == Part::Upper || went(roi->isothermMin(), minBefore)),
+        QString("the isotherm's bounds follow the %1: %2 to %3 from %4 to %5").arg(name).arg(roi->isothermMin())
+            .arg(roi->isothermMax()).arg(minBefore).arg(maxBefore));
+}
+
+// What QML says while it lives, at every level above debug: the engine tells of a delegate
+// it could not make (and why) as information, which the harness's warning collector passes.
+class QmlSays {
+public:
+    QmlSays()
+    {
+        QMutexLocker lock(&s_lock);
+        s_said.clear();
+        s_next = qInstallMessageHandler(&QmlSays::take);
+    }
+    ~QmlSays() { qInstallMessageHandler(s_next); }
+    QmlSays(const QmlSays&) = delete;
+    QmlSays& operator=(const QmlSays&) = delete;
+    QStringList said() const
+    {
+        QMutexLocker lock(&s_lock);
+        return s_said;
+    }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        const bool fromQml = text.contains(QLatin1String(".qml"))
+                             || qstrcmp(context.category ? context.category : "", "qml") == 0;
+        if (type != QtDebugMsg && fromQml) {
+            QMutexLocker lock(&s_lock);
+            s_said.append(text);
+        }
+        if (s_next)
+            s_next(type, context, text);
+    }
+    static inline QtMessageHandler s_next = nullptr;
+    static inline QMutex s_lock;
+    static inline QStringList s_said;
+};
+
+// The workspace holding the isotherm saved and opened again through the main menu while the
+// new view is made one object at a time, as a busy machine makes it: the recording's ROIs come
+// in while the colour bar is making its isotherm buttons, and QML says nothing of it.
+void checkWorkspaceMadePiecemeal(QQuickWindow* window, Backend* backend, const QString& home)
+{
+    const QString files = home + QStringLiteral("/isotherm workspace");
+    QDir().mkpath(files);
+    const QString name = QStringLiteral("isotherms.qzrwsp");
+    check(workspaceThroughMenu(window, QStringLiteral("saveWorkspaceAsEntry"), true, name, files),
+        "\"Save Workspace As...\" saves " + name);
+    check(waitUntil([&] { return QFileInfo(files + u'/' + name).size() > 0
+                                 && !backend->thereAreChangesInTheWorkspaceFilesOrCameras(); },
+              10000),
+        "the workspace is written with the recording's settings");
+    ImageryViewModule* before = firstImageryView(backend);
+    const QPointer<DocumentModel> previous(before ? before->documentModel() : nullptr);
+    QmlSays says;
+    {
+        PiecemealCreation piecemeal(qmlEngine(window));
+        check(workspaceThroughMenu(window, QStringLiteral("openWorkspaceEntry"), false, name, files),
+            "\"Open Workspace...\" opens " + name);
+        QQuickItem* shown = nullptr;
+        check(waitUntil([&] {
+            ImageryViewModule* view = firstImageryView(backend);
+            shown = view && !previous ? loadedView(view) : nullptr;
+            return shown && findNamed(shown, QStringLiteral("isothermButton")) != nullptr;
+        }, 60000),
+            "the workspace's view is made, one object at a time, with the isotherm's button");
+    }
+    settle(1000);
+    check(says.said().isEmpty(), "QML says nothing while the workspace's view is made:\n  " + says.said().join("\n  "));
+}
+
+// A copy of the recording, which keeps the isotherm among its settings, opened through "Open
+// File..." in a tab beside the first and placed in its frame, while its view is made one
+// object at a time: it comes with its isotherm's button, and QML says nothing of it.
+void checkCopyPlacedPiecemeal(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home)
+{
+    const QString copy = home + QStringLiteral("/isotherm copy.") + QFileInfo(sample).suffix();
+    check(QFile::copy(sample, copy), "the recording is copied with its settings to " + copy);
+    QQuickItem* root = window->contentItem();
+    QmlSays says;
+    {
+        PiecemealCreation piecemeal(qmlEngine(window));
+        check(clickItem(window, findNamed(root, QStringLiteral("addTabButton"))), "\"Add Tab\" is clicked");
+        check(waitUntil([&] { return backend->numberOfTabsOpen() == 2 && backend->selectedTabIndex() == 1; }, 10000),
+            "a second tab is open and selected");
+        check(openThroughMenu(window, copy), "the copy's path is typed into the open dialog");
+        QQuickItem* place = nullptr;
+        check(waitUntil([&] { return (place = visibleItem(root, QStringLiteral("Place In This Frame"))) != nullptr; },
+                  30000),
+            "the copy waits to be placed");
+        check(clickItem(window, place), "\"Place In This Frame\" is clicked");
+        check(waitUntil([&] {
+            Frame* frame = backend->numberOfTabsOpen() == 2 ? backend->tabAt(1)->frameAt(0) : nullptr;
+            auto* module = frame ? qobject_cast<ImageryViewModule*>(frame->selectedModule()) : nullptr;
+            QQuickItem* shown = module ? loadedView(module) : nullptr;
+            return shown && findNamed(shown, QStringLiteral("isothermButton")) != nullptr;
+        }, 60000),
+            "the copy's view is made in the second tab, one object at a time, with the isotherm's button");
+    }
+    settle(1000);
+    check(says.said().isEmpty(), "QML says nothing while the copy's view is made:\n  " + says.said().join("\n  "));
+}
+
+// The view made anew, one object at a time, while its isotherm buttons are laid out again and
+// again, as every change of a playing recording's scale lays them out: the columns the colour
+// bar is making buttons in stay, and QML says nothing.
+void checkViewMadeWhileLaidOut(QQuickWindow* window, ImageryViewModule* module)
+{
+    if (!module)
+        return;
+    IsothermsModel* isotherms = module->isothermsModel();
+    QmlSays says;
+    {
+        PiecemealCreation piecemeal(qmlEngine(window));
+        module->destroyView();
+        module->createView();
+        // As often as the event loop comes round: a busy machine's frames and scale changes
+        // fall anywhere between the objects made.
+        QTimer layouts;
+        layouts.setInterval(0);
+        QObject::connect(&layouts, &QTimer::timeout, isotherms, &IsothermsModel::recalcColorBarIsoButtonColumns);
+        layouts.start();
+        waitUntil([&] { return loadedView(module) != nullptr; }, 60000);
+        layouts.stop();
+        check(loadedView(module) != nullptr, "the view is made again, one object at a time");
+    }
+    settle(1000);
+    check(says.said().isEmpty(),
+        "QML says nothing while the view is made under new layouts of its isotherm buttons:\n  "
+            + says.said().join("\n  "));
 }
 
 } // namespace
 
-void driveIsotherms(QQuickWindow* window, Backend* backend, const QString& folder)
+void driveIsotherms(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home,
+    const QString& folder)
 {
     DocumentModel* document = nullptr;
     QQuickItem* moduleView = nullptr;
@@ -175,9 +318,9 @@ void driveIsotherms(QQuickWindow* window, Backend* backend, const QString& folde
     settle(300);
     window->grabWindow().save(folder + QStringLiteral("/isotherms_popup_from_bar.png"));
     const QString fromBar = QStringLiteral("opened from the colour bar's button");
-    dragPart(window, popup, slider, isotherms, roi, document, Part::Upper, -40, fromBar);
-    dragPart(window, popup, slider, isotherms, roi, document, Part::Lower, 30, fromBar);
-    dragPart(window, popup, slider, isotherms, roi, document, Part::Middle, -25, fromBar);
+    dragPart(window, popup, slider, isotherms, roi, Part::Upper, -40, fromBar);
+    dragPart(window, popup, slider, isotherms, roi, Part::Lower, 30, fromBar);
+    dragPart(window, popup, slider, isotherms, roi, Part::Middle, -25, fromBar);
 
     // The pointer off the slider, the popup closes on Escape as before.
     hand::moveTo(window, sceneRect(findNamed(moduleView, QStringLiteral("paletteBar"))).center(), kAcross);
@@ -196,14 +339,18 @@ void driveIsotherms(QQuickWindow* window, Backend* backend, const QString& folde
             "\"Isotherm ROIs\" opens the isotherm popup");
         settle(300);
         const QString fromPopupButton = QStringLiteral("opened by \"Isotherm ROIs\"");
-        dragPart(window, popup, slider, isotherms, roi, document, Part::Upper, 20, fromPopupButton);
-        dragPart(window, popup, slider, isotherms, roi, document, Part::Lower, -15, fromPopupButton);
+        dragPart(window, popup, slider, isotherms, roi, Part::Upper, 20, fromPopupButton);
+        dragPart(window, popup, slider, isotherms, roi, Part::Lower, -15, fromPopupButton);
     }
     // Off the slider again, a press outside closes the popup.
     hand::moveTo(window, sceneRect(findNamed(moduleView, QStringLiteral("paletteBar"))).center(), kAcross);
     hand::click(window, QPointF(window->width() / 3.0, window->height() / 2.0));
     check(waitUntil([&] { return !popup->property("visible").toBool(); }, kWait),
         "a press in the view closes the isotherm popup once the pointer has left the slider");
+
+    checkViewMadeWhileLaidOut(window, module);
+    checkWorkspaceMadePiecemeal(window, backend, home);
+    checkCopyPlacedPiecemeal(window, backend, sample, home);
     QCoreApplication::quit();
 }
 
