@@ -391,7 +391,6 @@ void IsothermsModel::setSingleBoundIndex(uint index)
 void IsothermsModel::recalcColorBarIsoButtonColumns()
 {
     m_tooMany = false;
-    m_columns.removeAll();
     std::multimap<int, RoiModel*> sorted;
     if (RoiListModel* list = rois()) {
         for (int i = 0; i < list->count(); ++i) {
@@ -415,25 +414,53 @@ void IsothermsModel::recalcColorBarIsoButtonColumns()
             sorted.emplace_hint(sorted.lower_bound(key), key, roi);
         }
     }
+    QList<QList<QObject*>> layout;
     for (const auto& [key, roi] : sorted) {
         Q_UNUSED(key);
-        auto* last = m_columns.size() > 0 ? static_cast<ObjectListModel*>(m_columns.at(m_columns.size() - 1)) : nullptr;
         bool overlaps = false;
-        if (last) {
-            for (int i = 0; i < last->size() && !overlaps; ++i)
-                overlaps = roisOverlapOnColorBar(roi, static_cast<RoiModel*>(last->at(i)));
+        if (!layout.isEmpty()) {
+            for (QObject* other : layout.constLast()) {
+                if ((overlaps = roisOverlapOnColorBar(roi, static_cast<RoiModel*>(other))))
+                    break;
+            }
         }
-        if (last && !overlaps) {
-            last->append(roi);
-        } else if (!last || m_columns.size() <= 2) {
-            auto* column = new NonOwningObjectListModel(nullptr);
-            column->append(roi);
-            m_columns.append(column);
-        } else {
+        if (!layout.isEmpty() && !overlaps)
+            layout.last().append(roi);
+        else if (layout.size() <= 2)
+            layout.append({roi});
+        else
             m_tooMany = true;
-        }
     }
+    placeColumns(layout);
     emit tooManyIsothermsToDisplayAllChanged();
+}
+
+// The colour bar makes each column's buttons in the background while its view is being made,
+// and a column taken from under them leaves them half made (the engine reports a context
+// destroyed during incubation). So the columns stay the objects they are, each refilled only
+// when what it holds changes, and one that goes is emptied before it leaves the list.
+void IsothermsModel::placeColumns(const QList<QList<QObject*>>& layout)
+{
+    while (m_columns.size() > layout.size()) {
+        const int last = m_columns.size() - 1;
+        static_cast<ObjectListModel*>(m_columns.at(last))->detachAll();
+        m_columns.removeAt(last);
+    }
+    for (int c = 0; c < layout.size(); ++c) {
+        auto* column = c < m_columns.size() ? static_cast<ObjectListModel*>(m_columns.at(c)) : nullptr;
+        if (column && column->toList<QObject>() == layout.at(c))
+            continue;
+        if (!column) {
+            column = new NonOwningObjectListModel(nullptr);
+            for (QObject* roi : layout.at(c))
+                column->append(roi);
+            m_columns.append(column);
+            continue;
+        }
+        column->detachAll();
+        for (QObject* roi : layout.at(c))
+            column->append(roi);
+    }
 }
 
 void IsothermsModel::declareQML()

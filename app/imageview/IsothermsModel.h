@@ -124,6 +124,7 @@ private:
     int indexOfValue(double value) const;
     QList<double> scaleValues() const;
     void watchSelected(bool watch);
+    void placeColumns(const QList<QList<QObject*>>& layout);
 
     bool m_popupVisible = false;
     QStringList m_isothermStringList;

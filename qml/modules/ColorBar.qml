@@ -93,6 +93,11 @@ Item {
         else if (document.isLive && document.realTimeSource)
             document.realTimeSource.start()
     }
+    // While the pointer is on an isotherm button or slider, the isotherm popup stays open.
+    function holdIsothermsPopup(holder, held) {
+        if (isothermsPopup)
+            isothermsPopup.holdOpen(holder, held)
+    }
     function beginEdit(maximum) {
         if (!enhancement)
             return
@@ -439,6 +444,7 @@ Item {
                             anchors.fill: parent
                             Rectangle {
                                 id: lowerButton
+                                objectName: "isothermButton"
                                 anchors { bottom: parent.bottom; left: parent.left; right: parent.right;
                                           bottomMargin: isoButtonArea.px(isoEntry.type === 0 ? isoEntry.bottomIndex
                                               : (isoEntry.type === 2 ? isoEntry.bottomIndex : 0)) }
@@ -454,11 +460,9 @@ Item {
                                     id: lowerMouse
                                     anchors.fill: parent
                                     hoverEnabled: true
-                                    onContainsMouseChanged: {
-                                        if (colorBar.isothermsPopup)
-                                            colorBar.isothermsPopup.closePolicy = containsMouse && colorBar.isothermsPopupOpen
-                                                ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-                                    }
+                                    readonly property bool holdsPopup: containsMouse && colorBar.isothermsPopupOpen
+                                    onHoldsPopupChanged: colorBar.holdIsothermsPopup(lowerMouse, holdsPopup)
+                                    Component.onDestruction: colorBar.holdIsothermsPopup(lowerMouse, false)
                                     onPressed: colorBar.isothermsModel.setSelectedByIsothermName(isoEntry.roi.name,
                                                                                                !colorBar.isothermsPopupOpen)
                                 }
@@ -476,6 +480,9 @@ Item {
                                     id: upperMouse
                                     anchors.fill: parent
                                     hoverEnabled: true
+                                    readonly property bool holdsPopup: containsMouse && visible
+                                    onHoldsPopupChanged: colorBar.holdIsothermsPopup(upperMouse, holdsPopup)
+                                    Component.onDestruction: colorBar.holdIsothermsPopup(upperMouse, false)
                                     onClicked: colorBar.isothermsModel.setSelectedByIsothermName(isoEntry.roi.name, true)
                                 }
                             }
@@ -544,9 +551,9 @@ Item {
             colorBar.enhancement.segmentationMinScaledNearIndex = lower
             colorBar.enhancement.segmentationMaxScaledNearIndex = upper
         }
-        onHoveredChanged: if (colorBar.segmentationPopup)
-            colorBar.segmentationPopup.closePolicy = hovered ? Popup.NoAutoClose
-                                                             : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        readonly property bool holdsPopup: hovered && visible
+        onHoldsPopupChanged: if (colorBar.segmentationPopup)
+            colorBar.segmentationPopup.holdOpen(segmentationSlider, holdsPopup)
     }
 
     Slider {
@@ -578,9 +585,8 @@ Item {
             pressed: singleSlider.pressed
             hovered: singleSlider.hovered
         }
-        onHoveredChanged: if (colorBar.isothermsPopup)
-            colorBar.isothermsPopup.closePolicy = hovered ? Popup.NoAutoClose
-                                                          : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        readonly property bool holdsPopup: hovered && visible
+        onHoldsPopupChanged: colorBar.holdIsothermsPopup(singleSlider, holdsPopup)
     }
 
     BarRangeSlider {
@@ -597,9 +603,8 @@ Item {
             colorBar.isothermsModel.doubleBoundLowerIndex = lower
             colorBar.isothermsModel.doubleBoundUpperIndex = upper
         }
-        onHoveredChanged: if (colorBar.isothermsPopup)
-            colorBar.isothermsPopup.closePolicy = hovered ? Popup.NoAutoClose
-                                                          : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        readonly property bool holdsPopup: hovered && visible
+        onHoldsPopupChanged: colorBar.holdIsothermsPopup(doubleSlider, holdsPopup)
     }
 
     Component.onCompleted: if (isothermsModel) isothermsModel.recalcColorBarIsoButtonColumns()

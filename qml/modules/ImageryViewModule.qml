@@ -158,9 +158,9 @@ Rectangle {
 
     // A press on a popup's own button while the popup is open must toggle it, rather than
     // close it as a press outside and open it again at once.
-    function holdOpenWhileHovered(popup, hovered) {
+    function holdOpenWhileHovered(popup, button, hovered) {
         if (popup)
-            popup.closePolicy = hovered ? Popup.NoAutoClose : popup.defaultClosePolicy
+            popup.holdOpen(button, hovered)
     }
 
     // The tool bar's popups by name, each made on first use.
@@ -778,9 +778,9 @@ Rectangle {
                 }
                 onClicked: {
                     root.toggleLazyPopup(segmentationPopupLoader)
-                    root.holdOpenWhileHovered(root.segmentationPopup, hovered)
+                    root.holdOpenWhileHovered(root.segmentationPopup, segmentationButton, hovered)
                 }
-                onHoveredChanged: root.holdOpenWhileHovered(root.segmentationPopup, hovered)
+                onHoveredChanged: root.holdOpenWhileHovered(root.segmentationPopup, segmentationButton, hovered)
             }
             ToolButton {
                 id: isothermsButton
@@ -799,9 +799,9 @@ Rectangle {
                 }
                 onClicked: {
                     root.toggleLazyPopup(isothermsPopupLoader)
-                    root.holdOpenWhileHovered(root.isothermsPopup, hovered)
+                    root.holdOpenWhileHovered(root.isothermsPopup, isothermsButton, hovered)
                 }
-                onHoveredChanged: root.holdOpenWhileHovered(root.isothermsPopup, hovered)
+                onHoveredChanged: root.holdOpenWhileHovered(root.isothermsPopup, isothermsButton, hovered)
             }
         }
 

@@ -57,8 +57,7 @@ Popup {
         // A press here while the chooser is open must close it, not close and reopen it.
         onHoveredChanged: {
             if (popup.roiChooser)
-                popup.roiChooser.closePolicy = hovered ? Popup.NoAutoClose
-                                                       : popup.roiChooser.defaultClosePolicy
+                popup.roiChooser.holdOpen(action, hovered)
         }
     }
 

@@ -102,6 +102,7 @@ Popup {
             color: "white"
         }
         ActionButton {
+            id: statisticsAction
             objectName: "statisticsModuleAction"
             glyph: "\uf0ce"
             text: qsTr("Statistics Module")
@@ -111,8 +112,7 @@ Popup {
             // A press here while the chooser is open must close it, not close and reopen it.
             onHoveredChanged: {
                 if (popup.roiChooser)
-                    popup.roiChooser.closePolicy = hovered ? Popup.NoAutoClose
-                                                           : popup.roiChooser.defaultClosePolicy
+                    popup.roiChooser.holdOpen(statisticsAction, hovered)
             }
         }
         ActionButton {

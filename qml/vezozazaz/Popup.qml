@@ -47,6 +47,27 @@ T.Popup {
         else if (!closedByPress)
             opener ? opener() : open()
     }
+    // Controls that keep the popup open while the pointer is on them (its button, the sliders
+    // beside it), each through `holdOpen(holder, held)`: it closes on its own again once none
+    // holds it. Each control holds apart: the pointer going from one to the next reports the
+    // enter on the next before the leave of the first, and a single flag would then let go of
+    // the popup while the pointer is still on a control that holds it.
+    property var openHolders: []
+    property int closePolicyBeforeHold: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    function holdOpen(holder, held) {
+        // A holder deleted while holding reads as null.
+        var holders = openHolders.filter(function(h) { return h && h !== holder })
+        if (held && holder)
+            holders.push(holder)
+        var wasHeld = openHolders.length > 0
+        openHolders = holders
+        if (!wasHeld && holders.length > 0) {
+            closePolicyBeforeHold = closePolicy
+            closePolicy = T.Popup.NoAutoClose
+        } else if (wasHeld && holders.length === 0) {
+            closePolicy = closePolicyBeforeHold
+        }
+    }
     T.Overlay.modal: Rectangle { color: "#dd333333" }
     T.Overlay.modeless: Rectangle { color: "#dd333333" }
     // Escape reaches the popup through its window (the window's shortcut takes the key first).

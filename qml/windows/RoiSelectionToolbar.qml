@@ -110,7 +110,7 @@ Rectangle {
                 ellipsisPopup.y = y + height
                 ellipsisPopup.open()
             }
-            onHoveredChanged: ellipsisPopup.closePolicy = hovered ? Popup.NoAutoClose : ellipsisPopup.defaultClosePolicy
+            onHoveredChanged: ellipsisPopup.holdOpen(shapesButton, hovered)
         }
 
         ComboBox {
@@ -293,7 +293,7 @@ Rectangle {
                 numericExportPopup.y = y + height
                 numericExportPopup.open()
             }
-            onHoveredChanged: numericExportPopup.closePolicy = hovered ? Popup.NoAutoClose : numericExportPopup.defaultClosePolicy
+            onHoveredChanged: numericExportPopup.holdOpen(exportButton, hovered)
         }
     }
 

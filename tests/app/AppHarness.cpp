@@ -279,6 +279,11 @@
 //                                         in the language "C", User's Manual opens the
 //                                         English manual (a stand-in put beside the program)
 //                                         and says so
+//   velmora_app_harness isotherms <folder> <recording>
+//                                         an interval isotherm's popup stays open while a hand
+//                                         drags the colour bar's double-bound slider, opened by
+//                                         the isotherm's button or by "Isotherm ROIs"; views
+//                                         with the isotherm made piecemeal say nothing of QML
 //   velmora_app_harness compact <folder> <recording>
 //                                         a copy of the calibrated sample at 1200 x 800 in four
 //                                         quadrants: the functions module's buttons, the
@@ -862,7 +867,7 @@ int main(int argc, char** argv)
         mode == "keys" || mode == "dialogkeys" || mode == "usercaldialogkeys" || mode == "texts" || mode == "texts-fusion" || mode == "roiprops" ||
         mode == "roiprops-fusion" || mode == "roistat" || mode == "toolkeys" || mode == "plaintext" || mode == "extractfolder" ||
         mode == "textsdialogs" || mode == "emptyroi" || mode == "plotunits" || mode == "plotaxes" || mode == "functiongaps" ||
-        mode == "segmentstale" || mode == "reorder" || mode == "hotkeyfocus" || mode == "narrowframe";
+        mode == "segmentstale" || mode == "reorder" || mode == "hotkeyfocus" || mode == "narrowframe" || mode == "isotherms";
     const QString tablesScript =
         (mode == "tables" || mode == "lineprofile" || mode == "temporal" || mode == "functions" || mode == "dialogs"
             || mode == "savenames" || mode == "thumbnails" || mode == "paths" || mode == "roiprops"
@@ -884,7 +889,7 @@ int main(int argc, char** argv)
                 ? "visible-sample.ats" : "calibrated-sample.ats");
         sample = QFile::copy(sample, copy) ? copy : QString();
     }
-    if (mode == "workspace" || mode == "wsorder") {
+    if (mode == "workspace" || mode == "wsorder" || mode == "isotherms") {
         // The recording's ROIs and palette are kept in a package, whose settings stream
         // takes them whatever the recording's format.
         const QString package = home.filePath("sample.qzr");
@@ -1069,6 +1074,8 @@ int main(int argc, char** argv)
                 drivePaths(window, backend, sample, tablesScript, homePath, folder);
             else if (mode == "savenames")
                 driveSaveNames(window, backend, tablesScript, homePath, folder);
+            else if (mode == "isotherms")
+                driveIsotherms(window, backend, sample, homePath, folder);
             else if (mode == "compact")
                 driveCompact(window, backend, folder);
             else if (mode == "narrowframe")

@@ -62,6 +62,10 @@ bool acceptColorDialog(QQuickWindow* window, const QString& hex);
 /// `save` the new file name `name` typed, else its entry `name` clicked, and the dialog
 /// accepted with a click. False (the failure checked) when any of that does not happen.
 bool throughQuickFileDialog(QQuickWindow* window, bool save, const QString& name, const QString& folder);
+/// The main menu's `entry` (its object name) and then its file dialog through
+/// `throughQuickFileDialog`; opening, a question to save changes is answered "Don't Save".
+bool workspaceThroughMenu(QQuickWindow* window, const QString& entry, bool save, const QString& name,
+    const QString& folder);
 /// In the shown Qt Quick file or folder dialog, taken to `folder` through its location field
 /// unless it shows it already, once the entry `listed` is listed: no entry may be highlighted,
 /// and a folder dialog must select the folder shown with Open on, an open dialog nothing with

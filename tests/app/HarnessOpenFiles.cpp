@@ -33,11 +33,7 @@
 
 using namespace harness;
 
-namespace {
-
-// Opens `path` as a user does: the dialog from the main menu's "Open File...", the path
-// typed into its location field (Ctrl+L) and Return.
-bool openThroughMenu(QQuickWindow* window, const QString& path)
+bool harness::openThroughMenu(QQuickWindow* window, const QString& path)
 {
     QQuickItem* root = window->contentItem();
     if (!clickItem(window, findNamed(root, QStringLiteral("mainMenuButton"))))
@@ -49,6 +45,8 @@ bool openThroughMenu(QQuickWindow* window, const QString& path)
         return false;
     return typeIntoQuickFileDialog(window, path);
 }
+
+namespace {
 
 ImageryViewModule* imageryViewIn(Frame* frame)
 {

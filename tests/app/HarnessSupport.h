@@ -161,6 +161,9 @@ bool activateForKeys(QQuickWindow* window);
 /// Types `path` into the location field (Ctrl+L) of the shown Qt Quick file dialog and
 /// presses Return: true once the dialog has gone.
 bool typeIntoQuickFileDialog(QQuickWindow* window, const QString& path);
+/// Opens `path` as a user does: the dialog from the main menu's "Open File...", the path
+/// typed into its location field (Ctrl+L) and Return; false when a step fails.
+bool openThroughMenu(QQuickWindow* window, const QString& path);
 /// Runs the check script with /usr/bin/python3: it must print "ok" and exit with 0.
 void checkWithPython(const QString& script, const QStringList& arguments);
 /// Starts the loopback HTTPS server (settings/https_server.py) serving `folder`/www; its port,
@@ -335,6 +338,13 @@ void driveUserCalDialogKeys(QQuickWindow* window, Backend* backend, const QStrin
 bool prepareThumbnailCollection(const QString& home, const QString& sample);
 void driveThumbnails(QQuickWindow* window, Backend* backend, const QString& sample, const QString& script,
     const QString& home, const QString& folder);
+
+/// Mode "isotherms" (HarnessIsotherms.cpp): the isotherm popup kept open while a hand drags the
+/// colour bar's double-bound slider, however the popup was opened; the workspace holding the
+/// isotherm opened again, and a copy of the recording placed in a second tab, each while its
+/// view is made piecemeal, say nothing of QML.
+void driveIsotherms(QQuickWindow* window, Backend* backend, const QString& sample, const QString& home,
+    const QString& folder);
 
 /// At 1200 x 800 in four quadrants: the functions module, a temporal plot, the isotherm and
 /// table popups and the colour bar under the Exponential filter lie inside their places.

@@ -121,6 +121,8 @@ bool clickNamed(QQuickWindow* window, const QString& name)
     return clickItem(window, item);
 }
 
+} // namespace
+
 // The main menu's entry and its file dialog, as a user goes through them.
 bool workspaceThroughMenu(QQuickWindow* window, const QString& entry, bool save, const QString& name,
     const QString& folder)
@@ -147,6 +149,8 @@ bool workspaceThroughMenu(QQuickWindow* window, const QString& entry, bool save,
     }
     return throughQuickFileDialog(window, save, name, folder);
 }
+
+namespace {
 
 // The ROI selector lists exactly the ROIs of the one open recording, each with its name.
 void checkSelectorHoldsCurrentRois(QQuickWindow* window, Backend* backend, DocumentModel* document, int load)

@@ -180,4 +180,40 @@ TEST_F(IsothermsModelTest, TheSlidersFollowTheBoundsOfAnIsothermAddedAfterAnothe
     EXPECT_EQ(bounds.count(), 1) << "another isotherm's bound is not the sliders'";
 }
 
+// A view makes a column's buttons in the background; a column taken from under them is left
+// half made. A layout asked for again keeps every column and its rows; a change keeps the
+// columns that stay, and a column that goes is emptied before it leaves.
+TEST_F(IsothermsModelTest, ColumnsStayTheSameObjectsThroughNewLayouts)
+{
+    Add("a200", RoiModel::ISO_ABOVE, 200, 0);
+    RoiModel* a100 = Add("a100", RoiModel::ISO_ABOVE, 100, 0);
+    ObjectListModel* columns = model().colorBarIsoButtonColumns();
+    ASSERT_EQ(Columns(), (QList<QStringList>{{"a200"}, {"a100"}}));
+    QObject* first = columns->at(0);
+    auto* second = static_cast<ObjectListModel*>(columns->at(1));
+
+    QSignalSpy outerRemoved(columns, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy outerReset(columns, &QAbstractItemModel::modelReset);
+    QSignalSpy innerRemoved(second, &QAbstractItemModel::rowsRemoved);
+    model().recalcColorBarIsoButtonColumns();
+    EXPECT_EQ(outerRemoved.count() + outerReset.count() + innerRemoved.count(), 0)
+        << "the same layout again changes no row";
+    EXPECT_EQ(columns->at(0), first);
+
+    // Below 150 overlaps neither: it joins the first column, which stays the same object.
+    Add("below", RoiModel::ISO_BELOW, 0, 150);
+    EXPECT_EQ(Columns(), (QList<QStringList>{{"a200", "below"}, {"a100"}}));
+    EXPECT_EQ(columns->at(0), first);
+    EXPECT_EQ(columns->at(1), second);
+
+    // a100 going empties the second column before the column leaves the list.
+    int rowsWhenLeaving = -1;
+    QObject::connect(columns, &QAbstractItemModel::rowsAboutToBeRemoved,
+        [&] { rowsWhenLeaving = second->size(); });
+    document->rois()->removeRoi(a100);
+    EXPECT_EQ(Columns(), (QList<QStringList>{{"a200", "below"}}));
+    EXPECT_EQ(rowsWhenLeaving, 0);
+    EXPECT_EQ(columns->at(0), first);
+}
+
 }  // namespace
