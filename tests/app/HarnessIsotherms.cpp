@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -136,40 +135,14 @@ void dragPart(QQuickWindow* window, QObject* popup, QQuickItem* slider, Isotherm
             .arg(roi->isothermMax()).arg(minBefore).arg(maxBefore));
 }
 
-// What QML says while it lives, at every level above debug: the engine tells of a delegate
-// it could not make (and why) as information, which the harness's warning collector passes.
+// What QML says while it lives: the tail of what the harness's collector gathered since.
 class QmlSays {
 public:
-    QmlSays()
-    {
-        QMutexLocker lock(&s_lock);
-        s_said.clear();
-        s_next = qInstallMessageHandler(&QmlSays::take);
-    }
-    ~QmlSays() { qInstallMessageHandler(s_next); }
-    QmlSays(const QmlSays&) = delete;
-    QmlSays& operator=(const QmlSays&) = delete;
-    QStringList said() const
-    {
-        QMutexLocker lock(&s_lock);
-        return s_said;
-    }
+    QmlSays() : m_before(collectedQmlWarnings().size()) {}
+    QStringList said() const { return collectedQmlWarnings().mid(m_before); }
 
 private:
-    static void take(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        const bool fromQml = text.contains(QLatin1String(".qml"))
-                             || qstrcmp(context.category ? context.category : "", "qml") == 0;
-        if (type != QtDebugMsg && fromQml) {
-            QMutexLocker lock(&s_lock);
-            s_said.append(text);
-        }
-        if (s_next)
-            s_next(type, context, text);
-    }
-    static inline QtMessageHandler s_next = nullptr;
-    static inline QMutex s_lock;
-    static inline QStringList s_said;
+    qsizetype m_before;
 };
 
 // The workspace holding the isotherm saved and opened again through the main menu while the

@@ -51,7 +51,8 @@ void collectQmlWarning(QtMsgType type, const QMessageLogContext& context, const 
     const bool fromQml = category == "qml" || category == "js" || category.startsWith("qt.qml")
         || (context.file && qmlPlace.match(QString::fromLocal8Bit(context.file)).hasMatch())
         || qmlPlace.match(text).hasMatch() || quickItem.match(text).hasMatch();
-    if (type != QtDebugMsg && type != QtInfoMsg && fromQml) {
+    // The engine tells of a delegate it could not make, and why, as information.
+    if (type != QtDebugMsg && fromQml) {
         QMutexLocker lock(&warningsLock);
         warnings.append(text);
     }
