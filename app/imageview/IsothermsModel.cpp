@@ -450,16 +450,16 @@ void IsothermsModel::placeColumns(const QList<QList<QObject*>>& layout)
         auto* column = c < m_columns.size() ? static_cast<ObjectListModel*>(m_columns.at(c)) : nullptr;
         if (column && column->toList<QObject>() == layout.at(c))
             continue;
-        if (!column) {
+        const bool added = column == nullptr;
+        if (added)
             column = new NonOwningObjectListModel(nullptr);
-            for (QObject* roi : layout.at(c))
-                column->append(roi);
-            m_columns.append(column);
-            continue;
-        }
-        column->detachAll();
+        else
+            column->detachAll();
         for (QObject* roi : layout.at(c))
             column->append(roi);
+        // A new column joins the list filled, as the colour bar makes its buttons at once.
+        if (added)
+            m_columns.append(column);
     }
 }
 

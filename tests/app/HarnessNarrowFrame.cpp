@@ -108,11 +108,6 @@ const SFoldable foldables[] = {
     {"unitsButton", "Units", "units", nullptr},
 };
 
-QQuickItem* namedChild(QQuickItem* root, const char* name)
-{
-    return findItem(root, [&](QQuickItem* item) { return item->objectName() == QLatin1String(name); });
-}
-
 // The shown entry of an open menu reading `text`, or `text` and a state in brackets.
 QQuickItem* menuEntry(QQuickWindow* window, const QString& text)
 {
@@ -145,7 +140,7 @@ void checkToolBar(QQuickWindow* window, QQuickItem* moduleView, const QString& w
     }
     check(overlapping.isEmpty(),
         QStringLiteral("%1: no two of the tool bar's buttons overlap (%2)").arg(when, overlapping.join(", ")));
-    QQuickItem* more = namedChild(bar, "moreActionsButton");
+    QQuickItem* more = findNamed(bar, QStringLiteral("moreActionsButton"));
     check(more && more->isVisible(), QStringLiteral("%1: \"More Actions\" shows").arg(when));
     for (const char* name : {"playbackButtons", "cameraButtons"}) {
         QQuickItem* row = findNamed(bar, QString::fromLatin1(name));
@@ -159,7 +154,7 @@ void checkToolBar(QQuickWindow* window, QQuickItem* moduleView, const QString& w
     for (const SFoldable& one : foldables) {
         if (one.applies && !bar->property(one.applies).toBool())
             continue;
-        QQuickItem* button = namedChild(bar, one.button);
+        QQuickItem* button = findNamed(bar, QString::fromLatin1(one.button));
         if (button && button->isVisible())
             continue;
         QQuickItem* entry = nullptr;
@@ -193,7 +188,7 @@ void narrowFrameOf(QQuickWindow* window, QQuickItem* view, bool left, const QStr
 {
     QQuickItem* root = windowRoot(window);
     QQuickItem* frame = frameAround(view);
-    QQuickItem* handle = findItem(root, [](QQuickItem* item) { return item->objectName() == "splitHandle"; });
+    QQuickItem* handle = findNamed(root, QStringLiteral("splitHandle"));
     QQuickItem* container = findItem(root, [](QQuickItem* item) { return item->property("layoutItem").isValid()
                                                                        && item->property("minimumFrameWidth").isValid(); });
     check(frame && handle && container, QStringLiteral("%1: the frame, its divider and the layout show").arg(when));
